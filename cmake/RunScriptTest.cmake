@@ -1,0 +1,23 @@
+# Runs the engine on SCRIPT in a fresh folder WORK and compares what it printed
+# with the .out file beside the script.
+get_filename_component(dir "${SCRIPT}" DIRECTORY)
+get_filename_component(stem "${SCRIPT}" NAME_WE)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(COPY "${SCRIPT}" DESTINATION "${WORK}")
+if(EXISTS "${dir}/${stem}")
+  file(COPY "${dir}/${stem}/" DESTINATION "${WORK}")
+endif()
+execute_process(COMMAND "${ENGINE}" "${stem}.cs"
+  WORKING_DIRECTORY "${WORK}"
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
+set(expected_rc 0)
+if(EXISTS "${dir}/${stem}.rc")
+  file(READ "${dir}/${stem}.rc" expected_rc)
+  string(STRIP "${expected_rc}" expected_rc)
+endif()
+file(READ "${dir}/${stem}.out" expected)
+if(NOT out STREQUAL expected OR NOT rc STREQUAL expected_rc)
+  file(WRITE "${WORK}/actual.out" "${out}")
+  message(FATAL_ERROR "script ${stem}: exit ${rc} (expected ${expected_rc})\n--- expected\n${expected}--- actual\n${out}--- stderr\n${err}")
+endif()

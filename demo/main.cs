@@ -1,0 +1,3 @@
+// Demo game entry script.
+echo("Demo game started.");
+quit();
