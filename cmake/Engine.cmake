@@ -38,7 +38,7 @@ function(engine_test folder)
   endif()
   add_executable(${name}_tests ${srcs})
   engine_link_all(${name}_tests)
-  target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+  target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   gtest_discover_tests(${name}_tests
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
