@@ -57,7 +57,8 @@ public:
    Semaphore& operator=(const Semaphore&) = delete;
    /// Waits up to timeoutMs (negative: without limit); true when the count was taken.
    bool acquire(S32 timeoutMs = -1);
-   void release();
+   /// Gives one count back; false (and no change) when the count is already at its maximum.
+   bool release();
 private:
    struct Impl;
    Impl* mImpl;
@@ -76,15 +77,40 @@ private:
    unsigned long mHandle = 0;
    bool mStarted = false;
 };
+/// True on the main thread: the process's initial thread, or the one that called markMainThread.
 bool isMainThread();
+void markMainThread();
 
 // ---- Process ----------------------------------------------------------------
 std::string executablePath();
-/// Starts program with args (no shell). Returns whether it started.
-bool spawnProcess(const std::string& program, const std::vector<std::string>& args);
+/// Starts program (a path, or a name looked up in PATH) with args after argv[0], without a
+/// shell. Returns whether it started. With processId the caller gets the id and must collect
+/// the child with waitProcess; without it the child is reaped by reapChildProcesses (the
+/// message queue calls it).
+bool spawnProcess(const std::string& program, const std::vector<std::string>& args, S32* processId = nullptr);
+/// Waits for a child started by spawnProcess; its exit code (128 + signal when killed).
+bool waitProcess(S32 processId, S32* exitCode);
+/// Collects children that have ended, without waiting.
+void reapChildProcesses();
+/// Opens a URL in the desktop's browser through xdg-open (no shell, own session).
+/// Returns whether xdg-open started. A URL that is empty or starts with '-' is refused.
+bool openUrl(const char* url);
+
 /// Registers a function run before the process ends through fatalExit (flushes logs).
+/// Hooks run last-registered first; registering one twice has no effect.
 void addExitHook(void (*hook)());
+void removeExitHook(void (*hook)());
+/// Runs the exit hooks, flushes the C streams and ends the process at once with code.
 [[noreturn]] void fatalExit(int code);
+/// Raises SIGTRAP when a debugger is attached; does nothing otherwise.
+void debugBreakIfAttached();
+
+// ---- Single instance ------------------------------------------------------------
+/// Takes an exclusive lock on the file "<mutexName>.lock" in $ENGINE_INSTANCE_DIR, else
+/// $XDG_RUNTIME_DIR, else the temporary folder. False when another holder has it (this
+/// process included) or the file cannot be opened. An empty name locks nothing and succeeds.
+bool acquireInstanceLock(const char* mutexName);
+void releaseInstanceLock();
 
 // ---- Message boxes ------------------------------------------------------------
 enum MessageBoxButtons { MBOk, MBOkCancel, MBRetryCancel, MBYesNo };
@@ -92,6 +118,8 @@ enum MessageBoxResult { MROk, MRCancel, MRRetry, MRYes, MRNo };
 /// Shows a modal box. Without a display, or with ENGINE_NO_MESSAGE_BOX set, prints
 /// "caption: text" to stderr and returns the default (Cancel where there is one, else Ok/No).
 MessageBoxResult messageBox(const char* caption, const char* text, MessageBoxButtons buttons);
+/// Shows the system mouse cursor when a window has set SDL video up; otherwise nothing.
+void showSystemCursor();
 
 // ---- Windows-shaped message queue ------------------------------------------------
 struct Message {
@@ -106,11 +134,16 @@ void postMessage(const Message& msg);
 /// Takes the next message. When the queue is empty and quit was posted, returns a
 /// WM_QUIT message once. Returns false when there is nothing.
 bool peekMessage(Message& out, bool remove = true);
+/// Sets the quit flag; the WM_QUIT message carries exitCode in wParam.
 void postQuitMessage(S32 exitCode);
+/// True once quit has been posted (or a signal asked for it), until resetMessageQueue.
 bool quitPosted();
-/// Waits until a message arrives or timeoutMs passes; true when one is waiting.
+/// Waits until a message arrives or timeoutMs passes (0xFFFFFFFF: without limit); true
+/// when one is waiting.
 bool waitForMessage(U32 timeoutMs);
-/// SIGINT and SIGTERM post quit.
+/// Drops every queued message and clears the quit state.
+void resetMessageQueue();
+/// SIGINT and SIGTERM post quit (exit code 0). Also keeps SDL from installing its own handlers.
 void installSignalHandlers();
 
 }  // namespace Host

@@ -1,0 +1,26 @@
+#pragma once
+// A fresh temporary folder, removed with its files when the object goes.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+class TempFolder {
+public:
+   TempFolder()
+   {
+      std::string pattern = (std::filesystem::temp_directory_path() / "hosttest-XXXXXX").string();
+      if (mkdtemp(pattern.data()))
+         mPath = pattern;
+   }
+   ~TempFolder()
+   {
+      std::error_code ec;
+      if (!mPath.empty())
+         std::filesystem::remove_all(mPath, ec);
+   }
+   const std::string& path() const { return mPath; }
+   std::string file(const std::string& name) const { return mPath + "/" + name; }
+
+private:
+   std::string mPath;
+};
