@@ -1,4 +1,5 @@
 #include "core/stream.h"
+#include "core/stringTable.h"
 
 const char* Stream::getStatusString(StreamStatus status)
 {
@@ -174,4 +175,11 @@ bool Stream::copyFrom(Stream* source)
       left -= n;
    }
    return true;
+}
+
+const char* Stream::readInternedString()
+{
+   char buf[StreamStringBufferSize];
+   readString(buf);
+   return StringTable->insert(buf);
 }

@@ -11,11 +11,11 @@ class ColorI;
 class ColorF;
 
 /// Maximum length of a string written with a one-byte length prefix.
-static const U32 StreamMaxStringLength = 255;
+inline constexpr U32 StreamMaxStringLength = 255;
 /// Size of the destination buffer readString needs.
-static const U32 StreamStringBufferSize = 256;
+inline constexpr U32 StreamStringBufferSize = 256;
 /// Maximum length of a string written with a two-byte length prefix.
-static const U32 StreamMaxLongStringLength = 65535;
+inline constexpr U32 StreamMaxLongStringLength = 65535;
 
 class Stream
 {

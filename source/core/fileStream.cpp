@@ -1,0 +1,574 @@
+#include "core/fileStream.h"
+#include "platform/platformMemory.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+char* copyText(const std::string& text)
+{
+   char* copy = static_cast<char*>(memoryAlloc(text.size() + 1));
+   std::memcpy(copy, text.c_str(), text.size() + 1);
+   return copy;
+}
+
+inline U32 clampU32(U64 value)
+{
+   return value > U64(U32_MAX) ? U32_MAX : U32(value);
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// File
+//-----------------------------------------------------------------------------
+
+File::File()
+   : mHandle(Host::InvalidFileHandle), mStatus(Stream::Closed), mCapability(0), mTempPath(nullptr),
+     mFinalPath(nullptr), mWriteFailed(false)
+{
+}
+
+File::~File()
+{
+   close();
+   releaseSavePaths();
+}
+
+void File::releaseSavePaths()
+{
+   if (mTempPath)
+      memoryFree(mTempPath);
+   if (mFinalPath)
+      memoryFree(mFinalPath);
+   mTempPath = nullptr;
+   mFinalPath = nullptr;
+}
+
+StreamStatus File::setStatusFromError(Host::FileError error)
+{
+   switch (error)
+   {
+      case Host::FileError::NotFound:
+      case Host::FileError::TooManyOpen:
+      case Host::FileError::BadHandle:
+      case Host::FileError::AccessDenied:
+      case Host::FileError::Busy:
+      case Host::FileError::DiskFull:
+      case Host::FileError::NotAFile:
+         mStatus = Stream::IOError;
+         break;
+      default:
+         mStatus = Stream::UnknownError;
+         break;
+   }
+   return mStatus;
+}
+
+StreamStatus File::open(const char* path, FileAccessMode mode)
+{
+   if (isOpen())
+      close();
+   mCapability = 0;
+   mWriteFailed = false;
+
+   if (!path || !*path)
+      return setStatusFromError(Host::FileError::NotFound);
+
+   std::string name(path);
+   for (char& c : name)
+      if (c == '\\')
+         c = '/';
+   std::string resolved;
+   Host::resolvePath(name.c_str(), resolved);
+
+   Host::FileError error = Host::FileError::None;
+   if (mode == Write)
+   {
+      std::string tempPath, finalPath;
+      mHandle = Host::fileCreateTemporary(resolved.c_str(), tempPath, finalPath, &error);
+      if (mHandle != Host::InvalidFileHandle)
+      {
+         mTempPath = copyText(tempPath);
+         mFinalPath = copyText(finalPath);
+      }
+   }
+   else
+   {
+      Host::FileOpenMode hostMode = mode == Read        ? Host::FileOpenMode::Read
+                                    : mode == ReadWrite ? Host::FileOpenMode::ReadWrite
+                                                        : Host::FileOpenMode::WriteAppend;
+      mHandle = Host::fileOpen(resolved.c_str(), hostMode, &error);
+   }
+   if (mHandle == Host::InvalidFileHandle)
+      return setStatusFromError(error);
+
+   switch (mode)
+   {
+      case Read:
+         mCapability = FileRead;
+         break;
+      case Write:
+      case WriteAppend:
+         mCapability = FileWrite;
+         break;
+      case ReadWrite:
+         mCapability = FileRead | FileWrite;
+         break;
+   }
+   mStatus = Stream::Ok;
+   return mStatus;
+}
+
+StreamStatus File::close()
+{
+   if (mStatus == Stream::Closed && !isOpen())
+      return mStatus;
+   if (!isOpen())
+   {
+      releaseSavePaths();
+      mCapability = 0;
+      mStatus = Stream::Closed;
+      return mStatus;
+   }
+
+   Host::FileError error = Host::FileError::None;
+   if (mTempPath)
+   {
+      // Commit a save only when every write succeeded and the data reached the disk.
+      bool ok = !mWriteFailed && (mStatus == Stream::Ok || mStatus == Stream::EOS);
+      if (ok && !Host::fileSync(mHandle, &error))
+         ok = false;
+      if (!Host::fileClose(mHandle, &error))
+         ok = false;
+      mHandle = Host::InvalidFileHandle;
+      if (ok && !Host::fileReplace(mTempPath, mFinalPath, &error))
+         ok = false;
+      if (!ok)
+         Host::fileRemove(mTempPath, nullptr);
+      releaseSavePaths();
+      mCapability = 0;
+      mStatus = ok ? Stream::Closed : Stream::IOError;
+      return mStatus;
+   }
+
+   if (!Host::fileClose(mHandle, &error))
+   {
+      // The descriptor is released even when close reports an error.
+      mHandle = Host::InvalidFileHandle;
+      mCapability = 0;
+      return setStatusFromError(error);
+   }
+   mHandle = Host::InvalidFileHandle;
+   mCapability = 0;
+   mStatus = Stream::Closed;
+   return mStatus;
+}
+
+void File::discard()
+{
+   mWriteFailed = true;
+   close();
+   mStatus = Stream::Closed;
+}
+
+U32 File::getPosition() const
+{
+   if (!isOpen())
+      return 0;
+   U64 pos = 0;
+   if (!Host::fileTell(mHandle, &pos, nullptr))
+      return 0;
+   return clampU32(pos);
+}
+
+StreamStatus File::setPosition(U32 absolutePosition)
+{
+   if (mStatus != Stream::Ok && mStatus != Stream::EOS)
+      return mStatus;
+   Host::FileError error;
+   if (!Host::fileSeek(mHandle, absolutePosition, &error))
+      return setStatusFromError(error);
+   U64 size = 0;
+   if (!Host::fileGetSize(mHandle, &size, &error))
+      return setStatusFromError(error);
+   mStatus = U64(absolutePosition) >= size ? Stream::EOS : Stream::Ok;
+   return mStatus;
+}
+
+U32 File::getSize() const
+{
+   if (!isOpen())
+      return 0;
+   U64 size = 0;
+   if (!Host::fileGetSize(mHandle, &size, nullptr))
+      return 0;
+   return clampU32(size);
+}
+
+StreamStatus File::read(U32 size, void* dst, U32* bytesRead)
+{
+   if (bytesRead)
+      *bytesRead = 0;
+   if (mStatus != Stream::Ok || size == 0)
+      return mStatus;
+   if (!hasCapability(FileRead))
+   {
+      mStatus = Stream::IllegalCall;
+      return mStatus;
+   }
+   U32 got = 0;
+   Host::FileError error;
+   bool ok = Host::fileRead(mHandle, size, dst, &got, &error);
+   if (bytesRead)
+      *bytesRead = got;
+   if (!ok)
+      return setStatusFromError(error);
+   mStatus = got < size ? Stream::EOS : Stream::Ok;
+   return mStatus;
+}
+
+StreamStatus File::write(U32 size, const void* src, U32* bytesWritten)
+{
+   if (bytesWritten)
+      *bytesWritten = 0;
+   if ((mStatus != Stream::Ok && mStatus != Stream::EOS) || size == 0)
+      return mStatus;
+   if (!hasCapability(FileWrite))
+   {
+      mStatus = Stream::IllegalCall;
+      return mStatus;
+   }
+   Host::FileError error;
+   if (!Host::fileWrite(mHandle, size, src, &error))
+   {
+      mWriteFailed = true;
+      return setStatusFromError(error);
+   }
+   if (bytesWritten)
+      *bytesWritten = size;
+   mStatus = Stream::Ok;
+   return mStatus;
+}
+
+//-----------------------------------------------------------------------------
+// FileStream
+//-----------------------------------------------------------------------------
+
+FileStream::FileStream()
+   : mStreamCaps(0), mBuffHead(BufferInvalid), mBuffPos(0), mBuffTail(0), mDirty(false), mEOF(false)
+{
+   setStatus(Closed);
+}
+
+FileStream::~FileStream()
+{
+   close();
+}
+
+void FileStream::clearBuffer()
+{
+   mBuffHead = BufferInvalid;
+   mBuffPos = 0;
+   mBuffTail = 0;
+   mDirty = false;
+   mEOF = false;
+}
+
+bool FileStream::open(const char* path, FileAccessMode mode)
+{
+   // Reopening must not lose buffered writes of the file open before.
+   if (getStatus() != Closed)
+      close();
+   clearBuffer();
+
+   if (mFile.open(path, mode) != Ok)
+   {
+      updateStatus();
+      mStreamCaps = 0;
+      return false;
+   }
+   updateStatus();
+   switch (mode)
+   {
+      case Read:
+         mStreamCaps = StreamRead | StreamPosition;
+         break;
+      case Write:
+      case WriteAppend:
+         mStreamCaps = StreamWrite | StreamPosition;
+         break;
+      case ReadWrite:
+         mStreamCaps = StreamRead | StreamWrite | StreamPosition;
+         break;
+   }
+   return true;
+}
+
+bool FileStream::close()
+{
+   if (getStatus() == Closed && !mFile.isOpen())
+      return true;
+   bool ok = flush();
+   if (!ok)
+      mFile.discard();
+   else
+      ok = mFile.close() == Closed;
+   mStreamCaps = 0;
+   clearBuffer();
+   setStatus(Closed);
+   return ok;
+}
+
+bool FileStream::hasCapability(Capability cap) const
+{
+   return (mStreamCaps & cap) != 0;
+}
+
+U32 FileStream::getPosition() const
+{
+   if (windowHoldsData())
+      return mBuffPos;
+   return mFile.getPosition();
+}
+
+bool FileStream::setPosition(U32 pos)
+{
+   if (getStatus() == Closed)
+      return false;
+   if (windowHoldsData() && pos >= mBuffHead && pos <= mBuffTail)
+   {
+      // The window holds a byte at pos, so this is not the end of the stream.
+      mBuffPos = pos;
+      if (getStatus() == EOS)
+         setStatus(Ok);
+      return true;
+   }
+   flush();
+   clearBuffer();
+   mFile.setPosition(pos);
+   updateStatus();
+   mEOF = getStatus() == EOS;
+   return getStatus() == Ok || getStatus() == EOS;
+}
+
+U32 FileStream::getStreamSize()
+{
+   StreamStatus fileStatus = mFile.getStatus();
+   U32 size = (fileStatus == Ok || fileStatus == EOS) ? mFile.getSize() : 0;
+   if (mDirty && windowHoldsData() && mBuffTail + 1 > size)
+      size = mBuffTail + 1;
+   return size;
+}
+
+bool FileStream::flush()
+{
+   if (!mDirty)
+      return true;
+   if (mFile.getPosition() != mBuffHead)
+   {
+      mFile.setPosition(mBuffHead);
+      if (mFile.getStatus() != Ok && mFile.getStatus() != EOS)
+      {
+         updateStatus();
+         return false;
+      }
+   }
+   mFile.write(mBuffTail - mBuffHead + 1, mBuffer + (mBuffHead & BufferMask));
+   updateStatus();
+   if (getStatus() == EOS)
+      mEOF = true;
+   if (getStatus() != Ok && getStatus() != EOS)
+      return false;
+   mDirty = false;
+   return true;
+}
+
+bool FileStream::fillBuffer(U32 startPos)
+{
+   if (mFile.getPosition() != startPos)
+   {
+      mFile.setPosition(startPos);
+      if (mFile.getStatus() != Ok && mFile.getStatus() != EOS)
+      {
+         updateStatus();
+         return false;
+      }
+      mBuffPos = startPos;
+   }
+   if (mFile.getStatus() == EOS)
+   {
+      clearBuffer();
+      mEOF = true;
+      return true;
+   }
+
+   U32 blockOffset = startPos & BufferMask;
+   U32 got = 0;
+   mFile.read(BufferSize - blockOffset, mBuffer + blockOffset, &got);
+   StreamStatus fileStatus = mFile.getStatus();
+   if (fileStatus != Ok && fileStatus != EOS)
+   {
+      updateStatus();
+      clearBuffer();
+      return false;
+   }
+   if (got == 0)
+   {
+      // The file ended before the position (it shrank meanwhile).
+      clearBuffer();
+      mEOF = true;
+      setStatus(EOS);
+      return true;
+   }
+   mBuffHead = startPos;
+   mBuffPos = startPos;
+   mBuffTail = startPos + got - 1;
+   mDirty = false;
+   mEOF = fileStatus == EOS;
+   setStatus(Ok);
+   return true;
+}
+
+bool FileStream::_read(U32 size, void* dst)
+{
+   if (!hasCapability(StreamRead))
+   {
+      setStatus(IllegalCall);
+      return false;
+   }
+   if (getStatus() != Ok)
+      return false;
+   if (size == 0)
+      return true;
+
+   U8* out = static_cast<U8*>(dst);
+   U32 remaining = size;
+
+   // Serve what the window holds.
+   if (windowHoldsData())
+   {
+      if (mBuffPos <= mBuffTail)
+      {
+         U32 available = mBuffTail - mBuffPos + 1;
+         U32 n = remaining < available ? remaining : available;
+         std::memcpy(out, mBuffer + (mBuffPos & BufferMask), n);
+         mBuffPos += n;
+         out += n;
+         remaining -= n;
+      }
+      if (remaining && mBuffPos > mBuffTail)
+      {
+         bool atEnd = mEOF;
+         if (!flush())
+            return false;
+         clearBuffer();
+         if (atEnd)
+         {
+            mEOF = true;
+            setStatus(EOS);
+         }
+      }
+   }
+
+   if (remaining == 0)
+      return true;
+   if (mEOF)
+      return false;  // short read
+
+   if (!flush())
+      return false;
+   mBuffPos = mFile.getPosition();
+
+   if ((U64(mBuffPos) + remaining - 1) / BufferSize != mBuffPos / BufferSize)
+   {
+      // The rest crosses a block end: read it straight from the file.
+      clearBuffer();
+      U32 got = 0;
+      mFile.read(remaining, out, &got);
+      StreamStatus fileStatus = mFile.getStatus();
+      if (fileStatus != Ok && fileStatus != EOS)
+      {
+         updateStatus();
+         return false;
+      }
+      if (fileStatus == EOS)
+      {
+         mEOF = true;
+         setStatus(got ? Ok : EOS);
+      }
+      return got == remaining;
+   }
+
+   if (!fillBuffer(mBuffPos))
+      return false;
+   if (!windowHoldsData())
+   {
+      setStatus(EOS);
+      return false;
+   }
+   U32 available = mBuffTail - mBuffPos + 1;
+   U32 n = remaining < available ? remaining : available;
+   std::memcpy(out, mBuffer + (mBuffPos & BufferMask), n);
+   mBuffPos += n;
+   remaining -= n;
+   return remaining == 0;
+}
+
+bool FileStream::_write(U32 size, const void* src)
+{
+   if (!hasCapability(StreamWrite))
+   {
+      setStatus(IllegalCall);
+      return false;
+   }
+   if (getStatus() != Ok && getStatus() != EOS)
+      return false;
+   if (size == 0)
+      return true;
+
+   const U8* in = static_cast<const U8*>(src);
+   U32 remaining = size;
+
+   // Fill the window up to the end of its block.
+   if (windowHoldsData())
+   {
+      U64 blockEnd = U64(mBuffHead & ~BufferMask) + BufferSize;
+      U64 room = mBuffPos < blockEnd ? blockEnd - mBuffPos : 0;
+      U32 n = U64(remaining) < room ? remaining : U32(room);
+      if (n)
+      {
+         std::memcpy(mBuffer + (mBuffPos & BufferMask), in, n);
+         mBuffPos += n;
+         in += n;
+         remaining -= n;
+         if (mBuffPos - 1 > mBuffTail)
+            mBuffTail = mBuffPos - 1;
+         mDirty = true;
+      }
+   }
+
+   if (remaining == 0)
+      return true;
+
+   if (!flush())
+      return false;
+   U32 pos = mFile.getPosition();
+
+   if ((U64(pos) + remaining - 1) / BufferSize != pos / BufferSize)
+   {
+      // The rest crosses a block end: write it straight to the file.
+      clearBuffer();
+      mFile.write(remaining, in);
+      updateStatus();
+      return getStatus() == Ok || getStatus() == EOS;
+   }
+
+   std::memcpy(mBuffer + (pos & BufferMask), in, remaining);
+   mBuffHead = pos;
+   mBuffPos = pos + remaining;
+   mBuffTail = pos + remaining - 1;
+   mDirty = true;
+   return true;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// Platform file and the buffered file stream.
+#include "core/stream.h"
+#include "host/hostFiles.h"
+
+/// An operating-system file. A file opened for Write is written under a
+/// temporary name beside its target and renamed over the target when it is
+/// closed after every write succeeded; until then (and after any failure) the
+/// old file stays as it was.
+class File
+{
+public:
+   enum FileAccessMode : U32
+   {
+      Read = 0,
+      Write = 1,
+      ReadWrite = 2,
+      WriteAppend = 3
+   };
+
+   enum Capability : U32
+   {
+      FileRead = 1u << 0,
+      FileWrite = 1u << 1
+   };
+
+   File();
+   virtual ~File();
+   File(const File&) = delete;
+   File& operator=(const File&) = delete;
+
+   /// Opens path ('\' and '/' both separate; a path in the wrong letter case
+   /// finds the file as it is spelled on disk). An open file is closed first.
+   StreamStatus open(const char* path, FileAccessMode mode);
+   /// Closes the file. For a file opened for Write this commits the new
+   /// contents; when any write failed, or the commit fails, the old file is kept
+   /// and the result is IOError (the file is closed either way).
+   StreamStatus close();
+   /// Closes a file opened for Write without committing it: the target keeps its
+   /// old contents.
+   void discard();
+
+   U32 getPosition() const;
+   StreamStatus setPosition(U32 absolutePosition);
+   /// Size of the file, 0 when it is not open.
+   U32 getSize() const;
+
+   StreamStatus read(U32 size, void* dst, U32* bytesRead = nullptr);
+   StreamStatus write(U32 size, const void* src, U32* bytesWritten = nullptr);
+
+   StreamStatus getStatus() const { return mStatus; }
+   bool hasCapability(Capability cap) const { return (mCapability & cap) != 0; }
+   bool isOpen() const { return mHandle != Host::InvalidFileHandle; }
+
+private:
+   StreamStatus setStatusFromError(Host::FileError error);
+   void releaseSavePaths();
+
+   Host::FileHandle mHandle;
+   StreamStatus mStatus;
+   U32 mCapability;
+   char* mTempPath;   ///< the file being written, for a file opened for Write
+   char* mFinalPath;  ///< the file it replaces on close
+   bool mWriteFailed; ///< a write since open failed: the save is not committed
+};
+
+typedef File::FileAccessMode FileAccessMode;
+
+/// Buffered stream over a File. Reads and writes go through one 8192-byte
+/// window that always lies inside one 8192-byte block of the file; requests
+/// that cross a block end go straight to the file.
+class FileStream : public Stream
+{
+public:
+   using enum File::FileAccessMode;
+
+   static constexpr U32 BufferSize = 8192;
+   static constexpr U32 BufferMask = BufferSize - 1;
+   static constexpr U32 BufferInvalid = 0xFFFFFFFFu;
+
+   FileStream();
+   ~FileStream() override;
+   FileStream(const FileStream&) = delete;
+   FileStream& operator=(const FileStream&) = delete;
+
+   /// Opens a file; a stream that is already open is closed (and flushed) first.
+   bool open(const char* path, FileAccessMode mode);
+   /// Flushes and closes. False when buffered data could not be written or a
+   /// file opened for Write could not be committed (its old contents are kept).
+   bool close();
+   /// Writes out buffered data now.
+   bool flush();
+
+   bool _read(U32 size, void* dst) override;
+   bool _write(U32 size, const void* src) override;
+   bool hasCapability(Capability cap) const override;
+   U32 getPosition() const override;
+   bool setPosition(U32 pos) override;
+   U32 getStreamSize() override;
+
+private:
+   void clearBuffer();
+   bool fillBuffer(U32 startPos);
+   void updateStatus() { setStatus(mFile.getStatus()); }
+   bool windowHoldsData() const { return mBuffHead != BufferInvalid; }
+
+   File mFile;
+   U32 mStreamCaps;
+   U32 mBuffHead;   ///< file position of the window's first byte, BufferInvalid when empty
+   U32 mBuffPos;    ///< current position while the window holds data
+   U32 mBuffTail;   ///< file position of the window's last valid byte
+   bool mDirty;     ///< the window holds bytes not yet written
+   bool mEOF;       ///< the last fill met the end of the file
+   U8 mBuffer[BufferSize];
+};
