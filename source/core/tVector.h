@@ -28,6 +28,8 @@ static const U32 VectorGrowStep = 16;
 template <class T>
 class Vector
 {
+   static_assert(alignof(T) <= 16, "the engine heap aligns blocks to 16 bytes");
+
 public:
    typedef T value_type;
    typedef T* iterator;

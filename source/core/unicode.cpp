@@ -1,4 +1,5 @@
 #include "core/unicode.h"
+#include "platform/profiler.h"
 
 namespace
 {
@@ -40,9 +41,10 @@ constexpr U32 sMinimumValue[7] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x400000
 
 inline bool isHighSurrogate(U32 u) { return u >= 0xD800 && u <= 0xDBFF; }
 inline bool isLowSurrogate(U32 u) { return u >= 0xDC00 && u <= 0xDFFF; }
-} // namespace
 
-UTF32 oneUTF8toUTF32(const UTF8* text, U32* bytesUsed)
+// The conversion loops call these directly, so a whole text is one zone
+// rather than one zone per character.
+UTF32 decodeUTF8(const UTF8* text, U32* bytesUsed)
 {
    const U8* bytes = reinterpret_cast<const U8*>(text);
    U32 length = sLead.length[bytes[0]];
@@ -75,7 +77,7 @@ UTF32 oneUTF8toUTF32(const UTF8* text, U32* bytesUsed)
    return result;
 }
 
-UTF32 oneUTF16toUTF32(const UTF16* text, U32* unitsUsed)
+UTF32 decodeUTF16(const UTF16* text, U32* unitsUsed)
 {
    U32 unit = text[0];
    U32 used = 1;
@@ -93,7 +95,7 @@ UTF32 oneUTF16toUTF32(const UTF16* text, U32* unitsUsed)
    return result;
 }
 
-U32 oneUTF32toUTF8(UTF32 codePoint, UTF8* out)
+U32 encodeUTF8(UTF32 codePoint, UTF8* out)
 {
    U32 c = U32(codePoint);
    if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF))
@@ -115,9 +117,29 @@ U32 oneUTF32toUTF8(UTF32 codePoint, UTF8* out)
    o[2] = U8(0x80 | (c & 0x3F));
    return 3;
 }
+} // namespace
+
+UTF32 oneUTF8toUTF32(const UTF8* text, U32* bytesUsed)
+{
+   PROFILE_SCOPE(oneUTF8toUTF32);
+   return decodeUTF8(text, bytesUsed);
+}
+
+UTF32 oneUTF16toUTF32(const UTF16* text, U32* unitsUsed)
+{
+   PROFILE_SCOPE(oneUTF16toUTF32);
+   return decodeUTF16(text, unitsUsed);
+}
+
+U32 oneUTF32toUTF8(UTF32 codePoint, UTF8* out)
+{
+   PROFILE_SCOPE(oneUTF32toUTF8);
+   return encodeUTF8(codePoint, out);
+}
 
 U32 convertUTF8toUTF16(const UTF8* text, UTF16* out, U32 outSize)
 {
+   PROFILE_SCOPE(convertUTF8toUTF16);
    if (outSize == 0)
       return 0;
    U32 written = 0;
@@ -126,7 +148,7 @@ U32 convertUTF8toUTF16(const UTF8* text, UTF16* out, U32 outSize)
       while (*text && written < outSize)
       {
          U32 used;
-         UTF32 c = oneUTF8toUTF32(text, &used);
+         UTF32 c = decodeUTF8(text, &used);
          out[written++] = c > 0xFFFF ? UTF16(UnicodeReplacement) : UTF16(c);
          text += used;
       }
@@ -138,6 +160,7 @@ U32 convertUTF8toUTF16(const UTF8* text, UTF16* out, U32 outSize)
 
 U32 convertUTF16toUTF8(const UTF16* text, UTF8* out, U32 outSize)
 {
+   PROFILE_SCOPE(convertUTF16toUTF8);
    if (outSize == 0)
       return 0;
    U32 written = 0;
@@ -147,8 +170,8 @@ U32 convertUTF16toUTF8(const UTF16* text, UTF8* out, U32 outSize)
       while (*text && U64(written) + 3 < outSize)
       {
          U32 used;
-         UTF32 c = oneUTF16toUTF32(text, &used);
-         written += oneUTF32toUTF8(c, out + written);
+         UTF32 c = decodeUTF16(text, &used);
+         written += encodeUTF8(c, out + written);
          text += used;
       }
    }

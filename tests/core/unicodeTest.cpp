@@ -1,4 +1,5 @@
 #include "core/unicode.h"
+#include "platform/profiler.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -193,4 +194,24 @@ TEST(Unicode, NumericHelpers)
    EXPECT_EQ(floatAbs(-2.5f), 2.5f);
    EXPECT_EQ(floatAbs(3.0f), 3.0f);
    EXPECT_FALSE(std::signbit(floatAbs(-0.0f)));
+}
+
+TEST(Unicode, EachRoutineHasItsProfilerZone)
+{
+   UTF16 wide[4];
+   char narrow[8];
+   U32 used;
+   convertUTF8toUTF16("a", wide, 4);
+   convertUTF16toUTF8(wide, narrow, 8);
+   oneUTF8toUTF32("a", &used);
+   oneUTF16toUTF32(wide, &used);
+   oneUTF32toUTF8(U'a', narrow);
+   const char* names[] = {"convertUTF8toUTF16", "convertUTF16toUTF8", "oneUTF8toUTF32", "oneUTF16toUTF32", "oneUTF32toUTF8"};
+   for (const char* name : names)
+   {
+      bool found = false;
+      for (ProfilerZone* z = gProfiler->getFirstZone(); z && !found; z = z->mNextZone)
+         found = z->mName && std::strcmp(z->mName, name) == 0;
+      EXPECT_TRUE(found) << name;
+   }
 }
