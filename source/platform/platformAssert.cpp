@@ -1,34 +1,107 @@
-// Temporary minimal assert handler; replaced by the full one.
+// The assert handler.
 #include "platform/platformAssert.h"
+#include "console/console.h"
+#include "host/host.h"
+#include "platform/platformMemory.h"
+#include "platform/platformString.h"
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
-static PlatformAssert* sAssert = nullptr;
+namespace {
+PlatformAssert* sAssert = nullptr;
+const char* const sTypeNames[] = {"Unknown", "Fatal-ISV", "Fatal", "Warning"};
+}  // namespace
 
 PlatformAssert::PlatformAssert() = default;
 PlatformAssert::~PlatformAssert() = default;
-bool PlatformAssert::displayMessageBox(const char*, const char*, bool) { return false; }
-bool PlatformAssert::process(Type, const char* fileName, U32 line, const char* message)
+
+const char* PlatformAssert::typeName(Type type)
 {
-   std::fprintf(stderr, "\nFatal-ISV: (%s @ %ld) %s\n", fileName, long(line), message);
-   std::exit(1);
+   return unsigned(type) <= unsigned(Warning) ? sTypeNames[type] : sTypeNames[Unknown];
 }
+
+bool PlatformAssert::displayMessageBox(const char* title, const char* message, bool retry)
+{
+   Host::showSystemCursor();
+   if (retry)
+      return Host::messageBox(title, message, Host::MBRetryCancel) == Host::MRRetry;
+   Host::messageBox(title, message, Host::MBOk);
+   return false;
+}
+
+bool PlatformAssert::process(Type type, const char* fileName, U32 line, const char* message)
+{
+   if (mProcessing.load())
+      Host::debugBreakIfAttached();   // raised while another one is shown
+   mProcessing = true;
+
+   fileName = fileName ? fileName : "";
+   message = message ? message : "";
+   const char* name = typeName(type);
+   if (Con::isActive())
+   {
+      if (type == Warning)
+      {
+         Con::warnf(ConsoleTypeAssert, "%s: (%s @ %ld) %s", name, fileName, long(line), message);
+         mProcessing = false;
+         return true;
+      }
+      Con::errorf(ConsoleTypeAssert, "%s: (%s @ %ld) %s", name, fileName, long(line), message);
+   }
+   if (type == Warning)
+   {
+      mProcessing = false;
+      return true;
+   }
+
+   const char* disable = Con::getVariable("$FP::DisableAsserts");
+   if (disable && disable[0] && strToBool(disable))
+      Host::fatalExit(1);
+
+   char title[512];
+   std::snprintf(title, sizeof(title), "%s: (%s @ %ld)", name, fileName, long(line));
+   if (!displayMessageBox(title, message, type == Fatal))
+      Host::fatalExit(1);
+   Host::debugBreakIfAttached();
+
+   mProcessing = false;
+   return true;
+}
+
 bool PlatformAssert::processAssert(const char* fileName, U32 line, const char* message)
 {
    if (sAssert)
       return sAssert->process(FatalISV, fileName, line, message);
-   std::printf("\n%s: (%s @ %ld) %s\n", "Fatal-ISV", fileName, long(line), message);
+   std::printf("\n%s: (%s @ %ld) %s\n", "Fatal-ISV", fileName ? fileName : "", long(line), message ? message : "");
    return true;
 }
-bool PlatformAssert::processingAssert() { return sAssert && sAssert->mProcessing; }
+
+bool PlatformAssert::processWarning(const char* fileName, U32 line, const char* message)
+{
+   if (sAssert)
+      return sAssert->process(Warning, fileName, line, message);
+   std::printf("\n%s: (%s @ %ld) %s\n", "Warning", fileName ? fileName : "", long(line), message ? message : "");
+   return true;
+}
+
+bool PlatformAssert::processingAssert() { return sAssert && sAssert->mProcessing.load(); }
 PlatformAssert* PlatformAssert::get() { return sAssert; }
-void PlatformAssert::create() { if (!sAssert) sAssert = new PlatformAssert; }
-void PlatformAssert::destroy() { delete sAssert; sAssert = nullptr; }
+
+void PlatformAssert::create()
+{
+   if (!sAssert)
+      sAssert = engineNew<PlatformAssert>();
+}
+
+void PlatformAssert::destroy()
+{
+   engineDelete(sAssert);
+   sAssert = nullptr;
+}
 
 const char* avar(const char* fmt, ...)
 {
-   static char buffer[4096];
+   thread_local char buffer[4096];
    va_list args;
    va_start(args, fmt);
    std::vsnprintf(buffer, sizeof(buffer), fmt, args);
