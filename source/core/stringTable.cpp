@@ -106,7 +106,12 @@ StringTableEntry InternedStringTable::insert(const char* text, bool caseSensitiv
    AssertFatal(text, "StringTable::insert - null text");
    if (!text)
       text = "";
-   return insertText(text, U32(std::strlen(text)), caseSensitive);
+   // One pass gives both the hash and the length.
+   U32 h = 0;
+   const U8* p = reinterpret_cast<const U8*>(text);
+   for (; *p; p++)
+      h = (h << 1) ^ sHashBytes.value[*p];
+   return insertText(text, U32(reinterpret_cast<const char*>(p) - text), h, caseSensitive);
 }
 
 StringTableEntry InternedStringTable::insertn(const char* text, S32 n, bool caseSensitive)
@@ -114,12 +119,13 @@ StringTableEntry InternedStringTable::insertn(const char* text, S32 n, bool case
    AssertFatal(text, "StringTable::insertn - null text");
    if (!text)
       text = "";
-   return insertText(text, cappedLength(text, n < 0 ? 0 : n), caseSensitive);
+   U32 length = cappedLength(text, n < 0 ? 0 : n);
+   return insertText(text, length, hashStringn(text, S32(length)), caseSensitive);
 }
 
-StringTableEntry InternedStringTable::insertText(const char* text, U32 length, bool caseSensitive)
+StringTableEntry InternedStringTable::insertText(const char* text, U32 length, U32 hash, bool caseSensitive)
 {
-   Node** link = &mBuckets[hashStringn(text, S32(length)) % mBucketCount];
+   Node** link = &mBuckets[hash % mBucketCount];
    for (; *link; link = &(*link)->next)
       if (sameText((*link)->text, text, length, caseSensitive))
          return (*link)->text;

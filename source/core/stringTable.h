@@ -61,7 +61,7 @@ private:
    U32 mEntryCount = 0;
    DataChunker mMemPool;
 
-   StringTableEntry insertText(const char* text, U32 length, bool caseSensitive);
+   StringTableEntry insertText(const char* text, U32 length, U32 hash, bool caseSensitive);
    const Node* find(const char* text, U32 length) const;
 };
 
