@@ -44,4 +44,14 @@ function(engine_test folder)
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "ENGINE_NO_MESSAGE_BOX=1;ENGINE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ENGINE_BINARY=$<TARGET_FILE:engine>"
     DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests splits a list-valued property into separate arguments, so only
+  # the first variable above would reach the tests: set the whole environment on every
+  # discovered test from an include file that runs after the discovered list is loaded.
+  set(env "ENGINE_NO_MESSAGE_BOX=1;ENGINE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ENGINE_BINARY=$<TARGET_FILE:engine>")
+  file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_env.cmake" CONTENT
+"foreach(test IN LISTS ${name}_tests_TESTS)
+  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${env}\")
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_env.cmake")
 endfunction()

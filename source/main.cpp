@@ -1,7 +1,10 @@
 // Process entry of the engine executable.
+#include "host/host.h"
+#include "platform/platform.h"
+
 int main(int argc, char** argv)
 {
-   (void)argc;
-   (void)argv;
-   return 0;
+   // SIGINT and SIGTERM become the quit message, so the game shuts down in order.
+   Host::installSignalHandlers();
+   return Platform::processEntry(argc, const_cast<const char**>(argv));
 }

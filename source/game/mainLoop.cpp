@@ -1,0 +1,232 @@
+// The main-loop pass, the time check and the time step.
+#include "game/demoGame.h"
+#include "game/engineServices.h"
+#include "platform/platform.h"
+#include "platformWin32/platformWin32.h"
+#include "platform/profiler.h"
+#include "core/iTickable.h"
+#include "console/console.h"
+#include <cmath>
+#include <cstdio>
+
+U32 accumulatedRealTime = 0;
+bool gRedrawEnabled = true;
+
+F32 gTimeScale = 1.0f;
+S32 gTimeAdvance = 0;
+S32 gFrameSkip = 0;
+S32 gTimeManagerProcessInterval = 0;
+
+TimeProcessState gTimeProcessState;
+
+namespace {
+
+// Simulated time one event may add when scaled; keeps the product far inside U32.
+const F32 MaxScaledDelta = F32(MaxTimeEventMs) * 1000.0f;
+
+// The console does not bind native variables yet: the natives take the script-visible
+// values where they are used, as a bound variable would (empty text reads as 0).
+void loadTimeVariables()
+{
+   gTimeScale = Con::getFloatVariable("timeScale", 0.0f);
+   gTimeAdvance = Con::getIntVariable("timeAdvance", 0);
+   gFrameSkip = Con::getIntVariable("frameSkip", 0);
+}
+
+S32 loadProcessInterval()
+{
+   gTimeManagerProcessInterval = Con::getIntVariable("pref::timeManagerProcessInterval", 0);
+   return gTimeManagerProcessInterval;
+}
+
+void publishRate(const char* name, F64 period)
+{
+   char text[32];
+   std::snprintf(text, sizeof(text), "%4.1f", F64(F32(1.0 / period)));
+   Con::setVariable(name, text);
+}
+
+void updateFrameRate()
+{
+   TimeProcessState& s = gTimeProcessState;
+   F64 now = Platform::getRealMilliseconds() * 0.001;
+   F64 virtualTime = accumulatedRealTime * 0.001;
+   if (!s.fpsInitialised)
+   {
+      s.fpsInitialised = true;
+      s.fpsFrames = 0;
+      s.fpsLastReal = now;
+      s.fpsLastVirtual = 0.0;
+      s.fpsRealPeriod = 0.0;
+      s.fpsVirtualPeriod = 0.0;
+      s.fpsNextReport = now + 0.25;
+   }
+
+   s.fpsFrames++;
+   if (s.fpsFrames > 1)
+   {
+      s.fpsRealPeriod = (now - s.fpsLastReal) * 0.07 + s.fpsRealPeriod * 0.93;
+      s.fpsVirtualPeriod = (virtualTime - s.fpsLastVirtual) * 0.07 + s.fpsVirtualPeriod * 0.93;
+   }
+   s.fpsLastReal = now;
+   s.fpsLastVirtual = virtualTime;
+
+   if (now - s.fpsNextReport > 0.5)
+   {
+      // Published once both periods are known (1 / 0 before the first smoothing).
+      if (s.fpsRealPeriod > 0.0 && s.fpsVirtualPeriod > 0.0)
+      {
+         publishRate("fps::real", s.fpsRealPeriod);
+         publishRate("fps::virtual", s.fpsVirtualPeriod);
+      }
+      s.fpsNextReport = now + 0.25;
+   }
+}
+
+}  // namespace
+
+void registerMainLoopVariables()
+{
+   Con::setFloatVariable("timeScale", gTimeScale);
+   Con::setIntVariable("timeAdvance", gTimeAdvance);
+   Con::setIntVariable("frameSkip", gFrameSkip);
+   Con::setIntVariable("pref::timeManagerProcessInterval", gTimeManagerProcessInterval);
+}
+
+U32 computeTimeDelta(U32 elapsedMs, F32 timeScale, S32 timeAdvance)
+{
+   if (timeAdvance > 0)
+      return U32(timeAdvance);
+   // A negative, zero or non-finite scale stops simulated time instead of wrapping it.
+   if (!std::isfinite(timeScale) || timeScale <= 0.0f)
+      return 0;
+   F32 scaled = F32(elapsedMs) * timeScale;
+   if (scaled > MaxScaledDelta)
+      scaled = MaxScaledDelta;
+   return U32(scaled);
+}
+
+void resetTimeProcessing()
+{
+   accumulatedRealTime = 0;
+   gRedrawEnabled = true;
+   gTimeProcessState = TimeProcessState();
+}
+
+void reactivateGameWindow()
+{
+   if (gPlatformHooks.reactivateInput)
+      gPlatformHooks.reactivateInput();
+   gRedrawEnabled = true;
+   if (CanvasService* canvas = EngineServices::canvas())
+      canvas->resetUpdateRegions();
+}
+
+void DemoGame::runLoopPass()
+{
+   PROFILE_START(MainLoop);
+
+   PROFILE_START(JournalMain);
+   journalProcess();
+   PROFILE_END();
+
+   PROFILE_START(NetProcessMain);
+   EngineServices::network().process();
+   PROFILE_END();
+
+   PROFILE_START(PlatformProcessMain);
+   Platform::process();
+   PROFILE_END();
+
+   PROFILE_START(TelconsoleProcessMain);
+   checkTime();
+   PROFILE_END();
+
+   PROFILE_START(GameProcessEvents);
+   processEvents();
+   PROFILE_END();
+
+   PROFILE_END();
+}
+
+void DemoGame::checkTime()
+{
+   U32 elapsed = Platform::getElapsedMilliseconds();
+   // A negative interval counts as 0, so time events are never held back for good.
+   S64 interval = loadProcessInterval();
+   if (interval < 0)
+      interval = 0;
+   if (S64(elapsed) > interval)
+   {
+      Platform::resetElapsedMilliseconds();
+      TimeEvent event{};
+      event.elapsedMs = elapsed;
+      postEvent(event.header);
+   }
+}
+
+void DemoGame::processTimeEvent(const TimeEvent* event)
+{
+   PROFILE_START(ProcessTimeEvent);
+   loadTimeVariables();
+   TimeProcessState& s = gTimeProcessState;
+   NetworkService& network = EngineServices::network();
+
+   U32 elapsed = event->elapsedMs < MaxTimeEventMs ? event->elapsedMs : MaxTimeEventMs;
+   U32 delta = computeTimeDelta(elapsed, gTimeScale, gTimeAdvance);
+   accumulatedRealTime += elapsed;
+
+   PROFILE_START(ServerProcess);
+   s.serverTime += delta;
+   U32 serverInterval = s.serverTime & ~(ServerIntervalMs - 1);
+   bool serverStepDue = serverInterval != s.lastServerInterval;
+   if (serverStepDue)
+      s.lastServerInterval = serverInterval;
+   PROFILE_END();
+
+   PROFILE_START(ServerNetProcess);
+   if (serverStepDue)
+   {
+      network.collectDirtyMasks();
+      network.sendPacketsToClients();
+   }
+   PROFILE_END();
+
+   PROFILE_START(SimAdvanceTime);
+   SimulationService& sim = EngineServices::simulation();
+   sim.advanceToTime(sim.getCurrentTime() + delta);
+   PROFILE_END();
+
+   PROFILE_START(ClientProcess);
+   ITickable::advanceAll(delta);
+   U32 now = Platform::getRealMilliseconds();
+   if (now - s.lastAudioUpdate >= AudioUpdateIntervalMs)
+   {
+      EngineServices::audio().update();
+      s.lastAudioUpdate = now;
+   }
+   PROFILE_END();
+
+   PROFILE_START(ClientNetProcess);
+   network.collectDirtyMasks();
+   network.sendPacketsToServer();
+   PROFILE_END();
+
+   CanvasService* canvas = EngineServices::canvas();
+   if (canvas && gRedrawEnabled)
+   {
+      bool preRenderOnly = gFrameSkip > 0 && s.frameCounter % U32(gFrameSkip) != 0;
+      PROFILE_START(RenderFrame);
+      canvas->renderFrame(preRenderOnly, true);
+      PROFILE_END();
+      s.frameCounter++;
+   }
+
+   network.checkTimeouts();
+   updateFrameRate();
+   PROFILE_END();
+
+   char simTime[32];
+   std::snprintf(simTime, sizeof(simTime), "%g", F64(F32(accumulatedRealTime * 0.001)));
+   Con::setVariable("Sim::Time", simTime);
+}

@@ -1,0 +1,207 @@
+// The main loop: event routing, the time check, the pass, start-up and shutdown.
+#include "fakeServices.h"
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+TEST_F(MainLoopFixture, InputRoutingOrder)
+{
+   struct Case
+   {
+      bool canvas;
+      bool globalHandles;
+      bool canvasHandles;
+      CallLog expected;
+   };
+   const Case cases[] = {
+      {true, true, false, {"global:5"}},                          // never reaches the canvas
+      {true, false, true, {"global:5", "canvas:5"}},              // never reaches the other maps
+      {true, false, false, {"global:5", "canvas:5", "active:5"}},
+      {false, false, false, {"global:5", "active:5"}},
+   };
+   for (const Case& c : cases)
+   {
+      services.log.clear();
+      services.globalHandles = c.globalHandles;
+      services.canvasHandles = c.canvasHandles;
+      EngineServices::setCanvas(c.canvas ? &services : nullptr);
+      InputEvent event{};
+      event.objectInstance = 5;
+      game.postEvent(event.header);
+      game.processEvents();
+      EXPECT_EQ(services.log, c.expected) << c.canvas << c.globalHandles << c.canvasHandles;
+   }
+}
+
+TEST_F(MainLoopFixture, HandlersReachTheirSubsystems)
+{
+   MouseMoveEvent move{};
+   move.x = -4;
+   move.y = 9;
+   PacketReceiveEvent packet{};
+   const U8 bytes[3] = {1, 2, 3};
+   packet.set(NetAddress{}, bytes, 3);
+   game.postEvent(move.header);
+   game.postEvent(packet.header);
+   game.processEvents();
+   game.textureKill();
+   game.textureResurrect();
+   game.refreshWindow();
+   EXPECT_EQ(services.log, (CallLog{"canvasMove:-4,9", "packet:3", "textureKill", "textureResurrect", "resetUpdateRegions"}));
+
+   // Without a canvas, mouse moves and refreshes go nowhere.
+   services.log.clear();
+   EngineServices::setCanvas(nullptr);
+   game.postEvent(move.header);
+   game.processEvents();
+   game.refreshWindow();
+   EXPECT_TRUE(services.log.empty());
+}
+
+TEST_F(MainLoopFixture, ConsoleTextRunsAtTheNextAdvance)
+{
+   ConsoleEvent console{};
+   console.set("echo(1);");
+   TimeEvent time{};
+   time.elapsedMs = 16;
+   game.postEvent(console.header);
+   game.postEvent(time.header);
+   game.processEvents();
+   EXPECT_EQ(services.calls("postEval:"), (CallLog{"postEval:echo(1);"}));
+   CallLog order;
+   for (const std::string& s : services.log)
+      if (s.rfind("postEval:", 0) == 0 || s.rfind("advance:", 0) == 0 || s.rfind("eval:", 0) == 0)
+         order.push_back(s);
+   EXPECT_EQ(order, (CallLog{"postEval:echo(1);", "advance:16", "eval:echo(1);"}));
+}
+
+TEST_F(MainLoopFixture, TimeCheckHonoursTheProcessInterval)
+{
+   struct Step
+   {
+      const char* interval;
+      F64 clockAdvanceMs;
+      bool posted;
+      U32 elapsed;
+   };
+   const Step steps[] = {
+      {"0", 0.0, false, 0},      // no time passed: nothing to report
+      {"0", 0.6, false, 0},
+      {"0", 0.6, true, 1},       // the 0.2 ms left over carries on
+      {"5", 3.0, false, 0},
+      {"5", 2.0, false, 0},      // 5 is not more than 5
+      {"5", 1.0, true, 6},
+      {"-3", 1.0, true, 1},      // a negative interval counts as 0
+      {"abc", 1.0, true, 1},
+   };
+   for (const Step& s : steps)
+   {
+      Con::setVariable("pref::timeManagerProcessInterval", s.interval);
+      clock.now += U64(s.clockAdvanceMs * 1000000.0);
+      game.checkTime();
+      services.log.clear();
+      game.processEvents();
+      CallLog expected;
+      if (s.posted)
+         expected.push_back("advance:" + std::to_string(s.elapsed));
+      EXPECT_EQ(services.calls("advance:"), expected) << "interval '" << s.interval << "' after +" << s.clockAdvanceMs;
+   }
+}
+
+TEST_F(MainLoopFixture, LoopPassPollsThenDispatches)
+{
+   clock.now += 5000000;
+   game.runLoopPass();
+   ASSERT_FALSE(services.log.empty());
+   EXPECT_EQ(services.log.front(), "netPoll");
+   EXPECT_EQ(services.calls("advance:"), (CallLog{"advance:5"}));
+   EXPECT_STREQ(Con::getVariable("Sim::Time"), "0.005");
+}
+
+TEST_F(MainLoopFixture, MainRunsTheLoopUntilQuit)
+{
+   Host::postQuitMessage(0);
+   const char* argv[] = {"/opt/game/engine", "start.cs"};
+   EXPECT_EQ(game.main(2, argv), 0);
+   EXPECT_FALSE(game.isRunning());
+   EXPECT_STREQ(Con::getVariable("Game::argc"), "2");
+   EXPECT_STREQ(Con::getVariable("Game::argv0"), "/opt/game/engine");
+   EXPECT_STREQ(Con::getVariable("Game::argv1"), "start.cs");
+   EXPECT_STREQ(Con::getVariable("$platform"), "windows");
+
+   CallLog milestones;
+   for (const std::string& s : services.log)
+      if (s == "simInit" || s == "globalActionMap" || s.rfind("entryScript", 0) == 0 || s == "netPoll" ||
+          s == "onExit" || s == "simShutdown")
+         milestones.push_back(s);
+   EXPECT_EQ(milestones, (CallLog{"simInit", "globalActionMap", "entryScript:2", "netPoll", "onExit", "simShutdown"}));
+}
+
+TEST_F(MainLoopFixture, FailedGameStartShutsDownWithoutRunningTheLoop)
+{
+   services.entryScriptFound = false;
+   const char* argv[] = {"/opt/game/engine"};
+   EXPECT_EQ(game.main(1, argv), 1);
+   EXPECT_EQ(services.log, (CallLog{"simInit", "globalActionMap", "entryScript:1", "onExit", "simShutdown"}));
+}
+
+// The engine started without a display runs its loop and ends cleanly on SIGTERM.
+TEST(EngineProcess, ExitsWithZeroOnSigterm)
+{
+   const char* binary = std::getenv("ENGINE_BINARY");
+   ASSERT_NE(binary, nullptr);
+   pid_t pid = fork();
+   ASSERT_GE(pid, 0);
+   if (pid == 0)
+   {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      execl(binary, binary, static_cast<char*>(nullptr));
+      _exit(127);
+   }
+
+   // Wait until the engine catches SIGTERM, so the signal asks it to quit instead of
+   // killing it outright.
+   auto catchesSigterm = [pid] {
+      std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+      std::string line;
+      while (std::getline(status, line))
+         if (line.rfind("SigCgt:", 0) == 0)
+            return (std::strtoull(line.c_str() + 7, nullptr, 16) >> (SIGTERM - 1)) & 1;
+      return 0ull;
+   };
+   int status = 0;
+   bool exitedEarly = false;
+   for (int i = 0; i < 3000 && !catchesSigterm(); i++)
+   {
+      if (waitpid(pid, &status, WNOHANG) == pid)
+      {
+         exitedEarly = true;
+         break;
+      }
+      usleep(10000);
+   }
+   ASSERT_FALSE(exitedEarly) << "the engine ended before it was asked to";
+   ASSERT_EQ(kill(pid, SIGTERM), 0);
+
+   // Bounded wait, so a hung engine fails the test instead of stalling the run.
+   pid_t done = 0;
+   for (int i = 0; i < 3000 && done == 0; i++)
+   {
+      done = waitpid(pid, &status, WNOHANG);
+      if (done == 0)
+         usleep(10000);
+   }
+   if (done == 0)
+   {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "the engine did not end after SIGTERM";
+   }
+   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
