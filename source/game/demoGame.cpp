@@ -6,9 +6,19 @@
 #include "console/console.h"
 #include "host/host.h"
 #include <cstdio>
+#include <new>
 
-// Constructed during static construction, before the process entry runs.
-static DemoGame sDemoGame;
+namespace {
+
+// The game object is built during static construction, before the process entry runs,
+// and is never destroyed: threads may still post while the process exits.
+struct DemoGameInstance
+{
+   alignas(DemoGame) unsigned char storage[sizeof(DemoGame)];
+   DemoGameInstance() { new (storage) DemoGame(); }
+} sDemoGame;
+
+}  // namespace
 
 S32 DemoGame::main(S32 argc, const char** argv)
 {
