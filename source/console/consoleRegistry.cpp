@@ -1,5 +1,6 @@
 #include "console/consoleRegistry.h"
 #include "console/console.h"
+#include "console/consoleNamespace.h"
 
 constinit ConsoleCommandRecord* ConsoleCommandRecord::smFirst = nullptr;
 
@@ -70,3 +71,36 @@ void reportNoObject(const char* className, const char* name)
 }
 
 }  // namespace ConsoleRegistryDetail
+
+namespace {
+bool gRecordsRegistered = false;
+}
+
+namespace Con {
+
+void registerCommandRecords()
+{
+   if (gRecordsRegistered)
+      return;
+   gRecordsRegistered = true;
+
+   for (ConsoleCommandRecord* r = ConsoleCommandRecord::smFirst; r; r = r->mNext)
+   {
+      if (r->mStringCallback)
+         addCommand(r->mClassName, r->mName, r->mStringCallback, r->mUsage, r->mMinArgs, r->mMaxArgs);
+      else if (r->mIntCallback)
+         addCommand(r->mClassName, r->mName, r->mIntCallback, r->mUsage, r->mMinArgs, r->mMaxArgs);
+      else if (r->mFloatCallback)
+         addCommand(r->mClassName, r->mName, r->mFloatCallback, r->mUsage, r->mMinArgs, r->mMaxArgs);
+      else if (r->mVoidCallback)
+         addCommand(r->mClassName, r->mName, r->mVoidCallback, r->mUsage, r->mMinArgs, r->mMaxArgs);
+      else if (r->mBoolCallback)
+         addCommand(r->mClassName, r->mName, r->mBoolCallback, r->mUsage, r->mMinArgs, r->mMaxArgs);
+      else if (r->mGroup)
+         markCommandGroup(r->mClassName, r->mName, r->mUsage);
+      else if (r->mOverload)
+         addOverload(r->mClassName, r->mName, r->mUsage);
+   }
+}
+
+}  // namespace Con

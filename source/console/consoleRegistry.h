@@ -57,7 +57,8 @@ private:
 };
 
 namespace Con {
-// Registers every static record with the namespaces (called by Con::init).
+// Registers every static record with the namespaces (called by Con::init);
+// later calls do nothing.
 void registerCommandRecords();
 }  // namespace Con
 

@@ -1,0 +1,251 @@
+#include "console/consoleExecute.h"
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleNamespace.h"
+#include "console/consoleReturn.h"
+#include "host/host.h"
+#include "platform/platformMemory.h"
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const Con::ObjectInterface* gObjectInterface = nullptr;
+Con::Evaluator gEvaluator = nullptr;
+Con::ThreadCallPoster gThreadCallPoster = nullptr;
+
+const U32 MaxExecutefArgs = 128;
+const U32 EvaluatefBufferSize = 4096;
+
+char* copyText(const char* text)
+{
+   if (!text)
+      text = "";
+   dsize_t length = std::strlen(text) + 1;
+   char* copy = static_cast<char*>(memoryAlloc(length));
+   std::memcpy(copy, text, length);
+   return copy;
+}
+
+// Result of this thread's last cross-thread call.
+struct ThreadResult
+{
+   char* text = nullptr;
+   ~ThreadResult() { memoryFree(text); }
+   const char* take(char* result)
+   {
+      memoryFree(text);
+      text = result;
+      return text ? text : "";
+   }
+};
+thread_local ThreadResult tThreadResult;
+
+}  // namespace
+
+namespace Con {
+
+// ---- Cross-thread calls -----------------------------------------------------
+
+ThreadCall::ThreadCall(S32 argc, const char* argv[])
+   : mArgc(argc), mArgv(nullptr), mResult(nullptr), mDone(nullptr), mRefs(2), mFinished(false)
+{
+   mArgv = static_cast<char**>(memoryAlloc(sizeof(char*) * (argc > 0 ? argc : 1)));
+   for (S32 i = 0; i < argc; i++)
+      mArgv[i] = copyText(argv[i]);
+   mDone = engineNew<Host::Semaphore>(0, 1);
+}
+
+ThreadCall::~ThreadCall()
+{
+   for (S32 i = 0; i < mArgc; i++)
+      memoryFree(mArgv[i]);
+   memoryFree(mArgv);
+   memoryFree(mResult);
+   engineDelete(mDone);
+}
+
+void ThreadCall::finish(const char* result)
+{
+   bool expected = false;
+   if (!mFinished.compare_exchange_strong(expected, true))
+      return;
+   mResult = copyText(result);
+   mDone->release();
+}
+
+void ThreadCall::run()
+{
+   if (mFinished.load())
+      return;
+   finish(Con::execute(mArgc, getArgv()));
+}
+
+void ThreadCall::release()
+{
+   finish("");
+   unref();
+}
+
+void ThreadCall::unref()
+{
+   if (mRefs.fetch_sub(1) == 1)
+   {
+      this->~ThreadCall();
+      memoryFree(this);
+   }
+}
+
+void setThreadCallPoster(ThreadCallPoster poster)
+{
+   gThreadCallPoster = poster;
+}
+
+// ---- Execute ----------------------------------------------------------------
+
+const char* execute(S32 argc, const char* argv[])
+{
+   if (argc < 1 || !argv || !argv[0])
+      return "";
+
+   if (!Host::isMainThread())
+   {
+      ThreadCall* call = new (memoryAlloc(sizeof(ThreadCall))) ThreadCall(argc, argv);
+      // This thread touches nothing of the console: a call that cannot be
+      // posted is dropped and gives the empty result.
+      if (!gThreadCallPoster || !gThreadCallPoster(call))
+         call->release();
+      call->mDone->acquire();
+      char* result = call->mResult;
+      call->mResult = nullptr;
+      call->unref();
+      return tThreadResult.take(result);
+   }
+
+   StringTableEntry name = StringTable ? StringTable->lookup(argv[0]) : nullptr;
+   Namespace::Entry* entry = name ? Namespace::lookup(Namespace::global(), name) : nullptr;
+   if (!entry)
+   {
+      Con::warnf(ConsoleTypeScript, "%s: Unknown command.", argv[0]);
+      Con::resetArgBuffer();
+      return "";
+   }
+   return entry->execute(argc, argv, &gEvalState);
+}
+
+const char* execute(SimObject* object, S32 argc, const char* argv[])
+{
+   if (argc < 2 || !argv || !argv[0])
+      return "";
+   if (!object || !gObjectInterface)
+   {
+      Con::errorf(ConsoleTypeScript, "Con::execute - no object to call %s on.", argv[0]);
+      return "";
+   }
+
+   Namespace* ns = gObjectInterface->getNamespace(object);
+   U32 id = gObjectInterface->getId(object);
+   if (!ns)
+   {
+      Con::warnf(ConsoleTypeScript, "Con::execute - %d has no namespace: %s", S32(id), argv[0]);
+      return "";
+   }
+
+   StringTableEntry name = StringTable ? StringTable->lookup(argv[0]) : nullptr;
+   Namespace::Entry* entry = name ? Namespace::lookup(ns, name) : nullptr;
+   if (!entry)
+   {
+      Con::resetArgBuffer();
+      return "";
+   }
+
+   // The id text lives in this call's frame, so nested calls cannot change it.
+   char idText[32];
+   std::snprintf(idText, sizeof(idText), "%d", S32(id));
+   const char* oldArg1 = argv[1];
+   argv[1] = idText;
+   SimObject* oldThis = gEvalState.thisObject;
+   gEvalState.thisObject = object;
+   const char* result = entry->execute(argc, argv, &gEvalState);
+   gEvalState.thisObject = oldThis;
+   argv[1] = oldArg1;
+   return result;
+}
+
+const char* executef(S32 argc, ...)
+{
+   if (argc < 1 || U32(argc) > MaxExecutefArgs)
+   {
+      Con::errorf("Con::executef - %d arguments given, 1 to %u allowed.", argc, MaxExecutefArgs);
+      return "";
+   }
+   const char* argv[MaxExecutefArgs];
+   va_list args;
+   va_start(args, argc);
+   for (S32 i = 0; i < argc; i++)
+      argv[i] = va_arg(args, const char*);
+   va_end(args);
+   return execute(argc, argv);
+}
+
+const char* executef(SimObject* object, S32 argc, ...)
+{
+   if (argc < 1 || U32(argc) > MaxExecutefArgs)
+   {
+      Con::errorf("Con::executef - %d arguments given, 1 to %u allowed.", argc, MaxExecutefArgs);
+      return "";
+   }
+   const char* argv[MaxExecutefArgs + 1];
+   va_list args;
+   va_start(args, argc);
+   argv[0] = va_arg(args, const char*);
+   argv[1] = argv[0];
+   for (S32 i = 1; i < argc; i++)
+      argv[i + 1] = va_arg(args, const char*);
+   va_end(args);
+   return execute(object, argc + 1, argv);
+}
+
+void setObjectInterface(const ObjectInterface* objectInterface)
+{
+   gObjectInterface = objectInterface;
+}
+
+// ---- Evaluate ---------------------------------------------------------------
+
+void setEvaluator(Evaluator evaluator)
+{
+   gEvaluator = evaluator;
+}
+
+const char* evaluate(const char* text, const char* fileName)
+{
+   if (!gEvaluator)
+   {
+      Con::errorf(ConsoleTypeScript, "Con::evaluate - no script compiler is installed.");
+      return "";
+   }
+   StringTableEntry name = fileName ? StringTable->insert(fileName) : nullptr;
+   const char* result = gEvaluator(text ? text : "", name, name ? -1 : 0);
+   return result ? result : "";
+}
+
+const char* evaluatef(const char* format, ...)
+{
+   char buffer[EvaluatefBufferSize];
+   va_list args;
+   va_start(args, format);
+   S32 length = std::vsnprintf(buffer, sizeof(buffer), format, args);
+   va_end(args);
+   // A cut script text could mean something else: refuse it whole.
+   if (length < 0 || U32(length) >= sizeof(buffer))
+   {
+      Con::errorf(ConsoleTypeScript, "Con::evaluatef - script text of %d bytes is too long (at most %u); not run.",
+                  length, EvaluatefBufferSize - 1);
+      return "";
+   }
+   return evaluate(buffer, nullptr);
+}
+
+}  // namespace Con

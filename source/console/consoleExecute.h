@@ -1,0 +1,84 @@
+#pragma once
+// Calling script functions and methods by name from native code, and running
+// script text.
+#include "platform/types.h"
+#include "core/stringTable.h"
+#include <atomic>
+
+class SimObject;
+class Namespace;
+namespace Host {
+class Semaphore;
+}
+
+namespace Con {
+
+/// Calls the global function argv[0] with argv[1..argc-1]. May be called
+/// from any thread: another thread's call is run by the main thread and the
+/// caller waits for it. The result is console-owned text (on another thread,
+/// valid until that thread's next call).
+const char* execute(S32 argc, const char* argv[]);
+/// Calls the method argv[0] on object; argv[1] is replaced by the object's id
+/// during the call. A method the object does not have is skipped silently.
+const char* execute(SimObject* object, S32 argc, const char* argv[]);
+/// The same with the arguments as a list of texts: argc counts name and
+/// arguments (at most 128).
+const char* executef(S32 argc, ...);
+/// Calls object's method name with the arguments that follow; argc counts
+/// name and arguments, and the method receives the object's id as argument 1.
+const char* executef(SimObject* object, S32 argc, ...);
+
+/// Compiles and runs script text. With a file name the code runs in a frame
+/// of its own; without one in the innermost frame (or at global scope).
+const char* evaluate(const char* text, const char* fileName = nullptr);
+/// Formats the script text (at most 4095 bytes) and evaluates it.
+const char* evaluatef(const char* format, ...) ENGINE_PRINTF(1, 2);
+
+/// How the console reaches simulation objects; installed by the simulation.
+struct ObjectInterface
+{
+   Namespace* (*getNamespace)(SimObject* object);
+   U32 (*getId)(SimObject* object);
+};
+void setObjectInterface(const ObjectInterface* objectInterface);
+
+/// Compiles and runs text (setFrame as for the interpreter: -1 a new frame,
+/// 0 the innermost one); installed by the script compiler.
+typedef const char* (*Evaluator)(const char* text, StringTableEntry fileName, S32 setFrame);
+void setEvaluator(Evaluator evaluator);
+
+/// A global call made on another thread, handed to the main thread.
+class ThreadCall
+{
+public:
+   S32 getArgc() const { return mArgc; }
+   const char** getArgv() const { return const_cast<const char**>(mArgv); }
+   /// Main thread: runs the call, keeps a copy of its result and wakes the
+   /// waiting thread. Runs at most once.
+   void run();
+   /// Drops the holder's reference; must be called exactly once, after run()
+   /// or instead of it (a call dropped unrun gives the waiting thread "").
+   void release();
+
+private:
+   friend const char* execute(S32 argc, const char* argv[]);
+   ThreadCall(S32 argc, const char* argv[]);
+   ~ThreadCall();
+   void finish(const char* result);
+   void unref();
+
+   S32 mArgc;
+   char** mArgv;
+   char* mResult;
+   Host::Semaphore* mDone;
+   std::atomic<S32> mRefs;
+   std::atomic<bool> mFinished;
+};
+
+/// Hands a call to the main thread (the simulation posts it as an event at
+/// the current time). Returns false when it could not be posted; on true the
+/// poster calls run() on the main thread and release() once it is done.
+typedef bool (*ThreadCallPoster)(ThreadCall* call);
+void setThreadCallPoster(ThreadCallPoster poster);
+
+}  // namespace Con
