@@ -1,4 +1,5 @@
 #include "core/utf16Buffer.h"
+#include "core/frameAllocator.h"
 #include "core/unicode.h"
 #include <cstring>
 
@@ -73,16 +74,15 @@ void UTF16Buffer::setFromUTF8(const UTF8* text)
       return;
    }
    // Each byte yields at most one unit, so length + 1 units always hold the
-   // text and its NUL. The conversion runs straight in the buffer's array,
-   // which is then shrunk to what was written.
-   mBuffer.setSize(byteLength + 1);
-   U32 units = convertUTF8toUTF16(text, mBuffer.address(), byteLength + 1);
+   // text and its NUL. Converted in scratch space, then copied at its exact size.
+   FrameTemp<UTF16> scratch(byteLength + 1);
+   U32 units = convertUTF8toUTF16(text, scratch.address(), byteLength + 1);
    if (units == 0)
    {
       setEmpty();
       return;
    }
-   mBuffer.setSize(units + 1);
+   setFromUnits(scratch.address(), units);
    mBuffer.compact();
 }
 

@@ -1,3 +1,4 @@
+#include "core/frameAllocator.h"
 #include "core/utf16Buffer.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -131,4 +132,23 @@ TEST(UTF16Buffer, SubstringAndCutting)
    UTF16Buffer piece(big, 0, 30);
    EXPECT_EQ(big.length(), 10u);
    EXPECT_EQ(big.getCapacity(), 16u);
+}
+
+TEST(UTF16Buffer, FromUTF8GivesScratchSpaceBack)
+{
+   FrameAllocator::init(256);
+   FrameAllocator::alloc(16);
+   U32 mark = FrameAllocator::getWaterMark();
+   // Fits the frame space, then too big for it (taken from the heap instead).
+   const std::string texts[] = {"short \xC3\xA9", std::string(500, 'w')};
+   for (const std::string& t : texts)
+   {
+      UTF16Buffer b;
+      b.setFromUTF8(t.c_str());
+      char back[600];
+      b.getUTF8(back, sizeof(back));
+      EXPECT_EQ(back, t);
+      EXPECT_EQ(FrameAllocator::getWaterMark(), mark);
+   }
+   FrameAllocator::destroy();
 }
