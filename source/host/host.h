@@ -161,3 +161,14 @@ void releaseAddressSpace(void* address, U64 bytes);
 U32 pageSize();
 
 }  // namespace Host
+
+namespace Host {
+
+// ---- Clipboard --------------------------------------------------------------------
+/// The clipboard's text (UTF-8). False, with an empty text, when it holds no text
+/// or there is no display (SDL video is not up).
+bool getClipboardText(std::string& text);
+/// Puts text on the clipboard; false for null text or when there is no display.
+bool setClipboardText(const char* text);
+
+}  // namespace Host

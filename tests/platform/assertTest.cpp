@@ -2,12 +2,31 @@
 #include "platform/platformAssert.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
+// The console prints only to its consumers, and only once started: these tests
+// read its output on stdout.
+void stdoutConsumer(ConsolePrintLevel, const char* line)
+{
+   std::printf("%s\n", line);
+   std::fflush(stdout);
+}
+class ConsoleOnStdout : public ::testing::Environment {
+public:
+   void SetUp() override
+   {
+      Con::init();
+      Con::addConsumer(stdoutConsumer);
+   }
+};
+[[maybe_unused]] ::testing::Environment* const gConsoleOnStdout =
+   ::testing::AddGlobalTestEnvironment(new ConsoleOnStdout);
+
 // Records the box instead of showing it, and answers with a fixed choice.
 class RecordingAssert : public PlatformAssert {
 public:

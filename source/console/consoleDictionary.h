@@ -1,0 +1,150 @@
+#pragma once
+// Variable dictionaries (the global variables and the locals of each call
+// frame) and the evaluation state that holds them.
+#include "core/stringTable.h"
+#include "core/tVector.h"
+#include "platform/types.h"
+
+class SimObject;
+class Namespace;
+class CodeBlock;
+class ConsoleEvalState;
+struct EnumTable;
+
+class VariableDictionary
+{
+public:
+   /// Buckets of a new table; growth goes to 4 x count - 1 (59, 235, 939, ...).
+   static const S32 InitialBuckets = 15;
+
+   struct Entry
+   {
+      enum : S32
+      {
+         TypeInternalInt = -3,
+         TypeInternalFloat = -2,
+         TypeInternalString = -1,
+      };
+
+      StringTableEntry mName;
+      Entry* mNext;          ///< next entry of the bucket
+      S32 mType;             ///< internal type, or the console type id of a bound variable
+      char* mStringValue;    ///< heap buffer, or the shared empty string
+      S32 mIntValue;
+      F32 mFloatValue;
+      U32 mBufferLen;        ///< capacity of mStringValue, a multiple of 16 (0 for the empty string)
+      void* mDataPtr;        ///< native storage of a bound variable
+
+      explicit Entry(StringTableEntry name);
+      ~Entry();
+      Entry(const Entry&) = delete;
+      Entry& operator=(const Entry&) = delete;
+
+      /// The text: integers as "%d", floats as "%.7g" (both in a console return
+      /// buffer), bound variables as their console type's text.
+      const char* getStringValue();
+      S32 getIntValue();
+      F32 getFloatValue();
+
+      void setStringValue(const char* value);
+      void setIntValue(S32 value);
+      void setFloatValue(F32 value);
+      /// Drops the text buffer (the entry then holds the shared empty string).
+      void freeStringBuffer();
+   };
+
+   /// Bucket table, shared between a frame and the frames that refer to it.
+   struct HashTableData
+   {
+      VariableDictionary* owner;
+      S32 size;
+      S32 count;
+      Entry** data;
+   };
+
+   HashTableData* hashTable;
+   ConsoleEvalState* exprState;
+   StringTableEntry scopeName;   ///< function of the frame, or null
+   Namespace* scopeNamespace;    ///< namespace of the frame's function, or null
+   CodeBlock* code;              ///< code block being run in the frame
+   U32 ip;                       ///< instruction position in code
+
+   /// A dictionary with its own empty table.
+   explicit VariableDictionary(ConsoleEvalState* state);
+   /// A dictionary that uses table (owned by another dictionary).
+   VariableDictionary(ConsoleEvalState* state, HashTableData* table);
+   ~VariableDictionary();
+   VariableDictionary(const VariableDictionary&) = delete;
+   VariableDictionary& operator=(const VariableDictionary&) = delete;
+
+   /// The entry of an interned name, or null.
+   Entry* lookup(StringTableEntry name) const;
+   /// The entry of an interned name, created when absent.
+   Entry* add(StringTableEntry name);
+   /// Unlinks and frees an entry of this table.
+   void remove(Entry* entry);
+
+   /// The text of a variable, or the empty text when there is none (with a
+   /// warning when "Con::warnUndefinedVariables" is on).
+   const char* getVariable(StringTableEntry name, bool* valid = nullptr);
+   void setVariable(StringTableEntry name, const char* value);
+   /// Binds a variable to native storage of a console type.
+   void addVariable(StringTableEntry name, S32 type, void* dataPtr);
+   bool removeVariable(StringTableEntry name);
+
+   /// Frees every entry; the table goes back to 15 buckets (the bucket array is kept).
+   void reset();
+
+   /// Writes the variables matching pattern ('*', '?', case ignored), sorted by
+   /// name, as script assignments: to the console, or to fileName (appended when
+   /// append is set, else replacing the file).
+   void exportVariables(const char* pattern, const char* fileName, bool append);
+   /// Deletes the variables matching pattern, bound ones included.
+   void deleteVariables(const char* pattern);
+
+   /// The name of the best completion of prevText (see canTabComplete), or null.
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+   /// Entries collected bucket by bucket (each chain in order).
+   void collectEntries(Vector<Entry*>& entries) const;
+
+private:
+   void growTable();
+};
+
+/// The interpreter's state: the global variables and the call-frame stack.
+class ConsoleEvalState
+{
+public:
+   SimObject* thisObject;                       ///< this-object of the running native call
+   VariableDictionary::Entry* currentVariable;  ///< the interpreter's current variable
+   bool traceOn;
+   VariableDictionary globalVars;
+   Vector<VariableDictionary*> stack;           ///< call frames, innermost last
+
+   ConsoleEvalState();
+   ~ConsoleEvalState();
+   ConsoleEvalState(const ConsoleEvalState&) = delete;
+   ConsoleEvalState& operator=(const ConsoleEvalState&) = delete;
+
+   /// Pushes a frame with its own empty table.
+   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   /// Pushes a frame that shares the table of the frame at stackIndex (its own
+   /// table when there is no frame there).
+   void pushFrameRef(S32 stackIndex);
+   /// Removes the innermost frame; frees the table only when the frame owns it.
+   void popFrame();
+   /// Pops every frame and frees every global variable.
+   void reset();
+};
+
+/// The one evaluation state (never destroyed).
+extern ConsoleEvalState& gEvalState;
+
+namespace Con {
+/// Bound to "Con::warnUndefinedVariables": reading an undefined variable warns.
+extern bool gWarnUndefinedVariables;
+/// Interns a variable name, adding sigil at the front when the name lacks it
+/// (creates the string table when there is none yet).
+StringTableEntry internVariableName(const char* name, char sigil);
+}  // namespace Con
