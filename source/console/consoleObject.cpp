@@ -1,0 +1,294 @@
+#include "console/consoleObject.h"
+#include "console/consoleNamespace.h"
+#include "core/bitStream.h"
+#include <cstring>
+
+namespace {
+
+constinit AbstractClassRep* gClassList = nullptr;
+bool gInitialized = false;
+
+struct ClassIdTable
+{
+   Vector<AbstractClassRep*> classes;  // in id order
+   U32 bitSize = 0;
+};
+ClassIdTable gClassIdTables[AbstractClassRep::ClassGroupCount][AbstractClassRep::ClassTypeCount];
+
+AbstractClassRep::FieldList& tempFieldList()
+{
+   static AbstractClassRep::FieldList list;
+   return list;
+}
+
+StringTableEntry intern(const char* text)
+{
+   if (!StringTable)
+      InternedStringTable::create();
+   return StringTable->insert(text ? text : "");
+}
+
+StringTableEntry internOrNull(const char* text)
+{
+   return text ? intern(text) : nullptr;
+}
+
+// "<group name with spaces as '_'><suffix>", interned.
+StringTableEntry groupRecordName(const char* groupName, const char* suffix)
+{
+   const char* name = groupName ? groupName : "";
+   const dsize_t nameLen = std::strlen(name);
+   const dsize_t suffixLen = std::strlen(suffix);
+   char* buffer = static_cast<char*>(memoryAlloc(nameLen + suffixLen + 1));
+   for (dsize_t i = 0; i < nameLen; i++)
+      buffer[i] = name[i] == ' ' ? '_' : name[i];
+   std::memcpy(buffer + nameLen, suffix, suffixLen + 1);
+   StringTableEntry result = intern(buffer);
+   memoryFree(buffer);
+   return result;
+}
+
+AbstractClassRep::Field makeField(StringTableEntry fieldName, S32 type)
+{
+   AbstractClassRep::Field f;
+   f.fieldName = fieldName;
+   f.groupName = nullptr;
+   f.docs = nullptr;
+   f.groupExpand = false;
+   f.type = type;
+   f.offset = 0;
+   f.elementCount = 0;
+   f.table = nullptr;
+   f.flags = 0;
+   f.validator = nullptr;
+   f.setDataFn = &ConsoleObject::defaultProtectedSetFn;
+   f.getDataFn = &ConsoleObject::defaultProtectedGetFn;
+   return f;
+}
+
+void classIdTableFn(U32 classGroup, U32 classType, U32* bitSize, U32* classCount)
+{
+   *bitSize = AbstractClassRep::getClassIdBitSize(classGroup, classType);
+   *classCount = AbstractClassRep::getClassCount(classGroup, classType);
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
+// AbstractClassRep
+
+AbstractClassRep::AbstractClassRep(const char* className, U32 groupMask, S32 classType,
+                                   AbstractClassRep* (*parentRepFn)())
+   : mClassGroupMask(groupMask), mClassType(classType), mClassName(className), mNextClass(gClassList),
+     mParentClass(nullptr), mParentRepFn(parentRepFn), mNamespace(nullptr)
+{
+   for (U32 g = 0; g < ClassGroupCount; g++)
+      mClassId[g] = -1;
+   gClassList = this;
+}
+
+AbstractClassRep* AbstractClassRep::getParentClass()
+{
+   // The parent's representative may live in a file initialised after this
+   // one, so it is looked up on first use.
+   if (!mParentClass && mParentRepFn)
+      mParentClass = mParentRepFn();
+   return mParentClass;
+}
+
+const AbstractClassRep::Field* AbstractClassRep::findField(StringTableEntry fieldName) const
+{
+   for (const Field& f : mFieldList)
+      if (f.fieldName == fieldName)
+         return &f;
+   return nullptr;
+}
+
+bool AbstractClassRep::isClass(AbstractClassRep* other)
+{
+   for (AbstractClassRep* walk = this; walk; walk = walk->getParentClass())
+      if (walk == other)
+         return true;
+   return false;
+}
+
+AbstractClassRep* AbstractClassRep::getClassList()
+{
+   return gClassList;
+}
+
+bool AbstractClassRep::isInitialized()
+{
+   return gInitialized;
+}
+
+AbstractClassRep::FieldList& AbstractClassRep::getTempFieldList()
+{
+   return tempFieldList();
+}
+
+void AbstractClassRep::linkNamespaceToParent()
+{
+   AbstractClassRep* parent = getParentClass();
+   if (parent && parent->mNamespace && mNamespace)
+      Namespace::classLinkTo(mNamespace, parent->mNamespace);
+}
+
+U32 AbstractClassRep::computeIdBitSize(U32 count)
+{
+   // Bits of the power of two at or above count + 1.
+   const U64 value = U64(count) + 1;
+   U32 bits = 0;
+   while ((U64(1) << bits) < value)
+      bits++;
+   return bits;
+}
+
+U32 AbstractClassRep::getClassCount(U32 group, U32 type)
+{
+   if (group >= ClassGroupCount || type >= ClassTypeCount)
+      return 0;
+   return gClassIdTables[group][type].classes.size();
+}
+
+U32 AbstractClassRep::getClassIdBitSize(U32 group, U32 type)
+{
+   if (group >= ClassGroupCount || type >= ClassTypeCount)
+      return 0;
+   return gClassIdTables[group][type].bitSize;
+}
+
+AbstractClassRep* AbstractClassRep::findClassRep(U32 group, U32 type, S32 classId)
+{
+   if (group >= ClassGroupCount || type >= ClassTypeCount || classId < 0 ||
+       U32(classId) >= gClassIdTables[group][type].classes.size())
+      return nullptr;
+   return gClassIdTables[group][type].classes[U32(classId)];
+}
+
+void AbstractClassRep::initialize()
+{
+   if (gInitialized)
+      return;
+
+   // 1. Each class's namespace, named after the class.
+   for (AbstractClassRep* walk = gClassList; walk; walk = walk->mNextClass)
+   {
+      const char* name = walk->mClassName;
+      walk->mNamespace = name && *name ? Namespace::find(intern(name)) : Namespace::global();
+      walk->mNamespace->mClassRep = walk;
+   }
+
+   // 2. Field lists, each built in the shared temporary list.
+   FieldList& temp = tempFieldList();
+   for (AbstractClassRep* walk = gClassList; walk; walk = walk->mNextClass)
+   {
+      temp.clear();
+      walk->init();
+      walk->mFieldList = temp;
+   }
+   temp.clear();
+
+   // 3. Class ids per group and type, in byte order of the class names.
+   for (U32 g = 0; g < ClassGroupCount; g++)
+   {
+      for (U32 t = 0; t < ClassTypeCount; t++)
+      {
+         ClassIdTable& table = gClassIdTables[g][t];
+         table.classes.clear();
+         for (AbstractClassRep* walk = gClassList; walk; walk = walk->mNextClass)
+            if (walk->mClassType == S32(t) && (walk->mClassGroupMask & (1u << g)))
+               table.classes.push_back(walk);
+         table.classes.sort([](AbstractClassRep* const* a, AbstractClassRep* const* b) {
+            if ((*a)->mClassType != (*b)->mClassType)
+               return (*a)->mClassType < (*b)->mClassType ? -1 : 1;
+            return std::strcmp((*a)->mClassName, (*b)->mClassName);
+         });
+         for (U32 i = 0; i < table.classes.size(); i++)
+            table.classes[i]->mClassId[g] = S32(i);
+         table.bitSize = computeIdBitSize(table.classes.size());
+      }
+   }
+   BitStream::setClassIdTableFn(&classIdTableFn);
+
+   gInitialized = true;
+}
+
+//-----------------------------------------------------------------------------
+// ConsoleObject
+
+const char* ConsoleObject::getClassName() const
+{
+   AbstractClassRep* rep = getClassRep();
+   return rep ? rep->getClassName() : "";
+}
+
+ConsoleObject* ConsoleObject::create(const char* className)
+{
+   if (!className)
+      return nullptr;
+   for (AbstractClassRep* walk = gClassList; walk; walk = walk->getNextClass())
+      if (std::strcmp(walk->getClassName(), className) == 0)
+         return walk->create();
+   return nullptr;
+}
+
+bool ConsoleObject::defaultProtectedSetFn(ConsoleObject*, const char*)
+{
+   return true;
+}
+
+const char* ConsoleObject::defaultProtectedGetFn(ConsoleObject*, const char* data)
+{
+   return data;
+}
+
+void ConsoleObject::addField(const char* fieldName, S32 type, dsize_t offset, S32 elementCount,
+                             const EnumTable* table, const char* docs)
+{
+   AbstractClassRep::Field f = makeField(intern(fieldName), type);
+   f.docs = internOrNull(docs);
+   f.offset = offset;
+   f.elementCount = elementCount;
+   f.table = table;
+   tempFieldList().push_back(f);
+}
+
+void ConsoleObject::addProtectedField(const char* fieldName, S32 type, dsize_t offset,
+                                      AbstractClassRep::SetDataNotify setDataFn,
+                                      AbstractClassRep::GetDataNotify getDataFn, const EnumTable* table,
+                                      const char* docs)
+{
+   AbstractClassRep::Field f = makeField(intern(fieldName), type);
+   f.docs = internOrNull(docs);
+   f.offset = offset;
+   f.elementCount = 1;
+   f.table = table;
+   if (setDataFn)
+      f.setDataFn = setDataFn;
+   if (getDataFn)
+      f.getDataFn = getDataFn;
+   tempFieldList().push_back(f);
+}
+
+void ConsoleObject::addDeprecatedField(const char* fieldName)
+{
+   tempFieldList().push_back(makeField(intern(fieldName), AbstractClassRep::DeprecatedFieldType));
+}
+
+void ConsoleObject::addGroup(const char* groupName, const char* docs)
+{
+   AbstractClassRep::Field f = makeField(groupRecordName(groupName, "_begingroup"),
+                                         AbstractClassRep::StartGroupFieldType);
+   f.groupName = intern(groupName);
+   f.docs = internOrNull(docs);
+   tempFieldList().push_back(f);
+}
+
+void ConsoleObject::endGroup(const char* groupName)
+{
+   AbstractClassRep::Field f = makeField(groupRecordName(groupName, "_endgroup"),
+                                         AbstractClassRep::EndGroupFieldType);
+   f.groupName = intern(groupName);
+   tempFieldList().push_back(f);
+}
