@@ -679,7 +679,8 @@ void ConsoleEvalState::popFrame()
       return;
    VariableDictionary* frame = stack.last();
    stack.pop_back();
-   if (currentVariable && frame->hashTable->owner == frame)
+   // Forget the current variable when it is one of the locals freed here.
+   if (currentVariable && frame->hashTable->owner == frame && frame->lookup(currentVariable->mName) == currentVariable)
       currentVariable = nullptr;
    engineDelete(frame);
 }

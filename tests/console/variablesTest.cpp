@@ -350,10 +350,16 @@ TEST_F(Variables, FramesAndSharedTables)
    EXPECT_STREQ(Con::getLocalVariable("a"), "");
    gEvalState.popFrame();
 
+   // The interpreter's current variable is forgotten only with the locals it is one of.
+   VariableDictionary::Entry* global = gEvalState.globalVars.add(name("$test::current"));
    gEvalState.pushFrame(name("inner"), nullptr);
    EXPECT_STREQ(Con::getLocalVariable("a"), "");
+   gEvalState.currentVariable = global;
    gEvalState.popFrame();
+   EXPECT_EQ(gEvalState.currentVariable, global);
+   gEvalState.currentVariable = outer->lookup(name("%a"));
    gEvalState.popFrame();
+   EXPECT_EQ(gEvalState.currentVariable, nullptr);
    EXPECT_TRUE(gEvalState.stack.empty());
 }
 
