@@ -1,4 +1,6 @@
 #include "game/engineServices.h"
+#include "console/consoleReturn.h"
+#include <cstring>
 
 bool netGhostRegistrationFlag = false;
 
@@ -51,3 +53,19 @@ ShapeResourceCreator shapeResourceCreator() { return sShapeCreator; }
 void setShapeResourceCreator(ShapeResourceCreator creator) { sShapeCreator = creator; }
 
 }  // namespace EngineServices
+
+const char* getStringUnit(const char* delimiters, const char* text, U32 index)
+{
+   for (U32 i = 0; i < index; i++)
+   {
+      size_t span = std::strcspn(text, delimiters);
+      if (text[span] == 0)
+         return "";
+      text += span + 1;
+   }
+   size_t length = std::strcspn(text, delimiters);
+   char* result = Con::getReturnBuffer(U32(length + 1));
+   std::memcpy(result, text, length);
+   result[length] = 0;
+   return result;
+}

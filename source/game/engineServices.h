@@ -144,6 +144,11 @@ void setShapeResourceCreator(ShapeResourceCreator creator);
 
 }  // namespace EngineServices
 
+/// Unit number index (from 0) of text, where every single character of delimiters ends
+/// a unit (two delimiters in a row enclose an empty unit). The result is a copy in the
+/// console's return buffer; the empty text when there are not that many units.
+const char* getStringUnit(const char* delimiters, const char* text, U32 index);
+
 /// Set by a network connection around the registration of each ghost-always object it
 /// receives; sound profiles look up their buffers during preload only while it is set.
 extern bool netGhostRegistrationFlag;

@@ -4,12 +4,20 @@
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platformWin32/platformWin32.h"
+#include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "console/console.h"
+
+namespace {
+
+const U32 FrameAllocatorSize = 0x300000;   // 3 MiB of scratch space
+
+}  // namespace
 
 bool initLibraries()
 {
    PlatformAssert::create();
+   FrameAllocator::init(FrameAllocatorSize);
    InternedStringTable::create();
 
    Platform::registerPlatformVariables();
@@ -42,5 +50,6 @@ void shutdownLibraries()
 {
    Platform::shutdown();
    InternedStringTable::destroy();
+   FrameAllocator::destroy();
    PlatformAssert::destroy();
 }

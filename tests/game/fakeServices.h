@@ -28,6 +28,7 @@ public:
    bool canvasHandles = false;
    bool activeHandles = false;
    bool entryScriptFound = true;
+   CallLog variablesAtEntryScript;   // start-up variables as the entry script sees them
 
    // Canvas
    void renderFrame(bool preRenderOnly, bool swapBuffers) override
@@ -94,6 +95,8 @@ public:
    bool runEntryScript(S32 argc, const char** argv) override
    {
       log.push_back("entryScript:" + std::to_string(argc));
+      for (const char* name : {"Game::argc", "Game::argv0", "Game::argv1", "$platform", "timeScale"})
+         variablesAtEntryScript.push_back(Con::getVariable(name));
       return entryScriptFound;
    }
    void callOnExit() override { log.push_back("onExit"); }

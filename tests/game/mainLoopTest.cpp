@@ -128,10 +128,7 @@ TEST_F(MainLoopFixture, MainRunsTheLoopUntilQuit)
    const char* argv[] = {"/opt/game/engine", "start.cs"};
    EXPECT_EQ(game.main(2, argv), 0);
    EXPECT_FALSE(game.isRunning());
-   EXPECT_STREQ(Con::getVariable("Game::argc"), "2");
-   EXPECT_STREQ(Con::getVariable("Game::argv0"), "/opt/game/engine");
-   EXPECT_STREQ(Con::getVariable("Game::argv1"), "start.cs");
-   EXPECT_STREQ(Con::getVariable("$platform"), "windows");
+   EXPECT_EQ(services.variablesAtEntryScript, (CallLog{"2", "/opt/game/engine", "start.cs", "windows", "1"}));
 
    CallLog milestones;
    for (const std::string& s : services.log)
