@@ -131,10 +131,7 @@ protected:
 class ConsoleObject
 {
 public:
-   ConsoleObject() = default;
    virtual ~ConsoleObject() = default;
-   ConsoleObject(const ConsoleObject&) = delete;
-   ConsoleObject& operator=(const ConsoleObject&) = delete;
 
    /// The class representative; null for the root.
    virtual AbstractClassRep* getClassRep() const { return nullptr; }
@@ -172,7 +169,7 @@ public:
 };
 
 template <class T>
-class ConcreteClassRep final : public AbstractClassRep
+class ConcreteClassRep : public AbstractClassRep
 {
 public:
    ConcreteClassRep(const char* className, U32 groupMask, S32 classType, AbstractClassRep* (*parentRepFn)())
