@@ -1,5 +1,6 @@
 // The engine heap: best fit over a red-black tree of free sizes, blocks merged on free.
 #include "platform/engineHeap.h"
+#include "platform/profiler.h"
 #include "platform/platformAssert.h"
 #include "console/console.h"
 #include "host/host.h"
@@ -667,6 +668,7 @@ void* EngineHeap::alloc(dsize_t size, bool isArray)
    if (size == 0)
       return nullptr;
    Guard guard(*this);
+   PROFILE_SCOPE(MemoryAlloc);
    return allocLocked(size, isArray);
 }
 
@@ -713,6 +715,7 @@ void EngineHeap::free(void* ptr)
    if (!ptr)
       return;
    Guard guard(*this);
+   PROFILE_SCOPE(MemoryFree);
    if (!validInUse(ptr))
    {
       AssertFatal(false, "EngineHeap::free - not an allocated block of this heap");
@@ -736,6 +739,7 @@ void* EngineHeap::realloc(dsize_t size, void* ptr)
       return nullptr;
    }
    Guard guard(*this);
+   PROFILE_SCOPE(MemoryRealloc);
    if (!validInUse(ptr))
    {
       AssertFatal(false, "EngineHeap::realloc - not an allocated block of this heap");
