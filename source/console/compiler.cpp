@@ -1,0 +1,358 @@
+// Compile state of the script compiler: constant tables, identifier fixups,
+// line pairs and the conversion rules between result types.
+#include "console/compiler.h"
+
+#include "console/console.h"
+#include "core/stream.h"
+#include "platform/platformMemory.h"
+#include "platform/platformString.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Compiler
+{
+
+namespace
+{
+
+S32 asciiLower(U8 c)
+{
+   return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+bool equalIgnoringCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      if (asciiLower(U8(*a)) != asciiLower(U8(*b)))
+         return false;
+      if (*a == 0)
+         return true;
+   }
+}
+
+struct CompileState
+{
+   CompilerStringTable globalStrings;
+   CompilerStringTable functionStrings;
+   CompilerFloatTable globalFloats;
+   CompilerFloatTable functionFloats;
+   CompilerIdentTable idents;
+   CompilerStringTable* currentStrings = &globalStrings;
+   CompilerFloatTable* currentFloats = &globalFloats;
+   IdentifierMode identMode = IdentifiersInMemory;
+   bool inFunction = false;
+   U32 lineBreakCount = 0;
+   // Pair table being filled while emitting (set by generateCode).
+   U32* pairs = nullptr;
+   U32 pairCapacity = 0;
+   U32 pairsRecorded = 0;
+};
+
+CompileState& state()
+{
+   static CompileState sState;
+   return sState;
+}
+
+}  // namespace
+
+U32 conversionOpcode(TypeReq to, TypeReq from)
+{
+   static const U32 table[4][4] = {
+      // to:  none            int               float              string
+      { OP_INVALID, OP_INVALID, OP_INVALID, OP_INVALID },                // from none
+      { OP_INT_TO_NONE, OP_INVALID, OP_INT_TO_FLOAT, OP_INT_TO_STR },    // from int
+      { OP_FLOAT_TO_NONE, OP_FLOAT_TO_INT, OP_INVALID, OP_FLOAT_TO_STR },// from float
+      { OP_STR_TO_NONE, OP_STR_TO_INT, OP_STR_TO_FLOAT, OP_INVALID },    // from string
+   };
+   if (U32(to) > TypeReqString || U32(from) > TypeReqString)
+      return OP_INVALID;
+   return table[from][to];
+}
+
+// ---- CompilerStringTable -----------------------------------------------------------
+
+U32 CompilerStringTable::add(const char* str, bool caseSens, bool tag)
+{
+   if (!str)
+      str = "";
+   for (const Entry& entry : mEntries)
+   {
+      if (entry.tag != tag)
+         continue;
+      const char* text = mBytes.address() + entry.start;
+      if (caseSens ? std::strcmp(text, str) == 0 : equalIgnoringCase(text, str))
+         return entry.start;
+   }
+
+   const size_t textLen = std::strlen(str);
+   U64 len = U64(textLen) + 1;
+   if (tag && len < 7)
+      len = 7;
+   AssertFatal(U64(mTotalLen) + len <= 0x7FFFFFFFu, "CompilerStringTable::add - table too large");
+
+   Entry entry;
+   entry.start = mTotalLen;
+   entry.len = U32(len);
+   entry.tag = tag;
+   mEntries.push_back(entry);
+
+   mBytes.setSize(mTotalLen + U32(len));
+   char* dst = mBytes.address() + mTotalLen;
+   std::memcpy(dst, str, textLen + 1);
+   if (len > textLen + 1)
+      std::memset(dst + textLen + 1, 0, size_t(len - textLen - 1));
+   mTotalLen += U32(len);
+   return entry.start;
+}
+
+U32 CompilerStringTable::addIntString(S32 value)
+{
+   char buf[32];
+   strFormat(buf, sizeof(buf), "%d", value);
+   return add(buf);
+}
+
+U32 CompilerStringTable::addFloatString(F64 value)
+{
+   char buf[64];
+   strFormat(buf, sizeof(buf), "%g", value);
+   return add(buf);
+}
+
+void CompilerStringTable::reset()
+{
+   mEntries.clear();
+   mBytes.clear();
+   mTotalLen = 0;
+}
+
+char* CompilerStringTable::build() const
+{
+   if (mTotalLen == 0)
+      return nullptr;
+   char* block = static_cast<char*>(memoryAlloc(mTotalLen, true));
+   std::memcpy(block, mBytes.address(), mTotalLen);
+   return block;
+}
+
+bool CompilerStringTable::write(Stream& stream) const
+{
+   if (!stream.writeU32(mTotalLen))
+      return false;
+   return mTotalLen == 0 || stream.write(mTotalLen, mBytes.address());
+}
+
+// ---- CompilerFloatTable ------------------------------------------------------------
+
+U32 CompilerFloatTable::add(F64 value)
+{
+   for (U32 i = 0; i < mValues.size(); i++)
+      if (mValues[i] == value)
+         return i;
+   mValues.push_back(value);
+   return mValues.size() - 1;
+}
+
+void CompilerFloatTable::reset()
+{
+   mValues.clear();
+}
+
+F64* CompilerFloatTable::build() const
+{
+   if (mValues.empty())
+      return nullptr;
+   F64* block = static_cast<F64*>(memoryAlloc(sizeof(F64) * mValues.size(), true));
+   std::memcpy(block, mValues.address(), sizeof(F64) * mValues.size());
+   return block;
+}
+
+bool CompilerFloatTable::write(Stream& stream) const
+{
+   if (!stream.writeU32(mValues.size()))
+      return false;
+   for (F64 value : mValues)
+      if (!stream.writeF64(value))
+         return false;
+   return true;
+}
+
+// ---- CompilerIdentTable ------------------------------------------------------------
+
+void CompilerIdentTable::add(InternedString name, U32 ip)
+{
+   const U32 offset = getGlobalStringTable().add(name, false, false);
+   for (Entry& entry : mEntries)
+   {
+      if (entry.offset == offset)
+      {
+         entry.positions.insert(1, ip);
+         return;
+      }
+   }
+   Entry entry;
+   entry.offset = offset;
+   entry.positions.push_back(ip);
+   mEntries.push_back(entry);
+}
+
+void CompilerIdentTable::reset()
+{
+   mEntries.clear();
+}
+
+bool CompilerIdentTable::write(Stream& stream) const
+{
+   if (!stream.writeU32(mEntries.size()))
+      return false;
+   for (U32 i = 0; i < mEntries.size(); i++)
+   {
+      const Entry& entry = getEntry(i);
+      if (!stream.writeU32(entry.offset) || !stream.writeU32(entry.positions.size()))
+         return false;
+      for (U32 position : entry.positions)
+         if (!stream.writeU32(position))
+            return false;
+   }
+   return true;
+}
+
+// ---- Compile state -------------------------------------------------------------------
+
+CompilerStringTable& getGlobalStringTable() { return state().globalStrings; }
+CompilerStringTable& getFunctionStringTable() { return state().functionStrings; }
+CompilerFloatTable& getGlobalFloatTable() { return state().globalFloats; }
+CompilerFloatTable& getFunctionFloatTable() { return state().functionFloats; }
+CompilerStringTable& getCurrentStringTable() { return *state().currentStrings; }
+CompilerFloatTable& getCurrentFloatTable() { return *state().currentFloats; }
+void setCurrentStringTable(CompilerStringTable* table) { state().currentStrings = table; }
+void setCurrentFloatTable(CompilerFloatTable* table) { state().currentFloats = table; }
+CompilerIdentTable& getIdentTable() { return state().idents; }
+bool isInFunction() { return state().inFunction; }
+void setInFunction(bool inFunction) { state().inFunction = inFunction; }
+IdentifierMode getIdentifierMode() { return state().identMode; }
+
+void resetTables(IdentifierMode mode)
+{
+   CompileState& s = state();
+   s.globalStrings.reset();
+   s.functionStrings.reset();
+   s.globalFloats.reset();
+   s.functionFloats.reset();
+   s.idents.reset();
+   s.currentStrings = &s.globalStrings;
+   s.currentFloats = &s.globalFloats;
+   s.identMode = mode;
+   s.inFunction = false;
+   s.lineBreakCount = 0;
+   s.pairs = nullptr;
+   s.pairCapacity = 0;
+   s.pairsRecorded = 0;
+}
+
+CodeWord identifierWord(InternedString name, U32 ip)
+{
+   if (!name)
+      return 0;
+   if (state().identMode == IdentifiersForFile)
+   {
+      state().idents.add(name, ip);
+      return 0;
+   }
+   return identifierToCode(name);
+}
+
+void precompileIdent(InternedString name)
+{
+   if (name)
+      getGlobalStringTable().add(name);
+}
+
+void countLineBreak()
+{
+   if (state().inFunction)
+      state().lineBreakCount++;
+}
+
+U32 getLineBreakCount()
+{
+   return state().lineBreakCount;
+}
+
+void recordLineBreak(U32 line, U32 ip)
+{
+   CompileState& s = state();
+   if (!s.inFunction)
+      return;
+   if (s.pairsRecorded < s.pairCapacity)
+   {
+      s.pairs[s.pairsRecorded * 2] = line;
+      s.pairs[s.pairsRecorded * 2 + 1] = ip;
+   }
+   s.pairsRecorded++;
+}
+
+void setLineBreakTarget(U32* pairs, U32 capacity)
+{
+   CompileState& s = state();
+   s.pairs = pairs;
+   s.pairCapacity = pairs ? capacity : 0;
+   s.pairsRecorded = 0;
+}
+
+U32 getLineBreaksRecorded()
+{
+   return state().pairsRecorded;
+}
+
+const char* messageFileName(const char* fileName)
+{
+   return fileName ? fileName : "<input>";
+}
+
+F64 compilerStringToNumber(const char* str, const char* fileName, U32 line)
+{
+   if (!str)
+      str = "";
+   const F64 value = std::atof(str);
+   if (value != 0)
+      return value;
+   if (equalIgnoringCase(str, "true"))
+      return 1;
+   if (!equalIgnoringCase(str, "false") && fileName)
+      Con::warnf(ConsoleTypeGeneral, "%s (%d): string always evaluates to 0.", fileName, S32(line));
+   return 0;
+}
+
+// ---- GeneratedCode -----------------------------------------------------------------
+
+void GeneratedCode::release()
+{
+   if (code)
+      memoryFree(code);
+   if (linePairs)
+      memoryFree(linePairs);
+   code = nullptr;
+   linePairs = nullptr;
+   codeSize = 0;
+   linePairCount = 0;
+}
+
+CodeWord* GeneratedCode::takeCode()
+{
+   CodeWord* result = code;
+   code = nullptr;
+   return result;
+}
+
+U32* GeneratedCode::takeLinePairs()
+{
+   U32* result = linePairs;
+   linePairs = nullptr;
+   return result;
+}
+
+}  // namespace Compiler
