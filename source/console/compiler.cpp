@@ -48,6 +48,9 @@ struct CompileState
    U32* pairs = nullptr;
    U32 pairCapacity = 0;
    U32 pairsRecorded = 0;
+   // Code length computed by sizing; emitWord drops writes at or past it.
+   U32 emitCapacity = 0;
+   bool emitOverrun = false;
 };
 
 CompileState& state()
@@ -251,6 +254,8 @@ void resetTables(IdentifierMode mode)
    s.pairs = nullptr;
    s.pairCapacity = 0;
    s.pairsRecorded = 0;
+   s.emitCapacity = 0;
+   s.emitOverrun = false;
 }
 
 CodeWord identifierWord(InternedString name, U32 ip)
@@ -306,6 +311,32 @@ void setLineBreakTarget(U32* pairs, U32 capacity)
 U32 getLineBreaksRecorded()
 {
    return state().pairsRecorded;
+}
+
+U32 emitWord(CodeWord* code, U32 ip, CodeWord word)
+{
+   CompileState& s = state();
+   if (ip < s.emitCapacity)
+      code[ip] = word;
+   else
+      s.emitOverrun = true;
+   return ip + 1;
+}
+
+U32 emitIdent(CodeWord* code, U32 ip, InternedString name)
+{
+   return emitWord(code, ip, identifierWord(name, ip));
+}
+
+void setEmitCapacity(U32 capacity)
+{
+   state().emitCapacity = capacity;
+   state().emitOverrun = false;
+}
+
+bool emitOverran()
+{
+   return state().emitOverrun;
 }
 
 const char* messageFileName(const char* fileName)

@@ -2,14 +2,14 @@
 // Script compiler: the instruction set, result types, the constant and
 // identifier tables filled while a syntax tree is sized, and the driver that
 // sizes and emits a statement list into code words.
-#include "platform/types.h"
+#include "console/ast.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
+#include "platform/types.h"
 
 #include <cstdint>
 
 class Stream;
-class StmtNode;
 
 namespace Compiler
 {
@@ -103,29 +103,8 @@ enum CompiledInstructions : U32
 /// Number of real opcodes (OP_INVALID and above end a run).
 static const U32 OpcodeCount = OP_INVALID;
 
-/// Call kinds carried by CALL_RESOLVE and CALL.
-enum CallKind : U32
-{
-   FunctionCall = 0,
-   MethodCall = 1,
-   ParentCall = 2
-};
-
-/// The result type a parent requests from an expression.
-enum TypeReq : U32
-{
-   TypeReqNone = 0,
-   TypeReqUInt = 1,
-   TypeReqFloat = 2,
-   TypeReqString = 3
-};
-
-/// One code word in memory. Words that carry names hold the interned pointer
-/// (and CALL's second operand a namespace entry pointer), so they are 64 bits
-/// wide; every other operand is a 32-bit value zero-extended. In a compiled
-/// file every word is a U32 and name words are 0 there.
-typedef U64 CodeWord;
-
+/// Name words in memory hold the interned pointer (CodeWord, ast.h); in a
+/// compiled file every word is a U32 and name words are 0 there.
 inline CodeWord identifierToCode(InternedString name)
 {
    return CodeWord(uintptr_t(name));
@@ -299,38 +278,15 @@ const char* messageFileName(const char* fileName);
 
 // ---- Emitting ---------------------------------------------------------------------
 
-/// The code array during emitting: writes past the sized length are dropped
-/// and mark the buffer as overrun, so a sizing/emitting disagreement is caught
-/// without writing out of bounds.
-class CodeStream
-{
-public:
-   CodeStream(CodeWord* words, U32 size) : mWords(words), mSize(size) {}
-
-   /// Writes word at ip and returns ip + 1.
-   U32 emit(U32 ip, CodeWord word)
-   {
-      if (ip < mSize)
-         mWords[ip] = word;
-      else
-         mOverrun = true;
-      return ip + 1;
-   }
-   /// Writes a name operand at ip (identifierWord) and returns ip + 1.
-   U32 emitIdent(U32 ip, InternedString name)
-   {
-      return emit(ip, identifierWord(name, ip));
-   }
-
-   CodeWord* words() const { return mWords; }
-   U32 size() const { return mSize; }
-   bool overrun() const { return mOverrun; }
-
-private:
-   CodeWord* mWords;
-   U32 mSize;
-   bool mOverrun = false;
-};
+/// Writes word at code[ip] and returns ip + 1. Writes at or past the length
+/// that sizing computed are dropped and mark the emit as overrun, so a
+/// sizing/emitting disagreement is caught without writing out of bounds.
+U32 emitWord(CodeWord* code, U32 ip, CodeWord word);
+/// Writes a name operand at ip (identifierWord) and returns ip + 1.
+U32 emitIdent(CodeWord* code, U32 ip, InternedString name);
+/// Bounds for emitWord; set by generateCode around its emitting pass.
+void setEmitCapacity(U32 capacity);
+bool emitOverran();
 
 /// The result of compiling a statement list.
 struct GeneratedCode
