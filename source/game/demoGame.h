@@ -79,7 +79,9 @@ U32 computeTimeDelta(U32 elapsedMs, F32 timeScale, S32 timeAdvance);
 /// Sets every clock and counter of the time step back to its start value.
 void resetTimeProcessing();
 
-/// Gives the console the main loop's variables.
+/// Binds "pref::timeManagerProcessInterval" (library initialisation).
+void registerTimeManagerVariables();
+/// Binds "timeScale", "timeAdvance" and "frameSkip" (game initialisation).
 void registerMainLoopVariables();
 
 /// Called when the game window regains the foreground: re-enables input, allows drawing

@@ -7,6 +7,7 @@
 #include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include "console/console.h"
+#include "console/consoleTypes.h"
 
 namespace {
 
@@ -14,14 +15,19 @@ const U32 FrameAllocatorSize = 0x300000;   // 3 MiB of scratch space
 
 }  // namespace
 
+// Script-visible values no native code changes.
+S32 gNumTexelsLoaded = 0;
+const char* gMasterServerAddress = "";
+
 bool initLibraries()
 {
    PlatformAssert::create();
    FrameAllocator::init(FrameAllocatorSize);
    InternedStringTable::create();
+   Con::init();
 
    Platform::registerPlatformVariables();
-   registerMainLoopVariables();
+   registerTimeManagerVariables();
 
    Platform::init();
    return true;
@@ -29,10 +35,11 @@ bool initLibraries()
 
 bool initGame(S32 argc, const char** argv)
 {
-   Con::setVariable("Video::texResidentPercentage", "-1");
+   Con::setFloatVariable("Video::texResidentPercentage", -1.0f);
    Con::setIntVariable("Video::textureCacheMisses", -1);
-   Con::setIntVariable("Video::numTexelsLoaded", 0);
-   Con::setVariable("MasterServerAddress", "");
+   registerMainLoopVariables();
+   Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
+   Con::addVariable("MasterServerAddress", TypeString, &gMasterServerAddress);
 
    EngineServices::simulation().init();
    EngineServices::actionMaps().createGlobalActionMap();
@@ -49,6 +56,7 @@ void shutdownGame()
 void shutdownLibraries()
 {
    Platform::shutdown();
+   Con::shutdown();
    InternedStringTable::destroy();
    FrameAllocator::destroy();
    PlatformAssert::destroy();

@@ -6,6 +6,7 @@
 #include "platform/profiler.h"
 #include "core/iTickable.h"
 #include "console/console.h"
+#include "console/consoleTypes.h"
 #include <cmath>
 #include <cstdio>
 
@@ -23,21 +24,6 @@ namespace {
 
 // Simulated time one event may add when scaled; keeps the product far inside U32.
 const F32 MaxScaledDelta = F32(MaxTimeEventMs) * 1000.0f;
-
-// The console does not bind native variables yet: the natives take the script-visible
-// values where they are used, as a bound variable would (empty text reads as 0).
-void loadTimeVariables()
-{
-   gTimeScale = Con::getFloatVariable("timeScale", 0.0f);
-   gTimeAdvance = Con::getIntVariable("timeAdvance", 0);
-   gFrameSkip = Con::getIntVariable("frameSkip", 0);
-}
-
-S32 loadProcessInterval()
-{
-   gTimeManagerProcessInterval = Con::getIntVariable("pref::timeManagerProcessInterval", 0);
-   return gTimeManagerProcessInterval;
-}
 
 void publishRate(const char* name, F64 period)
 {
@@ -85,12 +71,16 @@ void updateFrameRate()
 
 }  // namespace
 
+void registerTimeManagerVariables()
+{
+   Con::addVariable("pref::timeManagerProcessInterval", TypeS32, &gTimeManagerProcessInterval);
+}
+
 void registerMainLoopVariables()
 {
-   Con::setFloatVariable("timeScale", gTimeScale);
-   Con::setIntVariable("timeAdvance", gTimeAdvance);
-   Con::setIntVariable("frameSkip", gFrameSkip);
-   Con::setIntVariable("pref::timeManagerProcessInterval", gTimeManagerProcessInterval);
+   Con::addVariable("timeScale", TypeF32, &gTimeScale);
+   Con::addVariable("timeAdvance", TypeS32, &gTimeAdvance);
+   Con::addVariable("frameSkip", TypeS32, &gFrameSkip);
 }
 
 U32 computeTimeDelta(U32 elapsedMs, F32 timeScale, S32 timeAdvance)
@@ -153,7 +143,7 @@ void DemoGame::checkTime()
 {
    U32 elapsed = Platform::getElapsedMilliseconds();
    // A negative interval counts as 0, so time events are never held back for good.
-   S64 interval = loadProcessInterval();
+   S64 interval = gTimeManagerProcessInterval;
    if (interval < 0)
       interval = 0;
    if (S64(elapsed) > interval)
@@ -168,7 +158,6 @@ void DemoGame::checkTime()
 void DemoGame::processTimeEvent(const TimeEvent* event)
 {
    PROFILE_START(ProcessTimeEvent);
-   loadTimeVariables();
    TimeProcessState& s = gTimeProcessState;
    NetworkService& network = EngineServices::network();
 

@@ -109,7 +109,7 @@ BackgroundSleep chooseBackgroundSleep(bool journalPlaying);
 
 /// "pref::backgroundSleepTime": the longest wait per pass while another program is in front.
 extern S32 gBackgroundSleepTime;
-/// Gives the console this layer's variables (library initialisation calls it).
+/// Binds "pref::backgroundSleepTime" (library initialisation).
 void registerPlatformVariables();
 
 }  // namespace Platform

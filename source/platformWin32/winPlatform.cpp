@@ -2,19 +2,13 @@
 #include "platformWin32/platformWin32.h"
 #include "platform/gameInterface.h"
 #include "console/console.h"
+#include "console/consoleTypes.h"
 #include <cstring>
 
 namespace {
 
 const U8 VirtualKeyCapital = 0x14;
 const U8 KeyStateToggled = 0x01;
-
-S32 readBackgroundSleepTime()
-{
-   // Read through the console until the console binds the native variable itself.
-   Platform::gBackgroundSleepTime = Con::getIntVariable("pref::backgroundSleepTime", 0);
-   return Platform::gBackgroundSleepTime;
-}
 
 }  // namespace
 
@@ -24,7 +18,7 @@ S32 gBackgroundSleepTime = 3000;
 
 void registerPlatformVariables()
 {
-   Con::setIntVariable("pref::backgroundSleepTime", gBackgroundSleepTime);
+   Con::addVariable("pref::backgroundSleepTime", TypeS32, &gBackgroundSleepTime);
 }
 
 void init()
@@ -73,7 +67,7 @@ BackgroundSleep chooseBackgroundSleep(bool journalPlaying)
    BackgroundSleep sleep;
    if (gPlatformState.windowCreated && gPlatformState.focusLost)
    {
-      S32 ms = readBackgroundSleepTime();
+      S32 ms = gBackgroundSleepTime;
       sleep.kind = BackgroundSleep::UntilInput;
       sleep.ms = ms > 0 ? U32(ms) : 0;
    }

@@ -142,7 +142,8 @@ protected:
       gTimeAdvance = 0;
       gFrameSkip = 0;
       gTimeManagerProcessInterval = 0;
-      registerMainLoopVariables();   // the start-up values: scale 1, everything else 0
+      registerTimeManagerVariables();
+      registerMainLoopVariables();
    }
 
    void TearDown() override

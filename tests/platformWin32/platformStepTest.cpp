@@ -38,6 +38,8 @@ protected:
 
    void SetUp() override
    {
+      Platform::gBackgroundSleepTime = 3000;
+      Platform::registerPlatformVariables();
       gLog.clear();
       gPlatformHooks = PlatformHooks();
       gPlatformState.windowCreated = false;
@@ -196,7 +198,6 @@ TEST_F(PlatformStep, BackgroundSleepRule)
       EXPECT_EQ(sleep.ms, c.ms) << c.window << c.focusLost << c.journalPlaying << c.pref;
    }
    Platform::gBackgroundSleepTime = 3000;
-   Platform::registerPlatformVariables();
 }
 
 TEST_F(PlatformStep, ResetKeyboardState)
