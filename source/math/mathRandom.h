@@ -1,0 +1,104 @@
+#pragma once
+// Pseudo-random generators with exact, repeatable sequences for a given seed.
+#include "platform/types.h"
+
+class MRandomGenerator
+{
+public:
+   virtual ~MRandomGenerator() = default;
+   virtual void setSeed(S32 seed) = 0;
+   /// The next 31-bit value.
+   virtual U32 randI() = 0;
+   /// randI x 2^-31, in [0, 1).
+   virtual F32 randF();
+};
+
+/// Park-Miller minimal standard generator (multiplier 16807, modulus 2^31 - 1). Every S32
+/// seed gives a full-period sequence: a state outside 1 to 2^31 - 2 is first reduced
+/// modulo 2^31 - 1 (negative values to their non-negative residue), and a residue of 0
+/// is replaced by MRandomLCG::ZeroSeedState.
+class MRandomLCG : public MRandomGenerator
+{
+public:
+   static const S32 Modulus = 2147483647;
+   static const S32 ZeroSeedState = 1376312589;
+
+   /// Seeded from the shared seed sequence.
+   MRandomLCG();
+   explicit MRandomLCG(S32 seed) : mState(seed) {}
+
+   void setSeed(S32 seed) override { mState = seed; }
+   U32 randI() override
+   {
+      mState = step(mState);
+      return U32(mState);
+   }
+   /// The current state: the seed until the first draw, then the last value drawn.
+   S32 getState() const { return mState; }
+
+   /// One generator step from state, in 64-bit arithmetic.
+   static S32 step(S32 state)
+   {
+      S64 s = state;
+      if (s <= 0 || s >= Modulus)
+      {
+         s %= Modulus;
+         if (s < 0)
+            s += Modulus;
+         if (s == 0)
+            s = ZeroSeedState;
+      }
+      return S32((s * 16807) % Modulus);
+   }
+
+private:
+   S32 mState;
+};
+
+/// R250 shift-register generator (taps 250 and 103), its table filled by the LCG step.
+class MRandomR250 : public MRandomGenerator
+{
+public:
+   /// Seeded from the shared seed sequence.
+   MRandomR250();
+   explicit MRandomR250(S32 seed) { setSeed(seed); }
+
+   void setSeed(S32 seed) override;
+   U32 randI() override
+   {
+      const U32 i = mIndex;
+      const U32 j = i >= 147 ? i - 147 : i + 103;
+      const U32 v = mBuffer[j] ^ mBuffer[i];
+      mBuffer[i] = v;
+      mIndex = i == 249 ? 0 : i + 1;
+      return v >> 1;
+   }
+   S32 getSeed() const { return mSeed; }
+
+private:
+   U32 mBuffer[250];
+   S32 mSeed = 0;
+   U32 mIndex = 0;
+};
+
+namespace Math {
+
+/// The shared seed sequence: the value the last default-constructed generator took.
+S32 getSharedSeed();
+/// Advances the shared seed sequence and returns the new value (a 15-bit number).
+S32 nextSharedSeed();
+
+/// The scripts' global generator, seeded from the shared sequence at program start.
+extern MRandomLCG scriptRandom;
+
+/// Journal hook for setRandomSeed: while a journal plays back it replaces *seed with the
+/// recorded one; while one is recorded it writes *seed. Null when no journal is attached.
+typedef void (*RandomSeedJournalHook)(S32* seed);
+void setRandomSeedJournalHook(RandomSeedJournalHook hook);
+
+/// Sets the scripts' generator to seed, through the journal hook.
+void setRandomSeed(S32 seed);
+/// The scripts' generator state (equal to the seed only until the next draw).
+S32 getRandomSeed();
+
+}  // namespace Math
