@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   xvfb xauth
   libgtest-dev libgmock-dev
+  zip
 )
 missing=()
 for p in "${packages[@]}"; do
