@@ -288,6 +288,11 @@ U32 emitIdent(CodeWord* code, U32 ip, InternedString name);
 void setEmitCapacity(U32 capacity);
 bool emitOverran();
 
+/// Sizes every statement of a list (linked through mNext).
+U32 sizeStatementList(StmtNode* list, U32 loopCount);
+/// Emits every statement of a list at ip and returns the next ip.
+U32 emitStatementList(StmtNode* list, CodeWord* code, U32 ip, U32 continuePoint, U32 breakPoint);
+
 /// The result of compiling a statement list.
 struct GeneratedCode
 {

@@ -1,0 +1,37 @@
+#pragma once
+// Text listing of compiled script code, one instruction per line, with the
+// constants and names its operands refer to.
+#include "console/compiler.h"
+
+#include <string>
+
+struct DisassemblyInput
+{
+   const CodeWord* code = nullptr;
+   U32 codeSize = 0;
+   const char* globalStrings = nullptr;
+   U32 globalStringSize = 0;
+   const char* functionStrings = nullptr;
+   U32 functionStringSize = 0;
+   const F64* globalFloats = nullptr;
+   U32 globalFloatCount = 0;
+   const F64* functionFloats = nullptr;
+   U32 functionFloatCount = 0;
+   /// Names compiled for a file are 0 in the code; with this table they are
+   /// shown from their fixups.
+   const Compiler::CompilerIdentTable* idents = nullptr;
+};
+
+/// The opcode's name ("LOAD_INT"), or "INVALID" for 80 and above.
+const char* opcodeName(U32 opcode);
+
+/// One line per instruction: "ip: NAME operand, operand". Strings are quoted
+/// with escapes, floats printed with "%g", names as their text ("-" for none),
+/// jump targets as instruction indices. Instructions between a function
+/// declaration's parameters and its end read the function tables. Code as
+/// compiled: CALL's second operand is read as a name. Damaged code (operands
+/// past the end, offsets or indices outside the tables) is shown as such.
+std::string disassemble(const DisassemblyInput& input);
+
+/// Disassembles freshly generated code against the compiler's current tables.
+std::string disassembleGenerated(const Compiler::GeneratedCode& generated);
