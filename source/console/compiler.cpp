@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Compiler
 {
@@ -344,11 +345,52 @@ const char* messageFileName(const char* fileName)
    return fileName ? fileName : "<input>";
 }
 
+F64 scriptAtof(const char* text)
+{
+   if (!text)
+      return 0;
+   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+   const char* p = text;
+   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+      p++;
+   const char* start = p;
+   if (*p == '+' || *p == '-')
+      p++;
+   const char* digits = p;
+   while (isDigit(*p))
+      p++;
+   bool any = p > digits;
+   if (*p == '.')
+   {
+      const char* fraction = ++p;
+      while (isDigit(*p))
+         p++;
+      any = any || p > fraction;
+   }
+   if (!any)
+      return 0;
+   if (*p == 'e' || *p == 'E')
+   {
+      const char* e = p + 1;
+      if (*e == '+' || *e == '-')
+         e++;
+      if (isDigit(*e))
+      {
+         while (isDigit(*e))
+            e++;
+         p = e;
+      }
+   }
+   // strtod on exactly the decimal prefix, so nothing past it is read.
+   const std::string prefix(start, size_t(p - start));
+   return std::strtod(prefix.c_str(), nullptr);
+}
+
 F64 compilerStringToNumber(const char* str, const char* fileName, U32 line)
 {
    if (!str)
       str = "";
-   const F64 value = std::atof(str);
+   const F64 value = scriptAtof(str);
    if (value != 0)
       return value;
    if (equalIgnoringCase(str, "true"))

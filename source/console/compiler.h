@@ -268,7 +268,13 @@ void setLineBreakTarget(U32* pairs, U32 capacity);
 /// Pairs recorded since setLineBreakTarget (stored or not).
 U32 getLineBreaksRecorded();
 
-/// Text to number for constants used as numbers: atof when non-zero, 1 for
+/// Decimal text to a float as the C library's atof reads it (leading blanks, a
+/// sign, digits with an optional fraction and exponent), without the hex,
+/// "inf" and "nan" forms some C libraries accept: "0x10" reads as 0, "info"
+/// as 0.
+F64 scriptAtof(const char* text);
+
+/// Text to number for constants used as numbers: scriptAtof when non-zero, 1 for
 /// "true", else 0 with the warning "string always evaluates to 0." unless the
 /// text is "false" or fileName is null.
 F64 compilerStringToNumber(const char* str, const char* fileName, U32 line);

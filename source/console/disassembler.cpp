@@ -257,7 +257,8 @@ private:
       separator();
       if (word != 0)
       {
-         mLine += codeToIdentifier(word);
+         const char* text = codeToIdentifier(word);
+         mLine += *text ? text : "\"\"";
          return true;
       }
       if (mIn.idents)
@@ -273,7 +274,11 @@ private:
                {
                   const char* text = mIn.globalStrings + entry.offset;
                   const U32 room = mIn.globalStringSize - entry.offset;
-                  mLine.append(text, strnlen(text, room));
+                  const size_t len = strnlen(text, room);
+                  if (len)
+                     mLine.append(text, len);
+                  else
+                     mLine += "\"\"";
                }
                else
                   mLine += "<bad name offset>";

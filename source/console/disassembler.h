@@ -26,7 +26,7 @@ struct DisassemblyInput
 const char* opcodeName(U32 opcode);
 
 /// One line per instruction: "ip: NAME operand, operand". Strings are quoted
-/// with escapes, floats printed with "%g", names as their text ("-" for none),
+/// with escapes, floats printed with "%g", names as their text ("-" for none, "\"\"" for the empty name),
 /// jump targets as instruction indices. Instructions between a function
 /// declaration's parameters and its end read the function tables. Code as
 /// compiled: CALL's second operand is read as a name. Damaged code (operands
