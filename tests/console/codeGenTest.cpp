@@ -115,6 +115,10 @@ const ListingCase kListings[] = {
      "0: LOAD_STR \"s\"\n2: ADVANCE_STR\n3: LOAD_IDENT $a\n5: ADVANCE_STR\n6: SET_VAR $i\n"
      "8: LOAD_VAR_STR\n9: REWIND_STR\n10: SET_VAR_ARRAY_CREATE\n11: TERMINATE_REWIND_STR\n"
      "12: SAVE_VAR_STR\n13: STR_TO_NONE\n14: RETURN\n" },
+   // An assignment used as an int converts from the stored type.
+   { "$a = ($b = 1.5) | 0;",
+     "0: LOAD_INT 0\n2: LOAD_FLOAT 1.5\n4: SET_VAR_CREATE $b\n6: SAVE_VAR_FLOAT\n7: FLOAT_TO_INT\n"
+     "8: BIT_OR\n9: SET_VAR_CREATE $a\n11: SAVE_VAR_INT\n12: INT_TO_NONE\n13: RETURN\n" },
    // Compound assignment: float and int operators, "++" as "+ 1.0".
    { "$a += 2;",
      "0: LOAD_FLOAT 2\n2: SET_VAR_CREATE $a\n4: LOAD_VAR_FLOAT\n5: ADD\n6: SAVE_VAR_FLOAT\n"
