@@ -1,5 +1,6 @@
 #include "core/stream.h"
 #include "core/stringTable.h"
+#include "math/mathColor.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,28 @@ TEST(Stream, CopyFromCopiesTheRest)
    VectorStream dst;
    ASSERT_TRUE(dst.copyFrom(&src));
    EXPECT_EQ(dst.data.size(), 9000u);
+}
+
+TEST(Stream, Colours)
+{
+   VectorStream s;
+   ASSERT_TRUE(s.writeColorI(ColorI(1, 2, 3, 4)));
+   ASSERT_TRUE(s.writeColorF(ColorF(0.5f, 1.0f, 0.0f, 0.25f)));
+   EXPECT_EQ(s.data, (std::vector<U8>{1, 2, 3, 4, 128, 255, 0, 64}));
+
+   s.setPosition(0);
+   ColorI i;
+   ASSERT_TRUE(s.readColorI(&i));
+   EXPECT_EQ(i, ColorI(1, 2, 3, 4));
+   ColorF f;
+   ASSERT_TRUE(s.readColorF(&f));
+   EXPECT_FLOAT_EQ(f.red, 128 * 0.003921569f);
+   EXPECT_FLOAT_EQ(f.green, 1.0f);
+   EXPECT_FLOAT_EQ(f.blue, 0.0f);
+
+   // Succeeds only when all four bytes arrive; a partial colour is left alone.
+   VectorStream partial(std::string("\x10\x20\x30", 3));
+   ColorF untouched(0.1f, 0.2f, 0.3f, 0.4f);
+   EXPECT_FALSE(partial.readColorF(&untouched));
+   EXPECT_EQ(untouched, ColorF(0.1f, 0.2f, 0.3f, 0.4f));
 }
