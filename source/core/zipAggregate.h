@@ -57,5 +57,6 @@ private:
    void clear();
 
    char* mZipPath;                      ///< heap copy of the archive path
+   const char* mFailure;                ///< why the last read of a directory failed
    Vector<ZipAggregateEntry> mEntries;
 };

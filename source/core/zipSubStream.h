@@ -42,7 +42,7 @@ public:
 private:
    /// Refills the input buffer from the archive; the bytes now available.
    U32 fillInput();
-   /// Detaches and attaches again at the member's data, keeping the size.
+   /// Restarts inflating at the member's data, keeping the size.
    bool reset();
    /// Reads and discards count bytes.
    bool skip(U32 count);
