@@ -686,17 +686,20 @@ Expr Parser::parseUnary(const Expr* primary)
    if (primary)
       return parsePostfix(*primary);
    const S32 op = mTok;
-   if (op == '-' || op == '!' || op == '~')
+   if (op == '-' || op == '!' || op == '~' || op == '*')
    {
       Nest nest(*this);
       advance();
       Expr operand = parseUnary(nullptr);
-      ExprNode* node = op == '-' ? static_cast<ExprNode*>(FloatUnaryExprNode::alloc(op, operand.node))
-                                 : static_cast<ExprNode*>(IntUnaryExprNode::alloc(op, operand.node));
+      ExprNode* node;
+      if (op == '-')
+         node = FloatUnaryExprNode::alloc(op, operand.node);
+      else if (op == '*')
+         node = TTagDerefNode::alloc(operand.node);
+      else
+         node = IntUnaryExprNode::alloc(op, operand.node);
       return finish(node, operand.depth + 1, false);
    }
-   // Unary "*" (tag dereference) would compile to no code at all and leave the
-   // value stacks short, so it is refused like any other stray token.
    return parsePostfix(parsePrimary());
 }
 

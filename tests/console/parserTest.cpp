@@ -102,7 +102,7 @@ TEST_F(Parser, AcceptsAndRefuses)
       "%o.x = {1, 2}; $a = %o.x = {1}.y; $a[1, 2] = 3; $a::b = 1;",
       "$a = ($b = 2) + 1; f($a = 1); $a = 1 ? 2 : 3; $x = -%a.b; %a.b++; %a.b[1] -= 2;",
       "Parent::f(); $a = \"x\" NL \"y\" TAB 'z' SPC w; $a = true + false;",
-      "new X().y = 2; new X().f(); $a = $b = $c = 0; $a = !~-1 == 0;",
+      "new X().y = 2; new X().f(); $a = $b = $c = 0; $a = !~-*1 == 0; $a = *$b;",
    };
    for (const char* text : accepted)
    {
@@ -165,8 +165,7 @@ TEST_F(Parser, AcceptsAndRefuses)
       "f(1,);",
       "$a = 1 $b = 2;",
       "$a = \xff;",
-      "$a = *$b;",
-      "$a = 1 + *2;",
+      "*$a = 1;",
    };
    for (const char* text : refused)
    {
@@ -196,6 +195,7 @@ TEST_F(Parser, PrecedenceAndAssociativity)
       {"a || b ? c + 1 : d || e", "(? (|| a b) (+ c 1) (|| d e))"},
       {"-2 * 3", "(* (neg 2) 3)"},
       {"!~-1", "(! (~ (neg 1)))"},
+      {"-*$t.x * 2", "(* (neg (tagderef (. $t x))) 2)"},
       {"- - 1", "(neg (neg 1))"},
       {"-%a.b", "(neg (. %a b))"},
       {"%a.b.c", "(. (. %a b) c)"},
