@@ -1,0 +1,158 @@
+#pragma once
+// A compiled script: its code words, constant tables and line table. Blocks are
+// compiled from text and run at once, compiled into a compiled-script file, or
+// read back from one. Running blocks and the namespace entries of functions
+// declared in a block keep it alive through its reference count.
+//
+// Compiled-script file (little-endian, no magic, no padding):
+//    U32 version (36)
+//    U32 global string bytes S, S bytes      U32 function string bytes, bytes
+//    U32 global float count, F64 each        U32 function float count, F64 each
+//    U32 code words N, U32 line pairs P
+//    N words: one byte when below 255, else 255 and the word as U32
+//    2P U32: line, instruction index
+//    U32 identifier count K; K times: U32 global string offset, U32 position
+//        count C, C U32 code positions that receive that name
+// Name words are 0 in the file and restored from the identifier list.
+#include "platform/types.h"
+#include "core/stringTable.h"
+#include "console/ast.h"
+
+class Stream;
+class Namespace;
+
+class CodeBlock
+{
+public:
+   static constexpr U32 Version = 36;
+
+   /// The interpreter's entry point: runs block from instruction ip (see exec).
+   typedef const char* (*ExecFunction)(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* ns,
+                                       U32 argc, const char** argv, bool noCalls, StringTableEntry packageName,
+                                       S32 setFrame);
+
+   StringTableEntry mName;        ///< script file name; null for text without a file
+   char* mGlobalStrings;          ///< NUL-terminated texts by byte offset (null when empty)
+   char* mFunctionStrings;
+   F64* mGlobalFloats;            ///< null when empty
+   F64* mFunctionFloats;
+   U32 mCodeSize;                 ///< number of code words
+   CodeWord* mCode;
+   S32 mRefCount;
+   U32 mLineBreakPairCount;
+   /// Two words per pair, ordered by instruction: the line and the instruction.
+   /// Once the break list is built the first word is (line << 8) | the opcode
+   /// that stood at the instruction.
+   U32* mLineBreakPairs;
+   U32 mBreakListSize;
+   U32* mBreakList;               ///< alternating gap and run lengths of the lines
+   CodeBlock* mNextFile;          ///< next block of the global list
+   StringTableEntry mModPath;     ///< name part before its first '/' (read blocks), else ""
+
+   U32 mGlobalStringsSize;        ///< bytes in mGlobalStrings
+   U32 mFunctionStringsSize;
+   U32 mGlobalFloatsCount;
+   U32 mFunctionFloatsCount;
+
+   CodeBlock();
+   ~CodeBlock();
+   CodeBlock(const CodeBlock&) = delete;
+   CodeBlock& operator=(const CodeBlock&) = delete;
+
+   // ---- The global list ---------------------------------------------------------
+   /// First block of the list of named blocks (one per file name).
+   static CodeBlock* getCodeBlockList() { return smCodeBlockList; }
+   /// The listed block of that file name (interned), or null.
+   static CodeBlock* find(StringTableEntry name);
+   /// Lists this block, unlinking an older block of the same name (which stays
+   /// alive for the functions that still use it).
+   void addToCodeList();
+   void removeFromCodeList();
+
+   // ---- Lifetime ----------------------------------------------------------------
+   void incRefCount() { mRefCount++; }
+   /// Lowers the count and destroys the block when it reaches 0.
+   void decRefCount();
+   /// Frees the global string and float tables, once the top-level code has run.
+   void freeGlobalTables();
+
+   // ---- Compiling and reading -----------------------------------------------------
+   /// Compiles text into the compiled-script file codeFileName (written under a
+   /// temporary name and committed only when complete). False on a syntax error,
+   /// a compile fault, a refused path or a failed write; the old file then stays.
+   /// The block itself is not made runnable.
+   bool compileToFile(const char* codeFileName, StringTableEntry fileName, const char* script);
+   /// Compiles text and runs its top-level code. The block belongs to its
+   /// reference count: it is destroyed here when nothing was compiled, else when
+   /// the run and every function of it are done. The result is the run's text.
+   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame);
+   /// Reads the version word that starts a compiled-script file; true when it
+   /// is Version (version receives what was read, 0 when nothing was).
+   static bool readVersion(Stream& stream, U32* version);
+   /// Reads a compiled-script file whose version the caller has read and checked.
+   /// Everything is validated before use; an invalid file is refused with a
+   /// console error, the block stays empty and unlisted, and false is returned.
+   bool read(StringTableEntry fileName, Stream& stream);
+   /// Runs the code from ip with the interpreter (defined by the interpreter):
+   /// a function body when argv is given (ip is its declaration's name word),
+   /// else top-level code (setFrame < 0: a new frame; 0 and up: an existing
+   /// frame counted from the innermost).
+   const char* exec(U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc, const char** argv, bool noCalls,
+                    StringTableEntry packageName, S32 setFrame);
+   /// Runs the code for native code (the console, the script loader): the
+   /// string-stack texts the caller holds are kept out of the run's way. A block
+   /// nothing holds is destroyed when no interpreter is installed.
+   const char* runFromNative(U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc, const char** argv,
+                             bool noCalls, StringTableEntry packageName, S32 setFrame);
+   /// The entry point compileExec and the console use to run code; installed by
+   /// the interpreter.
+   static void setExecFunction(ExecFunction function);
+   static ExecFunction getExecFunction();
+
+   /// Installs the console's hooks into blocks: Con::evaluate compiles and runs
+   /// through compileExec, namespace entries run and count their blocks, and the
+   /// string stack serves the console's result buffers.
+   static void installConsoleHooks();
+
+   // ---- Lines and breakpoints ------------------------------------------------------
+   /// "%s (%d)": the name (or "<input>") and the line of the statement holding
+   /// the instruction; line 0 outside function bodies. A static buffer that the
+   /// next call overwrites.
+   const char* getFileLine(U32 ip);
+   /// Line and saved opcode of the last pair at or before ip; line 0 and
+   /// OP_INVALID before the first pair.
+   void findBreakLine(U32 ip, U32& line, U32& instruction);
+   /// Line of the first pair (in table order) not below line, else 0.
+   U32 findFirstBreakLine(U32 line);
+   /// Writes OP_BREAK over the instruction of the first pair of line.
+   bool setBreak(U32 line);
+   /// Restores the instruction of the first pair of line.
+   void clearBreak(U32 line);
+   void setAllBreaks();
+   void clearAllBreaks();
+   /// The parameter list of the function whose declaration's name word is at
+   /// ip: "var " and each name without its sigil, joined by ", " (an empty name
+   /// as "JUNK"); cut to bufferSize.
+   void getFunctionArgs(U32 ip, char* buffer, U32 bufferSize);
+   /// True when ip lies in a function body (between a declaration's name word
+   /// and its end).
+   bool isInFunction(U32 ip) const;
+
+private:
+   /// Builds the break list from the pairs and packs each pair's line with
+   /// its opcode.
+   void calcBreakList();
+   /// Packs the pairs without building the break list.
+   void packLineBreaks();
+   U32 lineOfPair(U32 index) const;
+   /// The pair index for the first pair of line, or -1.
+   S32 findFirstPairOfLine(U32 line) const;
+   void freeTables();
+
+   /// [name word, end) of every function declaration, in code order.
+   U32* mFunctionRanges;
+   U32 mFunctionRangeCount;
+   bool mLineBreaksPacked;
+
+   static CodeBlock* smCodeBlockList;
+};

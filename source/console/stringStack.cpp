@@ -1,0 +1,356 @@
+#include "console/stringStack.h"
+#include "console/console.h"
+#include "console/consoleReturn.h"
+#include "host/host.h"
+#include "platform/platformAssert.h"
+#include "platform/platformMemory.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+StringStack gStringStack;
+
+namespace {
+
+const U64 MinimumReserve = U64(1) << 20;
+
+U64 roundUp(U64 value, U64 multiple)
+{
+   return (value + multiple - 1) / multiple * multiple;
+}
+
+bool equalIgnoringCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      U8 ca = U8(*a);
+      U8 cb = U8(*b);
+      if (ca >= 'A' && ca <= 'Z')
+         ca = U8(ca + ('a' - 'A'));
+      if (cb >= 'A' && cb <= 'Z')
+         cb = U8(cb + ('a' - 'A'));
+      if (ca != cb)
+         return false;
+      if (!ca)
+         return true;
+   }
+}
+
+}  // namespace
+
+StringStack::StringStack(U64 reserveBytes)
+   : mBuffer(nullptr), mReserved(0), mCommitted(0), mBufferSize(0), mStart(0), mLen(0), mStartStackSize(0),
+     mFrameDepth(0), mArgEnd(0), mFunctionOffset(0), mReturnBuffer(nullptr), mReturnBufferSize(0)
+{
+   const U64 page = Host::pageSize();
+   // Offsets are 32-bit: the range never exceeds what they address.
+   U64 want = roundUp(reserveBytes > InitialBufferSize ? reserveBytes : InitialBufferSize, page);
+   if (want > U64(UINT32_MAX) + 1 - page)
+      want = U64(UINT32_MAX) + 1 - page;
+   for (;;)
+   {
+      mBuffer = static_cast<char*>(Host::reserveAddressSpace(want));
+      if (mBuffer || want <= MinimumReserve)
+         break;
+      want = roundUp(want / 2, page);
+      if (want < MinimumReserve)
+         want = MinimumReserve;
+   }
+   AssertISV(mBuffer, "StringStack - out of address space for the script text buffer.");
+   mReserved = want;
+   validateBufferSize(InitialBufferSize - GrowthSlack);
+   mBuffer[0] = 0;
+}
+
+StringStack::~StringStack()
+{
+   Host::releaseAddressSpace(mBuffer, mReserved);
+   memoryFree(mReturnBuffer);
+}
+
+bool StringStack::validateBufferSize(U64 needed)
+{
+   if (needed <= mBufferSize)
+      return true;
+   // Beyond the reserved range the buffer still grows to its end, so that a
+   // text can be cut there.
+   const bool fits = needed <= mReserved;
+   U64 size = fits ? needed + GrowthSlack : mReserved;
+   if (size > mReserved)
+      size = mReserved;
+   U64 commit = roundUp(size, Host::pageSize());
+   if (commit > mReserved)
+      commit = mReserved;
+   if (commit > mCommitted)
+   {
+      if (!Host::commitAddressSpace(mBuffer + mCommitted, commit - mCommitted))
+      {
+         Con::errorf(ConsoleTypeScript, "StringStack - out of memory for %llu bytes of script text.",
+                     (unsigned long long)size);
+         return false;
+      }
+      mCommitted = commit;
+   }
+   mBufferSize = U32(size);
+   if (!fits)
+   {
+      Con::errorf(ConsoleTypeScript, "StringStack - %llu bytes of script text needed, at most %llu fit.",
+                  (unsigned long long)needed, (unsigned long long)mReserved);
+      return false;
+   }
+   return true;
+}
+
+void StringStack::reset()
+{
+   mStart = 0;
+   mLen = 0;
+   mStartStackSize = 0;
+   mFrameDepth = 0;
+   mArgEnd = 0;
+   mFunctionOffset = 0;
+   mBuffer[0] = 0;
+}
+
+// ---- Current string ---------------------------------------------------------------
+
+bool StringStack::setStringValue(const char* text)
+{
+   if (!text)
+      text = "";
+   char* dest = mBuffer + mStart;
+   if (text == dest)
+   {
+      // Built in place by a native function: only measured, never past the buffer.
+      const void* end = std::memchr(dest, 0, mBufferSize - mStart);
+      if (!end)
+      {
+         mBuffer[mBufferSize - 1] = 0;
+         end = mBuffer + mBufferSize - 1;
+      }
+      mLen = U32(static_cast<const char*>(end) - dest);
+      return true;
+   }
+   U64 len = std::strlen(text);
+   bool whole = true;
+   // The buffer never moves, so text inside it stays valid while it grows.
+   if (!validateBufferSize(mStart + len + 2))
+   {
+      whole = false;
+      len = mBufferSize - mStart - 1;
+   }
+   std::memmove(dest, text, len);
+   dest[len] = 0;
+   mLen = U32(len);
+   return whole;
+}
+
+void StringStack::setIntValue(S32 value)
+{
+   if (!validateBufferSize(U64(mStart) + NumberTextSize))
+   {
+      setStringValue("");
+      return;
+   }
+   int written = std::snprintf(mBuffer + mStart, NumberTextSize, "%d", value);
+   mLen = U32(written);
+}
+
+void StringStack::setFloatValue(F64 value)
+{
+   if (!validateBufferSize(U64(mStart) + NumberTextSize))
+   {
+      setStringValue("");
+      return;
+   }
+   int written = std::snprintf(mBuffer + mStart, NumberTextSize, "%g", value);
+   mLen = written < 0 ? 0 : (U32(written) < NumberTextSize ? U32(written) : NumberTextSize - 1);
+   mBuffer[mStart + mLen] = 0;
+}
+
+// ---- Keeping strings --------------------------------------------------------------
+
+bool StringStack::advance()
+{
+   if (mStartStackSize == MaxStackDepth)
+      return false;
+   mStartStack[mStartStackSize++] = mStart;
+   mStart += mLen;
+   mLen = 0;
+   return true;
+}
+
+bool StringStack::advanceChar(char c)
+{
+   if (mStartStackSize == MaxStackDepth || !validateBufferSize(U64(mStart) + mLen + 2))
+      return false;
+   mStartStack[mStartStackSize++] = mStart;
+   mStart += mLen;
+   mBuffer[mStart] = c;
+   mBuffer[mStart + 1] = 0;
+   mStart += 1;
+   mLen = 0;
+   return true;
+}
+
+bool StringStack::rewind()
+{
+   if (!mStartStackSize)
+      return false;
+   mStart = mStartStack[--mStartStackSize];
+   mLen = U32(std::strlen(mBuffer + mStart));
+   return true;
+}
+
+bool StringStack::rewindTerminate()
+{
+   if (!mStartStackSize)
+      return false;
+   mBuffer[mStart] = 0;
+   mStart = mStartStack[--mStartStackSize];
+   mLen = U32(std::strlen(mBuffer + mStart));
+   return true;
+}
+
+bool StringStack::compare(bool* equal)
+{
+   if (!mStartStackSize)
+      return false;
+   U32 current = mStart;
+   mStart = mStartStack[--mStartStackSize];
+   *equal = equalIgnoringCase(mBuffer + mStart, mBuffer + current);
+   mBuffer[mStart] = 0;
+   mLen = 0;
+   return true;
+}
+
+// ---- Argument frames ----------------------------------------------------------------
+
+bool StringStack::pushFrame()
+{
+   if (mFrameDepth == MaxStackDepth || mStartStackSize == MaxStackDepth ||
+       !validateBufferSize(U64(mStart) + FrameResultSize + 1))
+      return false;
+   mFrameStack[mFrameDepth++] = mStartStackSize;
+   mStartStack[mStartStackSize++] = mStart;
+   mStart += FrameResultSize;
+   mBuffer[mStart] = 0;
+   mLen = 0;
+   return true;
+}
+
+bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** argv)
+{
+   argv[0] = name;
+   if (!mFrameDepth)
+   {
+      *argc = 1;
+      return false;
+   }
+   U32 framePos = mFrameStack[--mFrameDepth];
+   U32 count = mStartStackSize - framePos - 1;
+   if (count > MaxArgs)
+      count = MaxArgs;
+   for (U32 i = 0; i < count; i++)
+      argv[i + 1] = mBuffer + mStartStack[framePos + 1 + i];
+   *argc = count + 1;
+   // The texts end where the current position stands; work for the callee
+   // that must not touch them starts above this mark.
+   mArgEnd = mStart;
+   mStart = mStartStack[framePos];
+   mStartStackSize = framePos;
+   mLen = 0;
+   return true;
+}
+
+// ---- Buffers for native functions ---------------------------------------------------
+
+char* StringStack::getReturnBuffer(U32 size)
+{
+   if (size <= MaxInPlaceResult && validateBufferSize(U64(mStart) + (size ? size : 1)))
+      return mBuffer + mStart;
+   if (!mReturnBuffer || mReturnBufferSize < size)
+   {
+      U64 newSize = U64(size) + GrowthSlack;
+      if (!mReturnBuffer && newSize < InitialReturnBufferSize)
+         newSize = InitialReturnBufferSize;
+      if (newSize > UINT32_MAX)
+         newSize = UINT32_MAX;
+      memoryFree(mReturnBuffer);
+      mReturnBuffer = static_cast<char*>(memoryAlloc(newSize));
+      mReturnBufferSize = U32(newSize);
+   }
+   mReturnBuffer[0] = 0;
+   return mReturnBuffer;
+}
+
+char* StringStack::getArgBuffer(U32 size)
+{
+   U64 base = (mStart > mArgEnd ? mStart : mArgEnd) + U64(mFunctionOffset);
+   if (!validateBufferSize(base + (size ? size : 1)))
+      return getReturnBuffer(size > MaxInPlaceResult ? size : MaxInPlaceResult + 1);
+   mFunctionOffset += size;
+   char* buffer = mBuffer + base;
+   buffer[0] = 0;
+   return buffer;
+}
+
+StringStack::NestedRun StringStack::enterNestedRun()
+{
+   NestedRun saved = {mStart, mLen, mArgEnd, mFunctionOffset, mStartStackSize, mFrameDepth, false};
+   U64 start = (mStart > mArgEnd ? mStart : mArgEnd) + U64(mFunctionOffset);
+   U64 currentEnd = U64(mStart) + mLen + 1;
+   if (currentEnd > start)
+      start = currentEnd;
+   if (!validateBufferSize(start + 1))
+      return saved;
+   saved.entered = true;
+   mStart = U32(start);
+   mBuffer[mStart] = 0;
+   mLen = 0;
+   mArgEnd = mStart;
+   mFunctionOffset = 0;
+   return saved;
+}
+
+void StringStack::leaveNestedRun(const NestedRun& saved)
+{
+   mStart = saved.start;
+   mLen = saved.len;
+   mArgEnd = saved.argEnd;
+   mFunctionOffset = saved.functionOffset;
+   mStartStackSize = saved.startStackSize;
+   mFrameDepth = saved.frameDepth;
+}
+
+// ---- Console buffers ----------------------------------------------------------------
+
+namespace {
+
+class StringStackBuffers : public Con::ResultBufferProvider
+{
+public:
+   char* getReturnBuffer(U32 size) override { return gStringStack.getReturnBuffer(size); }
+   char* getArgBuffer(U32 size) override { return gStringStack.getArgBuffer(size); }
+   void resetArgBuffer() override { gStringStack.clearFunctionOffset(); }
+};
+
+StringStackBuffers sBuffers;
+
+}  // namespace
+
+namespace Con {
+
+void installStringStackBuffers()
+{
+   setResultBufferProvider(&sBuffers);
+}
+
+void removeStringStackBuffers()
+{
+   ResultBufferProvider* previous = setResultBufferProvider(nullptr);
+   if (previous != &sBuffers)
+      setResultBufferProvider(previous);
+}
+
+}  // namespace Con

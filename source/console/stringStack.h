@@ -1,0 +1,157 @@
+#pragma once
+// The interpreter's text workspace: one byte buffer addressed by offsets, with
+// a stack of kept strings (concatenations, comparisons, call arguments) and a
+// stack of argument frames. No string is allocated on its own.
+//
+// The buffer lives in one reserved address range and grows in place, so a
+// pointer into it stays readable for as long as the stack exists: argument
+// texts handed to a native function survive any growth the native causes.
+// Every stack operation is bounded: one that would overflow (or underflow)
+// returns false and changes nothing; the interpreter then stops the script.
+#include "platform/types.h"
+#include "core/stringTable.h"
+
+class StringStack
+{
+public:
+   static constexpr U32 InitialBufferSize = 10240;
+   static constexpr U32 InitialReturnBufferSize = 4096;
+   /// Added to the needed size whenever a buffer grows.
+   static constexpr U32 GrowthSlack = 2048;
+   static constexpr U32 MaxStackDepth = 1024;
+   static constexpr U32 MaxArgs = 20;
+   /// Bytes between a frame's start and its first argument, where the callee
+   /// builds a short result.
+   static constexpr U32 FrameResultSize = 512;
+   /// Results longer than this come from the separate return buffer.
+   static constexpr U32 MaxInPlaceResult = 512;
+   /// Room setIntValue and setFloatValue ask for.
+   static constexpr U32 NumberTextSize = 32;
+
+   /// reserveBytes is the address range the buffer may grow into (rounded to
+   /// pages; the largest range the system grants, down to 1 MiB).
+   explicit StringStack(U64 reserveBytes = DefaultReserve);
+   ~StringStack();
+   StringStack(const StringStack&) = delete;
+   StringStack& operator=(const StringStack&) = delete;
+
+   // ---- Current string ----------------------------------------------------------
+   /// Copies text (null is the empty text) to the current position. Text that
+   /// already lies at the current position is only measured; text elsewhere
+   /// in the buffer may overlap the destination. False when the text had to be
+   /// cut because the buffer is full.
+   bool setStringValue(const char* text);
+   void setIntValue(S32 value);
+   void setFloatValue(F64 value);
+   const char* getStringValue() const { return mBuffer + mStart; }
+   U32 getStringLength() const { return mLen; }
+   /// True when text is exactly the current position (a result built in place).
+   bool isCurrentString(const char* text) const { return text == mBuffer + mStart; }
+
+   // ---- Keeping strings (each leaves the length 0) --------------------------------
+   /// Keeps the current string; the next one is written over its terminator.
+   bool advance();
+   /// Keeps the current string with c appended and terminated.
+   bool advanceChar(char c);
+   /// Keeps the current string unchanged, as a call argument.
+   bool push() { return advanceChar(0); }
+   /// The last kept string and everything after it become the current string.
+   bool rewind();
+   /// Drops the current string; the last kept string is current again.
+   bool rewindTerminate();
+   /// Compares the last kept string with the current one ignoring ASCII case;
+   /// the kept string becomes current and empty. equal receives the result.
+   bool compare(bool* equal);
+
+   // ---- Argument frames ------------------------------------------------------------
+   bool pushFrame();
+   /// Closes the innermost frame: argv (the caller's array of MaxArgs + 1
+   /// entries, so that nested calls keep their own) receives name, then at most
+   /// MaxArgs of the strings kept since the frame opened (further ones are
+   /// dropped). The current position returns to the frame's start. False, with
+   /// only the name, when no frame is open.
+   bool getArgcArgv(StringTableEntry name, U32* argc, const char** argv);
+
+   // ---- Buffers for native functions ---------------------------------------------
+   /// Room for a result of size bytes: up to MaxInPlaceResult at the current
+   /// position, else the separate return buffer.
+   char* getReturnBuffer(U32 size);
+   /// Room for an argument text of size bytes, above the arguments of the call
+   /// that is running; consecutive buffers do not overlap until the offset is
+   /// reset.
+   char* getArgBuffer(U32 size);
+   /// Forgets the argument buffers handed out (a run starts).
+   void clearFunctionOffset() { mFunctionOffset = 0; }
+
+   /// What a run entered from native code must restore when it ends.
+   struct NestedRun
+   {
+      U32 start;
+      U32 len;
+      U32 argEnd;
+      U32 functionOffset;
+      U32 startStackSize;
+      U32 frameDepth;
+      bool entered;  ///< false when the buffer had no room (error printed)
+   };
+   /// Before a script runs on behalf of native code: moves the current
+   /// position past the current string, the running call's arguments and its
+   /// argument buffers, so the script's work does not overwrite texts the
+   /// native still reads.
+   NestedRun enterNestedRun();
+   /// After that run (also one stopped half-way): the position, the marks and
+   /// both stacks return to what they were. The run's result text stays
+   /// readable where it was left.
+   void leaveNestedRun(const NestedRun& saved);
+
+   // ---- State ------------------------------------------------------------------------
+   U32 getStart() const { return mStart; }
+   U32 getBufferSize() const { return mBufferSize; }
+   U32 getReturnBufferSize() const { return mReturnBufferSize; }
+   U32 getStartStackSize() const { return mStartStackSize; }
+   U32 getFrameDepth() const { return mFrameDepth; }
+   U32 getFunctionOffset() const { return mFunctionOffset; }
+   /// Largest size the buffer can reach.
+   U64 getCapacity() const { return mReserved; }
+   /// Empties both stacks and moves to the start of the buffer.
+   void reset();
+
+   static constexpr U64 DefaultReserve = U64(512) << 20;
+
+private:
+   /// Grows the buffer so that needed bytes exist; false when the reserved
+   /// range cannot hold them (an error is printed).
+   bool validateBufferSize(U64 needed);
+
+   char* mBuffer;
+   U64 mReserved;
+   U64 mCommitted;
+   U32 mBufferSize;
+   U32 mStart;
+   U32 mLen;
+
+   U32 mStartStack[MaxStackDepth];
+   U32 mStartStackSize;
+   U32 mFrameStack[MaxStackDepth];
+   U32 mFrameDepth;
+
+   /// End of the argument texts handed out by the last getArgcArgv.
+   U32 mArgEnd;
+   U32 mFunctionOffset;
+
+   char* mReturnBuffer;
+   U32 mReturnBufferSize;
+};
+
+/// The interpreter's string stack.
+extern StringStack gStringStack;
+
+namespace Con {
+
+/// Makes the interpreter's string stack serve getReturnBuffer, getArgBuffer and
+/// resetArgBuffer (in place of the console's own rotating buffers).
+void installStringStackBuffers();
+/// Gives the buffers back to the console's own rotation.
+void removeStringStackBuffers();
+
+}  // namespace Con

@@ -1,0 +1,375 @@
+// String stack: keeping and joining strings, argument frames, the buffers for
+// native results and arguments, growth in place and the bounds of every stack.
+#include "console/console.h"
+#include "console/consoleReturn.h"
+#include "console/stringStack.h"
+#include "core/stringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> gErrors;
+
+void errorConsumer(ConsolePrintLevel level, const char* line)
+{
+   if (level == ConsoleLevelError)
+      gErrors.push_back(line);
+}
+
+class StringStackTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      gErrors.clear();
+      Con::addConsumer(errorConsumer);
+   }
+   void TearDown() override { Con::removeConsumer(errorConsumer); }
+
+   // Pushes each text as a call argument, as the code of a call does.
+   static void pushArgs(StringStack& stack, const std::vector<std::string>& args)
+   {
+      for (const std::string& arg : args)
+      {
+         stack.setStringValue(arg.c_str());
+         ASSERT_TRUE(stack.push());
+      }
+   }
+
+   StringStack mStack;
+};
+
+TEST_F(StringStackTest, ConcatenationJoinsOverTheTerminator)
+{
+   // "a" @ ("b" @ "c")
+   mStack.setStringValue("a");
+   ASSERT_TRUE(mStack.advance());
+   mStack.setStringValue("b");
+   ASSERT_TRUE(mStack.advance());
+   mStack.setStringValue("c");
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "bc");
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "abc");
+   EXPECT_EQ(mStack.getStringLength(), 3u);
+   EXPECT_EQ(mStack.getStartStackSize(), 0u);
+   EXPECT_EQ(mStack.getStart(), 0u);
+
+   // A join byte between the two; a comma index.
+   mStack.setStringValue("x");
+   ASSERT_TRUE(mStack.advanceChar(' '));
+   mStack.setStringValue("y");
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "x y");
+
+   // Dropping the current string brings back the kept one.
+   mStack.setStringValue("kept");
+   ASSERT_TRUE(mStack.advance());
+   mStack.setStringValue("dropped");
+   ASSERT_TRUE(mStack.rewindTerminate());
+   EXPECT_STREQ(mStack.getStringValue(), "kept");
+   EXPECT_EQ(mStack.getStringLength(), 4u);
+}
+
+TEST_F(StringStackTest, CompareIgnoresCaseAndLeavesAnEmptyString)
+{
+   struct Case
+   {
+      const char* left;
+      const char* right;
+      bool equal;
+   };
+   const Case cases[] = {
+      {"ABC", "abc", true}, {"", "", true}, {"ab", "abc", false}, {"abc", "ab", false}, {"a[", "A{", false},
+   };
+   for (const Case& c : cases)
+   {
+      mStack.setStringValue(c.left);
+      ASSERT_TRUE(mStack.advanceChar(0));
+      mStack.setStringValue(c.right);
+      bool equal = !c.equal;
+      ASSERT_TRUE(mStack.compare(&equal));
+      EXPECT_EQ(equal, c.equal) << c.left << " / " << c.right;
+      EXPECT_STREQ(mStack.getStringValue(), "");
+      EXPECT_EQ(mStack.getStringLength(), 0u);
+      EXPECT_EQ(mStack.getStart(), 0u);
+      EXPECT_EQ(mStack.getStartStackSize(), 0u);
+   }
+}
+
+TEST_F(StringStackTest, NumbersAndNullText)
+{
+   mStack.setIntValue(-42);
+   EXPECT_STREQ(mStack.getStringValue(), "-42");
+   EXPECT_EQ(mStack.getStringLength(), 3u);
+   mStack.setFloatValue(1.5);
+   EXPECT_STREQ(mStack.getStringValue(), "1.5");
+   mStack.setFloatValue(1e20);
+   EXPECT_STREQ(mStack.getStringValue(), "1e+20");
+   mStack.setStringValue(nullptr);
+   EXPECT_STREQ(mStack.getStringValue(), "");
+   EXPECT_EQ(mStack.getStringLength(), 0u);
+}
+
+TEST_F(StringStackTest, FrameDeliversTheNameAndAtMostTwentyArguments)
+{
+   StringTableEntry name = "fn";
+   mStack.setStringValue("outer");
+   ASSERT_TRUE(mStack.advance());
+   const U32 kept = mStack.getStartStackSize();
+   const U32 frameStart = mStack.getStart();
+
+   ASSERT_TRUE(mStack.pushFrame());
+   EXPECT_EQ(mStack.getStart(), frameStart + StringStack::FrameResultSize);
+   std::vector<std::string> args;
+   for (int i = 0; i < 25; i++)
+      args.push_back("arg" + std::to_string(i));
+   pushArgs(mStack, args);
+
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc = 0;
+   ASSERT_TRUE(mStack.getArgcArgv(name, &argc, argv));
+   ASSERT_EQ(argc, 21u);
+   EXPECT_EQ(argv[0], name);
+   for (U32 i = 1; i < argc; i++)
+      EXPECT_EQ(argv[i], args[i - 1]);
+   EXPECT_EQ(mStack.getStart(), frameStart);
+   EXPECT_EQ(mStack.getStartStackSize(), kept);
+   EXPECT_EQ(mStack.getFrameDepth(), 0u);
+
+   // A call without arguments, and one with an empty argument.
+   ASSERT_TRUE(mStack.pushFrame());
+   ASSERT_TRUE(mStack.getArgcArgv(name, &argc, argv));
+   EXPECT_EQ(argc, 1u);
+   ASSERT_TRUE(mStack.pushFrame());
+   pushArgs(mStack, {""});
+   ASSERT_TRUE(mStack.getArgcArgv(name, &argc, argv));
+   ASSERT_EQ(argc, 2u);
+   EXPECT_STREQ(argv[1], "");
+
+   // Nested frames close innermost first.
+   ASSERT_TRUE(mStack.pushFrame());
+   pushArgs(mStack, {"a"});
+   ASSERT_TRUE(mStack.pushFrame());
+   pushArgs(mStack, {"b", "c"});
+   ASSERT_TRUE(mStack.getArgcArgv(name, &argc, argv));
+   ASSERT_EQ(argc, 3u);
+   EXPECT_STREQ(argv[1], "b");
+   pushArgs(mStack, {"d"});
+   ASSERT_TRUE(mStack.getArgcArgv(name, &argc, argv));
+   ASSERT_EQ(argc, 3u);
+   EXPECT_STREQ(argv[1], "a");
+   EXPECT_STREQ(argv[2], "d");
+
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "outer");
+}
+
+TEST_F(StringStackTest, StacksAreBounded)
+{
+   // Kept strings: 1024 fit, the next one is refused and changes nothing.
+   for (U32 i = 0; i < StringStack::MaxStackDepth; i++)
+   {
+      mStack.setStringValue("x");
+      ASSERT_TRUE(mStack.advance()) << i;
+   }
+   const U32 start = mStack.getStart();
+   EXPECT_FALSE(mStack.advance());
+   EXPECT_FALSE(mStack.advanceChar('c'));
+   EXPECT_FALSE(mStack.push());
+   EXPECT_FALSE(mStack.pushFrame());
+   EXPECT_EQ(mStack.getStart(), start);
+   EXPECT_EQ(mStack.getStartStackSize(), StringStack::MaxStackDepth);
+   for (U32 i = 0; i < StringStack::MaxStackDepth; i++)
+      ASSERT_TRUE(mStack.rewind());
+
+   // Nothing to take from empty stacks.
+   bool equal;
+   EXPECT_FALSE(mStack.rewind());
+   EXPECT_FALSE(mStack.rewindTerminate());
+   EXPECT_FALSE(mStack.compare(&equal));
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc = 7;
+   EXPECT_FALSE(mStack.getArgcArgv("f", &argc, argv));
+   EXPECT_EQ(argc, 1u);
+   EXPECT_STREQ(argv[0], "f");
+
+   // Frames: each also keeps its start, so 1024 fill both stacks.
+   mStack.reset();
+   U32 frames = 0;
+   while (mStack.pushFrame())
+      frames++;
+   EXPECT_EQ(frames, StringStack::MaxStackDepth);
+   EXPECT_EQ(mStack.getFrameDepth(), StringStack::MaxStackDepth);
+   EXPECT_TRUE(gErrors.empty());
+}
+
+TEST_F(StringStackTest, GrowthKeepsTextsAndPointers)
+{
+   EXPECT_EQ(mStack.getBufferSize(), StringStack::InitialBufferSize);
+   mStack.setStringValue("keep");
+   const char* keptText = mStack.getStringValue();
+   ASSERT_TRUE(mStack.advance());
+
+   const std::string big(20000, 'z');
+   ASSERT_TRUE(mStack.setStringValue(big.c_str()));
+   // Needed: start + length + 2; the buffer grows to that plus 2048.
+   EXPECT_EQ(mStack.getBufferSize(), 4u + 20000u + 2u + StringStack::GrowthSlack);
+   // The buffer grows in place: a pointer taken before is still the text.
+   EXPECT_STREQ(keptText, ("keep" + big).c_str());
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_EQ(mStack.getStringLength(), 20004u);
+   EXPECT_EQ(std::string(mStack.getStringValue()), "keep" + big);
+}
+
+TEST_F(StringStackTest, FullBufferCutsTheTextWithAnError)
+{
+   StringStack small(64 * 1024);
+   const U64 capacity = small.getCapacity();
+   ASSERT_GE(capacity, 64u * 1024u);
+   ASSERT_LT(capacity, 1024u * 1024u);
+   const std::string huge(size_t(capacity) + 100, 'q');
+   EXPECT_FALSE(small.setStringValue(huge.c_str()));
+   EXPECT_EQ(small.getStringLength(), capacity - 1);
+   EXPECT_EQ(std::strlen(small.getStringValue()), capacity - 1);
+   EXPECT_FALSE(gErrors.empty());
+
+   // Everything that needs more room is refused; what fits still works.
+   EXPECT_FALSE(small.advanceChar('x'));
+   small.setStringValue("ok");
+   EXPECT_EQ(small.getStringLength(), 2u);
+   EXPECT_TRUE(small.advance());
+}
+
+TEST_F(StringStackTest, TextFromInsideTheBufferIsCopiedSafely)
+{
+   // A native returning a pointer into its own long argument: the copy to the
+   // frame's start overlaps nothing it has not read yet.
+   ASSERT_TRUE(mStack.pushFrame());
+   const std::string arg = "  " + std::string(3000, 'w') + "end";
+   pushArgs(mStack, {arg});
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc;
+   ASSERT_TRUE(mStack.getArgcArgv("ltrim", &argc, argv));
+   ASSERT_TRUE(mStack.setStringValue(argv[1] + 2));
+   EXPECT_EQ(std::string(mStack.getStringValue()), arg.substr(2));
+
+   // Text built in place is only measured.
+   char* result = mStack.getReturnBuffer(64);
+   EXPECT_TRUE(mStack.isCurrentString(result));
+   std::strcpy(result, "built");
+   ASSERT_TRUE(mStack.setStringValue(result));
+   EXPECT_EQ(mStack.getStringLength(), 5u);
+   EXPECT_STREQ(mStack.getStringValue(), "built");
+}
+
+TEST_F(StringStackTest, ReturnBuffers)
+{
+   // Up to 512 bytes in place, at the current position.
+   char* inPlace = mStack.getReturnBuffer(512);
+   EXPECT_TRUE(mStack.isCurrentString(inPlace));
+
+   // Above that the separate buffer, copied to the current string by the caller.
+   char* separate = mStack.getReturnBuffer(513);
+   EXPECT_FALSE(mStack.isCurrentString(separate));
+   EXPECT_EQ(mStack.getReturnBufferSize(), StringStack::InitialReturnBufferSize);
+   std::memset(separate, 'r', 512);
+   separate[512] = 0;
+   ASSERT_TRUE(mStack.setStringValue(separate));
+   EXPECT_EQ(mStack.getStringLength(), 512u);
+
+   mStack.getReturnBuffer(5000);
+   EXPECT_EQ(mStack.getReturnBufferSize(), 5000u + StringStack::GrowthSlack);
+   mStack.getReturnBuffer(600);
+   EXPECT_EQ(mStack.getReturnBufferSize(), 5000u + StringStack::GrowthSlack);
+}
+
+TEST_F(StringStackTest, ArgumentBuffersStayAboveTheRunningCallsArguments)
+{
+   ASSERT_TRUE(mStack.pushFrame());
+   pushArgs(mStack, {"first", std::string(700, 'p')});
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc;
+   ASSERT_TRUE(mStack.getArgcArgv("native", &argc, argv));
+   const std::string second = argv[2];
+
+   // Consecutive buffers do not overlap each other or the arguments, even
+   // past the frame's 512 bytes.
+   char* a = mStack.getArgBuffer(600);
+   std::memset(a, 'a', 599);
+   a[599] = 0;
+   char* b = mStack.getArgBuffer(32);
+   EXPECT_EQ(b, a + 600);
+   std::strcpy(b, "b");
+   EXPECT_STREQ(argv[1], "first");
+   EXPECT_EQ(std::string(argv[2]), second);
+   EXPECT_EQ(std::strlen(a), 599u);
+
+   // A new run forgets them.
+   mStack.clearFunctionOffset();
+   EXPECT_EQ(mStack.getArgBuffer(8), a);
+}
+
+TEST_F(StringStackTest, NestedRunLeavesTheCallersTextsAlone)
+{
+   // A native called with arguments runs a script (a callback) that fills the
+   // buffer and grows it; the native's arguments and argument buffers survive.
+   mStack.setStringValue("current");
+   ASSERT_TRUE(mStack.advance());
+   ASSERT_TRUE(mStack.pushFrame());
+   pushArgs(mStack, {"alpha", "beta"});
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc;
+   ASSERT_TRUE(mStack.getArgcArgv("native", &argc, argv));
+   char* argBuffer = mStack.getArgBuffer(16);
+   std::strcpy(argBuffer, "42");
+   const U32 start = mStack.getStart();
+   const U32 kept = mStack.getStartStackSize();
+
+   StringStack::NestedRun saved = mStack.enterNestedRun();
+   ASSERT_TRUE(saved.entered);
+   EXPECT_EQ(mStack.getFunctionOffset(), 0u);
+   const std::string big(30000, 'n');
+   mStack.setStringValue(big.c_str());
+   ASSERT_TRUE(mStack.advance());
+   ASSERT_TRUE(mStack.pushFrame());  // left open: the run was stopped half-way
+   mStack.setStringValue("result");
+   const char* result = mStack.getStringValue();
+   mStack.leaveNestedRun(saved);
+
+   EXPECT_STREQ(argv[1], "alpha");
+   EXPECT_STREQ(argv[2], "beta");
+   EXPECT_STREQ(argBuffer, "42");
+   EXPECT_STREQ(result, "result");
+   EXPECT_EQ(mStack.getStart(), start);
+   EXPECT_EQ(mStack.getStartStackSize(), kept);
+   EXPECT_EQ(mStack.getFrameDepth(), 0u);
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "current");
+}
+
+TEST_F(StringStackTest, ConsoleBuffersComeFromTheInterpretersStack)
+{
+   gStringStack.reset();
+   Con::installStringStackBuffers();
+   char* result = Con::getReturnBuffer(16);
+   EXPECT_TRUE(gStringStack.isCurrentString(result));
+   const char* number = Con::getIntArg(-7);
+   EXPECT_STREQ(number, "-7");
+   EXPECT_STREQ(Con::getFloatArg(0.25), "0.25");
+   EXPECT_EQ(gStringStack.getFunctionOffset(), 64u);
+   Con::resetArgBuffer();
+   EXPECT_EQ(gStringStack.getFunctionOffset(), 0u);
+   Con::removeStringStackBuffers();
+
+   // The console's own buffers serve again.
+   EXPECT_FALSE(gStringStack.isCurrentString(Con::getReturnBuffer(16)));
+}
+
+}  // namespace
