@@ -8,6 +8,8 @@
 #include "core/stringTable.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "math/mathKernels.h"
+#include "platform/platformCPUInfo.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ bool initLibraries()
 
    Platform::registerPlatformVariables();
    registerTimeManagerVariables();
+
+   Platform::initProcessor();
+   Math::init(0);
 
    Platform::init();
    return true;

@@ -14,6 +14,8 @@ public:
    virtual ~Clock() = default;
    virtual U64 nowNanoseconds() = 0;
 };
+/// Nanoseconds of CLOCK_MONOTONIC itself, whatever clock is installed (hardware timing).
+U64 monotonicNanoseconds();
 /// Nanoseconds from the installed clock (the monotonic clock unless a test replaced it).
 U64 nowNanoseconds();
 /// Installs a clock (null restores the monotonic clock). Returns the previous one.

@@ -8,6 +8,7 @@ namespace Host {
 
 namespace {
 std::atomic<Clock*> gClock{nullptr};
+}  // namespace
 
 U64 monotonicNanoseconds()
 {
@@ -15,7 +16,6 @@ U64 monotonicNanoseconds()
    clock_gettime(CLOCK_MONOTONIC, &ts);
    return U64(ts.tv_sec) * 1000000000ull + U64(ts.tv_nsec);
 }
-}  // namespace
 
 U64 nowNanoseconds()
 {

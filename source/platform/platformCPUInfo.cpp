@@ -1,6 +1,7 @@
 #include "platform/platformCPUInfo.h"
 
 #include "console/console.h"
+#include "host/host.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformString.h"
@@ -233,15 +234,19 @@ void Platform::describeProcessor(U32 signature, ProcessorInfo& info, const char*
 U32 Platform::measureProcessorMhz()
 {
 #ifdef ENGINE_X86_CPU
-   const U32 start = Platform::getRealMilliseconds();
+   // Counts time-stamp cycles over a short window of the real monotonic clock (a test's
+   // replacement clock would never move). The counter runs at a constant rate, so a
+   // tenth of a second gives the same figure as a whole second.
+   const U64 windowNs = 100000000ull;
+   const U64 start = Host::monotonicNanoseconds();
    const U64 cyclesStart = __rdtsc();
-   // Unsigned difference: a wrap of the millisecond clock does not end the wait early, and a
-   // coarse clock that skips the exact millisecond still ends it.
-   while (U32(Platform::getRealMilliseconds() - start) < 1000)
+   U64 elapsed = 0;
+   while ((elapsed = Host::monotonicNanoseconds() - start) < windowNs)
    {
    }
    const U64 cycles = __rdtsc() - cyclesStart;
-   const F64 mhz = F64(cycles) * 1001.0 * 0.001 * 0.000001 + 0.5;
+   // Cycles per second x 1001 x 0.001 x 0.000001, as the one-second measurement scaled.
+   const F64 mhz = F64(cycles) * 1e9 / F64(elapsed) * 1001.0 * 0.001 * 0.000001 + 0.5;
    if (!(mhz > 0.0))
       return 0;
    return mhz >= 65535.0 ? 65535u : U32(mhz);
