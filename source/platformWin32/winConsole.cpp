@@ -10,8 +10,13 @@
 #include <cstdio>
 #include <cstring>
 
+namespace Con {
+// The console's tab completion, when it is built into the engine (null otherwise).
+U32 tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward) __attribute__((weak));
+}  // namespace Con
+
 WinConsole* WindowsConsole = nullptr;
-WinConsole::TabCompleteFunction WinConsole::smTabComplete = nullptr;
+WinConsole::TabCompleteFunction WinConsole::smTabComplete = &Con::tabComplete;
 
 namespace {
 

@@ -38,8 +38,10 @@ public:
    /// The input step: reads the keys (or piped lines) waiting, without blocking.
    void process();
 
-   /// Installs the tab completion (null: tab leaves the line as it is).
+   /// Replaces the tab completion (the console's by default; null: tab leaves the
+   /// line as it is).
    static void setTabCompleteFunction(TabCompleteFunction function);
+   static TabCompleteFunction getTabCompleteFunction() { return smTabComplete; }
 
    const char* getInputLine() const { return mInputBuffer; }
    U32 getHistoryIndex() const { return mHistoryIndex; }

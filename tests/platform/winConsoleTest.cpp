@@ -75,6 +75,7 @@ protected:
    int master = -1;
    int slave = -1;
    termios initial{};
+   WinConsole::TabCompleteFunction savedCompletion = WinConsole::getTabCompleteFunction();
    RecordingGame game;
    std::string output;
 
@@ -99,7 +100,7 @@ protected:
    {
       destroyWinConsole();
       Con::removeConsumer(errorConsumer);
-      WinConsole::setTabCompleteFunction(nullptr);
+      WinConsole::setTabCompleteFunction(savedCompletion);
       if (master >= 0)
          close(master);
       if (slave >= 0)
