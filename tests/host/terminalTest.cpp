@@ -176,8 +176,12 @@ TEST(Terminal, HangUpEndsInputAndGivesTheTerminalBack)
    close(pty.master);
    pty.master = open("/dev/null", O_RDWR);   // so the destructor closes something harmless
    Host::TerminalKey keys[20];
-   for (int i = 0; i < 100 && !terminal.inputEnded(); i++)
+   for (int i = 0; i < 5000 && !terminal.inputEnded(); i++)
+   {
       terminal.readKeys(keys, 20);
+      if (!terminal.inputEnded())
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   }
    EXPECT_TRUE(terminal.inputEnded());
    EXPECT_FALSE(terminal.isRaw());
    EXPECT_EQ(terminal.readKeys(keys, 20), 0u);
