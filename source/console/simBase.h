@@ -295,6 +295,7 @@ private:
       LifeUnregistering = 2,
    };
    U8 mLifeState;
+   bool mInIdDictionary;
    bool mDeleteProtected;
    char mIdString[12];
 
@@ -386,6 +387,12 @@ SimObjectId getNextObjectId();
 void setNextObjectId(SimObjectId id);
 /// Returns the next object id and advances the counter.
 SimObjectId takeNextObjectId();
+
+// ---- Console hooks (simObject.cpp) ------------------------------------------------
+/// Connects the console to simulation objects: method calls on objects,
+/// object-pointer console types and "object.field" variable paths. Done once
+/// at start-up; calling it again restores the hooks.
+void installConsoleHooks();
 
 // ---- Simulation (defined with the simulation manager and event queue) -------------
 /// The object of a name, decimal id or '/'-separated path, or null.
