@@ -4,7 +4,9 @@
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "host/host.h"
+#include "host/hostFiles.h"
 #include <new>
+#include <string>
 
 GameInterface* gGame = nullptr;
 
@@ -17,6 +19,15 @@ Host::Mutex& queueLock()
    alignas(Host::Mutex) static unsigned char storage[sizeof(Host::Mutex)];
    static Host::Mutex* lock = new (storage) Host::Mutex();
    return *lock;
+}
+
+/// The journal file opened by saveJournal and playJournal: one stream for the whole
+/// process, reopened whenever a journal mode starts; never destroyed.
+FileStream& journalFile()
+{
+   alignas(FileStream) static unsigned char storage[sizeof(FileStream)];
+   static FileStream* stream = new (storage) FileStream();
+   return *stream;
 }
 
 }  // namespace
@@ -188,16 +199,155 @@ void GameInterface::journalProcess()
 
    if (!ok)
    {
-      if (mJournalBreak)
-         mRunning = false;
-      else
-         mJournalMode = JournalOff;
+      endJournalPlayback();
       return;
    }
 
    if (mJournalBreak && mJournalStream->getPosition() == mJournalStream->getStreamSize())
       Host::debugBreakIfAttached();
    processEvent(&record.header);
+}
+
+void GameInterface::endJournalPlayback()
+{
+   Host::MutexLock guard(queueLock());
+   if (mJournalBreak)
+   {
+      mRunning = false;
+      return;
+   }
+   mJournalMode = JournalOff;
+   if (mJournalStream == &journalFile())
+      journalFile().close();
+   mJournalStream = nullptr;
+}
+
+bool GameInterface::saveJournal(const char* fileName)
+{
+   Host::MutexLock guard(queueLock());
+   FileStream& stream = journalFile();
+   stream.close();
+   mJournalStream = nullptr;
+   mJournalMode = JournalOff;
+
+   if (fileName && *fileName)
+   {
+      std::string name(fileName);
+      for (char& c : name)
+         if (c == '\\')
+            c = '/';
+      std::string path;
+      Host::resolvePath(name.c_str(), path);
+      // The journal is created anew and written in place (not through a temporary
+      // file), so that the file on disk always ends with the last whole record.
+      Host::FileError error;
+      Host::fileRemove(path.c_str(), &error);
+      if (Host::getEntryType(path.c_str()) == Host::EntryType::Missing &&
+          stream.open(path.c_str(), FileStream::WriteAppend))
+      {
+         mJournalStream = &stream;
+         mJournalMode = JournalSave;
+         return true;
+      }
+   }
+   Con::errorf("saveJournal - unable to create the journal file \"%s\"; nothing is recorded.",
+               fileName ? fileName : "");
+   return false;
+}
+
+bool GameInterface::playJournal(const char* fileName, bool breakAtEnd)
+{
+   Host::MutexLock guard(queueLock());
+   FileStream& stream = journalFile();
+   stream.close();
+   mJournalBreak = breakAtEnd;
+   mJournalMode = JournalPlay;
+   if (fileName && *fileName && stream.open(fileName, FileStream::Read))
+   {
+      mJournalStream = &stream;
+      return true;
+   }
+   // Without a stream the first playback step finds the journal at its end.
+   mJournalStream = nullptr;
+   Con::errorf("playJournal - unable to open the journal file \"%s\".", fileName ? fileName : "");
+   return false;
+}
+
+void GameInterface::journalWrite(U32 value)
+{
+   Host::MutexLock guard(queueLock());
+   if (mJournalMode != JournalSave || !mJournalStream)
+      return;
+   mJournalStream->write(value);
+   mJournalStream->flush();
+}
+
+bool GameInterface::journalRead(U32* value)
+{
+   if (mJournalMode != JournalPlay)
+      return false;
+   if (mJournalStream && mJournalStream->read(value))
+      return true;
+   Con::errorf("Journal playback - a recorded value is missing; playback ends.");
+   endJournalPlayback();
+   return false;
+}
+
+void GameInterface::journalScriptWrite(const char* fileName, const char* text, U32 size)
+{
+   Host::MutexLock guard(queueLock());
+   if (mJournalMode != JournalSave || !mJournalStream)
+      return;
+   mJournalStream->writeString(fileName ? fileName : "", StreamMaxStringLength);
+   U8 found = text ? 1 : 0;
+   mJournalStream->write(found);
+   if (found)
+   {
+      mJournalStream->write(size);
+      if (size)
+         mJournalStream->write(size, text);
+   }
+   mJournalStream->flush();
+}
+
+bool GameInterface::journalScriptRead(char* fileName, char** text, U32* size)
+{
+   *text = nullptr;
+   *size = 0;
+   fileName[0] = 0;
+   if (mJournalMode != JournalPlay)
+      return false;
+
+   U8 found = 0;
+   U32 count = 0;
+   bool ok = mJournalStream && mJournalStream->readString(fileName) && mJournalStream->read(&found);
+   if (ok && !found)
+      return false;
+   if (ok)
+   {
+      // The count comes from the file: it must fit in what the journal still holds.
+      ok = mJournalStream->read(&count) &&
+           count <= mJournalStream->getStreamSize() - mJournalStream->getPosition();
+   }
+   if (ok)
+   {
+      char* copy = static_cast<char*>(memoryAlloc(dsize_t(count) + 1));
+      if (count && !mJournalStream->read(count, copy))
+      {
+         memoryFree(copy);
+         ok = false;
+      }
+      else
+      {
+         copy[count] = 0;
+         *text = copy;
+         *size = count;
+         return true;
+      }
+   }
+   Con::errorf("Journal playback - damaged script entry for \"%s\"; playback ends.", fileName);
+   endJournalPlayback();
+   return false;
 }
 
 U32 GameInterface::getPendingEventCount()

@@ -53,6 +53,29 @@ public:
    /// journal being played back. Nothing happens unless the mode is JournalPlay.
    void journalProcess();
 
+   /// Starts recording into fileName (created anew). False, with an error message and
+   /// the journal off, when the file cannot be created.
+   bool saveJournal(const char* fileName);
+   /// Starts playing fileName back; with breakAtEnd the game stops after its last record.
+   /// A file that cannot be opened ends playback in the first step.
+   bool playJournal(const char* fileName, bool breakAtEnd);
+   /// Appends a 4-byte value while recording; nothing otherwise.
+   void journalWrite(U32 value);
+   /// Reads a 4-byte value while playing back. A journal that has run out or is damaged
+   /// ends playback (with an error message) and gives false.
+   bool journalRead(U32* value);
+
+   /// Script entries, written and read where a journaled script is executed. Writing:
+   /// the file name (cut to 255 characters), whether the source was found and, when it
+   /// was (text not null), the byte count and the bytes.
+   void journalScriptWrite(const char* fileName, const char* text, U32 size);
+   /// Reading: fills fileName (at least 256 bytes) with the recorded name. True when the
+   /// source was found: *text is then a NUL-terminated copy of *size bytes, freed by the
+   /// caller with memoryFree. False when it was not found (*text null), or when the entry
+   /// is damaged or missing, which also ends playback; the caller reports
+   /// "Journal script read (failed) for %s".
+   bool journalScriptRead(char* fileName, char** text, U32* size);
+
    bool isRunning() const { return mRunning; }
    void setRunning(bool running) { mRunning = running; }
    bool isRestarting() const { return mRestart; }
@@ -76,6 +99,9 @@ protected:
    FileStream* mJournalStream = nullptr;
 
 private:
+   /// The journal ran out or is damaged: the game stops (break flag) or input goes live.
+   void endJournalPlayback();
+
    Vector<GameEvent*> mEventQueue1;
    Vector<GameEvent*> mEventQueue2;
    Vector<GameEvent*>* mCurrentQueue = &mEventQueue1;

@@ -1,0 +1,42 @@
+// Script access to journals, and the journal hook of the script random seed.
+#include "platform/gameInterface.h"
+#include "platform/platformString.h"
+#include "console/consoleRegistry.h"
+#include "math/mathRandom.h"
+
+namespace {
+
+/// A played-back game draws the same numbers: the seed comes from the journal while
+/// one plays back and goes into it while one is recorded.
+void journalRandomSeed(S32* seed)
+{
+   if (!gGame)
+      return;
+   if (gGame->getJournalMode() == GameInterface::JournalPlay)
+   {
+      U32 recorded;
+      if (gGame->journalRead(&recorded))
+         *seed = S32(recorded);
+   }
+   else if (gGame->getJournalMode() == GameInterface::JournalSave)
+      gGame->journalWrite(U32(*seed));
+}
+
+[[maybe_unused]] const bool gRandomSeedHookInstalled = (Math::setRandomSeedJournalHook(&journalRandomSeed), true);
+
+}  // namespace
+
+ConsoleFunction(saveJournal, void, 2, 2, "(string filename)Save the journal to the specified file.")
+{
+   if (gGame)
+      gGame->saveJournal(argv[1]);
+}
+
+ConsoleFunction(playJournal, void, 2, 3,
+                "(string filename, bool break=false)Begin playback of a journal from a specified field, "
+                "optionally breaking at the start.")
+{
+   bool breakAtEnd = argc > 2 && strToBool(argv[2]);
+   if (gGame)
+      gGame->playJournal(argv[1], breakAtEnd);
+}
