@@ -1,5 +1,8 @@
 # Runs the engine on SCRIPT in a fresh folder WORK and compares what it printed
-# with the .out file beside the script.
+# with the .out file beside the script. The engine echoes every console line
+# printed from the entry script on to its standard output when
+# ENGINE_ECHO_STDOUT is set; that output must equal NAME.out exactly. The exit
+# code must be 0, or the number in NAME.rc when that file exists.
 get_filename_component(dir "${SCRIPT}" DIRECTORY)
 get_filename_component(stem "${SCRIPT}" NAME_WE)
 file(REMOVE_RECURSE "${WORK}")
@@ -8,7 +11,8 @@ file(COPY "${SCRIPT}" DESTINATION "${WORK}")
 if(EXISTS "${dir}/${stem}")
   file(COPY "${dir}/${stem}/" DESTINATION "${WORK}")
 endif()
-execute_process(COMMAND "${ENGINE}" "${stem}.cs"
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1
+                        "${ENGINE}" "${stem}.cs"
   WORKING_DIRECTORY "${WORK}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
 set(expected_rc 0)

@@ -1,19 +1,117 @@
-// Start-up and shutdown of the libraries and the game, around the main loop.
+// Start-up and shutdown of the libraries and the game, around the main loop, and
+// the small script functions of the game shell.
 #include "game/demoGame.h"
 #include "game/engineServices.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platformWin32/platformWin32.h"
+#include "core/fileStream.h"
 #include "core/frameAllocator.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
+#include "console/compiledEval.h"
 #include "console/console.h"
+#include "console/consoleEval.h"
+#include "console/consoleExecute.h"
+#include "console/consoleNamespace.h"
+#include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "math/mathKernels.h"
 #include "platform/platformCPUInfo.h"
+#include "platform/platformMemory.h"
+#include "sim/netStringTable.h"
+#include "host/host.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 const U32 FrameAllocatorSize = 0x300000;   // 3 MiB of scratch space
+const char DefaultEntryScript[] = "main.cs";
+/// Environment variable that echoes the console to standard output.
+const char EchoStdoutVariable[] = "ENGINE_ECHO_STDOUT";
+
+// Every console line, as printed, on standard output (for runs driven by tools).
+void stdoutConsumer(ConsolePrintLevel, const char* line)
+{
+   std::fputs(line, stdout);
+   std::fputc('\n', stdout);
+   std::fflush(stdout);
+}
+
+bool echoToStdoutRequested()
+{
+   const char* value = std::getenv(EchoStdoutVariable);
+   return value && value[0] && std::strcmp(value, "0") != 0;
+}
+
+/// Reads a whole file from disk into a new NUL-terminated engine-heap text;
+/// null when it does not open or cannot be read completely.
+char* readWholeFile(const char* path)
+{
+   FileStream stream;
+   if (!stream.open(path, FileStream::Read))
+      return nullptr;
+   const U32 size = stream.getStreamSize();
+   char* text = static_cast<char*>(memoryAlloc(dsize_t(size) + 1));
+   if (size && !stream.read(size, text))
+   {
+      memoryFree(text);
+      stream.close();
+      return nullptr;
+   }
+   text[size] = 0;
+   stream.close();
+   return text;
+}
+
+// The script engine's part in start-up and shutdown.
+class GameScriptService : public ScriptService
+{
+public:
+   bool runEntryScript(S32 argc, const char** argv) override
+   {
+      // The first argument is the entry script when it names a file that opens;
+      // the entry script is read from disk, never from an archive or compiled.
+      const char* name = nullptr;
+      char* script = nullptr;
+      if (argc > 1 && argv[1] && argv[1][0])
+      {
+         script = readWholeFile(argv[1]);
+         if (script)
+            name = argv[1];
+      }
+      if (!script)
+      {
+         name = DefaultEntryScript;
+         script = readWholeFile(name);
+      }
+      if (!script)
+      {
+         char message[256];
+         std::snprintf(message, sizeof(message), "Failed to open \"%s\".", DefaultEntryScript);
+         Platform::alertMessage("Error", message);
+         return false;
+      }
+      if (echoToStdoutRequested())
+         Con::addConsumer(stdoutConsumer);
+      Con::evaluate(script, name);
+      memoryFree(script);
+      return true;
+   }
+
+   void callOnExit() override { Con::executef(1, "onExit"); }
+};
+
+GameScriptService sGameScriptService;
+
+// Shape files load through whatever the shape code has installed by then.
+ResourceInstance* createShapeResource(Stream& stream)
+{
+   ShapeResourceCreator creator = EngineServices::shapeResourceCreator();
+   return creator ? creator(stream) : nullptr;
+}
 
 }  // namespace
 
@@ -26,10 +124,19 @@ bool initLibraries()
    PlatformAssert::create();
    FrameAllocator::init(FrameAllocatorSize);
    InternedStringTable::create();
+
+   ResourceManager::create();
+   ResourceManager->registerExtension(".kqf", createShapeResource);
+
    Con::init();
+   ConsoleParser::registerScriptParser();
+   Interpreter::install();
+   EngineServices::setScript(&sGameScriptService);
 
    Platform::registerPlatformVariables();
    registerTimeManagerVariables();
+
+   NetStringTable::create();
 
    Platform::initProcessor();
    Math::init(0);
@@ -60,9 +167,50 @@ void shutdownGame()
 
 void shutdownLibraries()
 {
+   if (ResourceManager)
+      ResourceManager->purge();
    Platform::shutdown();
+   NetStringTable::destroy();
    Con::shutdown();
+   for (Namespace* ns = Namespace::getFirst(); ns; ns = ns->mNext)
+      Namespace::releaseCode(ns);
+   ResourceManager::destroy();
    InternedStringTable::destroy();
    FrameAllocator::destroy();
    PlatformAssert::destroy();
+}
+
+// ---- Script functions of the game shell ---------------------------------------------
+
+ConsoleFunction(getVersionNumber, S32, 1, 1, "Get the version of the build, as a string.")
+{
+   return 1420;
+}
+
+ConsoleFunction(getVersionString, const char*, 1, 1, "Get the version of the build, as a string.")
+{
+   return "Quoril Vantrel 1.1.0 (QXV 1.4.2)";
+}
+
+ConsoleFunction(getCompileTimeString, const char*, 1, 1, "Get the time of compilation.")
+{
+   return "Mar 27 2007 at 19:50:01";
+}
+
+ConsoleFunction(getBuildString, const char*, 1, 1, "Get the type of build, \"Debug\" or \"Release\".")
+{
+   return "Release";
+}
+
+ConsoleFunction(getSimTime, S32, 1, 1,
+                "Return the current sim time in milliseconds.\n\nSim time is time since the game started.")
+{
+   return S32(EngineServices::simulation().getCurrentTime());
+}
+
+ConsoleFunction(getRealTime, S32, 1, 1,
+                "Return the current real time in milliseconds.\n\nReal time is platform defined; typically time "
+                "since the computer booted.")
+{
+   return S32(Platform::getRealMilliseconds());
 }

@@ -1,0 +1,422 @@
+// Script functions that load, compile and evaluate scripts, call functions by
+// name, export and delete variables, trace execution and end the program.
+#include "console/consoleFunctions.h"
+#include "console/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleExecute.h"
+#include "console/consoleRegistry.h"
+#include "console/fileFunctions.h"
+#include "console/scriptLexer.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "core/stringTable.h"
+#include "host/host.h"
+#include "platform/gameInterface.h"
+#include "platform/platformAssert.h"
+#include "platform/platformFile.h"
+#include "platform/platformMemory.h"
+#include "platform/platformString.h"
+#include <cstring>
+
+namespace {
+
+/// Size of an expanded script file name.
+const U32 ScriptFileNameSize = 1024;
+
+// Nesting of exec calls, and the depth from which nested execs are journaled.
+S32 sExecDepth = 0;
+S32 sJournalDepth = 1;
+
+// ---- Files through the resource manager ---------------------------------------------
+
+ResourceObject* findFile(const char* path)
+{
+   return ResourceManager ? ResourceManager->find(path) : nullptr;
+}
+
+Stream* openFile(ResourceObject* entry)
+{
+   return ResourceManager && entry ? ResourceManager->loadStream(entry) : nullptr;
+}
+
+void closeFile(Stream* stream)
+{
+   if (stream)
+      ResourceManager->closeStream(stream);
+}
+
+Platform::FileTime fileTime(ResourceObject* entry)
+{
+   Platform::FileTime time = 0;
+   if (ResourceManager && entry)
+      ResourceManager->getFileTime(entry, &time);
+   return time;
+}
+
+/// The extension of a path: from the last '.' of its last component, or null.
+const char* extensionOf(const char* path)
+{
+   const char* slash = std::strrchr(path, '/');
+   return std::strrchr(slash ? slash + 1 : path, '.');
+}
+
+bool equalsNoCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      char ca = *a, cb = *b;
+      if (ca >= 'A' && ca <= 'Z')
+         ca = char(ca - 'A' + 'a');
+      if (cb >= 'A' && cb <= 'Z')
+         cb = char(cb - 'A' + 'a');
+      if (ca != cb)
+         return false;
+      if (!ca)
+         return true;
+   }
+}
+
+/// Reads what is left of stream into a new NUL-terminated text of size bytes.
+char* readText(Stream* stream, U32 size)
+{
+   char* text = static_cast<char*>(memoryAlloc(dsize_t(size) + 1));
+   if (size && !stream->read(size, text))
+   {
+      memoryFree(text);
+      return nullptr;
+   }
+   text[size] = 0;
+   return text;
+}
+
+/// The journal while this exec records into it or plays it back.
+Stream* journalStream(GameInterface::JournalMode mode)
+{
+   if (!gGame || gGame->getJournalMode() != mode)
+      return nullptr;
+   return gGame->getJournalStream();
+}
+
+/// Runs script text read from a journal; false when the journal holds none.
+bool runFromJournal(Stream* journal, bool noCalls)
+{
+   char name[StreamStringBufferSize];
+   journal->readString(name);
+   bool present = false;
+   journal->read(&present);
+   if (!present)
+   {
+      Con::errorf(ConsoleTypeScript, "Journal script read (failed) for %s", name);
+      return false;
+   }
+   U32 size = 0;
+   journal->read(&size);
+   // The size comes from the file: it must fit in what the journal still holds.
+   const U32 position = journal->getPosition();
+   const U32 total = journal->getStreamSize();
+   if (journal->getStatus() != Stream::Ok || position > total || size > total - position)
+   {
+      Con::errorf(ConsoleTypeScript, "Journal script read (failed) for %s", name);
+      return false;
+   }
+   char* script = readText(journal, size);
+   if (!script)
+   {
+      Con::errorf(ConsoleTypeScript, "Journal script read (failed) for %s", name);
+      return false;
+   }
+   Con::printf("Executing (journal-read) %s.", name);
+   CodeBlock* block = engineNew<CodeBlock>();
+   block->compileExec(StringTable->insert(name), script, noCalls, 0);
+   memoryFree(script);
+   return true;
+}
+
+/// Opens a compiled file and reads its version; null (with the stream closed)
+/// when it does not open or is of another version.
+Stream* openCompiledFile(ResourceObject* entry, const char* compiledName, bool warnVersion)
+{
+   Stream* stream = openFile(entry);
+   if (!stream)
+      return nullptr;
+   U32 version = 0;
+   if (!CodeBlock::readVersion(*stream, &version))
+   {
+      if (warnVersion)
+         Con::warnf(ConsoleTypeScript, "exec: Found an old DSO (%s, ver %d < %d), ignoring.", compiledName,
+                    S32(version), S32(CodeBlock::Version));
+      closeFile(stream);
+      return nullptr;
+   }
+   return stream;
+}
+
+/// Reads the compiled block and runs its top-level code; false when the
+/// compiled file is invalid (the reader has said why).
+bool runCompiled(Stream* stream, StringTableEntry name, bool noCalls)
+{
+   CodeBlock* block = engineNew<CodeBlock>();
+   const bool valid = block->read(name, *stream);
+   closeFile(stream);
+   if (!valid)
+   {
+      engineDelete(block);
+      return false;
+   }
+   block->runFromNative(0, name, nullptr, 0, nullptr, noCalls, nullptr, 0);
+   return true;
+}
+
+struct ExecDepthScope
+{
+   ExecDepthScope() { sExecDepth++; }
+   ~ExecDepthScope() { sExecDepth--; }
+};
+
+}  // namespace
+
+namespace Con {
+
+bool executeFile(const char* fileName, bool noCalls, bool journalScript)
+{
+   ExecDepthScope depth;
+   bool journal = false;
+   if (sJournalDepth < sExecDepth)
+      journal = true;
+   else
+      sJournalDepth = sExecDepth + 1;
+   if (journalScript && !journal)
+   {
+      journal = true;
+      sJournalDepth = sExecDepth;
+   }
+
+   char expanded[ScriptFileNameSize];
+   expandScriptFilename(expanded, sizeof(expanded), fileName ? fileName : "");
+   const char* ext = extensionOf(expanded);
+   if (!ext)
+   {
+      Con::errorf(ConsoleTypeScript, "exec: invalid script file name %s.", expanded);
+      return false;
+   }
+
+   const bool editorScript = CodeBlock::isEditorScript(expanded);
+   StringTableEntry name = StringTable->insert(expanded);
+   const bool compiledAllowed =
+      !equalsNoCase(ext, ".mis") && !journal && !Con::getBoolVariable("$Scripts::ignoreDSOs");
+
+   if (journal)
+   {
+      if (Stream* playback = journalStream(GameInterface::JournalPlay))
+         return runFromJournal(playback, noCalls);
+   }
+   Stream* recording = journal ? journalStream(GameInterface::JournalSave) : nullptr;
+
+   // Find the source and the compiled file.
+   ResourceObject* source = nullptr;
+   ResourceObject* compiled = nullptr;
+   char compiledName[ScriptFileNameSize + 8];
+   compiledName[0] = 0;
+   if (equalsNoCase(ext, ".edso"))
+   {
+      strCopy(compiledName, sizeof(compiledName), name);
+      compiled = findFile(name);
+   }
+   else
+   {
+      source = findFile(name);
+      if (compiledAllowed && CodeBlock::getCompiledFileName(name, compiledName, sizeof(compiledName)))
+         compiled = findFile(compiledName);
+   }
+
+   // A compiled file is used when it is not older than its source.
+   Stream* compiledStream = nullptr;
+   if (compiled && (!source || fileTime(compiled) >= fileTime(source)))
+      compiledStream = openCompiledFile(compiled, compiledName, true);
+
+   if (recording)
+      recording->writeString(name);
+
+   if (compiledStream)
+   {
+      if (recording)
+         recording->write(false);
+      Con::printf("Loading compiled script %s.", name);
+      if (runCompiled(compiledStream, name, noCalls))
+         return true;
+      // An invalid compiled file is ignored: the source is compiled anew.
+      if (!source)
+         return false;
+   }
+
+   if (!source)
+   {
+      if (recording)
+         recording->write(false);
+      Con::warnf(ConsoleTypeScript, "Missing file: %s!", name);
+      return false;
+   }
+
+   Stream* sourceStream = openFile(source);
+   if (recording)
+      recording->write(sourceStream != nullptr);
+   char* script = nullptr;
+   if (sourceStream)
+   {
+      const U32 size = sourceStream->getStreamSize();
+      script = size ? readText(sourceStream, size) : nullptr;
+      closeFile(sourceStream);
+      if (recording)
+      {
+         const U32 recorded = script ? size : 0;
+         recording->write(recorded);
+         if (recorded)
+            recording->write(recorded, script);
+      }
+   }
+   if (!script)
+   {
+      Con::errorf(ConsoleTypeScript, "exec: invalid script file %s.", name);
+      return false;
+   }
+
+   if (compiledAllowed)
+   {
+      Con::printf("Compiling %s...", name);
+      gScriptCompileFailed = false;
+      const bool written = CodeBlock::getCompiledFileName(name, compiledName, sizeof(compiledName)) &&
+                           CodeBlock().compileToFile(compiledName, name, script);
+      if (!written && gScriptCompileFailed)
+      {
+         // The source does not compile: an older compiled file must not run in
+         // its place.
+         memoryFree(script);
+         return false;
+      }
+      if (written)
+      {
+         compiledStream = openCompiledFile(findFile(compiledName), compiledName, false);
+         if (compiledStream)
+         {
+            Con::printf("Loading compiled script %s.", name);
+            if (runCompiled(compiledStream, name, noCalls))
+            {
+               memoryFree(script);
+               return true;
+            }
+         }
+      }
+      // The compiled file cannot be written or read back: run the source.
+      Con::warnf(ConsoleTypeScript, "exec: no usable compiled file %s; running the source.", compiledName);
+   }
+
+   Con::printf("Executing %s.", name);
+   CodeBlock* block = engineNew<CodeBlock>();
+   block->compileExec(name, script, noCalls, 0);
+   memoryFree(script);
+   return true;
+}
+
+bool compileFile(const char* fileName)
+{
+   char expanded[ScriptFileNameSize];
+   expandScriptFilename(expanded, sizeof(expanded), fileName ? fileName : "");
+   char compiledName[ScriptFileNameSize + 8];
+   CodeBlock::getCompiledFileName(expanded, compiledName, sizeof(compiledName));
+
+   StringTableEntry name = StringTable->insert(expanded);
+   Stream* stream = openFile(findFile(name));
+   char* script = nullptr;
+   if (stream)
+   {
+      const U32 size = stream->getStreamSize();
+      script = size ? readText(stream, size) : nullptr;
+      closeFile(stream);
+   }
+   if (!script)
+   {
+      Con::errorf(ConsoleTypeScript, "compile: invalid script file %s.", name);
+      return false;
+   }
+   Con::printf("Compiling %s...", name);
+   const bool compiled = CodeBlock().compileToFile(compiledName, name, script);
+   memoryFree(script);
+   return compiled;
+}
+
+}  // namespace Con
+
+// ---- Script functions -------------------------------------------------------------------
+
+ConsoleFunctionGroupBegin(MetaScripting,
+                          "Functions that let you manipulate the scripting engine programmatically.");
+
+ConsoleFunction(call, const char*, 2, 0, "call(funcName [,args ...])")
+{
+   return Con::execute(argc - 1, argv + 1);
+}
+
+ConsoleFunction(compile, bool, 2, 2, "compile(fileName)")
+{
+   return Con::compileFile(argv[1]);
+}
+
+ConsoleFunction(exec, bool, 2, 4, "exec(fileName [, nocalls [,journalScript]])")
+{
+   const bool noCalls = argc >= 3 && scriptAtoi(argv[2]) != 0;
+   const bool journalScript = argc >= 4 && scriptAtoi(argv[3]) != 0;
+   return Con::executeFile(argv[1], noCalls, journalScript);
+}
+
+ConsoleFunction(eval, const char*, 2, 2, "eval(consoleString)")
+{
+   return Con::evaluate(argv[1], nullptr);
+}
+
+ConsoleFunction(export, void, 2, 4, "export(searchString [, fileName [,append]])")
+{
+   const char* fileName = nullptr;
+   char expanded[ScriptFileNameSize];
+   if (argc >= 3 && Con::expandScriptFilename(expanded, sizeof(expanded), argv[2]))
+      fileName = expanded;
+   const bool append = argc >= 4 && strToBool(argv[3]);
+   gEvalState.globalVars.exportVariables(argv[1], fileName, append);
+}
+
+ConsoleFunction(deleteVariables, void, 2, 2, "deleteVariables(wildCard)")
+{
+   gEvalState.globalVars.deleteVariables(argv[1]);
+}
+
+ConsoleFunction(trace, void, 2, 2, "trace(bool)")
+{
+   gEvalState.traceOn = strToBool(argv[1]);
+   Con::printf("Console trace is %s", gEvalState.traceOn ? "on." : "off.");
+}
+
+ConsoleFunctionGroupEnd(MetaScripting);
+
+ConsoleFunctionGroupBegin(Output, "Functions to output to the console.");
+
+ConsoleFunction(setEchoFileLoads, void, 2, 2, "setEchoFileLoads(bool);")
+{
+   if (ResourceManager)
+      ResourceManager->echoFileLoads = strToBool(argv[1]);
+}
+
+ConsoleFunctionGroupEnd(Output);
+
+ConsoleFunction(quit, void, 1, 1, "quit() End execution of Quoril.")
+{
+   Host::postQuitMessage(0);
+}
+
+ConsoleFunction(quitWithErrorMessage, void, 2, 2,
+                "quitWithErrorMessage(msg) - Quit, showing the provided error message. This is equivalent to an "
+                "AssertISV.")
+{
+   if (PlatformAssert::processAssert("consoleFunctions", 765, argv[1]))
+      Host::debugBreakIfAttached();
+}
