@@ -1,0 +1,1310 @@
+// The byte-code interpreter.
+//
+// Values are unboxed on two global stacks (64-bit integers and F64) and the
+// string stack; nested runs share them. Entry 0 of each value stack is never
+// read as a value: the top index is 0 when the stack is empty.
+//
+// Resolved global calls are cached in the code itself: the opcode word becomes
+// OP_CALL with the namespace lookup sequence in its upper 32 bits, and the kind
+// word holds the namespace entry with the kind in its low bits. The namespace
+// operand keeps its name, so a site whose sequence is stale (a package changed,
+// a function was defined) is simply resolved again.
+#include "console/compiledEval.h"
+#include "console/codeBlock.h"
+#include "console/compiler.h"
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleNamespace.h"
+#include "console/scriptLexer.h"
+#include "console/simBase.h"
+#include "console/simDatablock.h"
+#include "console/simManager.h"
+#include "console/simSet.h"
+#include "console/stringStack.h"
+#include "platform/platformMemory.h"
+#include "sim/netStringTable.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace Compiler;
+
+namespace Interpreter {
+
+namespace {
+
+S64 sIntStack[IntStackSize + 1];
+F64 sFloatStack[FloatStackSize + 1];
+U32 sIntTop = 0;
+U32 sFloatTop = 0;
+
+U32 sCallDepth = 0;
+bool sUnwinding = false;
+
+/// The block being run, for the current file name and messages.
+CodeBlock* sRunningBlock = nullptr;
+
+/// Array index of the current field: a copy of the index text (any length).
+char* sFieldIndex = nullptr;
+U32 sFieldIndexSize = 0;
+bool sFieldIndexSet = false;
+
+/// Low bits of a resolved call's kind word that hold the kind.
+const U64 CallKindMask = 3;
+
+inline U32 opcodeOf(CodeWord word)
+{
+   return U32(word);
+}
+
+void setFieldIndex(const char* text, U32 length)
+{
+   if (length + 1 > sFieldIndexSize)
+   {
+      U32 size = length + 1 < 256 ? 256 : length + 1;
+      sFieldIndex = static_cast<char*>(memoryRealloc(size, sFieldIndex));
+      sFieldIndexSize = size;
+   }
+   std::memcpy(sFieldIndex, text, length);
+   sFieldIndex[length] = 0;
+   sFieldIndexSet = true;
+}
+
+inline const char* fieldIndex()
+{
+   return sFieldIndexSet && sFieldIndex[0] ? sFieldIndex : nullptr;
+}
+
+bool equalsIgnoringCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      U8 ca = U8(*a);
+      U8 cb = U8(*b);
+      if (ca >= 'A' && ca <= 'Z')
+         ca = U8(ca + ('a' - 'A'));
+      if (cb >= 'A' && cb <= 'Z')
+         cb = U8(cb + ('a' - 'A'));
+      if (ca != cb)
+         return false;
+      if (!ca)
+         return true;
+   }
+}
+
+inline const char* nameText(StringTableEntry name)
+{
+   return name ? name : "";
+}
+
+/// Appends "[package]" and "ns::name" (or "name") for trace lines.
+void appendFunctionTitle(std::string& line, StringTableEntry package, Namespace* ns, StringTableEntry name)
+{
+   if (package)
+   {
+      line += '[';
+      line += package;
+      line += ']';
+   }
+   if (ns && ns->mName)
+   {
+      line += ns->mName;
+      line += "::";
+   }
+   line += nameText(name);
+}
+
+const char* execThunk(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
+                      const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   return block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
+}
+
+/// The runner is there from static initialisation on, so code blocks run even
+/// before the console hooks are installed.
+struct InstallRunner
+{
+   InstallRunner() { CodeBlock::setExecFunction(execThunk); }
+} sInstallRunner;
+
+}  // namespace
+
+void install()
+{
+   CodeBlock::setExecFunction(execThunk);
+   CodeBlock::installConsoleHooks();
+}
+
+CodeBlock* getRunningBlock()
+{
+   return sRunningBlock;
+}
+
+U32 getCallDepth()
+{
+   return sCallDepth;
+}
+
+bool isUnwinding()
+{
+   return sUnwinding;
+}
+
+U32 getIntStackDepth()
+{
+   return sIntTop;
+}
+
+U32 getFloatStackDepth()
+{
+   return sFloatTop;
+}
+
+S64 f64ToS64(F64 value)
+{
+   if (value != value)
+      return 0;
+   if (value >= 9223372036854775808.0)
+      return INT64_MAX;
+   if (value <= -9223372036854775808.0)
+      return INT64_MIN;
+   return S64(value);
+}
+
+S32 f64ToS32(F64 value)
+{
+   if (value != value)
+      return 0;
+   if (value >= 2147483648.0)
+      return S32_MAX;
+   if (value <= -2147483648.0)
+      return S32_MIN;
+   return S32(value);
+}
+
+}  // namespace Interpreter
+
+using namespace Interpreter;
+
+namespace {
+
+/// Text to the integer the stacks hold: the 32-bit reading, sign-extended.
+inline S64 textToInt(const char* text)
+{
+   return S64(scriptAtoi(text));
+}
+
+/// Sign-extends the 32-bit value held in a code word.
+inline S64 wordToInt(CodeWord word)
+{
+   return S64(S32(U32(word)));
+}
+
+/// The run's console messages name the instruction's file and line.
+const char* fileLine(CodeBlock* block, U32 ip)
+{
+   return block->getFileLine(ip);
+}
+
+/// Stops every run up to the outermost one.
+void stopScript(CodeBlock* block, U32 ip, const char* what)
+{
+   if (!sUnwinding)
+      Con::errorf(ConsoleTypeScript, "%s: %s; the script is stopped.", fileLine(block, ip), what);
+   sUnwinding = true;
+}
+
+/// Selects a variable by name for SET_VAR (create false) and SET_VAR_CREATE.
+VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create)
+{
+   VariableDictionary::Entry* entry;
+   if (name[0] == '$')
+      entry = create ? gEvalState.globalVars.add(name) : gEvalState.globalVars.lookup(name);
+   else if (!gEvalState.stack.empty())
+   {
+      VariableDictionary* frame = gEvalState.stack.last();
+      entry = create ? frame->add(name) : frame->lookup(name);
+   }
+   else
+   {
+      if (create)
+         Con::warnf(ConsoleTypeScript, "Accessing local variable in global scope... failed: %s", name);
+      return nullptr;
+   }
+   if (!entry && Con::gWarnUndefinedVariables)
+      Con::warnf(ConsoleTypeScript, "Variable referenced before assignment: %s", name);
+   return entry;
+}
+
+/// The current string from a variable (the empty string without one).
+void loadVariableText(VariableDictionary::Entry* entry)
+{
+   if (!entry)
+   {
+      gStringStack.setStringValue("");
+      return;
+   }
+   switch (entry->mType)
+   {
+   case VariableDictionary::Entry::TypeInternalString:
+      gStringStack.setStringValue(entry->mStringValue);
+      break;
+   case VariableDictionary::Entry::TypeInternalInt:
+      gStringStack.setIntValue(entry->mIntValue);
+      break;
+   default:
+      gStringStack.setStringValue(entry->getStringValue());
+      break;
+   }
+}
+
+/// Keeps a this-object across a method call; a deleted object reads as null.
+class SavedThis
+{
+public:
+   explicit SavedThis(bool active) : mActive(active)
+   {
+      if (active)
+         mObject = gEvalState.thisObject;
+   }
+   ~SavedThis()
+   {
+      if (mActive)
+         gEvalState.thisObject = mObject;
+   }
+
+private:
+   SimObjectPtr<SimObject> mObject;
+   bool mActive;
+};
+
+}  // namespace
+
+// ---- The run --------------------------------------------------------------------------------
+
+const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
+                            const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   incRefCount();
+   gStringStack.clearFunctionOffset();
+
+   if (sUnwinding || sCallDepth >= MaxCallDepth)
+   {
+      if (!sUnwinding)
+      {
+         const char* where = sRunningBlock && !gEvalState.stack.empty() && gEvalState.stack.last()->code ==
+                                                                                 sRunningBlock
+                                ? sRunningBlock->getFileLine(gEvalState.stack.last()->ip)
+                                : "<native>";
+         Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached calling %s%s%s; the script is stopped.",
+                     where, MaxCallDepth, thisNamespace && thisNamespace->mName ? thisNamespace->mName : "",
+                     thisNamespace && thisNamespace->mName ? "::" : "", nameText(functionName));
+         sUnwinding = true;
+      }
+      gStringStack.setStringValue("");
+      const char* result = gStringStack.getStringValue();
+      decRefCount();
+      return result;
+   }
+   sCallDepth++;
+
+   const U32 entryIntTop = sIntTop;
+   const U32 entryFloatTop = sFloatTop;
+   CodeWord* code = mCode;
+   const char* curStrings;
+   const F64* curFloats;
+   bool pushedFrame = false;
+
+   if (argv)
+   {
+      // A function call: ip is the declaration's name word.
+      const U32 paramCount = U32(code[ip + 5]);
+      U32 n = argc ? argc - 1 : 0;
+      if (n > paramCount)
+         n = paramCount;
+      if (gEvalState.traceOn)
+      {
+         std::string line = "Entering ";
+         appendFunctionTitle(line, packageName, thisNamespace, functionName);
+         line += '(';
+         for (U32 i = 0; i < n; i++)
+         {
+            if (i)
+               line += ", ";
+            line += argv[i + 1];
+         }
+         line += ')';
+         Con::printf("%s", line.c_str());
+      }
+      gEvalState.pushFrame(functionName, thisNamespace);
+      pushedFrame = true;
+      VariableDictionary* frame = gEvalState.stack.last();
+      for (U32 i = 0; i < n; i++)
+      {
+         StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+         VariableDictionary::Entry* entry = name[0] == '$' ? gEvalState.globalVars.add(name) : frame->add(name);
+         entry->setStringValue(argv[i + 1]);
+      }
+      ip += 6 + paramCount;
+      curStrings = mFunctionStrings;
+      curFloats = mFunctionFloats;
+   }
+   else
+   {
+      curStrings = mGlobalStrings;
+      curFloats = mGlobalFloats;
+      if (setFrame < 0)
+      {
+         gEvalState.pushFrame(nullptr, nullptr);
+         pushedFrame = true;
+      }
+      else if (!gEvalState.stack.empty())
+      {
+         // A selector beyond the outermost frame gets a frame of its own.
+         gEvalState.pushFrameRef(S32(gEvalState.stack.size()) - setFrame - 1);
+         pushedFrame = true;
+      }
+   }
+
+   CodeBlock* const savedBlock = sRunningBlock;
+   sRunningBlock = this;
+   if (mName)
+   {
+      Con::gCurrentFile = mName;
+      Con::gCurrentRoot = mModPath;
+   }
+
+   // Per-run state.
+   VariableDictionary::Entry*& curVar = gEvalState.currentVariable;
+   SimObjectPtr<SimObject> newObject;  // the object being created
+   SimObject* curObject = nullptr;
+   StringTableEntry curField = nullptr;
+   U32 failJump = 0;
+   const char* argvBuffer[StringStack::MaxArgs + 1];
+   S64* const ints = sIntStack;
+   F64* const floats = sFloatStack;
+   U32 instructionIp = ip;
+
+#define INT_PUSH(value)                                                 \
+   do                                                                   \
+   {                                                                    \
+      if (sIntTop >= IntStackSize)                                      \
+      {                                                                 \
+         stopScript(this, instructionIp, "integer stack overflow");     \
+         goto unwind;                                                   \
+      }                                                                 \
+      ints[++sIntTop] = (value);                                        \
+   } while (0)
+#define FLOAT_PUSH(value)                                               \
+   do                                                                   \
+   {                                                                    \
+      if (sFloatTop >= FloatStackSize)                                  \
+      {                                                                 \
+         stopScript(this, instructionIp, "float stack overflow");       \
+         goto unwind;                                                   \
+      }                                                                 \
+      floats[++sFloatTop] = (value);                                    \
+   } while (0)
+   // Pops are checked against what this run pushed, so damaged code cannot
+   // take values of an enclosing run.
+#define NEED_INTS(count)                                                \
+   if (sIntTop < entryIntTop + (count))                                 \
+   {                                                                    \
+      stopScript(this, instructionIp, "integer stack underflow");       \
+      goto unwind;                                                      \
+   }
+#define NEED_FLOATS(count)                                              \
+   if (sFloatTop < entryFloatTop + (count))                             \
+   {                                                                    \
+      stopScript(this, instructionIp, "float stack underflow");         \
+      goto unwind;                                                      \
+   }
+#define STRING_OP(call)                                                 \
+   if (!(call))                                                         \
+   {                                                                    \
+      stopScript(this, instructionIp, "string stack overflow");         \
+      goto unwind;                                                      \
+   }
+
+   for (;;)
+   {
+      instructionIp = ip;
+      U32 instruction = opcodeOf(code[ip++]);
+   dispatch:
+      switch (instruction)
+      {
+      case OP_FUNC_DECL:
+      {
+         if (!noCalls)
+         {
+            StringTableEntry fnName = codeToIdentifier(code[ip]);
+            StringTableEntry fnNamespace = codeToIdentifier(code[ip + 1]);
+            StringTableEntry fnPackage = codeToIdentifier(code[ip + 2]);
+            const bool hasBody = code[ip + 3] != 0;
+            Namespace::unlinkPackages();
+            Namespace* ns = Namespace::find(fnNamespace, fnPackage);
+            Namespace::addFunction(ns, fnName, this, hasBody ? ip : 0);
+            Namespace::relinkPackages();
+         }
+         ip = U32(code[ip + 4]);
+         break;
+      }
+
+      case OP_CREATE_OBJECT:
+      {
+         StringTableEntry copySource = codeToIdentifier(code[ip]);
+         const bool isDatablock = code[ip + 1] != 0;
+         failJump = U32(code[ip + 2]);
+         ip += 3;
+         U32 createArgc;
+         gStringStack.getArgcArgv(nullptr, &createArgc, argvBuffer);
+         curObject = nullptr;
+         if (newObject && !newObject->isProperlyAdded())
+         {
+            SimObject* orphan = newObject;
+            newObject = nullptr;
+            delete orphan;
+         }
+         newObject = nullptr;
+         if (noCalls || createArgc < 3)
+         {
+            ip = failJump;
+            break;
+         }
+         const char* className = argvBuffer[1];
+         const char* objectName = argvBuffer[2];
+
+         if (isDatablock)
+         {
+            SimDataBlockGroup* blocks = Sim::getDataBlockGroup();
+            SimObject* existing = blocks && objectName[0] ? blocks->findObject(objectName) : nullptr;
+            if (existing)
+            {
+               if (!equalsIgnoringCase(existing->getClassName(), className))
+               {
+                  Con::errorf("Cannot re-declare data block %s with a different class.", objectName);
+                  ip = failJump;
+                  break;
+               }
+               // Declared again: its fields are assigned again.
+               newObject = existing;
+               break;
+            }
+         }
+
+         ConsoleObject* created = ConsoleObject::create(className);
+         if (!created)
+         {
+            Con::errorf("%s: Unable to instantiate non-conobject class %s.", fileLine(this, instructionIp),
+                        className);
+            ip = failJump;
+            break;
+         }
+         if (isDatablock)
+         {
+            SimDataBlock* block = dynamic_cast<SimDataBlock*>(created);
+            if (!block)
+            {
+               Con::errorf("%s: Unable to instantiate non-datablock class %s.", fileLine(this, instructionIp),
+                           className);
+               delete created;
+               ip = failJump;
+               break;
+            }
+            if (!SimDataBlock::assignDataBlockId(block, fileLine(this, instructionIp)))
+            {
+               delete created;
+               ip = failJump;
+               break;
+            }
+         }
+         SimObject* object = dynamic_cast<SimObject*>(created);
+         if (!object)
+         {
+            Con::errorf("%s: Unable to instantiate non-SimObject class %s.", fileLine(this, instructionIp),
+                        className);
+            delete created;
+            ip = failJump;
+            break;
+         }
+
+         if (copySource && copySource[0])
+         {
+            if (SimObject* source = Sim::findObject(copySource))
+               object->assignFieldsFrom(source);
+            else
+               Con::errorf("%s: Unable to find parent object %s for %s.", fileLine(this, instructionIp), copySource,
+                           className);
+         }
+         if (objectName[0])
+            object->assignName(objectName);
+         if (!object->processArguments(S32(createArgc - 3), argvBuffer + 3))
+         {
+            delete object;
+            ip = failJump;
+            break;
+         }
+         if (!isDatablock)
+         {
+            object->setModStaticFields(true);
+            object->setModDynamicFields(true);
+         }
+         newObject = object;
+         break;
+      }
+
+      case OP_ADD_OBJECT:
+      {
+         const bool isRoot = code[ip++] != 0;
+         curObject = nullptr;
+         SimObject* object = newObject;
+         if (!object)
+         {
+            // Deleted while its fields were assigned.
+            ip = failJump;
+            break;
+         }
+         if (!object->isProperlyAdded())
+         {
+            if (!object->registerObject())
+            {
+               Con::warnf("%s: Register object failed for object %s of class %s.", fileLine(this, instructionIp),
+                          nameText(object->getName()), object->getClassName());
+               newObject = nullptr;
+               delete object;
+               ip = failJump;
+               break;
+            }
+            object = newObject;
+            if (!object)
+            {
+               ip = failJump;
+               break;
+            }
+         }
+         if (SimDataBlock* block = dynamic_cast<SimDataBlock*>(object))
+         {
+            char errorBuffer[SimDataBlock::ErrorBufferSize];
+            errorBuffer[0] = 0;
+            if (!block->preload(true, errorBuffer, sizeof(errorBuffer)))
+            {
+               errorBuffer[sizeof(errorBuffer) - 1] = 0;
+               Con::errorf("%s: preload failed for %s: %s.", fileLine(this, instructionIp),
+                           nameText(object->getName()), errorBuffer);
+               newObject = nullptr;
+               object->deleteObject();
+               ip = failJump;
+               break;
+            }
+            object = newObject;
+            if (!object)
+            {
+               ip = failJump;
+               break;
+            }
+         }
+
+         if (isRoot)
+         {
+            NEED_INTS(1);
+            if (!object->getGroup())
+            {
+               const char* groupName = Con::getVariable("instantGroup");
+               SimGroup* group = groupName[0] ? dynamic_cast<SimGroup*>(Sim::findObject(groupName)) : nullptr;
+               if (!group)
+                  group = Sim::getRootGroup();
+               if (group)
+                  group->addObject(object);
+            }
+         }
+         else
+         {
+            NEED_INTS(1);
+            SimObject* parent = Sim::findObject(SimObjectId(U32(ints[sIntTop])));
+            if (SimGroup* group = dynamic_cast<SimGroup*>(parent))
+               group->addObject(object);
+            else
+            {
+               // A set only refers to its members: the root group owns the object.
+               if (SimSet* set = dynamic_cast<SimSet*>(parent))
+                  set->addObject(object);
+               if (SimGroup* root = Sim::getRootGroup())
+                  root->addObject(object);
+            }
+         }
+         object = newObject;
+         if (!object)
+         {
+            ip = failJump;
+            break;
+         }
+         const S64 id = S64(S32(object->getId()));
+         if (isRoot)
+            ints[sIntTop] = id;
+         else
+            INT_PUSH(id);
+         break;
+      }
+
+      case OP_END_OBJECT:
+         if (!code[ip++])
+         {
+            NEED_INTS(1);
+            sIntTop--;
+         }
+         break;
+
+      case OP_JMP_IF_FLOAT_FALSE:
+         NEED_FLOATS(1);
+         if (floats[sFloatTop--] == 0)
+            ip = U32(code[ip]);
+         else
+            ip++;
+         break;
+      case OP_JMP_IF_INT_FALSE:
+         NEED_INTS(1);
+         if (ints[sIntTop--] == 0)
+            ip = U32(code[ip]);
+         else
+            ip++;
+         break;
+      case OP_JMP_IF_FLOAT_TRUE:
+         NEED_FLOATS(1);
+         if (floats[sFloatTop--] != 0)
+            ip = U32(code[ip]);
+         else
+            ip++;
+         break;
+      case OP_JMP_IF_INT_TRUE:
+         NEED_INTS(1);
+         if (ints[sIntTop--] != 0)
+            ip = U32(code[ip]);
+         else
+            ip++;
+         break;
+      case OP_JMP_IF_INT_FALSE_KEEP:
+         NEED_INTS(1);
+         if (ints[sIntTop] == 0)
+            ip = U32(code[ip]);
+         else
+         {
+            sIntTop--;
+            ip++;
+         }
+         break;
+      case OP_JMP_IF_INT_TRUE_KEEP:
+         NEED_INTS(1);
+         if (ints[sIntTop] != 0)
+            ip = U32(code[ip]);
+         else
+         {
+            sIntTop--;
+            ip++;
+         }
+         break;
+      case OP_JMP:
+         ip = U32(code[ip]);
+         break;
+
+      case OP_RETURN:
+         goto done;
+
+      // Comparisons: left on top, right below it.
+      case OP_CMP_EQ:
+         NEED_FLOATS(2);
+         ints[sIntTop + 1] = floats[sFloatTop] == floats[sFloatTop - 1];
+         goto compared;
+      case OP_CMP_GT:
+         NEED_FLOATS(2);
+         ints[sIntTop + 1] = floats[sFloatTop] > floats[sFloatTop - 1];
+         goto compared;
+      case OP_CMP_GE:
+         NEED_FLOATS(2);
+         ints[sIntTop + 1] = floats[sFloatTop] >= floats[sFloatTop - 1];
+         goto compared;
+      case OP_CMP_LT:
+         NEED_FLOATS(2);
+         ints[sIntTop + 1] = floats[sFloatTop] < floats[sFloatTop - 1];
+         goto compared;
+      case OP_CMP_LE:
+         NEED_FLOATS(2);
+         ints[sIntTop + 1] = floats[sFloatTop] <= floats[sFloatTop - 1];
+         goto compared;
+      case OP_CMP_NE:
+         NEED_FLOATS(2);
+         ints[sIntTop + 1] = floats[sFloatTop] != floats[sFloatTop - 1];
+      compared:
+         if (sIntTop >= IntStackSize)
+         {
+            stopScript(this, instructionIp, "integer stack overflow");
+            goto unwind;
+         }
+         sIntTop++;
+         sFloatTop -= 2;
+         break;
+
+      case OP_XOR:
+         NEED_INTS(2);
+         ints[sIntTop - 1] = ints[sIntTop] ^ ints[sIntTop - 1];
+         sIntTop--;
+         break;
+      case OP_MOD:
+      {
+         NEED_INTS(2);
+         const S64 left = ints[sIntTop];
+         const S64 right = ints[sIntTop - 1];
+         // x % -1 is 0 for every x; the minimum value would trap.
+         ints[sIntTop - 1] = (right == 0 || right == -1) ? 0 : left % right;
+         sIntTop--;
+         break;
+      }
+      case OP_BIT_AND:
+         NEED_INTS(2);
+         ints[sIntTop - 1] = ints[sIntTop] & ints[sIntTop - 1];
+         sIntTop--;
+         break;
+      case OP_BIT_OR:
+         NEED_INTS(2);
+         ints[sIntTop - 1] = ints[sIntTop] | ints[sIntTop - 1];
+         sIntTop--;
+         break;
+      case OP_NOT:
+         NEED_INTS(1);
+         ints[sIntTop] = ints[sIntTop] == 0;
+         break;
+      case OP_NOT_FLOAT:
+         NEED_FLOATS(1);
+         if (sIntTop >= IntStackSize)
+         {
+            stopScript(this, instructionIp, "integer stack overflow");
+            goto unwind;
+         }
+         ints[++sIntTop] = floats[sFloatTop--] == 0;
+         break;
+      case OP_COMPLEMENT:
+         NEED_INTS(1);
+         ints[sIntTop] = S64(~U64(ints[sIntTop]));
+         break;
+      case OP_SHR:
+      {
+         NEED_INTS(2);
+         const S64 left = ints[sIntTop];
+         const U32 count = U32(ints[sIntTop - 1]) & 0xFF;
+         ints[sIntTop - 1] = count >= 64 ? (left < 0 ? -1 : 0) : (left >> count);
+         sIntTop--;
+         break;
+      }
+      case OP_SHL:
+      {
+         NEED_INTS(2);
+         const U64 left = U64(ints[sIntTop]);
+         const U32 count = U32(ints[sIntTop - 1]) & 0xFF;
+         ints[sIntTop - 1] = count >= 64 ? 0 : S64(left << count);
+         sIntTop--;
+         break;
+      }
+      case OP_AND:
+         NEED_INTS(2);
+         ints[sIntTop - 1] = ints[sIntTop] && ints[sIntTop - 1];
+         sIntTop--;
+         break;
+      case OP_OR:
+         NEED_INTS(2);
+         ints[sIntTop - 1] = ints[sIntTop] || ints[sIntTop - 1];
+         sIntTop--;
+         break;
+
+      case OP_ADD:
+         NEED_FLOATS(2);
+         floats[sFloatTop - 1] = floats[sFloatTop] + floats[sFloatTop - 1];
+         sFloatTop--;
+         break;
+      case OP_SUB:
+         NEED_FLOATS(2);
+         floats[sFloatTop - 1] = floats[sFloatTop] - floats[sFloatTop - 1];
+         sFloatTop--;
+         break;
+      case OP_MUL:
+         NEED_FLOATS(2);
+         floats[sFloatTop - 1] = floats[sFloatTop] * floats[sFloatTop - 1];
+         sFloatTop--;
+         break;
+      case OP_DIV:
+         NEED_FLOATS(2);
+         floats[sFloatTop - 1] = floats[sFloatTop] / floats[sFloatTop - 1];
+         sFloatTop--;
+         break;
+      case OP_NEG:
+         NEED_FLOATS(1);
+         floats[sFloatTop] = -floats[sFloatTop];
+         break;
+
+      // ---- Variables ----
+      case OP_SET_VAR:
+         curVar = selectVariable(codeToIdentifier(code[ip++]), false);
+         break;
+      case OP_SET_VAR_CREATE:
+         curVar = selectVariable(codeToIdentifier(code[ip++]), true);
+         break;
+      case OP_SET_VAR_ARRAY:
+         curVar = selectVariable(StringTable->insert(gStringStack.getStringValue()), false);
+         break;
+      case OP_SET_VAR_ARRAY_CREATE:
+         curVar = selectVariable(StringTable->insert(gStringStack.getStringValue()), true);
+         break;
+      case OP_LOAD_VAR_INT:
+         INT_PUSH(curVar ? S64(curVar->getIntValue()) : 0);
+         break;
+      case OP_LOAD_VAR_FLOAT:
+         FLOAT_PUSH(curVar ? F64(curVar->getFloatValue()) : 0.0);
+         break;
+      case OP_LOAD_VAR_STR:
+         loadVariableText(curVar);
+         break;
+      case OP_SAVE_VAR_INT:
+         NEED_INTS(1);
+         if (curVar)
+            curVar->setIntValue(S32(ints[sIntTop]));
+         break;
+      case OP_SAVE_VAR_FLOAT:
+         NEED_FLOATS(1);
+         if (curVar)
+            curVar->setFloatValue(F32(floats[sFloatTop]));
+         break;
+      case OP_SAVE_VAR_STR:
+         if (curVar)
+            curVar->setStringValue(gStringStack.getStringValue());
+         break;
+
+      // ---- Objects and fields ----
+      case OP_SET_OBJECT:
+         curObject = Sim::findObject(gStringStack.getStringValue());
+         break;
+      case OP_SET_OBJECT_NEW:
+         curObject = newObject;
+         break;
+      case OP_SET_FIELD:
+         curField = codeToIdentifier(code[ip++]);
+         sFieldIndexSet = false;
+         break;
+      case OP_SET_FIELD_ARRAY:
+         setFieldIndex(gStringStack.getStringValue(), gStringStack.getStringLength());
+         break;
+      case OP_LOAD_FIELD_INT:
+         INT_PUSH(curObject ? textToInt(curObject->getDataField(curField, fieldIndex())) : 0);
+         break;
+      case OP_LOAD_FIELD_FLOAT:
+         FLOAT_PUSH(curObject ? scriptAtof(curObject->getDataField(curField, fieldIndex())) : 0.0);
+         break;
+      case OP_LOAD_FIELD_STR:
+         gStringStack.setStringValue(curObject ? curObject->getDataField(curField, fieldIndex()) : "");
+         break;
+      case OP_SAVE_FIELD_INT:
+         NEED_INTS(1);
+         gStringStack.setIntValue(S32(ints[sIntTop]));
+         if (curObject)
+            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue());
+         break;
+      case OP_SAVE_FIELD_FLOAT:
+         NEED_FLOATS(1);
+         gStringStack.setFloatValue(floats[sFloatTop]);
+         if (curObject)
+            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue());
+         break;
+      case OP_SAVE_FIELD_STR:
+         if (curObject)
+            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue());
+         break;
+
+      // ---- Conversions ----
+      case OP_STR_TO_INT:
+         INT_PUSH(textToInt(gStringStack.getStringValue()));
+         break;
+      case OP_STR_TO_FLOAT:
+         FLOAT_PUSH(scriptAtof(gStringStack.getStringValue()));
+         break;
+      case OP_STR_TO_NONE:
+         break;
+      case OP_FLOAT_TO_INT:
+      {
+         NEED_FLOATS(1);
+         const S64 value = f64ToS64(floats[sFloatTop--]);
+         INT_PUSH(value);
+         break;
+      }
+      case OP_FLOAT_TO_STR:
+         NEED_FLOATS(1);
+         gStringStack.setFloatValue(floats[sFloatTop--]);
+         break;
+      case OP_FLOAT_TO_NONE:
+         NEED_FLOATS(1);
+         sFloatTop--;
+         break;
+      case OP_INT_TO_FLOAT:
+      {
+         NEED_INTS(1);
+         const F64 value = F64(ints[sIntTop--]);
+         FLOAT_PUSH(value);
+         break;
+      }
+      case OP_INT_TO_STR:
+         NEED_INTS(1);
+         gStringStack.setIntValue(S32(ints[sIntTop--]));
+         break;
+      case OP_INT_TO_NONE:
+         NEED_INTS(1);
+         sIntTop--;
+         break;
+
+      // ---- Constants ----
+      case OP_LOAD_INT:
+         INT_PUSH(wordToInt(code[ip]));
+         ip++;
+         break;
+      case OP_LOAD_FLOAT:
+         FLOAT_PUSH(curFloats[U32(code[ip])]);
+         ip++;
+         break;
+      case OP_TAG_TO_STR:
+      {
+         // Registered once: the constant (or, when the tag text does not fit
+         // the room reserved for it, an interned copy) becomes the tag text.
+         const U32 offset = U32(code[ip]);
+         char* text = const_cast<char*>(curStrings) + offset;
+         if (U8(text[0]) != 1)
+         {
+            NetStringTable::create();
+            const U32 id = gNetStringTable->addString(text);
+            char tag[16];
+            const S32 length = std::snprintf(tag, sizeof(tag), "%c%u", 1, id);
+            dsize_t room = std::strlen(text) + 1;
+            if (room < 7)
+               room = 7;
+            if (dsize_t(length) < room)
+               std::memcpy(text, tag, dsize_t(length) + 1);
+            else
+            {
+               StringTableEntry interned = StringTable->insert(tag, true);
+               if (opcodeOf(code[instructionIp]) == OP_TAG_TO_STR)
+               {
+                  code[instructionIp] = OP_LOAD_IDENT;
+                  code[ip] = identifierToCode(interned);
+               }
+               gStringStack.setStringValue(interned);
+               ip++;
+               break;
+            }
+         }
+         if (opcodeOf(code[instructionIp]) == OP_TAG_TO_STR)
+            code[instructionIp] = OP_LOAD_STR;
+         gStringStack.setStringValue(text);
+         ip++;
+         break;
+      }
+      case OP_LOAD_STR:
+         gStringStack.setStringValue(curStrings + U32(code[ip]));
+         ip++;
+         break;
+      case OP_LOAD_IDENT:
+         gStringStack.setStringValue(codeToIdentifier(code[ip]));
+         ip++;
+         break;
+
+      // ---- Calls ----
+      case OP_CALL_RESOLVE:
+      case OP_CALL:
+      {
+         StringTableEntry fnName = codeToIdentifier(code[ip]);
+         const CodeWord nsWord = code[ip + 1];
+         const CodeWord kindWord = code[ip + 2];
+         const U32 kind = U32(kindWord & CallKindMask);
+         const U32 callIp = instructionIp;
+         ip += 3;
+
+         if (!gEvalState.stack.empty())
+         {
+            VariableDictionary* frame = gEvalState.stack.last();
+            frame->code = this;
+            frame->ip = callIp;
+         }
+         // No object may be held across a call (it could be deleted there).
+         curObject = nullptr;
+
+         Namespace::Entry* entry = nullptr;
+         if (kind == 0)
+         {
+            const U32 sequence = Namespace::getLookupSequence();
+            if (opcodeOf(code[callIp]) == OP_CALL && U32(code[callIp] >> 32) == sequence)
+               entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord & ~CallKindMask));
+            else
+            {
+               StringTableEntry nsName = codeToIdentifier(nsWord);
+               entry = Namespace::lookup(Namespace::find(nsName, nullptr), fnName);
+               if (!entry)
+               {
+                  Con::warnf("%s: Unable to find function %s%s%s", fileLine(this, callIp), nameText(nsName),
+                             nsName ? "::" : "", fnName);
+                  U32 dropArgc;
+                  gStringStack.getArgcArgv(fnName, &dropArgc, argvBuffer);
+                  gStringStack.setStringValue("");
+                  break;
+               }
+               if (opcodeOf(code[callIp]) != OP_BREAK)
+               {
+                  code[callIp] = CodeWord(OP_CALL) | (CodeWord(sequence) << 32);
+                  code[callIp + 3] = CodeWord(uintptr_t(entry)) | kind;
+               }
+            }
+         }
+
+         U32 callArgc;
+         gStringStack.getArgcArgv(fnName, &callArgc, argvBuffer);
+
+         SavedThis savedThis(kind == 1);
+         Namespace* objectNamespace = nullptr;
+         SimObject* object = nullptr;
+         if (kind == 1)
+         {
+            object = callArgc > 1 ? Sim::findObject(argvBuffer[1]) : nullptr;
+            gEvalState.thisObject = object;
+            if (!object)
+            {
+               Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'", fileLine(this, callIp),
+                          callArgc > 1 ? argvBuffer[1] : "", fnName);
+               gStringStack.setStringValue("");
+               break;
+            }
+            objectNamespace = object->getNamespace();
+            entry = objectNamespace ? Namespace::lookup(objectNamespace, fnName) : nullptr;
+         }
+         else if (kind == 2)
+            entry = thisNamespace && thisNamespace->mParent ? Namespace::lookup(thisNamespace->mParent, fnName)
+                                                            : nullptr;
+
+         if (!entry || noCalls)
+         {
+            if (!entry && !noCalls)
+            {
+               Con::warnf(ConsoleTypeScript, "%s: Unknown command %s.", fileLine(this, callIp), fnName);
+               if (kind == 1)
+               {
+                  char chain[1024];
+                  Namespace::getChainText(objectNamespace, chain, sizeof(chain));
+                  Con::warnf(ConsoleTypeScript, "  Object %s(%d) %s", nameText(object->getName()),
+                             S32(object->getId()), chain);
+               }
+            }
+            gStringStack.setStringValue("");
+            break;
+         }
+
+         if (entry->mType == Namespace::Entry::ScriptFunctionType)
+         {
+            if (!entry->mFunctionOffset || !entry->mCode)
+            {
+               gStringStack.setStringValue("");
+               break;
+            }
+            entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, argvBuffer, false,
+                               entry->mPackage, -1);
+            if (sUnwinding)
+               goto unwind;
+            break;
+         }
+
+         if (!entry->isNative())
+         {
+            // Markers and unset entries do nothing.
+            gStringStack.setStringValue("");
+            break;
+         }
+         if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
+             (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
+         {
+            Con::warnf(ConsoleTypeScript, "%s: %s::%s - wrong number of arguments.", fileLine(this, callIp),
+                       nameText(entry->mNamespace->mName), fnName);
+            Con::warnf(ConsoleTypeScript, "%s: usage: %s", fileLine(this, callIp), nameText(entry->mUsage));
+            gStringStack.setStringValue("");
+            break;
+         }
+
+         const U32 next = ip < mCodeSize ? opcodeOf(code[ip]) : U32(OP_INVALID);
+         switch (entry->mType)
+         {
+         case Namespace::Entry::StringCallbackType:
+         {
+            const char* result = entry->cb.mStringCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
+            if (sUnwinding)
+               goto unwind;
+            gStringStack.setStringValue(result);
+            break;
+         }
+         case Namespace::Entry::IntCallbackType:
+         case Namespace::Entry::BoolCallbackType:
+         {
+            S32 result;
+            if (entry->mType == Namespace::Entry::IntCallbackType)
+               result = entry->cb.mIntCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
+            else
+               result = entry->cb.mBoolCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer) ? 1 : 0;
+            if (sUnwinding)
+               goto unwind;
+            if (next == OP_STR_TO_INT)
+            {
+               ip++;
+               INT_PUSH(S64(result));
+            }
+            else if (next == OP_STR_TO_FLOAT)
+            {
+               ip++;
+               FLOAT_PUSH(F64(result));
+            }
+            else if (next == OP_STR_TO_NONE)
+               ip++;
+            else
+               gStringStack.setIntValue(result);
+            break;
+         }
+         case Namespace::Entry::FloatCallbackType:
+         {
+            const F64 result = entry->cb.mFloatCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
+            if (sUnwinding)
+               goto unwind;
+            if (next == OP_STR_TO_INT)
+            {
+               ip++;
+               INT_PUSH(f64ToS64(result));
+            }
+            else if (next == OP_STR_TO_FLOAT)
+            {
+               ip++;
+               FLOAT_PUSH(result);
+            }
+            else if (next == OP_STR_TO_NONE)
+               ip++;
+            else
+               gStringStack.setFloatValue(result);
+            break;
+         }
+         case Namespace::Entry::VoidCallbackType:
+            entry->cb.mVoidCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
+            if (sUnwinding)
+               goto unwind;
+            if (next != OP_STR_TO_NONE)
+               Con::warnf("%s: Call to %s in %s uses result of void function call.", fileLine(this, callIp), fnName,
+                          nameText(functionName));
+            gStringStack.setStringValue("");
+            break;
+         }
+         break;
+      }
+
+      // ---- The string stack ----
+      case OP_ADVANCE_STR:
+         STRING_OP(gStringStack.advance());
+         break;
+      case OP_ADVANCE_STR_CHAR:
+         STRING_OP(gStringStack.advanceChar(char(code[ip])));
+         ip++;
+         break;
+      case OP_ADVANCE_STR_COMMA:
+         STRING_OP(gStringStack.advanceChar('_'));
+         break;
+      case OP_ADVANCE_STR_NUL:
+         STRING_OP(gStringStack.advanceChar(0));
+         break;
+      case OP_REWIND_STR:
+         STRING_OP(gStringStack.rewind());
+         break;
+      case OP_TERMINATE_REWIND_STR:
+         STRING_OP(gStringStack.rewindTerminate());
+         break;
+      case OP_COMPARE_STR:
+      {
+         bool equal = false;
+         STRING_OP(gStringStack.compare(&equal));
+         INT_PUSH(equal ? 1 : 0);
+         break;
+      }
+      case OP_PUSH:
+         STRING_OP(gStringStack.push());
+         break;
+      case OP_PUSH_FRAME:
+         STRING_OP(gStringStack.pushFrame());
+         break;
+
+      case OP_BREAK:
+      {
+         if (!gEvalState.stack.empty())
+         {
+            VariableDictionary* frame = gEvalState.stack.last();
+            frame->code = this;
+            frame->ip = instructionIp;
+         }
+         U32 line = 0;
+         U32 saved = OP_INVALID;
+         findBreakLine(instructionIp, line, saved);
+         if (!line || saved >= OpcodeCount || saved == OP_BREAK)
+            goto done;
+         instruction = saved;
+         goto dispatch;
+      }
+
+      default:
+         goto done;
+      }
+   }
+
+unwind:
+   gStringStack.setStringValue("");
+
+done:
+   // Values this run left on the stacks (ids kept by nested datablocks, or
+   // everything when stopped) are dropped: results pass as text.
+   sIntTop = entryIntTop;
+   sFloatTop = entryFloatTop;
+#undef INT_PUSH
+#undef FLOAT_PUSH
+#undef NEED_INTS
+#undef NEED_FLOATS
+#undef STRING_OP
+   if (newObject && !newObject->isProperlyAdded())
+   {
+      // A creation that never reached registration.
+      SimObject* orphan = newObject;
+      newObject = nullptr;
+      delete orphan;
+   }
+
+   if (pushedFrame)
+      gEvalState.popFrame();
+
+   if (argv && gEvalState.traceOn)
+   {
+      std::string line = "Leaving ";
+      appendFunctionTitle(line, packageName, thisNamespace, functionName);
+      line += "() - return ";
+      line += gStringStack.getStringValue();
+      Con::printf("%s", line.c_str());
+   }
+
+   if (!argv)
+      freeGlobalTables();
+
+   sRunningBlock = savedBlock;
+   if (savedBlock && savedBlock->mName)
+   {
+      Con::gCurrentFile = savedBlock->mName;
+      Con::gCurrentRoot = savedBlock->mModPath;
+   }
+
+   sCallDepth--;
+   if (sCallDepth == 0)
+      sUnwinding = false;
+
+   const char* result = gStringStack.getStringValue();
+   decRefCount();
+   return result;
+}

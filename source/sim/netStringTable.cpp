@@ -1,0 +1,186 @@
+#include "sim/netStringTable.h"
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "platform/platformMemory.h"
+#include <cstring>
+
+NetStringTable* gNetStringTable = nullptr;
+
+NetStringTable::NetStringTable()
+   : mTable(nullptr), mSize(InitialSize), mFirstFree(NoEntry), mUsedCount(0), mUseHead(0),
+     mAllocator(DataChunkerSize)
+{
+   mTable = static_cast<Entry*>(memoryAlloc(sizeof(Entry) * mSize, true));
+   std::memset(mTable, 0, sizeof(Entry) * mSize);
+   for (U32 i = 0; i < HashTableSize; i++)
+      mHashTable[i] = NoEntry;
+   mTable[0].next = NoEntry;
+   linkFree(1, mSize);
+}
+
+NetStringTable::~NetStringTable()
+{
+   memoryFree(mTable);
+}
+
+void NetStringTable::create()
+{
+   if (!gNetStringTable)
+      gNetStringTable = engineNew<NetStringTable>();
+}
+
+void NetStringTable::destroy()
+{
+   engineDelete(gNetStringTable);
+   gNetStringTable = nullptr;
+}
+
+U32 NetStringTable::bucketOf(const char* text)
+{
+   return InternedStringTable::hashString(text) % HashTableSize;
+}
+
+void NetStringTable::linkFree(U32 from, U32 to)
+{
+   // Taken in id order: the lowest new id first.
+   U32 next = mFirstFree;
+   for (U32 id = to; id-- > from;)
+   {
+      mTable[id].string = nullptr;
+      mTable[id].refCount = 0;
+      mTable[id].scriptRefCount = 0;
+      mTable[id].prevLink = 0;
+      mTable[id].nextLink = 0;
+      mTable[id].next = next;
+      next = id;
+   }
+   mFirstFree = next;
+}
+
+void NetStringTable::grow()
+{
+   U32 oldSize = mSize;
+   mSize = oldSize * 2;
+   mTable = static_cast<Entry*>(memoryRealloc(sizeof(Entry) * mSize, mTable));
+   linkFree(oldSize, mSize);
+}
+
+U32 NetStringTable::findString(const char* text) const
+{
+   if (!text)
+      text = "";
+   for (U32 id = mHashTable[bucketOf(text)]; id != NoEntry; id = mTable[id].next)
+      if (std::strcmp(mTable[id].string, text) == 0)
+         return id;
+   return 0;
+}
+
+U32 NetStringTable::addString(const char* text)
+{
+   if (!text)
+      text = "";
+   U32 bucket = bucketOf(text);
+   for (U32 id = mHashTable[bucket]; id != NoEntry; id = mTable[id].next)
+   {
+      if (std::strcmp(mTable[id].string, text) == 0)
+      {
+         mTable[id].refCount++;
+         return id;
+      }
+   }
+
+   U32 id = mFirstFree;
+   Entry& e = mTable[id];
+   mFirstFree = e.next;
+
+   dsize_t length = std::strlen(text) + 1;
+   e.string = static_cast<char*>(mAllocator.alloc(length));
+   std::memcpy(e.string, text, length);
+   e.refCount = 1;
+   e.scriptRefCount = 0;
+   e.next = mHashTable[bucket];
+   mHashTable[bucket] = id;
+
+   e.prevLink = 0;
+   e.nextLink = mUseHead;
+   if (mUseHead)
+      mTable[mUseHead].prevLink = id;
+   mUseHead = id;
+   mUsedCount++;
+
+   // The free list never runs dry: the array doubles as its last entry is taken.
+   if (mFirstFree == NoEntry)
+      grow();
+   return id;
+}
+
+bool NetStringTable::incStringRef(U32 id)
+{
+   if (!lookupString(id))
+      return false;
+   mTable[id].refCount++;
+   return true;
+}
+
+bool NetStringTable::incStringRefScript(U32 id)
+{
+   if (!lookupString(id))
+      return false;
+   mTable[id].scriptRefCount++;
+   return true;
+}
+
+void NetStringTable::removeString(U32 id, bool script)
+{
+   if (!lookupString(id))
+      return;
+   Entry& e = mTable[id];
+   if (script)
+   {
+      if (e.scriptRefCount == 0)
+      {
+         if (e.refCount)
+            Con::errorf("removeTaggedString failed!  Ref count is already 0 for string: %s", e.string);
+         return;
+      }
+      e.scriptRefCount--;
+   }
+   else if (e.refCount > 0)
+      e.refCount--;
+
+   if (e.refCount || e.scriptRefCount)
+      return;
+
+   // Unlink from the bucket chain.
+   U32* link = &mHashTable[bucketOf(e.string)];
+   while (*link != NoEntry && *link != id)
+      link = &mTable[*link].next;
+   if (*link == id)
+      *link = e.next;
+
+   // Unlink from the use list.
+   if (e.prevLink)
+      mTable[e.prevLink].nextLink = e.nextLink;
+   else
+      mUseHead = e.nextLink;
+   if (e.nextLink)
+      mTable[e.nextLink].prevLink = e.prevLink;
+
+   // The text stays in the allocator until the table goes.
+   e.string = nullptr;
+   e.prevLink = 0;
+   e.nextLink = 0;
+   e.next = mFirstFree;
+   mFirstFree = id;
+   mUsedCount--;
+}
+
+const char* NetStringTable::lookupString(U32 id) const
+{
+   if (id == 0 || id >= mSize)
+      return nullptr;
+   const Entry& e = mTable[id];
+   if (!e.string || (e.refCount == 0 && e.scriptRefCount == 0))
+      return nullptr;
+   return e.string;
+}

@@ -1,0 +1,414 @@
+// Interpreter: script snippets compiled and run, checked by what they print.
+#include "console/codeBlock.h"
+#include "console/compiledEval.h"
+#include "console/compiler.h"
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleExecute.h"
+#include "console/consoleNamespace.h"
+#include "console/consoleRegistry.h"
+#include "console/consoleReturn.h"
+#include "console/stringStack.h"
+#include "core/stringTable.h"
+#include "platform/platformMemory.h"
+#include "sim/netStringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// ---- Native functions the snippets call ------------------------------------------------
+
+namespace
+{
+S32 gVoidCalls = 0;
+}
+
+ConsoleFunction(itpInt, S32, 1, 2, "itpInt([value])")
+{
+   return argc > 1 ? std::atoi(argv[1]) : -5;
+}
+
+ConsoleFunction(itpFloat, F64, 1, 1, "itpFloat()")
+{
+   return 2.75;
+}
+
+ConsoleFunction(itpBool, bool, 1, 1, "itpBool()")
+{
+   return true;
+}
+
+ConsoleFunction(itpVoid, void, 1, 1, "itpVoid()")
+{
+   gVoidCalls++;
+}
+
+ConsoleFunction(itpTwoToThree, const char*, 2, 3, "itpTwoToThree(a [, b])")
+{
+   return argv[1];
+}
+
+ConsoleFunction(itpArgc, S32, 1, 0, "itpArgc(...)")
+{
+   return argc;
+}
+
+// Returns its first argument after running a script that fills the string
+// stack: the argument text must survive.
+ConsoleFunction(itpNested, const char*, 2, 2, "itpNested(text)")
+{
+   Con::evaluate("$itpBig = strRepeat20k();");
+   return argv[1];
+}
+
+// 600 characters built in the separate return buffer.
+ConsoleFunction(itpLong, const char*, 1, 1, "itpLong()")
+{
+   char* buffer = Con::getReturnBuffer(601);
+   std::memset(buffer, 'x', 600);
+   buffer[600] = 0;
+   return buffer;
+}
+
+namespace
+{
+
+std::vector<std::string> gLines;
+
+void captureConsumer(ConsolePrintLevel, const char* line)
+{
+   gLines.push_back(line);
+}
+
+std::string joined()
+{
+   std::string text;
+   for (const std::string& line : gLines)
+   {
+      if (!text.empty())
+         text += '\n';
+      text += line;
+   }
+   return text;
+}
+
+class InterpreterTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      InternedStringTable::create();
+      Con::init();
+      Interpreter::install();
+      gEvalState.traceOn = false;
+      gLines.clear();
+      Con::addConsumer(captureConsumer);
+   }
+
+   void TearDown() override
+   {
+      Con::removeConsumer(captureConsumer);
+      // Other suites expect the console's own result buffers.
+      Con::removeStringStackBuffers();
+      gEvalState.traceOn = false;
+      EXPECT_EQ(Interpreter::getCallDepth(), 0u);
+      EXPECT_FALSE(Interpreter::isUnwinding());
+      EXPECT_EQ(Interpreter::getIntStackDepth(), 0u);
+      EXPECT_EQ(Interpreter::getFloatStackDepth(), 0u);
+   }
+
+   /// Compiles and runs text in a frame of its own; the lines it printed.
+   static std::string run(const char* text, S32 setFrame = -1, bool noCalls = false)
+   {
+      gLines.clear();
+      CodeBlock* block = engineNew<CodeBlock>();
+      block->compileExec(nullptr, text, noCalls, setFrame);
+      return joined();
+   }
+
+   /// The result text of running text.
+   static std::string result(const char* text)
+   {
+      CodeBlock* block = engineNew<CodeBlock>();
+      return block->compileExec(nullptr, text, false, -1);
+   }
+};
+
+struct Case
+{
+   const char* script;
+   const char* output;
+};
+
+void runTable(const std::vector<Case>& cases)
+{
+   for (const Case& c : cases)
+   {
+      gLines.clear();
+      CodeBlock* block = engineNew<CodeBlock>();
+      block->compileExec(nullptr, c.script, false, -1);
+      EXPECT_EQ(joined(), c.output) << c.script;
+   }
+}
+
+// ---- Values ------------------------------------------------------------------------------
+
+TEST_F(InterpreterTest, ArithmeticAndIntegerCorners)
+{
+   runTable({
+      {"echo(1 + 2 * 3);", "7"},
+      {"echo(7 / 2);", "3.5"},
+      {"echo(10 - 4 - 3);", "3"},
+      {"echo(-(2 + 3));", "-5"},
+      {"echo(0.1 + 0.2);", "0.3"},
+      {"echo(1 / 3);", "0.333333"},
+      {"echo(7 % 3); echo(-7 % 2); echo(7 % -2);", "1\n-1\n1"},
+      {"echo(7 % 0);", "0"},
+      {"$m = -2147483648; echo($m % -1);", "0"},
+      {"echo(1 << 64); echo(1 << 3); echo(-8 >> 70); echo(-8 >> 1);", "0\n8\n-1\n-4"},
+      {"echo(6 & 3); echo(6 | 3); echo(6 ^ 3);", "2\n7\n5"},
+      {"echo(~0); echo(~\"5\");", "-1\n-6"},
+      {"echo(!0); echo(!7); echo(!\"abc\"); echo(!\"1.5\");", "1\n0\n1\n0"},
+      {"echo(1 && 5); echo(0 || 0); echo(7 || 0); echo(0 && undefinedFn());", "5\n0\n7\n0"},
+      {"echo((0 / 0) | 0);", "0"},
+      // Out-of-range floats saturate to the 64-bit range.
+      {"echo((1e20 * 1) >> 62); echo((-1e20 * 1) >> 62);", "1\n-2"},
+   });
+}
+
+TEST_F(InterpreterTest, ComparisonsAndTypes)
+{
+   runTable({
+      {"echo(3 == 3.0); echo(2 < 10); echo(\"10\" < \"9\"); echo(2 >= 2); echo(2 != 2);", "1\n1\n0\n1\n0"},
+      {"echo(\"abc\" $= \"ABC\"); echo(\"a\" !$= \"b\"); echo(\"a\" $= \"ab\");", "1\n1\n0"},
+      {"echo(\"3\" + \"4\"); echo(\"abc\" == 0); echo(\"12abc\" * 2);", "7\n1\n24"},
+      // A variable keeps a float at F32 precision.
+      {"$f = 0.1; echo($f == 0.1); echo($f);", "0\n0.1"},
+      {"$f = 1 / 3; echo($f);", "0.3333333"},
+      // Negative integers keep their sign wherever they are loaded.
+      {"$i = ~0; echo($i + 0); echo($i / 2);", "-1\n-0.5"},
+      {"$s = \"-1\"; echo(($s | 0) / 2);", "-0.5"},
+      {"$big = 3000000000; echo($big | 0);", "2147483647"},
+      {"echo(1000000); echo(1e6); echo(1.5e-7);", "1000000\n1e+06\n1.5e-07"},
+   });
+}
+
+TEST_F(InterpreterTest, StringOperations)
+{
+   runTable({
+      {"echo(\"a\" @ \"b\"); echo(\"a\" SPC \"b\" TAB \"c\");", "ab\na b\tc"},
+      {"echo(\"a\" @ (\"b\" @ \"c\") @ \"d\");", "abcd"},
+      {"echo(\"x\" NL \"y\");", "x\ny"},
+      {"$a = \"one\"; $b = $a @ \"two\"; echo($b); echo($a);", "onetwo\none"},
+      {"echo(\"n=\" @ 1 + 2);", "n=3"},
+      {"echo(\"sum \" @ (1.5 + 1));", "sum 2.5"},
+      {"$x = \"a\"; $x = $x @ $x; $x = $x @ $x; echo($x);", "aaaa"},
+   });
+}
+
+TEST_F(InterpreterTest, VariablesLocalsAndArrays)
+{
+   runTable({
+      {"$g = 5; %l = 6; echo($g + %l);", "11"},
+      {"$arr[1] = \"one\"; $arr[\"x\"] = \"ex\"; echo($arr1 @ $arrx);", "oneex"},
+      {"$grid[1, 2] = 12; echo($grid1_2); echo($grid[1, 2]);", "12\n12"},
+      {"%i = 1; %i++; %i += 2; %i *= 3; echo(%i);", "12"},
+      {"$b = 1; $a = $b++; echo($a SPC $b);", "2 2"},
+      {"%n = 7; %n %= 4; %n <<= 2; %n |= 1; echo(%n);", "13"},
+      {"echo(\"[\" @ $neverSet @ \"]\"); echo($neverSet + 1);", "[]\n1"},
+   });
+}
+
+TEST_F(InterpreterTest, ControlFlow)
+{
+   runTable({
+      {"for (%i = 0; %i < 5; %i++) { if (%i == 1) continue; if (%i == 4) break; echo(%i); }", "0\n2\n3"},
+      {"%i = 3; while (%i) { echo(%i); %i--; }", "3\n2\n1"},
+      {"%i = 0; do { echo(%i); %i++; } while (%i < 2)", "0\n1"},
+      {"for (%i = 0; ; %i++) { if (%i > 2) break; } echo(%i);", "3"},
+      {"%v = \"abc\"; if (%v) echo(\"true\"); else echo(\"false\");", "false"},
+      {"echo(1 ? \"yes\" : \"no\"); echo(0 ? \"yes\" : \"no\");", "yes\nno"},
+      {"switch (2) { case 1: echo(\"one\"); case 2 or 3: echo(\"two\"); default: echo(\"other\"); }", "two"},
+      {"switch$ (\"B\") { case \"a\": echo(\"a\"); case \"b\": echo(\"b\"); default: echo(\"d\"); }", "b"},
+      {"switch$ (\"z\") { case \"a\": echo(\"a\"); default: echo(\"d\"); }", "d"},
+      {"for (%i = 0; %i < 3; %i++) { switch (%i) { case 1: break; default: echo(%i); } }", "0"},
+   });
+}
+
+// ---- Functions ---------------------------------------------------------------------------
+
+TEST_F(InterpreterTest, FunctionsArgumentsAndReturns)
+{
+   runTable({
+      {"function itpAdd(%a, %b) { return %a + %b; } echo(itpAdd(2, 3));", "5"},
+      {"function itpShow(%a, %b) { echo(%a @ \"|\" @ %b); } itpShow(1); itpShow(1, 2, 3);", "1|\n1|2"},
+      {"function itpFact(%n) { if (%n <= 1) return 1; return %n * itpFact(%n - 1); } echo(itpFact(6));",
+       "720"},
+      {"function itpSetGlobal($itpGlobalParam) { %x = 1; } itpSetGlobal(9); echo($itpGlobalParam);", "9"},
+      // Declared without a body: the call does nothing.
+      {"function itpEmpty(%a) { } echo(\"[\" @ itpEmpty(1) @ \"]\");", "[]"},
+      {"function itpLocalScope() { %x = 1; itpInner(); echo(%x); } function itpInner() { %x = 2; } itpLocalScope();",
+       "1"},
+      {"function ItpNs::hello(%a) { return \"ns\" @ %a; } echo(ItpNs::hello(1));", "ns1"},
+      {"function itpNoReturn() { %x = 1; return; } echo(\"[\" @ itpNoReturn() @ \"]\");", "[]"},
+      {"echo(itpArgc(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25));",
+       "21"},
+   });
+}
+
+TEST_F(InterpreterTest, NativeResultsAndArgumentChecks)
+{
+   gVoidCalls = 0;
+   runTable({
+      {"echo(itpInt() + 1); echo(itpInt() | 0); echo(itpInt());", "-4\n-5\n-5"},
+      {"echo(itpFloat() * 2); echo(itpFloat() | 0); echo(itpFloat());", "5.5\n2\n2.75"},
+      {"echo(itpBool() + 1); echo(itpBool());", "2\n1"},
+      {"itpInt(); itpFloat();", ""},
+      {"itpVoid();", ""},
+      {"$v = itpVoid();", "<input> (0): Call to itpVoid in  uses result of void function call."},
+      {"echo(itpTwoToThree(1, 2, 3, 4));",
+       "<input> (0): ::itpTwoToThree - wrong number of arguments.\n<input> (0): usage: itpTwoToThree(a [, b])\n"},
+      {"echo(itpTwoToThree());",
+       "<input> (0): ::itpTwoToThree - wrong number of arguments.\n<input> (0): usage: itpTwoToThree(a [, b])\n"},
+      {"echo(itpTwoToThree(\"kept\"));", "kept"},
+   });
+   EXPECT_EQ(gVoidCalls, 2);
+   // A result from the separate return buffer is copied whole.
+   EXPECT_EQ(result("return itpLong();"), std::string(600, 'x'));
+}
+
+TEST_F(InterpreterTest, UndefinedFunctionResolvesOnceDefined)
+{
+   EXPECT_EQ(run("function itpCallsLater() { return itpLater(); } echo(\"[\" @ itpCallsLater() @ \"]\");"),
+             "<input> (1): Unable to find function itpLater\n[]");
+   EXPECT_EQ(run("function itpLater() { return \"now\"; } echo(itpCallsLater());"), "now");
+   // Redefining keeps the resolved site working with the new body.
+   EXPECT_EQ(run("function itpLater() { return \"again\"; } echo(itpCallsLater());"), "again");
+}
+
+TEST_F(InterpreterTest, PackagesParentAndResolvedSites)
+{
+   EXPECT_EQ(run("function itpPkgFn() { return \"base\"; }"
+                 "function itpCallPkgFn() { return itpPkgFn(); }"
+                 "package ItpPkgA { function itpPkgFn() { return \"A>\" @ Parent::itpPkgFn(); } };"
+                 "package ItpPkgB { function itpPkgFn() { return \"B>\" @ Parent::itpPkgFn(); } };"
+                 "echo(itpCallPkgFn());"),
+             "base");
+   // The same call site follows every package change.
+   EXPECT_EQ(run("activatePackage(ItpPkgA); echo(itpCallPkgFn());"), "A>base");
+   EXPECT_EQ(run("activatePackage(ItpPkgB); echo(itpCallPkgFn());"), "B>A>base");
+   EXPECT_EQ(run("deactivatePackage(ItpPkgA); echo(itpCallPkgFn());"), "base");
+   EXPECT_EQ(run("activatePackage(ItpPkgB); echo(itpCallPkgFn()); deactivatePackage(ItpPkgB);"), "B>base");
+   // Parent:: of a function outside any package has nothing to call.
+   EXPECT_EQ(run("function itpNoParent() { return Parent::itpNoParent(); } echo(\"[\" @ itpNoParent() @ \"]\");"),
+             "<input> (1): Unknown command itpNoParent.\n[]");
+}
+
+TEST_F(InterpreterTest, TraceLines)
+{
+   run("function itpTraced(%a, %b) { return %a @ %b; }"
+       "function ItpTraceNs::m(%x) { return itpTraced(%x, 2); }");
+   gEvalState.traceOn = true;
+   // Lines are indented by the console, three spaces per frame.
+   EXPECT_EQ(run("ItpTraceNs::m(1);"), "   Entering ItpTraceNs::m(1)\n"
+                                      "      Entering itpTraced(1, 2)\n"
+                                      "      Leaving itpTraced() - return 12\n"
+                                      "   Leaving ItpTraceNs::m() - return 12");
+}
+
+TEST_F(InterpreterTest, FramesAndNoCalls)
+{
+   // Without any frame, locals neither read nor store.
+   EXPECT_EQ(run("%x = 5; echo(\"[\" @ %x @ \"]\");", 0),
+             "Accessing local variable in global scope... failed: %x\n[]");
+   // A selector of 0 shares the innermost frame.
+   gEvalState.pushFrame(nullptr, nullptr);
+   run("%shared = 7;", -1);
+   EXPECT_EQ(run("echo(\"[\" @ %shared @ \"]\");", 0), "[]");
+   run("%shared = 8;", 0);
+   EXPECT_EQ(run("echo(%shared);", 0), "8");
+   // A selector beyond the outermost frame gets a frame of its own.
+   EXPECT_EQ(run("echo(\"[\" @ %shared @ \"]\"); %shared = 1;", 5), "[]");
+   EXPECT_EQ(run("echo(%shared);", 0), "8");
+   gEvalState.popFrame();
+
+   // No calls: declarations and calls are skipped, assignments still run.
+   EXPECT_EQ(run("function itpSkipped() { echo(\"ran\"); } itpSkipped(); echo(\"x\"); $itpNoCallsVar = 3;", -1, true),
+             "<input> (0): Unable to find function itpSkipped");
+   EXPECT_FALSE(Con::isFunction("itpSkipped"));
+   EXPECT_STREQ(Con::getVariable("$itpNoCallsVar"), "3");
+}
+
+TEST_F(InterpreterTest, TaggedStringsRegisterOnce)
+{
+   run("function itpTag() { return 'itp tagged text'; }");
+   std::string first = result("return itpTag();");
+   std::string second = result("return itpTag();");
+   ASSERT_FALSE(first.empty());
+   EXPECT_EQ(first[0], '\x01');
+   EXPECT_EQ(first, second);
+   ASSERT_NE(gNetStringTable, nullptr);
+   const U32 id = U32(std::atoi(first.c_str() + 1));
+   EXPECT_STREQ(gNetStringTable->lookupString(id), "itp tagged text");
+   EXPECT_EQ(gNetStringTable->getEntry(id)->refCount, 1);
+   // A one-character tagged text has room for the tag.
+   std::string shortTag = result("return 'a';");
+   EXPECT_EQ(shortTag[0], '\x01');
+   EXPECT_STREQ(gNetStringTable->lookupString(U32(std::atoi(shortTag.c_str() + 1))), "a");
+}
+
+// ---- Limits ------------------------------------------------------------------------------
+
+TEST_F(InterpreterTest, DeepRecursionStopsAndTheNextScriptRuns)
+{
+   std::string out = run("function itpDeep(%n) { itpDeep(%n + 1); echo(\"unwound\"); } itpDeep(0); echo(\"after\");");
+   EXPECT_NE(out.find("script call depth limit (1000) reached calling itpDeep; the script is stopped."),
+             std::string::npos)
+      << out;
+   EXPECT_EQ(out.find("unwound"), std::string::npos);
+   EXPECT_EQ(out.find("after"), std::string::npos);
+   EXPECT_EQ(gEvalState.stack.size(), 0u);
+   EXPECT_EQ(run("echo(\"next\");"), "next");
+
+   // Values held by enclosing expressions are dropped too.
+   out = run("function itpDeepSum(%n) { return 1 + itpDeepSum(%n + 1); } echo(itpDeepSum(0));");
+   EXPECT_NE(out.find("the script is stopped."), std::string::npos);
+   EXPECT_EQ(run("echo(1 + 1);"), "2");
+}
+
+TEST_F(InterpreterTest, NativeArgumentsSurviveNestedScripts)
+{
+   run("function strRepeat20k() { %s = \"0123456789\"; for (%i = 0; %i < 11; %i++) %s = %s @ %s; return %s; }");
+   EXPECT_EQ(run("echo(itpNested(\"still here\"));"), "still here");
+}
+
+// Damaged code is stopped, not followed.
+TEST_F(InterpreterTest, DamagedCodeStopsWithAnError)
+{
+   const CodeWord programs[][3] = {
+      {Compiler::OP_ADD, Compiler::OP_RETURN, Compiler::OP_RETURN},
+      {Compiler::OP_INT_TO_STR, Compiler::OP_RETURN, Compiler::OP_RETURN},
+      {Compiler::OP_REWIND_STR, Compiler::OP_RETURN, Compiler::OP_RETURN},
+      {Compiler::OP_LOAD_INT, 5, Compiler::OP_RETURN},  // leaves a value behind: dropped at the end
+   };
+   const char* messages[] = {"float stack underflow", "integer stack underflow", "string stack overflow", nullptr};
+   for (U32 i = 0; i < 4; i++)
+   {
+      gLines.clear();
+      CodeBlock* block = engineNew<CodeBlock>();
+      block->mCode = static_cast<CodeWord*>(memoryAlloc(sizeof(programs[i])));
+      std::memcpy(block->mCode, programs[i], sizeof(programs[i]));
+      block->mCodeSize = 3;
+      block->runFromNative(0, nullptr, nullptr, 0, nullptr, false, nullptr, -1);
+      if (messages[i])
+         EXPECT_NE(joined().find(messages[i]), std::string::npos) << joined();
+      else
+         EXPECT_EQ(joined(), "");
+   }
+}
+
+}  // namespace
