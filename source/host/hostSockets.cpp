@@ -81,6 +81,17 @@ SocketResult socketBind(SocketHandle socket, const SocketAddress& address)
    return SocketResult::Ok;
 }
 
+SocketResult socketLocalAddress(SocketHandle socket, SocketAddress* address)
+{
+   sockaddr_in sa;
+   std::memset(&sa, 0, sizeof(sa));
+   socklen_t length = sizeof(sa);
+   if (::getsockname(socket, reinterpret_cast<sockaddr*>(&sa), &length) != 0)
+      return failure();
+   fromNative(sa, address);
+   return SocketResult::Ok;
+}
+
 SocketResult socketSetNonBlocking(SocketHandle socket)
 {
    int flags = ::fcntl(socket, F_GETFL, 0);

@@ -32,6 +32,8 @@ void socketClose(SocketHandle socket);
 S32 socketLastError();
 
 SocketResult socketBind(SocketHandle socket, const SocketAddress& address);
+/// The address a socket is bound to (its port chosen by the system when bound to 0).
+SocketResult socketLocalAddress(SocketHandle socket, SocketAddress* address);
 SocketResult socketSetNonBlocking(SocketHandle socket);
 SocketResult socketSetBufferSizes(SocketHandle socket, U32 receiveBytes, U32 sendBytes);
 SocketResult socketSetBroadcast(SocketHandle socket, bool allowed);

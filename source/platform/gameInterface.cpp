@@ -179,7 +179,12 @@ void GameInterface::journalProcess()
       return;
 
    static EventRecordBuffer record;
-   bool ok = mJournalStream && mJournalStream->read(sizeof(GameEvent), &record.header);
+   // Running out at a record boundary is the journal's normal end; a few stray bytes
+   // after the last record are damage.
+   U32 left = mJournalStream ? mJournalStream->getStreamSize() - mJournalStream->getPosition() : 0;
+   bool ok = left > 0 && mJournalStream->read(sizeof(GameEvent), &record.header);
+   if (left > 0 && !ok)
+      Con::errorf("Journal playback - truncated record header; playback ends.");
    if (ok)
    {
       // The size comes from the file: it must fit the record buffer and suit its type
