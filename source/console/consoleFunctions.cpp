@@ -91,38 +91,14 @@ char* readText(Stream* stream, U32 size)
    return text;
 }
 
-/// The journal while this exec records into it or plays it back.
-Stream* journalStream(GameInterface::JournalMode mode)
+/// Runs script text recorded in the journal being played back; false when the
+/// journal holds none for this exec.
+bool runFromJournal(bool noCalls)
 {
-   if (!gGame || gGame->getJournalMode() != mode)
-      return nullptr;
-   return gGame->getJournalStream();
-}
-
-/// Runs script text read from a journal; false when the journal holds none.
-bool runFromJournal(Stream* journal, bool noCalls)
-{
-   char name[StreamStringBufferSize];
-   journal->readString(name);
-   bool present = false;
-   journal->read(&present);
-   if (!present)
-   {
-      Con::errorf(ConsoleTypeScript, "Journal script read (failed) for %s", name);
-      return false;
-   }
+   char name[StreamStringBufferSize] = {};
+   char* script = nullptr;
    U32 size = 0;
-   journal->read(&size);
-   // The size comes from the file: it must fit in what the journal still holds.
-   const U32 position = journal->getPosition();
-   const U32 total = journal->getStreamSize();
-   if (journal->getStatus() != Stream::Ok || position > total || size > total - position)
-   {
-      Con::errorf(ConsoleTypeScript, "Journal script read (failed) for %s", name);
-      return false;
-   }
-   char* script = readText(journal, size);
-   if (!script)
+   if (!gGame->journalScriptRead(name, &script, &size))
    {
       Con::errorf(ConsoleTypeScript, "Journal script read (failed) for %s", name);
       return false;
@@ -207,12 +183,9 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
    const bool compiledAllowed =
       !equalsNoCase(ext, ".mis") && !journal && !Con::getBoolVariable("$Scripts::ignoreDSOs");
 
-   if (journal)
-   {
-      if (Stream* playback = journalStream(GameInterface::JournalPlay))
-         return runFromJournal(playback, noCalls);
-   }
-   Stream* recording = journal ? journalStream(GameInterface::JournalSave) : nullptr;
+   if (journal && gGame && gGame->getJournalMode() == GameInterface::JournalPlay)
+      return runFromJournal(noCalls);
+   const bool recording = journal && gGame && gGame->getJournalMode() == GameInterface::JournalSave;
 
    // Find the source and the compiled file.
    ResourceObject* source = nullptr;
@@ -236,13 +209,10 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
    if (compiled && (!source || fileTime(compiled) >= fileTime(source)))
       compiledStream = openCompiledFile(compiled, compiledName, true);
 
-   if (recording)
-      recording->writeString(name);
-
    if (compiledStream)
    {
       if (recording)
-         recording->write(false);
+         gGame->journalScriptWrite(name, nullptr, 0);
       Con::printf("Loading compiled script %s.", name);
       if (runCompiled(compiledStream, name, noCalls))
          return true;
@@ -254,27 +224,26 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
    if (!source)
    {
       if (recording)
-         recording->write(false);
+         gGame->journalScriptWrite(name, nullptr, 0);
       Con::warnf(ConsoleTypeScript, "Missing file: %s!", name);
       return false;
    }
 
    Stream* sourceStream = openFile(source);
-   if (recording)
-      recording->write(sourceStream != nullptr);
    char* script = nullptr;
+   U32 size = 0;
    if (sourceStream)
    {
-      const U32 size = sourceStream->getStreamSize();
-      script = size ? readText(sourceStream, size) : nullptr;
+      size = sourceStream->getStreamSize();
+      script = readText(sourceStream, size);
       closeFile(sourceStream);
-      if (recording)
-      {
-         const U32 recorded = script ? size : 0;
-         recording->write(recorded);
-         if (recorded)
-            recording->write(recorded, script);
-      }
+   }
+   if (recording)
+      gGame->journalScriptWrite(name, script, script ? size : 0);
+   if (script && !size)
+   {
+      memoryFree(script);
+      script = nullptr;
    }
    if (!script)
    {

@@ -16,9 +16,11 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "console/scriptLexer.h"
 #include "math/mathKernels.h"
 #include "platform/platformCPUInfo.h"
 #include "platform/platformMemory.h"
+#include "platform/platformNet.h"
 #include "sim/netStringTable.h"
 #include "host/host.h"
 #include <cstdio>
@@ -213,4 +215,9 @@ ConsoleFunction(getRealTime, S32, 1, 1,
                 "since the computer booted.")
 {
    return S32(Platform::getRealMilliseconds());
+}
+
+ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the game to use.")
+{
+   return Net::openPort(scriptAtoi(argv[1]));
 }

@@ -4,6 +4,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleFunctions.h"
 #include "core/resManager.h"
+#include "platform/gameInterface.h"
 #include "core/stringTable.h"
 #include "platform/platformFile.h"
 #include <gtest/gtest.h>
@@ -214,6 +215,41 @@ TEST_F(ExecChoiceTest, CompileReportsFailure)
    write("mod/tool.ed.cs", "$x = 2;");
    EXPECT_TRUE(Con::compileFile("mod/tool.ed.cs"));
    EXPECT_TRUE(fs::exists(mDir / "mod/tool.ed.cs.edso"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExecChoiceTest, JournaledScriptsPlayBackTheRecordedText)
+{
+   ASSERT_NE(gGame, nullptr);
+   write("mod/a.cs", "$ran = \"a\"; exec(\"mod/b.cs\");");
+   write("mod/b.cs", "$ran2 = \"b\";");
+   ASSERT_TRUE(gGame->saveJournal("run.jrn"));
+   EXPECT_TRUE(Con::executeFile("mod/a.cs", false, true));
+   EXPECT_STREQ(Con::getVariable("$ran2"), "b");
+   // Journaled files, and the files they run, never use compiled files.
+   EXPECT_FALSE(fs::exists(mDir / "mod/a.cs.dso"));
+   EXPECT_FALSE(fs::exists(mDir / "mod/b.cs.dso"));
+
+   // Played back, the recorded texts run whatever the files now hold.
+   write("mod/a.cs", "$ran = \"changed\";");
+   fs::remove(mDir / "mod/b.cs");
+   Con::setVariable("$ran", "");
+   Con::setVariable("$ran2", "");
+   ASSERT_TRUE(gGame->playJournal("run.jrn", false));
+   gLines.clear();
+   EXPECT_TRUE(Con::executeFile("mod/a.cs", false, true));
+   EXPECT_STREQ(Con::getVariable("$ran"), "a");
+   EXPECT_STREQ(Con::getVariable("$ran2"), "b");
+   EXPECT_TRUE(printed("Executing (journal-read) mod/a.cs."));
+   EXPECT_TRUE(printed("Executing (journal-read) mod/b.cs."));
+
+   // A journal that holds no more scripts fails the exec.
+   EXPECT_FALSE(Con::executeFile("mod/a.cs", false, true));
+   EXPECT_TRUE(printed("Journal script read (failed) for "));
+   gGame->setJournal(GameInterface::JournalOff, nullptr);
 }
 
 }  // namespace

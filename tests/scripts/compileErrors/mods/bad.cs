@@ -1,0 +1,2 @@
+$beforeError = "yes";
+function broken(

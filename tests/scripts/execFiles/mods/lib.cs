@@ -1,0 +1,5 @@
+echo("lib.cs runs");
+function libTwice(%x)
+{
+   return %x * 2;
+}

@@ -1,0 +1,2 @@
+function noCallsFunc() {}
+echo("not printed");

@@ -1,0 +1,1 @@
+echo("only.cs runs");

@@ -1,0 +1,1 @@
+echo("beside.cs runs as " @ $Con::File);
