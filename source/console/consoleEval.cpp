@@ -101,6 +101,7 @@ struct TabCompletion
    U32 wordStart = 0;
    U32 wordLength = 0;
    SimObjectPtr<SimObject> object;   // cleared when the object is deleted
+   bool methodCompletion = false;     // the word is a method of object
 };
 
 TabCompletion& completion()
@@ -142,6 +143,7 @@ U32 tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward)
       state.wordStart = start;
       state.wordLength = cursor - start;
       state.object = nullptr;
+      state.methodCompletion = false;
 
       if (start > 0 && line[start - 1] == '.')
       {
@@ -172,10 +174,17 @@ U32 tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward)
             return cursor;
          }
          state.object = object;
+         state.methodCompletion = true;
       }
    }
    else if (state.wordStart > cursor)
    {
+      return cursor;
+   }
+   if (state.methodCompletion && !state.object)
+   {
+      // The object was deleted between two presses.
+      state.lastResult[0] = 0;
       return cursor;
    }
 
@@ -197,8 +206,7 @@ U32 tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward)
       U32 foundLength = U32(std::strlen(found));
       if (state.wordStart + foundLength > maxResultLength)
          foundLength = maxResultLength - state.wordStart;
-      // The candidate may share storage with nothing in line; copy with memmove anyway.
-      std::memmove(line + state.wordStart, found, foundLength);
+      std::memcpy(line + state.wordStart, found, foundLength);
       line[state.wordStart + foundLength] = 0;
       cursor = state.wordStart + foundLength;
    }

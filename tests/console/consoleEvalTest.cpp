@@ -1,8 +1,11 @@
 #include "console/console.h"
+#include "console/compiledEval.h"
 #include "console/consoleEval.h"
+#include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/scriptParser.h"
+#include "console/simManager.h"
 #include "core/stringTable.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -93,6 +96,27 @@ TEST_F(TabCompleteTest, UnknownObjectLeavesTheLineAloneOnEveryPress)
    EXPECT_EQ(press(".tcompA"), ".tcompA");
    EXPECT_EQ(again(), ".tcompA");
    EXPECT_EQ(press("(.tcompA"), "(.tcompA");
+}
+
+TEST_F(TabCompleteTest, MethodsOfANamedObjectUntilItIsDeleted)
+{
+   Interpreter::install();
+   Sim::init();
+   Con::evaluate("new ScriptObject(TcompObject);"
+                 "function TcompObject::tcompMethodOne() {}"
+                 "function TcompObject::tcompMethodTwo() {}"
+                 "function TcompObject::tcompAlphaMethod() {}");
+   EXPECT_EQ(press("TcompObject.tcompM"), "TcompObject.tcompMethodOne");
+   EXPECT_EQ(again(), "TcompObject.tcompMethodTwo");
+   EXPECT_EQ(press("echo(TcompObject.tcompMethodT", false), "echo(TcompObject.tcompMethodTwo");
+   EXPECT_EQ(press("x TcompObject.tcompZ"), "x TcompObject.tcompZ");
+
+   EXPECT_EQ(press("TcompObject.tcompA"), "TcompObject.tcompAlphaMethod");
+   Con::evaluate("TcompObject.delete();");
+   // The object is gone: the method name is not completed as a global function.
+   EXPECT_EQ(again(), "TcompObject.tcompAlphaMethod");
+   EXPECT_EQ(again(), "TcompObject.tcompAlphaMethod");
+   Sim::shutdown();
 }
 
 // ---- Parser registry ------------------------------------------------------------
