@@ -277,7 +277,10 @@ public:
    /// cannot be read.
    bool setModZip(const char* modPath);
    /// Enters every file below modPath (excluded directories skipped), and the
-   /// members of every archive met.
+   /// members of every archive met. Runs inside setModPaths, after every entry
+   /// was marked stale: an entry already confirmed as a file during the scan is
+   /// left alone, so of two names that differ only in letter case the first
+   /// listed keeps the entry.
    void searchPath(const char* modPath);
    /// Enters the members of the archive entry (zipPath, zipName).
    bool scanZip(ResourceObject* zipEntry);

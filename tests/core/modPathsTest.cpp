@@ -123,6 +123,7 @@ TEST_F(ModPathsTest, InvalidPathsAreReportedAndSkipped)
       EXPECT_TRUE(sawMessage(std::string("setModPaths: invalid mod path directory name: '") + bad + "'")) << bad;
       EXPECT_EQ(ResourceManager->getModPaths(), std::string("game")) << bad;
    }
+   EXPECT_EQ(entriesBelow("mods/"), std::set<std::string>{}) << "only the mod paths are scanned";
    EXPECT_EQ(ResourceManager->find("mods/x.cs")->flags, U32(ResourceObject::File))
       << "files outside the mod paths are still found on lookup";
 

@@ -232,6 +232,9 @@ TEST_F(ResManagerTest, WrongCaseFindsTheFileAsSpelledOnDisk)
    // spelling, the entry keeps the disk's.
    StringTable->insert("GAME/DATA");
    makeFile("game/data/Mixed.txt", "mixed");
+   // Names that differ only in case: the first in listing order is used.
+   makeFile("game/data/dup.txt", "lower");
+   makeFile("game/data/DUP.txt", "upper");
    const char* modPath = "game";
    ResourceManager->setModPaths(1, &modPath);
 
@@ -239,6 +242,8 @@ TEST_F(ResManagerTest, WrongCaseFindsTheFileAsSpelledOnDisk)
    ASSERT_NE(entry, nullptr);
    EXPECT_EQ(fullPath(entry), "game/data/Mixed.txt");
    EXPECT_EQ(contentOf("game/data/mixed.txt"), "mixed");
+   EXPECT_EQ(fullPath(ResourceManager->find("game/data/dup.txt")), "game/data/DUP.txt");
+   EXPECT_EQ(contentOf("game/data/dup.txt"), "upper");
 
    // Entered on lookup, after the scan, through a wrong-case path.
    makeFile("late/Later.TXT", "later");
