@@ -325,7 +325,9 @@ void processTcpSockets()
    processLookups();
 
    // Entries are looked up again by socket after the poll: accepting adds entries.
-   Vector<Host::SocketPollEntry> polled;
+   static Vector<Host::SocketPollEntry>* pollList = engineNew<Vector<Host::SocketPollEntry>>();
+   Vector<Host::SocketPollEntry>& polled = *pollList;
+   polled.clear();
    for (TcpSocket* entry : tcpSockets())
    {
       Host::SocketPollEntry poll;
@@ -427,7 +429,7 @@ bool openPort(S32 port)
    gUdpPort = port;
    if (port < 0 || port > 65535)
    {
-      Con::errorf("Unable to initialize UDP - error %d", S32(NetError));
+      Con::printf("Unable to initialize UDP - error %d", S32(NetError));
       return false;
    }
 
