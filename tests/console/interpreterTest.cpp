@@ -8,6 +8,9 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/simDatablock.h"
+#include "console/simManager.h"
+#include "console/simSet.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "platform/platformMemory.h"
@@ -409,6 +412,117 @@ TEST_F(InterpreterTest, DamagedCodeStopsWithAnError)
       else
          EXPECT_EQ(joined(), "");
    }
+}
+
+// ---- Objects -----------------------------------------------------------------------------
+
+class InterpreterObjectTest : public InterpreterTest
+{
+protected:
+   void SetUp() override
+   {
+      InterpreterTest::SetUp();
+      Sim::init();
+   }
+   void TearDown() override
+   {
+      Sim::shutdown();
+      InterpreterTest::TearDown();
+   }
+
+   static SimObject* find(const char* name) { return Sim::findObject(name); }
+};
+
+TEST_F(InterpreterObjectTest, FieldsOfNewObjects)
+{
+   runTable({
+      {"new ScriptObject(ItpObj) { a = 1; b[2] = \"x\"; c[\"k\", 1] = \"y\"; };"
+       "echo(ItpObj.a SPC ItpObj.b2 SPC ItpObj.b[2] SPC ItpObj.ck_1);",
+       "1 x x y"},
+      {"ItpObj.a += 5; ItpObj.n++; ItpObj.s = ItpObj.s @ \"z\"; echo(ItpObj.a SPC ItpObj.n SPC ItpObj.s);", "6 1 z"},
+      {"ItpObj.neg = -1; echo((ItpObj.neg | 0) / 2);", "-0.5"},
+      {"%o = new ScriptObject(); echo(%o == %o.getId()); %o.f = 4; echo(%o.f * 2);", "1\n8"},
+      {"echo(\"[\" @ NoSuchItpObject.field @ \"]\"); NoSuchItpObject.field = 1;", "[]"},
+      {"new ScriptObject(ItpCopy : ItpObj) { c = 3; }; echo(ItpCopy.a SPC ItpCopy.c);", "6 3"},
+      {"new ScriptObject(ItpCopy2 : NoSuchItpSource);",
+       "<input> (0): Unable to find parent object NoSuchItpSource for ScriptObject."},
+   });
+   const std::string id = result("return ItpObj.getId();");
+   EXPECT_EQ(result("return new ScriptObject(ItpLast);"), std::to_string(std::atoi(id.c_str()) + 4));
+}
+
+TEST_F(InterpreterObjectTest, NestedObjectsAndGroupPlacement)
+{
+   run("new SimGroup(ItpGroup) {"
+       "   new ScriptObject(ItpChild) { v = 1; };"
+       "   new SimSet(ItpSet) { new ScriptObject(ItpInSet); };"
+       "};"
+       "new ScriptObject(ItpRootChild);"
+       "$instantGroup = ItpGroup; new ScriptObject(ItpInstant); $instantGroup = \"\";");
+   SimGroup* group = dynamic_cast<SimGroup*>(find("ItpGroup"));
+   SimSet* set = dynamic_cast<SimSet*>(find("ItpSet"));
+   ASSERT_NE(group, nullptr);
+   ASSERT_NE(set, nullptr);
+   EXPECT_EQ(group->getGroup(), Sim::getRootGroup());
+   EXPECT_EQ(find("ItpChild")->getGroup(), group);
+   EXPECT_EQ(set->getGroup(), group);
+   // A plain set refers to the object; the root group owns it.
+   EXPECT_EQ(find("ItpInSet")->getGroup(), Sim::getRootGroup());
+   EXPECT_TRUE(set->isMember(find("ItpInSet")));
+   EXPECT_EQ(find("ItpRootChild")->getGroup(), Sim::getRootGroup());
+   EXPECT_EQ(find("ItpInstant")->getGroup(), group);
+   EXPECT_STREQ(find("ItpChild")->getDataField(StringTable->insert("v"), nullptr), "1");
+}
+
+TEST_F(InterpreterObjectTest, FailedCreationLeavesZero)
+{
+   runTable({
+      {"%o = new NoSuchItpClass(); echo(\"[\" @ %o @ \"]\");",
+       "<input> (0): Unable to instantiate non-conobject class NoSuchItpClass.\n[0]"},
+      {"%o = new ScriptObject(ItpBadArgs, 1, 2); echo(\"[\" @ %o @ \"]\" SPC isObject(ItpBadArgs));", "[0] 0"},
+      // A failed nested object does not take its parent down.
+      {"%g = new SimGroup(ItpParent) { new NoSuchItpClass(ItpLost); new ScriptObject(ItpKept); };"
+       "echo((%g == ItpParent.getId()) SPC ItpParent.getCount() SPC isObject(ItpLost));",
+       "<input> (0): Unable to instantiate non-conobject class NoSuchItpClass.\n1 1 0"},
+   });
+}
+
+TEST_F(InterpreterObjectTest, MethodsClassesAndParent)
+{
+   runTable({
+      {"new ScriptObject(ItpBall) { class = \"ItpSphere\"; superClass = \"ItpShape\"; r = 2; };"
+       "function ItpShape::area(%this) { return \"shape\" @ %this.r; }"
+       "function ItpSphere::area(%this) { return \"sphere>\" @ Parent::area(%this); }"
+       "function ItpBall::name(%this, %x) { return %this.getName() @ %x; }"
+       "echo(ItpBall.area()); echo(ItpBall.name(\"!\")); echo(ItpBall.getClassName());",
+       "sphere>shape2\nItpBall!\nScriptObject"},
+      {"%id = ItpBall.getId(); echo(%id.area());", "sphere>shape2"},
+      {"NoSuchItpObject.area();",
+       "<input> (0): Unable to find object: 'NoSuchItpObject' attempting to call function 'area'"},
+   });
+   EXPECT_EQ(run("echo(\"[\" @ ItpBall.noSuchMethod() @ \"]\");"),
+             "<input> (0): Unknown command noSuchMethod.\n"
+             "  Object ItpBall(" + result("return ItpBall.getId();") +
+                ") ItpBall -> ItpSphere -> ItpShape -> ScriptObject -> SimObject\n[]");
+}
+
+TEST_F(InterpreterObjectTest, Datablocks)
+{
+   runTable({
+      {"datablock SimDataBlock(ItpData) { v = 1; }; %first = ItpData.getId();"
+       "datablock SimDataBlock(ItpData) { v = 2; w = 3; };"
+       "echo(ItpData.v SPC ItpData.w SPC (ItpData.getId() == %first) SPC (%first >= 3 && %first <= 1026));",
+       "2 3 1 1"},
+      {"echo(DataBlockGroup.isMember(ItpData));", "1"},
+      {"datablock ScriptObject(ItpData) { v = 9; }; echo(ItpData.v);",
+       "Cannot re-declare data block ItpData with a different class.\n2"},
+      {"datablock ScriptObject(ItpNotData) { v = 1; }; echo(isObject(ItpNotData));",
+       "<input> (0): Unable to instantiate non-datablock class ScriptObject.\n0"},
+      // Deleted while its own declaration assigns its fields.
+      {"datablock SimDataBlock(ItpGone) { a = 1; }; datablock SimDataBlock(ItpGone) { a = ItpGone.delete(); };"
+       "echo(isObject(ItpGone));",
+       "<input> (0): Call to delete in  uses result of void function call.\n0"},
+   });
 }
 
 }  // namespace
