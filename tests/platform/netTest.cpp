@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +30,8 @@ class NetGame : public GameInterface
 {
 public:
    std::vector<Seen> seen;
+   std::map<U32, std::string> receivedByTag;
+   U32 largestReceive = 0;
 
    void processPacketReceiveEvent(const PacketReceiveEvent* e) override
    {
@@ -37,8 +40,9 @@ public:
    }
    void processConnectedReceiveEvent(const ConnectedReceiveEvent* e) override
    {
-      seen.push_back({ConnectedReceiveEventType, e->tag, 0,
-                      std::string(reinterpret_cast<const char*>(e->data), e->dataSize()), {}});
+      receivedByTag[e->tag].append(reinterpret_cast<const char*>(e->data), e->dataSize());
+      if (e->dataSize() > largestReceive)
+         largestReceive = e->dataSize();
    }
    void processConnectionAcceptEvent(const ConnectionAcceptEvent* e) override
    {
@@ -53,7 +57,7 @@ public:
    /// instead of hanging it.
    bool pumpUntil(const std::function<bool()>& done)
    {
-      for (int i = 0; i < 3000; i++)
+      for (int i = 0; i < 5000; i++)
       {
          Net::process();
          processEvents();
@@ -70,14 +74,7 @@ public:
             return &s;
       return nullptr;
    }
-   std::string received(U32 tag) const
-   {
-      std::string all;
-      for (const Seen& s : seen)
-         if (s.type == ConnectedReceiveEventType && s.tag == tag)
-            all += s.data;
-      return all;
-   }
+   const std::string& received(U32 tag) { return receivedByTag[tag]; }
 };
 
 class NetLayer : public ::testing::Test
@@ -243,24 +240,29 @@ TEST_F(NetLayer, TcpPairDeliversAcceptDataAndClose)
    EXPECT_EQ(Net::sendToSocket(client, ping, 4), NetNoError);
    ASSERT_TRUE(game.pumpUntil([&] { return game.received(U32(server)) == "ping"; }));
 
-   // A large send arrives whole, split into records that fit the journal.
-   std::string big(20000, 0);
+   // A send larger than the system takes at once arrives whole and in order, split
+   // into records that fit the journal.
+   std::string big(4 * 1024 * 1024, 0);
    for (size_t i = 0; i < big.size(); i++)
       big[i] = char('a' + i % 26);
    EXPECT_EQ(Net::sendToSocket(server, reinterpret_cast<const U8*>(big.data()), S32(big.size())), NetNoError);
    ASSERT_TRUE(game.pumpUntil([&] { return game.received(U32(client)).size() >= big.size(); }));
    EXPECT_EQ(game.received(U32(client)), big);
-   for (const Seen& s : game.seen)
-      EXPECT_LE(s.data.size(), Net::MaxReceiveEventData);
+   EXPECT_LE(game.largestReceive, Net::MaxReceiveEventData);
 
    Net::closeConnectTo(client);
-   ASSERT_TRUE(game.pumpUntil([&] { return game.find(ConnectionStateEventType, U32(server), NetStateDisconnected); }));
-   // Sending to a connection the peer closed fails without ending the process.
-   NetResult result = NetNoError;
-   for (int i = 0; i < 100 && result == NetNoError; i++)
-      result = Net::sendToSocket(server, ping, 4);
-   EXPECT_EQ(result, NetError);
    EXPECT_EQ(Net::sendToSocket(client, ping, 4), NetError);   // closed here
+   // Sending to a connection the peer closed fails without ending the process (no
+   // broken-pipe signal), before and after the close has been seen.
+   NetResult result = NetNoError;
+   for (int i = 0; i < 1000 && result == NetNoError; i++)
+   {
+      result = Net::sendToSocket(server, ping, 4);
+      Host::sleepMilliseconds(1);
+   }
+   EXPECT_EQ(result, NetError);
+   ASSERT_TRUE(game.pumpUntil([&] { return game.find(ConnectionStateEventType, U32(server), NetStateDisconnected); }));
+   EXPECT_EQ(Net::sendToSocket(server, ping, 4), NetError);
 
    Net::closeConnectTo(server);
    Net::closeConnectTo(listener);
