@@ -45,6 +45,8 @@ public:
    iterator begin() { return mObjectList.begin(); }
    iterator end() { return mObjectList.end(); }
    bool isMember(SimObject* object);
+   /// Index of the object in the member list, or -1.
+   S32 indexOf(SimObject* object) const { return mObjectList.find_next(object); }
    /// True when object is this set or a member of it or of any set nested in it.
    bool containsDeep(SimObject* object);
 
