@@ -7,6 +7,7 @@
 // The canvas is the exception: it is null until a canvas is created, and every caller
 // tests for it.
 #include "platform/event.h"
+#include "platform/platformNet.h"
 
 class Stream;
 class ResourceInstance;
@@ -32,7 +33,7 @@ class NetworkService
 public:
    virtual ~NetworkService() = default;
    /// Polls the UDP socket, posting a PacketReceiveEvent per datagram.
-   virtual void process() {}
+   virtual void process() { Net::process(); }
    /// Moves the pending dirty masks of ghosted objects into every connection.
    virtual void collectDirtyMasks() {}
    /// Lets every connection to a client send a packet when its rate allows.
