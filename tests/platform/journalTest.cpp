@@ -74,7 +74,9 @@ protected:
       FileStream out;
       ASSERT_TRUE(out.open(path.c_str(), FileStream::Write));
       if (!bytes.empty())
+      {
          ASSERT_TRUE(out.write(U32(bytes.size()), bytes.data()));
+      }
       ASSERT_TRUE(out.close());
    }
    U64 fileSize() { return std::filesystem::file_size(path); }
