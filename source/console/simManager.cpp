@@ -141,8 +141,9 @@ T* root(RootIndex index)
 bool postThreadCall(Con::ThreadCall* call)
 {
    Host::MutexLock guard(queueLock());
-   SimGroup* rootGroup = root<SimGroup>(RootGroupIndex);
-   if (!gRunning || !rootGroup)
+   // The roots are only read while running; shutdown stops that under the lock.
+   SimGroup* rootGroup = gRunning ? root<SimGroup>(RootGroupIndex) : nullptr;
+   if (!rootGroup)
       return false;
    Sim::postEvent(new SimConsoleThreadExecEvent(call), gCurrentTime, rootGroup);
    return true;
