@@ -108,6 +108,9 @@ public:
 
 GameScriptService sGameScriptService;
 
+// The script service the game runs with unless another one is installed.
+[[maybe_unused]] const bool sGameScriptServiceInstalled = (EngineServices::setScript(&sGameScriptService), true);
+
 // Shape files load through whatever the shape code has installed by then.
 ResourceInstance* createShapeResource(Stream& stream)
 {
@@ -133,7 +136,6 @@ bool initLibraries()
    Con::init();
    ConsoleParser::registerScriptParser();
    Interpreter::install();
-   EngineServices::setScript(&sGameScriptService);
 
    Platform::registerPlatformVariables();
    registerTimeManagerVariables();

@@ -2,6 +2,7 @@
 #include "fakeServices.h"
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -151,10 +152,17 @@ TEST(EngineProcess, ExitsWithZeroOnSigterm)
 {
    const char* binary = std::getenv("ENGINE_BINARY");
    ASSERT_NE(binary, nullptr);
+   // A game folder whose entry script returns at once, so the loop runs until the signal.
+   char gameDir[] = "/tmp/engineProcess.XXXXXX";
+   ASSERT_NE(mkdtemp(gameDir), nullptr);
+   const std::string entryScript = std::string(gameDir) + "/main.cs";
+   std::ofstream(entryScript).close();
    pid_t pid = fork();
    ASSERT_GE(pid, 0);
    if (pid == 0)
    {
+      if (chdir(gameDir) != 0)
+         _exit(126);
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
       execl(binary, binary, static_cast<char*>(nullptr));
@@ -199,6 +207,8 @@ TEST(EngineProcess, ExitsWithZeroOnSigterm)
       waitpid(pid, &status, 0);
       FAIL() << "the engine did not end after SIGTERM";
    }
+   std::remove(entryScript.c_str());
+   rmdir(gameDir);
    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
