@@ -28,9 +28,11 @@ public:
    virtual void addObject(SimObject* object);
    /// Removes the first occurrence (the order of the rest is kept).
    virtual void removeObject(SimObject* object);
-   /// Moves a member to the end, or appends a non-member.
+   /// Moves a member to the end; a non-member goes through addObject (so a
+   /// group adopts it).
    virtual void pushObject(SimObject* object);
-   /// Removes the last member; nothing on an empty set.
+   /// Removes the last member through removeObject (a group releases it);
+   /// nothing on an empty set.
    virtual void popObject();
    /// Moves object right before target (to the end when target is null).
    /// False when object, or a given target, is not a member.
