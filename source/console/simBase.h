@@ -151,6 +151,8 @@ public:
 
    /// Destruction also clears every object-pointer field of the dying object
    /// that is registered with another object.
+   static void* operator new(dsize_t size) { return memoryAlloc(size); }
+   static void* operator new(dsize_t, void* where) noexcept { return where; }
    static void operator delete(void* ptr, dsize_t size);
    static void operator delete(void*, void*) noexcept {}
 
@@ -189,11 +191,13 @@ public:
    bool registerObject(SimObjectId id);
    bool registerObject(const char* name);
    bool registerObject(const char* name, SimObjectId id);
-   /// Takes the object out of the simulation without destroying it.
+   /// Takes the object out of the simulation without destroying it; whoever
+   /// calls it frees the object afterwards with delete.
    void unregisterObject();
    /// Unregisters and destroys the object. During registration this only marks
    /// the object deleted (registration then fails); on an object already being
-   /// removed it does nothing; on a delete-protected object it prints an error.
+   /// removed, or removed by its owner, it does nothing; on a delete-protected
+   /// object it prints an error.
    void deleteObject();
 
    /// A new id; 0 takes the next object id (when added; else left for registration).
@@ -372,9 +376,11 @@ private:
 namespace Sim {
 
 // ---- Dictionaries (simDictionary.cpp) -------------------------------------------
-/// Creates the id and global name dictionaries (nothing when they exist).
+/// Creates the id and global name dictionaries when missing and installs the
+/// console hooks.
 void initDictionaries();
-/// Frees both dictionaries; objects still registered are simply forgotten.
+/// Removes the console hooks and frees both dictionaries; objects still
+/// registered are simply forgotten.
 void shutdownDictionaries();
 SimIdDictionary* getIdDictionary();
 SimManagerNameDictionary* getNameDictionary();
@@ -390,9 +396,11 @@ SimObjectId takeNextObjectId();
 
 // ---- Console hooks (simObject.cpp) ------------------------------------------------
 /// Connects the console to simulation objects: method calls on objects,
-/// object-pointer console types and "object.field" variable paths. Done once
-/// at start-up; calling it again restores the hooks.
+/// object-pointer console types and "object.field" variable paths. The
+/// dictionaries' creation does it; calling it again restores the hooks.
 void installConsoleHooks();
+/// Disconnects them (when the dictionaries are freed).
+void removeConsoleHooks();
 
 // ---- Simulation (defined with the simulation manager and event queue) -------------
 /// The object of a name, decimal id or '/'-separated path, or null.

@@ -1,0 +1,1447 @@
+#include "console/simBase.h"
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleExecute.h"
+#include "console/consoleNamespace.h"
+#include "console/consoleRegistry.h"
+#include "console/consoleReturn.h"
+#include "console/consoleTypes.h"
+#include "console/scriptLexer.h"
+#include "console/simDictionary.h"
+#include "console/simSet.h"
+#include "core/dataChunker.h"
+#include "core/fileStream.h"
+#include "core/frameAllocator.h"
+#include "core/stream.h"
+#include "core/tVector.h"
+#include "platform/platformMemory.h"
+#include "platform/platformString.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+IMPLEMENT_CONOBJECT(SimObject);
+
+namespace {
+
+const U32 NotifyChunkSize = 128000;
+const U32 FieldScratchSize = 2048;
+
+// ---- Block allocators with free lists (main thread only) --------------------------
+
+// The pools outlive every object, static ones included: they are never destroyed.
+DataChunker& notifyChunker()
+{
+   alignas(DataChunker) static unsigned char storage[sizeof(DataChunker)];
+   static DataChunker* chunker = new (storage) DataChunker(NotifyChunkSize);
+   return *chunker;
+}
+
+DataChunker& fieldEntryChunker()
+{
+   alignas(DataChunker) static unsigned char storage[sizeof(DataChunker)];
+   static DataChunker* chunker = new (storage) DataChunker(DataChunker::ChunkSize);
+   return *chunker;
+}
+
+SimObject::Notify* gNotifyFreeList = nullptr;
+DynamicFieldDictionary::Entry* gFieldEntryFreeList = nullptr;
+
+char* copyText(const char* text)
+{
+   dsize_t length = std::strlen(text) + 1;
+   char* copy = static_cast<char*>(memoryAlloc(length));
+   std::memcpy(copy, text, length);
+   return copy;
+}
+
+S32 compareNoCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      U8 ca = U8(*a), cb = U8(*b);
+      if (ca >= 'A' && ca <= 'Z')
+         ca = U8(ca + 32);
+      if (cb >= 'A' && cb <= 'Z')
+         cb = U8(cb + 32);
+      if (ca != cb || !ca)
+         return S32(ca) - S32(cb);
+   }
+}
+
+bool isMarkerOrDeprecated(const AbstractClassRep::Field& f)
+{
+   return f.type == AbstractClassRep::DeprecatedFieldType || f.type == AbstractClassRep::StartGroupFieldType ||
+          f.type == AbstractClassRep::EndGroupFieldType;
+}
+
+// Interns fieldName followed directly by the index text (pos, 2 -> pos2).
+// With lookupOnly a name that was never interned gives null.
+StringTableEntry joinedFieldName(StringTableEntry fieldName, const char* index, bool lookupOnly)
+{
+   dsize_t nameLength = std::strlen(fieldName);
+   dsize_t indexLength = std::strlen(index);
+   FrameTemp<char> buffer(U32(nameLength + indexLength + 1));
+   std::memcpy(&buffer[0], fieldName, nameLength);
+   std::memcpy(&buffer[0] + nameLength, index, indexLength + 1);
+   return lookupOnly ? StringTable->lookup(&buffer[0]) : StringTable->insert(&buffer[0]);
+}
+
+// ---- Pointer slots registered through the object-pointer console type ------------
+//
+// A field of TypeSimObjectPtr is registered with the object it holds, so that
+// deleting that object clears it. When the object owning the field dies first,
+// the registration must go too: the slots are kept sorted by address, and the
+// dying object's memory range is searched when it is freed.
+
+struct TypedSlot
+{
+   SimObject** slot;
+   SimObject* target;
+};
+Vector<TypedSlot>& typedSlots()
+{
+   alignas(Vector<TypedSlot>) static unsigned char storage[sizeof(Vector<TypedSlot>)];
+   static Vector<TypedSlot>* slots = new (storage) Vector<TypedSlot>();
+   return *slots;
+}
+bool gHaveTypedSlots = false;
+
+U32 typedSlotLowerBound(SimObject** slot)
+{
+   Vector<TypedSlot>& slots = typedSlots();
+   U32 lo = 0, hi = slots.size();
+   while (lo < hi)
+   {
+      U32 mid = (lo + hi) / 2;
+      if (uintptr_t(slots[mid].slot) < uintptr_t(slot))
+         lo = mid + 1;
+      else
+         hi = mid;
+   }
+   return lo;
+}
+
+bool findTypedSlot(SimObject** slot, U32* index)
+{
+   if (!gHaveTypedSlots)
+      return false;
+   Vector<TypedSlot>& slots = typedSlots();
+   U32 at = typedSlotLowerBound(slot);
+   *index = at;
+   return at < slots.size() && slots[at].slot == slot;
+}
+
+void forgetTypedSlot(SimObject** slot)
+{
+   U32 index;
+   if (findTypedSlot(slot, &index))
+   {
+      typedSlots().erase(index);
+      gHaveTypedSlots = !typedSlots().empty();
+   }
+}
+
+void assignTypedSlot(SimObject** slot, SimObject* obj)
+{
+   SimObject* old = *slot;
+   if (old == obj)
+      return;
+   // The slot holds null, a value stored here (registered, so still alive) or
+   // a SimObjectPtr's object (also registered and alive).
+   if (old)
+      old->unregisterReference(slot);
+   *slot = obj;
+   if (obj)
+   {
+      obj->registerReference(slot);
+      Vector<TypedSlot>& slots = typedSlots();
+      U32 at = typedSlotLowerBound(slot);
+      slots.insert(at, TypedSlot{slot, obj});
+      gHaveTypedSlots = true;
+   }
+}
+
+// ---- Console hooks ----------------------------------------------------------------
+
+Namespace* objectNamespace(SimObject* obj)
+{
+   return obj->getNamespace();
+}
+
+U32 objectId(SimObject* obj)
+{
+   return obj->getId();
+}
+
+const char* objectName(SimObject* obj)
+{
+   return obj->getName();
+}
+
+SimObject* findObjectByText(const char* text)
+{
+   return Sim::findObject(text);
+}
+
+const char* objectField(SimObject* obj, const char* fieldName)
+{
+   return obj->getDataField(StringTable->insert(fieldName), nullptr);
+}
+
+constinit const Con::ObjectInterface gObjectInterface = {&objectNamespace, &objectId};
+
+}  // namespace
+
+void Sim::installConsoleHooks()
+{
+   Con::setObjectInterface(&gObjectInterface);
+   Con::SimObjectTypeHooks hooks = {&findObjectByText, &objectName, &objectId, &assignTypedSlot};
+   Con::setSimObjectTypeHooks(&hooks);
+   Con::setObjectPathFunctions(&findObjectByText, &objectField);
+}
+
+void Sim::removeConsoleHooks()
+{
+   Con::setObjectInterface(nullptr);
+   Con::setSimObjectTypeHooks(nullptr);
+   Con::setObjectPathFunctions(nullptr, nullptr);
+}
+
+//-----------------------------------------------------------------------------
+// Dynamic fields
+
+DynamicFieldDictionary::DynamicFieldDictionary() : mChangeCount(0)
+{
+   for (U32 i = 0; i < HashTableSize; i++)
+      mHashTable[i] = nullptr;
+}
+
+DynamicFieldDictionary::~DynamicFieldDictionary()
+{
+   for (U32 i = 0; i < HashTableSize; i++)
+   {
+      Entry* walk = mHashTable[i];
+      while (walk)
+      {
+         Entry* next = walk->next;
+         freeEntry(walk);
+         walk = next;
+      }
+      mHashTable[i] = nullptr;
+   }
+}
+
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
+{
+   Entry* entry = gFieldEntryFreeList;
+   if (entry)
+      gFieldEntryFreeList = entry->next;
+   else
+      entry = static_cast<Entry*>(fieldEntryChunker().alloc(sizeof(Entry)));
+   entry->slotName = nullptr;
+   entry->value = nullptr;
+   entry->next = nullptr;
+   return entry;
+}
+
+void DynamicFieldDictionary::freeEntry(Entry* entry)
+{
+   memoryFree(entry->value);
+   entry->value = nullptr;
+   entry->slotName = nullptr;
+   entry->next = gFieldEntryFreeList;
+   gFieldEntryFreeList = entry;
+}
+
+void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
+{
+   if (!slotName)
+      return;
+   Entry** walk = &mHashTable[getBucketIndex(slotName)];
+   for (; *walk; walk = &(*walk)->next)
+      if ((*walk)->slotName == slotName)
+         break;
+
+   if (!value || !*value)
+   {
+      if (Entry* entry = *walk)
+      {
+         *walk = entry->next;
+         freeEntry(entry);
+         mChangeCount++;
+      }
+      return;
+   }
+
+   // Copy before freeing: value may be the old copy itself.
+   char* copy = copyText(value);
+   if (Entry* entry = *walk)
+   {
+      memoryFree(entry->value);
+      entry->value = copy;
+      return;
+   }
+   Entry* entry = allocEntry();
+   entry->slotName = slotName;
+   entry->value = copy;
+   *walk = entry;
+   mChangeCount++;
+}
+
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::findDynamicField(StringTableEntry slotName) const
+{
+   if (!slotName)
+      return nullptr;
+   for (Entry* walk = mHashTable[getBucketIndex(slotName)]; walk; walk = walk->next)
+      if (walk->slotName == slotName)
+         return walk;
+   return nullptr;
+}
+
+const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) const
+{
+   Entry* entry = findDynamicField(slotName);
+   return entry ? entry->value : nullptr;
+}
+
+void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* from)
+{
+   mChangeCount++;
+   if (!from || from == this)
+      return;
+   for (U32 i = 0; i < HashTableSize; i++)
+      for (Entry* walk = from->mHashTable[i]; walk; walk = walk->next)
+         setFieldValue(walk->slotName, walk->value);
+}
+
+U32 DynamicFieldDictionary::getFieldCount() const
+{
+   U32 count = 0;
+   for (U32 i = 0; i < HashTableSize; i++)
+      for (Entry* walk = mHashTable[i]; walk; walk = walk->next)
+         count++;
+   return count;
+}
+
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::getFieldByIndex(U32 index) const
+{
+   for (U32 i = 0; i < HashTableSize; i++)
+      for (Entry* walk = mHashTable[i]; walk; walk = walk->next)
+         if (index-- == 0)
+            return walk;
+   return nullptr;
+}
+
+//-----------------------------------------------------------------------------
+// Construction and destruction
+
+SimObject::SimObject()
+   : mObjectName(nullptr), nextNameObject(SimObjectUnlinked), nextManagerNameObject(SimObjectUnlinked),
+     nextIdObject(nullptr), mGroup(nullptr), mFlags(FlagStaticFieldAccess | FlagDynamicFieldAccess),
+     mNotifyList(nullptr), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
+     mCanSaveFieldDictionary(true), mInternalName(nullptr), mLifeState(LifeIdle), mInIdDictionary(false),
+     mDeleteProtected(false)
+{
+   updateIdString();
+}
+
+SimObject::~SimObject()
+{
+   engineDelete(mFieldDictionary);
+   mFieldDictionary = nullptr;
+
+   // Normally unregistration has emptied the list. An object destroyed
+   // without it still must not leave nodes naming it behind.
+   while (Notify* note = mNotifyList)
+   {
+      mNotifyList = note->next;
+      if (note->type == Notify::NotifyDelete)
+         freeNotify(removeNotify(&static_cast<SimObject*>(note->ptr)->mNotifyList, Notify::NotifyWatcherSide, this));
+      else if (note->type == Notify::NotifyWatcherSide)
+         freeNotify(removeNotify(&static_cast<SimObject*>(note->ptr)->mNotifyList, Notify::NotifyDelete, this));
+      else if (note->type == Notify::NotifyPointerSlot)
+      {
+         SimObject** slot = static_cast<SimObject**>(note->ptr);
+         *slot = nullptr;
+         forgetTypedSlot(slot);
+      }
+      freeNotify(note);
+   }
+}
+
+void SimObject::operator delete(void* ptr, dsize_t size)
+{
+   if (ptr && gHaveTypedSlots)
+   {
+      // Object-pointer fields of the dying object stop being registered with
+      // the objects they hold.
+      Vector<TypedSlot>& slots = typedSlots();
+      U32 at = typedSlotLowerBound(static_cast<SimObject**>(ptr));
+      while (at < slots.size() && uintptr_t(slots[at].slot) < uintptr_t(ptr) + size)
+      {
+         TypedSlot record = slots[at];
+         record.target->unregisterReference(record.slot);  // erases slots[at]
+         if (at < slots.size() && slots[at].slot == record.slot)
+            slots.erase(at);
+      }
+      gHaveTypedSlots = !slots.empty();
+   }
+   memoryFree(ptr);
+}
+
+void SimObject::updateIdString()
+{
+   std::snprintf(mIdString, sizeof(mIdString), "%d", S32(mId));
+}
+
+void SimObject::initPersistFields()
+{
+   Parent::initPersistFields();
+   addGroup("SimBase");
+   addField("canSaveDynamicFields", TypeBool, FIELD_OFFSET(SimObject, mCanSaveFieldDictionary), 1, nullptr,
+            "True if dynamic fields (added at runtime) should be saved. Defaults to true.");
+   addField("internalName", TypeString, FIELD_OFFSET(SimObject, mInternalName), 1, nullptr,
+            "Non-unique name used by child objects of a group.");
+   endGroup("SimBase");
+}
+
+//-----------------------------------------------------------------------------
+// Registration and lifetime
+
+bool SimObject::registerObject()
+{
+   mFlags &= ~(FlagDeleted | FlagRemoved);
+   if (mId == 0)
+   {
+      mId = Sim::takeNextObjectId();
+      updateIdString();
+   }
+
+   if (!Sim::getIdDictionary() || !Sim::getNameDictionary())
+      Sim::initDictionaries();
+   Sim::getIdDictionary()->insert(this);
+   mInIdDictionary = true;
+   if (mObjectName)
+      Sim::getNameDictionary()->insert(this);
+
+   mLifeState = LifeRegistering;
+   bool added = onAdd();
+   mLifeState = LifeIdle;
+
+   // An object deleted during its own onAdd fails to register.
+   if (!added || (mFlags & FlagDeleted))
+   {
+      unregisterObject();
+      return false;
+   }
+   return true;
+}
+
+bool SimObject::registerObject(SimObjectId id)
+{
+   setId(id);
+   return registerObject();
+}
+
+bool SimObject::registerObject(const char* name)
+{
+   assignName(name);
+   return registerObject();
+}
+
+bool SimObject::registerObject(const char* name, SimObjectId id)
+{
+   setId(id);
+   assignName(name);
+   return registerObject();
+}
+
+void SimObject::unregisterObject()
+{
+   mFlags |= FlagRemoved;
+   runUnregistration(true);
+}
+
+void SimObject::runUnregistration(bool removeFromGroup)
+{
+   U8 oldState = mLifeState;
+   mLifeState = LifeUnregistering;
+
+   onRemove();
+   clearAllNotifications();
+   if (removeFromGroup && mGroup)
+      mGroup->removeObject(this);
+   processDeleteNotifies();
+
+   if (nextManagerNameObject != SimObjectUnlinked && Sim::getNameDictionary())
+      Sim::getNameDictionary()->remove(this);
+   if (mInIdDictionary)
+   {
+      if (Sim::getIdDictionary())
+         Sim::getIdDictionary()->remove(this);
+      mInIdDictionary = false;
+   }
+   Sim::cancelPendingEvents(this);
+
+   mLifeState = oldState == LifeRegistering ? LifeRegistering : LifeIdle;
+}
+
+void SimObject::deleteObject()
+{
+   if (mDeleteProtected)
+   {
+      Con::errorf("SimObject::deleteObject - %s (%d) is kept by the engine and cannot be deleted.",
+                  mObjectName ? mObjectName : "", S32(mId));
+      return;
+   }
+   // Registration still runs on the stack: it fails, and its caller frees the object.
+   if (mLifeState == LifeRegistering)
+   {
+      mFlags |= FlagDeleted;
+      return;
+   }
+   // Already being taken out (or taken out by its owner, who frees it).
+   if (mFlags & FlagRemoved)
+      return;
+
+   mFlags |= FlagDeleted | FlagRemoved;
+   runUnregistration(true);
+   delete this;
+}
+
+void SimObject::setId(SimObjectId newId)
+{
+   bool wasEntered = mInIdDictionary;
+   if (wasEntered && Sim::getIdDictionary())
+      Sim::getIdDictionary()->remove(this);
+   mInIdDictionary = false;
+
+   if (wasEntered || (mFlags & FlagAdded))
+   {
+      if (newId == 0)
+         newId = Sim::takeNextObjectId();
+      mId = newId;
+      updateIdString();
+      if (!Sim::getIdDictionary() || !Sim::getNameDictionary())
+         Sim::initDictionaries();
+      Sim::getIdDictionary()->insert(this);
+      mInIdDictionary = true;
+      return;
+   }
+   mId = newId;
+   updateIdString();
+}
+
+void SimObject::assignName(const char* name)
+{
+   StringTableEntry newName = name && *name ? StringTable->insert(name) : nullptr;
+
+   if (mGroup)
+      mGroup->getNameDictionary().remove(this);
+   bool wasEntered = nextManagerNameObject != SimObjectUnlinked;
+   if (wasEntered && Sim::getNameDictionary())
+      Sim::getNameDictionary()->remove(this);
+
+   mObjectName = newName;
+
+   if (mGroup)
+      mGroup->getNameDictionary().insert(this);
+   if (wasEntered || (mFlags & FlagAdded))
+   {
+      if (!Sim::getIdDictionary() || !Sim::getNameDictionary())
+         Sim::initDictionaries();
+      Sim::getNameDictionary()->insert(this);
+   }
+}
+
+void SimObject::setInternalName(const char* name)
+{
+   mInternalName = name && *name ? StringTable->insert(name) : nullptr;
+}
+
+//-----------------------------------------------------------------------------
+// Virtual operations of the base
+
+bool SimObject::processArguments(S32 argc, const char** argv)
+{
+   return argc == 0;
+}
+
+bool SimObject::onAdd()
+{
+   mFlags |= FlagAdded;
+   if (AbstractClassRep* rep = getClassRep())
+      mNameSpace = rep->getNameSpace();
+   return true;
+}
+
+void SimObject::onRemove()
+{
+   mFlags &= ~FlagAdded;
+}
+
+void SimObject::onGroupAdd() {}
+
+void SimObject::onGroupRemove() {}
+
+void SimObject::onStaticModified(const char* slotName) {}
+
+void SimObject::inspectPreApply() {}
+
+void SimObject::inspectPostApply() {}
+
+void SimObject::onDeleteNotify(SimObject* object) {}
+
+SimObject* SimObject::findObject(const char* name)
+{
+   return nullptr;
+}
+
+bool SimObject::writeField(StringTableEntry fieldName, const char* value)
+{
+   return value && *value;
+}
+
+void SimObject::dumpClassHierarchy()
+{
+   for (AbstractClassRep* rep = getClassRep(); rep; rep = rep->getParentClass())
+      Con::warnf("%s ->", rep->getClassName());
+}
+
+//-----------------------------------------------------------------------------
+// Fields by name
+
+void SimObject::setDataField(StringTableEntry slotName, const char* arrayIndex, const char* value)
+{
+   if (!slotName)
+      return;
+   if (!value)
+      value = "";
+
+   if (mFlags & FlagStaticFieldAccess)
+   {
+      AbstractClassRep* rep = getClassRep();
+      const AbstractClassRep::Field* fld = rep ? rep->findField(slotName) : nullptr;
+      if (fld)
+      {
+         if (isMarkerOrDeprecated(*fld))
+            return;
+         S32 index = arrayIndex ? scriptAtoi(arrayIndex) : 0;
+         void* base = reinterpret_cast<U8*>(this) + fld->offset;
+         if (index >= 0 && index < fld->elementCount)
+         {
+            // The prepared text is copied out of whatever buffer the type used,
+            // so later use of the console's buffers cannot change it.
+            FrameTemp<char> prepBuffer(FieldScratchSize);
+            FrameTemp<char> copy(FieldScratchSize);
+            ConsoleBaseType* type = ConsoleBaseType::getType(fld->type);
+            const char* prepared = type ? type->prepData(value, &prepBuffer[0], FieldScratchSize) : value;
+            std::memset(&copy[0], 0, FieldScratchSize);
+            strCopy(&copy[0], FieldScratchSize, prepared ? prepared : "");
+            if (!fld->setDataFn || fld->setDataFn(this, &copy[0]))
+               Con::setData(fld->type, base, index, &value, fld->table, fld->flags);
+         }
+         if (fld->validator)
+            fld->validator->validateType(this, base);
+         onStaticModified(slotName);
+         return;
+      }
+   }
+
+   if (!(mFlags & FlagDynamicFieldAccess))
+      return;
+   if (!mFieldDictionary)
+      mFieldDictionary = engineNew<DynamicFieldDictionary>();
+   StringTableEntry entryName = arrayIndex ? joinedFieldName(slotName, arrayIndex, false) : slotName;
+   mFieldDictionary->setFieldValue(entryName, value);
+}
+
+const char* SimObject::getDataField(StringTableEntry slotName, const char* arrayIndex)
+{
+   if (!slotName)
+      return "";
+
+   if (mFlags & FlagStaticFieldAccess)
+   {
+      AbstractClassRep* rep = getClassRep();
+      const AbstractClassRep::Field* fld = rep ? rep->findField(slotName) : nullptr;
+      if (fld)
+      {
+         S32 index = 0;
+         if (!arrayIndex)
+         {
+            if (fld->elementCount != 1)
+               return "";
+         }
+         else
+         {
+            index = scriptAtoi(arrayIndex);
+            if (index < 0 || index >= fld->elementCount)
+               return "";
+         }
+         const char* text = Con::getData(fld->type, reinterpret_cast<U8*>(this) + fld->offset, index, fld->table,
+                                         fld->flags);
+         return fld->getDataFn ? fld->getDataFn(this, text) : text;
+      }
+   }
+
+   if ((mFlags & FlagDynamicFieldAccess) && mFieldDictionary)
+   {
+      // A joined name that was never interned cannot name a field.
+      StringTableEntry entryName = arrayIndex ? joinedFieldName(slotName, arrayIndex, true) : slotName;
+      if (const char* value = entryName ? mFieldDictionary->getFieldValue(entryName) : nullptr)
+         return value;
+   }
+   return "";
+}
+
+void SimObject::assignFieldsFrom(SimObject* source)
+{
+   if (!source)
+      return;
+
+   AbstractClassRep* rep = getClassRep();
+   if (rep && source->getClassRep() == rep && source != this)
+   {
+      for (const AbstractClassRep::Field& f : rep->getFieldList())
+      {
+         if (f.elementCount < 1 || isMarkerOrDeprecated(f))
+            continue;
+         void* from = reinterpret_cast<U8*>(source) + f.offset;
+         void* to = reinterpret_cast<U8*>(this) + f.offset;
+         for (S32 j = 0; j < f.elementCount; j++)
+         {
+            const char* text = Con::getData(f.type, from, j, f.table, f.flags);
+            if (!text)
+               continue;
+            // Keep a copy: the text may sit in a buffer that setData reuses.
+            dsize_t length = std::strlen(text) + 1;
+            FrameTemp<char> copy((U32(length)));
+            std::memcpy(&copy[0], text, length);
+            const char* arg = &copy[0];
+            Con::setData(f.type, to, j, &arg, f.table, f.flags);
+         }
+      }
+   }
+
+   if (source->mFieldDictionary)
+   {
+      if (!mFieldDictionary)
+         mFieldDictionary = engineNew<DynamicFieldDictionary>();
+      mFieldDictionary->assignFrom(source->mFieldDictionary);
+   }
+}
+
+//-----------------------------------------------------------------------------
+// Notification
+
+SimObject::Notify* SimObject::allocNotify()
+{
+   Notify* note = gNotifyFreeList;
+   if (note)
+      gNotifyFreeList = note->next;
+   else
+      note = static_cast<Notify*>(notifyChunker().alloc(sizeof(Notify)));
+   note->type = Notify::NotifyFree;
+   note->ptr = nullptr;
+   note->next = nullptr;
+   return note;
+}
+
+void SimObject::freeNotify(Notify* note)
+{
+   if (!note)
+      return;
+   note->type = Notify::NotifyFree;
+   note->ptr = nullptr;
+   note->next = gNotifyFreeList;
+   gNotifyFreeList = note;
+}
+
+SimObject::Notify* SimObject::removeNotify(Notify** list, S32 type, void* ptr)
+{
+   for (Notify** walk = list; *walk; walk = &(*walk)->next)
+   {
+      Notify* note = *walk;
+      if (note->type == type && note->ptr == ptr)
+      {
+         *walk = note->next;
+         note->next = nullptr;
+         return note;
+      }
+   }
+   return nullptr;
+}
+
+void SimObject::deleteNotify(SimObject* watcher)
+{
+   if (!watcher)
+      return;
+   Notify* note = allocNotify();
+   note->type = Notify::NotifyDelete;
+   note->ptr = watcher;
+   note->next = mNotifyList;
+   mNotifyList = note;
+
+   Notify* side = allocNotify();
+   side->type = Notify::NotifyWatcherSide;
+   side->ptr = this;
+   side->next = watcher->mNotifyList;
+   watcher->mNotifyList = side;
+}
+
+void SimObject::clearNotify(SimObject* watcher)
+{
+   if (!watcher)
+      return;
+   freeNotify(removeNotify(&mNotifyList, Notify::NotifyDelete, watcher));
+   freeNotify(removeNotify(&watcher->mNotifyList, Notify::NotifyWatcherSide, this));
+}
+
+void SimObject::registerReference(SimObject** slot)
+{
+   Notify* note = allocNotify();
+   note->type = Notify::NotifyPointerSlot;
+   note->ptr = slot;
+   note->next = mNotifyList;
+   mNotifyList = note;
+}
+
+void SimObject::unregisterReference(SimObject** slot)
+{
+   freeNotify(removeNotify(&mNotifyList, Notify::NotifyPointerSlot, slot));
+   forgetTypedSlot(slot);
+}
+
+void SimObject::clearAllNotifications()
+{
+   Notify** walk = &mNotifyList;
+   while (Notify* note = *walk)
+   {
+      if (note->type != Notify::NotifyWatcherSide)
+      {
+         walk = &note->next;
+         continue;
+      }
+      *walk = note->next;
+      SimObject* watched = static_cast<SimObject*>(note->ptr);
+      freeNotify(removeNotify(&watched->mNotifyList, Notify::NotifyDelete, this));
+      freeNotify(note);
+   }
+}
+
+void SimObject::processDeleteNotifies()
+{
+   // The head is read again after every callback: a watcher may delete
+   // itself (dropping its node here) or add or remove other watches.
+   while (Notify* note = mNotifyList)
+   {
+      mNotifyList = note->next;
+      switch (note->type)
+      {
+      case Notify::NotifyDelete:
+      {
+         SimObject* watcher = static_cast<SimObject*>(note->ptr);
+         Notify* partner = removeNotify(&watcher->mNotifyList, Notify::NotifyWatcherSide, this);
+         freeNotify(note);
+         watcher->onDeleteNotify(this);
+         freeNotify(partner);
+         continue;
+      }
+      case Notify::NotifyPointerSlot:
+      {
+         SimObject** slot = static_cast<SimObject**>(note->ptr);
+         *slot = nullptr;
+         forgetTypedSlot(slot);
+         break;
+      }
+      case Notify::NotifyWatcherSide:
+         // A watch taken during this object's removal.
+         freeNotify(removeNotify(&static_cast<SimObject*>(note->ptr)->mNotifyList, Notify::NotifyDelete, this));
+         break;
+      default:
+         break;
+      }
+      freeNotify(note);
+   }
+}
+
+//-----------------------------------------------------------------------------
+// Helpers
+
+bool SimObject::isMethod(const char* methodName)
+{
+   if (!methodName || !*methodName || !mNameSpace || !StringTable)
+      return false;
+   StringTableEntry name = StringTable->lookup(methodName);
+   return name && Namespace::lookup(mNameSpace, name) != nullptr;
+}
+
+bool SimObject::isLocked()
+{
+   if (!mFieldDictionary)
+      return false;
+   const char* value = mFieldDictionary->getFieldValue(StringTable->insert("locked"));
+   return value && strToBool(value);
+}
+
+bool SimObject::isHidden()
+{
+   if (!mFieldDictionary)
+      return false;
+   const char* value = mFieldDictionary->getFieldValue(StringTable->insert("hidden"));
+   return value && strToBool(value);
+}
+
+bool SimObject::isChildOfGroup(SimGroup* group)
+{
+   if (!group)
+      return false;
+   for (SimObject* walk = this; walk; walk = walk->mGroup)
+      if (walk == group)
+         return true;
+   return false;
+}
+
+bool SimObject::isMemberOfClass(const char* className)
+{
+   if (!className)
+      return false;
+   for (AbstractClassRep* rep = getClassRep(); rep; rep = rep->getParentClass())
+      if (compareNoCase(rep->getClassName(), className) == 0)
+         return true;
+   return false;
+}
+
+//-----------------------------------------------------------------------------
+// Script methods
+
+namespace {
+
+void printFieldLine(const char* name, S32 index, const char* value)
+{
+   dsize_t length = std::strlen(value);
+   FrameTemp<char> escaped(U32(expandEscapeSize(length)));
+   expandEscape(&escaped[0], value);
+   if (index >= 0)
+      Con::printf("  %s[%d] = \"%s\"", name, index, &escaped[0]);
+   else
+      Con::printf("  %s = \"%s\"", name, &escaped[0]);
+}
+
+bool fieldNameLess(const AbstractClassRep::Field* a, const AbstractClassRep::Field* b)
+{
+   return compareNoCase(a->fieldName, b->fieldName) < 0;
+}
+
+bool entryNameLess(const DynamicFieldDictionary::Entry* a, const DynamicFieldDictionary::Entry* b)
+{
+   return compareNoCase(a->slotName, b->slotName) < 0;
+}
+
+}  // namespace
+
+ConsoleMethod(SimObject, save, bool, 3, 4, "obj.save(fileName, <selectedOnly>)")
+{
+   bool selectedOnly = argc > 3 && strToBool(argv[3]);
+   return object->save(argv[2], selectedOnly);
+}
+
+ConsoleMethod(SimObject, setName, void, 3, 3, "obj.setName(newName)")
+{
+   object->assignName(argv[2]);
+}
+
+ConsoleMethod(SimObject, getName, const char*, 2, 2, "obj.getName()")
+{
+   const char* name = object->getName();
+   return name ? name : "";
+}
+
+ConsoleMethod(SimObject, getClassName, const char*, 2, 2, "obj.getClassName()")
+{
+   const char* name = object->getClassName();
+   return name ? name : "";
+}
+
+ConsoleMethod(SimObject, getFieldValue, const char*, 3, 3, "obj.getFieldValue(fieldName);")
+{
+   const char* value = object->getDataField(StringTable->insert(argv[2]), nullptr);
+   return value ? value : "";
+}
+
+ConsoleMethod(SimObject, setFieldValue, bool, 4, 4, "obj.setFieldValue(fieldName,value);")
+{
+   object->setDataField(StringTable->insert(argv[2]), nullptr, argv[3]);
+   return true;
+}
+
+ConsoleMethod(SimObject, setInternalName, void, 3, 3, "string InternalName")
+{
+   object->setInternalName(argv[2]);
+}
+
+ConsoleMethod(SimObject, getInternalName, const char*, 2, 2, "getInternalName returns the objects internal name")
+{
+   const char* name = object->getInternalName();
+   return name ? name : "";
+}
+
+ConsoleMethod(SimObject, dumpClassHierarchy, void, 2, 2, "obj.dumpClassHierarchy()")
+{
+   object->dumpClassHierarchy();
+}
+
+ConsoleMethod(SimObject, isMemberOfClass, bool, 3, 3,
+              " isMemberOfClass(string classname) -- returns true if this object is a member of the specified class")
+{
+   return object->isMemberOfClass(argv[2]);
+}
+
+ConsoleMethod(SimObject, getId, S32, 2, 2, "obj.getId()")
+{
+   return S32(object->getId());
+}
+
+ConsoleMethod(SimObject, getGroup, S32, 2, 2, "obj.getGroup()")
+{
+   SimGroup* group = object->getGroup();
+   return group ? S32(group->getId()) : -1;
+}
+
+ConsoleMethod(SimObject, delete, void, 2, 2, "obj.delete()")
+{
+   object->deleteObject();
+}
+
+ConsoleMethod(SimObject, getDynamicFieldCount, S32, 2, 2, "obj.getDynamicFieldCount()")
+{
+   DynamicFieldDictionary* fields = object->getFieldDictionary();
+   return fields ? S32(fields->getFieldCount()) : 0;
+}
+
+ConsoleMethod(SimObject, getDynamicField, const char*, 3, 3, "obj.getDynamicField(index)")
+{
+   S32 index = scriptAtoi(argv[2]);
+   DynamicFieldDictionary* fields = object->getFieldDictionary();
+   DynamicFieldDictionary::Entry* entry = fields && index >= 0 ? fields->getFieldByIndex(U32(index)) : nullptr;
+   if (!entry)
+   {
+      Con::warnf("Invalid dynamic field index passed to SimObject::getDynamicField!");
+      return "";
+   }
+   // Sized to the texts: a fixed buffer would cut or overrun long values.
+   dsize_t size = std::strlen(entry->slotName) + std::strlen(entry->value) + 2;
+   char* buffer = Con::getReturnBuffer(U32(size));
+   std::snprintf(buffer, size, "%s\t%s", entry->slotName, entry->value);
+   return buffer;
+}
+
+ConsoleMethod(SimObject, dump, void, 2, 2, "obj.dump()")
+{
+   AbstractClassRep* rep = object->getClassRep();
+
+   Con::printf("Member Fields:");
+   if (rep)
+   {
+      Vector<const AbstractClassRep::Field*> fields;
+      for (const AbstractClassRep::Field& f : rep->getFieldList())
+         if (!isMarkerOrDeprecated(f))
+            fields.push_back(&f);
+      std::stable_sort(fields.begin(), fields.end(), fieldNameLess);
+      for (const AbstractClassRep::Field* f : fields)
+      {
+         void* base = reinterpret_cast<U8*>(object) + f->offset;
+         for (S32 j = 0; j < f->elementCount; j++)
+         {
+            const char* text = Con::getData(f->type, base, j, f->table, f->flags);
+            if (!text)
+               continue;
+            // Copy: the next getData may reuse the buffer the text sits in.
+            dsize_t length = std::strlen(text) + 1;
+            FrameTemp<char> value((U32(length)));
+            std::memcpy(&value[0], text, length);
+            printFieldLine(f->fieldName, f->elementCount > 1 ? j : -1, &value[0]);
+         }
+      }
+   }
+
+   Con::printf("Tagged Fields:");
+   if (DynamicFieldDictionary* dict = object->getFieldDictionary())
+   {
+      Vector<const DynamicFieldDictionary::Entry*> entries;
+      for (U32 i = 0; i < DynamicFieldDictionary::HashTableSize; i++)
+         for (const DynamicFieldDictionary::Entry* walk = dict->getBucket(i); walk; walk = walk->next)
+            if (!rep || !rep->findField(walk->slotName))
+               entries.push_back(walk);
+      std::stable_sort(entries.begin(), entries.end(), entryNameLess);
+      for (const DynamicFieldDictionary::Entry* entry : entries)
+         printFieldLine(entry->slotName, -1, entry->value);
+   }
+
+   Con::printf("Methods:");
+   if (Namespace* ns = object->getNamespace())
+   {
+      Vector<Namespace::Entry*> entries;
+      Namespace::getEntryList(ns, &entries);
+      for (Namespace::Entry* entry : entries)
+         if (entry->mType >= Namespace::Entry::ScriptFunctionType)
+            Con::printf("  %s() - %s", entry->mFunctionName, entry->mUsage ? entry->mUsage : "");
+   }
+}
+
+ConsoleMethod(SimObject, getType, S32, 2, 2, "obj.getType()")
+{
+   return S32(object->getType());
+}
+
+ConsoleMethod(SimObject, isMethod, bool, 3, 3, "obj.isMethod(string method name)")
+{
+   return object->isMethod(argv[2]);
+}
+
+ConsoleMethod(SimObject, isChildOfGroup, bool, 3, 3,
+              " returns true, if we are in the specified simgroup - or a subgroup thereof")
+{
+   // Only a decimal id names the group; a name reads as 0 and finds nothing.
+   SimGroup* group = nullptr;
+   if (!Sim::findObject(SimObjectId(scriptAtoi(argv[2])), group))
+      return false;
+   return object->isChildOfGroup(group);
+}
+
+//-----------------------------------------------------------------------------
+// Object text
+
+namespace {
+
+const char* const ObjectWriteBegin = "//--- OBJECT WRITE BEGIN ---";
+const char* const ObjectWriteEnd = "//--- OBJECT WRITE END ---";
+
+bool isPlainIdentifier(const char* text)
+{
+   if (!text || !*text)
+      return false;
+   for (const char* c = text; *c; c++)
+   {
+      bool letter = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || *c == '_';
+      bool digit = *c >= '0' && *c <= '9';
+      if (!letter && !(digit && c != text))
+         return false;
+   }
+   return true;
+}
+
+void writeText(Stream& stream, const char* text)
+{
+   stream.write(U32(std::strlen(text)), text);
+}
+
+void writeTabs(Stream& stream, U32 count)
+{
+   static const char spaces[] = "                                                ";
+   U32 length = count * 3;
+   while (length)
+   {
+      U32 chunk = length < sizeof(spaces) - 1 ? length : U32(sizeof(spaces) - 1);
+      stream.write(chunk, spaces);
+      length -= chunk;
+   }
+}
+
+// "prefix" + escaped value + "\";\r\n" at the indent.
+void writeFieldLine(Stream& stream, U32 tabStop, const char* prefix, const char* value)
+{
+   dsize_t prefixLength = std::strlen(prefix);
+   dsize_t valueLength = std::strlen(value);
+   FrameTemp<char> line(U32(prefixLength + expandEscapeSize(valueLength) + 4));
+   std::memcpy(&line[0], prefix, prefixLength);
+   expandEscape(&line[0] + prefixLength, value);
+   std::strcat(&line[0], "\";\r\n");
+   writeTabs(stream, tabStop);
+   writeText(stream, &line[0]);
+}
+
+// A copy of a text that later console calls may overwrite.
+struct TextCopy
+{
+   FrameTemp<char> buffer;
+   explicit TextCopy(const char* text) : buffer(U32(std::strlen(text) + 1))
+   {
+      std::memcpy(&buffer[0], text, std::strlen(text) + 1);
+   }
+   const char* c_str() { return &buffer[0]; }
+};
+
+// value made relative to root: "." or "~" then the value from the last
+// character of the root on; null when it does not begin with root.
+bool startsWithNoCase(const char* value, const char* root, dsize_t rootLength)
+{
+   for (dsize_t i = 0; i < rootLength; i++)
+   {
+      U8 a = U8(value[i]), b = U8(root[i]);
+      if (!a)
+         return false;
+      if (a >= 'A' && a <= 'Z')
+         a = U8(a + 32);
+      if (b >= 'A' && b <= 'Z')
+         b = U8(b + 32);
+      if (a != b)
+         return false;
+   }
+   return true;
+}
+
+// Files are written only below the working directory.
+bool isAcceptableWritePath(const char* path)
+{
+   if (!path || !*path)
+      return false;
+   dsize_t length = std::strlen(path);
+   FrameTemp<char> copy(U32(length + 1));
+   for (dsize_t i = 0; i <= length; i++)
+      copy[U32(i)] = path[i] == '\\' ? '/' : path[i];
+   const char* text = &copy[0];
+   if (text[0] == '/' || text[0] == '~' || std::strchr(text, ':'))
+      return false;
+   for (const char* part = text; *part;)
+   {
+      const char* end = std::strchr(part, '/');
+      dsize_t partLength = end ? dsize_t(end - part) : std::strlen(part);
+      if (partLength == 2 && part[0] == '.' && part[1] == '.')
+         return false;
+      if (!end)
+         break;
+      part = end + 1;
+   }
+   return true;
+}
+
+// The lines of a text (ending at LF or CR LF), as offsets into it.
+struct LineSpan
+{
+   U32 start;
+   U32 length;
+};
+
+void splitLines(const char* text, U32 size, Vector<LineSpan>& lines)
+{
+   U32 start = 0;
+   for (U32 i = 0; i < size; i++)
+   {
+      if (text[i] != '\n')
+         continue;
+      U32 end = i > start && text[i - 1] == '\r' ? i - 1 : i;
+      lines.push_back(LineSpan{start, end - start});
+      start = i + 1;
+   }
+   if (start < size)
+      lines.push_back(LineSpan{start, size - start});
+}
+
+bool lineEquals(const char* text, const LineSpan& line, const char* marker)
+{
+   return std::strlen(marker) == line.length && std::memcmp(text + line.start, marker, line.length) == 0;
+}
+
+}  // namespace
+
+void SimObject::writeFields(Stream& stream, U32 tabStop)
+{
+   AbstractClassRep* rep = getClassRep();
+   if (!rep)
+      return;
+
+   TextCopy docRoot(Con::getVariable("$DocRoot"));
+   TextCopy modRoot(Con::getVariable("$ModRoot"));
+   dsize_t docRootLength = std::strlen(docRoot.c_str());
+   dsize_t modRootLength = std::strlen(modRoot.c_str());
+
+   for (const AbstractClassRep::Field& f : rep->getFieldList())
+   {
+      if (isMarkerOrDeprecated(f))
+         continue;
+      for (S32 j = 0; j < f.elementCount; j++)
+      {
+         char index[16];
+         std::snprintf(index, sizeof(index), "%d", j);
+         const char* fetched = getDataField(f.fieldName, index);
+         if (!fetched)
+            continue;
+         TextCopy value(fetched);
+         if (!writeField(f.fieldName, value.c_str()))
+            continue;
+
+         char prefix[512];
+         if (f.elementCount > 1)
+            std::snprintf(prefix, sizeof(prefix), "%s[%d] = \"", f.fieldName, j);
+         else
+            std::snprintf(prefix, sizeof(prefix), "%s = \"", f.fieldName);
+
+         const char* text = value.c_str();
+         FrameTemp<char> relative(U32(std::strlen(text) + 2));
+         if (f.type == TypeFilename)
+         {
+            if (docRootLength && startsWithNoCase(text, docRoot.c_str(), docRootLength))
+            {
+               relative[0] = '.';
+               std::strcpy(&relative[1], text + docRootLength - 1);
+               text = &relative[0];
+            }
+            else if (modRootLength && startsWithNoCase(text, modRoot.c_str(), modRootLength))
+            {
+               relative[0] = '~';
+               std::strcpy(&relative[1], text + modRootLength - 1);
+               text = &relative[0];
+            }
+         }
+         writeFieldLine(stream, tabStop, prefix, text);
+      }
+   }
+
+   if (!mFieldDictionary || !mCanSaveFieldDictionary)
+      return;
+   Vector<const DynamicFieldDictionary::Entry*> entries;
+   for (U32 i = 0; i < DynamicFieldDictionary::HashTableSize; i++)
+   {
+      for (const DynamicFieldDictionary::Entry* walk = mFieldDictionary->getBucket(i); walk; walk = walk->next)
+      {
+         if (rep->findField(walk->slotName) || !writeField(walk->slotName, walk->value))
+            continue;
+         // Written back as an assignment, the name must stay a name.
+         if (!isPlainIdentifier(walk->slotName))
+         {
+            Con::warnf("SimObject::writeFields - field \"%s\" of object %d is not a plain name; not written.",
+                       walk->slotName, S32(mId));
+            continue;
+         }
+         entries.push_back(walk);
+      }
+   }
+   std::stable_sort(entries.begin(), entries.end(), entryNameLess);
+   for (const DynamicFieldDictionary::Entry* entry : entries)
+   {
+      char prefix[512];
+      std::snprintf(prefix, sizeof(prefix), "%s = \"", entry->slotName);
+      writeFieldLine(stream, tabStop + 1, prefix, entry->value);
+   }
+}
+
+void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
+{
+   if ((flags & WriteSelectedOnly) && !isSelected())
+      return;
+
+   const char* className = getClassName();
+   writeTabs(stream, tabStop);
+   writeText(stream, "new ");
+   writeText(stream, className ? className : "");
+   writeText(stream, "(");
+   if (mObjectName)
+   {
+      // A name that is not a plain identifier is written as a string, so that
+      // reading the text back cannot run part of it as code.
+      if (isPlainIdentifier(mObjectName))
+         writeText(stream, mObjectName);
+      else
+      {
+         FrameTemp<char> escaped(U32(expandEscapeSize(std::strlen(mObjectName))));
+         expandEscape(&escaped[0], mObjectName);
+         writeText(stream, "\"");
+         writeText(stream, &escaped[0]);
+         writeText(stream, "\"");
+      }
+   }
+   writeText(stream, ") {\r\n");
+   writeFields(stream, tabStop + 1);
+   writeTabs(stream, tabStop);
+   writeText(stream, "};\r\n");
+}
+
+bool SimObject::save(const char* fileName, bool onlySelected)
+{
+   if (!isAcceptableWritePath(fileName))
+   {
+      Con::errorf("SimObject::save - cannot write to %s.", fileName ? fileName : "");
+      return false;
+   }
+
+   // The old contents: everything outside the marked block is kept.
+   char* oldText = nullptr;
+   U32 oldSize = 0;
+   {
+      FileStream old;
+      if (old.open(fileName, FileStream::Read))
+      {
+         oldSize = old.getStreamSize();
+         oldText = static_cast<char*>(memoryAlloc(oldSize + 1));
+         if (oldSize && !old.read(oldSize, oldText))
+            oldSize = 0;
+         oldText[oldSize] = 0;
+         old.close();
+      }
+   }
+
+   FileStream out;
+   if (!out.open(fileName, FileStream::Write))
+   {
+      memoryFree(oldText);
+      return false;
+   }
+
+   const char* lastSlash = std::strrchr(fileName, '/');
+   const char* firstSlash = std::strchr(fileName, '/');
+   std::string docRoot = lastSlash ? std::string(fileName, lastSlash + 1) : std::string();
+   std::string modRoot = firstSlash ? std::string(fileName, firstSlash + 1) : std::string();
+   Con::setVariable("$DocRoot", docRoot.c_str());
+   Con::setVariable("$ModRoot", modRoot.c_str());
+
+   Vector<LineSpan> lines;
+   if (oldText)
+      splitLines(oldText, oldSize, lines);
+   U32 line = 0;
+   for (; line < lines.size(); line++)
+   {
+      if (lineEquals(oldText, lines[line], ObjectWriteBegin))
+      {
+         line++;
+         break;
+      }
+      out.write(lines[line].length, oldText + lines[line].start);
+      writeText(out, "\r\n");
+   }
+
+   writeText(out, ObjectWriteBegin);
+   writeText(out, "\r\n");
+   write(out, 0, onlySelected ? U32(WriteSelectedOnly) : 0u);
+   writeText(out, ObjectWriteEnd);
+   writeText(out, "\r\n");
+
+   for (; line < lines.size(); line++)
+   {
+      if (lineEquals(oldText, lines[line], ObjectWriteEnd))
+      {
+         line++;
+         break;
+      }
+   }
+   for (; line < lines.size(); line++)
+   {
+      out.write(lines[line].length, oldText + lines[line].start);
+      writeText(out, "\r\n");
+   }
+
+   Con::setVariable("$DocRoot", "");
+   Con::setVariable("$ModRoot", "");
+   memoryFree(oldText);
+
+   // The file replaces the old one only when every write succeeded.
+   if (!out.close())
+   {
+      Con::errorf("SimObject::save - could not write %s.", fileName);
+      return false;
+   }
+   return true;
+}
