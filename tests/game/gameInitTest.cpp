@@ -1,0 +1,126 @@
+// Start-up and shutdown of the engine process: choosing and running the entry
+// script, and the restart.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class EngineStartTest : public ::testing::Test
+{
+protected:
+   fs::path mDir;
+
+   void SetUp() override
+   {
+      std::string pattern = (fs::temp_directory_path() / "engineStart.XXXXXX").string();
+      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+      mDir = pattern;
+   }
+   void TearDown() override { fs::remove_all(mDir); }
+
+   void write(const std::string& name, const std::string& text)
+   {
+      fs::create_directories((mDir / name).parent_path());
+      std::ofstream(mDir / name, std::ios::binary) << text;
+   }
+   std::string read(const std::string& name)
+   {
+      std::ifstream in(mDir / name, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   }
+
+   /// Runs the engine in the test folder with args; its exit code. Standard output
+   /// and error go to the files "stdout" and "stderr" there.
+   int runEngine(const std::vector<std::string>& args)
+   {
+      const char* binary = std::getenv("ENGINE_BINARY");
+      if (!binary)
+         return -1;
+      pid_t pid = fork();
+      if (pid == 0)
+      {
+         if (chdir(mDir.c_str()) != 0)
+            _exit(126);
+         int out = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+         int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+         dup2(out, 1);
+         dup2(err, 2);
+         unsetenv("DISPLAY");
+         unsetenv("WAYLAND_DISPLAY");
+         setenv("ENGINE_ECHO_STDOUT", "1", 1);
+         setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
+         std::vector<char*> argv{const_cast<char*>(binary)};
+         for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+         argv.push_back(nullptr);
+         execv(binary, argv.data());
+         _exit(127);
+      }
+      int status = 0;
+      if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+         return -1;
+      return WEXITSTATUS(status);
+   }
+};
+
+const char OnExit[] = "function onExit() { echo(\"onExit\"); }\n";
+
+TEST_F(EngineStartTest, WithoutAnEntryScriptTheGameFailsToStart)
+{
+   EXPECT_EQ(runEngine({}), 1);
+   const std::string errors = read("stderr");
+   EXPECT_NE(errors.find("Error: Failed to open \"main.cs\"."), std::string::npos) << errors;
+   EXPECT_NE(errors.find("Failed to initialize game, shutting down."), std::string::npos) << errors;
+}
+
+TEST_F(EngineStartTest, TheFirstArgumentNamesTheEntryScriptWhenItOpens)
+{
+   write("main.cs", std::string(OnExit) + "echo(\"main.cs ran\"); quit();");
+   write("scripts/start.cs", std::string(OnExit) +
+                                "echo($Game::argc SPC $Game::argv1 SPC $Game::argv2 SPC $Con::File); quit();");
+   EXPECT_EQ(runEngine({"scripts/start.cs", "extra"}), 0);
+   EXPECT_EQ(read("stdout"), "3 scripts/start.cs extra scripts/start.cs\nonExit\n");
+
+   // A first argument that names no file that opens is not an error.
+   for (const char* argument : {"missing.cs", "scripts"})
+   {
+      EXPECT_EQ(runEngine({argument}), 0);
+      EXPECT_EQ(read("stdout"), "main.cs ran\nonExit\n") << argument;
+   }
+}
+
+TEST_F(EngineStartTest, RestartStartsTheGameAgainWithTheSameArguments)
+{
+   // The first run leaves a marker and restarts (only once the marker is there,
+   // so a failed write cannot restart forever); the second finds it and says so.
+   fs::create_directories(mDir / "data");
+   write("main.cs", "if (isFile(\"data/first.cs\"))\n"
+                    "{\n"
+                    "   $second = $Game::argv1;\n"
+                    "   export(\"$second\", \"data/second.cs\");\n"
+                    "}\n"
+                    "else\n"
+                    "{\n"
+                    "   $first = 1;\n"
+                    "   export(\"$first\", \"data/first.cs\");\n"
+                    "   if (isFile(\"data/first.cs\"))\n"
+                    "      restartInstance();\n"
+                    "}\n"
+                    "quit();\n");
+   EXPECT_EQ(runEngine({"main.cs"}), 0);
+   // The new instance runs on its own; wait for what it writes.
+   for (int i = 0; i < 3000 && read("data/second.cs").empty(); i++)
+      usleep(10000);
+   EXPECT_EQ(read("data/second.cs"), "$second = \"main.cs\";\r\n");
+}
+
+}  // namespace
