@@ -12,6 +12,7 @@
 #include "core/dataChunker.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
+#include "core/resManager.h"
 #include "core/stream.h"
 #include "core/tVector.h"
 #include "platform/platformMemory.h"
@@ -1194,31 +1195,6 @@ bool startsWithNoCase(const char* value, const char* root, dsize_t rootLength)
    return true;
 }
 
-// Files are written only below the working directory.
-bool isAcceptableWritePath(const char* path)
-{
-   if (!path || !*path)
-      return false;
-   dsize_t length = std::strlen(path);
-   FrameTemp<char> copy(U32(length + 1));
-   for (dsize_t i = 0; i <= length; i++)
-      copy[U32(i)] = path[i] == '\\' ? '/' : path[i];
-   const char* text = &copy[0];
-   if (text[0] == '/' || text[0] == '~' || std::strchr(text, ':'))
-      return false;
-   for (const char* part = text; *part;)
-   {
-      const char* end = std::strchr(part, '/');
-      dsize_t partLength = end ? dsize_t(end - part) : std::strlen(part);
-      if (partLength == 2 && part[0] == '.' && part[1] == '.')
-         return false;
-      if (!end)
-         break;
-      part = end + 1;
-   }
-   return true;
-}
-
 // The lines of a text (ending at LF or CR LF), as offsets into it.
 struct LineSpan
 {
@@ -1362,7 +1338,7 @@ void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
 
 bool SimObject::save(const char* fileName, bool onlySelected)
 {
-   if (!isAcceptableWritePath(fileName))
+   if (!ResourceManager::isValidWriteFileName(fileName))
    {
       Con::errorf("SimObject::save - cannot write to %s.", fileName ? fileName : "");
       return false;
@@ -1385,7 +1361,9 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    }
 
    FileStream out;
-   if (!out.open(fileName, FileStream::Write))
+   bool opened = ResourceManager ? ResourceManager->openFileForWrite(fileName, out)
+                                 : out.open(fileName, FileStream::Write);
+   if (!opened)
    {
       memoryFree(oldText);
       return false;

@@ -4,6 +4,7 @@
 #include "console/simBase.h"
 #include "console/simDictionary.h"
 #include "console/simSet.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -853,6 +854,19 @@ TEST_F(SimObjectSaveTest, SavingAgainReplacesOnlyTheBlock)
    // Selected-only saving of an unselected object writes only the markers.
    ASSERT_TRUE(obj->save("levels/sel.cs", true));
    EXPECT_EQ(readFile("levels/sel.cs"), "//--- OBJECT WRITE BEGIN ---\r\n//--- OBJECT WRITE END ---\r\n");
+}
+
+TEST_F(SimObjectSaveTest, SavesThroughTheResourceManager)
+{
+   bool made = !ResourceManager;
+   if (made)
+      ResourceManager::create();
+   SimObject* obj = make<SimObject>("simThroughManager");
+   bool saved = obj->save("levels/new/dir/obj.cs");
+   if (made)
+      ResourceManager::destroy();
+   ASSERT_TRUE(saved);
+   EXPECT_NE(readFile("levels/new/dir/obj.cs").find("new SimObject(simThroughManager) {\r\n"), std::string::npos);
 }
 
 TEST_F(SimObjectSaveTest, PathsOutsideTheGameAreRefused)
