@@ -8,6 +8,8 @@
 #include "console/simManager.h"
 #include "core/stringTable.h"
 #include <gtest/gtest.h>
+#include "host/host.h"
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -162,6 +164,79 @@ TEST(ConsoleParserTest, LookupByFileChoosesByTheLastExtension)
    for (const Case& c : cases)
       EXPECT_EQ(ConsoleParser::lookupByFile(c.fileName), c.parser) << (c.fileName ? c.fileName : "(null)");
    EXPECT_EQ(ConsoleParser::getDefaultParser(), script);
+}
+
+}  // namespace
+
+// ---- Calls from other threads -----------------------------------------------------
+
+namespace {
+
+std::atomic<S32> gThreadCallRuns{0};
+std::atomic<bool> gThreadCallOnMain{false};
+
+const char* threadCallEcho(SimObject*, S32, const char** argv)
+{
+   gThreadCallRuns++;
+   gThreadCallOnMain = Host::isMainThread();
+   return argv[1];
+}
+
+struct ThreadCallJob
+{
+   std::string result = "unset";
+   std::atomic<bool> done{false};
+   static void run(void* arg)
+   {
+      ThreadCallJob* job = static_cast<ThreadCallJob*>(arg);
+      const char* argv[] = {"xthreadEcho", "from the worker"};
+      job->result = Con::execute(2, argv);
+      job->done = true;
+   }
+};
+
+class ThreadCallTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      if (!StringTable)
+         InternedStringTable::create();
+      Con::init();
+      Con::addCommand("xthreadEcho", threadCallEcho, "", 2, 2);
+      Sim::init();
+      gThreadCallRuns = 0;
+      gThreadCallOnMain = false;
+   }
+};
+
+TEST_F(ThreadCallTest, RunsOnTheMainThreadWhenSimulatedTimeAdvances)
+{
+   ThreadCallJob job;
+   Host::NativeThread thread;
+   ASSERT_TRUE(thread.start(ThreadCallJob::run, &job));
+   for (int i = 0; i < 10000 && !job.done; i++)
+   {
+      Sim::advanceTime(0);
+      Host::sleepMilliseconds(1);
+   }
+   thread.join();
+   EXPECT_EQ(job.result, "from the worker");
+   EXPECT_EQ(gThreadCallRuns.load(), 1);
+   EXPECT_TRUE(gThreadCallOnMain.load());
+   Sim::shutdown();
+}
+
+TEST_F(ThreadCallTest, ACallDroppedAtShutdownWakesTheCallerWithAnEmptyResult)
+{
+   ThreadCallJob job;
+   Host::NativeThread thread;
+   ASSERT_TRUE(thread.start(ThreadCallJob::run, &job));
+   Host::sleepMilliseconds(5);
+   Sim::shutdown();
+   thread.join();
+   EXPECT_EQ(job.result, "");
+   EXPECT_EQ(gThreadCallRuns.load(), 0);
 }
 
 }  // namespace
