@@ -178,7 +178,6 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
       return false;
    }
 
-   const bool editorScript = CodeBlock::isEditorScript(expanded);
    StringTableEntry name = StringTable->insert(expanded);
    const bool compiledAllowed =
       !equalsNoCase(ext, ".mis") && !journal && !Con::getBoolVariable("$Scripts::ignoreDSOs");
