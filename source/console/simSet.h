@@ -64,6 +64,8 @@ public:
    void onRemove() override;
    void onDeleteNotify(SimObject* object) override;
    SimObject* findObject(const char* path) override;
+   /// The set's head and fields, then its members one level deeper.
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
 
    DECLARE_CONOBJECT(SimSet);
 
