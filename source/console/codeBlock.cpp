@@ -784,8 +784,14 @@ bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileNam
       return false;
    }
 
+   // What is written must read back: the file's code passes the reader's checks.
+   CodeLayout layout(generated.code, generated.codeSize,
+                     {getGlobalStringTable().getTotalLength(), getFunctionStringTable().getTotalLength(),
+                      getGlobalFloatTable().getCount(), getFunctionFloatTable().getCount()},
+                     true);
    ByteWriter image;
-   if (!buildFileImage(image, generated.code, generated.codeSize, generated.linePairs, generated.linePairCount))
+   if (!layout.check() ||
+       !buildFileImage(image, generated.code, generated.codeSize, generated.linePairs, generated.linePairCount))
    {
       Con::errorf("CodeBlock::compileToFile - %s could not be encoded.", codeFileName ? codeFileName : "");
       return false;
@@ -870,6 +876,40 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
 }
 
 // ---- Reading ------------------------------------------------------------------------------------
+
+bool CodeBlock::isEditorScript(const char* scriptName)
+{
+   if (!scriptName)
+      return false;
+   const char* fileName = std::strrchr(scriptName, '/');
+   fileName = fileName ? fileName + 1 : scriptName;
+   const char* extension = std::strchr(fileName, '.');
+   if (!extension)
+      return false;
+   for (const char* editor : {".ed.cs", ".ed.gui"})
+   {
+      const char* a = extension;
+      const char* b = editor;
+      while (*a && *b && (*a | 0x20) == (*b | 0x20))
+      {
+         a++;
+         b++;
+      }
+      if (!*a && !*b)
+         return true;
+   }
+   return false;
+}
+
+bool CodeBlock::getCompiledFileName(const char* scriptName, char* buffer, U32 bufferSize)
+{
+   if (!bufferSize)
+      return false;
+   const char* name = scriptName ? scriptName : "";
+   const int written =
+      std::snprintf(buffer, bufferSize, "%s%s", name, isEditorScript(name) ? ".edso" : ".dso");
+   return written >= 0 && U32(written) < bufferSize;
+}
 
 bool CodeBlock::readVersion(Stream& stream, U32* version)
 {
@@ -975,6 +1015,21 @@ U32 CodeBlock::lineOfPair(U32 index) const
 {
    const U32 word = mLineBreakPairs[index * 2];
    return mLineBreaksPacked ? word >> 8 : word;
+}
+
+bool CodeBlock::isFunctionStart(U32 ip) const
+{
+   U32 lo = 0;
+   U32 hi = mFunctionRangeCount;
+   while (lo < hi)
+   {
+      const U32 mid = (lo + hi) / 2;
+      if (mFunctionRanges[mid * 2] < ip)
+         lo = mid + 1;
+      else
+         hi = mid;
+   }
+   return lo < mFunctionRangeCount && mFunctionRanges[lo * 2] == ip;
 }
 
 bool CodeBlock::isInFunction(U32 ip) const
@@ -1090,8 +1145,9 @@ void CodeBlock::getFunctionArgs(U32 ip, char* buffer, U32 bufferSize)
    if (!bufferSize)
       return;
    buffer[0] = 0;
-   // ip is the name word: the parameter count follows 5 words later.
-   if (U64(ip) + 5 >= mCodeSize)
+   // ip must be a declaration's name word: the parameter count follows 5
+   // words later, then the names.
+   if (!isFunctionStart(ip) || U64(ip) + 5 >= mCodeSize)
       return;
    const U64 count = mCode[ip + 5];
    if (U64(ip) + 6 + count > mCodeSize)

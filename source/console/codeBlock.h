@@ -86,6 +86,12 @@ public:
    /// reference count: it is destroyed here when nothing was compiled, else when
    /// the run and every function of it are done. The result is the run's text.
    const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame);
+   /// An editor script's file name (its last path component), from its first
+   /// '.', is ".ed.cs" or ".ed.gui" in any letter case.
+   static bool isEditorScript(const char* scriptName);
+   /// The compiled file of a script: the whole name followed by ".edso" for an
+   /// editor script, else ".dso". False, with the text cut, when it does not fit.
+   static bool getCompiledFileName(const char* scriptName, char* buffer, U32 bufferSize);
    /// Reads the version word that starts a compiled-script file; true when it
    /// is Version (version receives what was read, 0 when nothing was).
    static bool readVersion(Stream& stream, U32* version);
@@ -132,11 +138,13 @@ public:
    void clearAllBreaks();
    /// The parameter list of the function whose declaration's name word is at
    /// ip: "var " and each name without its sigil, joined by ", " (an empty name
-   /// as "JUNK"); cut to bufferSize.
+   /// as "JUNK"); cut to bufferSize. Empty when ip is no such word.
    void getFunctionArgs(U32 ip, char* buffer, U32 bufferSize);
    /// True when ip lies in a function body (between a declaration's name word
    /// and its end).
    bool isInFunction(U32 ip) const;
+   /// True when ip is the name word of a function declaration.
+   bool isFunctionStart(U32 ip) const;
 
 private:
    /// Builds the break list from the pairs and packs each pair's line with

@@ -7,8 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
-StringStack gStringStack;
+namespace {
+// Never destroyed: console output during static teardown may still ask for
+// buffers.
+alignas(StringStack) unsigned char sStringStackStorage[sizeof(StringStack)];
+}  // namespace
+
+StringStack& gStringStack = *new (sStringStackStorage) StringStack();
 
 namespace {
 
@@ -68,10 +75,8 @@ StringStack::~StringStack()
    memoryFree(mReturnBuffer);
 }
 
-bool StringStack::validateBufferSize(U64 needed)
+bool StringStack::growBuffer(U64 needed)
 {
-   if (needed <= mBufferSize)
-      return true;
    // Beyond the reserved range the buffer still grows to its end, so that a
    // text can be cut there.
    const bool fits = needed <= mReserved;

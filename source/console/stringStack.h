@@ -119,9 +119,10 @@ public:
    static constexpr U64 DefaultReserve = U64(512) << 20;
 
 private:
-   /// Grows the buffer so that needed bytes exist; false when the reserved
-   /// range cannot hold them (an error is printed).
-   bool validateBufferSize(U64 needed);
+   /// Makes sure needed bytes exist; false when the reserved range cannot
+   /// hold them (an error is printed).
+   bool validateBufferSize(U64 needed) { return needed <= mBufferSize || growBuffer(needed); }
+   bool growBuffer(U64 needed);
 
    char* mBuffer;
    U64 mReserved;
@@ -143,8 +144,8 @@ private:
    U32 mReturnBufferSize;
 };
 
-/// The interpreter's string stack.
-extern StringStack gStringStack;
+/// The interpreter's string stack (lives for the whole process).
+extern StringStack& gStringStack;
 
 namespace Con {
 

@@ -467,6 +467,9 @@ TEST_F(CodeBlockTest, IdentifierOffsetOutsideTheTableNamesTheEmptyText)
    // Cut to the buffer, always terminated.
    block->getFunctionArgs(1, args, 8);
    EXPECT_STREQ(args, "var a, ");
+   // Not a declaration's name word.
+   block->getFunctionArgs(9, args, sizeof(args));
+   EXPECT_STREQ(args, "");
    engineDelete(block);
 }
 
@@ -503,6 +506,35 @@ TEST_F(CodeBlockTest, TruncatedFilesAreRefused)
    const Bytes compiled = compileBytes("function add(%a, %b) { return %a + %b; }");
    for (size_t length = 4; length < compiled.size(); length++)
       EXPECT_EQ(readBlock(Bytes(compiled.begin() + 4, compiled.begin() + length)), nullptr) << length;
+}
+
+TEST_F(CodeBlockTest, AnyDamagedByteIsHandled)
+{
+   // Every byte replaced by a few telling values: the file is either refused
+   // or still well-formed, and nothing is read or written out of bounds.
+   const Bytes compiled = compileBytes("function add(%a, %b) { return %a + %b; }\nnew SimObject(o) { f = 1.5; };");
+   const Bytes files[] = {validSpec().bytes(), Bytes(compiled.begin() + 4, compiled.end())};
+   for (const Bytes& file : files)
+   {
+      for (size_t i = 0; i < file.size(); i++)
+      {
+         for (U8 value : {0x00, 0x01, 0x0B, 0x7F, 0xFE, 0xFF})
+         {
+            Bytes damaged = file;
+            damaged[i] = value;
+            CodeBlock* block = readBlock(damaged);
+            if (!block)
+               continue;
+            EXPECT_EQ(block->mCode[block->mCodeSize - 1], U64(OP_RETURN)) << i;
+            char args[128];
+            block->getFunctionArgs(1, args, sizeof(args));
+            block->getFileLine(block->mCodeSize - 1);
+            block->setAllBreaks();
+            block->clearAllBreaks();
+            engineDelete(block);
+         }
+      }
+   }
 }
 
 TEST_F(CodeBlockTest, DamagedFilesAreRefused)
@@ -595,6 +627,33 @@ TEST_F(CodeBlockTest, DamagedFilesAreRefused)
       EXPECT_EQ(CodeBlock::find(intern("t.cs")), listed) << c.what;
    }
    engineDelete(listed);
+}
+
+TEST_F(CodeBlockTest, CompiledFileNames)
+{
+   struct Case
+   {
+      const char* script;
+      const char* compiled;
+   };
+   const Case cases[] = {
+      {"game/main.cs", "game/main.cs.dso"},
+      {"tools/editor.ed.cs", "tools/editor.ed.cs.edso"},
+      {"tools/editor.ED.GUI", "tools/editor.ED.GUI.edso"},
+      {"tools/my.mod/editor.ed.gui", "tools/my.mod/editor.ed.gui.edso"},
+      {"tools/editor.ed.cs.bak", "tools/editor.ed.cs.bak.dso"},
+      {"tools/x.editor.ed.cs", "tools/x.editor.ed.cs.dso"},
+      {"game/ui.gui", "game/ui.gui.dso"},
+      {"noextension", "noextension.dso"},
+   };
+   char buffer[64];
+   for (const Case& c : cases)
+   {
+      EXPECT_TRUE(CodeBlock::getCompiledFileName(c.script, buffer, sizeof(buffer)));
+      EXPECT_STREQ(buffer, c.compiled) << c.script;
+   }
+   EXPECT_FALSE(CodeBlock::getCompiledFileName("game/main.cs", buffer, 16));
+   EXPECT_STREQ(buffer, "game/main.cs.ds");
 }
 
 TEST_F(CodeBlockTest, VersionWord)
