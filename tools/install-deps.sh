@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   libgtest-dev libgmock-dev
   zip
+  imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

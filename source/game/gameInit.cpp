@@ -22,6 +22,7 @@
 #include "platform/platformMemory.h"
 #include "platform/platformNet.h"
 #include "sim/netStringTable.h"
+#include "ygl/gBitmap.h"
 #include "host/host.h"
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,7 @@ bool initLibraries()
 
    ResourceManager::create();
    ResourceManager->registerExtension(".kqf", createShapeResource);
+   GBitmap::registerResourceTypes();
 
    Con::init();
    ConsoleParser::registerScriptParser();
