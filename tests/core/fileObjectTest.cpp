@@ -1,0 +1,159 @@
+#include "core/fileObject.h"
+#include "core/resManager.h"
+#include "platform/platformFile.h"
+#include "console/simTestSupport.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileObjectTest : public SimTest
+{
+protected:
+   void SetUp() override
+   {
+      SimTest::SetUp();
+      std::string pattern = (fs::temp_directory_path() / "fileObject.XXXXXX").string();
+      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+      mDir = fs::canonical(pattern);
+      mOldDir = fs::current_path();
+      ASSERT_TRUE(Platform::setCurrentDirectory(mDir.string().c_str()));
+      fs::create_directories("data");
+      ResourceManager::create();
+      mFile = make<FileObject>();
+   }
+
+   void TearDown() override
+   {
+      SimTest::TearDown();
+      ResourceManager::destroy();
+      Platform::setCurrentDirectory(mOldDir.string().c_str());
+      fs::remove_all(mDir);
+   }
+
+   static std::string readFile(const char* name)
+   {
+      std::ifstream in(name, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      return text.str();
+   }
+   static void writeFile(const char* name, const std::string& text)
+   {
+      std::ofstream(name, std::ios::binary) << text;
+   }
+
+   std::string run(const char* name, std::initializer_list<const char*> args = {})
+   {
+      return method(mFile, name, args);
+   }
+
+   fs::path mDir;
+   fs::path mOldDir;
+   FileObject* mFile = nullptr;
+};
+
+TEST_F(FileObjectTest, ReadLineSplitsAtEveryLineEnd)
+{
+   struct Case
+   {
+      const char* text;
+      std::vector<std::string> lines;
+   };
+   const Case cases[] = {
+      {"crlf\r\nlf\ncr\rlast", {"crlf", "lf", "cr", "last"}},
+      {"ends\n", {"ends"}},
+      {"ends in cr\r", {"ends in cr"}},
+      {"\r\n\r\n", {"", ""}},
+      {"\n\rx", {"", "", "x"}},
+      {"", {}},
+   };
+   int n = 0;
+   for (const Case& c : cases)
+   {
+      std::string name = "data/lines" + std::to_string(n++) + ".txt";
+      writeFile(name.c_str(), c.text);
+      ASSERT_EQ(run("openForRead", {name.c_str()}), "1") << name;
+      std::vector<std::string> lines;
+      while (run("isEOF") == "0" && lines.size() < 10)
+         lines.push_back(run("readLine"));
+      EXPECT_EQ(lines, c.lines) << name;
+      // Past the end every read is empty.
+      EXPECT_EQ(run("readLine"), "");
+      EXPECT_EQ(run("isEOF"), "1");
+   }
+   run("close");
+   EXPECT_EQ(run("readLine"), "");
+   EXPECT_EQ(run("isEOF"), "1");
+   EXPECT_EQ(run("openForRead", {"data/missing.txt"}), "0");
+}
+
+TEST_F(FileObjectTest, WritesLinesWithCrLfAndAppends)
+{
+   ASSERT_EQ(run("openForWrite", {"data/out/new.txt"}), "1");
+   EXPECT_EQ(run("readLine"), "");
+   run("writeLine", {"one"});
+   run("writeLine", {""});
+   run("close");
+   EXPECT_EQ(readFile("data/out/new.txt"), "one\r\n\r\n");
+
+   ASSERT_EQ(run("openForAppend", {"data/out/new.txt"}), "1");
+   run("writeLine", {"two"});
+   run("close");
+   EXPECT_EQ(readFile("data/out/new.txt"), "one\r\n\r\ntwo\r\n");
+
+   ASSERT_EQ(run("openForAppend", {"data/created.txt"}), "1");
+   run("writeLine", {"fresh"});
+   run("close");
+   EXPECT_EQ(readFile("data/created.txt"), "fresh\r\n");
+
+   // Reading what was written.
+   ASSERT_EQ(run("openForRead", {"data/out/new.txt"}), "1");
+   EXPECT_EQ(run("readLine"), "one");
+   EXPECT_EQ(run("readLine"), "");
+   EXPECT_EQ(run("readLine"), "two");
+   EXPECT_EQ(run("isEOF"), "1");
+
+   // Writing while reading, or closed, writes nothing.
+   run("writeLine", {"ignored"});
+   run("close");
+   run("writeLine", {"ignored"});
+   EXPECT_EQ(readFile("data/out/new.txt"), "one\r\n\r\ntwo\r\n");
+}
+
+TEST_F(FileObjectTest, WritersKeepToTheGameDirectory)
+{
+   for (const char* path : {"plain.txt", "/tmp/abs.txt", "../up.txt", "data/../../up.txt", "c:/x.txt", "data\\..\\..\\x.txt"})
+   {
+      EXPECT_EQ(run("openForWrite", {path}), "0") << path;
+      EXPECT_EQ(run("openForAppend", {path}), "0") << path;
+   }
+   EXPECT_FALSE(fs::exists(mDir.parent_path() / "up.txt"));
+   EXPECT_FALSE(fs::exists("plain.txt"));
+}
+
+TEST_F(FileObjectTest, WriteObjectWritesScriptText)
+{
+   SimObject* target = make<SimObject>("fileObjTarget");
+   target->setDataField(StringTable->insert("colour"), nullptr, "red");
+   std::string objectText = "new SimObject(fileObjTarget) {\r\n"
+                            "   canSaveDynamicFields = \"1\";\r\n"
+                            "      colour = \"red\";\r\n"
+                            "};\r\n";
+
+   ASSERT_EQ(run("openForWrite", {"data/objects.cs"}), "1");
+   run("writeObject", {"fileObjTarget"});
+   run("writeObject", {"fileObjTarget", "%obj = "});
+   run("writeObject", {"fileObjNoSuchThing"});
+   EXPECT_TRUE(printed("FileObject::writeObject - Invalid Object!"));
+   run("close");
+   EXPECT_EQ(readFile("data/objects.cs"), "\r\n" + objectText + "\r\n" + "%obj = " + objectText + "\r\n");
+}
+
+}  // namespace
