@@ -24,6 +24,7 @@
 #include "platform/platformMemory.h"
 #include "sim/netStringTable.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -202,6 +203,46 @@ inline S64 wordToInt(CodeWord word)
    return S64(S32(U32(word)));
 }
 
+const F64 sPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+/// Text to float, as scriptAtof reads it. Plain decimals of at most 15 digits
+/// are converted here: the digits are exact in a double and one division by
+/// an exact power of ten rounds correctly, so the result equals the library's.
+F64 textToFloat(const char* text)
+{
+   const char* p = text;
+   if (!*p)
+      return 0;
+   const bool negative = *p == '-';
+   if (negative || *p == '+')
+      p++;
+   U64 mantissa = 0;
+   U32 digits = 0;
+   U32 fraction = 0;
+   while (*p >= '0' && *p <= '9' && digits < 16)
+   {
+      mantissa = mantissa * 10 + U32(*p++ - '0');
+      digits++;
+   }
+   if (*p == '.')
+   {
+      p++;
+      while (*p >= '0' && *p <= '9' && digits < 16)
+      {
+         mantissa = mantissa * 10 + U32(*p++ - '0');
+         digits++;
+         fraction++;
+      }
+   }
+   if (!digits || digits > 15 || (*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E')
+      return scriptAtof(text);
+   F64 value = F64(mantissa);
+   if (fraction)
+      value /= sPowersOfTen[fraction];
+   return negative ? -value : value;
+}
+
 /// The run's console messages name the instruction's file and line.
 const char* fileLine(CodeBlock* block, U32 ip)
 {
@@ -214,6 +255,164 @@ void stopScript(CodeBlock* block, U32 ip, const char* what)
    if (!sUnwinding)
       Con::errorf(ConsoleTypeScript, "%s: %s; the script is stopped.", fileLine(block, ip), what);
    sUnwinding = true;
+}
+
+// ---- Call frames ----------------------------------------------------------------------------
+
+/// Frames of finished calls are kept for the next calls. A frame kept for one
+/// function keeps its variables, emptied: the next call of that function
+/// assigns them again without allocating. Other frames are emptied fully.
+/// Plain arrays, so the frames stay reachable until the process ends.
+const U32 FramePoolSize = 64;
+VariableDictionary* sFramePool[FramePoolSize];
+U32 sFramePoolCount = 0;
+
+struct FunctionFrames
+{
+   static const U32 Depth = 16;
+   const CodeWord* function;
+   VariableDictionary* frames[Depth];
+   U32 count;
+};
+const U32 FunctionFrameSlots = 64;
+FunctionFrames sFunctionFrames[FunctionFrameSlots];
+
+inline FunctionFrames& functionFramesOf(const CodeWord* function)
+{
+   return sFunctionFrames[U32(uintptr_t(function) >> 3) % FunctionFrameSlots];
+}
+
+/// Gives a frame back to the general pool, emptied.
+void recycleFrame(VariableDictionary* frame)
+{
+   frame->reset();
+   if (sFramePoolCount < FramePoolSize)
+      sFramePool[sFramePoolCount++] = frame;
+   else
+      engineDelete(frame);
+}
+
+/// Every variable of the frame reads as never assigned again: the empty text,
+/// 0 and 0. Text buffers are kept for the next call unless they are large.
+void blankVariables(VariableDictionary* frame)
+{
+   const VariableDictionary::HashTableData* table = frame->hashTable;
+   S32 left = table->count;
+   for (S32 i = 0; i < table->size && left > 0; i++)
+   {
+      for (VariableDictionary::Entry* entry = table->data[i]; entry; entry = entry->mNext, left--)
+      {
+         if (entry->mBufferLen > 256)
+            entry->freeStringBuffer();
+         if (entry->mBufferLen)
+            entry->mStringValue[0] = 0;
+         entry->mType = VariableDictionary::Entry::TypeInternalString;
+         entry->mIntValue = 0;
+         entry->mFloatValue = 0.0f;
+      }
+   }
+}
+
+/// Pushes a frame for a call of function (null for top-level code).
+VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry functionName, Namespace* ns)
+{
+   VariableDictionary* frame = nullptr;
+   if (function)
+   {
+      FunctionFrames& kept = functionFramesOf(function);
+      if (kept.function == function && kept.count)
+      {
+         frame = kept.frames[--kept.count];
+         // Variables that are merely emptied would no longer count as
+         // undefined for the warning.
+         if (Con::gWarnUndefinedVariables)
+            frame->reset();
+      }
+   }
+   if (!frame)
+      frame = sFramePoolCount ? sFramePool[--sFramePoolCount] : engineNew<VariableDictionary>(&gEvalState);
+   frame->scopeName = functionName;
+   frame->scopeNamespace = ns;
+   frame->code = nullptr;
+   frame->ip = 0;
+   gEvalState.stack.push_back(frame);
+   return frame;
+}
+
+void popCallFrame(VariableDictionary* frame, const CodeWord* function)
+{
+   // Only the frame this run pushed; a console shutdown may have taken it.
+   if (gEvalState.stack.empty() || gEvalState.stack.last() != frame)
+      return;
+   gEvalState.stack.pop_back();
+   if (gEvalState.currentVariable && frame->hashTable->owner == frame &&
+       frame->lookup(gEvalState.currentVariable->mName) == gEvalState.currentVariable)
+      gEvalState.currentVariable = nullptr;
+   if (!function)
+   {
+      recycleFrame(frame);
+      return;
+   }
+   FunctionFrames& kept = functionFramesOf(function);
+   if (kept.function != function)
+   {
+      // The slot changes hands.
+      while (kept.count)
+         recycleFrame(kept.frames[--kept.count]);
+      kept.function = function;
+   }
+   if (kept.count == FunctionFrames::Depth)
+   {
+      recycleFrame(frame);
+      return;
+   }
+   blankVariables(frame);
+   kept.frames[kept.count++] = frame;
+}
+
+// ---- Number texts -------------------------------------------------------------------------
+
+/// Writes "%d" of value; returns the end.
+inline char* formatInt(char* out, S32 value)
+{
+   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+   char digits[12];
+   U32 count = 0;
+   do
+   {
+      digits[count++] = char('0' + magnitude % 10);
+      magnitude /= 10;
+   } while (magnitude);
+   if (value < 0)
+      *out++ = '-';
+   while (count)
+      *out++ = digits[--count];
+   *out = 0;
+   return out;
+}
+
+/// The current string = "%d" of value.
+inline void setIntText(S32 value)
+{
+   char* buffer = gStringStack.getReturnBuffer(StringStack::NumberTextSize);
+   formatInt(buffer, value);
+   gStringStack.setStringValue(buffer);
+}
+
+/// The current string = "%g" of value. Whole numbers below a million print as
+/// integers under "%g" too, without going through the C library.
+inline void setFloatText(F64 value)
+{
+   if (value > -1000000.0 && value < 1000000.0)
+   {
+      const S32 whole = S32(value);
+      if (F64(whole) == value && (whole != 0 || !std::signbit(value)))
+      {
+         setIntText(whole);
+         return;
+      }
+   }
+   gStringStack.setFloatValue(value);
 }
 
 /// Selects a variable by name for SET_VAR (create false) and SET_VAR_CREATE.
@@ -238,6 +437,36 @@ VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create)
    return entry;
 }
 
+/// Variables a run has selected, by name: one cache for the run's locals,
+/// which live as long as the run, and one for globals, which is emptied
+/// whenever script or native code may have run (and deleted some).
+struct VariableCache
+{
+   static const U32 Size = 8;
+   StringTableEntry names[Size];
+   VariableDictionary::Entry* entries[Size];
+
+   VariableCache() { clear(); }
+   void clear() { std::memset(names, 0, sizeof(names)); }
+   static U32 slotOf(StringTableEntry name) { return U32(uintptr_t(name) >> 3) & (Size - 1); }
+};
+
+inline VariableDictionary::Entry* findVariable(StringTableEntry name, bool create, VariableCache& locals,
+                                               VariableCache& globals)
+{
+   VariableCache& cache = name[0] == '$' ? globals : locals;
+   const U32 slot = VariableCache::slotOf(name);
+   if (cache.names[slot] == name)
+      return cache.entries[slot];
+   VariableDictionary::Entry* entry = selectVariable(name, create);
+   if (entry)
+   {
+      cache.names[slot] = name;
+      cache.entries[slot] = entry;
+   }
+   return entry;
+}
+
 /// The current string from a variable (the empty string without one).
 void loadVariableText(VariableDictionary::Entry* entry)
 {
@@ -252,7 +481,7 @@ void loadVariableText(VariableDictionary::Entry* entry)
       gStringStack.setStringValue(entry->mStringValue);
       break;
    case VariableDictionary::Entry::TypeInternalInt:
-      gStringStack.setIntValue(entry->mIntValue);
+      setIntText(entry->mIntValue);
       break;
    default:
       gStringStack.setStringValue(entry->getStringValue());
@@ -281,6 +510,89 @@ private:
 };
 
 }  // namespace
+
+/// The handlers of the run, in opcode order.
+#define HANDLER_LIST \
+   HANDLER(OP_FUNC_DECL) \
+   HANDLER(OP_CREATE_OBJECT) \
+   HANDLER(OP_ADD_OBJECT) \
+   HANDLER(OP_END_OBJECT) \
+   HANDLER(OP_JMP_IF_FLOAT_FALSE) \
+   HANDLER(OP_JMP_IF_INT_FALSE) \
+   HANDLER(OP_JMP_IF_FLOAT_TRUE) \
+   HANDLER(OP_JMP_IF_INT_TRUE) \
+   HANDLER(OP_JMP_IF_INT_FALSE_KEEP) \
+   HANDLER(OP_JMP_IF_INT_TRUE_KEEP) \
+   HANDLER(OP_JMP) \
+   HANDLER(OP_RETURN) \
+   HANDLER(OP_CMP_EQ) \
+   HANDLER(OP_CMP_GT) \
+   HANDLER(OP_CMP_GE) \
+   HANDLER(OP_CMP_LT) \
+   HANDLER(OP_CMP_LE) \
+   HANDLER(OP_CMP_NE) \
+   HANDLER(OP_XOR) \
+   HANDLER(OP_MOD) \
+   HANDLER(OP_BIT_AND) \
+   HANDLER(OP_BIT_OR) \
+   HANDLER(OP_NOT) \
+   HANDLER(OP_NOT_FLOAT) \
+   HANDLER(OP_COMPLEMENT) \
+   HANDLER(OP_SHR) \
+   HANDLER(OP_SHL) \
+   HANDLER(OP_AND) \
+   HANDLER(OP_OR) \
+   HANDLER(OP_ADD) \
+   HANDLER(OP_SUB) \
+   HANDLER(OP_MUL) \
+   HANDLER(OP_DIV) \
+   HANDLER(OP_NEG) \
+   HANDLER(OP_SET_VAR) \
+   HANDLER(OP_SET_VAR_CREATE) \
+   HANDLER(OP_SET_VAR_ARRAY) \
+   HANDLER(OP_SET_VAR_ARRAY_CREATE) \
+   HANDLER(OP_LOAD_VAR_INT) \
+   HANDLER(OP_LOAD_VAR_FLOAT) \
+   HANDLER(OP_LOAD_VAR_STR) \
+   HANDLER(OP_SAVE_VAR_INT) \
+   HANDLER(OP_SAVE_VAR_FLOAT) \
+   HANDLER(OP_SAVE_VAR_STR) \
+   HANDLER(OP_SET_OBJECT) \
+   HANDLER(OP_SET_OBJECT_NEW) \
+   HANDLER(OP_SET_FIELD) \
+   HANDLER(OP_SET_FIELD_ARRAY) \
+   HANDLER(OP_LOAD_FIELD_INT) \
+   HANDLER(OP_LOAD_FIELD_FLOAT) \
+   HANDLER(OP_LOAD_FIELD_STR) \
+   HANDLER(OP_SAVE_FIELD_INT) \
+   HANDLER(OP_SAVE_FIELD_FLOAT) \
+   HANDLER(OP_SAVE_FIELD_STR) \
+   HANDLER(OP_STR_TO_INT) \
+   HANDLER(OP_STR_TO_FLOAT) \
+   HANDLER(OP_STR_TO_NONE) \
+   HANDLER(OP_FLOAT_TO_INT) \
+   HANDLER(OP_FLOAT_TO_STR) \
+   HANDLER(OP_FLOAT_TO_NONE) \
+   HANDLER(OP_INT_TO_FLOAT) \
+   HANDLER(OP_INT_TO_STR) \
+   HANDLER(OP_INT_TO_NONE) \
+   HANDLER(OP_LOAD_INT) \
+   HANDLER(OP_LOAD_FLOAT) \
+   HANDLER(OP_TAG_TO_STR) \
+   HANDLER(OP_LOAD_STR) \
+   HANDLER(OP_LOAD_IDENT) \
+   HANDLER(OP_CALL_RESOLVE) \
+   HANDLER(OP_CALL) \
+   HANDLER(OP_ADVANCE_STR) \
+   HANDLER(OP_ADVANCE_STR_CHAR) \
+   HANDLER(OP_ADVANCE_STR_COMMA) \
+   HANDLER(OP_ADVANCE_STR_NUL) \
+   HANDLER(OP_REWIND_STR) \
+   HANDLER(OP_TERMINATE_REWIND_STR) \
+   HANDLER(OP_COMPARE_STR) \
+   HANDLER(OP_PUSH) \
+   HANDLER(OP_PUSH_FRAME) \
+   HANDLER(OP_BREAK)
 
 // ---- The run --------------------------------------------------------------------------------
 
@@ -315,7 +627,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    CodeWord* code = mCode;
    const char* curStrings;
    const F64* curFloats;
-   bool pushedFrame = false;
+   bool pushedFrame = false;            // a frame sharing another's variables
+   VariableDictionary* ownFrame = nullptr;  // a frame of this run's own
+   const CodeWord* frameFunction = nullptr;  // the function whose frame it is
 
    if (argv)
    {
@@ -338,9 +652,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          line += ')';
          Con::printf("%s", line.c_str());
       }
-      gEvalState.pushFrame(functionName, thisNamespace);
-      pushedFrame = true;
-      VariableDictionary* frame = gEvalState.stack.last();
+      frameFunction = code + ip;
+      VariableDictionary* frame = pushCallFrame(frameFunction, functionName, thisNamespace);
+      ownFrame = frame;
       for (U32 i = 0; i < n; i++)
       {
          StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
@@ -356,10 +670,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       curStrings = mGlobalStrings;
       curFloats = mGlobalFloats;
       if (setFrame < 0)
-      {
-         gEvalState.pushFrame(nullptr, nullptr);
-         pushedFrame = true;
-      }
+         ownFrame = pushCallFrame(nullptr, nullptr, nullptr);
       else if (!gEvalState.stack.empty())
       {
          // A selector beyond the outermost frame gets a frame of its own.
@@ -376,7 +687,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       Con::gCurrentRoot = mModPath;
    }
 
-   // Per-run state.
+   // Per-run state. The stack tops live in registers; they are written back
+   // before anything that may run script, whose runs start above them.
+   U32 itop = sIntTop;
+   U32 ftop = sFloatTop;
+#define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop)
+   VariableCache localCache;
+   VariableCache globalCache;
    VariableDictionary::Entry*& curVar = gEvalState.currentVariable;
    SimObjectPtr<SimObject> newObject;  // the object being created
    SimObject* curObject = nullptr;
@@ -390,33 +707,33 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #define INT_PUSH(value)                                                 \
    do                                                                   \
    {                                                                    \
-      if (sIntTop >= IntStackSize)                                      \
+      if (itop >= IntStackSize)                                      \
       {                                                                 \
          stopScript(this, instructionIp, "integer stack overflow");     \
          goto unwind;                                                   \
       }                                                                 \
-      ints[++sIntTop] = (value);                                        \
+      ints[++itop] = (value);                                        \
    } while (0)
 #define FLOAT_PUSH(value)                                               \
    do                                                                   \
    {                                                                    \
-      if (sFloatTop >= FloatStackSize)                                  \
+      if (ftop >= FloatStackSize)                                  \
       {                                                                 \
          stopScript(this, instructionIp, "float stack overflow");       \
          goto unwind;                                                   \
       }                                                                 \
-      floats[++sFloatTop] = (value);                                    \
+      floats[++ftop] = (value);                                    \
    } while (0)
    // Pops are checked against what this run pushed, so damaged code cannot
    // take values of an enclosing run.
 #define NEED_INTS(count)                                                \
-   if (sIntTop < entryIntTop + (count))                                 \
+   if (itop < entryIntTop + (count))                                 \
    {                                                                    \
       stopScript(this, instructionIp, "integer stack underflow");       \
       goto unwind;                                                      \
    }
 #define NEED_FLOATS(count)                                              \
-   if (sFloatTop < entryFloatTop + (count))                             \
+   if (ftop < entryFloatTop + (count))                             \
    {                                                                    \
       stopScript(this, instructionIp, "float stack underflow");         \
       goto unwind;                                                      \
@@ -428,14 +745,24 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       goto unwind;                                                      \
    }
 
-   for (;;)
+   // Handlers end with NEXT: the next instruction is fetched and dispatched
+   // through a table of labels.
+   static void* const handlers[OpcodeCount + 1] = {
+#define HANDLER(op) &&L_##op,
+      HANDLER_LIST
+#undef HANDLER
+      &&L_INVALID,
+   };
+   U32 instruction;
+#define NEXT goto next
+
+next:
+   instructionIp = ip;
+   instruction = opcodeOf(code[ip++]);
+dispatch:
+   goto* handlers[instruction < OpcodeCount ? instruction : OpcodeCount];
    {
-      instructionIp = ip;
-      U32 instruction = opcodeOf(code[ip++]);
-   dispatch:
-      switch (instruction)
-      {
-      case OP_FUNC_DECL:
+   L_OP_FUNC_DECL:
       {
          if (!noCalls)
          {
@@ -449,11 +776,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             Namespace::relinkPackages();
          }
          ip = U32(code[ip + 4]);
-         break;
+         NEXT;
       }
 
-      case OP_CREATE_OBJECT:
+   L_OP_CREATE_OBJECT:
       {
+         SYNC_STACKS();
+         globalCache.clear();
          StringTableEntry copySource = codeToIdentifier(code[ip]);
          const bool isDatablock = code[ip + 1] != 0;
          failJump = U32(code[ip + 2]);
@@ -471,7 +800,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (noCalls || createArgc < 3)
          {
             ip = failJump;
-            break;
+            NEXT;
          }
          const char* className = argvBuffer[1];
          const char* objectName = argvBuffer[2];
@@ -486,11 +815,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                {
                   Con::errorf("Cannot re-declare data block %s with a different class.", objectName);
                   ip = failJump;
-                  break;
+                  NEXT;
                }
                // Declared again: its fields are assigned again.
                newObject = existing;
-               break;
+               NEXT;
             }
          }
 
@@ -500,7 +829,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             Con::errorf("%s: Unable to instantiate non-conobject class %s.", fileLine(this, instructionIp),
                         className);
             ip = failJump;
-            break;
+            NEXT;
          }
          if (isDatablock)
          {
@@ -511,13 +840,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                            className);
                delete created;
                ip = failJump;
-               break;
+               NEXT;
             }
             if (!SimDataBlock::assignDataBlockId(block, fileLine(this, instructionIp)))
             {
                delete created;
                ip = failJump;
-               break;
+               NEXT;
             }
          }
          SimObject* object = dynamic_cast<SimObject*>(created);
@@ -527,7 +856,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                         className);
             delete created;
             ip = failJump;
-            break;
+            NEXT;
          }
 
          if (copySource && copySource[0])
@@ -544,7 +873,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          {
             delete object;
             ip = failJump;
-            break;
+            NEXT;
          }
          if (!isDatablock)
          {
@@ -552,11 +881,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             object->setModDynamicFields(true);
          }
          newObject = object;
-         break;
+         NEXT;
       }
 
-      case OP_ADD_OBJECT:
+   L_OP_ADD_OBJECT:
       {
+         SYNC_STACKS();
+         globalCache.clear();
          const bool isRoot = code[ip++] != 0;
          curObject = nullptr;
          SimObject* object = newObject;
@@ -564,7 +895,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          {
             // Deleted while its fields were assigned.
             ip = failJump;
-            break;
+            NEXT;
          }
          if (!object->isProperlyAdded())
          {
@@ -575,13 +906,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                newObject = nullptr;
                delete object;
                ip = failJump;
-               break;
+               NEXT;
             }
             object = newObject;
             if (!object)
             {
                ip = failJump;
-               break;
+               NEXT;
             }
          }
          if (SimDataBlock* block = dynamic_cast<SimDataBlock*>(object))
@@ -596,13 +927,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                newObject = nullptr;
                object->deleteObject();
                ip = failJump;
-               break;
+               NEXT;
             }
             object = newObject;
             if (!object)
             {
                ip = failJump;
-               break;
+               NEXT;
             }
          }
 
@@ -622,7 +953,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          else
          {
             NEED_INTS(1);
-            SimObject* parent = Sim::findObject(SimObjectId(U32(ints[sIntTop])));
+            SimObject* parent = Sim::findObject(SimObjectId(U32(ints[itop])));
             if (SimGroup* group = dynamic_cast<SimGroup*>(parent))
                group->addObject(object);
             else
@@ -638,336 +969,348 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (!object)
          {
             ip = failJump;
-            break;
+            NEXT;
          }
          const S64 id = S64(S32(object->getId()));
          if (isRoot)
-            ints[sIntTop] = id;
+            ints[itop] = id;
          else
             INT_PUSH(id);
-         break;
+         NEXT;
       }
 
-      case OP_END_OBJECT:
+   L_OP_END_OBJECT:
          if (!code[ip++])
          {
             NEED_INTS(1);
-            sIntTop--;
+            itop--;
          }
-         break;
+         NEXT;
 
-      case OP_JMP_IF_FLOAT_FALSE:
+   L_OP_JMP_IF_FLOAT_FALSE:
          NEED_FLOATS(1);
-         if (floats[sFloatTop--] == 0)
+         if (floats[ftop--] == 0)
             ip = U32(code[ip]);
          else
             ip++;
-         break;
-      case OP_JMP_IF_INT_FALSE:
+         NEXT;
+   L_OP_JMP_IF_INT_FALSE:
          NEED_INTS(1);
-         if (ints[sIntTop--] == 0)
+         if (ints[itop--] == 0)
             ip = U32(code[ip]);
          else
             ip++;
-         break;
-      case OP_JMP_IF_FLOAT_TRUE:
+         NEXT;
+   L_OP_JMP_IF_FLOAT_TRUE:
          NEED_FLOATS(1);
-         if (floats[sFloatTop--] != 0)
+         if (floats[ftop--] != 0)
             ip = U32(code[ip]);
          else
             ip++;
-         break;
-      case OP_JMP_IF_INT_TRUE:
+         NEXT;
+   L_OP_JMP_IF_INT_TRUE:
          NEED_INTS(1);
-         if (ints[sIntTop--] != 0)
+         if (ints[itop--] != 0)
             ip = U32(code[ip]);
          else
             ip++;
-         break;
-      case OP_JMP_IF_INT_FALSE_KEEP:
+         NEXT;
+   L_OP_JMP_IF_INT_FALSE_KEEP:
          NEED_INTS(1);
-         if (ints[sIntTop] == 0)
+         if (ints[itop] == 0)
             ip = U32(code[ip]);
          else
          {
-            sIntTop--;
+            itop--;
             ip++;
          }
-         break;
-      case OP_JMP_IF_INT_TRUE_KEEP:
+         NEXT;
+   L_OP_JMP_IF_INT_TRUE_KEEP:
          NEED_INTS(1);
-         if (ints[sIntTop] != 0)
+         if (ints[itop] != 0)
             ip = U32(code[ip]);
          else
          {
-            sIntTop--;
+            itop--;
             ip++;
          }
-         break;
-      case OP_JMP:
+         NEXT;
+   L_OP_JMP:
          ip = U32(code[ip]);
-         break;
+         NEXT;
 
-      case OP_RETURN:
+   L_OP_RETURN:
          goto done;
 
       // Comparisons: left on top, right below it.
-      case OP_CMP_EQ:
+   L_OP_CMP_EQ:
          NEED_FLOATS(2);
-         ints[sIntTop + 1] = floats[sFloatTop] == floats[sFloatTop - 1];
+         ints[itop + 1] = floats[ftop] == floats[ftop - 1];
          goto compared;
-      case OP_CMP_GT:
+   L_OP_CMP_GT:
          NEED_FLOATS(2);
-         ints[sIntTop + 1] = floats[sFloatTop] > floats[sFloatTop - 1];
+         ints[itop + 1] = floats[ftop] > floats[ftop - 1];
          goto compared;
-      case OP_CMP_GE:
+   L_OP_CMP_GE:
          NEED_FLOATS(2);
-         ints[sIntTop + 1] = floats[sFloatTop] >= floats[sFloatTop - 1];
+         ints[itop + 1] = floats[ftop] >= floats[ftop - 1];
          goto compared;
-      case OP_CMP_LT:
+   L_OP_CMP_LT:
          NEED_FLOATS(2);
-         ints[sIntTop + 1] = floats[sFloatTop] < floats[sFloatTop - 1];
+         ints[itop + 1] = floats[ftop] < floats[ftop - 1];
          goto compared;
-      case OP_CMP_LE:
+   L_OP_CMP_LE:
          NEED_FLOATS(2);
-         ints[sIntTop + 1] = floats[sFloatTop] <= floats[sFloatTop - 1];
+         ints[itop + 1] = floats[ftop] <= floats[ftop - 1];
          goto compared;
-      case OP_CMP_NE:
+   L_OP_CMP_NE:
          NEED_FLOATS(2);
-         ints[sIntTop + 1] = floats[sFloatTop] != floats[sFloatTop - 1];
+         ints[itop + 1] = floats[ftop] != floats[ftop - 1];
       compared:
-         if (sIntTop >= IntStackSize)
+         if (itop >= IntStackSize)
          {
             stopScript(this, instructionIp, "integer stack overflow");
             goto unwind;
          }
-         sIntTop++;
-         sFloatTop -= 2;
-         break;
+         itop++;
+         ftop -= 2;
+         NEXT;
 
-      case OP_XOR:
+   L_OP_XOR:
          NEED_INTS(2);
-         ints[sIntTop - 1] = ints[sIntTop] ^ ints[sIntTop - 1];
-         sIntTop--;
-         break;
-      case OP_MOD:
+         ints[itop - 1] = ints[itop] ^ ints[itop - 1];
+         itop--;
+         NEXT;
+   L_OP_MOD:
       {
          NEED_INTS(2);
-         const S64 left = ints[sIntTop];
-         const S64 right = ints[sIntTop - 1];
+         const S64 left = ints[itop];
+         const S64 right = ints[itop - 1];
          // x % -1 is 0 for every x; the minimum value would trap.
-         ints[sIntTop - 1] = (right == 0 || right == -1) ? 0 : left % right;
-         sIntTop--;
-         break;
+         ints[itop - 1] = (right == 0 || right == -1) ? 0 : left % right;
+         itop--;
+         NEXT;
       }
-      case OP_BIT_AND:
+   L_OP_BIT_AND:
          NEED_INTS(2);
-         ints[sIntTop - 1] = ints[sIntTop] & ints[sIntTop - 1];
-         sIntTop--;
-         break;
-      case OP_BIT_OR:
+         ints[itop - 1] = ints[itop] & ints[itop - 1];
+         itop--;
+         NEXT;
+   L_OP_BIT_OR:
          NEED_INTS(2);
-         ints[sIntTop - 1] = ints[sIntTop] | ints[sIntTop - 1];
-         sIntTop--;
-         break;
-      case OP_NOT:
+         ints[itop - 1] = ints[itop] | ints[itop - 1];
+         itop--;
+         NEXT;
+   L_OP_NOT:
          NEED_INTS(1);
-         ints[sIntTop] = ints[sIntTop] == 0;
-         break;
-      case OP_NOT_FLOAT:
+         ints[itop] = ints[itop] == 0;
+         NEXT;
+   L_OP_NOT_FLOAT:
          NEED_FLOATS(1);
-         if (sIntTop >= IntStackSize)
+         if (itop >= IntStackSize)
          {
             stopScript(this, instructionIp, "integer stack overflow");
             goto unwind;
          }
-         ints[++sIntTop] = floats[sFloatTop--] == 0;
-         break;
-      case OP_COMPLEMENT:
+         ints[++itop] = floats[ftop--] == 0;
+         NEXT;
+   L_OP_COMPLEMENT:
          NEED_INTS(1);
-         ints[sIntTop] = S64(~U64(ints[sIntTop]));
-         break;
-      case OP_SHR:
+         ints[itop] = S64(~U64(ints[itop]));
+         NEXT;
+   L_OP_SHR:
       {
          NEED_INTS(2);
-         const S64 left = ints[sIntTop];
-         const U32 count = U32(ints[sIntTop - 1]) & 0xFF;
-         ints[sIntTop - 1] = count >= 64 ? (left < 0 ? -1 : 0) : (left >> count);
-         sIntTop--;
-         break;
+         const S64 left = ints[itop];
+         const U32 count = U32(ints[itop - 1]) & 0xFF;
+         ints[itop - 1] = count >= 64 ? (left < 0 ? -1 : 0) : (left >> count);
+         itop--;
+         NEXT;
       }
-      case OP_SHL:
+   L_OP_SHL:
       {
          NEED_INTS(2);
-         const U64 left = U64(ints[sIntTop]);
-         const U32 count = U32(ints[sIntTop - 1]) & 0xFF;
-         ints[sIntTop - 1] = count >= 64 ? 0 : S64(left << count);
-         sIntTop--;
-         break;
+         const U64 left = U64(ints[itop]);
+         const U32 count = U32(ints[itop - 1]) & 0xFF;
+         ints[itop - 1] = count >= 64 ? 0 : S64(left << count);
+         itop--;
+         NEXT;
       }
-      case OP_AND:
+   L_OP_AND:
          NEED_INTS(2);
-         ints[sIntTop - 1] = ints[sIntTop] && ints[sIntTop - 1];
-         sIntTop--;
-         break;
-      case OP_OR:
+         ints[itop - 1] = ints[itop] && ints[itop - 1];
+         itop--;
+         NEXT;
+   L_OP_OR:
          NEED_INTS(2);
-         ints[sIntTop - 1] = ints[sIntTop] || ints[sIntTop - 1];
-         sIntTop--;
-         break;
+         ints[itop - 1] = ints[itop] || ints[itop - 1];
+         itop--;
+         NEXT;
 
-      case OP_ADD:
+   L_OP_ADD:
          NEED_FLOATS(2);
-         floats[sFloatTop - 1] = floats[sFloatTop] + floats[sFloatTop - 1];
-         sFloatTop--;
-         break;
-      case OP_SUB:
+         floats[ftop - 1] = floats[ftop] + floats[ftop - 1];
+         ftop--;
+         NEXT;
+   L_OP_SUB:
          NEED_FLOATS(2);
-         floats[sFloatTop - 1] = floats[sFloatTop] - floats[sFloatTop - 1];
-         sFloatTop--;
-         break;
-      case OP_MUL:
+         floats[ftop - 1] = floats[ftop] - floats[ftop - 1];
+         ftop--;
+         NEXT;
+   L_OP_MUL:
          NEED_FLOATS(2);
-         floats[sFloatTop - 1] = floats[sFloatTop] * floats[sFloatTop - 1];
-         sFloatTop--;
-         break;
-      case OP_DIV:
+         floats[ftop - 1] = floats[ftop] * floats[ftop - 1];
+         ftop--;
+         NEXT;
+   L_OP_DIV:
          NEED_FLOATS(2);
-         floats[sFloatTop - 1] = floats[sFloatTop] / floats[sFloatTop - 1];
-         sFloatTop--;
-         break;
-      case OP_NEG:
+         floats[ftop - 1] = floats[ftop] / floats[ftop - 1];
+         ftop--;
+         NEXT;
+   L_OP_NEG:
          NEED_FLOATS(1);
-         floats[sFloatTop] = -floats[sFloatTop];
-         break;
+         floats[ftop] = -floats[ftop];
+         NEXT;
 
       // ---- Variables ----
-      case OP_SET_VAR:
-         curVar = selectVariable(codeToIdentifier(code[ip++]), false);
-         break;
-      case OP_SET_VAR_CREATE:
-         curVar = selectVariable(codeToIdentifier(code[ip++]), true);
-         break;
-      case OP_SET_VAR_ARRAY:
-         curVar = selectVariable(StringTable->insert(gStringStack.getStringValue()), false);
-         break;
-      case OP_SET_VAR_ARRAY_CREATE:
-         curVar = selectVariable(StringTable->insert(gStringStack.getStringValue()), true);
-         break;
-      case OP_LOAD_VAR_INT:
+   L_OP_SET_VAR:
+         curVar = findVariable(codeToIdentifier(code[ip++]), false, localCache, globalCache);
+         NEXT;
+   L_OP_SET_VAR_CREATE:
+         curVar = findVariable(codeToIdentifier(code[ip++]), true, localCache, globalCache);
+         NEXT;
+   L_OP_SET_VAR_ARRAY:
+         curVar = findVariable(StringTable->insert(gStringStack.getStringValue()), false, localCache, globalCache);
+         NEXT;
+   L_OP_SET_VAR_ARRAY_CREATE:
+         curVar = findVariable(StringTable->insert(gStringStack.getStringValue()), true, localCache, globalCache);
+         NEXT;
+   L_OP_LOAD_VAR_INT:
          INT_PUSH(curVar ? S64(curVar->getIntValue()) : 0);
-         break;
-      case OP_LOAD_VAR_FLOAT:
+         NEXT;
+   L_OP_LOAD_VAR_FLOAT:
          FLOAT_PUSH(curVar ? F64(curVar->getFloatValue()) : 0.0);
-         break;
-      case OP_LOAD_VAR_STR:
+         NEXT;
+   L_OP_LOAD_VAR_STR:
          loadVariableText(curVar);
-         break;
-      case OP_SAVE_VAR_INT:
+         NEXT;
+   L_OP_SAVE_VAR_INT:
          NEED_INTS(1);
          if (curVar)
-            curVar->setIntValue(S32(ints[sIntTop]));
-         break;
-      case OP_SAVE_VAR_FLOAT:
+            curVar->setIntValue(S32(ints[itop]));
+         NEXT;
+   L_OP_SAVE_VAR_FLOAT:
          NEED_FLOATS(1);
          if (curVar)
-            curVar->setFloatValue(F32(floats[sFloatTop]));
-         break;
-      case OP_SAVE_VAR_STR:
+            curVar->setFloatValue(F32(floats[ftop]));
+         NEXT;
+   L_OP_SAVE_VAR_STR:
          if (curVar)
             curVar->setStringValue(gStringStack.getStringValue());
-         break;
+         NEXT;
 
       // ---- Objects and fields ----
-      case OP_SET_OBJECT:
+   L_OP_SET_OBJECT:
          curObject = Sim::findObject(gStringStack.getStringValue());
-         break;
-      case OP_SET_OBJECT_NEW:
+         NEXT;
+   L_OP_SET_OBJECT_NEW:
          curObject = newObject;
-         break;
-      case OP_SET_FIELD:
+         NEXT;
+   L_OP_SET_FIELD:
          curField = codeToIdentifier(code[ip++]);
          sFieldIndexSet = false;
-         break;
-      case OP_SET_FIELD_ARRAY:
+         NEXT;
+   L_OP_SET_FIELD_ARRAY:
          setFieldIndex(gStringStack.getStringValue(), gStringStack.getStringLength());
-         break;
-      case OP_LOAD_FIELD_INT:
+         NEXT;
+   L_OP_LOAD_FIELD_INT:
+         SYNC_STACKS();
+         globalCache.clear();
          INT_PUSH(curObject ? textToInt(curObject->getDataField(curField, fieldIndex())) : 0);
-         break;
-      case OP_LOAD_FIELD_FLOAT:
-         FLOAT_PUSH(curObject ? scriptAtof(curObject->getDataField(curField, fieldIndex())) : 0.0);
-         break;
-      case OP_LOAD_FIELD_STR:
+         NEXT;
+   L_OP_LOAD_FIELD_FLOAT:
+         SYNC_STACKS();
+         globalCache.clear();
+         FLOAT_PUSH(curObject ? textToFloat(curObject->getDataField(curField, fieldIndex())) : 0.0);
+         NEXT;
+   L_OP_LOAD_FIELD_STR:
+         SYNC_STACKS();
+         globalCache.clear();
          gStringStack.setStringValue(curObject ? curObject->getDataField(curField, fieldIndex()) : "");
-         break;
-      case OP_SAVE_FIELD_INT:
+         NEXT;
+   L_OP_SAVE_FIELD_INT:
+         SYNC_STACKS();
+         globalCache.clear();
          NEED_INTS(1);
-         gStringStack.setIntValue(S32(ints[sIntTop]));
+         setIntText(S32(ints[itop]));
          if (curObject)
             curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue());
-         break;
-      case OP_SAVE_FIELD_FLOAT:
+         NEXT;
+   L_OP_SAVE_FIELD_FLOAT:
+         SYNC_STACKS();
+         globalCache.clear();
          NEED_FLOATS(1);
-         gStringStack.setFloatValue(floats[sFloatTop]);
+         setFloatText(floats[ftop]);
          if (curObject)
             curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue());
-         break;
-      case OP_SAVE_FIELD_STR:
+         NEXT;
+   L_OP_SAVE_FIELD_STR:
+         SYNC_STACKS();
+         globalCache.clear();
          if (curObject)
             curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue());
-         break;
+         NEXT;
 
       // ---- Conversions ----
-      case OP_STR_TO_INT:
+   L_OP_STR_TO_INT:
          INT_PUSH(textToInt(gStringStack.getStringValue()));
-         break;
-      case OP_STR_TO_FLOAT:
-         FLOAT_PUSH(scriptAtof(gStringStack.getStringValue()));
-         break;
-      case OP_STR_TO_NONE:
-         break;
-      case OP_FLOAT_TO_INT:
+         NEXT;
+   L_OP_STR_TO_FLOAT:
+         FLOAT_PUSH(textToFloat(gStringStack.getStringValue()));
+         NEXT;
+   L_OP_STR_TO_NONE:
+         NEXT;
+   L_OP_FLOAT_TO_INT:
       {
          NEED_FLOATS(1);
-         const S64 value = f64ToS64(floats[sFloatTop--]);
+         const S64 value = f64ToS64(floats[ftop--]);
          INT_PUSH(value);
-         break;
+         NEXT;
       }
-      case OP_FLOAT_TO_STR:
+   L_OP_FLOAT_TO_STR:
          NEED_FLOATS(1);
-         gStringStack.setFloatValue(floats[sFloatTop--]);
-         break;
-      case OP_FLOAT_TO_NONE:
+         setFloatText(floats[ftop--]);
+         NEXT;
+   L_OP_FLOAT_TO_NONE:
          NEED_FLOATS(1);
-         sFloatTop--;
-         break;
-      case OP_INT_TO_FLOAT:
+         ftop--;
+         NEXT;
+   L_OP_INT_TO_FLOAT:
       {
          NEED_INTS(1);
-         const F64 value = F64(ints[sIntTop--]);
+         const F64 value = F64(ints[itop--]);
          FLOAT_PUSH(value);
-         break;
+         NEXT;
       }
-      case OP_INT_TO_STR:
+   L_OP_INT_TO_STR:
          NEED_INTS(1);
-         gStringStack.setIntValue(S32(ints[sIntTop--]));
-         break;
-      case OP_INT_TO_NONE:
+         setIntText(S32(ints[itop--]));
+         NEXT;
+   L_OP_INT_TO_NONE:
          NEED_INTS(1);
-         sIntTop--;
-         break;
+         itop--;
+         NEXT;
 
       // ---- Constants ----
-      case OP_LOAD_INT:
+   L_OP_LOAD_INT:
          INT_PUSH(wordToInt(code[ip]));
          ip++;
-         break;
-      case OP_LOAD_FLOAT:
+         NEXT;
+   L_OP_LOAD_FLOAT:
          FLOAT_PUSH(curFloats[U32(code[ip])]);
          ip++;
-         break;
-      case OP_TAG_TO_STR:
+         NEXT;
+   L_OP_TAG_TO_STR:
       {
          // Registered once: the constant (or, when the tag text does not fit
          // the room reserved for it, an interned copy) becomes the tag text.
@@ -994,28 +1337,30 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                }
                gStringStack.setStringValue(interned);
                ip++;
-               break;
+               NEXT;
             }
          }
          if (opcodeOf(code[instructionIp]) == OP_TAG_TO_STR)
             code[instructionIp] = OP_LOAD_STR;
          gStringStack.setStringValue(text);
          ip++;
-         break;
+         NEXT;
       }
-      case OP_LOAD_STR:
+   L_OP_LOAD_STR:
          gStringStack.setStringValue(curStrings + U32(code[ip]));
          ip++;
-         break;
-      case OP_LOAD_IDENT:
+         NEXT;
+   L_OP_LOAD_IDENT:
          gStringStack.setStringValue(codeToIdentifier(code[ip]));
          ip++;
-         break;
+         NEXT;
 
       // ---- Calls ----
-      case OP_CALL_RESOLVE:
-      case OP_CALL:
+   L_OP_CALL_RESOLVE:
+   L_OP_CALL:
       {
+         SYNC_STACKS();
+         globalCache.clear();
          StringTableEntry fnName = codeToIdentifier(code[ip]);
          const CodeWord nsWord = code[ip + 1];
          const CodeWord kindWord = code[ip + 2];
@@ -1049,7 +1394,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                   U32 dropArgc;
                   gStringStack.getArgcArgv(fnName, &dropArgc, argvBuffer);
                   gStringStack.setStringValue("");
-                  break;
+                  NEXT;
                }
                if (opcodeOf(code[callIp]) != OP_BREAK)
                {
@@ -1074,7 +1419,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'", fileLine(this, callIp),
                           callArgc > 1 ? argvBuffer[1] : "", fnName);
                gStringStack.setStringValue("");
-               break;
+               NEXT;
             }
             objectNamespace = object->getNamespace();
             entry = objectNamespace ? Namespace::lookup(objectNamespace, fnName) : nullptr;
@@ -1097,7 +1442,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                }
             }
             gStringStack.setStringValue("");
-            break;
+            NEXT;
          }
 
          if (entry->mType == Namespace::Entry::ScriptFunctionType)
@@ -1105,20 +1450,20 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             if (!entry->mFunctionOffset || !entry->mCode)
             {
                gStringStack.setStringValue("");
-               break;
+               NEXT;
             }
             entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, argvBuffer, false,
                                entry->mPackage, -1);
             if (sUnwinding)
                goto unwind;
-            break;
+            NEXT;
          }
 
          if (!entry->isNative())
          {
             // Markers and unset entries do nothing.
             gStringStack.setStringValue("");
-            break;
+            NEXT;
          }
          if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
              (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
@@ -1127,25 +1472,53 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                        nameText(entry->mNamespace->mName), fnName);
             Con::warnf(ConsoleTypeScript, "%s: usage: %s", fileLine(this, callIp), nameText(entry->mUsage));
             gStringStack.setStringValue("");
-            break;
+            NEXT;
          }
 
          const U32 next = ip < mCodeSize ? opcodeOf(code[ip]) : U32(OP_INVALID);
-         switch (entry->mType)
-         {
-         case Namespace::Entry::StringCallbackType:
+         const S32 type = entry->mType;
+         if (type == Namespace::Entry::StringCallbackType)
          {
             const char* result = entry->cb.mStringCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
             if (sUnwinding)
                goto unwind;
             gStringStack.setStringValue(result);
-            break;
          }
-         case Namespace::Entry::IntCallbackType:
-         case Namespace::Entry::BoolCallbackType:
+         else if (type == Namespace::Entry::FloatCallbackType)
          {
+            const F64 result = entry->cb.mFloatCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
+            if (sUnwinding)
+               goto unwind;
+            if (next == OP_STR_TO_INT)
+            {
+               ip++;
+               INT_PUSH(f64ToS64(result));
+            }
+            else if (next == OP_STR_TO_FLOAT)
+            {
+               ip++;
+               FLOAT_PUSH(result);
+            }
+            else if (next == OP_STR_TO_NONE)
+               ip++;
+            else
+               setFloatText(result);
+         }
+         else if (type == Namespace::Entry::VoidCallbackType)
+         {
+            entry->cb.mVoidCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
+            if (sUnwinding)
+               goto unwind;
+            if (next != OP_STR_TO_NONE)
+               Con::warnf("%s: Call to %s in %s uses result of void function call.", fileLine(this, callIp), fnName,
+                          nameText(functionName));
+            gStringStack.setStringValue("");
+         }
+         else
+         {
+            // Integer and bool results.
             S32 result;
-            if (entry->mType == Namespace::Entry::IntCallbackType)
+            if (type == Namespace::Entry::IntCallbackType)
                result = entry->cb.mIntCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
             else
                result = entry->cb.mBoolCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer) ? 1 : 0;
@@ -1164,78 +1537,46 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             else if (next == OP_STR_TO_NONE)
                ip++;
             else
-               gStringStack.setIntValue(result);
-            break;
+               setIntText(result);
          }
-         case Namespace::Entry::FloatCallbackType:
-         {
-            const F64 result = entry->cb.mFloatCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
-            if (sUnwinding)
-               goto unwind;
-            if (next == OP_STR_TO_INT)
-            {
-               ip++;
-               INT_PUSH(f64ToS64(result));
-            }
-            else if (next == OP_STR_TO_FLOAT)
-            {
-               ip++;
-               FLOAT_PUSH(result);
-            }
-            else if (next == OP_STR_TO_NONE)
-               ip++;
-            else
-               gStringStack.setFloatValue(result);
-            break;
-         }
-         case Namespace::Entry::VoidCallbackType:
-            entry->cb.mVoidCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
-            if (sUnwinding)
-               goto unwind;
-            if (next != OP_STR_TO_NONE)
-               Con::warnf("%s: Call to %s in %s uses result of void function call.", fileLine(this, callIp), fnName,
-                          nameText(functionName));
-            gStringStack.setStringValue("");
-            break;
-         }
-         break;
+         NEXT;
       }
 
       // ---- The string stack ----
-      case OP_ADVANCE_STR:
+   L_OP_ADVANCE_STR:
          STRING_OP(gStringStack.advance());
-         break;
-      case OP_ADVANCE_STR_CHAR:
+         NEXT;
+   L_OP_ADVANCE_STR_CHAR:
          STRING_OP(gStringStack.advanceChar(char(code[ip])));
          ip++;
-         break;
-      case OP_ADVANCE_STR_COMMA:
+         NEXT;
+   L_OP_ADVANCE_STR_COMMA:
          STRING_OP(gStringStack.advanceChar('_'));
-         break;
-      case OP_ADVANCE_STR_NUL:
+         NEXT;
+   L_OP_ADVANCE_STR_NUL:
          STRING_OP(gStringStack.advanceChar(0));
-         break;
-      case OP_REWIND_STR:
+         NEXT;
+   L_OP_REWIND_STR:
          STRING_OP(gStringStack.rewind());
-         break;
-      case OP_TERMINATE_REWIND_STR:
+         NEXT;
+   L_OP_TERMINATE_REWIND_STR:
          STRING_OP(gStringStack.rewindTerminate());
-         break;
-      case OP_COMPARE_STR:
+         NEXT;
+   L_OP_COMPARE_STR:
       {
          bool equal = false;
          STRING_OP(gStringStack.compare(&equal));
          INT_PUSH(equal ? 1 : 0);
-         break;
+         NEXT;
       }
-      case OP_PUSH:
+   L_OP_PUSH:
          STRING_OP(gStringStack.push());
-         break;
-      case OP_PUSH_FRAME:
+         NEXT;
+   L_OP_PUSH_FRAME:
          STRING_OP(gStringStack.pushFrame());
-         break;
+         NEXT;
 
-      case OP_BREAK:
+   L_OP_BREAK:
       {
          if (!gEvalState.stack.empty())
          {
@@ -1252,9 +1593,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          goto dispatch;
       }
 
-      default:
-         goto done;
-      }
+   L_INVALID:
+      goto done;
    }
 
 unwind:
@@ -1270,6 +1610,8 @@ done:
 #undef NEED_INTS
 #undef NEED_FLOATS
 #undef STRING_OP
+#undef SYNC_STACKS
+#undef NEXT
    if (newObject && !newObject->isProperlyAdded())
    {
       // A creation that never reached registration.
@@ -1278,7 +1620,9 @@ done:
       delete orphan;
    }
 
-   if (pushedFrame)
+   if (ownFrame)
+      popCallFrame(ownFrame, frameFunction);
+   else if (pushedFrame)
       gEvalState.popFrame();
 
    if (argv && gEvalState.traceOn)
