@@ -364,6 +364,46 @@ TEST_F(InterpreterTest, TaggedStringsRegisterOnce)
    EXPECT_STREQ(gNetStringTable->lookupString(U32(std::atoi(shortTag.c_str() + 1))), "a");
 }
 
+// Each call starts with its locals unassigned, however often the function ran.
+TEST_F(InterpreterTest, LocalsStartEmptyInEveryCall)
+{
+   runTable({
+      {"function itpStale(%set) { if (%set) { %v = \"old\"; %f = 1.5; %i = 7; } return \"[\" @ %v @ \"]\" @ %f + %i; }"
+       "echo(itpStale(1)); echo(itpStale(0)); echo(itpStale(1));",
+       "[old]8.5\n[]0\n[old]8.5"},
+      {"function itpRec(%n) { %mine = %n; if (%n > 0) itpRec(%n - 1); return %mine; } echo(itpRec(40));", "40"},
+   });
+   Con::setBoolVariable("Con::warnUndefinedVariables", true);
+   EXPECT_EQ(run("echo(\"[\" @ itpStale(0) @ \"]\");"),
+             "Variable referenced before assignment: %v\n"
+             "Variable referenced before assignment: %i\n"
+             "Variable referenced before assignment: %f\n"
+             "[[]0]");
+   Con::setBoolVariable("Con::warnUndefinedVariables", false);
+}
+
+TEST_F(InterpreterTest, NumberTextsMatchTheLibrary)
+{
+   runTable({
+      // Text read at run time equals the constant the compiler read.
+      {"echo(((\"0.1\" * 1) == 0.1) SPC ((\"2.675\" * 1) == 2.675) SPC ((\"123456789012345\" * 1) == 123456789012345.0));",
+       "1 1 1"},
+      {"echo(((\"9007199254740993\" * 1) == 9007199254740993.0) SPC ((\"-7.25e2\" * 1) == -725) SPC ((\".5\" * 1) == 0.5));",
+       "1 1 1"},
+      {"echo(\" 5\" + 0 SPC \"+3\" + 0 SPC \"5.\" + 0 SPC \"-\" + 0 SPC \"\" + 0 SPC \"12abc\" + 0 SPC \"1e\" + 0);",
+       "5 3 5 0 0 12 1"},
+      // Whole numbers print as integers below a million, as "%g" does.
+      {"echo(999999 + 0 SPC 1000000 + 0 SPC -5 * 1 SPC 0.5 + 0 SPC -0 * 1 SPC 0 * 1);", "999999 1e+06 -5 0.5 -0 0"},
+   });
+}
+
+TEST_F(InterpreterTest, GlobalsDeletedDuringACall)
+{
+   EXPECT_EQ(run("function itpDrop() { deleteVariables(\"$itpDropped\"); }"
+                 "$itpDropped = 2; itpDrop(); echo(\"[\" @ $itpDropped @ \"]\"); $itpDropped = 3; echo($itpDropped);"),
+             "[]\n3");
+}
+
 // ---- Limits ------------------------------------------------------------------------------
 
 TEST_F(InterpreterTest, DeepRecursionStopsAndTheNextScriptRuns)
