@@ -1,12 +1,14 @@
 #include "console/codeBlock.h"
 #include "console/compiler.h"
 #include "console/console.h"
+#include "console/consoleEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/scriptLexer.h"
 #include "console/scriptParser.h"
 #include "console/stringStack.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/stream.h"
 #include "core/tVector.h"
 #include "platform/platformFile.h"
@@ -325,7 +327,8 @@ private:
    Vector<U8> mBytes;
 };
 
-/// Writes for files the engine makes go below the working directory only.
+/// Without the resource manager (tools, tests) the same write-path rule
+/// holds: below the working directory only, and inside a directory.
 bool isWritablePath(const char* path)
 {
    if (!path || !path[0] || path[0] == '/' || path[0] == '\\' || path[0] == '~')
@@ -346,8 +349,14 @@ bool isWritablePath(const char* path)
          component = p + 1;
       }
    }
-   // A bare file name is refused, as for every file the engine writes.
-   return hasSeparator;
+   return hasSeparator && path[std::strlen(path) - 1] != '/' && path[std::strlen(path) - 1] != '\\';
+}
+
+bool openForWrite(const char* path, FileStream& stream)
+{
+   if (ResourceManager)
+      return ResourceManager->openFileForWrite(path, stream, File::Write);
+   return isWritablePath(path) && Platform::createPath(path) && stream.open(path, File::Write);
 }
 
 /// Writes the compiled file image of the last compile (tables and identifier
@@ -380,15 +389,28 @@ bool buildFileImage(ByteWriter& out, const CodeWord* code, U32 codeSize, const U
    return out.getStatus() == Stream::Ok;
 }
 
+/// Parses text with the parser registered for the file name's extension (the
+/// script language's by default); the statements land in gStatementList.
 bool parseScript(StringTableEntry fileName, const char* script)
 {
    gScriptCompileFailed = false;
    gStatementList = nullptr;
    consoleAllocReset();
-   if (!scriptSetScanBuffer(script ? script : "", fileName))
+   ConsoleParser* parser = ConsoleParser::lookupByFile(fileName);
+   if (!parser)
+   {
+      ConsoleParser::registerScriptParser();
+      parser = ConsoleParser::lookupByFile(fileName);
+   }
+   if (!parser)
+   {
+      Con::errorf("CodeBlock::compile - no parser available for '%s'!", Compiler::messageFileName(fileName));
       return false;
-   scriptRestart();
-   return scriptParse() == ScriptParseOk;
+   }
+   if (!parser->setScanBuffer(script ? script : "", fileName))
+      return false;
+   parser->restart();
+   return parser->parse() == ScriptParseOk;
 }
 
 // ---- Reading --------------------------------------------------------------------------
@@ -797,10 +819,8 @@ bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileNam
       return false;
    }
 
-   if (!isWritablePath(codeFileName) || !Platform::createPath(codeFileName))
-      return false;
    FileStream stream;
-   if (!stream.open(codeFileName, FileStream::Write))
+   if (!openForWrite(codeFileName, stream))
       return false;
    const bool written = stream.write(image.size(), image.data());
    // Closing commits the file only when every write succeeded.

@@ -10,6 +10,7 @@
 #include "console/scriptLexer.h"
 #include "console/scriptParser.h"
 #include "console/stringStack.h"
+#include "core/resManager.h"
 #include "core/stream.h"
 #include "core/stringTable.h"
 #include "platform/platformFile.h"
@@ -697,7 +698,7 @@ TEST_F(CodeBlockTest, FailedCompileLeavesTheOldFile)
    EXPECT_FALSE(fs::exists("out/b.cs.dso"));
 
    // Only relative paths below the working directory, with a directory.
-   const char* refused[] = {"", "b.cs.dso", "/tmp/b.cs.dso", "~/b.cs.dso", "../b.cs.dso", "out/../../b.cs.dso",
+   const char* refused[] = {"", "b.cs.dso", "out/", "/tmp/b.cs.dso", "~/b.cs.dso", "../b.cs.dso", "out/../../b.cs.dso",
                             "c:/b.cs.dso", "out\\..\\..\\b.cs.dso"};
    for (const char* path : refused)
       EXPECT_FALSE(block.compileToFile(path, intern("b.cs"), "$b = 1;")) << path;
@@ -710,6 +711,18 @@ TEST_F(CodeBlockTest, FailedCompileLeavesTheOldFile)
    for (const auto& entry : fs::recursive_directory_iterator("."))
       files += entry.is_regular_file() ? 1 : 0;
    EXPECT_EQ(files, 2u);
+}
+
+TEST_F(CodeBlockTest, WrittenFileJoinsTheResourceDictionary)
+{
+   ResourceManager::create();
+   CodeBlock block;
+   EXPECT_TRUE(block.compileToFile("scripts/d.cs.dso", intern("scripts/d.cs"), "$d = 1;"));
+   EXPECT_NE(ResourceManager->find("scripts/d.cs.dso"), nullptr);
+   EXPECT_FALSE(block.compileToFile("../d.cs.dso", intern("d.cs"), "$d = 1;"));
+   EXPECT_FALSE(block.compileToFile("d.cs.dso", intern("d.cs"), "$d = 1;"));
+   ResourceManager::destroy();
+   EXPECT_EQ(readBytes("scripts/d.cs.dso"), compileBytes("$d = 1;", "scripts/d.cs"));
 }
 
 // ---- Compile and run -----------------------------------------------------------------------------------
