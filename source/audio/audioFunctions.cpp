@@ -1,0 +1,434 @@
+// The script functions of the sound layer (group "Audio").
+#include "audio/audio.h"
+#include "audio/audioDataBlock.h"
+#include "console/console.h"
+#include "console/consoleRegistry.h"
+#include "console/consoleReturn.h"
+#include "console/simBase.h"
+#include "core/resManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace {
+
+enum ParameterUsage : U32
+{
+   SourceParameter = 0x01,
+   ListenerParameter = 0x02,
+   ContextString = 0x04,
+   Readable = 0x10,
+   Writable = 0x20,
+   IntegerValue = 0x40,
+   FloatValue = 0x80,
+   ThreeFloats = 0x100,
+   SixFloats = 0x200
+};
+
+struct ParameterName
+{
+   const char* name;
+   ALenum value;
+   U32 usage;
+};
+
+const ParameterName gParameterNames[] = {
+   {"AL_GAIN", AL_GAIN, 0xB3},
+   {"AL_GAIN_LINEAR", AL_GAIN_LINEAR, 0xB3},
+   {"AL_PITCH", AL_PITCH, 0xB1},
+   {"AL_REFERENCE_DISTANCE", AL_REFERENCE_DISTANCE, 0xB1},
+   {"AL_MAX_DISTANCE", AL_MAX_DISTANCE, 0xB1},
+   {"AL_CONE_OUTER_GAIN", AL_CONE_OUTER_GAIN, 0xB1},
+   {"AL_POSITION", AL_POSITION, 0x133},
+   {"AL_DIRECTION", AL_DIRECTION, 0x131},
+   {"AL_VELOCITY", AL_VELOCITY, 0x133},
+   {"AL_ORIENTATION", AL_ORIENTATION, 0x222},
+   {"AL_CONE_INNER_ANGLE", AL_CONE_INNER_ANGLE, 0x71},
+   {"AL_CONE_OUTER_ANGLE", AL_CONE_OUTER_ANGLE, 0x71},
+   {"AL_LOOPING", AL_LOOPING, 0x71},
+   {"AL_VENDOR", AL_VENDOR, 0x14},
+   {"AL_VERSION", AL_VERSION, 0x14},
+   {"AL_RENDERER", AL_RENDERER, 0x14},
+   {"AL_EXTENSIONS", AL_EXTENSIONS, 0x14}};
+
+const ALenum InvalidParameter = ALenum(0xFFFFFFFF);
+
+/// The value of a parameter name among the entries allowing every bit of usage.
+ALenum parameterValue(const char* name, U32 usage)
+{
+   if (!name)
+      return InvalidParameter;
+   for (const ParameterName& entry : gParameterNames)
+      if ((entry.usage & usage) == usage && strcasecmp(entry.name, name) == 0)
+         return entry.value;
+   return InvalidParameter;
+}
+
+/// A handle from its text: read through 64 bits, so the looping bit survives
+/// the signed form scripts print.
+AudioHandle handleArg(const char* text)
+{
+   return AudioHandle(U64(std::strtoll(text ? text : "", nullptr, 10)));
+}
+
+S32 intArg(const char* text)
+{
+   return S32(std::strtoll(text ? text : "", nullptr, 10));
+}
+
+F32 floatArg(const char* text)
+{
+   return F32(std::atof(text ? text : ""));
+}
+
+/// "x y z" into three floats; missing values stay 0.
+void scanPoint(const char* text, F32* x, F32* y, F32* z)
+{
+   *x = *y = *z = 0.0f;
+   std::sscanf(text ? text : "", "%g %g %g", x, y, z);
+}
+
+/// Up to three floats from consecutive arguments; missing ones are 0.
+void pointArgs(S32 argc, const char** argv, S32 first, F32* x, F32* y, F32* z)
+{
+   F32* out[3] = {x, y, z};
+   for (S32 i = 0; i < 3; i++)
+      *out[i] = first + i < argc ? floatArg(argv[first + i]) : 0.0f;
+}
+
+const char* formatPoint(F32 x, F32 y, F32 z)
+{
+   char* buffer = Con::getReturnBuffer(128);
+   std::snprintf(buffer, 128, "%7.3f %7.3f %7.3f", x, y, z);
+   return buffer;
+}
+
+MatrixF transformAt(F32 x, F32 y, F32 z)
+{
+   MatrixF transform;
+   transform.setPosition(Point3F(x, y, z));
+   return transform;
+}
+
+template <class T>
+T* findDataBlock(const char* text)
+{
+   return dynamic_cast<T*>(Sim::findObject(text ? text : ""));
+}
+
+ResourceInstance* createNoInstance(Stream&)
+{
+   return nullptr;
+}
+
+bool sOggExtensionRegistered = false;
+
+}  // namespace
+
+ConsoleFunctionGroupBegin(Audio, "Functions dealing with the OpenAL audio layer.\n\n"
+                                 "The wrapped OpenAL functions and parameter names are described in the "
+                                 "OpenAL documentation.");
+
+ConsoleFunction(OpenALInitDriver, bool, 1, 1, "Initializes the OpenAL driver.")
+{
+   if (!alxOpen())
+      return false;
+   if (!sOggExtensionRegistered && ResourceManager)
+   {
+      ResourceManager->registerExtension(".ogg", createNoInstance);
+      sOggExtensionRegistered = true;
+   }
+   return alxIsOpen();
+}
+
+ConsoleFunction(OpenALShutdownDriver, void, 1, 1, "OpenALShutdownDriver()")
+{
+   alxClose();
+}
+
+ConsoleFunction(OpenALRegisterExtensions, void, 1, 1, "OpenALRegisterExtensions()")
+{
+}
+
+ConsoleFunction(alGetString, const char*, 2, 2, "(string item)")
+{
+   ALenum e = parameterValue(argv[1], ContextString);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("alGetString: invalid enum name '%s'", argv[1]);
+      return "";
+   }
+   const ALchar* text = ::alGetString(e);
+   return text ? text : "";
+}
+
+ConsoleFunction(alxGetWaveLen, S32, 2, 2, "(string filename)")
+{
+   Resource<AudioBuffer> buffer = AudioBuffer::find(argv[1]);
+   if (!buffer)
+      return 0;
+   return S32(alxGetWaveLen(buffer->getALBuffer()));
+}
+
+ConsoleFunction(alxCreateSource, S32, 2, 6,
+                "(profile) or (profile, x,y,z) or (description, filename) or (description, filename, x,y,z)")
+{
+   if (AudioProfile* profile = findDataBlock<AudioProfile>(argv[1]))
+   {
+      if (argc == 2)
+         return S32(alxCreateSourceForProfile(profile, nullptr));
+      F32 x, y, z;
+      pointArgs(argc, argv, 2, &x, &y, &z);
+      MatrixF transform = transformAt(x, y, z);
+      return S32(alxCreateSourceForProfile(profile, &transform));
+   }
+   if (AudioDescription* description = findDataBlock<AudioDescription>(argv[1]))
+   {
+      const char* filename = argc > 2 ? argv[2] : "";
+      if (argc <= 3)
+         return S32(alxCreateSource(description->getDescription(), filename));
+      F32 x, y, z;
+      pointArgs(argc, argv, 3, &x, &y, &z);
+      MatrixF transform = transformAt(x, y, z);
+      return S32(alxCreateSource(description->getDescription(), filename, &transform));
+   }
+   Con::printf("Unable to locate audio profile/description '%s'", argv[1]);
+   return 0;
+}
+
+ConsoleFunction(alxSourcef, void, 4, 4, "(handle, ALenum, value)")
+{
+   ALenum e = parameterValue(argv[2], SourceParameter | Writable | FloatValue);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("cAudio_alxSourcef: invalid enum name '%s'", argv[2]);
+      return;
+   }
+   alxSourcef(handleArg(argv[1]), e, floatArg(argv[3]));
+}
+
+ConsoleFunction(alxSource3f, void, 3, 6, "(handle, ALenum, x, y, z)")
+{
+   ALenum e = parameterValue(argv[2], SourceParameter | Writable | ThreeFloats);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("cAudio_alxSource3f: invalid enum name '%s'", argv[2]);
+      return;
+   }
+   F32 x, y, z;
+   if (argc == 4)
+      scanPoint(argv[3], &x, &y, &z);
+   else if (argc == 6)
+      pointArgs(argc, argv, 3, &x, &y, &z);
+   else
+   {
+      Con::errorf("cAudio_alxSource3f: wrong number of args");
+      return;
+   }
+   alxSource3f(handleArg(argv[1]), e, x, y, z);
+}
+
+ConsoleFunction(alxSourcei, void, 4, 4, "(handle, ALenum, value)")
+{
+   ALenum e = parameterValue(argv[2], SourceParameter | Writable | IntegerValue);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("cAudio_alxSourcei: invalid enum name '%s'", argv[2]);
+      return;
+   }
+   alxSourcei(handleArg(argv[1]), e, intArg(argv[3]));
+}
+
+ConsoleFunction(alxGetSourcef, F32, 3, 3, "(handle, ALenum)")
+{
+   ALenum e = parameterValue(argv[2], SourceParameter | Readable | FloatValue);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("cAudio_alxGetSourcef: invalid enum name '%s'", argv[2]);
+      return 0.0f;
+   }
+   return alxGetSourcef(handleArg(argv[1]), e);
+}
+
+ConsoleFunction(alxGetSource3f, const char*, 3, 3, "(handle, ALenum)")
+{
+   ALenum e = parameterValue(argv[2], SourceParameter | Readable | ThreeFloats);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("cAudio_alxGetSource3f: invalid enum name '%s'", argv[2]);
+      return "0 0 0";
+   }
+   F32 x = 0.0f, y = 0.0f, z = 0.0f;
+   alxGetSource3f(handleArg(argv[1]), e, &x, &y, &z);
+   return formatPoint(x, y, z);
+}
+
+ConsoleFunction(alxGetSourcei, S32, 3, 3, "(handle, ALenum)")
+{
+   ALenum e = parameterValue(argv[2], SourceParameter | Readable | IntegerValue);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("cAudio_alxGetSourcei: invalid enum name '%s'", argv[2]);
+      return 0;
+   }
+   return alxGetSourcei(handleArg(argv[1]), e);
+}
+
+ConsoleFunction(alxPlay, S32, 2, 5, "alxPlay(handle) or alxPlay(profile) or alxPlay(profile, x,y,z)")
+{
+   if (argc == 2)
+   {
+      AudioHandle handle = handleArg(argv[1]);
+      if (handle)
+         return S32(alxPlay(handle));
+   }
+   AudioProfile* profile = findDataBlock<AudioProfile>(argv[1]);
+   if (!profile)
+   {
+      Con::printf("Unable to locate audio profile '%s'", argv[1]);
+      return 0;
+   }
+   F32 x = 0.0f, y = 0.0f, z = 0.0f;
+   if (argc == 3)
+      scanPoint(argv[2], &x, &y, &z);
+   else if (argc == 5)
+      pointArgs(argc, argv, 2, &x, &y, &z);
+   MatrixF transform = transformAt(x, y, z);
+   if (!profile->getDescription())
+      return 0;
+   AudioHandle handle =
+      alxCreateSource(profile->getDescription(), profile->mFilename, &transform, profile->mSampleEnvironment);
+   if (handle)
+      alxPlay(handle);
+   return S32(handle);
+}
+
+ConsoleFunction(alxStop, void, 2, 2, "(int handle)")
+{
+   AudioHandle handle = handleArg(argv[1]);
+   if (handle)
+      alxStop(handle);
+}
+
+ConsoleFunction(alxStopAll, void, 1, 1, "()")
+{
+   alxStopAll();
+}
+
+ConsoleFunction(alxIsPlaying, bool, 2, 5, "alxIsPlaying(handle)")
+{
+   AudioHandle handle = handleArg(argv[1]);
+   return handle ? alxIsPlaying(handle) : false;
+}
+
+ConsoleFunction(alxListenerf, void, 3, 3, "alxListener(ALenum, value)")
+{
+   ALenum e = parameterValue(argv[1], ListenerParameter | Writable | FloatValue);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("alxListenerf: invalid enum name '%s'", argv[1]);
+      return;
+   }
+   if (e == AL_GAIN_LINEAR)
+      ::alListenerf(AL_GAIN, linearToGain(floatArg(argv[2])));
+   else
+      ::alListenerf(e, floatArg(argv[2]));
+}
+
+ConsoleFunction(alListener3f, void, 3, 5, "alListener3f(ALenum, \"x y z\") or alListener3f(ALenum, x, y, z)")
+{
+   ALenum e = parameterValue(argv[1], ListenerParameter | Writable | ThreeFloats);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("alListener3f: invalid enum name '%s'", argv[1]);
+      return;
+   }
+   F32 x, y, z;
+   if (argc == 3)
+      scanPoint(argv[2], &x, &y, &z);
+   else if (argc == 5)
+      pointArgs(argc, argv, 2, &x, &y, &z);
+   else
+   {
+      Con::errorf("alListener3f: wrong number of arguments");
+      return;
+   }
+   ::alListener3f(e, x, y, z);
+}
+
+ConsoleFunction(alxGetListenerf, F32, 2, 2, "alxGetListenerf(Alenum)")
+{
+   ALenum e = parameterValue(argv[1], ListenerParameter | Readable | FloatValue);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("alxGetListenerf: invalid enum name '%s'", argv[1]);
+      return 0.0f;
+   }
+   F32 value = 0.0f;
+   if (e == AL_GAIN_LINEAR)
+   {
+      ::alGetListenerf(AL_GAIN, &value);
+      return gainToLinear(value);
+   }
+   ::alGetListenerf(e, &value);
+   return value;
+}
+
+ConsoleFunction(alGetListener3f, const char*, 2, 2, "alGetListener3f(Alenum)")
+{
+   ALenum e = parameterValue(argv[1], ListenerParameter | Readable | ThreeFloats);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("alGetListener3f: invalid enum name '%s'", argv[1]);
+      return "0 0 0";
+   }
+   F32 x = 0.0f, y = 0.0f, z = 0.0f;
+   ::alGetListener3f(e, &x, &y, &z);
+   return formatPoint(x, y, z);
+}
+
+ConsoleFunction(alGetListeneri, S32, 2, 2, "alGetListeneri(Alenum)")
+{
+   // The table has no integer listener parameter; the names accepted are the
+   // integer source parameters, which the listener refuses (the value stays 0).
+   ALenum e = parameterValue(argv[1], SourceParameter | Readable | IntegerValue);
+   if (e == InvalidParameter)
+   {
+      Con::errorf("alGetListeneri: invalid enum name '%s'", argv[1]);
+      return 0;
+   }
+   ALint value = 0;
+   ::alGetListeneri(e, &value);
+   return value;
+}
+
+ConsoleFunction(alxGetChannelVolume, F32, 2, 2, "(int channel_id)")
+{
+   return alxGetChannelVolume(U32(intArg(argv[1])));
+}
+
+ConsoleFunction(alxSetChannelVolume, bool, 3, 3, "(int channel_id, float volume)")
+{
+   return alxSetChannelVolume(U32(intArg(argv[1])), floatArg(argv[2]));
+}
+
+ConsoleFunction(alxGetStreamPosition, F32, 2, 2, "alxGetStreamPosition(handle)")
+{
+   AudioHandle handle = handleArg(argv[1]);
+   if (!handle)
+      return -1.0f;
+   AudioStreamSource* stream = alxFindStreamSource(handle);
+   return stream ? stream->getElapsedTime() : -1.0f;
+}
+
+ConsoleFunction(alxGetStreamDuration, F32, 2, 2, "alxGetStreamDuration(handle)")
+{
+   AudioHandle handle = handleArg(argv[1]);
+   if (!handle)
+      return -1.0f;
+   AudioStreamSource* stream = alxFindStreamSource(handle);
+   return stream ? stream->getTotalTime() : -1.0f;
+}
+
+ConsoleFunctionGroupEnd(Audio);
