@@ -3,6 +3,7 @@
 #include "platform/gameInterface.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "host/hostWindow.h"
 #include <cstring>
 
 namespace {
@@ -89,6 +90,7 @@ void process()
       gPlatformHooks.processTextConsole();
 
    // The quit message ends the pump; anything posted after it waits for the next pass.
+   Host::pumpWindowEvents();
    Host::Message msg;
    while (Host::peekMessage(msg, true))
    {
