@@ -236,7 +236,8 @@ bool GBitmap::checkFileImageSize(const char* what, U64 width, U64 height, U32 by
    if (width == 0 || height == 0 || width > MaxFileSide || height > MaxFileSide ||
        width * height * bytesPerPixel > MaxFileByteSize)
    {
-      Con::errorf("%s: image size %llu x %llu is not accepted (sides 1 to %u, at most %llu bytes)", what,
+      Con::errorf("Error reading %s file: image size %llu x %llu is not accepted (sides 1 to %u, at most %llu bytes)",
+                  what,
                   (unsigned long long)width, (unsigned long long)height, MaxFileSide,
                   (unsigned long long)MaxFileByteSize);
       return false;

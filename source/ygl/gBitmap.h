@@ -176,8 +176,8 @@ public:
    /// Registers the six creators with the resource manager.
    static void registerResourceTypes();
 
-   /// Whether an image of these sides fits the file limits; prints "<what>: ..." and
-   /// answers false when it does not.
+   /// Whether an image of these sides fits the file limits; prints "Error reading <what> file: ..."
+   /// and answers false when it does not.
    static bool checkFileImageSize(const char* what, U64 width, U64 height, U32 bytesPerPixel);
 
 private:

@@ -104,6 +104,43 @@ protected:
    }
 };
 
+/// Tests that make their fixtures with ImageMagick.
+class ImageFileTest : public BitmapFixture
+{
+protected:
+   void SetUp() override
+   {
+      BitmapFixture::SetUp();
+      if (!fs::exists("/usr/bin/convert"))
+         GTEST_SKIP() << "ImageMagick is not installed";
+   }
+
+   /// Pixels of a small test image: every channel differs between pixels.
+   static Bytes pattern(U32 w, U32 h, U32 channels, U32 seed = 0)
+   {
+      Bytes out(w * h * channels);
+      for (U32 i = 0; i < out.size(); i++)
+         out[i] = U8((i * 37 + seed * 11 + (i / channels) * 5) & 0xFF);
+      return out;
+   }
+
+   /// A smooth image, for the lossy format.
+   static Bytes gradient(U32 w, U32 h, U32 channels)
+   {
+      Bytes out(w * h * channels);
+      for (U32 y = 0; y < h; y++)
+         for (U32 x = 0; x < w; x++)
+            for (U32 c = 0; c < channels; c++)
+               out[(y * w + x) * channels + c] = U8(40 + x * 4 + y * 2 + c * 30);
+      return out;
+   }
+
+   static Bytes level0(const GBitmap& b)
+   {
+      return Bytes(b.getBits(0), b.getBits(0) + U64(b.getWidth()) * b.getHeight() * b.getBytesPerPixel());
+   }
+};
+
 /// Little-endian byte writer for hand-built files.
 struct ByteWriter
 {

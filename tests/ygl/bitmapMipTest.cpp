@@ -203,7 +203,9 @@ TEST(BitmapMip, InstallerFollowsTheProcessor)
    BitmapMip::installPortable();
    Platform::initProcessor([]() -> U32 { return 1000; }, [](const char*) {});
    if (Platform::processorInfo.properties & ProcessorPropMMX)
+   {
       EXPECT_EQ(gBitmapRoutines.reduceRGB, BitmapMip::reduceRGBTruncatingSSE);
+   }
    EXPECT_EQ(gBitmapRoutines.reduce5551, BitmapMip::reduce5551SSE);
    gBitmapRoutines = saved;
 }

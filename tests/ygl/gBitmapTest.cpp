@@ -186,7 +186,9 @@ TEST(GBitmap, GetColorByFormat)
       ColorI out;
       EXPECT_EQ(b.getColor(1, 1, out), c.ok) << "format " << c.format;
       if (c.ok)
+      {
          EXPECT_EQ(out, c.expected) << "format " << c.format;
+      }
       EXPECT_FALSE(b.getColor(2, 0, out)) << "x = width";
       EXPECT_FALSE(b.getColor(0, 2, out)) << "y = height";
    }
