@@ -605,6 +605,20 @@ TEST_F(ActionMapFileTest, SavedTextKeepsHostileTextsAsData)
    EXPECT_EQ(loaded->getCommand("keyboard", "a"), saved[0]);
    EXPECT_EQ(loaded->getCommand("keyboard", "b"), saved[1]);
    EXPECT_EQ(loaded->getCommand("keyboard", "c"), saved[2]);
+
+   // A map name that is not a plain identifier is written as a quoted string.
+   const char* oddName = "Am Odd\"); amOther(\"name\"); %x = (\"";
+   ActionMap* odd = newMap(oddName);
+   bind(odd, {"keyboard", "q", "amHit"});
+   odd->dumpActionMap("maps/odd.cs", false);
+   std::string oddText = readFile("maps/odd.cs");
+   ASSERT_FALSE(oddText.empty());
+   Con::evaluate(oddText.c_str());
+   EXPECT_EQ(gHits, hits({}));
+   ActionMap* reloaded = dynamic_cast<ActionMap*>(Sim::findObject(oddName));
+   ASSERT_NE(reloaded, nullptr);
+   EXPECT_STREQ(reloaded->getCommand("keyboard", "q"), "amHit");
+   EXPECT_EQ(Sim::getActionMapGroup()->size(), 2u);
 }
 
 TEST_F(ActionMapFileTest, SaveRefusesBadPathsAndUnnamedMaps)
