@@ -466,11 +466,8 @@ TEST_F(ImageFileTest, TruncatedFilesAreRefused)
       GBitmap ok;
       ASSERT_TRUE(load(c.reader, c.file, ok)) << c.file;
       const U32 n = U32(whole.size());
-      for (U32 cut : {0u, 1u, 2u, 7u, 8u, 13u, 14u, 20u, 33u, 54u, 60u, n / 3, n / 2, n - c.keepAtEnd - 3,
-                      n - c.keepAtEnd - 1})
+      for (U32 cut = 0; cut + c.keepAtEnd < n; cut++)
       {
-         if (cut >= n - c.keepAtEnd)
-            continue;
          writeBytes("cut", Bytes(whole.begin(), whole.begin() + cut));
          messages().clear();
          GBitmap b;

@@ -62,6 +62,7 @@ TEST_F(ImageFileTest, PngColourTypesLoadWithTheirFormats)
    convert("-size 5x3 -depth 8 rgba:src.rgba PNG32:rgba.png");
    convert("-size 5x3 -depth 8 gray:src.gray -define png:color-type=0 -define png:bit-depth=8 gray.png");
    convert("-size 5x3 -depth 8 rgb:src.rgb -depth 16 PNG48:deep.png");
+   convert("-size 5x3 -depth 8 rgb:src.rgb -interlace PNG PNG24:interlaced.png");
    // Four colours, so the palette holds them exactly.
    Bytes four(w * h * 3);
    const U8 colours[4][3] = {{255, 0, 0}, {0, 128, 0}, {10, 20, 30}, {200, 200, 9}};
@@ -88,6 +89,7 @@ TEST_F(ImageFileTest, PngColourTypesLoadWithTheirFormats)
       {"rgba.png", GBitmap::RGBA, pattern(w, h, 4, 1)},
       {"gray.png", GBitmap::Alpha, pattern(w, h, 1, 2)},
       {"deep.png", GBitmap::RGB, pattern(w, h, 3)},
+      {"interlaced.png", GBitmap::RGB, pattern(w, h, 3)},
       {"palette.png", GBitmap::RGB, four},
       {"palette-trns.png", GBitmap::RGBA, {}},
    };
