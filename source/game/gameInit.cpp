@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platformWin32/platformWin32.h"
+#include "core/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
@@ -161,6 +162,7 @@ bool initGame(S32 argc, const char** argv)
 
    EngineServices::simulation().init();
    EngineServices::actionMaps().createGlobalActionMap();
+   ChunkFile::initChunkMappings();
    return EngineServices::script().runEntryScript(argc, argv);
 }
 
