@@ -1,0 +1,186 @@
+#include "audio/audioDataBlock.h"
+#include "audioTestSupport.h"
+
+#include <cstdlib>
+
+using namespace audioTest;
+
+namespace {
+
+class SoundScripts : public AudioFixture
+{
+protected:
+   void SetUp() override
+   {
+      AudioFixture::SetUp();
+      writeFile("tone.wav", pcmWav(1, 22050, 16, sine16(5512, 1, 22050, 440.0, 0.2)));
+      eval("datablock AudioDescription(FlatDesc) { volume = 1; };"
+           "datablock AudioDescription(LoopDesc) { isLooping = true; };"
+           "datablock AudioDescription(SpatialDesc) { is3D = true; maxDistance = 50; };"
+           "datablock AudioProfile(FlatProfile) { filename = \"tone.wav\"; description = FlatDesc; };"
+           "datablock AudioProfile(SpatialProfile) { filename = \"tone.wav\"; description = SpatialDesc; };"
+           "datablock AudioProfile(LoopProfile) { filename = \"tone.wav\"; description = LoopDesc; };"
+           "datablock AudioProfile(EmptyProfile) { filename = \"tone.wav\"; };");
+      ASSERT_EQ(call({"OpenALInitDriver"}), std::string("1"));
+   }
+
+   static AudioHandle handleOf(const std::string& text)
+   {
+      return AudioHandle(U64(std::strtoll(text.c_str(), nullptr, 10)));
+   }
+};
+
+}  // namespace
+
+TEST_F(SoundScripts, DriverOpensAndCloses)
+{
+   EXPECT_TRUE(alxIsOpen());
+   EXPECT_FALSE(call({"alGetString", "AL_VENDOR"}).empty());
+   EXPECT_FALSE(call({"alGetString", "al_version"}).empty());
+   call({"OpenALShutdownDriver"});
+   EXPECT_FALSE(alxIsOpen());
+   // Without a context the library's answer is empty, never a crash.
+   EXPECT_EQ(call({"alGetString", "AL_VENDOR"}), "");
+   call({"OpenALRegisterExtensions"});
+}
+
+TEST_F(SoundScripts, SourcesFromEveryArgumentForm)
+{
+   struct Case
+   {
+      std::vector<const char*> args;
+      bool made;
+   } cases[] = {
+      {{"alxCreateSource", "FlatProfile"}, true},
+      {{"alxCreateSource", "SpatialProfile", "1", "2", "3"}, true},
+      {{"alxCreateSource", "FlatDesc", "tone.wav"}, true},
+      {{"alxCreateSource", "SpatialDesc", "tone.wav", "4", "5", "6"}, true},
+      {{"alxCreateSource", "EmptyProfile"}, false},
+      {{"alxCreateSource", "FlatDesc", "absent.wav"}, false},
+   };
+   for (const Case& c : cases)
+   {
+      std::string result = Con::execute(S32(c.args.size()), const_cast<const char**>(c.args.data()));
+      EXPECT_EQ(result != "0", c.made) << c.args[1];
+   }
+
+   std::string spatial = call({"alxCreateSource", "SpatialDesc", "tone.wav", "4", "5", "6"});
+   EXPECT_EQ(call({"alxGetSource3f", spatial.c_str(), "AL_POSITION"}), "  4.000   5.000   6.000");
+
+   lines().clear();
+   EXPECT_EQ(call({"alxCreateSource", "NoSuchThing"}), "0");
+   EXPECT_EQ(countLines("Unable to locate audio profile/description 'NoSuchThing'"), 1);
+}
+
+TEST_F(SoundScripts, PlayByHandleOrProfile)
+{
+   std::string handle = call({"alxCreateSource", "FlatProfile"});
+   ASSERT_NE(handle, "0");
+   EXPECT_EQ(call({"alxIsPlaying", handle.c_str()}), "0");
+   EXPECT_EQ(call({"alxPlay", handle.c_str()}), handle);
+   EXPECT_EQ(call({"alxIsPlaying", handle.c_str()}), "1");
+   call({"alxStop", handle.c_str()});
+   EXPECT_EQ(call({"alxIsPlaying", handle.c_str()}), "0");
+   EXPECT_EQ(call({"alxIsPlaying", "0"}), "0");
+
+   // A number plays that handle; "0" is looked up as a profile.
+   lines().clear();
+   EXPECT_EQ(call({"alxPlay", "42"}), "0");
+   EXPECT_EQ(countLines("Unable to locate audio profile"), 0);
+   EXPECT_EQ(call({"alxPlay", "0"}), "0");
+   EXPECT_EQ(countLines("Unable to locate audio profile '0'"), 1);
+
+   std::string played = call({"alxPlay", "SpatialProfile", "1 2 3"});
+   ASSERT_NE(played, "0");
+   EXPECT_EQ(call({"alxIsPlaying", played.c_str()}), "1");
+   EXPECT_EQ(call({"alxGetSource3f", played.c_str(), "AL_POSITION"}), "  1.000   2.000   3.000");
+   // Not 3D: the position is not used.
+   std::string flat = call({"alxPlay", "FlatProfile", "7", "8", "9"});
+   ASSERT_NE(flat, "0");
+   EXPECT_EQ(call({"alxGetSource3f", flat.c_str(), "AL_POSITION"}), "  0.000   0.000   1.000");
+
+   // A looping handle prints negative and still names its source.
+   std::string looping = call({"alxPlay", "LoopProfile"});
+   ASSERT_EQ(looping[0], '-');
+   EXPECT_NE(handleOf(looping) & 0x80000000u, 0u);
+   EXPECT_EQ(call({"alxIsPlaying", looping.c_str()}), "1");
+   EXPECT_EQ(call({"alxGetSourcei", looping.c_str(), "AL_LOOPING"}), "1");
+   call({"alxStopAll"});
+   EXPECT_EQ(call({"alxIsPlaying", looping.c_str()}), "0");
+}
+
+TEST_F(SoundScripts, ParameterNamesAreCheckedAgainstTheirUse)
+{
+   std::string h = call({"alxPlay", "FlatProfile"});
+   ASSERT_NE(h, "0");
+   call({"alxSourcef", h.c_str(), "AL_PITCH", "1.5"});
+   EXPECT_EQ(call({"alxGetSourcef", h.c_str(), "AL_PITCH"}), "1.5");
+   call({"alxSourcef", h.c_str(), "al_gain_linear", "0.5"});
+   EXPECT_EQ(call({"alxGetSourcef", h.c_str(), "AL_GAIN_LINEAR"}), "0.5");
+   call({"alxSource3f", h.c_str(), "AL_VELOCITY", "1 2 3"});
+   call({"alxSource3f", h.c_str(), "AL_DIRECTION", "0", "1", "0"});
+   EXPECT_EQ(call({"alxGetSource3f", h.c_str(), "AL_DIRECTION"}), "  0.000   1.000   0.000");
+   call({"alxSourcei", h.c_str(), "AL_CONE_INNER_ANGLE", "90"});
+   EXPECT_EQ(call({"alxGetSourcei", h.c_str(), "AL_CONE_INNER_ANGLE"}), "90");
+
+   struct Refusal
+   {
+      std::vector<const char*> args;
+      const char* result;
+      const char* message;
+   } refusals[] = {
+      {{"alxSourcef", h.c_str(), "AL_LOOPING", "1"}, "", "cAudio_alxSourcef: invalid enum name 'AL_LOOPING'"},
+      {{"alxSource3f", h.c_str(), "AL_GAIN", "1 2 3"}, "", "cAudio_alxSource3f: invalid enum name 'AL_GAIN'"},
+      {{"alxSource3f", h.c_str(), "AL_POSITION", "1", "2"}, "", "cAudio_alxSource3f: wrong number of args"},
+      {{"alxSourcei", h.c_str(), "AL_GAIN", "1"}, "", "cAudio_alxSourcei: invalid enum name 'AL_GAIN'"},
+      {{"alxGetSourcef", h.c_str(), "AL_POSITION"}, "0", "cAudio_alxGetSourcef: invalid enum name 'AL_POSITION'"},
+      {{"alxGetSource3f", h.c_str(), "AL_GAIN"}, "0 0 0", "cAudio_alxGetSource3f: invalid enum name 'AL_GAIN'"},
+      {{"alxGetSourcei", h.c_str(), "AL_PITCH"}, "0", "cAudio_alxGetSourcei: invalid enum name 'AL_PITCH'"},
+      {{"alGetString", "AL_GAIN"}, "", "alGetString: invalid enum name 'AL_GAIN'"},
+      {{"alxListenerf", "AL_PITCH", "1"}, "", "alxListenerf: invalid enum name 'AL_PITCH'"},
+      {{"alListener3f", "AL_ORIENTATION", "0 0 1"}, "", "alListener3f: invalid enum name 'AL_ORIENTATION'"},
+      {{"alListener3f", "AL_POSITION", "1", "2"}, "", "alListener3f: wrong number of arguments"},
+      {{"alxGetListenerf", "AL_PITCH"}, "0", "alxGetListenerf: invalid enum name 'AL_PITCH'"},
+      {{"alGetListener3f", "AL_GAIN"}, "0 0 0", "alGetListener3f: invalid enum name 'AL_GAIN'"},
+      {{"alGetListeneri", "AL_GAIN"}, "0", "alGetListeneri: invalid enum name 'AL_GAIN'"},
+   };
+   for (const Refusal& r : refusals)
+   {
+      lines().clear();
+      std::string result = Con::execute(S32(r.args.size()), const_cast<const char**>(r.args.data()));
+      EXPECT_EQ(result, r.result) << r.message;
+      EXPECT_EQ(countLines(r.message), 1) << r.message;
+   }
+   EXPECT_EQ(call({"alxGetSourcef", h.c_str(), "AL_PITCH"}), "1.5");
+}
+
+TEST_F(SoundScripts, ListenerParameters)
+{
+   call({"alxListenerf", "AL_GAIN_LINEAR", "0.5"});
+   EXPECT_EQ(call({"alxGetListenerf", "al_gain_linear"}), "0.5");
+   EXPECT_EQ(call({"alxGetListenerf", "AL_GAIN"}), "0.123");
+   call({"alxListenerf", "AL_GAIN", "0.25"});
+   EXPECT_EQ(call({"alxGetListenerf", "AL_GAIN"}), "0.25");
+
+   call({"alListener3f", "AL_POSITION", "1 2 3"});
+   EXPECT_EQ(call({"alGetListener3f", "AL_POSITION"}), "  1.000   2.000   3.000");
+   call({"alListener3f", "AL_VELOCITY", "4", "5", "6"});
+   EXPECT_EQ(call({"alGetListener3f", "AL_VELOCITY"}), "  4.000   5.000   6.000");
+   EXPECT_EQ(call({"alGetListeneri", "AL_LOOPING"}), "0");
+}
+
+TEST_F(SoundScripts, ChannelsLengthsAndStreams)
+{
+   EXPECT_EQ(call({"alxSetChannelVolume", "3", "1.7"}), "1");
+   EXPECT_EQ(call({"alxGetChannelVolume", "3"}), "1");
+   EXPECT_EQ(call({"alxSetChannelVolume", "32", "0.5"}), "0");
+   EXPECT_EQ(call({"alxGetChannelVolume", "-1"}), "0");
+
+   EXPECT_EQ(call({"alxGetWaveLen", "tone.wav"}), "249");
+   EXPECT_EQ(call({"alxGetWaveLen", "absent.wav"}), "0");
+
+   std::string h = call({"alxCreateSource", "FlatProfile"});
+   EXPECT_EQ(call({"alxGetStreamPosition", h.c_str()}), "-1");
+   EXPECT_EQ(call({"alxGetStreamDuration", "0"}), "-1");
+   EXPECT_EQ(call({"alxGetStreamDuration", "1073741825"}), "-1");
+}
