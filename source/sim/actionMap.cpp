@@ -1012,18 +1012,15 @@ bool ActionMap::processAction(const InputEvent* event)
 
 namespace {
 
-SimObjectPtr<ActionMap>& globalActionMap()
-{
-   static SimObjectPtr<ActionMap> map;
-   return map;
-}
+// A plain slot cleared by the map's deletion: nothing to tear down at process exit.
+SimObject* gGlobalActionMap = nullptr;
 
 }  // namespace
 
 void ActionMap::createGlobalActionMap()
 {
    SimSet* active = Sim::getActiveActionMapSet();
-   if (!active)
+   if (!active || gGlobalActionMap)
       return;
    ActionMap* map = new ActionMap;
    map->assignName("GlobalActionMap");
@@ -1034,17 +1031,18 @@ void ActionMap::createGlobalActionMap()
       return;
    }
    active->pushObject(map);
-   globalActionMap() = map;
+   gGlobalActionMap = map;
+   map->registerReference(&gGlobalActionMap);
 }
 
 ActionMap* ActionMap::getGlobalActionMap()
 {
-   return globalActionMap();
+   return static_cast<ActionMap*>(gGlobalActionMap);
 }
 
 bool ActionMap::handleEventGlobal(const InputEvent* event)
 {
-   ActionMap* map = globalActionMap();
+   ActionMap* map = getGlobalActionMap();
    SimSet* active = Sim::getActiveActionMapSet();
    if (!map || !active || !active->isMember(map))
       return false;
@@ -1056,7 +1054,7 @@ bool ActionMap::handleEvent(const InputEvent* event)
    SimSet* active = Sim::getActiveActionMapSet();
    if (!active)
       return false;
-   ActionMap* global = globalActionMap();
+   ActionMap* global = getGlobalActionMap();
    // A snapshot: a handler may push, pop or delete maps. A map declines without
    // running script, so only a map that handled the event can have changed the set.
    // Reserved up front: a safe pointer must not move once it is registered.
