@@ -330,22 +330,24 @@ void onActivateApp(bool gaining, S64 otherThread)
 // The platform step reaches the window through its hooks.
 struct InstallHooks
 {
-   InstallHooks()
-   {
-      gPlatformHooks.dispatchMessage = Platform::dispatchWindowMessage;
-      gPlatformHooks.lockedMouseStep = Platform::lockedMouseStep;
-      gPlatformHooks.releaseMouseLock = [] { Platform::setMouseLock(false); };
-      gPlatformHooks.capsLockToggled = [] { return Host::windowServices().capsLockToggled(); };
-      gPlatformHooks.registerWindowClasses = [] {};
-      gPlatformHooks.readDesktopMode = [](DesktopMode& mode) {
-         Host::getDesktopMode(mode.bitsPerPixel, mode.width, mode.height, mode.workAreaRight, mode.workAreaBottom);
-      };
-   }
+   InstallHooks() { Platform::installWindowHooks(); }
 } sInstallHooks;
 
 }  // namespace
 
 namespace Platform {
+
+void installWindowHooks()
+{
+   gPlatformHooks.dispatchMessage = Platform::dispatchWindowMessage;
+   gPlatformHooks.lockedMouseStep = Platform::lockedMouseStep;
+   gPlatformHooks.releaseMouseLock = [] { Platform::setMouseLock(false); };
+   gPlatformHooks.capsLockToggled = [] { return Host::windowServices().capsLockToggled(); };
+   gPlatformHooks.registerWindowClasses = [] {};
+   gPlatformHooks.readDesktopMode = [](DesktopMode& mode) {
+      Host::getDesktopMode(mode.bitsPerPixel, mode.width, mode.height, mode.workAreaRight, mode.workAreaBottom);
+   };
+}
 
 S64 windowProc(const Host::Message& msg, bool* defaultProcessed)
 {

@@ -65,6 +65,9 @@ void lockedMouseStep();
 /// Sets the mouse-lock flag and applies it.
 void setMouseLock(bool locked);
 
+/// Installs the platform hooks of the window (done at start-up).
+void installWindowHooks();
+
 /// Returns every window flag, the modifier state and the queue to their start values.
 void resetWindowState();
 
