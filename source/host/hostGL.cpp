@@ -1,29 +1,8 @@
 #include "host/hostGL.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 namespace Host {
-
-void* openGLLibrary(const char* fileName)
-{
-   if (!fileName || !*fileName)
-      return nullptr;
-   return dlopen(fileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-}
-
-void* findGLSymbol(void* library, const char* name)
-{
-   if (!library || !name)
-      return nullptr;
-   return dlsym(library, name);
-}
-
-void closeGLLibrary(void* library)
-{
-   if (library)
-      dlclose(library);
-}
 
 bool setGLPixelAttributes(const GLPixelAttributes& attributes)
 {

@@ -1,17 +1,10 @@
 #pragma once
-// The host's GL services: the system GL libraries opened at run time, and GL
-// contexts on an SDL window (the window is passed as an opaque pointer).
+// The host's GL services: GL contexts on an SDL window (the window is passed
+// as an opaque pointer). The GL libraries themselves open through
+// host/hostDynamicLibrary.h.
 #include "platform/types.h"
 
 namespace Host {
-
-/// Opens a GL library by file name ("libGL.so.1"); it stays mapped after
-/// closeGLLibrary, since the window system may still hold state in it. Null
-/// when it cannot be loaded; no message.
-void* openGLLibrary(const char* fileName);
-/// The exported symbol, or null.
-void* findGLSymbol(void* library, const char* name);
-void closeGLLibrary(void* library);
 
 /// Frame-buffer attributes for windows created from now on.
 struct GLPixelAttributes

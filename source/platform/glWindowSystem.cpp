@@ -3,7 +3,9 @@
 // over the host's GL contexts (a device context is a host window, a rendering
 // context a host GL context).
 #include "platform/glEntryPoints.h"
+#include "host/hostDynamicLibrary.h"
 #include "host/hostGL.h"
+#include "platform/platformMemory.h"
 
 #include <cstdio>
 #include <cstring>
@@ -208,10 +210,10 @@ public:
       const char* hostName = hostLibraryName(name);
       if (!hostName)
          return nullptr;
-      void* handle = Host::openGLLibrary(hostName);
+      void* handle = Host::openLibrary(hostName, true);
       if (!handle)
          return nullptr;
-      HostLibrary* library = new HostLibrary{handle, !std::strcmp(hostName, "libGL.so.1")};
+      HostLibrary* library = engineNew<HostLibrary>(HostLibrary{handle, !std::strcmp(hostName, "libGL.so.1")});
       return library;
    }
 
@@ -220,8 +222,8 @@ public:
       HostLibrary* hostLibrary = static_cast<HostLibrary*>(library);
       if (!hostLibrary)
          return;
-      Host::closeGLLibrary(hostLibrary->handle);
-      delete hostLibrary;
+      Host::closeLibrary(hostLibrary->handle);
+      engineDelete(hostLibrary);
    }
 
    void* findSymbol(void* library, const char* name) override
@@ -235,7 +237,7 @@ public:
          return hostLibrary->isGL ? findStandIn(sLibraryStandIns, name) : nullptr;
       if (!std::strncmp(name, "wd3d", 4))
          return nullptr;
-      return Host::findGLSymbol(hostLibrary->handle, name);
+      return Host::findLibrarySymbol(hostLibrary->handle, name);
    }
 
    const char* windowSystemExtensions() override { return windowSystemExtensionText(); }

@@ -1,7 +1,7 @@
 // The GL entry-point table: binding from libraries, stubs for what is missing,
 // and extension detection.
 #include "platform/fakeGL.h"
-#include "host/hostGL.h"
+#include "host/hostDynamicLibrary.h"
 #include "platform/glEntryPoints.h"
 
 #include <gtest/gtest.h>
@@ -234,10 +234,10 @@ TEST_F(GLTableTest, PalettedTextureForcingFallsBackTo16Bit)
 // The system GL of the machine binds every OpenGL 1.1 function.
 TEST(GLSystemLibrary, BindsOpenGL11)
 {
-   void* probe = Host::openGLLibrary("libGL.so.1");
+   void* probe = Host::openLibrary("libGL.so.1", true);
    if (!probe)
       GTEST_SKIP() << "no system GL library";
-   Host::closeGLLibrary(probe);
+   Host::closeLibrary(probe);
    FakeGL::startConsole();
    GLLoader::unload();
    GLLoader::setResolver(nullptr);
