@@ -3,6 +3,7 @@
 #include "platform/platformFile.h"
 #include "console/simTestSupport.h"
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,6 +155,48 @@ TEST_F(FileObjectTest, WriteObjectWritesScriptText)
    EXPECT_TRUE(printed("FileObject::writeObject - Invalid Object!"));
    run("close");
    EXPECT_EQ(readFile("data/objects.cs"), "\r\n" + objectText + "\r\n" + "%obj = " + objectText + "\r\n");
+}
+
+// Archive members read like files; a member whose data ends before its
+// declared size is refused rather than padded with stale bytes.
+TEST_F(FileObjectTest, ReadsArchiveMembersAndRefusesShortOnes)
+{
+   ASSERT_EQ(std::system("zip -v >/dev/null 2>&1"), 0) << "the zip tool is needed to build the test archive";
+   std::string text;
+   for (int i = 0; i < 400; i++)
+      text += "line " + std::to_string(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+   fs::create_directories("src/game/data");
+   writeFile("src/game/data/lines.txt", text);
+   ASSERT_EQ(std::system("cd src/game && zip -q -r ../../game.zip data >/dev/null 2>&1"), 0);
+   fs::remove_all("src");
+   const char* modPath = "game";
+   ResourceManager->setModPaths(1, &modPath);
+
+   ASSERT_EQ(run("openForRead", {"game/data/lines.txt"}), "1");
+   for (int i = 0; i < 400; i++)
+      ASSERT_EQ(run("readLine"), "line " + std::to_string(i));
+   EXPECT_EQ(run("isEOF"), "1");
+   run("close");
+
+   // The central directory now claims 1000 more bytes than the member holds.
+   std::ifstream in("game.zip", std::ios::binary);
+   std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   in.close();
+   size_t central = zip.find("PK\x01\x02");
+   while (central != std::string::npos && zip.compare(central + 46, 14, "data/lines.txt") != 0)
+      central = zip.find("PK\x01\x02", central + 4);
+   ASSERT_NE(central, std::string::npos);
+   U32 size = 0;
+   std::memcpy(&size, &zip[central + 24], 4);
+   size += 1000;
+   std::memcpy(&zip[central + 24], &size, 4);
+   writeFile("game.zip", zip);
+   ResourceManager->setModPaths(1, &modPath);
+
+   lines().clear();
+   EXPECT_EQ(run("openForRead", {"game/data/lines.txt"}), "0");
+  EXPECT_TRUE(printed("FileObject::openForRead - could not read all of 'game/data/lines.txt'."));
+   EXPECT_EQ(run("readLine"), "");
 }
 
 }  // namespace
