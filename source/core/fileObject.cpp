@@ -36,9 +36,10 @@ void FileObject::close()
 bool FileObject::readMemory(const char* fileName)
 {
    char path[ExpandedPathSize];
-   if (!Con::expandScriptFilename(path, sizeof(path), fileName ? fileName : ""))
-      return false;
+   bool expanded = Con::expandScriptFilename(path, sizeof(path), fileName ? fileName : "");
    close();
+   if (!expanded)
+      return false;
    if (!ResourceManager)
       return false;
    ResourceObject* entry = ResourceManager->find(path);
@@ -88,9 +89,10 @@ bool FileObject::readMemory(const char* fileName)
 bool FileObject::openForWrite(const char* fileName, bool append)
 {
    char path[ExpandedPathSize];
-   if (!Con::expandScriptFilename(path, sizeof(path), fileName ? fileName : ""))
-      return false;
+   bool expanded = Con::expandScriptFilename(path, sizeof(path), fileName ? fileName : "");
    close();
+   if (!expanded)
+      return false;
    if (!ResourceManager)
       return false;
    if (!append)
