@@ -654,10 +654,21 @@ void FakeInputBackend::Device::push(U32 objectIndex, U32 data)
 
 void FakeInputBackend::Device::set(U32 objectIndex, U32 value)
 {
-   if (objectIndex >= offsets.size() || objectIndex >= objects.size())
+   if (objectIndex >= offsets.size())
       return;
+   InputObjectKind kind = InputObjectKindUnknown;
+   for (U32 i = 0, known = 0; i < objects.size(); i++)
+   {
+      if (objects[i].kind == InputObjectKindUnknown)
+         continue;
+      if (known++ == objectIndex)
+      {
+         kind = objects[i].kind;
+         break;
+      }
+   }
    U32 offset = offsets[objectIndex];
-   if (isButtonObject(objects[objectIndex].kind))
+   if (isButtonObject(kind))
    {
       if (offset < state.size())
          state[offset] = U8(value);

@@ -96,8 +96,9 @@ public:
    virtual ~InputDeviceLink() = default;
    virtual bool getCapabilities(InputCapabilities& caps) = 0;
    virtual const std::vector<InputObjectInfo>& objects() = 0;
-   /// The data offset of each object in objects() order (the first offsets.size()
-   /// objects are used) and the size of one state in bytes.
+   /// The data offset of each object in objects() order, objects of unknown kind left
+   /// out (only the first offsets.size() of the others are used), and the size of one
+   /// state in bytes.
    virtual bool setDataFormat(bool relativeAxes, const std::vector<U32>& offsets, U32 dataSize) = 0;
    virtual bool setBufferSize(U32 items) = 0;
    virtual bool setRelativeAxisMode() = 0;
@@ -172,7 +173,8 @@ public:
       InputStatus nextPollStatus = InputOk;
       U32 stateReads = 0;
 
-      /// Queues an item for object index (by its data offset).
+      /// Queues an item for object index (by its data offset). Indices count the
+      /// objects of known kind, as the data format does.
       void push(U32 objectIndex, U32 data);
       /// Writes a polled value for object index (1 byte for buttons and keys, 4 otherwise).
       void set(U32 objectIndex, U32 value);
