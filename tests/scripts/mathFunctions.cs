@@ -1,0 +1,26 @@
+// Script math functions print their results in the console's number formats.
+echo("add: " @ VectorAdd("1 2 3", "4 5 6"));
+echo("sub: " @ VectorSub("1 2 3", "4 5 6"));
+echo("scale: " @ VectorScale("1 -2 3", 2.5));
+echo("normalize: " @ VectorNormalize("3 0 4"));
+echo("dot: " @ VectorDot("1 2 3", "4 5 6"));
+echo("cross: " @ VectorCross("1 0 0", "0 1 0"));
+echo("dist: " @ VectorDist("0 0 0", "3 4 0"));
+echo("len: " @ VectorLen("2 3 6"));
+echo("mulPoint: " @ MatrixMulPoint("1 2 3 1 0 0 0", "1 1 1"));
+echo("boxCenter: " @ getBoxCenter("0 0 0 2 4 6"));
+echo("quadratic: " @ mSolveQuadratic(1, -3, 2));
+echo("cubic: " @ mSolveCubic(1, -6, 11, -6));
+echo("quartic: " @ mSolveQuartic(1, 0, -5, 0, 4));
+echo("floor/ceil: " @ mFloor(-2.5) SPC mCeil(-2.5) SPC mFloor(2.5) SPC mCeil(2.5));
+echo("floatLength: " @ mFloatLength(3.14159, 2) SPC mFloatLength(2, 3));
+echo("abs/sqrt/pow: " @ mAbs(-4.5) SPC mSqrt(16) SPC mPow(2, 10));
+echo("trig: " @ mSin(0) SPC mCos(0) SPC mAtan(1, 1));
+echo("degrees: " @ mRadToDeg(3.14159265) SPC mDegToRad(180));
+echo("clamp: " @ mClamp(5, 0, 3) SPC mClamp(-1, 0, 3));
+setRandomSeed(1);
+%a = getRandom(1, 100);
+setRandomSeed(1);
+%b = getRandom(1, 100);
+echo("same seed, same draw: " @ (%a == %b) SPC (%a >= 1 && %a <= 100));
+quit();
