@@ -1132,6 +1132,13 @@ bool isPlainIdentifier(const char* text)
       if (!letter && !(digit && c != text))
          return false;
    }
+   // Words the script reads as keywords, constants or operators.
+   static const char* const reserved[] = {"break", "case", "continue", "datablock", "default", "do", "else",
+                                          "for", "function", "if", "namespace", "new", "or", "package",
+                                          "return", "switch", "while", "true", "false", "NL", "TAB", "SPC"};
+   for (const char* word : reserved)
+      if (std::strcmp(text, word) == 0)
+         return false;
    return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/stream.h"
 #include "console/simTestSupport.h"
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +141,38 @@ TEST_F(ObjectWriterTest, SelectedOnlyWritesSelectedObjectsWhereTheirSetsWouldBe)
                 "      canSaveDynamicFields = \"1\";\r\n"
                 "   };\r\n"
                 "};\r\n");
+}
+
+// Names the script would read as keywords, constants or operators are quoted,
+// so the text still loads and the names come back unchanged.
+TEST_F(ObjectWriterTest, ReservedWordsAreQuotedAsNames)
+{
+   SimSet* set = make<SimSet>("return");
+   const char* names[] = {"new", "true", "SPC", "datablock", "x1", "1x", "writerPlain"};
+   std::vector<SimObject*> members;
+   for (const char* name : names)
+   {
+      members.push_back(make<SimObject>(name));
+      members.back()->setDataField(intern("tag"), nullptr, name);
+      set->addObject(members.back());
+   }
+   std::string saved = text(set);
+   for (const char* head : {"new SimSet(\"return\") {", "new SimObject(\"true\") {", "new SimObject(\"SPC\") {",
+                            "new SimObject(x1) {", "new SimObject(\"1x\") {", "new SimObject(writerPlain) {"})
+      EXPECT_NE(saved.find(head), std::string::npos) << head;
+
+   for (SimObject* member : members)
+      member->deleteObject();
+   set->deleteObject();
+   Con::evaluate(saved.c_str());
+   SimSet* again = nullptr;
+   ASSERT_TRUE(Sim::findObject("return", again));
+   ASSERT_EQ(again->size(), 7u);
+   for (U32 i = 0; i < again->size(); i++)
+   {
+      EXPECT_STREQ(again->at(i)->getName(), names[i]);
+      EXPECT_STREQ(field(again->at(i), "tag"), names[i]);
+   }
 }
 
 }  // namespace
