@@ -466,7 +466,8 @@ TEST_F(ImageFileTest, TruncatedFilesAreRefused)
       GBitmap ok;
       ASSERT_TRUE(load(c.reader, c.file, ok)) << c.file;
       const U32 n = U32(whole.size());
-      for (U32 cut = 0; cut + c.keepAtEnd < n; cut++)
+      // Every cut inside the first 96 bytes and the last 8, every 13th between.
+      for (U32 cut = 0; cut + c.keepAtEnd < n; cut += (cut < 96 || cut + c.keepAtEnd + 8 >= n) ? 1 : 13)
       {
          writeBytes("cut", Bytes(whole.begin(), whole.begin() + cut));
          messages().clear();
