@@ -4,6 +4,7 @@
 #include "core/resManager.h"
 #include "platform/platformFile.h"
 #include "console/simTestSupport.h"
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,20 @@ TEST_F(ChunkFileTest, TextChunkFileLayoutAndRoundTrip)
    EXPECT_STREQ(loaded->getDataField(StringTable->insert("textData"), nullptr), "hello");
    EXPECT_EQ(loaded->getGroup(), Sim::getChunkFileGroup());
    EXPECT_STREQ(loaded->getFourCCString(), "TEXT");
+
+   // A text longer than any string block, in its own letter case.
+   std::string longText(20000, 'a');
+   longText += "Tail";
+   std::string upper = longText;
+   for (char& c : upper)
+      c = char(std::toupper(U8(c)));
+   StringTable->insert(upper.c_str());
+   hello->setText(longText.c_str());
+   ASSERT_TRUE(save(hello, "data/long.chunk"));
+   EXPECT_EQ(readFile("data/long.chunk"), fileHead() + record(2, "TEXT", 0, textData(longText, U32(longText.size()))));
+   SimChunk* longLoaded = load("data/long.chunk");
+   ASSERT_NE(longLoaded, nullptr);
+   EXPECT_EQ(static_cast<TextChunk*>(longLoaded)->getText(), longText);
 }
 
 TEST_F(ChunkFileTest, TreesSaveAndLoadByteForByte)
