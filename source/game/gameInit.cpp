@@ -24,6 +24,7 @@
 #include "platform/platformNet.h"
 #include "sim/netStringTable.h"
 #include "ygl/gBitmap.h"
+#include "ygl/legacyFont.h"
 #include "host/host.h"
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,7 @@ bool initLibraries()
    ResourceManager::create();
    ResourceManager->registerExtension(".kqf", createShapeResource);
    GBitmap::registerResourceTypes();
+   GOldFont::registerResourceType();
 
    Con::init();
    ConsoleParser::registerScriptParser();
