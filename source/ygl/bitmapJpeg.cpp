@@ -62,7 +62,7 @@ boolean sourceFill(j_decompress_ptr info)
    U32 count = size > position ? size - position : 0;
    if (count > JpegBufferSize)
       count = JpegBufferSize;
-   if (count == 0 || stream->getStatus() != Stream::Ok || !stream->read(count, source->buffer))
+   if (count == 0 || !stream->read(count, source->buffer))
    {
       // End of input: hand the decoder an end-of-image marker so it stops.
       source->ranOut = true;

@@ -255,6 +255,14 @@ TEST_F(ImageFileTest, JpegReadAndWrite)
    EXPECT_EQ(b.getFormat(), GBitmap::Alpha);
    EXPECT_TRUE(near(level0(b), gradient(32, 16, 1), 4));
 
+   // A file many times the reader's buffer.
+   writeBytes("big.rgb", pattern(160, 120, 3));
+   convert("-size 160x120 -depth 8 rgb:big.rgb -quality 100 big.jpg");
+   ASSERT_GT(readBytes("big.jpg").size(), 20000u);
+   ASSERT_TRUE(load(GBitmap::readJpeg, "big.jpg", b));
+   EXPECT_EQ(b.getWidth(), 160u);
+   EXPECT_EQ(b.getHeight(), 120u);
+
    messages().clear();
    EXPECT_FALSE(load(GBitmap::readJpeg, "cmyk.jpg", b));
    EXPECT_FALSE(messages().empty());

@@ -35,6 +35,11 @@ TEST(GBitmap, EmptyBitmapAndFormatSizes)
    ColorI c;
    EXPECT_FALSE(empty.getColor(0, 0, c));
 
+   GBitmap* sized = GBitmap::GBitmapSized(3, 2, false, GBitmap::RGB5551);
+   EXPECT_EQ(sized->getByteSize(), 12u);
+   EXPECT_EQ(sized->getNumMipLevels(), 1u);
+   delete sized;
+
    const U32 expected[] = {1, 1, 3, 4, 1, 2, 2, 1, 1, 1};
    for (U32 format = 0; format < 10; format++)
       EXPECT_EQ(GBitmap::bytesPerPixelOf(format), expected[format]) << format;
