@@ -158,9 +158,15 @@ bool readPngImage(PngContext& ctx, GBitmap& bitmap)
       png_destroy_read_struct(&png, &info, nullptr);
       return false;
    }
-   if (!GBitmap::checkFileImageSize("PNG", width, height, bpp) ||
-       png_get_rowbytes(png, info) != png_size_t(width) * bpp)
+   if (!GBitmap::checkFileImageSize("PNG", width, height, bpp))
    {
+      png_destroy_read_struct(&png, &info, nullptr);
+      return false;
+   }
+   if (png_get_rowbytes(png, info) != png_size_t(width) * bpp)
+   {
+      Con::errorf("Error reading PNG file:
+ unsupported pixel layout");
       png_destroy_read_struct(&png, &info, nullptr);
       return false;
    }
