@@ -165,8 +165,7 @@ bool readPngImage(PngContext& ctx, GBitmap& bitmap)
    }
    if (png_get_rowbytes(png, info) != png_size_t(width) * bpp)
    {
-      Con::errorf("Error reading PNG file:
- unsupported pixel layout");
+      Con::errorf("Error reading PNG file:\n unsupported pixel layout");
       png_destroy_read_struct(&png, &info, nullptr);
       return false;
    }
