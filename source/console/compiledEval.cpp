@@ -483,6 +483,23 @@ void loadVariableText(VariableDictionary::Entry* entry)
    case VariableDictionary::Entry::TypeInternalInt:
       setIntText(entry->mIntValue);
       break;
+   case VariableDictionary::Entry::TypeInternalFloat:
+   {
+      // A float variable reads as "%.7g": whole numbers below ten million
+      // print as integers.
+      const F32 value = entry->mFloatValue;
+      if (value > -10000000.0f && value < 10000000.0f)
+      {
+         const S32 whole = S32(value);
+         if (F32(whole) == value && (whole != 0 || !std::signbit(value)))
+         {
+            setIntText(whole);
+            break;
+         }
+      }
+      gStringStack.setStringValue(entry->getStringValue());
+      break;
+   }
    default:
       gStringStack.setStringValue(entry->getStringValue());
       break;
@@ -595,6 +612,11 @@ private:
    HANDLER(OP_BREAK)
 
 // ---- The run --------------------------------------------------------------------------------
+
+// Each handler keeps its own indirect jump to the next one (better predicted
+// than one shared jump), so jumps to the dispatch are not merged.
+#pragma GCC push_options
+#pragma GCC optimize("no-crossjumping", "no-gcse")
 
 const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
@@ -754,9 +776,14 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_INVALID,
    };
    U32 instruction;
-#define NEXT goto next
+#define NEXT                                                                        \
+   do                                                                               \
+   {                                                                                \
+      instructionIp = ip;                                                           \
+      instruction = opcodeOf(code[ip++]);                                           \
+      goto* handlers[instruction < OpcodeCount ? instruction : OpcodeCount];        \
+   } while (0)
 
-next:
    instructionIp = ip;
    instruction = opcodeOf(code[ip++]);
 dispatch:
@@ -1652,3 +1679,5 @@ done:
    decRefCount();
    return result;
 }
+
+#pragma GCC pop_options

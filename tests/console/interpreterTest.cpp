@@ -394,6 +394,10 @@ TEST_F(InterpreterTest, NumberTextsMatchTheLibrary)
        "5 3 5 0 0 12 1"},
       // Whole numbers print as integers below a million, as "%g" does.
       {"echo(999999 + 0 SPC 1000000 + 0 SPC -5 * 1 SPC 0.5 + 0 SPC -0 * 1 SPC 0 * 1);", "999999 1e+06 -5 0.5 -0 0"},
+      // Float variables read back as "%.7g".
+      {"%a = 9999999 * 1; %b = 10000000 * 1; %c = -0 * 1; %d = 1 / 4; %e = -42 * 1;"
+       "echo(%a SPC %b SPC %c SPC %d SPC %e);",
+       "9999999 1e+07 -0 0.25 -42"},
    });
 }
 
