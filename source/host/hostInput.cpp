@@ -443,6 +443,9 @@ public:
       if (!mOpen)
          return;
       SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+      // With no subsystem left, SDL lets go of its shared state (the message bus too).
+      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+         SDL_Quit();
       mOpen = false;
    }
    std::vector<U32> enumerate(U8 deviceClass) override

@@ -295,7 +295,7 @@ bool initVideo()
 bool getDesktopMode(U32& bitsPerPixel, U32& width, U32& height, U32& workRight, U32& workBottom)
 {
    bitsPerPixel = width = height = workRight = workBottom = 0;
-   if (!initVideo())
+   if (!gVideoUp)
       return false;
    SDL_DisplayMode mode;
    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)

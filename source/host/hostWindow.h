@@ -120,8 +120,8 @@ WindowServices* setWindowServices(WindowServices* services);
 
 /// Starts SDL video when a display is there; false (and a later call tries again) when not.
 bool initVideo();
-/// The desktop's mode and work area; false (all 0) without a display. Four bytes per
-/// pixel report 32 bits.
+/// The desktop's mode and work area; false (all 0) until SDL video is up (initVideo).
+/// Four bytes per pixel report 32 bits.
 bool getDesktopMode(U32& bitsPerPixel, U32& width, U32& height, U32& workRight, U32& workBottom);
 
 /// Creates the game window with a GL-capable surface (the GL attributes are set by the
