@@ -506,25 +506,15 @@ void loadVariableText(VariableDictionary::Entry* entry)
    }
 }
 
-/// Keeps a this-object across a method call; a deleted object reads as null.
-class SavedThis
+/// The this-object a method call of a run set, held so that its deletion is
+/// seen. Runs link theirs, innermost first.
+struct ThisLink
 {
-public:
-   explicit SavedThis(bool active) : mActive(active)
-   {
-      if (active)
-         mObject = gEvalState.thisObject;
-   }
-   ~SavedThis()
-   {
-      if (mActive)
-         gEvalState.thisObject = mObject;
-   }
-
-private:
-   SimObjectPtr<SimObject> mObject;
-   bool mActive;
+   SimObjectPtr<SimObject> object;
+   SimObject* setTo = nullptr;  ///< the pointer as it was set
+   ThisLink* outer = nullptr;
 };
+ThisLink* sThisLink = nullptr;
 
 }  // namespace
 
@@ -716,6 +706,19 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop)
    VariableCache localCache;
    VariableCache globalCache;
+   // A method call's this-object and the one to restore after it.
+   ThisLink callThis;
+   SimObject* prevThis = nullptr;
+   ThisLink* prevThisLink = nullptr;
+   bool thisSet = false;
+#define RESTORE_THIS()                                                                                     \
+   if (thisSet)                                                                                            \
+   {                                                                                                       \
+      sThisLink = callThis.outer;                                                                          \
+      gEvalState.thisObject = prevThisLink ? prevThisLink->object.getObject() : prevThis;                  \
+      callThis.object = nullptr;                                                                           \
+      thisSet = false;                                                                                     \
+   }
    VariableDictionary::Entry*& curVar = gEvalState.currentVariable;
    SimObjectPtr<SimObject> newObject;  // the object being created
    SimObject* curObject = nullptr;
@@ -1421,7 +1424,7 @@ dispatch:
                   U32 dropArgc;
                   gStringStack.getArgcArgv(fnName, &dropArgc, argvBuffer);
                   gStringStack.setStringValue("");
-                  NEXT;
+                  goto callDone;
                }
                if (opcodeOf(code[callIp]) != OP_BREAK)
                {
@@ -1434,19 +1437,26 @@ dispatch:
          U32 callArgc;
          gStringStack.getArgcArgv(fnName, &callArgc, argvBuffer);
 
-         SavedThis savedThis(kind == 1);
          Namespace* objectNamespace = nullptr;
          SimObject* object = nullptr;
          if (kind == 1)
          {
             object = callArgc > 1 ? Sim::findObject(argvBuffer[1]) : nullptr;
+            // The this-object is restored after the call, whatever happens.
+            prevThis = gEvalState.thisObject;
+            prevThisLink = sThisLink && prevThis && sThisLink->setTo == prevThis ? sThisLink : nullptr;
+            callThis.object = object;
+            callThis.setTo = object;
+            callThis.outer = sThisLink;
+            sThisLink = &callThis;
+            thisSet = true;
             gEvalState.thisObject = object;
             if (!object)
             {
                Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'", fileLine(this, callIp),
                           callArgc > 1 ? argvBuffer[1] : "", fnName);
                gStringStack.setStringValue("");
-               NEXT;
+               goto callDone;
             }
             objectNamespace = object->getNamespace();
             entry = objectNamespace ? Namespace::lookup(objectNamespace, fnName) : nullptr;
@@ -1469,7 +1479,7 @@ dispatch:
                }
             }
             gStringStack.setStringValue("");
-            NEXT;
+            goto callDone;
          }
 
          if (entry->mType == Namespace::Entry::ScriptFunctionType)
@@ -1477,20 +1487,20 @@ dispatch:
             if (!entry->mFunctionOffset || !entry->mCode)
             {
                gStringStack.setStringValue("");
-               NEXT;
+               goto callDone;
             }
             entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, argvBuffer, false,
                                entry->mPackage, -1);
             if (sUnwinding)
                goto unwind;
-            NEXT;
+            goto callDone;
          }
 
          if (!entry->isNative())
          {
             // Markers and unset entries do nothing.
             gStringStack.setStringValue("");
-            NEXT;
+            goto callDone;
          }
          if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
              (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
@@ -1499,7 +1509,7 @@ dispatch:
                        nameText(entry->mNamespace->mName), fnName);
             Con::warnf(ConsoleTypeScript, "%s: usage: %s", fileLine(this, callIp), nameText(entry->mUsage));
             gStringStack.setStringValue("");
-            NEXT;
+            goto callDone;
          }
 
          const U32 next = ip < mCodeSize ? opcodeOf(code[ip]) : U32(OP_INVALID);
@@ -1566,8 +1576,11 @@ dispatch:
             else
                setIntText(result);
          }
-         NEXT;
+         goto callDone;
       }
+   callDone:
+      RESTORE_THIS();
+      NEXT;
 
       // ---- The string stack ----
    L_OP_ADVANCE_STR:
@@ -1628,6 +1641,7 @@ unwind:
    gStringStack.setStringValue("");
 
 done:
+   RESTORE_THIS();
    // Values this run left on the stacks (ids kept by nested datablocks, or
    // everything when stopped) are dropped: results pass as text.
    sIntTop = entryIntTop;
@@ -1638,6 +1652,7 @@ done:
 #undef NEED_FLOATS
 #undef STRING_OP
 #undef SYNC_STACKS
+#undef RESTORE_THIS
 #undef NEXT
    if (newObject && !newObject->isProperlyAdded())
    {

@@ -550,6 +550,20 @@ TEST_F(InterpreterObjectTest, MethodsClassesAndParent)
                 ") ItpBall -> ItpSphere -> ItpShape -> ScriptObject -> SimObject\n[]");
 }
 
+// The this-object of natives is put back after every method call, also when
+// the object it held was deleted during the call.
+TEST_F(InterpreterObjectTest, ThisObjectRestoredAfterMethods)
+{
+   EXPECT_EQ(run("new ScriptObject(ItpSelfDel); new ScriptObject(ItpOther);"
+                 "function ItpOther::m(%this) { return \"m\"; }"
+                 "function ItpSelfDel::go(%this) { %this.delete(); return ItpOther.m() @ isObject(ItpSelfDel) @ ItpOther.getId(); }"
+                 "echo(ItpSelfDel.go() == \"m0\" @ ItpOther.getId());"),
+             "1");
+   EXPECT_EQ(gEvalState.thisObject, nullptr);
+   EXPECT_NE(run("ItpOther.m(); NoSuchItpObject.m(); ItpOther.noSuchItpMethod();").find("Unknown command"), std::string::npos);
+   EXPECT_EQ(gEvalState.thisObject, nullptr);
+}
+
 TEST_F(InterpreterObjectTest, Datablocks)
 {
    runTable({
