@@ -794,8 +794,13 @@ bool cullVoice(F32 score, U32* index)
       AudioStreamSource* stream = findByHandle(sStreaming, voice.handle);
       if (stream)
       {
+         // Its buffers leave the stopped source now: the next sound on this
+         // voice must not find them queued, nor a later close touch its source.
          if (!started)
+         {
+            stream->close();
             sWaitingStreaming.push_back(stream);
+         }
          else
          {
             stream->handle |= NoVoice;
