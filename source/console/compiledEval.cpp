@@ -622,9 +622,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                                                                                  sRunningBlock
                                 ? sRunningBlock->getFileLine(gEvalState.stack.last()->ip)
                                 : "<native>";
-         Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached calling %s%s%s; the script is stopped.",
-                     where, MaxCallDepth, thisNamespace && thisNamespace->mName ? thisNamespace->mName : "",
-                     thisNamespace && thisNamespace->mName ? "::" : "", nameText(functionName));
+         if (argv)
+            Con::errorf(ConsoleTypeScript,
+                        "%s: script call depth limit (%u) reached calling %s%s%s; the script is stopped.", where,
+                        MaxCallDepth, thisNamespace && thisNamespace->mName ? thisNamespace->mName : "",
+                        thisNamespace && thisNamespace->mName ? "::" : "", nameText(functionName));
+         else
+            Con::errorf(ConsoleTypeScript,
+                        "%s: script call depth limit (%u) reached running %s; the script is stopped.", where,
+                        MaxCallDepth, messageFileName(mName));
          sUnwinding = true;
       }
       gStringStack.setStringValue("");

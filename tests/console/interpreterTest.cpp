@@ -408,6 +408,22 @@ TEST_F(InterpreterTest, GlobalsDeletedDuringACall)
              "[]\n3");
 }
 
+// Tag numbers too long for the room kept in the constant still make whole tags.
+TEST_F(InterpreterTest, LongTagNumbers)
+{
+   NetStringTable* saved = gNetStringTable;
+   gNetStringTable = nullptr;
+   NetStringTable::create();
+   for (U32 i = 0; i < 100000; i++)
+      gNetStringTable->addString(std::to_string(i).c_str());
+   const std::string tag = result("return 'b';");
+   const std::string again = result("function itpLongTag() { return 'b'; } return itpLongTag() @ itpLongTag();");
+   EXPECT_EQ(tag, "\x01" "100001");
+   EXPECT_EQ(again, "\x01" "100001" "\x01" "100001");
+   NetStringTable::destroy();
+   gNetStringTable = saved;
+}
+
 // ---- Limits ------------------------------------------------------------------------------
 
 TEST_F(InterpreterTest, DeepRecursionStopsAndTheNextScriptRuns)
@@ -420,6 +436,13 @@ TEST_F(InterpreterTest, DeepRecursionStopsAndTheNextScriptRuns)
    EXPECT_EQ(out.find("after"), std::string::npos);
    EXPECT_EQ(gEvalState.stack.size(), 0u);
    EXPECT_EQ(run("echo(\"next\");"), "next");
+
+   // Text evaluated from script counts as a run as well.
+   out = run("function itpDeepEval(%n) { eval(\"itpDeepEval(\" @ %n + 1 @ \");\"); } itpDeepEval(0); echo(\"after\");");
+   EXPECT_NE(out.find("script call depth limit (1000) reached running <input>; the script is stopped."),
+             std::string::npos)
+      << out;
+   EXPECT_EQ(out.find("after"), std::string::npos);
 
    // Values held by enclosing expressions are dropped too.
    out = run("function itpDeepSum(%n) { return 1 + itpDeepSum(%n + 1); } echo(itpDeepSum(0));");
