@@ -4,6 +4,14 @@
 #include <SDL.h>
 #include <cstdlib>
 
+// The system's message-bus library, started with SDL's video and joystick subsystems
+// under a desktop session, keeps a buffer for the life of the process: leak checks of
+// sanitizer builds skip it. A program that defines its own list replaces this one.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+   return "leak:libdbus-1.so\n";
+}
+
 namespace Host {
 
 namespace {

@@ -15,13 +15,6 @@
 #include <string>
 #include <vector>
 
-// The system's message-bus library, loaded by the video subsystem, keeps a buffer for
-// the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-   return "leak:libdbus-1.so\n";
-}
-
 namespace {
 
 std::vector<std::string> gLines;
@@ -443,9 +436,9 @@ TEST_F(WindowMessages, PlatformStepDispatchesHostMessages)
    EXPECT_EQ(InputActionBreak, game.inputs[1].action);
 }
 
-// A real window under the X server: a key event pushed into SDL's queue goes through
-// the SDL translation, the host queue and the window procedure.
-TEST_F(WindowMessages, RealWindowDeliversKeyPress)
+// A real window under the X server: events pushed into SDL's queue go through the SDL
+// translation, the host queue and the window procedure.
+TEST_F(WindowMessages, RealWindowDeliversInput)
 {
    const char* display = std::getenv("DISPLAY");
    if (!display || !*display)
@@ -456,28 +449,68 @@ TEST_F(WindowMessages, RealWindowDeliversKeyPress)
    for (int i = 0; i < 5; i++)
       Platform::process();
    EXPECT_TRUE(gWindowState.windowActive);
+   const Uint32 windowId = SDL_GetWindowID(static_cast<SDL_Window*>(Host::nativeWindow()));
 
-   SDL_Event e = {};
-   e.type = SDL_KEYDOWN;
-   e.key.type = SDL_KEYDOWN;
-   e.key.state = SDL_PRESSED;
-   e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Host::nativeWindow()));
-   e.key.keysym.scancode = SDL_SCANCODE_G;
-   e.key.keysym.sym = SDLK_g;
-   ASSERT_EQ(1, SDL_PushEvent(&e));
-   game.inputs.clear();
+   SDL_Event press = {};
+   press.type = SDL_KEYDOWN;
+   press.key.windowID = windowId;
+   press.key.state = SDL_PRESSED;
+   press.key.keysym.scancode = SDL_SCANCODE_G;
+   press.key.keysym.sym = SDLK_g;
+   SDL_Event enter = press;
+   enter.key.keysym.scancode = SDL_SCANCODE_KP_ENTER;
+   enter.key.keysym.sym = SDLK_KP_ENTER;
+   SDL_Event wheel = {};
+   wheel.type = SDL_MOUSEWHEEL;
+   wheel.wheel.windowID = windowId;
+   wheel.wheel.y = -2;
+   SDL_Event button = {};
+   button.type = SDL_MOUSEBUTTONDOWN;
+   button.button.windowID = windowId;
+   button.button.button = SDL_BUTTON_RIGHT;
+   button.button.state = SDL_PRESSED;
+   SDL_Event motion = {};
+   motion.type = SDL_MOUSEMOTION;
+   motion.motion.windowID = windowId;
+   motion.motion.x = 17;
+   motion.motion.y = 23;
+
+   struct
+   {
+      SDL_Event event;
+      U16 deviceType, objectType, objectInstance, character;
+      F32 value;
+   } cases[] = {
+      {press, KeyboardDeviceType, InputObjectKey, KeyG, 'g', 1.0f},
+      {enter, KeyboardDeviceType, InputObjectKey, KeyNumpadEnter, '\r', 1.0f},
+      {wheel, MouseDeviceType, InputObjectZAxis, 0, 0, -240.0f},
+      {button, MouseDeviceType, InputObjectButton, 0x101, 0, 1.0f},
+   };
+   for (auto& c : cases)
+   {
+      game.inputs.clear();
+      ASSERT_EQ(1, SDL_PushEvent(&c.event));
+      Platform::process();
+      bool seen = false;
+      for (const InputEvent& e : game.inputs)
+         if (e.objectType == c.objectType && e.objectInstance == c.objectInstance)
+         {
+            seen = true;
+            EXPECT_EQ(c.deviceType, e.deviceType);
+            EXPECT_EQ(c.character, e.character);
+            EXPECT_EQ(c.value, e.value);
+         }
+      EXPECT_TRUE(seen) << c.objectInstance;
+   }
+
+   game.moves.clear();
+   ASSERT_EQ(1, SDL_PushEvent(&motion));
    Platform::process();
    Host::destroyWindow();
-
-   bool seen = false;
-   for (const InputEvent& event : game.inputs)
-      if (event.objectType == InputObjectKey && event.objectInstance == KeyG && event.action == InputActionMake)
-      {
-         seen = true;
-         EXPECT_EQ('g', event.character);
-         EXPECT_EQ(KeyboardDeviceType, event.deviceType);
-      }
-   EXPECT_TRUE(seen);
+   bool moved = false;
+   for (const MouseMoveEvent& m : game.moves)
+      moved = moved || (m.x == 17 && m.y == 23);
+   EXPECT_TRUE(moved);
 }
 
 }  // namespace
