@@ -24,6 +24,7 @@
 #include "platform/platformNet.h"
 #include "sim/netStringTable.h"
 #include "ygl/gBitmap.h"
+#include "ygl/gTexManager.h"
 #include "ygl/legacyFont.h"
 #include "host/host.h"
 #include <cstdio>
@@ -132,6 +133,7 @@ bool initLibraries()
    PlatformAssert::create();
    FrameAllocator::init(FrameAllocatorSize);
    InternedStringTable::create();
+   TextureManager::create();
 
    ResourceManager::create();
    ResourceManager->registerExtension(".kqf", createShapeResource);
@@ -179,12 +181,16 @@ void shutdownLibraries()
 {
    if (ResourceManager)
       ResourceManager->purge();
+   if (TextureManager::isCreated())
+      TextureManager::preDestroy();
    Platform::shutdown();
    NetStringTable::destroy();
    Con::shutdown();
    for (Namespace* ns = Namespace::getFirst(); ns; ns = ns->mNext)
       Namespace::releaseCode(ns);
    ResourceManager::destroy();
+   if (TextureManager::isCreated())
+      TextureManager::destroy();
    InternedStringTable::destroy();
    FrameAllocator::destroy();
    PlatformAssert::destroy();
