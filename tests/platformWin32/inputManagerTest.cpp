@@ -8,6 +8,7 @@
 #include "console/consoleExecute.h"
 #include "core/stringTable.h"
 #include "host/hostWindow.h"
+#include <SDL.h>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -527,6 +528,54 @@ TEST_F(InputManagerTest, ActivationFollowsPreferencesAndWindowMode)
    Con::executef(1, "echoInputState");
    EXPECT_TRUE(sawLine("DirectInput is not enabled."));
    EXPECT_STREQ("", Con::executef(2, "getJoystickAxes", "0"));
+}
+
+// The SDL backend with a virtual game pad: the polled state is laid out as the device
+// asked, and its axes, buttons and hat arrive as events.
+TEST_F(InputManagerTest, SdlJoystickIsPolled)
+{
+   Host::setInputBackend(nullptr);
+   ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_JOYSTICK)) << SDL_GetError();
+   S32 index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 1);
+   ASSERT_GE(index, 0) << SDL_GetError();
+   SDL_Joystick* pad = SDL_JoystickOpen(index);
+   ASSERT_NE(nullptr, pad);
+
+   Input::gJoystickEnabled = true;
+   Input::init();
+   Input::activate();
+   ASSERT_NE(nullptr, manager());
+   DInputDevice* device = manager()->findDevice(DInputDevice::JoystickType, 0);
+   ASSERT_NE(nullptr, device);
+   EXPECT_STREQ("joystick0", device->getName());
+   EXPECT_TRUE(device->isPolled());
+   EXPECT_TRUE(device->isAcquired());
+   EXPECT_STREQ("2\tX\tY", Con::executef(2, "getJoystickAxes", "0"));
+
+   SDL_JoystickSetVirtualAxis(pad, 0, 32767);
+   SDL_JoystickSetVirtualAxis(pad, 1, -32768);
+   manager()->process();
+   std::vector<InputEvent> events = take();
+   ASSERT_EQ(2u, events.size());
+   EXPECT_FLOAT_EQ(1.0f, events[0].value);
+   EXPECT_FLOAT_EQ(-1.0f, events[1].value);
+   EXPECT_EQ(JoystickDeviceType, events[0].deviceType);
+
+   SDL_JoystickSetVirtualButton(pad, 1, SDL_PRESSED);
+   SDL_JoystickSetVirtualHat(pad, 0, SDL_HAT_RIGHT);
+   manager()->process();
+   events = take();
+   ASSERT_EQ(4u, events.size());
+   EXPECT_EQ(InputObjectButton, events[2].objectType);
+   EXPECT_EQ(0x101, events[2].objectInstance);
+   EXPECT_EQ(InputActionMake, events[2].action);
+   EXPECT_EQ(InputObjectPov, events[3].objectType);
+   EXPECT_EQ(InputPovRight, events[3].objectInstance);
+
+   Input::destroy();
+   SDL_JoystickClose(pad);
+   SDL_JoystickDetachVirtual(index);
+   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 }  // namespace
