@@ -358,6 +358,53 @@ TEST_F(StreamSources, CulledStreamsGiveUpTheirBuffersAndComeBack)
    EXPECT_EQ(counts.busyVoices + counts.streaming + counts.looping, 0u);
 }
 
+TEST_F(StreamSources, CulledSoundsComeBackOnlyAboveTheThreshold)
+{
+   // Three looping sounds lose their voices: one scoring exactly 0.1, one
+   // scoring 0.11, and a 3D one that the listener has left behind.
+   AudioDescriptionValues atThreshold = describe(0.1f, false, true);
+   AudioDescriptionValues above = describe(0.11f, false, true);
+   AudioDescriptionValues far = describe(0.5f, false, true);
+   far.is3D = true;
+   far.maxDistance = 10.0f;
+   MatrixF place;
+   place.setPosition(Point3F(0.0f, 5.0f, 0.0f));
+   AudioHandle handles[3] = {alxCreateSource(&atThreshold, "tone.wav"), alxCreateSource(&above, "tone.wav"),
+                             alxCreateSource(&far, "tone.wav", &place)};
+   for (AudioHandle h : handles)
+      ASSERT_EQ(alxPlay(h), h);
+   AudioDescriptionValues loud = describe(0.9f, false, true);
+   std::vector<AudioHandle> louder;
+   for (int i = 0; i < 16; i++)
+   {
+      louder.push_back(alxCreateSource(&loud, "tone.wav"));
+      ASSERT_EQ(alxPlay(louder.back()), louder.back());
+   }
+   ASSERT_EQ(alxGetCounts().culledLooping, 3u);
+   F32 listener[3] = {0.0f, 20.0f, 0.0f};
+   alListenerfv(AL_POSITION, listener);
+
+   for (int i = 0; i < 3; i++)
+      alxStop(louder[i]);
+   // Too soon after the cull: nothing returns.
+   alxUpdate();
+   EXPECT_EQ(alxGetCounts().culledLooping, 3u);
+   Host::sleepMilliseconds(520);
+   alxUpdate();
+   EXPECT_FALSE(alxIsPlaying(handles[0]));
+   EXPECT_TRUE(alxIsPlaying(handles[1]));
+   EXPECT_FALSE(alxIsPlaying(handles[2]));
+   EXPECT_EQ(alxGetCounts().culledLooping, 2u);
+
+   // The listener comes closer: the 3D sound scores again and returns.
+   listener[1] = 6.0f;
+   alListenerfv(AL_POSITION, listener);
+   alxUpdate();
+   EXPECT_TRUE(alxIsPlaying(handles[2]));
+   EXPECT_FALSE(alxIsPlaying(handles[0]));
+   EXPECT_EQ(alxGetCounts().culledLooping, 1u);
+}
+
 TEST_F(StreamSources, StreamCulledBeforeItStartsWaitsForPlay)
 {
    AudioDescriptionValues quiet = describe(0.2f, true);
