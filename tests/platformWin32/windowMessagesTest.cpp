@@ -513,4 +513,48 @@ TEST_F(WindowMessages, RealWindowDeliversInput)
    EXPECT_TRUE(moved);
 }
 
+// With the keyboard read by the input manager, a key pressed in the real window arrives
+// once, through the manager's buffered keyboard.
+TEST_F(WindowMessages, RealWindowKeyboardThroughInputManager)
+{
+   const char* display = std::getenv("DISPLAY");
+   if (!display || !*display)
+      GTEST_SKIP() << "no display";
+   Host::setWindowServices(nullptr);
+   std::string error;
+   ASSERT_TRUE(Host::createWindow("input test", 320, 240, false, &error)) << error;
+   Con::setVariable("$enableDirectInput", "1");
+   Input::init();
+   for (int i = 0; i < 5; i++)
+      Platform::process();
+   ASSERT_TRUE(Input::keyboardReadByManager());
+
+   SDL_Event press = {};
+   press.type = SDL_KEYDOWN;
+   press.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Host::nativeWindow()));
+   press.key.state = SDL_PRESSED;
+   press.key.keysym.scancode = SDL_SCANCODE_K;
+   press.key.keysym.sym = SDLK_k;
+   SDL_Event release = press;
+   release.type = SDL_KEYUP;
+   release.key.state = SDL_RELEASED;
+   game.inputs.clear();
+   ASSERT_EQ(1, SDL_PushEvent(&press));
+   ASSERT_EQ(1, SDL_PushEvent(&release));
+   Platform::process();
+
+   Input::destroy();
+   Con::setVariable("$enableDirectInput", "");
+   Host::destroyWindow();
+
+   std::vector<U8> actions;
+   for (const InputEvent& e : game.inputs)
+      if (e.objectType == InputObjectKey && e.objectInstance == KeyK)
+      {
+         actions.push_back(e.action);
+         EXPECT_EQ('k', e.character);
+      }
+   EXPECT_EQ((std::vector<U8>{InputActionMake, InputActionBreak}), actions);
+}
+
 }  // namespace
