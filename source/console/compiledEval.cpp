@@ -212,7 +212,7 @@ const F64 sPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e
 F64 textToFloat(const char* text)
 {
    const char* p = text;
-   if (!*p)
+   if (!p || !*p)
       return 0;
    const bool negative = *p == '-';
    if (negative || *p == '+')
@@ -519,86 +519,86 @@ ThisLink* sThisLink = nullptr;
 }  // namespace
 
 /// The handlers of the run, in opcode order.
-#define HANDLER_LIST \
-   HANDLER(OP_FUNC_DECL) \
-   HANDLER(OP_CREATE_OBJECT) \
-   HANDLER(OP_ADD_OBJECT) \
-   HANDLER(OP_END_OBJECT) \
-   HANDLER(OP_JMP_IF_FLOAT_FALSE) \
-   HANDLER(OP_JMP_IF_INT_FALSE) \
-   HANDLER(OP_JMP_IF_FLOAT_TRUE) \
-   HANDLER(OP_JMP_IF_INT_TRUE) \
-   HANDLER(OP_JMP_IF_INT_FALSE_KEEP) \
-   HANDLER(OP_JMP_IF_INT_TRUE_KEEP) \
-   HANDLER(OP_JMP) \
-   HANDLER(OP_RETURN) \
-   HANDLER(OP_CMP_EQ) \
-   HANDLER(OP_CMP_GT) \
-   HANDLER(OP_CMP_GE) \
-   HANDLER(OP_CMP_LT) \
-   HANDLER(OP_CMP_LE) \
-   HANDLER(OP_CMP_NE) \
-   HANDLER(OP_XOR) \
-   HANDLER(OP_MOD) \
-   HANDLER(OP_BIT_AND) \
-   HANDLER(OP_BIT_OR) \
-   HANDLER(OP_NOT) \
-   HANDLER(OP_NOT_FLOAT) \
-   HANDLER(OP_COMPLEMENT) \
-   HANDLER(OP_SHR) \
-   HANDLER(OP_SHL) \
-   HANDLER(OP_AND) \
-   HANDLER(OP_OR) \
-   HANDLER(OP_ADD) \
-   HANDLER(OP_SUB) \
-   HANDLER(OP_MUL) \
-   HANDLER(OP_DIV) \
-   HANDLER(OP_NEG) \
-   HANDLER(OP_SET_VAR) \
-   HANDLER(OP_SET_VAR_CREATE) \
-   HANDLER(OP_SET_VAR_ARRAY) \
-   HANDLER(OP_SET_VAR_ARRAY_CREATE) \
-   HANDLER(OP_LOAD_VAR_INT) \
-   HANDLER(OP_LOAD_VAR_FLOAT) \
-   HANDLER(OP_LOAD_VAR_STR) \
-   HANDLER(OP_SAVE_VAR_INT) \
-   HANDLER(OP_SAVE_VAR_FLOAT) \
-   HANDLER(OP_SAVE_VAR_STR) \
-   HANDLER(OP_SET_OBJECT) \
-   HANDLER(OP_SET_OBJECT_NEW) \
-   HANDLER(OP_SET_FIELD) \
-   HANDLER(OP_SET_FIELD_ARRAY) \
-   HANDLER(OP_LOAD_FIELD_INT) \
-   HANDLER(OP_LOAD_FIELD_FLOAT) \
-   HANDLER(OP_LOAD_FIELD_STR) \
-   HANDLER(OP_SAVE_FIELD_INT) \
-   HANDLER(OP_SAVE_FIELD_FLOAT) \
-   HANDLER(OP_SAVE_FIELD_STR) \
-   HANDLER(OP_STR_TO_INT) \
-   HANDLER(OP_STR_TO_FLOAT) \
-   HANDLER(OP_STR_TO_NONE) \
-   HANDLER(OP_FLOAT_TO_INT) \
-   HANDLER(OP_FLOAT_TO_STR) \
-   HANDLER(OP_FLOAT_TO_NONE) \
-   HANDLER(OP_INT_TO_FLOAT) \
-   HANDLER(OP_INT_TO_STR) \
-   HANDLER(OP_INT_TO_NONE) \
-   HANDLER(OP_LOAD_INT) \
-   HANDLER(OP_LOAD_FLOAT) \
-   HANDLER(OP_TAG_TO_STR) \
-   HANDLER(OP_LOAD_STR) \
-   HANDLER(OP_LOAD_IDENT) \
-   HANDLER(OP_CALL_RESOLVE) \
-   HANDLER(OP_CALL) \
-   HANDLER(OP_ADVANCE_STR) \
-   HANDLER(OP_ADVANCE_STR_CHAR) \
-   HANDLER(OP_ADVANCE_STR_COMMA) \
-   HANDLER(OP_ADVANCE_STR_NUL) \
-   HANDLER(OP_REWIND_STR) \
-   HANDLER(OP_TERMINATE_REWIND_STR) \
-   HANDLER(OP_COMPARE_STR) \
-   HANDLER(OP_PUSH) \
-   HANDLER(OP_PUSH_FRAME) \
+#define HANDLER_LIST                                                            \
+   HANDLER(OP_FUNC_DECL)                                                        \
+   HANDLER(OP_CREATE_OBJECT)                                                    \
+   HANDLER(OP_ADD_OBJECT)                                                       \
+   HANDLER(OP_END_OBJECT)                                                       \
+   HANDLER(OP_JMP_IF_FLOAT_FALSE)                                               \
+   HANDLER(OP_JMP_IF_INT_FALSE)                                                 \
+   HANDLER(OP_JMP_IF_FLOAT_TRUE)                                                \
+   HANDLER(OP_JMP_IF_INT_TRUE)                                                  \
+   HANDLER(OP_JMP_IF_INT_FALSE_KEEP)                                            \
+   HANDLER(OP_JMP_IF_INT_TRUE_KEEP)                                             \
+   HANDLER(OP_JMP)                                                              \
+   HANDLER(OP_RETURN)                                                           \
+   HANDLER(OP_CMP_EQ)                                                           \
+   HANDLER(OP_CMP_GT)                                                           \
+   HANDLER(OP_CMP_GE)                                                           \
+   HANDLER(OP_CMP_LT)                                                           \
+   HANDLER(OP_CMP_LE)                                                           \
+   HANDLER(OP_CMP_NE)                                                           \
+   HANDLER(OP_XOR)                                                              \
+   HANDLER(OP_MOD)                                                              \
+   HANDLER(OP_BIT_AND)                                                          \
+   HANDLER(OP_BIT_OR)                                                           \
+   HANDLER(OP_NOT)                                                              \
+   HANDLER(OP_NOT_FLOAT)                                                        \
+   HANDLER(OP_COMPLEMENT)                                                       \
+   HANDLER(OP_SHR)                                                              \
+   HANDLER(OP_SHL)                                                              \
+   HANDLER(OP_AND)                                                              \
+   HANDLER(OP_OR)                                                               \
+   HANDLER(OP_ADD)                                                              \
+   HANDLER(OP_SUB)                                                              \
+   HANDLER(OP_MUL)                                                              \
+   HANDLER(OP_DIV)                                                              \
+   HANDLER(OP_NEG)                                                              \
+   HANDLER(OP_SET_VAR)                                                          \
+   HANDLER(OP_SET_VAR_CREATE)                                                   \
+   HANDLER(OP_SET_VAR_ARRAY)                                                    \
+   HANDLER(OP_SET_VAR_ARRAY_CREATE)                                             \
+   HANDLER(OP_LOAD_VAR_INT)                                                     \
+   HANDLER(OP_LOAD_VAR_FLOAT)                                                   \
+   HANDLER(OP_LOAD_VAR_STR)                                                     \
+   HANDLER(OP_SAVE_VAR_INT)                                                     \
+   HANDLER(OP_SAVE_VAR_FLOAT)                                                   \
+   HANDLER(OP_SAVE_VAR_STR)                                                     \
+   HANDLER(OP_SET_OBJECT)                                                       \
+   HANDLER(OP_SET_OBJECT_NEW)                                                   \
+   HANDLER(OP_SET_FIELD)                                                        \
+   HANDLER(OP_SET_FIELD_ARRAY)                                                  \
+   HANDLER(OP_LOAD_FIELD_INT)                                                   \
+   HANDLER(OP_LOAD_FIELD_FLOAT)                                                 \
+   HANDLER(OP_LOAD_FIELD_STR)                                                   \
+   HANDLER(OP_SAVE_FIELD_INT)                                                   \
+   HANDLER(OP_SAVE_FIELD_FLOAT)                                                 \
+   HANDLER(OP_SAVE_FIELD_STR)                                                   \
+   HANDLER(OP_STR_TO_INT)                                                       \
+   HANDLER(OP_STR_TO_FLOAT)                                                     \
+   HANDLER(OP_STR_TO_NONE)                                                      \
+   HANDLER(OP_FLOAT_TO_INT)                                                     \
+   HANDLER(OP_FLOAT_TO_STR)                                                     \
+   HANDLER(OP_FLOAT_TO_NONE)                                                    \
+   HANDLER(OP_INT_TO_FLOAT)                                                     \
+   HANDLER(OP_INT_TO_STR)                                                       \
+   HANDLER(OP_INT_TO_NONE)                                                      \
+   HANDLER(OP_LOAD_INT)                                                         \
+   HANDLER(OP_LOAD_FLOAT)                                                       \
+   HANDLER(OP_TAG_TO_STR)                                                       \
+   HANDLER(OP_LOAD_STR)                                                         \
+   HANDLER(OP_LOAD_IDENT)                                                       \
+   HANDLER(OP_CALL_RESOLVE)                                                     \
+   HANDLER(OP_CALL)                                                             \
+   HANDLER(OP_ADVANCE_STR)                                                      \
+   HANDLER(OP_ADVANCE_STR_CHAR)                                                 \
+   HANDLER(OP_ADVANCE_STR_COMMA)                                                \
+   HANDLER(OP_ADVANCE_STR_NUL)                                                  \
+   HANDLER(OP_REWIND_STR)                                                       \
+   HANDLER(OP_TERMINATE_REWIND_STR)                                             \
+   HANDLER(OP_COMPARE_STR)                                                      \
+   HANDLER(OP_PUSH)                                                             \
+   HANDLER(OP_PUSH_FRAME)                                                       \
    HANDLER(OP_BREAK)
 
 // ---- The run --------------------------------------------------------------------------------
@@ -717,13 +717,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    SimObject* prevThis = nullptr;
    ThisLink* prevThisLink = nullptr;
    bool thisSet = false;
-#define RESTORE_THIS()                                                                                     \
-   if (thisSet)                                                                                            \
-   {                                                                                                       \
-      sThisLink = callThis.outer;                                                                          \
-      gEvalState.thisObject = prevThisLink ? prevThisLink->object.getObject() : prevThis;                  \
-      callThis.object = nullptr;                                                                           \
-      thisSet = false;                                                                                     \
+#define RESTORE_THIS()                                                                    \
+   if (thisSet)                                                                           \
+   {                                                                                      \
+      sThisLink = callThis.outer;                                                         \
+      gEvalState.thisObject = prevThisLink ? prevThisLink->object.getObject() : prevThis; \
+      callThis.object = nullptr;                                                          \
+      thisSet = false;                                                                    \
    }
    VariableDictionary::Entry*& curVar = gEvalState.currentVariable;
    SimObjectPtr<SimObject> newObject;  // the object being created
@@ -735,45 +735,45 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    F64* const floats = sFloatStack;
    U32 instructionIp = ip;
 
-#define INT_PUSH(value)                                                 \
-   do                                                                   \
-   {                                                                    \
-      if (itop >= IntStackSize)                                      \
-      {                                                                 \
-         stopScript(this, instructionIp, "integer stack overflow");     \
-         goto unwind;                                                   \
-      }                                                                 \
-      ints[++itop] = (value);                                        \
+#define INT_PUSH(value)                                                         \
+   do                                                                           \
+   {                                                                            \
+      if (itop >= IntStackSize)                                                 \
+      {                                                                         \
+         stopScript(this, instructionIp, "integer stack overflow");             \
+         goto unwind;                                                           \
+      }                                                                         \
+      ints[++itop] = (value);                                                   \
    } while (0)
-#define FLOAT_PUSH(value)                                               \
-   do                                                                   \
-   {                                                                    \
-      if (ftop >= FloatStackSize)                                  \
-      {                                                                 \
-         stopScript(this, instructionIp, "float stack overflow");       \
-         goto unwind;                                                   \
-      }                                                                 \
-      floats[++ftop] = (value);                                    \
+#define FLOAT_PUSH(value)                                                       \
+   do                                                                           \
+   {                                                                            \
+      if (ftop >= FloatStackSize)                                               \
+      {                                                                         \
+         stopScript(this, instructionIp, "float stack overflow");               \
+         goto unwind;                                                           \
+      }                                                                         \
+      floats[++ftop] = (value);                                                 \
    } while (0)
    // Pops are checked against what this run pushed, so damaged code cannot
    // take values of an enclosing run.
-#define NEED_INTS(count)                                                \
-   if (itop < entryIntTop + (count))                                 \
-   {                                                                    \
-      stopScript(this, instructionIp, "integer stack underflow");       \
-      goto unwind;                                                      \
+#define NEED_INTS(count)                                                        \
+   if (itop < entryIntTop + (count))                                            \
+   {                                                                            \
+      stopScript(this, instructionIp, "integer stack underflow");               \
+      goto unwind;                                                              \
    }
-#define NEED_FLOATS(count)                                              \
-   if (ftop < entryFloatTop + (count))                             \
-   {                                                                    \
-      stopScript(this, instructionIp, "float stack underflow");         \
-      goto unwind;                                                      \
+#define NEED_FLOATS(count)                                                      \
+   if (ftop < entryFloatTop + (count))                                          \
+   {                                                                            \
+      stopScript(this, instructionIp, "float stack underflow");                 \
+      goto unwind;                                                              \
    }
-#define STRING_OP(call)                                                 \
-   if (!(call))                                                         \
-   {                                                                    \
-      stopScript(this, instructionIp, "string stack overflow");         \
-      goto unwind;                                                      \
+#define STRING_OP(call)                                                         \
+   if (!(call))                                                                 \
+   {                                                                            \
+      stopScript(this, instructionIp, "string stack overflow");                 \
+      goto unwind;                                                              \
    }
 
    // Handlers end with NEXT: the next instruction is fetched and dispatched
@@ -785,12 +785,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_INVALID,
    };
    U32 instruction;
-#define NEXT                                                                        \
-   do                                                                               \
-   {                                                                                \
-      instructionIp = ip;                                                           \
-      instruction = opcodeOf(code[ip++]);                                           \
-      goto* handlers[instruction < OpcodeCount ? instruction : OpcodeCount];        \
+#define NEXT                                                                    \
+   do                                                                           \
+   {                                                                            \
+      instructionIp = ip;                                                       \
+      instruction = opcodeOf(code[ip++]);                                       \
+      goto* handlers[instruction < OpcodeCount ? instruction : OpcodeCount];    \
    } while (0)
 
    instructionIp = ip;
