@@ -19,10 +19,6 @@ using namespace bitmapTest;
 
 extern bool gRedrawEnabled;
 
-extern "C" const char* __lsan_default_suppressions()
-{
-   return "leak:libdbus-1.so\n";
-}
 
 namespace {
 
