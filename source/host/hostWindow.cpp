@@ -399,6 +399,27 @@ void minimizeWindow()
       SDL_MinimizeWindow(gWindow);
 }
 
+bool waitForInput(U32 timeoutMs)
+{
+   if (!gWindow)
+      return waitForMessage(timeoutMs);
+   // SDL's queue and the host queue are watched in turn, in short slices.
+   const U32 SliceMs = 10;
+   const U64 start = monotonicNanoseconds();
+   for (;;)
+   {
+      Message m;
+      if (peekMessage(m, false))
+         return true;
+      U64 elapsedMs = (monotonicNanoseconds() - start) / 1000000ull;
+      if (elapsedMs >= timeoutMs)
+         return false;
+      U64 left = timeoutMs - elapsedMs;
+      if (SDL_WaitEventTimeout(nullptr, int(left < SliceMs ? left : SliceMs)))
+         return true;
+   }
+}
+
 void pumpWindowEvents()
 {
    if (!gVideoUp)

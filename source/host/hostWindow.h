@@ -138,6 +138,10 @@ bool getWindowSize(S32& width, S32& height);
 void setWindowSize(S32 width, S32 height);
 void minimizeWindow();
 
+/// Waits until a message or window input arrives, or timeoutMs passes; true when
+/// something is waiting. Without a window this is waitForMessage.
+bool waitForInput(U32 timeoutMs);
+
 /// Takes every waiting SDL event and posts the matching messages (and feeds the
 /// buffered keyboard and mouse devices of the input backend). Does nothing before SDL
 /// video is up.

@@ -108,7 +108,7 @@ void process()
    bool journalPlaying = gGame && gGame->getJournalMode() == GameInterface::JournalPlay;
    BackgroundSleep sleep = chooseBackgroundSleep(journalPlaying);
    if (sleep.kind == BackgroundSleep::UntilInput)
-      Host::waitForMessage(sleep.ms);
+      Host::waitForInput(sleep.ms);
    else if (sleep.kind == BackgroundSleep::Plain)
       Host::sleepMilliseconds(sleep.ms);
 

@@ -505,6 +505,8 @@ TEST_F(WindowMessages, RealWindowDeliversInput)
 
    game.moves.clear();
    ASSERT_EQ(1, SDL_PushEvent(&motion));
+   // Waiting for input in the background wakes for window input, not only for messages.
+   EXPECT_TRUE(Host::waitForInput(60000));
    Platform::process();
    Host::destroyWindow();
    bool moved = false;
