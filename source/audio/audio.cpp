@@ -875,7 +875,11 @@ void alxReleaseStoppedSources()
                   sCulledStreaming.push_back(stream);
                }
                else
+               {
+                  // Its buffers leave the source before another sound takes it.
                   stream->finished = true;
+                  stream->close();
+               }
             }
          }
       }

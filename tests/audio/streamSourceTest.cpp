@@ -180,8 +180,18 @@ TEST_F(StreamSources, StreamThatEndsPlaysOnceAndFreesItsVoice)
          EXPECT_NE(sourceInt(source, AL_SOURCE_STATE), AL_PLAYING) << file;
       }
       EXPECT_EQ(alxGetCounts().busyVoices, 0u);
+      EXPECT_FALSE(stream->isOpen);
+
+      // Its freed voice serves the next sound, which stopping the finished
+      // stream leaves alone.
+      AudioDescriptionValues next = describe(1.0f, false, true);
+      AudioHandle other = alxCreateSource(&next, "tone.wav");
+      ASSERT_EQ(findALSource(other), source) << file;
+      ASSERT_EQ(alxPlay(other), other);
       alxStop(handle);
       EXPECT_EQ(alxGetCounts().streaming, 0u);
+      EXPECT_TRUE(alxIsPlaying(other)) << file;
+      alxStop(other);
    }
 }
 
