@@ -6,6 +6,8 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -65,6 +67,19 @@ ALint sourceInt(ALuint source, ALenum parameter)
 
 }  // namespace
 
+void VorbisStreamSource::reportFault(const char* format, ...)
+{
+   if (mFaultReported)
+      return;
+   mFaultReported = true;
+   char text[1024];
+   va_list args;
+   va_start(args, format);
+   std::vsnprintf(text, sizeof(text), format, args);
+   va_end(args);
+   Con::errorf("%s", text);
+}
+
 VorbisStreamSource::VorbisStreamSource(const char* name)
 {
    filename = name;
@@ -110,7 +125,7 @@ bool VorbisStreamSource::open()
    mStream = ResourceManager ? ResourceManager->openStream(filename) : nullptr;
    if (!mStream)
    {
-      Con::errorf("VorbisStreamSource: cannot open '%s'", filename);
+      reportFault("VorbisStreamSource: cannot open '%s'", filename);
       return false;
    }
 
@@ -121,7 +136,7 @@ bool VorbisStreamSource::open()
    callbacks.tell_func = tellInStream;
    if (ov_open_callbacks(mStream, mReader, nullptr, 0, callbacks) < 0)
    {
-      Con::errorf("VorbisStreamSource: '%s' is not an Ogg Vorbis file", filename);
+      reportFault("VorbisStreamSource: '%s' is not an Ogg Vorbis file", filename);
       closeReader();
       return false;
    }
@@ -141,7 +156,7 @@ bool VorbisStreamSource::open()
       fault = "sound too long";
    if (fault)
    {
-      Con::errorf("VorbisStreamSource: '%s': %s", filename, fault);
+      reportFault("VorbisStreamSource: '%s': %s", filename, fault);
       closeReader();
       return false;
    }

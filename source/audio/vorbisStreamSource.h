@@ -34,6 +34,9 @@ public:
    bool hasBuffers() const { return mBuffersMade; }
 
 private:
+   /// Prints a file's fault the first time only: a looping stream is opened
+   /// again on every restart.
+   void reportFault(const char* format, ...) ENGINE_PRINTF(2, 3);
    /// Decodes up to BufferSize bytes into the chunk; the byte count.
    U32 readChunk();
    U32 nextChunk();
@@ -57,4 +60,5 @@ private:
    int mSection = 0;
    OggVorbis_File* mReader = nullptr;
    U8* mChunk = nullptr;
+   bool mFaultReported = false;
 };

@@ -4,6 +4,8 @@
 #include "core/resManager.h"
 #include "platform/platformMemory.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -16,6 +18,19 @@ U32 bytesLeftIn(Stream* stream)
 }
 
 }  // namespace
+
+void WavStreamSource::reportFault(const char* format, ...)
+{
+   if (mFaultReported)
+      return;
+   mFaultReported = true;
+   char text[1024];
+   va_list args;
+   va_start(args, format);
+   std::vsnprintf(text, sizeof(text), format, args);
+   va_end(args);
+   Con::errorf("%s", text);
+}
 
 WavStreamSource::WavStreamSource(const char* name)
 {
@@ -97,7 +112,7 @@ bool WavStreamSource::readHeader()
    }
    if (fault)
    {
-      Con::errorf("WavStreamSource: '%s': %s", filename, fault);
+      reportFault("WavStreamSource: '%s': %s", filename, fault);
       return false;
    }
 
@@ -176,7 +191,7 @@ bool WavStreamSource::open()
    mStream = ResourceManager ? ResourceManager->openStream(filename) : nullptr;
    if (!mStream)
    {
-      Con::errorf("WavStreamSource: cannot open '%s'", filename);
+      reportFault("WavStreamSource: cannot open '%s'", filename);
       return false;
    }
    if (!readHeader())

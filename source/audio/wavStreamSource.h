@@ -31,6 +31,9 @@ public:
    bool hasBuffers() const { return mBuffersMade; }
 
 private:
+   /// Prints a file's fault the first time only: a looping stream is opened
+   /// again on every restart.
+   void reportFault(const char* format, ...) ENGINE_PRINTF(2, 3);
    /// Finds the format and data chunks; false (with a console error) for a
    /// file that holds no PCM data this source can play.
    bool readHeader();
@@ -55,4 +58,5 @@ private:
    U32 mBuffersQueued = 0;
    bool mBuffersMade = false;
    U8* mChunk = nullptr;
+   bool mFaultReported = false;
 };

@@ -252,6 +252,16 @@ TEST_F(StreamSources, DamagedFilesAreRefusedWithAMessage)
    }
    EXPECT_EQ(alxGetCounts().streaming, 0u);
    EXPECT_EQ(alxGetCounts().busyVoices, 0u);
+
+   // A looping one is tried again on every restart, but reported once.
+   lines().clear();
+   AudioDescriptionValues loop = describe(1.0f, true, true);
+   AudioHandle looping = alxCreateSource(&loop, "text.ogg");
+   ASSERT_EQ(alxPlay(looping), looping);
+   for (int i = 0; i < 4; i++)
+      alxUpdate();
+   EXPECT_EQ(countLines("is not an Ogg Vorbis file"), 1);
+   EXPECT_FALSE(alxIsPlaying(looping));
 }
 
 TEST_F(StreamSources, WaveStreamsHaveNoClock)
