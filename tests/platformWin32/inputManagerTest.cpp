@@ -102,6 +102,7 @@ protected:
    CaptureGame game;
    FakeInputBackend backend;
    Host::InputBackend* previousBackend = nullptr;
+   WindowHooks savedWindowHooks = gWindowHooks;
 
    void SetUp() override
    {
@@ -126,7 +127,7 @@ protected:
    {
       Input::destroy();
       Con::removeConsumer(collect);
-      gWindowHooks = WindowHooks();
+      gWindowHooks = savedWindowHooks;
       Platform::resetWindowState();
       Host::setInputBackend(previousBackend);
       Con::setVariable("$enableDirectInput", "");

@@ -116,6 +116,8 @@ protected:
    CaptureGame game;
    FakeWindow window;
    Host::WindowServices* previousServices = nullptr;
+   PlatformHooks savedPlatformHooks = gPlatformHooks;
+   WindowHooks savedWindowHooks = gWindowHooks;
 
    void SetUp() override
    {
@@ -131,6 +133,7 @@ protected:
       window.rect = {100, 100, 740, 580};
       previousServices = Host::setWindowServices(&window);
       gPlatformHooks = PlatformHooks();
+      gWindowHooks = WindowHooks();
       Platform::installWindowHooks();
       Input::installHooks();
       Input::destroy();
@@ -148,7 +151,8 @@ protected:
       Platform::resetKeyboardState();
       gPlatformState.queueWindowMessages = false;
       gPlatformState.focusLost = false;
-      gPlatformHooks = PlatformHooks();
+      gPlatformHooks = savedPlatformHooks;
+      gWindowHooks = savedWindowHooks;
       Host::setWindowServices(previousServices);
       Host::resetMessageQueue();
    }
