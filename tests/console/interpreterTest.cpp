@@ -573,6 +573,19 @@ TEST_F(InterpreterObjectTest, MethodsClassesAndParent)
                 ") ItpBall -> ItpSphere -> ItpShape -> ScriptObject -> SimObject\n[]");
 }
 
+TEST_F(InterpreterObjectTest, NoCallsSkipsCreationAndLongIndexesStayWhole)
+{
+   EXPECT_EQ(run("%o = new ScriptObject(ItpNoCallsObj) { a = 1; }; $itpNoCallsId = %o;", -1, true), "");
+   EXPECT_EQ(find("ItpNoCallsObj"), nullptr);
+   EXPECT_STREQ(Con::getVariable("$itpNoCallsId"), "0");
+
+   // An array index of any length reaches the object whole.
+   const std::string index(300, 'i');
+   const std::string script = "new ScriptObject(ItpLongIndex); ItpLongIndex.f[\"" + index + "\"] = 5;"
+                              "echo(ItpLongIndex.f[\"" + index + "\"]);";
+   EXPECT_EQ(run(script.c_str()), "5");
+}
+
 // The this-object of natives is put back after every method call, also when
 // the object it held was deleted during the call.
 TEST_F(InterpreterObjectTest, ThisObjectRestoredAfterMethods)
