@@ -331,25 +331,11 @@ private:
 /// holds: below the working directory only, and inside a directory.
 bool isWritablePath(const char* path)
 {
-   if (!path || !path[0] || path[0] == '/' || path[0] == '\\' || path[0] == '~')
+   if (!Platform::isValidWritePath(path))
       return false;
-   bool hasSeparator = false;
-   const char* component = path;
-   for (const char* p = path;; p++)
-   {
-      if (*p == ':')
-         return false;
-      if (*p == '/' || *p == '\\' || *p == 0)
-      {
-         if (p - component == 2 && component[0] == '.' && component[1] == '.')
-            return false;
-         if (!*p)
-            break;
-         hasSeparator = true;
-         component = p + 1;
-      }
-   }
-   return hasSeparator && path[std::strlen(path) - 1] != '/' && path[std::strlen(path) - 1] != '\\';
+   const dsize_t len = std::strlen(path);
+   const bool hasSeparator = std::strpbrk(path, "/\\") != nullptr;
+   return hasSeparator && path[len - 1] != '/' && path[len - 1] != '\\';
 }
 
 bool openForWrite(const char* path, FileStream& stream)

@@ -252,28 +252,6 @@ bool appendVariableName(std::string& out, const char* name)
    return true;
 }
 
-// The write-path rule: '\' becomes '/'; an empty path, a leading '/' or '~',
-// any ':' and any ".." component are refused.
-bool makeWritePath(const char* name, std::string& path)
-{
-   path = name ? name : "";
-   for (char& c : path)
-      if (c == '\\')
-         c = '/';
-   if (path.empty() || path[0] == '/' || path[0] == '~' || path.find(':') != std::string::npos)
-      return false;
-   dsize_t start = 0;
-   while (start <= path.size())
-   {
-      dsize_t end = path.find('/', start);
-      if (end == std::string::npos)
-         end = path.size();
-      if (path.compare(start, end - start, "..") == 0)
-         return false;
-      start = end + 1;
-   }
-   return true;
-}
 
 }  // namespace
 
@@ -549,7 +527,7 @@ void VariableDictionary::exportVariables(const char* pattern, const char* fileNa
    {
       stream = engineNew<FileStream>();
       bool opened = false;
-      if (makeWritePath(fileName, path))
+      if (Platform::makeWritePath(fileName, path))
       {
          if (append)
             opened = stream->open(path.c_str(), FileStream::ReadWrite) &&

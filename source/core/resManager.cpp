@@ -778,20 +778,7 @@ void ResourceManager::clearMissingFileList()
 
 bool ResourceManager::isValidWriteFileName(const char* path)
 {
-   if (!path || !*path || path[0] == '/' || path[0] == '\\' || path[0] == '~' || std::strchr(path, ':'))
-      return false;
-   const char* component = path;
-   while (true)
-   {
-      const char* end = component;
-      while (*end && *end != '/' && *end != '\\')
-         end++;
-      if (end - component == 2 && component[0] == '.' && component[1] == '.')
-         return false;
-      if (!*end)
-         return true;
-      component = end + 1;
-   }
+   return Platform::isValidWritePath(path);
 }
 
 bool ResourceManager::openFileForWrite(const char* path, FileStream& stream, FileAccessMode mode)

@@ -658,4 +658,33 @@ void setExcludedDirectoriesLoader(void (*loader)())
    sExcludedLoader = loader;
 }
 
+bool isValidWritePath(const char* path)
+{
+   if (!path || !*path || path[0] == '/' || path[0] == '\\' || path[0] == '~' || std::strchr(path, ':'))
+      return false;
+   const char* component = path;
+   while (true)
+   {
+      const char* end = component;
+      while (*end && *end != '/' && *end != '\\')
+         end++;
+      if (end - component == 2 && component[0] == '.' && component[1] == '.')
+         return false;
+      if (!*end)
+         return true;
+      component = end + 1;
+   }
+}
+
+bool makeWritePath(const char* path, std::string& out)
+{
+   if (!isValidWritePath(path))
+      return false;
+   out = path;
+   for (char& c : out)
+      if (c == '\\')
+         c = '/';
+   return true;
+}
+
 }  // namespace Platform

@@ -9,6 +9,7 @@
 // Listings are sorted by name.
 #include "core/stringTable.h"
 #include "core/tVector.h"
+#include <string>
 #include "platform/types.h"
 
 /// One file of a listing.
@@ -92,6 +93,12 @@ bool resolvePath(const char* path, char* resolved, U32 resolvedSize);
 /// Creates every directory up to the last '/' of path (the part after it is a
 /// file name). Existing directories are reused whatever their letter case.
 bool createPath(const char* path);
+/// The write-path rule for files the engine writes on a script's behalf: with '\'
+/// read as '/', an empty path, a leading '/' or '~', any ':' and any ".."
+/// component are refused.
+bool isValidWritePath(const char* path);
+/// As isValidWritePath; on success out is the path with '\\' turned into '/'.
+bool makeWritePath(const char* path, std::string& out);
 /// Deletes a file (never a directory).
 bool fileDelete(const char* path);
 /// Copies a file, or a directory tree, below the working directory to another

@@ -4,6 +4,7 @@
 // engine heap: the engine heap's own calls are profiled, and zones are entered
 // during static construction before anything else is set up.
 #include "platform/profiler.h"
+#include "platform/platformFile.h"
 #include "console/console.h"
 #include "host/host.h"
 #include "host/hostFiles.h"
@@ -90,26 +91,6 @@ U32 hashNameNoCase(const char* name)
    return h;
 }
 
-// Applies the write-path rule to a dump file name: '\' becomes '/', and an empty
-// name, a leading '/' or '~', any ':' and any ".." component are refused.
-bool makeWritePath(const char* name, std::string& path)
-{
-   path = name ? name : "";
-   std::replace(path.begin(), path.end(), '\\', '/');
-   if (path.empty() || path[0] == '/' || path[0] == '~' || path.find(':') != std::string::npos)
-      return false;
-   size_t start = 0;
-   while (start <= path.size())
-   {
-      size_t end = path.find('/', start);
-      if (end == std::string::npos)
-         end = path.size();
-      if (path.compare(start, end - start, "..") == 0)
-         return false;
-      start = end + 1;
-   }
-   return true;
-}
 
 inline F64 percentOf(F64 value, F64 total) { return total > 0.0 ? 100.0 * value / total : 0.0; }
 
@@ -383,7 +364,7 @@ bool Profiler::dumpToFile(const char* fileName)
       Con::errorf("Profiler::dumpToFile - file name longer than %u characters refused.", MaxFileNameLength);
       return false;
    }
-   if (!makeWritePath(fileName, path))
+   if (!Platform::makeWritePath(fileName, path))
    {
       Con::errorf("Profiler::dumpToFile - refused file name \"%s\" (a relative path without ':' or \"..\" is needed).",
                   fileName ? fileName : "");
