@@ -1475,12 +1475,12 @@ dispatch:
          {
             if (!entry && !noCalls)
             {
-               Con::warnf(ConsoleTypeScript, "%s: Unknown command %s.", fileLine(this, callIp), fnName);
+               Con::warnf("%s: Unknown command %s.", fileLine(this, callIp), fnName);
                if (kind == 1)
                {
                   char chain[1024];
                   Namespace::getChainText(objectNamespace, chain, sizeof(chain));
-                  Con::warnf(ConsoleTypeScript, "  Object %s(%d) %s", nameText(object->getName()),
+                  Con::warnf("  Object %s(%d) %s", nameText(object->getName()),
                              S32(object->getId()), chain);
                }
             }
