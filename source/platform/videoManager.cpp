@@ -267,7 +267,7 @@ bool setDevice(const char* name, U32 width, U32 height, U32 bpp, bool fullScreen
 
    // Only a current context can be asked; without one the size reads as 0.
    GLint maxTextureSize = 0;
-   if (wglGetCurrentContext())
+   if (gRenderContext && wglGetCurrentContext() == gRenderContext)
       glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
    if (maxTextureSize > 0)
       Con::printf("Max Texture Size reported as: %d", maxTextureSize);

@@ -692,14 +692,20 @@ TEST_F(VideoManager, OpenGLDeviceDrawsOnTheDisplay)
    std::string info = run("return getVideoDriverInfo();");
    EXPECT_EQ(std::count(info.begin(), info.end(), '\t'), 3) << info;
 
+   // Clears the frame and reads a pixel near the top right corner (near the origin when
+   // width and height are 0) before the swap.
    auto clearAndReadBack = [&](F32 r, F32 g, F32 b, U32 width, U32 height) {
-      glViewport(0, 0, GLsizei(width), GLsizei(height));
+      // The drawable takes a new window size at the next frame.
+      Host::pumpWindowEvents();
+      device->swapBuffers();
+      if (width && height)
+         glViewport(0, 0, GLsizei(width), GLsizei(height));
       glClearColor(r, g, b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT);
       glFinish();
       GLubyte pixel[4] = {};
       glReadBuffer(GL_BACK);
-      glReadPixels(GLint(width) - 2, GLint(height) - 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+      glReadPixels(width ? GLint(width) - 2 : 2, height ? GLint(height) - 2 : 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
       device->swapBuffers();
       EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
       return std::vector<int>{pixel[0], pixel[1], pixel[2]};
@@ -727,6 +733,23 @@ TEST_F(VideoManager, OpenGLDeviceDrawsOnTheDisplay)
    EXPECT_EQ(Video::gCurrentMode, Resolution(1024, 768, 32));
    EXPECT_TRUE(device->setScreenMode(1024, 768, 32, false, false, false));
    EXPECT_TRUE(gLines.size() == 1);
+
+   // Full screen at the display's mode and back, keeping the context (same depth).
+   Con::addCommand(nullptr, "ChangingToFullScreen", recordCall, "", 2, 2);
+   gLines.clear();
+   gCalls.clear();
+   EXPECT_EQ(run("return toggleFullScreen();"), "1");
+   EXPECT_TRUE(Video::gFullScreen);
+   EXPECT_EQ(countCalls("ChangingToFullScreen 1"), 1);
+   EXPECT_EQ(run("return isFullScreen();"), "1");
+   EXPECT_EQ(Video::gCurrentMode, Resolution(1280, 1024, 32));
+   // Without a window manager the drawable may keep its old size: read near the origin.
+   EXPECT_EQ(clearAndReadBack(0.0f, 0.0f, 1.0f, 0, 0), (std::vector<int>{0, 0, 255}));
+   gLines.clear();
+   EXPECT_EQ(run("return toggleFullScreen();"), "1");
+   EXPECT_FALSE(Video::gFullScreen);
+   EXPECT_EQ(countCalls("ChangingToFullScreen 0"), 1);
+   EXPECT_EQ(clearAndReadBack(1.0f, 1.0f, 0.0f, 0, 0), (std::vector<int>{255, 255, 0}));
 
    gLines.clear();
    Video::destroy();
