@@ -24,6 +24,7 @@
 #include "platform/platformNet.h"
 #include "sim/netStringTable.h"
 #include "ygl/gBitmap.h"
+#include "ygl/gFont.h"
 #include "ygl/gTexManager.h"
 #include "ygl/legacyFont.h"
 #include "host/host.h"
@@ -139,6 +140,7 @@ bool initLibraries()
    ResourceManager->registerExtension(".kqf", createShapeResource);
    GBitmap::registerResourceTypes();
    GOldFont::registerResourceType();
+   GFont::registerResourceType();
 
    Con::init();
    ConsoleParser::registerScriptParser();
