@@ -7,6 +7,7 @@
 #include "platformWin32/winDirectInput.h"
 #include "game/demoGame.h"
 #include "console/console.h"
+#include "platform/platformMemory.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
@@ -65,7 +66,7 @@ void freeDeviceAt(U32 index)
    if (device == sCurrent)
       sCurrent = nullptr;
    sDevices.erase(index);
-   delete device;
+   engineDelete(device);
 }
 
 void applyBaseGamma(DisplayDevice* device)
@@ -323,7 +324,7 @@ void destroy()
       sCurrent->shutdown();
    }
    for (DisplayDevice* device : sDevices)
-      delete device;
+      engineDelete(device);
    sDevices.clear();
    sCurrent = nullptr;
    sActive = false;

@@ -3,6 +3,7 @@
 #include "platformWin32/winWindowSetup.h"
 #include "platform/platform.h"
 #include "console/console.h"
+#include "platform/platformMemory.h"
 #include "console/consoleExecute.h"
 #include "host/hostDisplay.h"
 #include "host/hostWindow.h"
@@ -61,7 +62,7 @@ DisplayDevice* probeD3DDevice()
    GLLoader::unload();
    if (!usable)
       return nullptr;
-   D3DDevice* device = new D3DDevice();
+   D3DDevice* device = engineNew<D3DDevice>();
    DisplayDevice* openGL = Video::findDevice("OpenGL");
    device->setFullScreenOnly(openGL && openGL->isFullScreenOnly());
    return device;

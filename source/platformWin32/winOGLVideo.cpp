@@ -5,6 +5,7 @@
 #include "platform/cardProfiles.h"
 #include "platform/platform.h"
 #include "console/console.h"
+#include "platform/platformMemory.h"
 #include "console/consoleExecute.h"
 #include "host/hostDisplay.h"
 #include "host/hostWindow.h"
@@ -192,11 +193,6 @@ void OpenGLDevice::init()
    enumerateModes(this);
 }
 
-DisplayDevice* OpenGLDevice::create()
-{
-   return new OpenGLDevice();
-}
-
 DisplayDevice* probeOpenGLDevice()
 {
    // Which desktop depths exist among modes of at least 480 x 360.
@@ -264,7 +260,7 @@ DisplayDevice* probeOpenGLDevice()
    if (!created)
       return nullptr;
 
-   OpenGLDevice* device = new OpenGLDevice();
+   OpenGLDevice* device = engineNew<OpenGLDevice>();
    device->setFullScreenOnly(fullScreenOnly);
    return device;
 }

@@ -34,8 +34,6 @@ public:
    bool setGamma(F32 gamma) override;
    bool setVerticalSync(bool on) override;
 
-   static DisplayDevice* create();
-
 private:
    friend DisplayDevice* probeOpenGLDevice();
    void setFullScreenOnly(bool only) { mFullScreenOnly = only; }

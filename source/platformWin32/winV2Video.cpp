@@ -5,6 +5,7 @@
 #include "platformWin32/winWindowSetup.h"
 #include "platform/platform.h"
 #include "console/console.h"
+#include "platform/platformMemory.h"
 #include "console/consoleExecute.h"
 #include "host/hostDisplay.h"
 #include "host/hostDynamicLibrary.h"
@@ -95,7 +96,7 @@ DisplayDevice* probeVoodoo2Device()
    Host::closeLibrary(glide3);
    if (!isVoodoo2)
       return nullptr;
-   return new Voodoo2Device();
+   return engineNew<Voodoo2Device>();
 }
 
 Voodoo2Device::Voodoo2Device()

@@ -8,6 +8,7 @@
 #include "platform/videoManager.h"
 #include "platform/gameInterface.h"
 #include "console/console.h"
+#include "platform/platformMemory.h"
 #include "console/compiledEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
@@ -161,7 +162,7 @@ protected:
 
    FakeDevice* install(const char* name, std::vector<Resolution> modes = {}, bool fullScreenOnly = false)
    {
-      FakeDevice* device = new FakeDevice(name, std::move(modes), fullScreenOnly);
+      FakeDevice* device = engineNew<FakeDevice>(name, std::move(modes), fullScreenOnly);
       Video::installDevice(device);
       return device;
    }
