@@ -195,6 +195,30 @@ TEST_F(StreamSources, StreamThatEndsPlaysOnceAndFreesItsVoice)
    }
 }
 
+TEST_F(StreamSources, LoopingStreamsWrapWhileTheyPlay)
+{
+   for (const char* file : {"short.ogg", "short.wav"})
+   {
+      AudioDescriptionValues loop = describe(1.0f, true, true);
+      AudioHandle handle = alxCreateSource(&loop, file);
+      ASSERT_EQ(alxPlay(handle), handle) << file;
+      ALuint source = findALSource(handle);
+      // Some three loops of a tenth of a second, refilled as they play.
+      for (int i = 0; i < 30; i++)
+      {
+         Host::sleepMilliseconds(10);
+         alxUpdate();
+         ASSERT_TRUE(alxIsPlaying(handle)) << file << " " << i;
+         EXPECT_EQ(sourceInt(source, AL_BUFFERS_QUEUED), 16) << file << " " << i;
+      }
+      AudioStreamSource* stream = alxFindStreamSource(handle);
+      EXPECT_FALSE(stream->finished);
+      if (VorbisStreamSource* vorbis = dynamic_cast<VorbisStreamSource*>(stream))
+         EXPECT_LE(vorbis->getElapsedTime(), 0.1f);
+      alxStop(handle);
+   }
+}
+
 TEST_F(StreamSources, DamagedFilesAreRefusedWithAMessage)
 {
    writeFile("text.ogg", "this is not an ogg file at all");
