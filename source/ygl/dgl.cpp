@@ -177,7 +177,7 @@ U32 drawTextCharsWide(GFont* font, const Point2I& point, const UTF16* text, U32 
    glTexCoordPointer(2, GL_FLOAT, TextVertexSize, &base->u);
 
    ColorI current = gDrawState.modulation;
-   S32 pen = 0;
+   S64 pen = 0;
    U32 batchStart = 0;
    U32 vertexCount = 0;
    const TextureObject* batchTexture = nullptr;
@@ -225,7 +225,7 @@ U32 drawTextCharsWide(GFont* font, const Point2I& point, const UTF16* text, U32 
       if (c == '\t')
       {
          if (font->isValidChar(' '))
-            pen += font->getCharInfo(' ').xIncrement * 3;
+            pen += S64(font->getCharInfo(' ').xIncrement) * 3;
          continue;
       }
       if (!font->isValidChar(c))
@@ -234,7 +234,7 @@ U32 drawTextCharsWide(GFont* font, const Point2I& point, const UTF16* text, U32 
       const CharInfo& glyph = font->getCharInfo(c);
       if (glyph.bitmapIndex == CharInfo::NoSheet || glyph.bitmapIndex >= font->getSheetCount())
       {
-         pen += glyph.xIncrement + glyph.xOrigin;
+         pen += S64(glyph.xIncrement) + glyph.xOrigin;
          continue;
       }
       if (!glyph.width || !glyph.height)

@@ -62,9 +62,9 @@ void populateString(GFont* font, const char* text)
 }
 
 /// Top of a glyph's image relative to the line top.
-inline S32 glyphTop(const GFont* font, const CharInfo& glyph)
+inline S64 glyphTop(const GFont* font, const CharInfo& glyph)
 {
-   return S32(font->getBaseline()) - glyph.yOrigin;
+   return S64(font->getBaseline()) - glyph.yOrigin;
 }
 
 inline bool hasPixels(const CharInfo& glyph)
@@ -74,28 +74,29 @@ inline bool hasPixels(const CharInfo& glyph)
 
 /// Copies the part of source's rectangle (sx, sy, w, h) that lies inside both
 /// bitmaps to (dx, dy) in destination; both have the same format.
-void copyClipped(const GBitmap& source, S32 sx, S32 sy, S32 w, S32 h, GBitmap& destination, S32 dx, S32 dy)
+void copyClipped(const GBitmap& source, S64 sx, S64 sy, S64 w, S64 h, GBitmap& destination, S64 dx, S64 dy)
 {
    const U32 bpp = source.getBytesPerPixel();
-   if (bpp != destination.getBytesPerPixel())
+   if (bpp != destination.getBytesPerPixel() || w <= 0 || h <= 0)
       return;
-   for (S32 row = 0; row < h; row++)
+   S64 x0 = 0, x1 = w;
+   if (sx + x0 < 0)
+      x0 = -sx;
+   if (dx + x0 < 0)
+      x0 = -dx;
+   if (sx + x1 > S64(source.getWidth()))
+      x1 = S64(source.getWidth()) - sx;
+   if (dx + x1 > S64(destination.getWidth()))
+      x1 = S64(destination.getWidth()) - dx;
+   if (x1 <= x0)
+      return;
+   for (S64 row = 0; row < h; row++)
    {
-      const S32 y = sy + row, ty = dy + row;
-      if (y < 0 || ty < 0 || y >= S32(source.getHeight()) || ty >= S32(destination.getHeight()))
+      const S64 y = sy + row, ty = dy + row;
+      if (y < 0 || ty < 0 || y >= S64(source.getHeight()) || ty >= S64(destination.getHeight()))
          continue;
-      S32 x0 = 0, x1 = w;
-      if (sx + x0 < 0)
-         x0 = -sx;
-      if (dx + x0 < 0)
-         x0 = -dx;
-      if (sx + x1 > S32(source.getWidth()))
-         x1 = S32(source.getWidth()) - sx;
-      if (dx + x1 > S32(destination.getWidth()))
-         x1 = S32(destination.getWidth()) - dx;
-      if (x1 <= x0)
-         continue;
-      std::memcpy(destination.getAddress(dx + x0, ty), source.getAddress(sx + x0, y), U32(x1 - x0) * bpp);
+      std::memcpy(destination.getAddress(S32(dx + x0), S32(ty)), source.getAddress(S32(sx + x0), S32(y)),
+                  size_t(x1 - x0) * bpp);
    }
 }
 
@@ -118,15 +119,15 @@ void GFont::dumpInfo(GFont* font)
 namespace {
 
 /// The strip's rows: the highest glyph top (at most 0) and lowest bottom (at least 0).
-void stripRows(const GFont* font, S32& highestTop, S32& lowestBottom)
+void stripRows(const GFont* font, S64& highestTop, S64& lowestBottom)
 {
    highestTop = 0;
    lowestBottom = 0;
    for (U32 i = 0; i < font->getGlyphCount(); i++)
    {
       const CharInfo& glyph = font->getGlyph(i);
-      const S32 top = glyphTop(font, glyph);
-      const S32 bottom = top + S32(glyph.height);
+      const S64 top = glyphTop(font, glyph);
+      const S64 bottom = top + S64(glyph.height);
       if (top < highestTop)
          highestTop = top;
       if (bottom > lowestBottom)
@@ -140,13 +141,13 @@ void GFont::exportStrip(GFont* font, const char* fileName, U32 padding, U32 kern
 {
    if (!font || !fileName)
       return;
-   const S32 p = S32(padding), k = S32(kerning);
+   const S64 p = padding, k = kerning;
    S64 width = 0;
    for (U32 i = 0; i < font->getGlyphCount(); i++)
       width += S64(font->getGlyph(i).width) + 2 * p + k;
-   S32 highestTop = 0, lowestBottom = 0;
+   S64 highestTop = 0, lowestBottom = 0;
    stripRows(font, highestTop, lowestBottom);
-   const S64 height = S64(lowestBottom) + 2 * p - highestTop;
+   const S64 height = lowestBottom + 2 * p - highestTop;
 
    GBitmap* firstSheet = font->getSheetCount() ? font->getTextureHandle(0).getBitmap() : nullptr;
    const GBitmap::BitmapFormat format = firstSheet ? firstSheet->getFormat() : GBitmap::Alpha;
@@ -161,7 +162,7 @@ void GFont::exportStrip(GFont* font, const char* fileName, U32 padding, U32 kern
    std::memset(strip.getBits(), 0, strip.getByteSize());
    // Rows are shifted down by any rise above the line top, so every glyph
    // lands inside the strip.
-   S32 x = p + k;
+   S64 x = p + k;
    for (U32 i = 0; i < font->getGlyphCount(); i++)
    {
       const CharInfo& glyph = font->getGlyph(i);
@@ -169,9 +170,9 @@ void GFont::exportStrip(GFont* font, const char* fileName, U32 padding, U32 kern
          continue;
       const GBitmap* sheet = font->getTextureHandle(glyph.bitmapIndex).getBitmap();
       if (sheet && sheet->getFormat() == format)
-         copyClipped(*sheet, S32(glyph.xOffset), S32(glyph.yOffset), S32(glyph.width), S32(glyph.height), strip, x,
+         copyClipped(*sheet, glyph.xOffset, glyph.yOffset, glyph.width, glyph.height, strip, x,
                      glyphTop(font, glyph) + p - highestTop);
-      x += S32(glyph.width) + 2 * p + k;
+      x += S64(glyph.width) + 2 * p + k;
    }
 
    FileStream stream;
@@ -196,8 +197,8 @@ void GFont::importStrip(const char* fileName, GFont* font, U32 padding, U32 kern
       Con::errorf("GFont::importStrip - could not load file '%s'!", fileName);
       return;
    }
-   const S32 p = S32(padding), k = S32(kerning);
-   S32 highestTop = 0, lowestBottom = 0;
+   const S64 p = padding, k = kerning;
+   S64 highestTop = 0, lowestBottom = 0;
    stripRows(font, highestTop, lowestBottom);
    const GBitmap::BitmapFormat format = strip->getFormat();
    const U32 bpp = strip->getBytesPerPixel();
@@ -209,23 +210,24 @@ void GFont::importStrip(const char* fileName, GFont* font, U32 padding, U32 kern
       GBitmap* bitmap;
    };
    Vector<Cut> cuts;
-   S32 x = 0;
+   S64 x = 0;
    for (U32 i = 0; i < font->getGlyphCount(); i++)
    {
       CharInfo& glyph = font->mCharInfoList[i];
       if (!hasPixels(glyph))
          continue;
-      const S32 cutWidth = S32(glyph.width) + 2 * p + k;
-      const S32 cutHeight = S32(glyph.height) + 2 * p;
-      const U32 w = U32(std::min(cutWidth, S32(SheetSize)));
-      const U32 h = U32(std::min(cutHeight, S32(SheetSize)));
+      // A cut larger than a sheet keeps the part that fits one.
+      const S64 cutWidth = S64(glyph.width) + 2 * p + k;
+      const S64 cutHeight = S64(glyph.height) + 2 * p;
+      const U32 w = U32(std::min(cutWidth, S64(SheetSize)));
+      const U32 h = U32(std::min(cutHeight, S64(SheetSize)));
       GBitmap* cut = new GBitmap(w, h, false, format);
       std::memset(cut->getBits(), 0, U64(w) * h * bpp);
-      copyClipped(*strip, x, glyphTop(font, glyph) - highestTop, S32(w), S32(h), *cut, 0, 0);
+      copyClipped(*strip, x, glyphTop(font, glyph) - highestTop, w, h, *cut, 0, 0);
       x += cutWidth;
       glyph.width = w;
       glyph.height = h;
-      glyph.xIncrement += k;
+      glyph.xIncrement = S32(std::min(S64(glyph.xIncrement) + k, S64(S32_MAX)));
       memoryFree(glyph.bitmapData);   // the sheets hold the image from here on
       glyph.bitmapData = nullptr;
       cuts.push_back({i, cut});
@@ -273,8 +275,8 @@ void GFont::importStrip(const char* fileName, GFont* font, U32 padding, U32 kern
    for (U32 i = 0; i < cuts.size(); i++)
    {
       const CharInfo& glyph = font->mCharInfoList[cuts[i].glyph];
-      copyClipped(*cuts[i].bitmap, 0, 0, S32(glyph.width), S32(glyph.height), *bitmaps[glyph.bitmapIndex],
-                  S32(glyph.xOffset), S32(glyph.yOffset));
+      copyClipped(*cuts[i].bitmap, 0, 0, glyph.width, glyph.height, *bitmaps[glyph.bitmapIndex], glyph.xOffset,
+                  glyph.yOffset);
       delete cuts[i].bitmap;
    }
    for (U32 s = 0; s < sheetCount; s++)

@@ -54,6 +54,14 @@ struct PendingBitmaps
    }
 };
 
+/// Largest line metric, glyph side, origin or advance a cache file may hold.
+constexpr U32 MaxMetric = 1u << 20;
+
+inline bool inMetricRange(S32 v)
+{
+   return v >= -S32(MaxMetric) && v <= S32(MaxMetric);
+}
+
 inline bool isSheetBitmap(const GBitmap* bitmap)
 {
    return bitmap && bitmap->getWidth() == GFont::SheetSize && bitmap->getHeight() == GFont::SheetSize &&
@@ -71,17 +79,22 @@ GFont::GFont()
 
 GFont::~GFont()
 {
-   if (mDirty && mCacheFileName && ResourceManager)
+   // A font loaded by path alone is kept under the path it was loaded from.
+   char sourcePath[1024];
+   const char* path = mCacheFileName;
+   if (!path && mSourceResource)
+      path = mSourceResource->getFullPath(sourcePath, sizeof(sourcePath));
+   if (mDirty && path && ResourceManager)
    {
       FileStream stream;
-      if (ResourceManager->openFileForWrite(mCacheFileName, stream))
+      if (ResourceManager->openFileForWrite(path, stream))
       {
          if (!write(*this, stream))
-            Con::errorf("GFont - could not write the font cache '%s'", mCacheFileName);
+            Con::errorf("GFont - could not write the font cache '%s'", path);
          stream.close();
       }
       else
-         Con::errorf("GFont - could not open the font cache '%s' for writing", mCacheFileName);
+         Con::errorf("GFont - could not open the font cache '%s' for writing", path);
    }
    releaseGlyphBitmaps();
    delete mPlatformFont;
@@ -234,7 +247,7 @@ bool GFont::loadCharInfo(UTF16 c)
 void GFont::newRow()
 {
    mCurX = 0;
-   mCurY += mRowHeight;
+   mCurY += mRowHeight < SheetSize ? mRowHeight : SheetSize;
    mRowHeight = mHeight;
 }
 
@@ -247,7 +260,9 @@ void GFont::addBitmap(CharInfo& glyph)
 
    // Rows are as high as the font, or as the tallest glyph placed in them, so
    // a tall glyph never reaches into the next row or past the sheet.
-   const U32 rowHeight = mHeight > height ? mHeight : height;
+   U32 rowHeight = mHeight > height ? mHeight : height;
+   if (rowHeight > SheetSize)
+      rowHeight = SheetSize;
    bool needSheet = mCurSheet < 0 || U32(mCurSheet) >= mTextureSheets.size() ||
                     !isSheetBitmap(mTextureSheets[mCurSheet].getBitmap());
    if (!needSheet && mCurY + (mRowHeight > rowHeight ? mRowHeight : rowHeight) > SheetSize - 1)
@@ -453,6 +468,12 @@ bool GFont::read(Stream& stream, GFont& font)
          Con::errorf("GFont::read - the file ends inside its metrics");
          return false;
       }
+   for (U32 i = 2; i < 6; i++)
+      if (metrics[i] > MaxMetric)
+      {
+         Con::errorf("GFont::read - font metric %u is out of range", metrics[i]);
+         return false;
+      }
 
    U32 glyphCount = 0;
    if (!stream.read(&glyphCount))
@@ -487,6 +508,12 @@ bool GFont::read(Stream& stream, GFont& font)
       glyph.xOrigin = S32(values[4]);
       glyph.yOrigin = S32(values[5]);
       glyph.xIncrement = S32(values[6]);
+      if (!inMetricRange(glyph.xOrigin) || !inMetricRange(glyph.yOrigin) || !inMetricRange(glyph.xIncrement) ||
+          glyph.width > MaxMetric || glyph.height > MaxMetric)
+      {
+         Con::errorf("GFont::read - glyph %u has metrics out of range", i);
+         return false;
+      }
       if (glyph.bitmapIndex != CharInfo::NoSheet &&
           (glyph.xOffset > SheetSize || glyph.width > SheetSize - glyph.xOffset || glyph.yOffset > SheetSize ||
            glyph.height > SheetSize - glyph.yOffset))

@@ -136,6 +136,25 @@ TEST_F(FontCacheTools, ReportWriteAndDuplicate)
    }
 }
 
+TEST_F(FontCacheTools, FontsFoundByPathKeepWhatTheyGain)
+{
+   const std::string path = cachePath(testFace(), 20);
+   {
+      Resource<GFont> font = makeFont(testFace(), 20);
+      ASSERT_TRUE(font);
+      populate(*font, "a");
+   }
+   ResourceManager->purge();
+   ASSERT_TRUE(fs::exists(dir / path));
+
+   Con::executef(2, "populateAllFontCacheString", "bc");
+   EXPECT_TRUE(sawMessage("(1 fonts found)"));
+   ResourceManager->purge();
+   GFont reread;
+   ASSERT_TRUE(readFont(reread, path));
+   EXPECT_EQ(reread.getGlyphCount(), 3u);
+}
+
 TEST_F(FontCacheTools, StripGeometryAndReimport)
 {
    Resource<GFont> font = makeFont(testFace(), 16);

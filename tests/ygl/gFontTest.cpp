@@ -175,6 +175,8 @@ TEST_F(GFontTest, MalformedCacheFilesAreRefusedAndTheFontKept)
       {"huge sheet count", patched(sheetCountAt, 0x7FFFFFFFu)},
       {"glyph on a missing sheet", badIndex},
       {"glyph outside its sheet", patched(firstGlyphAt + 2, 250)},
+      {"glyph origin out of range", patched(firstGlyphAt + 2 + 16, 0x80000000u)},
+      {"line height out of range", patched(4 + 1 + faceLength + 8, 0xFFFFFFFFu)},
       {"current sheet out of range", patched(tail + 8, 7)},
       {"last beyond the table", patched(tail + 16, 0x10000)},
       {"huge compressed size", patched(tail + 20, 0xFFFFFF00u)},
@@ -337,7 +339,9 @@ TEST_F(GFontTest, TallAndHugeGlyphsStayInsideTheirSheet)
    place(200, 16);
    const CharInfo next = place(200, 16);
    if (next.bitmapIndex == tall.bitmapIndex)
+   {
       EXPECT_GE(next.yOffset, tall.yOffset + tall.height);
+   }
 
    // Larger than a sheet: clipped to it, on a sheet of its own.
    const CharInfo huge = place(300, 300);
