@@ -295,6 +295,30 @@ TEST_F(DrawPixels, ClipRectangleLimitsDrawing)
    EXPECT_EQ(viewport[3], 4);
 }
 
+TEST_F(DrawPixels, ProjectionHelpers)
+{
+   GLfloat m[16];
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   MatrixF transform;
+   transform.setColumn(3, Point3F(1, 2, 3));
+   multiplyGLMatrix(transform);
+   glGetFloatv(GL_MODELVIEW_MATRIX, m);
+   EXPECT_EQ(m[12], 1.0f);
+   EXPECT_EQ(m[13], 2.0f);
+   EXPECT_EQ(m[14], 3.0f);
+   EXPECT_EQ(transform(0, 3), 1.0f) << "the caller's matrix is left as it was";
+
+   // World z is GL y, world y the negated GL z (negated again by the ortho).
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   setOrthoProjection(-1, 1, -1, 1, -1, 1);
+   glGetFloatv(GL_PROJECTION_MATRIX, m);
+   const GLfloat expected[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+   for (U32 i = 0; i < 16; i++)
+      EXPECT_EQ(m[i], expected[i]) << i;
+}
+
 TEST_F(DrawPixels, BitmapsAreDrawnModulatedAndEmptyDestinationsSkipped)
 {
    GBitmap* bitmap = new GBitmap(4, 4, false, GBitmap::RGBA);

@@ -404,6 +404,24 @@ TEST_F(GFontTest, CacheIsRewrittenOnlyWhenGlyphsWereAdded)
 
 TEST_F(GFontTest, MissingFacesRunTheFallbackChain)
 {
+   // Lucida Console and Monaco are not installed; Courier stands in as a
+   // monospaced face.
+   PlatformFont* mono = GFont::createPlatformFont("lucida console", 16, 0);
+   ASSERT_NE(mono, nullptr);
+   size_t failures = 0;
+   for (const std::string& line : messages())
+      failures += line == "Loading platform font failed, trying font fallbacks...";
+   EXPECT_EQ(failures, 2u);
+   auto advance = [&](UTF16 c) {
+      CharInfo& glyph = mono->getCharInfo(c);
+      memoryFree(glyph.bitmapData);
+      glyph.bitmapData = nullptr;
+      return glyph.xIncrement;
+   };
+   EXPECT_EQ(advance('i'), advance('W'));
+   delete mono;
+   messages().clear();
+
    PlatformFont* font = GFont::createPlatformFont("NoSuchFaceXYZ", 16, 0);
    EXPECT_TRUE(sawMessage("Loading platform font failed, trying font fallbacks..."));
    if (font)
