@@ -135,6 +135,17 @@ TEST_F(TexManagerTest, CreatedOncePerNameClampAndTypeAndCounted)
 
    EXPECT_FALSE(TextureHandle("ui/missing").getObject());
    EXPECT_FALSE(TextureHandle("").getObject());
+
+   // Registering a name again refills the same object with the new bitmap.
+   GBitmap* firstSheet = patternBitmap(2, 2, 1);
+   GBitmap* secondSheet = patternBitmap(8, 2, 2);
+   TextureHandle sheet("sheet_0", firstSheet, CallerBitmapTexture);
+   TextureHandle again("sheet_0", secondSheet, CallerBitmapTexture);
+   EXPECT_EQ(again.getObject(), sheet.getObject());
+   EXPECT_EQ(sheet.getBitmap(), secondSheet);
+   EXPECT_EQ(sheet.getWidth(), 8u);
+   EXPECT_EQ(sheet.getObject()->downloadedWidth, 8u);
+   EXPECT_EQ(sheet.getObject()->refCount, 2);
 }
 
 TEST_F(TexManagerTest, MissingFileIsSharedFromParentDirectory)
@@ -495,6 +506,14 @@ TEST_F(TexUploadTest, KillAndResurrectReuploadBehindTheSameHandles)
    caller.refresh();
    EXPECT_EQ(texImage(caller.getGLName(), 0, GL_RGB, 3)[2], 77);
    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+   // Shutdown drops the GL textures first and keeps the objects.
+   const U32 name = file.getGLName();
+   TextureManager::preDestroy();
+   EXPECT_EQ(file.getGLName(), 0u);
+   EXPECT_EQ(caller.getGLName(), 0u);
+   EXPECT_FALSE(glIsTexture(name));
+   EXPECT_EQ(caller.getBitmap(), frame);
 }
 
 TEST_F(TexUploadTest, NoUploadWhileDrawingIsNotAllowed)
