@@ -294,7 +294,8 @@ void GFont::importStrip(const char* fileName, GFont* font, U32 padding, U32 kern
 
 // ---- Script functions -----------------------------------------------------------------------
 
-ConsoleFunction(populateFontCacheString, void, 4, 4, "(faceName, size, string) Rasterises the characters of string into the cache of the font.")
+ConsoleFunction(populateFontCacheString, void, 4, 4,
+                "(faceName, size, string) Rasterises the characters of string into the cache of the font.")
 {
    const U32 size = U32(std::atoi(argv[2]));
    Resource<GFont> font = loadFont(argv[1], size);
@@ -312,7 +313,9 @@ ConsoleFunction(populateFontCacheString, void, 4, 4, "(faceName, size, string) R
    populateString(font, argv[3]);
 }
 
-ConsoleFunction(populateFontCacheRange, void, 5, 5, "(faceName, size, rangeStart, rangeEnd) Rasterises the UTF-16 codes from rangeStart up to, not including, rangeEnd into the cache of the font.")
+ConsoleFunction(populateFontCacheRange, void, 5, 5,
+                "(faceName, size, rangeStart, rangeEnd) Rasterises the UTF-16 codes from rangeStart up to, "
+                "not including, rangeEnd into the cache of the font.")
 {
    const U32 size = U32(std::atoi(argv[2]));
    const S32 start = std::atoi(argv[3]);
@@ -337,7 +340,8 @@ ConsoleFunction(populateFontCacheRange, void, 5, 5, "(faceName, size, rangeStart
    populateRange(font, start, end, "populateFontCacheRange");
 }
 
-ConsoleFunction(dumpFontCacheStatus, void, 1, 1, "() Prints the sheets, mapped characters and platform font of every cached font.")
+ConsoleFunction(dumpFontCacheStatus, void, 1, 1,
+                "() Prints the sheets, mapped characters and platform font of every cached font.")
 {
    CachedFonts fonts;
    Con::printf("%s", DashLine);
@@ -354,7 +358,8 @@ ConsoleFunction(dumpFontCacheStatus, void, 1, 1, "() Prints the sheets, mapped c
    }
 }
 
-ConsoleFunction(writeFontCache, void, 1, 1, "() Writes every cached font to its cache file.")
+ConsoleFunction(writeFontCache, void, 1, 1,
+                "() Writes every cached font to its cache file.")
 {
    CachedFonts fonts;
    Con::printf("%s", DashLine);
@@ -379,7 +384,8 @@ ConsoleFunction(writeFontCache, void, 1, 1, "() Writes every cached font to its 
    }
 }
 
-ConsoleFunction(populateAllFontCacheString, void, 2, 2, "(string) Rasterises the characters of string into every cached font.")
+ConsoleFunction(populateAllFontCacheString, void, 2, 2,
+                "(string) Rasterises the characters of string into every cached font.")
 {
    CachedFonts fonts;
    Con::printf("Populating font cache with string '%s' (%d fonts found)", argv[1], fonts.count());
@@ -401,7 +407,9 @@ ConsoleFunction(populateAllFontCacheString, void, 2, 2, "(string) Rasterises the
    }
 }
 
-ConsoleFunction(populateAllFontCacheRange, void, 3, 3, "(rangeStart, rangeEnd) Rasterises the UTF-16 codes from rangeStart up to, not including, rangeEnd into every cached font.")
+ConsoleFunction(populateAllFontCacheRange, void, 3, 3,
+                "(rangeStart, rangeEnd) Rasterises the UTF-16 codes from rangeStart up to, not including, "
+                "rangeEnd into every cached font.")
 {
    const S32 start = std::atoi(argv[1]);
    const S32 end = std::atoi(argv[2]);
@@ -431,7 +439,9 @@ ConsoleFunction(populateAllFontCacheRange, void, 3, 3, "(rangeStart, rangeEnd) R
    }
 }
 
-ConsoleFunction(exportCachedFont, void, 6, 6, "(fontName, size, fileName, padding, kerning) Writes all glyphs of the font as one PNG strip.")
+ConsoleFunction(exportCachedFont, void, 6, 6,
+                "(fontName, size, fileName, padding, kerning) Writes all glyphs of the font as one PNG "
+                "strip.")
 {
    const U32 size = U32(std::atoi(argv[2]));
    Resource<GFont> font = loadFont(argv[1], size);
@@ -443,7 +453,9 @@ ConsoleFunction(exportCachedFont, void, 6, 6, "(fontName, size, fileName, paddin
    GFont::exportStrip(font, argv[3], U32(std::max(0, std::atoi(argv[4]))), U32(std::max(0, std::atoi(argv[5]))));
 }
 
-ConsoleFunction(importCachedFont, void, 6, 6, "(fontName, size, fileName, padding, kerning) Replaces the font's sheets with the glyphs of a strip written by exportCachedFont with the same padding and kerning.")
+ConsoleFunction(importCachedFont, void, 6, 6,
+                "(fontName, size, fileName, padding, kerning) Replaces the font's sheets with the glyphs of "
+                "a strip written by exportCachedFont with the same padding and kerning.")
 {
    const U32 size = U32(std::atoi(argv[2]));
    Resource<GFont> font = loadFont(argv[1], size);
@@ -455,7 +467,9 @@ ConsoleFunction(importCachedFont, void, 6, 6, "(fontName, size, fileName, paddin
    GFont::importStrip(argv[3], font, U32(std::max(0, std::atoi(argv[4]))), U32(std::max(0, std::atoi(argv[5]))));
 }
 
-ConsoleFunction(duplicateCachedFont, void, 4, 4, "(oldFontName, oldFontSize, newFontName) Writes the cached font under the cache file name of another face.")
+ConsoleFunction(duplicateCachedFont, void, 4, 4,
+                "(oldFontName, oldFontSize, newFontName) Writes the cached font under the cache file name "
+                "of another face.")
 {
    const U32 size = U32(std::atoi(argv[2]));
    char newPath[1024];

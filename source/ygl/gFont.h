@@ -75,8 +75,8 @@ public:
    U32 getStrNWidthUTF16(const UTF16* text, U32 n);
    U32 getStrNWidthPrecise(const UTF8* text, U32 n);
    U32 getStrNWidthPreciseUTF16(const UTF16* text, U32 n);
-   /// Characters of text (UTF-8 bytes, at most length) that fit width; with
-   /// wrap the break falls after the last space when there was one.
+   /// How many of the first length characters of text fit width; with wrap
+   /// the break falls after the last space when there was one.
    U32 getBreakPos(const UTF8* text, U32 length, U32 width, bool wrap);
 
    U32 getHeight() const { return mHeight; }

@@ -225,7 +225,8 @@ protected:
          for (S32 x = x0; x < x1; x++)
          {
             const ColorI c = pixel(x, y);
-            const S32 value = c.red > c.green ? (c.red > c.blue ? c.red : c.blue) : (c.green > c.blue ? c.green : c.blue);
+            const S32 value =
+               c.red > c.green ? (c.red > c.blue ? c.red : c.blue) : (c.green > c.blue ? c.green : c.blue);
             if (value > bestValue)
             {
                bestValue = value;
