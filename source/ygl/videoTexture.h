@@ -1,0 +1,188 @@
+#pragma once
+// A texture that plays an Ogg file with a Theora video stream and, when there
+// is one, a Vorbis sound stream. One decode thread reads the file, queues the
+// decoded sound on a mixed stream of the sound layer and converts video frames
+// into an RGB bitmap when the play clock reaches them; the main thread uploads
+// the newest frame with refresh() before it draws.
+#include "audio/audioTypes.h"
+#include "core/dataChunker.h"
+#include "host/host.h"
+#include "platform/types.h"
+#include "ygl/gTexManager.h"
+
+#include <ogg/ogg.h>
+#include <theora/theora.h>
+#include <vorbis/codec.h>
+
+#include <atomic>
+
+class GBitmap;
+class Stream;
+class Thread;
+class OggMixedStreamSource;
+
+/// The buffer time map: the sound buffers queued on the video's source, newest
+/// first, each with the seconds of sound it holds. The play clock advances by
+/// the durations of the buffers that have finished playing.
+class MagicalBrindo
+{
+public:
+   MagicalBrindo();
+   ~MagicalBrindo();
+   MagicalBrindo(const MagicalBrindo&) = delete;
+   MagicalBrindo& operator=(const MagicalBrindo&) = delete;
+
+   /// Forgets every record and the last buffer seen.
+   void reset();
+   /// Records a buffer just queued (at the head of the list).
+   void push(U32 buffer, F64 seconds);
+   /// Seconds played since the previous call, given the buffer playing now:
+   /// 0 for the same buffer as before; otherwise the oldest record of that
+   /// buffer and every older one are removed and their durations summed.
+   F64 advancetime(U32 buffer);
+   /// Removes the count oldest records; answers the sum of their durations.
+   F64 retireOldest(U32 count);
+   /// Sum of the durations of every record.
+   F64 totalSeconds() const;
+   U32 getCount() const { return mCount; }
+
+   /// Guards the list and the play time it feeds.
+   Host::Mutex& getLock() { return mLock; }
+
+private:
+   struct Record
+   {
+      U32 buffer;
+      F64 seconds;
+      Record* next;
+   };
+
+   Record* takeRecord();
+   /// Moves the chain starting at record to the free list.
+   void releaseChain(Record* record);
+
+   Record* mHead = nullptr;
+   Record* mFreeList = nullptr;
+   U32 mCount = 0;
+   U32 mLastBuffer = U32(-1);
+   DataChunker mChunker;
+   mutable Host::Mutex mLock;
+};
+
+class TheoraTexture
+{
+public:
+   TheoraTexture();
+   ~TheoraTexture();
+   TheoraTexture(const TheoraTexture&) = delete;
+   TheoraTexture& operator=(const TheoraTexture&) = delete;
+
+   /// Clears the flags, thread, stream, sound and frame texture.
+   void init();
+   /// Stops what plays, opens the file, reads its headers and starts the
+   /// decode thread. False (with a console error) when the file is missing or
+   /// is not a Theora video; the texture is then closed.
+   bool setFile(const char* fileName);
+   /// Stops the thread and releases decoders, sound and file.
+   void destroyTexture();
+   /// Seconds of play: from the sound played when there is sound, else from
+   /// the real-time clock since the thread started.
+   F32 getTheoraTime();
+
+   /// Uploads the newest decoded frame into the texture when it changed.
+   /// Main thread, before drawing.
+   void refresh();
+   /// The frame texture (null when no video was opened or no texture
+   /// manager exists).
+   TextureHandle* getTexture() const { return mTextureHandle; }
+   /// Copies the newest decoded frame into out (an RGB bitmap of the frame's
+   /// size is made). False when no video was opened.
+   bool copyFrame(GBitmap& out);
+
+   bool isOpen() const { return mOpen; }
+   bool isPlaying() const { return mRunning.load(); }
+   bool hasSound() const { return mHasSound; }
+   U32 getWidth() const;
+   U32 getHeight() const;
+   /// Frames converted since setFile, and the stream time of the newest one.
+   U32 getFramesShown() const { return mFramesShown.load(); }
+   F64 getShownFrameTime() const;
+   /// Stream time of the decoded frame waiting for the clock; -1 when none.
+   F64 getPendingFrameTime() const { return mPendingFrameTime.load(); }
+
+   MagicalBrindo& getTimeMap() { return mTimeMap; }
+
+   /// How many 2 ms sleeps the thread waits at most for a frame's time.
+   static U32 smFrameWaitLimit;
+
+private:
+   static void playbackThreadEntry(void* self);
+   void playbackThread();
+   bool parseHeaders();
+   /// Feeds up to 4096 more bytes to the sync state; false at the end of the file.
+   bool bufferData();
+   /// Gives the next page to the streams, reading more when needed; false at the end.
+   bool readData();
+   bool readyVideo(F64 lastFrameTime, F64& nextFrameTime);
+   bool readyAudio();
+   void convertFrame();
+   void makeFrameBitmap();
+   void releaseHeaderState(bool theora, bool vorbis);
+   void closeFile();
+   void stopThread();
+   void stopSound();
+   F64 tickSeconds() const;
+
+   Thread* mThread = nullptr;
+   ogg_sync_state mOggSync;
+   ogg_page mOggPage;
+   ogg_stream_state mTheoraStream;
+   ogg_stream_state mVorbisStream;
+   theora_info mTheoraInfo;
+   theora_comment mTheoraComment;
+   theora_state mTheoraState;
+   vorbis_info mVorbisInfo;
+   vorbis_comment mVorbisComment;
+   vorbis_dsp_state mVorbisDsp;
+   vorbis_block mVorbisBlock;
+   Stream* mStream = nullptr;
+   bool mOpen = false;
+   std::atomic<bool> mRunning{false};
+   bool mHasSound = false;
+   OggMixedStreamSource* mStreamSource = nullptr;
+   AudioHandle mSoundHandle = 0;
+   // Guarded by the time map's lock.
+   F64 mPlayTime = 0.0;          ///< the newest answer of getTheoraTime (never falls)
+   F64 mPlayedSeconds = 0.0;     ///< durations of the buffers taken off the queue
+   U32 mStartTick = 0;
+   U32 mRetiredBuffers = 0;      ///< buffers already added to the play time
+   bool mSoundStarted = false;   ///< the thread has started the source
+   MagicalBrindo mTimeMap;
+   TextureHandle* mTextureHandle = nullptr;
+
+   // Frames: the thread converts into the back bitmap, then copies it to the
+   // front one under the frame lock; the main thread uploads the front one.
+   GBitmap* mBackBitmap = nullptr;
+   GBitmap* mFrontBitmap = nullptr;
+   bool mOwnsFrontBitmap = false;
+   bool mFrameDirty = false;
+   F64 mShownFrameTime = 0.0;
+   std::atomic<U32> mFramesShown{0};
+   std::atomic<F64> mPendingFrameTime{-1.0};
+   mutable Host::Mutex mFrameLock;
+
+   bool mTheoraStreamReady = false;
+   bool mVorbisStreamReady = false;
+   bool mTheoraDecoderReady = false;
+   bool mVorbisSynthesisReady = false;
+   bool mSyncReady = false;
+   bool mAtEnd = false;
+
+   // BT.601 conversion tables.
+   S32 mYTable[256];
+   S32 mRVTable[256];
+   S32 mGVTable[256];
+   S32 mGUTable[256];
+   S32 mBUTable[256];
+   U8 mClampTable[1024];   ///< index value + 384, for -384..639
+};

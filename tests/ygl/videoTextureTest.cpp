@@ -1,0 +1,518 @@
+// Video textures: Theora files encoded at test time (solid colours, with and
+// without a Vorbis track) played into the frame bitmap against a fake clock
+// or the sound clock; replacing and stopping while playing; refused files.
+#include "audio/audioTestSupport.h"
+#include "ygl/gBitmap.h"
+#include "ygl/videoTexture.h"
+
+#include <theora/theora.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+using namespace audioTest;
+
+namespace {
+
+struct Yuv
+{
+   U8 y, u, v;
+};
+
+// Solid colours given as Y'CbCr, with their RGB by the BT.601 formulas.
+const Yuv kRed = {82, 90, 240};
+const Yuv kGreen = {145, 54, 34};
+const Yuv kBlue = {41, 240, 110};
+const Yuv kGrey = {126, 128, 128};
+const Yuv kYellow = {210, 16, 146};
+const Yuv kWhite = {235, 128, 128};
+
+std::array<S32, 3> rgbOf(const Yuv& c)
+{
+   F64 y = 1.164 * (c.y - 16), u = c.u - 128.0, v = c.v - 128.0;
+   auto clamp = [](F64 x) { return S32(std::lround(std::min(255.0, std::max(0.0, x)))); };
+   return {clamp(y + 1.596 * v), clamp(y - 0.392 * u - 0.813 * v), clamp(y + 2.017 * u)};
+}
+
+void appendPages(std::string& out, ogg_stream_state& os, bool flush)
+{
+   ogg_page page;
+   while (flush ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page))
+   {
+      out.append(reinterpret_cast<char*>(page.header), page.header_len);
+      out.append(reinterpret_cast<char*>(page.body), page.body_len);
+   }
+}
+
+struct VideoSpec
+{
+   U32 width = 32, height = 32;
+   U32 fps = 10;
+   /// Colour of the upper and lower half of each frame.
+   std::vector<std::pair<Yuv, Yuv>> frames;
+   U32 soundChannels = 0;   ///< 0: no Vorbis track
+   U32 soundRate = 22050;
+};
+
+/// An Ogg file with one Theora stream and, when asked, a Vorbis stream of the
+/// same length (a quiet tone), pages interleaved frame by frame.
+std::string encodeVideo(const VideoSpec& spec)
+{
+   theora_info ti;
+   theora_info_init(&ti);
+   ti.width = ti.frame_width = spec.width;
+   ti.height = ti.frame_height = spec.height;
+   ti.offset_x = ti.offset_y = 0;
+   ti.fps_numerator = spec.fps;
+   ti.fps_denominator = 1;
+   ti.aspect_numerator = ti.aspect_denominator = 1;
+   ti.colorspace = OC_CS_UNSPECIFIED;
+   ti.pixelformat = OC_PF_420;
+   ti.target_bitrate = 0;
+   ti.quality = 63;
+   ti.dropframes_p = 0;
+   ti.quick_p = 1;
+   ti.keyframe_auto_p = 1;
+   ti.keyframe_frequency = 64;
+   ti.keyframe_frequency_force = 64;
+   ti.keyframe_data_target_bitrate = 0;
+   ti.keyframe_auto_threshold = 80;
+   ti.keyframe_mindistance = 8;
+   ti.noise_sensitivity = 1;
+   ti.sharpness = 0;
+   theora_state ts;
+   EXPECT_EQ(theora_encode_init(&ts, &ti), 0);
+   ogg_stream_state vos;
+   ogg_stream_init(&vos, 0x1234);
+
+   vorbis_info vi;
+   vorbis_comment vc;
+   vorbis_dsp_state vd;
+   vorbis_block vb;
+   ogg_stream_state aos;
+   const bool sound = spec.soundChannels > 0;
+   if (sound)
+   {
+      vorbis_info_init(&vi);
+      EXPECT_EQ(vorbis_encode_init_vbr(&vi, long(spec.soundChannels), long(spec.soundRate), 0.3f), 0);
+      vorbis_comment_init(&vc);
+      vorbis_analysis_init(&vd, &vi);
+      vorbis_block_init(&vd, &vb);
+      ogg_stream_init(&aos, 0x5678);
+   }
+
+   std::string out;
+   ogg_packet op;
+   // First pages: the first header of each stream alone.
+   theora_encode_header(&ts, &op);
+   ogg_stream_packetin(&vos, &op);
+   appendPages(out, vos, true);
+   if (sound)
+   {
+      ogg_packet h, hc, hcode;
+      vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
+      ogg_stream_packetin(&aos, &h);
+      appendPages(out, aos, true);
+      ogg_stream_packetin(&aos, &hc);
+      ogg_stream_packetin(&aos, &hcode);
+   }
+   theora_comment tc;
+   theora_comment_init(&tc);
+   theora_encode_comment(&tc, &op);
+   ogg_stream_packetin(&vos, &op);
+   free(op.packet);   // the legacy call hands the packet to the caller
+   theora_encode_tables(&ts, &op);
+   ogg_stream_packetin(&vos, &op);
+   appendPages(out, vos, true);
+   if (sound)
+      appendPages(out, aos, true);
+
+   const U32 cw = spec.width / 2, ch = spec.height / 2;
+   std::vector<U8> yPlane(spec.width * spec.height), uPlane(cw * ch), vPlane(cw * ch);
+   const U32 samplesPerFrame = spec.soundRate / spec.fps;
+   U32 sampleIndex = 0;
+   for (size_t f = 0; f < spec.frames.size(); f++)
+   {
+      const auto& [top, bottom] = spec.frames[f];
+      for (U32 y = 0; y < spec.height; y++)
+         std::memset(&yPlane[y * spec.width], y < spec.height / 2 ? top.y : bottom.y, spec.width);
+      for (U32 y = 0; y < ch; y++)
+      {
+         const Yuv& c = y < ch / 2 ? top : bottom;
+         std::memset(&uPlane[y * cw], c.u, cw);
+         std::memset(&vPlane[y * cw], c.v, cw);
+      }
+      yuv_buffer yuv;
+      yuv.y_width = S32(spec.width);
+      yuv.y_height = S32(spec.height);
+      yuv.y_stride = S32(spec.width);
+      yuv.uv_width = S32(cw);
+      yuv.uv_height = S32(ch);
+      yuv.uv_stride = S32(cw);
+      yuv.y = yPlane.data();
+      yuv.u = uPlane.data();
+      yuv.v = vPlane.data();
+      EXPECT_EQ(theora_encode_YUVin(&ts, &yuv), 0);
+      while (theora_encode_packetout(&ts, f + 1 == spec.frames.size(), &op) > 0)
+         ogg_stream_packetin(&vos, &op);
+      appendPages(out, vos, true);
+
+      if (sound)
+      {
+         float** buffer = vorbis_analysis_buffer(&vd, int(samplesPerFrame));
+         for (U32 i = 0; i < samplesPerFrame; i++, sampleIndex++)
+            for (U32 c = 0; c < spec.soundChannels; c++)
+               buffer[c][i] = 0.2f * std::sin(2.0f * 3.14159265f * 440.0f * sampleIndex / spec.soundRate);
+         vorbis_analysis_wrote(&vd, int(samplesPerFrame));
+         if (f + 1 == spec.frames.size())
+            vorbis_analysis_wrote(&vd, 0);
+         while (vorbis_analysis_blockout(&vd, &vb) == 1)
+         {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            while (vorbis_bitrate_flushpacket(&vd, &op))
+               ogg_stream_packetin(&aos, &op);
+         }
+         appendPages(out, aos, true);
+      }
+   }
+
+   ogg_stream_clear(&vos);
+   theora_comment_clear(&tc);
+   theora_clear(&ts);
+   theora_info_clear(&ti);
+   if (sound)
+   {
+      ogg_stream_clear(&aos);
+      vorbis_block_clear(&vb);
+      vorbis_dsp_clear(&vd);
+      vorbis_comment_clear(&vc);
+      vorbis_info_clear(&vi);
+   }
+   return out;
+}
+
+VideoSpec solidVideo(std::initializer_list<Yuv> colours, U32 soundChannels = 0)
+{
+   VideoSpec spec;
+   for (const Yuv& c : colours)
+      spec.frames.push_back({c, c});
+   spec.soundChannels = soundChannels;
+   return spec;
+}
+
+/// Polls (bounded) until done() holds; the bound only guards against a hang.
+bool eventually(const std::function<bool()>& done)
+{
+   for (int i = 0; i < 10000; i++)
+   {
+      if (done())
+         return true;
+      Host::sleepMilliseconds(2);
+   }
+   return done();
+}
+
+class VideoTexture : public AudioFixture
+{
+protected:
+   Host::FakeClock clock;
+   U32 oldWaitLimit = 0;
+
+   void SetUp() override
+   {
+      AudioFixture::SetUp();
+      oldWaitLimit = TheoraTexture::smFrameWaitLimit;
+   }
+
+   void TearDown() override
+   {
+      TheoraTexture::smFrameWaitLimit = oldWaitLimit;
+      Host::setClock(nullptr);
+      AudioFixture::TearDown();
+   }
+
+   /// Time stands still unless the test moves it, and a frame waits for its
+   /// time however long that takes.
+   void useFakeClock()
+   {
+      clock.now = 1000000000ull;
+      Host::setClock(&clock);
+      TheoraTexture::smFrameWaitLimit = 0xFFFFFFFF;
+   }
+
+   static bool frameIs(TheoraTexture& video, const Yuv& top, const Yuv& bottom)
+   {
+      GBitmap frame;
+      if (!video.copyFrame(frame))
+         return false;
+      std::array<S32, 3> want[2] = {rgbOf(top), rgbOf(bottom)};
+      for (U32 y = 0; y < frame.getHeight(); y += 3)
+         for (U32 x = 0; x < frame.getWidth(); x += 5)
+         {
+            // Chroma is shared by 2 x 2 blocks and edges blur: look away from the seam.
+            U32 half = frame.getHeight() / 2;
+            if (y + 2 >= half && y <= half + 2)
+               continue;
+            const U8* p = frame.getAddress(S32(x), S32(y));
+            const std::array<S32, 3>& w = want[y < half ? 0 : 1];
+            for (int c = 0; c < 3; c++)
+               if (std::abs(S32(p[c]) - w[c]) > 10)
+               {
+                  ADD_FAILURE() << "pixel (" << x << "," << y << ") channel " << c << " is " << S32(p[c])
+                                << ", wanted " << w[c];
+                  return false;
+               }
+         }
+      return true;
+   }
+
+   static bool frameIs(TheoraTexture& video, const Yuv& colour) { return frameIs(video, colour, colour); }
+};
+
+}  // namespace
+
+TEST(MagicalBrindoTest, AdvanceTimeSumsTheOldestRecordsUpToTheBufferPlaying)
+{
+   MagicalBrindo map;
+   // Queued in this order: 1, 2, 3, then 1 again.
+   map.push(1, 0.1);
+   map.push(2, 0.2);
+   map.push(3, 0.3);
+   map.push(1, 0.4);
+
+   lines().clear();
+   Con::addConsumer(collect);
+   struct Step
+   {
+      U32 buffer;
+      F64 seconds;
+      U32 left;
+   } steps[] = {
+      {2, 0.3, 2},   // buffer 2 and the older 1
+      {2, 0.0, 2},   // the same buffer again: nothing new
+      {9, 0.0, 2},   // unknown buffer: warning, clock unchanged
+      {1, 0.7, 0},   // 3 and the second 1
+   };
+   for (const Step& s : steps)
+   {
+      EXPECT_NEAR(map.advancetime(s.buffer), s.seconds, 1e-9) << s.buffer;
+      EXPECT_EQ(map.getCount(), s.left) << s.buffer;
+   }
+   Con::removeConsumer(collect);
+   EXPECT_EQ(countLines("MagicalBrindo::advancetime - no last occurrence for buffer 9 found!"), 1);
+
+   // Records are reused after the list emptied.
+   map.push(5, 0.5);
+   map.push(6, 0.25);
+   EXPECT_NEAR(map.totalSeconds(), 0.75, 1e-9);
+   EXPECT_NEAR(map.retireOldest(1), 0.5, 1e-9);
+   EXPECT_NEAR(map.retireOldest(10), 0.25, 1e-9);
+   EXPECT_EQ(map.getCount(), 0u);
+   EXPECT_EQ(map.retireOldest(1), 0.0);
+}
+
+TEST_F(VideoTexture, FramesFollowTheTickClockWithLateFramesDropped)
+{
+   useFakeClock();
+   writeFile("solid.ogv", encodeVideo(solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kWhite, kRed, kGreen})));
+
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile("solid.ogv"));
+   EXPECT_TRUE(video.isOpen());
+   EXPECT_FALSE(video.hasSound());
+   EXPECT_EQ(video.getWidth(), 32u);
+   EXPECT_EQ(video.getHeight(), 32u);
+   EXPECT_EQ(countLines("TheoraTexture - Loading file 'solid.ogv'"), 1);
+   EXPECT_EQ(countLines("is Theora 32x32 10.00 fps video"), 1);
+   EXPECT_EQ(countLines("- Frame content is 32x32 with offset (0,0)."), 1);
+
+   // Frame k is due at (k + 1) / 10 s: the end of its display interval.
+   auto due = [](int k) { return (k + 1) * 0.1; };
+   auto advanceTo = [&](F64 seconds) {
+      clock.now = 1000000000ull + U64(seconds * 1e9);
+   };
+   // Moves the clock once the thread waits for frame k (so nothing is late
+   // merely because the thread had not got there yet).
+   auto waitingFor = [&](int k) {
+      return eventually([&] { return std::fabs(video.getPendingFrameTime() - due(k)) < 1e-6; });
+   };
+
+   ASSERT_TRUE(waitingFor(0));
+   advanceTo(due(0) + 0.005);
+   ASSERT_TRUE(eventually([&] { return video.getFramesShown() == 1; }));
+   EXPECT_NEAR(video.getShownFrameTime(), due(0), 1e-6);
+   EXPECT_TRUE(frameIs(video, kRed));
+
+   // The clock jumps past frames 1 to 3: frame 1 (already waiting) shows,
+   // 2 and 3 are dropped, and 4 waits for its time.
+   ASSERT_TRUE(waitingFor(1));
+   advanceTo(due(3) + 0.005);
+   ASSERT_TRUE(eventually([&] { return video.getFramesShown() == 2; }));
+   EXPECT_NEAR(video.getShownFrameTime(), due(1), 1e-6);
+   EXPECT_TRUE(frameIs(video, kGreen));
+   ASSERT_TRUE(waitingFor(4));
+   advanceTo(due(4) + 0.005);
+   ASSERT_TRUE(eventually([&] { return video.getFramesShown() == 3; }));
+   EXPECT_NEAR(video.getShownFrameTime(), due(4), 1e-6);
+   EXPECT_TRUE(frameIs(video, kYellow));
+
+   // Far past the end: the waiting frame 5 shows, 6 and 7 are late and
+   // dropped, and the end of the file ends the thread with frame 5 kept.
+   ASSERT_TRUE(waitingFor(5));
+   advanceTo(due(4) + 2.5);
+   ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+   EXPECT_EQ(video.getFramesShown(), 4u);
+   EXPECT_NEAR(video.getShownFrameTime(), due(5), 1e-6);
+   EXPECT_TRUE(frameIs(video, kWhite));
+   EXPECT_NEAR(video.getTheoraTime(), due(4) + 2.5, 1e-3);
+   video.destroyTexture();
+   EXPECT_FALSE(video.isOpen());
+}
+
+TEST_F(VideoTexture, RowsAreWrittenFromTheTop)
+{
+   VideoSpec spec;
+   spec.width = 48;
+   spec.frames = {{kBlue, kYellow}};
+   writeFile("halves.ogv", encodeVideo(spec));
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile("halves.ogv"));
+   ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+   EXPECT_EQ(video.getFramesShown(), 1u);
+   EXPECT_EQ(video.getWidth(), 48u);
+   EXPECT_TRUE(frameIs(video, kBlue, kYellow));
+}
+
+TEST_F(VideoTexture, SoundTrackDrivesTheClockThroughPlayedBuffers)
+{
+   ASSERT_TRUE(alxOpen());
+   struct Case
+   {
+      U32 channels;
+   } cases[] = {{1}, {2}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.channels);
+      lines().clear();
+      VideoSpec spec = solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kWhite}, c.channels);
+      writeFile("sound.ogv", encodeVideo(spec));
+
+      TheoraTexture video;
+      ASSERT_TRUE(video.setFile("sound.ogv"));
+      EXPECT_TRUE(video.hasSound());
+      EXPECT_EQ(countLines(c.channels == 1 ? "is Vorbis 1 channel 22050 Hz audio." : "is Vorbis 2 channel 22050 Hz audio."), 1);
+      ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+      EXPECT_GE(video.getFramesShown(), 1u);
+      EXPECT_TRUE(frameIs(video, kWhite));
+      // The video ran on the sound: the clock reached its last frame. A clock
+      // stuck at 0 would have shown each frame after the one-second wait.
+      EXPECT_GE(video.getTheoraTime(), 0.55f);
+      EXPECT_EQ(countLines("MagicalBrindo"), 0);
+      video.destroyTexture();
+   }
+   EXPECT_EQ(alxGetCounts().streaming, 0u);
+}
+
+TEST_F(VideoTexture, WithoutTheSoundLayerTheVideoPlaysSilently)
+{
+   // The sound layer is closed: no source can be made.
+   writeFile("sound.ogv", encodeVideo(solidVideo({kRed, kGreen}, 1)));
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile("sound.ogv"));
+   EXPECT_FALSE(video.hasSound());
+   EXPECT_EQ(countLines("Could not alxCreateSource for oggMixedStream."), 1);
+   ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+   EXPECT_TRUE(frameIs(video, kGreen));
+}
+
+TEST_F(VideoTexture, ReplacingTheFileWhilePlayingJoinsTheOldThread)
+{
+   ASSERT_TRUE(alxOpen());
+   useFakeClock();
+   writeFile("a.ogv", encodeVideo(solidVideo({kRed, kGreen, kBlue})));
+   VideoSpec wide = solidVideo({kYellow, kWhite}, 1);
+   wide.width = 64;
+   writeFile("b.ogv", encodeVideo(wide));
+
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile("a.ogv"));
+   ASSERT_TRUE(eventually([&] { return video.getPendingFrameTime() > 0.0; }));
+   EXPECT_TRUE(video.isPlaying());   // waiting for frame 0 on a clock that stands still
+
+   // The new file with sound replaces it mid-play, then again without sound.
+   ASSERT_TRUE(video.setFile("b.ogv"));
+   EXPECT_TRUE(video.hasSound());
+   EXPECT_EQ(video.getWidth(), 64u);
+   ASSERT_TRUE(video.setFile("a.ogv"));
+   EXPECT_FALSE(video.hasSound());
+   EXPECT_EQ(video.getWidth(), 32u);
+   EXPECT_EQ(alxGetCounts().streaming, 0u);
+
+   // A refused file closes what played.
+   writeFile("bad.ogv", "not a video at all");
+   EXPECT_FALSE(video.setFile("bad.ogv"));
+   EXPECT_FALSE(video.isOpen());
+   EXPECT_FALSE(video.isPlaying());
+
+   // And a sound video destroyed while playing.
+   ASSERT_TRUE(video.setFile("b.ogv"));
+   video.destroyTexture();
+   EXPECT_FALSE(video.isPlaying());
+   EXPECT_EQ(alxGetCounts().streaming, 0u);
+}
+
+TEST_F(VideoTexture, MalformedFilesAreRefused)
+{
+   std::string good = encodeVideo(solidVideo({kRed, kGreen}, 1));
+   std::string garbled = good;
+   // Damage the body of the third page (the further Theora headers): its
+   // checksum fails, the page is skipped and the stream has a hole.
+   size_t third = garbled.find("OggS", garbled.find("OggS", 4) + 4);
+   ASSERT_NE(third, std::string::npos);
+   for (size_t i = third + 40; i < third + 60 && i < garbled.size(); i++)
+      garbled[i] = char(garbled[i] ^ 0x5A);
+
+   struct Case
+   {
+      const char* name;
+      std::string content;
+      const char* message;
+   } cases[] = {
+      {"missing.ogv", "", "TheoraTexture::setFile - Theora file 'missing.ogv' not found."},
+      {"empty.ogv", "", "TheoraTexture::parseHeaders - No theora stream headers found."},
+      {"text.ogv", std::string(5000, 'x'), "TheoraTexture::parseHeaders - No theora stream headers found."},
+      {"soundOnly.ogv", encodeOgg(1, 22050, std::vector<float>(4000, 0.1f)),
+       "TheoraTexture::parseHeaders - No theora stream headers found."},
+      {"cut.ogv", good.substr(0, good.find("OggS", good.find("OggS", 4) + 4) + 20),
+       "TheoraTexture::parseHeaders - End of file while searching for codec headers."},
+      {"garbled.ogv", garbled, "Error parsing Theora stream headers; corrupt stream?"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      lines().clear();
+      if (std::string(c.name) != "missing.ogv")
+         writeFile(c.name, c.content);
+      TheoraTexture video;
+      EXPECT_FALSE(video.setFile(c.name));
+      EXPECT_EQ(countLines(c.message), 1) << (lines().empty() ? std::string() : lines().back());
+      EXPECT_EQ(countLines("TheoraTexture::setFile - Failed to parse Ogg headers"),
+                std::string(c.name) == "missing.ogv" ? 0 : 1);
+      EXPECT_FALSE(video.isOpen());
+      EXPECT_FALSE(video.isPlaying());
+      GBitmap frame;
+      EXPECT_FALSE(video.copyFrame(frame));
+   }
+
+   // Every cut of the file's start is refused or plays; none crashes.
+   for (size_t n = 1; n < std::min<size_t>(good.size(), 6000); n += 97)
+   {
+      writeFile("prefix.ogv", good.substr(0, n));
+      TheoraTexture video;
+      if (video.setFile("prefix.ogv"))
+         eventually([&] { return !video.isPlaying(); });
+   }
+}
