@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/redbook.h"
 #include "core/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
@@ -183,6 +184,7 @@ void shutdownLibraries()
 {
    if (ResourceManager)
       ResourceManager->purge();
+   RedBook::destroy();
    if (TextureManager::isCreated())
       TextureManager::preDestroy();
    Platform::shutdown();
