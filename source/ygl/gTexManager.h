@@ -6,6 +6,8 @@
 #include "core/stringTable.h"
 #include "platform/types.h"
 
+#include <cstddef>
+
 class GBitmap;
 
 enum TextureType : S32
@@ -146,6 +148,7 @@ class TextureHandle
 {
 public:
    TextureHandle() = default;
+   TextureHandle(std::nullptr_t) {}
    TextureHandle(TextureObject* object) { assign(object); }
    TextureHandle(const TextureHandle& other) { assign(other.mObject); }
    /// Loads (or finds) the texture of a file; a null handle when there is none.
