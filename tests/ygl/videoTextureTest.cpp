@@ -8,6 +8,7 @@
 #include <theora/theora.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -203,6 +204,15 @@ VideoSpec solidVideo(std::initializer_list<Yuv> colours, U32 soundChannels = 0)
    return spec;
 }
 
+/// A clock the test moves while the decode thread reads it.
+class SharedClock : public Host::Clock
+{
+public:
+   std::atomic<U64> now{0};
+   U64 nowNanoseconds() override { return now.load(); }
+   void advanceMilliseconds(F64 ms) { now += U64(ms * 1000000.0); }
+};
+
 /// Polls (bounded) until done() holds; the bound only guards against a hang.
 bool eventually(const std::function<bool()>& done)
 {
@@ -218,7 +228,7 @@ bool eventually(const std::function<bool()>& done)
 class VideoTexture : public AudioFixture
 {
 protected:
-   Host::FakeClock clock;
+   SharedClock clock;
    U32 oldWaitLimit = 0;
 
    void SetUp() override
