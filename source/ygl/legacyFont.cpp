@@ -54,7 +54,12 @@ GOldFont::~GOldFont()
 void GOldFont::releaseSheets()
 {
    for (U32 i = mNumSheets; i-- > 0;)
-      delete mSheets[i].bitmap;
+   {
+      // A registered texture owns its bitmap and frees it with its last handle.
+      GBitmap* bitmap = mSheets[i].texture.getObject() ? nullptr : mSheets[i].bitmap;
+      mSheets[i].~Sheet();
+      delete bitmap;
+   }
    memoryFree(mSheets);
    mSheets = nullptr;
    mNumSheets = 0;
@@ -151,6 +156,8 @@ bool GOldFont::read(GOldFont& font, Stream& stream)
       Sheet* sheet = new (&font.mSheets[i]) Sheet;
       sheet->name = StringTable->insert(name, true);
       sheet->bitmap = sheets.bitmaps[i];
+      sheet->texture = TextureHandle(sheet->name, sheet->bitmap, CallerBitmapTexture, false);
+      sheet->texture.setFilterNearest();
    }
    sheets.bitmaps.clear();
    font.mNumSheets = sheetCount;

@@ -13,6 +13,7 @@
 #include "core/stringTable.h"
 #include "core/tVector.h"
 #include "platform/types.h"
+#include "ygl/gTexManager.h"
 
 class GBitmap;
 class Stream;
@@ -31,12 +32,14 @@ public:
       U8 values[7];   ///< as stored in the file
    };
 
-   /// A glyph sheet: its bitmap and the texture name it is known by
-   /// ("oldfont_%d", numbered by a counter of its own).
+   /// A glyph sheet: its bitmap, the texture name it is known by ("oldfont_%d",
+   /// numbered by a counter of its own) and the texture drawn from the bitmap
+   /// (unclamped, nearest filtering).
    struct Sheet
    {
       InternedString name = nullptr;
       GBitmap* bitmap = nullptr;
+      TextureHandle texture;
    };
 
    // Fields, in their documented order.

@@ -87,6 +87,18 @@ protected:
 
 TEST_F(LegacyFontTest, HandBuiltFontLoads)
 {
+   const bool ownTextureManager = !TextureManager::isCreated();
+   if (ownTextureManager)
+      TextureManager::create();
+   struct Done
+   {
+      bool own;
+      ~Done()
+      {
+         if (own)
+            TextureManager::destroy();
+      }
+   } done{ownTextureManager};
    InstancePtr instance = loadBytes(buildFont().bytes);
    ASSERT_NE(instance, nullptr);
    EXPECT_TRUE(messages().empty());
@@ -121,6 +133,15 @@ TEST_F(LegacyFontTest, HandBuiltFontLoads)
    EXPECT_EQ(rgba->getFormat(), GBitmap::RGBA);
    EXPECT_EQ(rgba->getWidth(), 16u);
    EXPECT_EQ(rgba->getAddress(5, 1)[2], 100 + 5 + 16);
+
+   // Each sheet is drawn from its own bitmap, unclamped and nearest-filtered.
+   for (U32 i = 0; i < 2; i++)
+   {
+      const TextureObject* texture = font->getSheet(i).texture.getObject();
+      ASSERT_NE(texture, nullptr) << i;
+      EXPECT_EQ(texture->bitmap, font->getSheet(i).bitmap);
+      EXPECT_TRUE(texture->filterNearest);
+   }
 
    // Sheet names come from a counter of their own, one value per sheet, and
    // never collide with the glyph cache's "font_%d" sheets.
