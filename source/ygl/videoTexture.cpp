@@ -702,13 +702,20 @@ void TheoraTexture::convertFrame()
    mFrameDirty = true;
 }
 
+bool TheoraTexture::soundStreamAlive() const
+{
+   // The sound layer deletes the stream when the sound is stopped from
+   // elsewhere (stop-all, driver shutdown): look the handle up again.
+   return mSoundHandle && alxFindStreamSource(mSoundHandle) == mStreamSource;
+}
+
 F32 TheoraTexture::getTheoraTime()
 {
    if (!mHasSound)
       return F32(tickSeconds());
 
    Host::MutexLock lock(mTimeMap.getLock());
-   if (!mStreamSource)
+   if (!mStreamSource || !soundStreamAlive())
       return F32(mPlayTime);
    ALuint source = mStreamSource->source;
    // The played count is read before the source's offset: a buffer taken off
@@ -769,7 +776,7 @@ bool TheoraTexture::readyAudio()
    const S32 maxFrames = S32(kSamplesPerBuffer) / outChannels;
    for (;;)
    {
-      if (!mRunning || !mStreamSource)
+      if (!mRunning || !mStreamSource || !soundStreamAlive())
          return false;
       ALuint buffer = mStreamSource->getAvailableBuffer();
       if (!buffer)

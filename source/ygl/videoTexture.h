@@ -132,6 +132,7 @@ private:
    void stopThread();
    void stopSound();
    F64 tickSeconds() const;
+   bool soundStreamAlive() const;
 
    Thread* mThread = nullptr;
    ogg_sync_state mOggSync;

@@ -426,6 +426,21 @@ TEST_F(VideoTexture, SoundTrackDrivesTheClockThroughPlayedBuffers)
    EXPECT_EQ(alxGetCounts().streaming, 0u);
 }
 
+TEST_F(VideoTexture, SoundStoppedFromElsewhereLeavesTheVideoPlaying)
+{
+   ASSERT_TRUE(alxOpen());
+   TheoraTexture::smFrameWaitLimit = 5;   // the frozen sound clock must not slow the test
+   writeFile("sound.ogv", encodeVideo(solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kWhite}, 1)));
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile("sound.ogv"));
+   ASSERT_TRUE(eventually([&] { return video.getFramesShown() >= 1 || !video.isPlaying(); }));
+   alxStopAll();
+   EXPECT_EQ(alxGetCounts().streaming, 0u);
+   ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+   EXPECT_TRUE(frameIs(video, kWhite));
+   video.getTheoraTime();
+}
+
 TEST_F(VideoTexture, WithoutTheSoundLayerTheVideoPlaysSilently)
 {
    // The sound layer is closed: no source can be made.
