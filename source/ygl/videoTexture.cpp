@@ -563,9 +563,10 @@ bool TheoraTexture::parseHeaders()
       }
    }
 
-   // A picture the decoder could not hold is refused before any frame is made.
+   // A picture too large for a texture, or one outside its frame, is refused
+   // before any bitmap is made.
    const theora_info& ti = mTheoraInfo;
-   if (ti.width == 0 || ti.height == 0 || ti.width > 16384 || ti.height > 16384 || ti.frame_width == 0 ||
+   if (ti.width == 0 || ti.height == 0 || ti.width > MaxFrameSide || ti.height > MaxFrameSide || ti.frame_width == 0 ||
        ti.frame_height == 0 || ti.offset_x + ti.frame_width > ti.width ||
        ti.offset_y + ti.frame_height > ti.height || ti.fps_denominator == 0 || ti.fps_numerator == 0)
    {
@@ -804,8 +805,13 @@ bool TheoraTexture::readyAudio()
          // More than two channels keep the first two.
          for (S32 c = 0; c < outChannels; c++)
          {
-            S32 v = S32(pcm[c][i] * 32767.0f);
-            *out++ = S16(std::clamp(v, -32768, 32767));
+            // Clamped as a float: a wild or NaN sample never reaches the integer cast.
+            F32 v = pcm[c][i] * 32767.0f;
+            if (!(v > -32768.0f))
+               v = -32768.0f;
+            else if (v > 32767.0f)
+               v = 32767.0f;
+            *out++ = S16(v);
          }
       vorbis_synthesis_read(&mVorbisDsp, used);
 

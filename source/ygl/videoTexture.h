@@ -112,6 +112,8 @@ public:
 
    MagicalBrindo& getTimeMap() { return mTimeMap; }
 
+   /// Largest frame side accepted from a file.
+   static constexpr U32 MaxFrameSide = 4096;
    /// How many 2 ms sleeps the thread waits at most for a frame's time.
    static U32 smFrameWaitLimit;
 

@@ -3,6 +3,7 @@
 // or the sound clock; replacing and stopping while playing; refused files.
 #include "audio/audioTestSupport.h"
 #include "ygl/gBitmap.h"
+#include "ygl/gTexManager.h"
 #include "ygl/videoTexture.h"
 
 #include <theora/theora.h>
@@ -388,12 +389,29 @@ TEST_F(VideoTexture, RowsAreWrittenFromTheTop)
    spec.width = 48;
    spec.frames = {{kBlue, kYellow}};
    writeFile("halves.ogv", encodeVideo(spec));
-   TheoraTexture video;
-   ASSERT_TRUE(video.setFile("halves.ogv"));
-   ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
-   EXPECT_EQ(video.getFramesShown(), 1u);
-   EXPECT_EQ(video.getWidth(), 48u);
-   EXPECT_TRUE(frameIs(video, kBlue, kYellow));
+   GBitmap::registerResourceTypes();
+   TextureManager::create();
+   {
+      TheoraTexture video;
+      ASSERT_TRUE(video.setFile("halves.ogv"));
+      ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+      EXPECT_EQ(video.getFramesShown(), 1u);
+      EXPECT_EQ(video.getWidth(), 48u);
+      EXPECT_TRUE(frameIs(video, kBlue, kYellow));
+
+      // The frame bitmap is a clamped caller-written texture without a name.
+      ASSERT_NE(video.getTexture(), nullptr);
+      TextureObject* object = video.getTexture()->getObject();
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(object->type, CallerBitmapTexture);
+      EXPECT_TRUE(object->clamp);
+      EXPECT_EQ(object->texFileName, nullptr);
+      ASSERT_NE(object->bitmap, nullptr);
+      EXPECT_EQ(object->bitmap->getWidth(), 48u);
+      EXPECT_EQ(*object->bitmap->getAddress(0, 0), U8(rgbOf(kBlue)[0]));
+      video.refresh();
+   }
+   TextureManager::destroy();
 }
 
 TEST_F(VideoTexture, SoundTrackDrivesTheClockThroughPlayedBuffers)
