@@ -51,6 +51,8 @@ void appendPages(std::string& out, ogg_stream_state& os, bool flush)
 struct VideoSpec
 {
    U32 width = 32, height = 32;
+   /// The picture inside the frame: its height (0: the frame's) and top offset.
+   U32 pictureHeight = 0, pictureTop = 0;
    U32 fps = 10;
    /// Colour of the upper and lower half of each frame.
    std::vector<std::pair<Yuv, Yuv>> frames;
@@ -65,8 +67,10 @@ std::string encodeVideo(const VideoSpec& spec)
    theora_info ti;
    theora_info_init(&ti);
    ti.width = ti.frame_width = spec.width;
-   ti.height = ti.frame_height = spec.height;
-   ti.offset_x = ti.offset_y = 0;
+   ti.height = spec.height;
+   ti.frame_height = spec.pictureHeight ? spec.pictureHeight : spec.height;
+   ti.offset_x = 0;
+   ti.offset_y = spec.pictureTop;
    ti.fps_numerator = spec.fps;
    ti.fps_denominator = 1;
    ti.aspect_numerator = ti.aspect_denominator = 1;
@@ -412,6 +416,33 @@ TEST_F(VideoTexture, RowsAreWrittenFromTheTop)
       video.refresh();
    }
    TextureManager::destroy();
+}
+
+TEST_F(VideoTexture, PictureOffsetPicksTheRowsShown)
+{
+   // A 24-row picture 4 rows down a 32-row frame: frame rows 4 to 27 become
+   // bitmap rows 0 to 23; the rest of the bitmap stays black.
+   VideoSpec spec;
+   spec.pictureHeight = 24;
+   spec.pictureTop = 4;
+   spec.frames = {{kBlue, kYellow}};
+   writeFile("offset.ogv", encodeVideo(spec));
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile("offset.ogv"));
+   EXPECT_EQ(countLines("- Frame content is 32x24 with offset (0,4)."), 1);
+   ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+   GBitmap frame;
+   ASSERT_TRUE(video.copyFrame(frame));
+   ASSERT_EQ(frame.getHeight(), 32u);
+   struct Row
+   {
+      S32 row;
+      std::array<S32, 3> rgb;
+   } rows[] = {{1, rgbOf(kBlue)}, {9, rgbOf(kBlue)}, {14, rgbOf(kYellow)}, {22, rgbOf(kYellow)}, {24, {0, 0, 0}},
+               {31, {0, 0, 0}}};
+   for (const Row& r : rows)
+      for (int c = 0; c < 3; c++)
+         EXPECT_NEAR(frame.getAddress(8, r.row)[c], r.rgb[c], 10) << "row " << r.row << " channel " << c;
 }
 
 TEST_F(VideoTexture, SoundTrackDrivesTheClockThroughPlayedBuffers)
