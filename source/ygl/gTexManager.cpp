@@ -488,6 +488,7 @@ void TextureManager::kill()
       return;
    smKilled = true;
    callEventCallbacks(BeginZombification);
+   freeChunkedTiles();
 
    Vector<GLuint> names(4096);
    for (TextureObject* walk = smList; walk; walk = walk->next)
@@ -511,6 +512,7 @@ void TextureManager::resurrect()
       return;
    smKilled = false;
    smResurrecting = true;
+   freeChunkedTiles();
 
    for (TextureObject* walk = smList; walk; walk = walk->next)
    {
@@ -544,6 +546,7 @@ void TextureManager::resurrect()
       fillAndUpload(walk, bitmap, type, walk->clamp, smMipReduction, smSkyMipReduction, smInteriorMipReduction);
    }
 
+   rebuildChunkedTextures();
    callEventCallbacks(CacheResurrected);
    smResurrecting = false;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 class GBitmap;
+struct ChunkedTexture;
 
 enum TextureType : S32
 {
@@ -87,6 +88,14 @@ public:
 
    static U32 registerEventCallback(TextureEventCallback callback, void* userData);
    static void unregisterEventCallback(U32 key);
+
+   // Chunked textures (chunkedTexture.cpp): one per file name, cut into tiles.
+   static ChunkedTexture* loadChunkedTexture(const char* name);
+   static void freeChunkedTexture(ChunkedTexture* texture);
+   /// Releases the tiles of every chunked texture.
+   static void freeChunkedTiles();
+   /// Cuts the tiles of every chunked texture again, reloading its file.
+   static void rebuildChunkedTextures();
 
    // Mip reduction preferences, 0 to 5; they apply to textures registered later.
    static void setMipReduction(S32 n);
