@@ -23,6 +23,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -770,11 +772,40 @@ TEST(WindowSetup, SecondInstanceIsRefused)
    setenv("ENGINE_INSTANCE_DIR", folder.path().c_str(), 1);
    Host::resetMessageQueue();
 
-   // Another holder of the lock: this process took it first.
-   ASSERT_TRUE(Host::acquireInstanceLock(Platform::InstanceMutexName));
+   // Another process holds the lock.
+   int ready[2], release[2];
+   ASSERT_EQ(pipe(ready), 0);
+   ASSERT_EQ(pipe(release), 0);
+   pid_t holder = fork();
+   ASSERT_GE(holder, 0);
+   if (holder == 0)
+   {
+      close(ready[0]);
+      close(release[1]);
+      char byte = Host::acquireInstanceLock(Platform::InstanceMutexName) ? 1 : 0;
+      (void)!write(ready[1], &byte, 1);
+      (void)!read(release[0], &byte, 1);
+      _exit(0);
+   }
+   close(ready[1]);
+   close(release[0]);
+   char held = 0;
+   ASSERT_EQ(read(ready[0], &held, 1), 1);
+   ASSERT_EQ(held, 1);
+   gLines.clear();
+   Con::addConsumer(collect);
    EXPECT_FALSE(Platform::createCanvasWindow("Second"));
    EXPECT_TRUE(Host::quitPosted());
    EXPECT_EQ(Video::getDeviceCount(), 0u);
+   EXPECT_FALSE(sawLine("Video Init:"));
+   Con::removeConsumer(collect);
+   close(release[1]);
+   int status = 0;
+   waitpid(holder, &status, 0);
+   close(ready[0]);
+
+   // Once the other process is gone the lock is free again.
+   EXPECT_TRUE(Host::acquireInstanceLock(Platform::InstanceMutexName));
    Host::releaseInstanceLock();
 
    Host::resetMessageQueue();
