@@ -623,6 +623,19 @@ TEST(VideoHelpers, Voodoo2BoardModes)
    Con::removeConsumer(collect);
 }
 
+TEST(VideoHelpers, D3DDeviceHasNoGammaOrSwapControl)
+{
+   startConsole();
+   D3DDevice device;
+   EXPECT_STREQ(device.getName(), "D3D");
+   for (F32 gamma : {0.0f, 1.0f, -3.0f})
+      EXPECT_TRUE(device.setGamma(gamma));
+   EXPECT_FALSE(device.setVerticalSync(true));
+   // The wrapper libraries are not on this system.
+   EXPECT_EQ(probeD3DDevice(), nullptr);
+   EXPECT_EQ(probeVoodoo2Device(), nullptr);
+}
+
 // ---- Probing and the OpenGL device on the display ----------------------------------------
 
 bool haveDisplay()
