@@ -28,14 +28,6 @@ bool readChunkHeader(Stream* stream, char tag[4], U32* size)
    return stream->read(4, tag) && stream->readU32(size);
 }
 
-/// Bytes left in the stream after its position.
-U32 bytesLeft(Stream* stream)
-{
-   U32 size = stream->getStreamSize();
-   U32 position = stream->getPosition();
-   return position < size ? size - position : 0;
-}
-
 /// Skips count bytes by reading them in pieces of at most 1024.
 bool skipBytes(Stream* stream, U32 count)
 {
@@ -71,7 +63,7 @@ size_t oggRead(void* dst, size_t size, size_t count, void* source)
    if (size == 0 || count == 0)
       return 0;
    U64 wanted = U64(size) * count;
-   U32 available = bytesLeft(stream);
+   U32 available = streamBytesLeft(stream);
    if (wanted > available)
       wanted = available;
    wanted -= wanted % size;
@@ -102,6 +94,23 @@ long oggTell(void* source)
 }
 
 }  // namespace
+
+U32 streamBytesLeft(Stream* stream)
+{
+   U32 size = stream->getStreamSize();
+   U32 position = stream->getPosition();
+   return position < size ? size - position : 0;
+}
+
+bool openOggVorbis(Stream* stream, OggVorbis_File* file)
+{
+   ov_callbacks callbacks;
+   callbacks.read_func = oggRead;
+   callbacks.seek_func = stream->hasCapability(Stream::StreamPosition) ? oggSeek : nullptr;
+   callbacks.close_func = nullptr;
+   callbacks.tell_func = oggTell;
+   return ov_open_callbacks(stream, file, nullptr, 0, callbacks) >= 0;
+}
 
 AudioBuffer* AudioBuffer::smFirstLive = nullptr;
 
@@ -250,8 +259,8 @@ bool AudioBuffer::readWAV(ResourceObject* entry)
    // The declared size counts the form tag; what the file really holds bounds it.
    U64 remaining = ((U64(riffSize) + 1) & ~U64(1));
    remaining = remaining >= 4 ? remaining - 4 : 0;
-   if (remaining > bytesLeft(stream))
-      remaining = bytesLeft(stream);
+   if (remaining > streamBytesLeft(stream))
+      remaining = streamBytesLeft(stream);
 
    while (!fault && remaining >= 8)
    {
@@ -353,14 +362,8 @@ bool AudioBuffer::readOgg(ResourceObject* entry)
    char path[1024];
    entry->getFullPath(path, sizeof(path));
 
-   ov_callbacks callbacks;
-   callbacks.read_func = oggRead;
-   callbacks.seek_func = stream->hasCapability(Stream::StreamPosition) ? oggSeek : nullptr;
-   callbacks.close_func = nullptr;
-   callbacks.tell_func = oggTell;
-
    OggVorbis_File file;
-   if (ov_open_callbacks(stream, &file, nullptr, 0, callbacks) < 0)
+   if (!openOggVorbis(stream, &file))
    {
       manager->closeStream(stream);
       Con::errorf("AudioBuffer::readOgg: %s: not an Ogg Vorbis file", path);

@@ -6,6 +6,8 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 
+struct OggVorbis_File;
+
 class AudioBuffer : public ResourceInstance
 {
 public:
@@ -49,3 +51,9 @@ private:
 /// Length in milliseconds of the sound in an OpenAL buffer; 0 for 0xFFFFFFFF or
 /// a buffer without data (with the error "alxGetWaveLen: invalid buffer").
 U32 alxGetWaveLen(ALuint buffer);
+
+/// Bytes left in the stream after its position.
+U32 streamBytesLeft(Stream* stream);
+/// Opens a vorbisfile reader over the stream, seeking where the stream can;
+/// false when it holds no Ogg Vorbis data. The caller closes file and stream.
+bool openOggVorbis(Stream* stream, OggVorbis_File* file);
