@@ -6,6 +6,7 @@
 #include "audio/audioTypes.h"
 
 class AudioSampleEnvironment;
+class Stream;
 
 class AudioStreamSource
 {
@@ -38,6 +39,69 @@ public:
    bool isOpen = false;
    /// The text passed to the factory.
    const char* filename = nullptr;
+};
+
+/// A stream source that reads its file into a ring of NumBuffers OpenAL
+/// buffers of at most BufferSize bytes, refilled as the source finishes with
+/// them. Each file kind supplies the reading: openInput, readChunk, rewind and
+/// closeInput.
+class BufferedStreamSource : public AudioStreamSource
+{
+public:
+   enum : U32
+   {
+      NumBuffers = 16,
+      BufferSize = 32768
+   };
+
+   ~BufferedStreamSource() override;
+
+   bool open() override;
+   bool refill() override;
+   void close() override;
+
+   /// Buffers on the source's queue (a countdown once the data has ended).
+   U32 getQueuedBufferCount() const { return mBuffersQueued; }
+   bool isAtEndOfData() const { return mEndOfData; }
+   /// Whether the ring's OpenAL buffers exist (from open to close).
+   bool hasBuffers() const { return mBuffersMade; }
+
+protected:
+   explicit BufferedStreamSource(const char* filename);
+
+   /// Opens the file and reads its layout (format, frequency, data size);
+   /// false when it cannot be played. What it opened is released by closeInput.
+   virtual bool openInput() = 0;
+   /// Puts the next chunk of sound into mChunk and returns its byte count;
+   /// sets mEndOfData when the data ends.
+   virtual U32 readChunk() = 0;
+   /// Back to the start of the data; false when the input cannot seek.
+   virtual bool rewind() = 0;
+   /// Releases what openInput opened; closes mStream.
+   virtual void closeInput();
+
+   /// Opens mStream on the file; false (with a fault naming kind) when absent.
+   bool openStream(const char* kind);
+   /// Prints a file's fault the first time only: a looping stream is opened
+   /// again on every restart.
+   void reportFault(const char* format, ...) ENGINE_PRINTF(2, 3);
+   /// Fills and queues up to NumBuffers buffers from the input's position.
+   bool fillBuffers();
+   /// Refills and queues again the buffers the source has finished playing;
+   /// false on an OpenAL error or once the last buffer has played out.
+   bool requeueProcessed();
+
+   ALuint mBuffers[NumBuffers] = {};
+   Stream* mStream = nullptr;
+   U8* mChunk = nullptr;
+   bool mReady = false;
+   bool mEndOfData = false;
+   ALenum mFormat = 0;
+   ALsizei mFrequency = 0;
+   U32 mBytesLeft = 0;
+   U32 mBuffersQueued = 0;
+   bool mBuffersMade = false;
+   bool mFaultReported = false;
 };
 
 /// The stream source kind for a file name, or null when none reads it.

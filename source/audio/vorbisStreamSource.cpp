@@ -1,13 +1,10 @@
 #include "audio/vorbisStreamSource.h"
 
-#include "console/console.h"
-#include "core/resManager.h"
+#include "audio/audioBuffer.h"
 #include "platform/platformMemory.h"
 
 #include <vorbis/vorbisfile.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -16,47 +13,6 @@ namespace {
 const U64 MaxDecodedBytes = 1ull << 30;
 /// Holes in a row after which a chunk ends.
 const U32 MaxHolesInARow = 64;
-
-U32 bytesLeftIn(Stream* stream)
-{
-   U32 size = stream->getStreamSize();
-   U32 position = stream->getPosition();
-   return position < size ? size - position : 0;
-}
-
-size_t readFromStream(void* dst, size_t size, size_t count, void* source)
-{
-   Stream* stream = static_cast<Stream*>(source);
-   if (size == 0 || count == 0)
-      return 0;
-   U64 wanted = U64(size) * count;
-   U32 available = bytesLeftIn(stream);
-   if (wanted > available)
-      wanted = available;
-   wanted -= wanted % size;
-   if (wanted == 0 || !stream->read(U32(wanted), dst))
-      return 0;
-   return size_t(wanted / size);
-}
-
-int seekInStream(void* source, ogg_int64_t offset, int whence)
-{
-   Stream* stream = static_cast<Stream*>(source);
-   S64 base = 0;
-   if (whence == SEEK_CUR)
-      base = stream->getPosition();
-   else if (whence == SEEK_END)
-      base = stream->getStreamSize();
-   S64 target = base + offset;
-   if (target < 0 || target > S64(stream->getStreamSize()))
-      return -1;
-   return stream->setPosition(U32(target)) ? 0 : -1;
-}
-
-long tellInStream(void* source)
-{
-   return long(static_cast<Stream*>(source)->getPosition());
-}
 
 ALint sourceInt(ALuint source, ALenum parameter)
 {
@@ -67,77 +23,38 @@ ALint sourceInt(ALuint source, ALenum parameter)
 
 }  // namespace
 
-void VorbisStreamSource::reportFault(const char* format, ...)
+VorbisStreamSource::VorbisStreamSource(const char* name) : BufferedStreamSource(name)
 {
-   if (mFaultReported)
-      return;
-   mFaultReported = true;
-   char text[1024];
-   va_list args;
-   va_start(args, format);
-   std::vsnprintf(text, sizeof(text), format, args);
-   va_end(args);
-   Con::errorf("%s", text);
-}
-
-VorbisStreamSource::VorbisStreamSource(const char* name)
-{
-   filename = name;
    mReader = static_cast<OggVorbis_File*>(memoryAlloc(sizeof(OggVorbis_File)));
    if (mReader)
       std::memset(mReader, 0, sizeof(OggVorbis_File));
-   mChunk = static_cast<U8*>(memoryAlloc(BufferSize));
 }
 
 VorbisStreamSource::~VorbisStreamSource()
 {
-   if (isOpen || mBuffersMade || mReaderOpen || mStream)
+   if (isOpen || mBuffersMade || mStream)
       close();
    if (mReader)
       memoryFree(mReader);
-   if (mChunk)
-      memoryFree(mChunk);
 }
 
-void VorbisStreamSource::closeReader()
+void VorbisStreamSource::closeInput()
 {
    if (mReaderOpen)
       ov_clear(mReader);
    mReaderOpen = false;
    if (mReader)
       std::memset(mReader, 0, sizeof(OggVorbis_File));
-   if (mStream && ResourceManager)
-      ResourceManager->closeStream(mStream);
-   mStream = nullptr;
+   BufferedStreamSource::closeInput();
 }
 
-bool VorbisStreamSource::open()
+bool VorbisStreamSource::openInput()
 {
-   if (isOpen || mBuffersMade || mReaderOpen)
-      close();
-   mEndOfData = false;
-   finished = false;
-   alSourceStop(source);
-   alSourcei(source, AL_BUFFER, 0);
-
-   if (!mReader || !mChunk || !filename)
+   if (!mReader || !openStream("VorbisStreamSource"))
       return false;
-   mStream = ResourceManager ? ResourceManager->openStream(filename) : nullptr;
-   if (!mStream)
-   {
-      reportFault("VorbisStreamSource: cannot open '%s'", filename);
-      return false;
-   }
-
-   ov_callbacks callbacks;
-   callbacks.read_func = readFromStream;
-   callbacks.seek_func = mStream->hasCapability(Stream::StreamPosition) ? seekInStream : nullptr;
-   callbacks.close_func = nullptr;
-   callbacks.tell_func = tellInStream;
-   if (ov_open_callbacks(mStream, mReader, nullptr, 0, callbacks) < 0)
+   if (!openOggVorbis(mStream, mReader))
    {
       reportFault("VorbisStreamSource: '%s' is not an Ogg Vorbis file", filename);
-      closeReader();
       return false;
    }
    mReaderOpen = true;
@@ -157,32 +74,16 @@ bool VorbisStreamSource::open()
    if (fault)
    {
       reportFault("VorbisStreamSource: '%s': %s", filename, fault);
-      closeReader();
       return false;
    }
    mFrequency = ALsizei(info->rate);
    mFormat = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
    mTotalBytes = U32(samples) * (info->channels == 1 ? 2 : 4);
    mBytesLeft = mTotalBytes;
-
-   alGetError();
-   alGenBuffers(NumBuffers, mBuffers);
-   if (alGetError() != AL_NO_ERROR)
-   {
-      std::memset(mBuffers, 0, sizeof(mBuffers));
-      closeReader();
-      return false;
-   }
-   mBuffersMade = true;
-   if (!fillBuffers())
-      return false;
-
-   mReady = true;
-   isOpen = true;
    return true;
 }
 
-U32 VorbisStreamSource::readChunk()
+U32 VorbisStreamSource::decodeChunk()
 {
    U32 filled = 0;
    U32 holes = 0;
@@ -209,50 +110,23 @@ bool VorbisStreamSource::rewind()
    return true;
 }
 
-/// The next chunk of sound. A looping stream whose data runs out before the
-/// counted end (a short file) starts again from the beginning.
-U32 VorbisStreamSource::nextChunk()
+/// A looping stream whose data runs out before the counted end (a short file)
+/// starts again from the beginning.
+U32 VorbisStreamSource::readChunk()
 {
    if (mBytesLeft <= BufferSize)
       mEndOfData = true;
-   U32 n = readChunk();
+   U32 n = decodeChunk();
    if (n == 0 && description.isLooping && rewind())
    {
       if (mBytesLeft <= BufferSize)
          mEndOfData = true;
-      n = readChunk();
+      n = decodeChunk();
    }
    if (n == 0)
       mEndOfData = true;
    mBytesLeft -= n < mBytesLeft ? n : mBytesLeft;
    return n;
-}
-
-bool VorbisStreamSource::fillBuffers()
-{
-   U32 count = 0;
-   while (count < NumBuffers)
-   {
-      U32 n = nextChunk();
-      if (n == 0)
-         break;
-      alBufferData(mBuffers[count], mFormat, mChunk, ALsizei(n), mFrequency);
-      if (alGetError() != AL_NO_ERROR)
-         return false;
-      count++;
-      // A looping stream goes on from the start, so that its ring stays full.
-      if (mEndOfData && !(description.isLooping && rewind()))
-         break;
-   }
-   if (count)
-   {
-      alSourceQueueBuffers(source, ALsizei(count), mBuffers);
-      if (alGetError() != AL_NO_ERROR)
-         return false;
-   }
-   mBuffersQueued = count;
-   alSourcei(source, AL_LOOPING, AL_FALSE);
-   return true;
 }
 
 bool VorbisStreamSource::refill()
@@ -278,63 +152,7 @@ bool VorbisStreamSource::refill()
       return true;
    }
 
-   ALint processed = 0;
-   alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-   for (; processed > 0; processed--)
-   {
-      ALuint buffer = 0;
-      alSourceUnqueueBuffers(source, 1, &buffer);
-      if (alGetError() != AL_NO_ERROR)
-         return false;
-
-      bool requeued = false;
-      if (!mEndOfData)
-      {
-         U32 n = nextChunk();
-         if (n)
-         {
-            alBufferData(buffer, mFormat, mChunk, ALsizei(n), mFrequency);
-            if (alGetError() != AL_NO_ERROR)
-               return false;
-            alSourceQueueBuffers(source, 1, &buffer);
-            if (alGetError() != AL_NO_ERROR)
-               return false;
-            requeued = true;
-         }
-         if (mEndOfData && description.isLooping)
-            rewind();
-      }
-      if (!requeued)
-      {
-         if (mBuffersQueued)
-            mBuffersQueued--;
-         if (mBuffersQueued == 0)
-         {
-            finished = true;
-            return false;
-         }
-      }
-   }
-   return true;
-}
-
-void VorbisStreamSource::close()
-{
-   mReady = false;
-   if (mBuffersMade)
-   {
-      // A source must be stopped before its buffers can leave its queue.
-      alSourceStop(source);
-      alSourcei(source, AL_BUFFER, 0);
-      if (mBuffers[0])
-         alDeleteBuffers(NumBuffers, mBuffers);
-      std::memset(mBuffers, 0, sizeof(mBuffers));
-      mBuffersMade = false;
-      alGetError();
-   }
-   closeReader();
-   mBuffersQueued = 0;
-   isOpen = false;
+   return requeueProcessed();
 }
 
 F32 VorbisStreamSource::getElapsedTime()

@@ -1,56 +1,23 @@
 #include "audio/wavStreamSource.h"
 
+#include "audio/audioBuffer.h"
 #include "console/console.h"
-#include "core/resManager.h"
-#include "platform/platformMemory.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
-namespace {
-
-U32 bytesLeftIn(Stream* stream)
+WavStreamSource::WavStreamSource(const char* name) : BufferedStreamSource(name)
 {
-   U32 size = stream->getStreamSize();
-   U32 position = stream->getPosition();
-   return position < size ? size - position : 0;
-}
-
-}  // namespace
-
-void WavStreamSource::reportFault(const char* format, ...)
-{
-   if (mFaultReported)
-      return;
-   mFaultReported = true;
-   char text[1024];
-   va_list args;
-   va_start(args, format);
-   std::vsnprintf(text, sizeof(text), format, args);
-   va_end(args);
-   Con::errorf("%s", text);
-}
-
-WavStreamSource::WavStreamSource(const char* name)
-{
-   filename = name;
-   mChunk = static_cast<U8*>(memoryAlloc(BufferSize));
 }
 
 WavStreamSource::~WavStreamSource()
 {
    if (isOpen || mBuffersMade || mStream)
       close();
-   if (mChunk)
-      memoryFree(mChunk);
 }
 
-void WavStreamSource::closeStream()
+bool WavStreamSource::openInput()
 {
-   if (mStream && ResourceManager)
-      ResourceManager->closeStream(mStream);
-   mStream = nullptr;
+   return openStream("WavStreamSource") && readHeader();
 }
 
 bool WavStreamSource::readHeader()
@@ -102,12 +69,12 @@ bool WavStreamSource::readHeader()
          else
          {
             mDataStart = mStream->getPosition();
-            mDataSize = size < bytesLeftIn(mStream) ? size : bytesLeftIn(mStream);
+            mDataSize = size < streamBytesLeft(mStream) ? size : streamBytesLeft(mStream);
          }
          break;
       }
       U64 skip = U64(size) + (size & 1);
-      if (skip > bytesLeftIn(mStream) || !mStream->setPosition(mStream->getPosition() + U32(skip)))
+      if (skip > streamBytesLeft(mStream) || !mStream->setPosition(mStream->getPosition() + U32(skip)))
          fault = "no sample data";
    }
    if (fault)
@@ -149,138 +116,6 @@ bool WavStreamSource::rewind()
    mBytesLeft = mDataSize;
    mEndOfData = false;
    return true;
-}
-
-bool WavStreamSource::fillBuffers()
-{
-   U32 count = 0;
-   while (count < NumBuffers)
-   {
-      U32 n = readChunk();
-      if (n == 0)
-         break;
-      alBufferData(mBuffers[count], mFormat, mChunk, ALsizei(n), mFrequency);
-      if (alGetError() != AL_NO_ERROR)
-         return false;
-      count++;
-      // A looping stream goes on from the start, so that its ring stays full.
-      if (mEndOfData && !(description.isLooping && rewind()))
-         break;
-   }
-   if (count)
-   {
-      alSourceQueueBuffers(source, ALsizei(count), mBuffers);
-      if (alGetError() != AL_NO_ERROR)
-         return false;
-   }
-   mBuffersQueued = count;
-   alSourcei(source, AL_LOOPING, AL_FALSE);
-   return true;
-}
-
-bool WavStreamSource::open()
-{
-   if (isOpen || mBuffersMade || mStream)
-      close();
-   mEndOfData = false;
-   finished = false;
-   alSourceStop(source);
-   alSourcei(source, AL_BUFFER, 0);
-   if (!mChunk || !filename)
-      return false;
-   mStream = ResourceManager ? ResourceManager->openStream(filename) : nullptr;
-   if (!mStream)
-   {
-      reportFault("WavStreamSource: cannot open '%s'", filename);
-      return false;
-   }
-   if (!readHeader())
-   {
-      closeStream();
-      return false;
-   }
-
-   alGetError();
-   alGenBuffers(NumBuffers, mBuffers);
-   if (alGetError() != AL_NO_ERROR)
-   {
-      std::memset(mBuffers, 0, sizeof(mBuffers));
-      closeStream();
-      return false;
-   }
-   mBuffersMade = true;
-   if (!fillBuffers())
-      return false;
-   mReady = true;
-   isOpen = true;
-   return true;
-}
-
-bool WavStreamSource::refill()
-{
-   if (!isOpen)
-      return false;
-   if (mEndOfData && description.isLooping)
-      rewind();
-
-   alGetError();
-   ALint processed = 0;
-   alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-   for (; processed > 0; processed--)
-   {
-      ALuint buffer = 0;
-      alSourceUnqueueBuffers(source, 1, &buffer);
-      if (alGetError() != AL_NO_ERROR)
-         return false;
-
-      bool requeued = false;
-      if (!mEndOfData)
-      {
-         U32 n = readChunk();
-         if (n)
-         {
-            alBufferData(buffer, mFormat, mChunk, ALsizei(n), mFrequency);
-            if (alGetError() != AL_NO_ERROR)
-               return false;
-            alSourceQueueBuffers(source, 1, &buffer);
-            if (alGetError() != AL_NO_ERROR)
-               return false;
-            requeued = true;
-         }
-         if (mEndOfData && description.isLooping)
-            rewind();
-      }
-      if (!requeued)
-      {
-         if (mBuffersQueued)
-            mBuffersQueued--;
-         if (mBuffersQueued == 0)
-         {
-            finished = true;
-            return false;
-         }
-      }
-   }
-   return true;
-}
-
-void WavStreamSource::close()
-{
-   mReady = false;
-   closeStream();
-   if (mBuffersMade)
-   {
-      // A source must be stopped before its buffers can leave its queue.
-      alSourceStop(source);
-      alSourcei(source, AL_BUFFER, 0);
-      if (mBuffers[0])
-         alDeleteBuffers(NumBuffers, mBuffers);
-      std::memset(mBuffers, 0, sizeof(mBuffers));
-      mBuffersMade = false;
-      alGetError();
-   }
-   mBuffersQueued = 0;
-   isOpen = false;
 }
 
 F32 WavStreamSource::getElapsedTime()
