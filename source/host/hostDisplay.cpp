@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace Host {
 
@@ -194,6 +195,11 @@ void dropFocusEvents()
          continue;
       SDL_PushEvent(&events[i]);
    }
+}
+
+S32 currentProcessId()
+{
+   return S32(getpid());
 }
 
 bool getPrimaryDisplayAdapterId(char* buffer, U32 size)

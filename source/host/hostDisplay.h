@@ -48,6 +48,9 @@ void peekWindowEvents();
 /// first graphics card the kernel lists); false when none is found.
 bool getPrimaryDisplayAdapterId(char* buffer, U32 size);
 
+/// The id of this process (recorded with the game window).
+S32 currentProcessId();
+
 /// Drops the focus and activation events waiting in the window system.
 void dropFocusEvents();
 

@@ -13,7 +13,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace Platform {
 
@@ -99,7 +98,7 @@ void initWindow(const Point2I& initialSize, const char* title)
 
    gPlatformState.requestedWidth = initialSize.x;
    gPlatformState.requestedHeight = initialSize.y;
-   gPlatformState.processId = S32(getpid());
+   gPlatformState.processId = Host::currentProcessId();
    pump();
 
    pickInitialDevice();

@@ -675,6 +675,8 @@ TEST_F(VideoManager, ProbesReportWhatIsThere)
    EXPECT_FALSE(Video::isActive());
    EXPECT_STREQ(gPlatformState.windowTitle, "Probe");
    EXPECT_EQ(gPlatformState.requestedWidth, 800);
+   EXPECT_EQ(gPlatformState.processId, S32(getpid()));
+   EXPECT_TRUE(gPlatformState.windowCreated);
    Video::reset();
    Host::destroyWindow();
 }
