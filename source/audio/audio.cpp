@@ -254,6 +254,97 @@ void startVoice(U32 i)
    alSourcePlay(sVoices[i].source);
 }
 
+/// Index of the first voice without a sound; MaxVoices when all are busy.
+U32 findIdleVoice()
+{
+   for (U32 i = 0; i < sVoiceCount; i++)
+      if (!sVoices[i].handle)
+         return i;
+   return Audio::MaxVoices;
+}
+
+/// The culled sources loud enough and culled long enough ago to be restarted,
+/// loudest first; false when there are none.
+template <class Source>
+bool gatherRestartCandidates(const Vector<Source*>& culled, Vector<Source*>& candidates)
+{
+   U32 now = nowMs();
+   candidates.clear();
+   for (U32 i = 0; i < culled.size(); i++)
+   {
+      Source* source = culled[i];
+      if (source->score > 0.1f && now - source->cullTime >= 500)
+         candidates.push_back(source);
+   }
+   if (!candidates.size())
+      return false;
+   std::stable_sort(candidates.begin(), candidates.end(),
+                    [](const Source* a, const Source* b) { return a->score > b->score; });
+   return true;
+}
+
+/// The voice takes the handle and loudness of the record or stream restarted on it.
+template <class Source>
+void takeOverVoice(Voice& voice, const Source* source)
+{
+   voice.handle = source->handle;
+   voice.score = source->score;
+   voice.volume = source->description.volume;
+   voice.type = source->description.type;
+   voice.sampleEnvironment = source->sampleEnvironment;
+}
+
+/// What a looping record or a stream keeps of a new source for its restarts.
+template <class Source>
+void describeSource(Source* source, const AudioDescriptionValues& desc, F32 score,
+                    AudioSampleEnvironment* sampleEnvironment, const MatrixF* transform)
+{
+   source->description = desc;
+   source->score = score;
+   source->sampleEnvironment = sampleEnvironment;
+   if (transform)
+   {
+      source->position = transform->getPosition();
+      source->direction = transform->getColumn(1);
+   }
+}
+
+/// Takes a source without a voice off the list where it waits for its start
+/// or for a restart.
+template <class Source>
+void removeFromWaitLists(Source* source, Vector<Source*>& waiting, Vector<Source*>& culled)
+{
+   if ((source->handle & NoVoice) && !removeFrom(waiting, source))
+      removeFrom(culled, source);
+}
+
+/// Stops every source of the list (a source alxStop does not remove is dropped).
+template <class Source>
+void stopEach(Vector<Source*>& list)
+{
+   while (list.size())
+   {
+      U32 before = list.size();
+      alxStop(list.last()->handle);
+      if (list.size() == before)
+         list.pop_back();
+   }
+}
+
+/// Calls load with the record or stream that keeps the values of a source
+/// without a voice, when the handle names one.
+template <class Load>
+void loadStored(AudioHandle handle, Load load)
+{
+   if (handle & Looping)
+   {
+      if (AudioSourceRecord* record = findRecord(handle))
+         load(record);
+   }
+   else if (AudioStreamSource* stream = findStream(handle))
+      load(stream);
+}
+
 }  // namespace
 
 void AudioSourceRecord::reset()
@@ -475,25 +566,13 @@ AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* file
    U32 index = Audio::MaxVoices;
    if (score > 0.05f)
    {
-      for (U32 i = 0; i < sVoiceCount; i++)
-         if (!sVoices[i].handle)
-         {
-            index = i;
-            break;
-         }
+      index = findIdleVoice();
       if (index == Audio::MaxVoices)
       {
          alxComputeSourceScores(true);
          if (!cullVoice(score, &index))
             index = Audio::MaxVoices;
       }
-   }
-
-   Point3F position(0.0f, 0.0f, 0.0f), direction(0.0f, 1.0f, 0.0f);
-   if (transform)
-   {
-      position = transform->getPosition();
-      direction = transform->getColumn(1);
    }
 
    if (index < Audio::MaxVoices)
@@ -517,14 +596,7 @@ AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* file
          AudioSourceRecord* record = takeRecord();
          record->handle = voice.handle;
          record->buffer = buffer;
-         record->description = *desc;
-         record->score = score;
-         record->sampleEnvironment = sampleEnvironment;
-         if (transform)
-         {
-            record->position = position;
-            record->direction = direction;
-         }
+         describeSource(record, *desc, score, sampleEnvironment, transform);
          sLooping.push_back(record);
       }
 
@@ -539,14 +611,7 @@ AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* file
          }
          stream->handle = voice.handle;
          stream->source = voice.source;
-         stream->description = *desc;
-         stream->score = score;
-         stream->sampleEnvironment = sampleEnvironment;
-         if (transform)
-         {
-            stream->position = position;
-            stream->direction = direction;
-         }
+         describeSource(stream, *desc, score, sampleEnvironment, transform);
          configureStreamSource(stream);
          sStreaming.push_back(stream);
       }
@@ -559,14 +624,7 @@ AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* file
       AudioSourceRecord* record = takeRecord();
       record->handle = nextHandle() | Looping | NoVoice;
       record->buffer = buffer;
-      record->description = *desc;
-      record->score = score;
-      record->sampleEnvironment = sampleEnvironment;
-      if (transform)
-      {
-         record->position = position;
-         record->direction = direction;
-      }
+      describeSource(record, *desc, score, sampleEnvironment, transform);
       sLooping.push_back(record);
       sWaitingLooping.push_back(record);
       return record->handle & External;
@@ -658,11 +716,7 @@ void alxStop(AudioHandle handle)
    {
       if (AudioSourceRecord* record = findByHandle(sLooping, handle))
       {
-         if (record->handle & NoVoice)
-         {
-            if (!removeFrom(sWaitingLooping, record))
-               removeFrom(sCulledLooping, record);
-         }
+         removeFromWaitLists(record, sWaitingLooping, sCulledLooping);
          record->reset();
          sFreeRecords.push_back(record);
          removeFrom(sLooping, record);
@@ -673,11 +727,7 @@ void alxStop(AudioHandle handle)
    {
       if (AudioStreamSource* stream = findByHandle(sStreaming, handle))
       {
-         if (stream->handle & NoVoice)
-         {
-            if (!removeFrom(sWaitingStreaming, stream))
-               removeFrom(sCulledStreaming, stream);
-         }
+         removeFromWaitLists(stream, sWaitingStreaming, sCulledStreaming);
          stream->close();
          removeFrom(sStreaming, stream);
          delete stream;
@@ -691,20 +741,8 @@ void alxStopAll()
    for (S32 i = S32(Audio::MaxVoices) - 1; i >= 0; i--)
       if (sVoices[i].handle)
          alxStop(sVoices[i].handle);
-   while (sLooping.size())
-   {
-      U32 before = sLooping.size();
-      alxStop(sLooping.last()->handle);
-      if (sLooping.size() == before)
-         sLooping.pop_back();
-   }
-   while (sStreaming.size())
-   {
-      U32 before = sStreaming.size();
-      alxStop(sStreaming.last()->handle);
-      if (sStreaming.size() == before)
-         sStreaming.pop_back();
-   }
+   stopEach(sLooping);
+   stopEach(sStreaming);
 }
 
 // ---- Scheduling ------------------------------------------------------------------------------
@@ -891,31 +929,13 @@ void alxReleaseStoppedSources()
 void alxUpdateLoopingSources()
 {
    LayerLock lock(sLock);
-   if (!sCulledLooping.size())
+   if (!sCulledLooping.size() || !gatherRestartCandidates(sCulledLooping, sLoopingCandidates))
       return;
-   U32 now = nowMs();
-   sLoopingCandidates.clear();
-   for (U32 i = 0; i < sCulledLooping.size(); i++)
-   {
-      AudioSourceRecord* record = sCulledLooping[i];
-      if (record->score > 0.1f && now - record->cullTime >= 500)
-         sLoopingCandidates.push_back(record);
-   }
-   if (!sLoopingCandidates.size())
-      return;
-   std::stable_sort(sLoopingCandidates.begin(), sLoopingCandidates.end(),
-                    [](const AudioSourceRecord* a, const AudioSourceRecord* b) { return a->score > b->score; });
 
    for (U32 c = 0; c < sLoopingCandidates.size(); c++)
    {
       AudioSourceRecord* record = sLoopingCandidates[c];
-      U32 index = Audio::MaxVoices;
-      for (U32 i = 0; i < sVoiceCount; i++)
-         if (!sVoices[i].handle)
-         {
-            index = i;
-            break;
-         }
+      U32 index = findIdleVoice();
       if (index == Audio::MaxVoices)
       {
          if (!cullVoice(record->score, &index))
@@ -934,12 +954,8 @@ void alxUpdateLoopingSources()
 
       Voice& voice = sVoices[index];
       removeFrom(sCulledLooping, record);
-      voice.handle = record->handle;
+      takeOverVoice(voice, record);
       voice.buffer = record->buffer;
-      voice.score = record->score;
-      voice.volume = record->description.volume;
-      voice.type = record->description.type;
-      voice.sampleEnvironment = record->sampleEnvironment;
       alGetError();
       configureRecordSource(voice.source, record);
       record->handle &= ~(StreamNotPlayed | NoVoice);
@@ -954,31 +970,13 @@ void alxUpdateStreamingSources()
       if (!(sStreaming[i]->handle & NoVoice) && !sStreaming[i]->finished)
          sStreaming[i]->refill();
 
-   if (!sCulledStreaming.size())
+   if (!sCulledStreaming.size() || !gatherRestartCandidates(sCulledStreaming, sStreamingCandidates))
       return;
-   U32 now = nowMs();
-   sStreamingCandidates.clear();
-   for (U32 i = 0; i < sCulledStreaming.size(); i++)
-   {
-      AudioStreamSource* stream = sCulledStreaming[i];
-      if (stream->score > 0.1f && now - stream->cullTime >= 500)
-         sStreamingCandidates.push_back(stream);
-   }
-   if (!sStreamingCandidates.size())
-      return;
-   std::stable_sort(sStreamingCandidates.begin(), sStreamingCandidates.end(),
-                    [](const AudioStreamSource* a, const AudioStreamSource* b) { return a->score > b->score; });
 
    for (U32 c = 0; c < sStreamingCandidates.size(); c++)
    {
       AudioStreamSource* stream = sStreamingCandidates[c];
-      U32 index = Audio::MaxVoices;
-      for (U32 i = 0; i < sVoiceCount; i++)
-         if (!sVoices[i].handle)
-         {
-            index = i;
-            break;
-         }
+      U32 index = findIdleVoice();
       if (index == Audio::MaxVoices && !cullVoice(stream->score, &index))
          return;
 
@@ -987,11 +985,7 @@ void alxUpdateStreamingSources()
       stream->source = voice.source;
       stream->finished = false;
       configureStreamSource(stream);
-      voice.handle = stream->handle;
-      voice.score = stream->score;
-      voice.volume = stream->description.volume;
-      voice.type = stream->description.type;
-      voice.sampleEnvironment = stream->sampleEnvironment;
+      takeOverVoice(voice, stream);
       alGetError();
       stream->handle &= ~(StreamNotPlayed | NoVoice);
       startVoice(index);
@@ -1190,13 +1184,8 @@ F32 alxGetSourcef(AudioHandle handle, ALenum parameter)
       else
          alGetSourcef(sVoices[i].source, parameter, &value);
    }
-   else if (handle & Looping)
-   {
-      if (AudioSourceRecord* record = findRecord(handle))
-         loadFloat(record, parameter, &value);
-   }
-   else if (AudioStreamSource* stream = findStream(handle))
-      loadFloat(stream, parameter, &value);
+   else
+      loadStored(handle, [&](auto* source) { loadFloat(source, parameter, &value); });
    return value;
 }
 
@@ -1207,13 +1196,8 @@ void alxGetSource3f(AudioHandle handle, ALenum parameter, ALfloat* x, ALfloat* y
    U32 i = findVoiceIndex(handle);
    if (i < Audio::MaxVoices)
       alGetSourcefv(sVoices[i].source, parameter, values);
-   else if (handle & Looping)
-   {
-      if (AudioSourceRecord* record = findRecord(handle))
-         load3f(record, parameter, &values[0], &values[1], &values[2]);
-   }
-   else if (AudioStreamSource* stream = findStream(handle))
-      load3f(stream, parameter, &values[0], &values[1], &values[2]);
+   else
+      loadStored(handle, [&](auto* source) { load3f(source, parameter, &values[0], &values[1], &values[2]); });
    *x = values[0];
    *y = values[1];
    *z = values[2];
@@ -1226,13 +1210,8 @@ S32 alxGetSourcei(AudioHandle handle, ALenum parameter)
    U32 i = findVoiceIndex(handle);
    if (i < Audio::MaxVoices)
       alGetSourcei(sVoices[i].source, parameter, &value);
-   else if (handle & Looping)
-   {
-      if (AudioSourceRecord* record = findRecord(handle))
-         loadInt(record, parameter, &value);
-   }
-   else if (AudioStreamSource* stream = findStream(handle))
-      loadInt(stream, parameter, &value);
+   else
+      loadStored(handle, [&](auto* source) { loadInt(source, parameter, &value); });
    return value;
 }
 
