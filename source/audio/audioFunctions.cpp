@@ -65,6 +65,16 @@ ALenum parameterValue(const char* name, U32 usage)
    return InvalidParameter;
 }
 
+/// parameterValue for a script function's argument; an unknown name is
+/// reported as the function's error.
+ALenum parameterArg(const char* function, const char* name, U32 usage)
+{
+   ALenum e = parameterValue(name, usage);
+   if (e == InvalidParameter)
+      Con::errorf("%s: invalid enum name '%s'", function, name);
+   return e;
+}
+
 /// A handle from its text: read through 64 bits, so the looping bit survives
 /// the signed form scripts print.
 AudioHandle handleArg(const char* text)
@@ -95,6 +105,19 @@ void pointArgs(S32 argc, const char** argv, S32 first, F32* x, F32* y, F32* z)
    F32* out[3] = {x, y, z};
    for (S32 i = 0; i < 3; i++)
       *out[i] = first + i < argc ? floatArg(argv[first + i]) : 0.0f;
+}
+
+/// A point given from argument first on, either as one "x y z" text or as
+/// three values; false (outputs untouched) for any other argument count.
+bool pointFromArgs(S32 argc, const char** argv, S32 first, F32* x, F32* y, F32* z)
+{
+   if (argc == first + 1)
+      scanPoint(argv[first], x, y, z);
+   else if (argc == first + 3)
+      pointArgs(argc, argv, first, x, y, z);
+   else
+      return false;
+   return true;
 }
 
 const char* formatPoint(F32 x, F32 y, F32 z)
@@ -153,12 +176,9 @@ ConsoleFunction(OpenALRegisterExtensions, void, 1, 1, "OpenALRegisterExtensions(
 
 ConsoleFunction(alGetString, const char*, 2, 2, "(string item)")
 {
-   ALenum e = parameterValue(argv[1], ContextString);
+   ALenum e = parameterArg("alGetString", argv[1], ContextString);
    if (e == InvalidParameter)
-   {
-      Con::errorf("alGetString: invalid enum name '%s'", argv[1]);
       return "";
-   }
    const ALchar* text = ::alGetString(e);
    return text ? text : "";
 }
@@ -199,29 +219,19 @@ ConsoleFunction(alxCreateSource, S32, 2, 6,
 
 ConsoleFunction(alxSourcef, void, 4, 4, "(handle, ALenum, value)")
 {
-   ALenum e = parameterValue(argv[2], SourceParameter | Writable | FloatValue);
+   ALenum e = parameterArg("cAudio_alxSourcef", argv[2], SourceParameter | Writable | FloatValue);
    if (e == InvalidParameter)
-   {
-      Con::errorf("cAudio_alxSourcef: invalid enum name '%s'", argv[2]);
       return;
-   }
    alxSourcef(handleArg(argv[1]), e, floatArg(argv[3]));
 }
 
 ConsoleFunction(alxSource3f, void, 3, 6, "(handle, ALenum, x, y, z)")
 {
-   ALenum e = parameterValue(argv[2], SourceParameter | Writable | ThreeFloats);
+   ALenum e = parameterArg("cAudio_alxSource3f", argv[2], SourceParameter | Writable | ThreeFloats);
    if (e == InvalidParameter)
-   {
-      Con::errorf("cAudio_alxSource3f: invalid enum name '%s'", argv[2]);
       return;
-   }
    F32 x, y, z;
-   if (argc == 4)
-      scanPoint(argv[3], &x, &y, &z);
-   else if (argc == 6)
-      pointArgs(argc, argv, 3, &x, &y, &z);
-   else
+   if (!pointFromArgs(argc, argv, 3, &x, &y, &z))
    {
       Con::errorf("cAudio_alxSource3f: wrong number of args");
       return;
@@ -231,34 +241,25 @@ ConsoleFunction(alxSource3f, void, 3, 6, "(handle, ALenum, x, y, z)")
 
 ConsoleFunction(alxSourcei, void, 4, 4, "(handle, ALenum, value)")
 {
-   ALenum e = parameterValue(argv[2], SourceParameter | Writable | IntegerValue);
+   ALenum e = parameterArg("cAudio_alxSourcei", argv[2], SourceParameter | Writable | IntegerValue);
    if (e == InvalidParameter)
-   {
-      Con::errorf("cAudio_alxSourcei: invalid enum name '%s'", argv[2]);
       return;
-   }
    alxSourcei(handleArg(argv[1]), e, intArg(argv[3]));
 }
 
 ConsoleFunction(alxGetSourcef, F32, 3, 3, "(handle, ALenum)")
 {
-   ALenum e = parameterValue(argv[2], SourceParameter | Readable | FloatValue);
+   ALenum e = parameterArg("cAudio_alxGetSourcef", argv[2], SourceParameter | Readable | FloatValue);
    if (e == InvalidParameter)
-   {
-      Con::errorf("cAudio_alxGetSourcef: invalid enum name '%s'", argv[2]);
       return 0.0f;
-   }
    return alxGetSourcef(handleArg(argv[1]), e);
 }
 
 ConsoleFunction(alxGetSource3f, const char*, 3, 3, "(handle, ALenum)")
 {
-   ALenum e = parameterValue(argv[2], SourceParameter | Readable | ThreeFloats);
+   ALenum e = parameterArg("cAudio_alxGetSource3f", argv[2], SourceParameter | Readable | ThreeFloats);
    if (e == InvalidParameter)
-   {
-      Con::errorf("cAudio_alxGetSource3f: invalid enum name '%s'", argv[2]);
       return "0 0 0";
-   }
    F32 x = 0.0f, y = 0.0f, z = 0.0f;
    alxGetSource3f(handleArg(argv[1]), e, &x, &y, &z);
    return formatPoint(x, y, z);
@@ -266,12 +267,9 @@ ConsoleFunction(alxGetSource3f, const char*, 3, 3, "(handle, ALenum)")
 
 ConsoleFunction(alxGetSourcei, S32, 3, 3, "(handle, ALenum)")
 {
-   ALenum e = parameterValue(argv[2], SourceParameter | Readable | IntegerValue);
+   ALenum e = parameterArg("cAudio_alxGetSourcei", argv[2], SourceParameter | Readable | IntegerValue);
    if (e == InvalidParameter)
-   {
-      Con::errorf("cAudio_alxGetSourcei: invalid enum name '%s'", argv[2]);
       return 0;
-   }
    return alxGetSourcei(handleArg(argv[1]), e);
 }
 
@@ -290,10 +288,7 @@ ConsoleFunction(alxPlay, S32, 2, 5, "alxPlay(handle) or alxPlay(profile) or alxP
       return 0;
    }
    F32 x = 0.0f, y = 0.0f, z = 0.0f;
-   if (argc == 3)
-      scanPoint(argv[2], &x, &y, &z);
-   else if (argc == 5)
-      pointArgs(argc, argv, 2, &x, &y, &z);
+   pointFromArgs(argc, argv, 2, &x, &y, &z);
    MatrixF transform = transformAt(x, y, z);
    if (!profile->getDescription())
       return 0;
@@ -324,12 +319,9 @@ ConsoleFunction(alxIsPlaying, bool, 2, 5, "alxIsPlaying(handle)")
 
 ConsoleFunction(alxListenerf, void, 3, 3, "alxListener(ALenum, value)")
 {
-   ALenum e = parameterValue(argv[1], ListenerParameter | Writable | FloatValue);
+   ALenum e = parameterArg("alxListenerf", argv[1], ListenerParameter | Writable | FloatValue);
    if (e == InvalidParameter)
-   {
-      Con::errorf("alxListenerf: invalid enum name '%s'", argv[1]);
       return;
-   }
    if (e == AL_GAIN_LINEAR)
       ::alListenerf(AL_GAIN, linearToGain(floatArg(argv[2])));
    else
@@ -338,18 +330,11 @@ ConsoleFunction(alxListenerf, void, 3, 3, "alxListener(ALenum, value)")
 
 ConsoleFunction(alListener3f, void, 3, 5, "alListener3f(ALenum, \"x y z\") or alListener3f(ALenum, x, y, z)")
 {
-   ALenum e = parameterValue(argv[1], ListenerParameter | Writable | ThreeFloats);
+   ALenum e = parameterArg("alListener3f", argv[1], ListenerParameter | Writable | ThreeFloats);
    if (e == InvalidParameter)
-   {
-      Con::errorf("alListener3f: invalid enum name '%s'", argv[1]);
       return;
-   }
    F32 x, y, z;
-   if (argc == 3)
-      scanPoint(argv[2], &x, &y, &z);
-   else if (argc == 5)
-      pointArgs(argc, argv, 2, &x, &y, &z);
-   else
+   if (!pointFromArgs(argc, argv, 2, &x, &y, &z))
    {
       Con::errorf("alListener3f: wrong number of arguments");
       return;
@@ -359,12 +344,9 @@ ConsoleFunction(alListener3f, void, 3, 5, "alListener3f(ALenum, \"x y z\") or al
 
 ConsoleFunction(alxGetListenerf, F32, 2, 2, "alxGetListenerf(Alenum)")
 {
-   ALenum e = parameterValue(argv[1], ListenerParameter | Readable | FloatValue);
+   ALenum e = parameterArg("alxGetListenerf", argv[1], ListenerParameter | Readable | FloatValue);
    if (e == InvalidParameter)
-   {
-      Con::errorf("alxGetListenerf: invalid enum name '%s'", argv[1]);
       return 0.0f;
-   }
    F32 value = 0.0f;
    if (e == AL_GAIN_LINEAR)
    {
@@ -377,12 +359,9 @@ ConsoleFunction(alxGetListenerf, F32, 2, 2, "alxGetListenerf(Alenum)")
 
 ConsoleFunction(alGetListener3f, const char*, 2, 2, "alGetListener3f(Alenum)")
 {
-   ALenum e = parameterValue(argv[1], ListenerParameter | Readable | ThreeFloats);
+   ALenum e = parameterArg("alGetListener3f", argv[1], ListenerParameter | Readable | ThreeFloats);
    if (e == InvalidParameter)
-   {
-      Con::errorf("alGetListener3f: invalid enum name '%s'", argv[1]);
       return "0 0 0";
-   }
    F32 x = 0.0f, y = 0.0f, z = 0.0f;
    ::alGetListener3f(e, &x, &y, &z);
    return formatPoint(x, y, z);
@@ -392,12 +371,9 @@ ConsoleFunction(alGetListeneri, S32, 2, 2, "alGetListeneri(Alenum)")
 {
    // The table has no integer listener parameter; the names accepted are the
    // integer source parameters, which the listener refuses (the value stays 0).
-   ALenum e = parameterValue(argv[1], SourceParameter | Readable | IntegerValue);
+   ALenum e = parameterArg("alGetListeneri", argv[1], SourceParameter | Readable | IntegerValue);
    if (e == InvalidParameter)
-   {
-      Con::errorf("alGetListeneri: invalid enum name '%s'", argv[1]);
       return 0;
-   }
    ALint value = 0;
    ::alGetListeneri(e, &value);
    return value;
