@@ -21,22 +21,6 @@ const char* scanCurrentFileText()
    return scanCurrentFile();
 }
 
-bool equalsNoCase(const char* a, const char* b)
-{
-   for (;; a++, b++)
-   {
-      char ca = *a, cb = *b;
-      if (ca >= 'A' && ca <= 'Z')
-         ca = char(ca - 'A' + 'a');
-      if (cb >= 'A' && cb <= 'Z')
-         cb = char(cb - 'A' + 'a');
-      if (ca != cb)
-         return false;
-      if (!ca)
-         return true;
-   }
-}
-
 }  // namespace
 
 ConsoleParser* ConsoleParser::addParser(const char* ext, GetCurrentFileFn getCurrentFile,
@@ -86,7 +70,7 @@ ConsoleParser* ConsoleParser::lookupByFile(const char* fileName)
    if (!dot)
       return fallback;
    for (ConsoleParser* parser = sParserList; parser; parser = parser->next)
-      if (equalsNoCase(parser->ext, dot + 1))
+      if (strEqualsNoCase(parser->ext, dot + 1))
          return parser;
    return fallback;
 }

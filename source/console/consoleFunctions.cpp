@@ -62,22 +62,6 @@ const char* extensionOf(const char* path)
    return std::strrchr(slash ? slash + 1 : path, '.');
 }
 
-bool equalsNoCase(const char* a, const char* b)
-{
-   for (;; a++, b++)
-   {
-      char ca = *a, cb = *b;
-      if (ca >= 'A' && ca <= 'Z')
-         ca = char(ca - 'A' + 'a');
-      if (cb >= 'A' && cb <= 'Z')
-         cb = char(cb - 'A' + 'a');
-      if (ca != cb)
-         return false;
-      if (!ca)
-         return true;
-   }
-}
-
 /// Reads what is left of stream into a new NUL-terminated text of size bytes.
 char* readText(Stream* stream, U32 size)
 {
@@ -180,7 +164,7 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
 
    StringTableEntry name = StringTable->insert(expanded);
    const bool compiledAllowed =
-      !equalsNoCase(ext, ".mis") && !journal && !Con::getBoolVariable("$Scripts::ignoreDSOs");
+      !strEqualsNoCase(ext, ".mis") && !journal && !Con::getBoolVariable("$Scripts::ignoreDSOs");
 
    if (journal && gGame && gGame->getJournalMode() == GameInterface::JournalPlay)
       return runFromJournal(noCalls);
@@ -191,7 +175,7 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
    ResourceObject* compiled = nullptr;
    char compiledName[ScriptFileNameSize + 8];
    compiledName[0] = 0;
-   if (equalsNoCase(ext, ".edso"))
+   if (strEqualsNoCase(ext, ".edso"))
    {
       strCopy(compiledName, sizeof(compiledName), name);
       compiled = findFile(name);

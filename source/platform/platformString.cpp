@@ -60,6 +60,22 @@ S32 strCompare(const char* a, const char* b)
    return *x < *y ? -1 : (*x > *y ? 1 : 0);
 }
 
+bool strEqualsNoCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      char ca = *a, cb = *b;
+      if (ca >= 'A' && ca <= 'Z')
+         ca = char(ca - 'A' + 'a');
+      if (cb >= 'A' && cb <= 'Z')
+         cb = char(cb - 'A' + 'a');
+      if (ca != cb)
+         return false;
+      if (!ca)
+         return true;
+   }
+}
+
 char* strCopy(char* buffer, const char* text)
 {
    return std::strcpy(buffer, text);

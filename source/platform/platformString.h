@@ -13,6 +13,8 @@ char* strAppend(char* buffer, dsize_t size, const char* text);
 char* strConcatList(char* buffer, dsize_t size, ...) __attribute__((sentinel));
 /// -1, 0 or 1 by unsigned character comparison.
 S32 strCompare(const char* a, const char* b);
+/// True when the texts are equal but for the case of the letters A-Z.
+bool strEqualsNoCase(const char* a, const char* b);
 /// Copies text; the caller sizes the buffer. Returns the buffer.
 char* strCopy(char* buffer, const char* text);
 /// Copies at most size - 1 characters, always NUL-terminated (when size is not 0).
