@@ -78,6 +78,39 @@ const char* foundName(ResourceObject* entry, const char* name)
    return result;
 }
 
+/// A search of the resource manager: findMatch or findMatchMultiExprs.
+typedef ResourceObject* (ResourceManager::*FindMatchFn)(const char*, const char**, ResourceObject*);
+
+/// The first match of a script pattern (from a fresh search) or the next one
+/// after the search cursor; the empty text, ending the search, when there is
+/// none or the pattern does not expand.
+const char* findMatchingFile(const char* patternArg, bool first, FindMatchFn find)
+{
+   if (first)
+      sFindCursor = nullptr;
+   char pattern[FileNameSize];
+   if (!Con::expandScriptFilename(pattern, sizeof(pattern), patternArg))
+   {
+      sFindCursor = nullptr;
+      return "";
+   }
+   const char* name = nullptr;
+   ResourceObject* entry = ResourceManager ? (ResourceManager->*find)(pattern, &name, sFindCursor) : nullptr;
+   return foundName(entry, name);
+}
+
+/// The number of entries matching pattern; the search cursor ends.
+S32 countMatchingFiles(const char* pattern, FindMatchFn find)
+{
+   S32 count = 0;
+   const char* name = nullptr;
+   for (ResourceObject* entry = ResourceManager ? (ResourceManager->*find)(pattern, &name, nullptr) : nullptr;
+        entry; entry = (ResourceManager->*find)(pattern, &name, entry))
+      count++;
+   sFindCursor = nullptr;
+   return count;
+}
+
 }  // namespace
 
 namespace Con {
@@ -182,80 +215,37 @@ ConsoleFunctionGroupBegin(FileSystem,
 ConsoleFunction(findFirstFile, const char*, 2, 2,
                 "(string pattern) Returns the first file in the directory system matching the given pattern.")
 {
-   sFindCursor = nullptr;
-   char pattern[FileNameSize];
-   if (!Con::expandScriptFilename(pattern, sizeof(pattern), argv[1]))
-      return "";
-   const char* name = nullptr;
-   ResourceObject* entry = ResourceManager ? ResourceManager->findMatch(pattern, &name, nullptr) : nullptr;
-   return foundName(entry, name);
+   return findMatchingFile(argv[1], true, &ResourceManager::findMatch);
 }
 
 ConsoleFunction(findNextFile, const char*, 2, 2,
                 "(string pattern) Returns the next file matching a search begun in findFirstFile.")
 {
-   char pattern[FileNameSize];
-   if (!Con::expandScriptFilename(pattern, sizeof(pattern), argv[1]))
-   {
-      sFindCursor = nullptr;
-      return "";
-   }
-   const char* name = nullptr;
-   ResourceObject* entry = ResourceManager ? ResourceManager->findMatch(pattern, &name, sFindCursor) : nullptr;
-   return foundName(entry, name);
+   return findMatchingFile(argv[1], false, &ResourceManager::findMatch);
 }
 
 ConsoleFunction(getFileCount, S32, 2, 2,
                 "(string pattern)returns the number of files in the directory tree that match the given pattern")
 {
-   S32 count = 0;
-   const char* name = nullptr;
-   for (ResourceObject* entry = ResourceManager ? ResourceManager->findMatch(argv[1], &name, nullptr) : nullptr;
-        entry; entry = ResourceManager->findMatch(argv[1], &name, entry))
-      count++;
-   sFindCursor = nullptr;
-   return count;
+   return countMatchingFiles(argv[1], &ResourceManager::findMatch);
 }
 
 ConsoleFunction(findFirstFileMultiExpr, const char*, 2, 2,
                 "(string pattern) Returns the first file in the directory system matching the given pattern.")
 {
-   sFindCursor = nullptr;
-   char pattern[FileNameSize];
-   if (!Con::expandScriptFilename(pattern, sizeof(pattern), argv[1]))
-      return "";
-   const char* name = nullptr;
-   ResourceObject* entry =
-      ResourceManager ? ResourceManager->findMatchMultiExprs(pattern, &name, nullptr) : nullptr;
-   return foundName(entry, name);
+   return findMatchingFile(argv[1], true, &ResourceManager::findMatchMultiExprs);
 }
 
 ConsoleFunction(findNextFileMultiExpr, const char*, 2, 2,
                 "(string pattern) Returns the next file matching a search begun in findFirstFile.")
 {
-   char pattern[FileNameSize];
-   if (!Con::expandScriptFilename(pattern, sizeof(pattern), argv[1]))
-   {
-      sFindCursor = nullptr;
-      return "";
-   }
-   const char* name = nullptr;
-   ResourceObject* entry =
-      ResourceManager ? ResourceManager->findMatchMultiExprs(pattern, &name, sFindCursor) : nullptr;
-   return foundName(entry, name);
+   return findMatchingFile(argv[1], false, &ResourceManager::findMatchMultiExprs);
 }
 
 ConsoleFunction(getFileCountMultiExpr, S32, 2, 2,
                 "(string pattern)returns the number of files in the directory tree that match the given pattern")
 {
-   S32 count = 0;
-   const char* name = nullptr;
-   for (ResourceObject* entry =
-           ResourceManager ? ResourceManager->findMatchMultiExprs(argv[1], &name, nullptr) : nullptr;
-        entry; entry = ResourceManager->findMatchMultiExprs(argv[1], &name, entry))
-      count++;
-   sFindCursor = nullptr;
-   return count;
+   return countMatchingFiles(argv[1], &ResourceManager::findMatchMultiExprs);
 }
 
 ConsoleFunction(getFileCRC, S32, 2, 2, "getFileCRC(filename)")
