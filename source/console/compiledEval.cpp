@@ -16,6 +16,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/scriptLexer.h"
+#include "console/shortDecimal.h"
 #include "console/simBase.h"
 #include "console/simDatablock.h"
 #include "console/simManager.h"
@@ -203,44 +204,16 @@ inline S64 wordToInt(CodeWord word)
    return S64(S32(U32(word)));
 }
 
-const F64 sPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-/// Text to float, as scriptAtof reads it. Plain decimals of at most 15 digits
-/// are converted here: the digits are exact in a double and one division by
-/// an exact power of ten rounds correctly, so the result equals the library's.
+/// Text to float, as scriptAtof reads it, with plain short decimals read directly.
 F64 textToFloat(const char* text)
 {
-   const char* p = text;
-   if (!p || !*p)
+   if (!text || !*text)
       return 0;
-   const bool negative = *p == '-';
-   if (negative || *p == '+')
-      p++;
-   U64 mantissa = 0;
-   U32 digits = 0;
-   U32 fraction = 0;
-   while (*p >= '0' && *p <= '9' && digits < 16)
-   {
-      mantissa = mantissa * 10 + U32(*p++ - '0');
-      digits++;
-   }
-   if (*p == '.')
-   {
-      p++;
-      while (*p >= '0' && *p <= '9' && digits < 16)
-      {
-         mantissa = mantissa * 10 + U32(*p++ - '0');
-         digits++;
-         fraction++;
-      }
-   }
-   if (!digits || digits > 15 || (*p >= '0' && *p <= '9') || *p == 'e' || *p == 'E')
-      return scriptAtof(text);
-   F64 value = F64(mantissa);
-   if (fraction)
-      value /= sPowersOfTen[fraction];
-   return negative ? -value : value;
+   F64 value;
+   S64 whole;
+   if (ShortDecimal::read(text, value, whole))
+      return value;
+   return scriptAtof(text);
 }
 
 /// The run's console messages name the instruction's file and line.
@@ -302,6 +275,7 @@ void blankVariables(VariableDictionary* frame)
    {
       for (VariableDictionary::Entry* entry = table->data[i]; entry; entry = entry->mNext, left--)
       {
+         entry->mNumbersPending = false;
          if (entry->mBufferLen > 256)
             entry->freeStringBuffer();
          if (entry->mBufferLen)

@@ -4,6 +4,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
+#include "console/shortDecimal.h"
 #include "core/fileStream.h"
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
@@ -103,6 +104,25 @@ F32 leadingFloat(const char* text)
    std::memcpy(number, start, length);
    number[length] = '\0';
    return F32(std::strtod(number, nullptr));
+}
+
+// The integer and float readings of a text shorter than 256 bytes: plain short
+// decimals in one pass, anything else through leadingInt and leadingFloat.
+void readNumbers(const char* text, S32& intValue, F32& floatValue)
+{
+   const char* p = text;
+   while (isBlank(*p))
+      p++;
+   F64 value;
+   S64 whole;
+   if (ShortDecimal::read(p, value, whole))
+   {
+      floatValue = F32(value);
+      intValue = whole > S32_MAX ? S32_MAX : whole < S32_MIN ? S32_MIN : S32(whole);
+      return;
+   }
+   floatValue = leadingFloat(text);
+   intValue = leadingInt(text);
 }
 
 // Float to integer, truncated toward zero; out-of-range values saturate and NaN
@@ -259,17 +279,21 @@ bool appendVariableName(std::string& out, const char* name)
 
 VariableDictionary::Entry::Entry(StringTableEntry name)
    : mName(name), mNext(nullptr), mType(TypeInternalString), mStringValue(sEmptyString), mIntValue(0),
-     mFloatValue(0.0f), mBufferLen(0), mDataPtr(nullptr)
+     mFloatValue(0.0f), mBufferLen(0), mNumbersPending(false), mDataPtr(nullptr)
 {
 }
 
 VariableDictionary::Entry::~Entry()
 {
-   freeStringBuffer();
+   if (mStringValue != sEmptyString)
+      memoryFree(mStringValue);
 }
 
 void VariableDictionary::Entry::freeStringBuffer()
 {
+   // The numbers keep the reading of the text being dropped.
+   if (mNumbersPending)
+      readPendingNumbers();
    if (mStringValue != sEmptyString)
       memoryFree(mStringValue);
    mStringValue = sEmptyString;
@@ -296,17 +320,39 @@ const char* VariableDictionary::Entry::getStringValue()
    return text ? text : "";
 }
 
+void VariableDictionary::Entry::readPendingNumbers()
+{
+   mNumbersPending = false;
+   // Texts of 256 bytes or more read as 0; a buffer of at most 256 bytes holds
+   // a shorter one.
+   if (mBufferLen > 256 && !std::memchr(mStringValue, 0, 256))
+   {
+      mIntValue = 0;
+      mFloatValue = 0.0f;
+      return;
+   }
+   readNumbers(mStringValue, mIntValue, mFloatValue);
+}
+
 S32 VariableDictionary::Entry::getIntValue()
 {
    if (mType < 0)
+   {
+      if (mNumbersPending)
+         readPendingNumbers();
       return mIntValue;
+   }
    return leadingInt(getStringValue());
 }
 
 F32 VariableDictionary::Entry::getFloatValue()
 {
    if (mType < 0)
+   {
+      if (mNumbersPending)
+         readPendingNumbers();
       return mFloatValue;
+   }
    return leadingFloat(getStringValue());
 }
 
@@ -320,17 +366,9 @@ void VariableDictionary::Entry::setStringValue(const char* value)
       Con::setData(mType, mDataPtr, 0, argv, nullptr, 0);
       return;
    }
+   // The numbers are read from the text when first asked for.
    dsize_t length = std::strlen(value);
-   if (length < 256)
-   {
-      mFloatValue = leadingFloat(value);
-      mIntValue = leadingInt(value);
-   }
-   else
-   {
-      mFloatValue = 0.0f;
-      mIntValue = 0;
-   }
+   mNumbersPending = true;
    mType = TypeInternalString;
 
    U32 need = U32((length + 16) & ~dsize_t(15));
@@ -364,6 +402,7 @@ void VariableDictionary::Entry::setIntValue(S32 value)
    }
    mIntValue = value;
    mFloatValue = F32(value);
+   mNumbersPending = false;
    freeStringBuffer();
    mType = TypeInternalInt;
 }
@@ -380,6 +419,7 @@ void VariableDictionary::Entry::setFloatValue(F32 value)
    }
    mFloatValue = value;
    mIntValue = truncateToInt(value);
+   mNumbersPending = false;
    freeStringBuffer();
    mType = TypeInternalFloat;
 }

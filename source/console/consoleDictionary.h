@@ -33,6 +33,7 @@ public:
       S32 mIntValue;
       F32 mFloatValue;
       U32 mBufferLen;        ///< capacity of mStringValue, a multiple of 16 (0 for the empty string)
+      bool mNumbersPending;  ///< mIntValue and mFloatValue are still to be read from the text
       void* mDataPtr;        ///< native storage of a bound variable
 
       explicit Entry(StringTableEntry name);
@@ -51,6 +52,9 @@ public:
       void setFloatValue(F32 value);
       /// Drops the text buffer (the entry then holds the shared empty string).
       void freeStringBuffer();
+
+   private:
+      void readPendingNumbers();
    };
 
    /// Bucket table, shared between a frame and the frames that refer to it.
