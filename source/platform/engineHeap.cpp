@@ -10,8 +10,6 @@
 #include <cstring>
 #include <new>
 
-static_assert(sizeof(Host::Mutex) <= 64 && alignof(Host::Mutex) <= 16, "heap lock storage too small");
-
 // Headers, free links and nodes are views of arena memory that changes role as blocks
 // split and merge, so they may alias anything.
 struct __attribute__((may_alias)) EngineHeap::BlockHeader {
@@ -72,13 +70,42 @@ void formatError(char* error, U32 errorSize, const char* fmt, ...)
 
 class EngineHeap::Guard {
 public:
-   explicit Guard(EngineHeap& heap) : mMutex(heap.lock()) { mMutex.lock(); }
-   ~Guard() { mMutex.unlock(); }
+   explicit Guard(EngineHeap& heap) : mHeap(heap) { mHeap.lockHeap(); }
+   ~Guard() { mHeap.unlockHeap(); }
    Guard(const Guard&) = delete;
    Guard& operator=(const Guard&) = delete;
 private:
-   Host::Mutex& mMutex;
+   EngineHeap& mHeap;
 };
+
+namespace {
+// Its address tells the threads apart.
+thread_local char tThreadTag;
+
+// Opens a profiler zone only while profiling is on, so the heap's calls cost
+// nothing extra otherwise.
+class HeapZone {
+public:
+   explicit HeapZone(ProfilerZone* zone) : mOpen(gProfiler->isEnabled())
+   {
+      if (mOpen)
+         gProfiler->startZone(zone);
+   }
+   ~HeapZone()
+   {
+      if (mOpen)
+         gProfiler->endZone();
+   }
+   HeapZone(const HeapZone&) = delete;
+   HeapZone& operator=(const HeapZone&) = delete;
+private:
+   bool mOpen;
+};
+
+#define HEAP_ZONE(name) \
+   static ProfilerZone heapZone_##name(#name); \
+   HeapZone heapZoneScope_##name(&heapZone_##name)
+}  // namespace
 
 // ---- Addressing -------------------------------------------------------------------
 
@@ -131,26 +158,40 @@ bool EngineHeap::owns(const void* ptr) const
 
 // ---- Lock, arena and chunks ------------------------------------------------------------
 
-Host::Mutex& EngineHeap::lock()
+void EngineHeap::lockHeap()
 {
-   // The lock lives inside the heap object, so creating it allocates nothing.
-   std::call_once(mLockOnce, [this] { mLock = new (mLockStorage) Host::Mutex(); });
-   return *mLock;
+   // Only the owner can find its own tag here: others see null or another tag.
+   const void* self = &tThreadTag;
+   if (mLockOwner.load(std::memory_order_relaxed) == self)
+   {
+      mLockDepth++;
+      return;
+   }
+   mMutex.lock();
+   mLockOwner.store(self, std::memory_order_relaxed);
+   mLockDepth = 1;
+}
+
+void EngineHeap::unlockHeap()
+{
+   if (--mLockDepth)
+      return;
+   mLockOwner.store(nullptr, std::memory_order_relaxed);
+   mMutex.unlock();
 }
 
 bool EngineHeap::lockIsFree()
 {
-   Host::Mutex& m = lock();
-   if (!m.tryLock())
+   if (mLockOwner.load(std::memory_order_relaxed) == &tThreadTag)
       return false;
-   m.unlock();
+   if (!mMutex.try_lock())
+      return false;
+   mMutex.unlock();
    return true;
 }
 
 EngineHeap::~EngineHeap()
 {
-   if (mLock)
-      mLock->~Mutex();
    if (mBase)
       Host::releaseAddressSpace(mBase, mArenaBytes);
 }
@@ -668,7 +709,7 @@ void* EngineHeap::alloc(dsize_t size, bool isArray)
    if (size == 0)
       return nullptr;
    Guard guard(*this);
-   PROFILE_SCOPE(MemoryAlloc);
+   HEAP_ZONE(MemoryAlloc);
    return allocLocked(size, isArray);
 }
 
@@ -715,7 +756,7 @@ void EngineHeap::free(void* ptr)
    if (!ptr)
       return;
    Guard guard(*this);
-   PROFILE_SCOPE(MemoryFree);
+   HEAP_ZONE(MemoryFree);
    if (!validInUse(ptr))
    {
       AssertFatal(false, "EngineHeap::free - not an allocated block of this heap");
@@ -739,7 +780,7 @@ void* EngineHeap::realloc(dsize_t size, void* ptr)
       return nullptr;
    }
    Guard guard(*this);
-   PROFILE_SCOPE(MemoryRealloc);
+   HEAP_ZONE(MemoryRealloc);
    if (!validInUse(ptr))
    {
       AssertFatal(false, "EngineHeap::realloc - not an allocated block of this heap");

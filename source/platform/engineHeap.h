@@ -7,9 +7,8 @@
 // keeps its free-list links and size node in the first 12 bytes of its data area.
 // Free blocks of one size share a node of a red-black tree keyed by size.
 #include "platform/types.h"
+#include <atomic>
 #include <mutex>
-
-namespace Host { class Mutex; }
 
 class EngineHeap {
 public:
@@ -119,7 +118,8 @@ private:
    Ref refOfData(const void* ptr) const;
    void* dataOf(Ref ref) const;
 
-   Host::Mutex& lock();
+   void lockHeap();
+   void unlockHeap();
    bool ensureArena();
    bool takeArena(U64 bytes, Ref& out);
    void outOfMemory(dsize_t request);
@@ -162,7 +162,9 @@ private:
    U32 mFreeNodeCount = 0;         ///< nodes on the pool list
    bool mInOutOfMemory = false;
    OutOfMemoryHandler mOutOfMemory = nullptr;
-   std::once_flag mLockOnce;
-   Host::Mutex* mLock = nullptr;
-   alignas(16) unsigned char mLockStorage[64] = {};
+   // A recursive lock (an out-of-memory handler may allocate) built on a plain
+   // mutex: the owner's nested holds only count.
+   std::mutex mMutex;
+   std::atomic<const void*> mLockOwner{nullptr};   ///< tag of the thread holding mMutex
+   U32 mLockDepth = 0;                             ///< nested holds of the owner
 };
