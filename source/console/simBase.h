@@ -64,6 +64,7 @@ public:
       StringTableEntry slotName;
       char* value;  // heap copy
       Entry* next;
+      U32 capacity;  // bytes of the value buffer
    };
 
    DynamicFieldDictionary();

@@ -49,14 +49,6 @@ DataChunker& fieldEntryChunker()
 SimObject::Notify* gNotifyFreeList = nullptr;
 DynamicFieldDictionary::Entry* gFieldEntryFreeList = nullptr;
 
-char* copyText(const char* text)
-{
-   dsize_t length = std::strlen(text) + 1;
-   char* copy = static_cast<char*>(memoryAlloc(length));
-   std::memcpy(copy, text, length);
-   return copy;
-}
-
 S32 compareNoCase(const char* a, const char* b)
 {
    for (;; a++, b++)
@@ -244,6 +236,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    entry->slotName = nullptr;
    entry->value = nullptr;
    entry->next = nullptr;
+   entry->capacity = 0;
    return entry;
 }
 
@@ -276,17 +269,30 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
       return;
    }
 
-   // Copy before freeing: value may be the old copy itself.
-   char* copy = copyText(value);
+   // A buffer that fits is written over (value may lie inside it); one that is
+   // too small, or far too large, is replaced.
+   const dsize_t length = std::strlen(value) + 1;
+   const U32 capacity = U32((length + 15) & ~dsize_t(15));
    if (Entry* entry = *walk)
    {
+      if (length <= entry->capacity && entry->capacity <= 2 * capacity + 64)
+      {
+         std::memmove(entry->value, value, length);
+         return;
+      }
+      // Copy before freeing: value may be the old copy itself.
+      char* copy = static_cast<char*>(memoryAlloc(capacity));
+      std::memcpy(copy, value, length);
       memoryFree(entry->value);
       entry->value = copy;
+      entry->capacity = capacity;
       return;
    }
    Entry* entry = allocEntry();
    entry->slotName = slotName;
-   entry->value = copy;
+   entry->value = static_cast<char*>(memoryAlloc(capacity));
+   entry->capacity = capacity;
+   std::memcpy(entry->value, value, length);
    *walk = entry;
    mChangeCount++;
 }
