@@ -5,6 +5,7 @@
 // dictionary's lock for its whole duration and calls nothing outside.
 #include "console/simBase.h"
 #include "host/host.h"
+#include <mutex>
 
 /// Every registered object by id: 4096 buckets on the id's low 12 bits. Ids
 /// are not checked for uniqueness; the newest object of an id is found first.
@@ -28,7 +29,7 @@ public:
 
 private:
    SimObject* mTable[TableSize];
-   Host::Mutex mMutex;
+   std::mutex mMutex;   ///< nothing is called while it is held, so it never nests
 };
 
 /// Name chains through one link field of SimObject. Buckets: (name pointer
@@ -61,7 +62,7 @@ private:
    SimObject** mHashTable;
    U32 mHashTableSize;
    U32 mHashEntryCount;
-   Host::Mutex mMutex;
+   std::mutex mMutex;   ///< nothing is called while it is held, so it never nests
    LinkField mLink;
 
    static U32 bucketOf(StringTableEntry name, U32 size) { return U32((uintptr_t(name) >> 2) % size); }

@@ -381,9 +381,18 @@ SimObject* findObject(const char* name)
    }
    if (name[0] >= '0' && name[0] <= '9')
    {
-      // An id, or an id followed by a path.
-      SimObject* object = findObject(SimObjectId(scriptAtoi(name)));
-      const char* slash = std::strchr(name + 1, '/');
+      // An id, or an id followed by a path. Plain ids are read here; the
+      // reading saturates at S32_MAX like scriptAtoi.
+      const char* p = name;
+      U64 id = 0;
+      while (*p >= '0' && *p <= '9')
+      {
+         if (id <= U64(S32_MAX))
+            id = id * 10 + U32(*p - '0');
+         p++;
+      }
+      SimObject* object = findObject(SimObjectId(id > U64(S32_MAX) ? U32(S32_MAX) : U32(id)));
+      const char* slash = *p ? std::strchr(p, '/') : nullptr;
       if (!slash || !object)
          return object;
       return object->findObject(slash + 1);
