@@ -29,8 +29,11 @@ function(engine_link_all target)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/source")
 endfunction()
 
-# engine_test(<folder>): one GoogleTest executable from tests/<folder>/*.cpp.
+# engine_test(<folder> [DISPLAY]): one GoogleTest executable from tests/<folder>/*.cpp.
+# DISPLAY: some of its tests open windows on the shared X display, so its tests
+# never run at the same time as other such tests.
 function(engine_test folder)
+  cmake_parse_arguments(ARG "DISPLAY" "" "" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(NOT srcs)
@@ -48,9 +51,13 @@ function(engine_test folder)
   # the first variable above would reach the tests: set the whole environment on every
   # discovered test from an include file that runs after the discovered list is loaded.
   set(env "ENGINE_NO_MESSAGE_BOX=1;ENGINE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ENGINE_BINARY=$<TARGET_FILE:engine>")
+  set(lock "")
+  if(ARG_DISPLAY)
+    set(lock " RESOURCE_LOCK display")
+  endif()
   file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_env.cmake" CONTENT
 "foreach(test IN LISTS ${name}_tests_TESTS)
-  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${env}\")
+  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${env}\"${lock})
 endforeach()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_env.cmake")

@@ -17,6 +17,7 @@
 #include "host/hostWindow.h"
 #include "host/tempFolder.h"
 
+#include <fcntl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -789,8 +790,9 @@ TEST(WindowSetup, SecondInstanceIsRefused)
 
    // Another process holds the lock.
    int ready[2], release[2];
-   ASSERT_EQ(pipe(ready), 0);
-   ASSERT_EQ(pipe(release), 0);
+   // Close-on-exec, so no helper process started meanwhile keeps a pipe open.
+   ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+   ASSERT_EQ(pipe2(release, O_CLOEXEC), 0);
    pid_t holder = fork();
    ASSERT_GE(holder, 0);
    if (holder == 0)
@@ -814,6 +816,8 @@ TEST(WindowSetup, SecondInstanceIsRefused)
    EXPECT_EQ(Video::getDeviceCount(), 0u);
    EXPECT_FALSE(sawLine("Video Init:"));
    Con::removeConsumer(collect);
+   const char go = 1;
+   (void)!write(release[1], &go, 1);
    close(release[1]);
    int status = 0;
    waitpid(holder, &status, 0);
