@@ -612,8 +612,8 @@ bool ActionMap::processBind(S32 argc, const char** argv)
    F32 deadZoneBegin = 0.0f, deadZoneEnd = 0.0f, scale = 1.0f;
    if (argc != 3)
    {
-      const char* spec = argv[2];
-      for (const char* p = spec; *p; p++)
+      const char* flagText = argv[2];
+      for (const char* p = flagText; *p; p++)
       {
          switch (*p)
          {
@@ -641,7 +641,7 @@ bool ActionMap::processBind(S32 argc, const char** argv)
          next = argc;
       if (next != argc - 1)
       {
-         Con::printf("Improperly specified bind for key: %s", spec);
+         Con::printf("Improperly specified bind for key: %s", flagText);
          return false;
       }
    }

@@ -82,7 +82,7 @@ public:
    bool onAdd() override;
 
    // ---- Bindings -------------------------------------------------------------------
-   /// bind(device, action, [spec, spec values...], command); argv holds those texts.
+   /// bind(device, action, [flags, flag values...], command); argv holds those texts.
    bool processBind(S32 argc, const char** argv);
    bool processBindCmd(const char* device, const char* action, const char* makeCmd, const char* breakCmd);
    bool processUnbind(const char* device, const char* action);

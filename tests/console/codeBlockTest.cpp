@@ -163,12 +163,12 @@ struct FileSpec
 /// creation, both call forms, a tagged string and a join byte.
 FileSpec validSpec()
 {
-   FileSpec spec;
-   spec.globalStrings = std::string("hi\0x\0\0\0\0\0", 10);  // "x" is tagged: 7 bytes
-   spec.functionStrings = std::string("s\0", 2);
-   spec.globalFloats = {2.5};
-   spec.functionFloats = {1.5};
-   spec.code = {
+   FileSpec desc;
+   desc.globalStrings = std::string("hi\0x\0\0\0\0\0", 10);  // "x" is tagged: 7 bytes
+   desc.functionStrings = std::string("s\0", 2);
+   desc.globalFloats = {2.5};
+   desc.functionFloats = {1.5};
+   desc.code = {
       OP_FUNC_DECL, 0, 0, 0, 1, 16, 1, 0,  // 0: name, namespace, package, body, end, count, parameter
       OP_LOAD_STR, 0,                      // 8
       OP_LOAD_FLOAT, 0,                    // 10
@@ -187,9 +187,9 @@ FileSpec validSpec()
       OP_ADVANCE_STR_CHAR, 'a',            // 40
       OP_RETURN,                           // 42
    };
-   spec.pairs = {2, 8, 3, 12};
-   spec.idents = {{0, {1, 7}}, {3, {23, 33, 37}}};
-   return spec;
+   desc.pairs = {2, 8, 3, 12};
+   desc.idents = {{0, {1, 7}}, {3, {23, 33, 37}}};
+   return desc;
 }
 
 // ---- Fixture ----------------------------------------------------------------------------------
@@ -452,12 +452,12 @@ TEST_F(CodeBlockTest, ReadBlockKnowsItsModRootAndFunctions)
 TEST_F(CodeBlockTest, IdentifierOffsetOutsideTheTableNamesTheEmptyText)
 {
    // The worked function with the offset of "%b" moved past the table.
-   FileSpec spec;
-   spec.globalStrings = std::string("add\0%a\0%b\0", 10);
-   spec.code = {0, 0, 0, 0, 1, 19, 2, 0, 0, 34, 0, 39, 34, 0, 39, 29, 58, 11, 11, 11};
-   spec.pairs = {1, 9};
-   spec.idents = {{100, {8, 10}}, {4, {7, 13}}, {0, {1}}};
-   CodeBlock* block = readBlock(spec.bytes());
+   FileSpec desc;
+   desc.globalStrings = std::string("add\0%a\0%b\0", 10);
+   desc.code = {0, 0, 0, 0, 1, 19, 2, 0, 0, 34, 0, 39, 34, 0, 39, 29, 58, 11, 11, 11};
+   desc.pairs = {1, 9};
+   desc.idents = {{100, {8, 10}}, {4, {7, 13}}, {0, {1}}};
+   CodeBlock* block = readBlock(desc.bytes());
    ASSERT_NE(block, nullptr);
    EXPECT_STREQ(codeToIdentifier(block->mCode[8]), "");
    EXPECT_STREQ(codeToIdentifier(block->mCode[7]), "%a");
@@ -617,9 +617,9 @@ TEST_F(CodeBlockTest, DamagedFilesAreRefused)
    for (const Case& c : cases)
    {
       gErrors.clear();
-      FileSpec spec = validSpec();
-      c.damage(spec);
-      CodeBlock* block = readBlock(spec.bytes());
+      FileSpec desc = validSpec();
+      c.damage(desc);
+      CodeBlock* block = readBlock(desc.bytes());
       EXPECT_EQ(block, nullptr) << c.what;
       ASSERT_EQ(gErrors.size(), 1u) << c.what;
       EXPECT_NE(gErrors[0].find("Compiled script for t.cs is invalid"), std::string::npos) << gErrors[0];
@@ -881,14 +881,14 @@ TEST_F(CodeBlockTest, BreakListAndBreakpoints)
 
 TEST_F(CodeBlockTest, FileLineOfUnnamedAndLongNames)
 {
-   FileSpec spec = validSpec();
-   CodeBlock* block = readBlock(spec.bytes(), std::string(300, 'n').c_str());
+   FileSpec desc = validSpec();
+   CodeBlock* block = readBlock(desc.bytes(), std::string(300, 'n').c_str());
    ASSERT_NE(block, nullptr);
    const char* text = block->getFileLine(14);
    EXPECT_EQ(std::strlen(text), 255u);
    engineDelete(block);
 
-   MemoryStream stream(spec.bytes());
+   MemoryStream stream(desc.bytes());
    CodeBlock unnamed;
    ASSERT_TRUE(unnamed.read(nullptr, stream));
    EXPECT_STREQ(unnamed.getFileLine(12), "<input> (3)");

@@ -22,22 +22,22 @@ struct GifSpec
    Bytes indices;   ///< in the order the file stores them
 };
 
-void writeGif(const std::string& path, const GifSpec& spec)
+void writeGif(const std::string& path, const GifSpec& desc)
 {
    int error = 0;
    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
    ASSERT_NE(gif, nullptr);
-   ColorMapObject* map = GifMakeMapObject(int(spec.colors.size()), spec.colors.data());
+   ColorMapObject* map = GifMakeMapObject(int(desc.colors.size()), desc.colors.data());
    ASSERT_NE(map, nullptr);
    EGifSetGifVersion(gif, true);
-   ASSERT_EQ(EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, spec.background, map), GIF_OK);
-   if (spec.extensionFirst)
+   ASSERT_EQ(EGifPutScreenDesc(gif, desc.screenWidth, desc.screenHeight, 8, desc.background, map), GIF_OK);
+   if (desc.extensionFirst)
    {
       const GifByteType control[4] = {0, 0, 0, 0};
       ASSERT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), GIF_OK);
    }
-   ASSERT_EQ(EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlace, nullptr), GIF_OK);
-   Bytes line = spec.indices;
+   ASSERT_EQ(EGifPutImageDesc(gif, desc.left, desc.top, desc.width, desc.height, desc.interlace, nullptr), GIF_OK);
+   Bytes line = desc.indices;
    ASSERT_EQ(EGifPutLine(gif, line.data(), int(line.size())), GIF_OK);
    EGifCloseFile(gif, &error);
    GifFreeMapObject(map);
@@ -65,20 +65,20 @@ struct BmpSpec
    Bytes rows;    ///< as stored, padding included
 };
 
-Bytes buildBmp(const BmpSpec& spec)
+Bytes buildBmp(const BmpSpec& desc)
 {
-   const U32 dataOffset = 14 + spec.infoSize + spec.tableEntries * 4 + spec.gap;
+   const U32 dataOffset = 14 + desc.infoSize + desc.tableEntries * 4 + desc.gap;
    ByteWriter w;
-   w.u16(0x4D42).u32(U32(dataOffset + spec.rows.size())).u16(0).u16(0).u32(dataOffset);
-   w.u32(spec.infoSize).u32(U32(spec.width)).u32(U32(spec.height)).u16(1).u16(spec.bitCount).u32(spec.compression);
-   w.u32(U32(spec.rows.size())).u32(2835).u32(2835).u32(spec.colorsUsed).u32(0);
-   for (U32 i = 40; i < spec.infoSize; i++)
+   w.u16(0x4D42).u32(U32(dataOffset + desc.rows.size())).u16(0).u16(0).u32(dataOffset);
+   w.u32(desc.infoSize).u32(U32(desc.width)).u32(U32(desc.height)).u16(1).u16(desc.bitCount).u32(desc.compression);
+   w.u32(U32(desc.rows.size())).u32(2835).u32(2835).u32(desc.colorsUsed).u32(0);
+   for (U32 i = 40; i < desc.infoSize; i++)
       w.u8(0xAB);
-   for (U32 i = 0; i < spec.tableEntries; i++)
+   for (U32 i = 0; i < desc.tableEntries; i++)
       w.u8(U8(i * 3)).u8(U8(i * 5)).u8(U8(i * 7)).u8(0x99);   // blue, green, red, reserved
-   for (U32 i = 0; i < spec.gap; i++)
+   for (U32 i = 0; i < desc.gap; i++)
       w.u8(0xCD);
-   return w.raw(spec.rows).bytes;
+   return w.raw(desc.rows).bytes;
 }
 
 // 24-bit rows for a 3 x 2 image, bottom row first, each padded from 9 to 12 bytes.
@@ -193,15 +193,15 @@ TEST_F(BitmapFixture, GifLoads)
 
 TEST_F(BitmapFixture, GifImageRectangleIsClippedToTheScreen)
 {
-   GifSpec spec;
-   spec.screenWidth = 4;
-   spec.screenHeight = 4;
-   spec.left = 2;
-   spec.top = 3;
-   spec.width = 5;
-   spec.height = 3;
-   spec.indices = Bytes(15, 2);
-   writeGif(path("offset.gif"), spec);
+   GifSpec desc;
+   desc.screenWidth = 4;
+   desc.screenHeight = 4;
+   desc.left = 2;
+   desc.top = 3;
+   desc.width = 5;
+   desc.height = 3;
+   desc.indices = Bytes(15, 2);
+   writeGif(path("offset.gif"), desc);
    GBitmap b;
    ASSERT_TRUE(load(GBitmap::readGif, "offset.gif", b));
    ASSERT_EQ(b.getWidth(), 4u);
@@ -316,7 +316,7 @@ TEST_F(BitmapFixture, BmpRefusals)
    struct Case
    {
       const char* name;
-      BmpSpec spec;
+      BmpSpec desc;
    };
    std::vector<Case> cases;
    BmpSpec base;
@@ -360,7 +360,7 @@ TEST_F(BitmapFixture, BmpRefusals)
    }
    for (const Case& c : cases)
    {
-      writeBytes("bad.bmp", buildBmp(c.spec));
+      writeBytes("bad.bmp", buildBmp(c.desc));
       messages().clear();
       GBitmap b;
       EXPECT_FALSE(load(GBitmap::readBmp, "bad.bmp", b)) << c.name;

@@ -62,16 +62,16 @@ struct VideoSpec
 
 /// An Ogg file with one Theora stream and, when asked, a Vorbis stream of the
 /// same length (a quiet tone), pages interleaved frame by frame.
-std::string encodeVideo(const VideoSpec& spec)
+std::string encodeVideo(const VideoSpec& desc)
 {
    theora_info ti;
    theora_info_init(&ti);
-   ti.width = ti.frame_width = spec.width;
-   ti.height = spec.height;
-   ti.frame_height = spec.pictureHeight ? spec.pictureHeight : spec.height;
+   ti.width = ti.frame_width = desc.width;
+   ti.height = desc.height;
+   ti.frame_height = desc.pictureHeight ? desc.pictureHeight : desc.height;
    ti.offset_x = 0;
-   ti.offset_y = spec.pictureTop;
-   ti.fps_numerator = spec.fps;
+   ti.offset_y = desc.pictureTop;
+   ti.fps_numerator = desc.fps;
    ti.fps_denominator = 1;
    ti.aspect_numerator = ti.aspect_denominator = 1;
    ti.colorspace = OC_CS_UNSPECIFIED;
@@ -98,11 +98,11 @@ std::string encodeVideo(const VideoSpec& spec)
    vorbis_dsp_state vd;
    vorbis_block vb;
    ogg_stream_state aos;
-   const bool sound = spec.soundChannels > 0;
+   const bool sound = desc.soundChannels > 0;
    if (sound)
    {
       vorbis_info_init(&vi);
-      EXPECT_EQ(vorbis_encode_init_vbr(&vi, long(spec.soundChannels), long(spec.soundRate), 0.3f), 0);
+      EXPECT_EQ(vorbis_encode_init_vbr(&vi, long(desc.soundChannels), long(desc.soundRate), 0.3f), 0);
       vorbis_comment_init(&vc);
       vorbis_analysis_init(&vd, &vi);
       vorbis_block_init(&vd, &vb);
@@ -135,15 +135,15 @@ std::string encodeVideo(const VideoSpec& spec)
    if (sound)
       appendPages(out, aos, true);
 
-   const U32 cw = spec.width / 2, ch = spec.height / 2;
-   std::vector<U8> yPlane(spec.width * spec.height), uPlane(cw * ch), vPlane(cw * ch);
-   const U32 samplesPerFrame = spec.soundRate / spec.fps;
+   const U32 cw = desc.width / 2, ch = desc.height / 2;
+   std::vector<U8> yPlane(desc.width * desc.height), uPlane(cw * ch), vPlane(cw * ch);
+   const U32 samplesPerFrame = desc.soundRate / desc.fps;
    U32 sampleIndex = 0;
-   for (size_t f = 0; f < spec.frames.size(); f++)
+   for (size_t f = 0; f < desc.frames.size(); f++)
    {
-      const auto& [top, bottom] = spec.frames[f];
-      for (U32 y = 0; y < spec.height; y++)
-         std::memset(&yPlane[y * spec.width], y < spec.height / 2 ? top.y : bottom.y, spec.width);
+      const auto& [top, bottom] = desc.frames[f];
+      for (U32 y = 0; y < desc.height; y++)
+         std::memset(&yPlane[y * desc.width], y < desc.height / 2 ? top.y : bottom.y, desc.width);
       for (U32 y = 0; y < ch; y++)
       {
          const Yuv& c = y < ch / 2 ? top : bottom;
@@ -151,9 +151,9 @@ std::string encodeVideo(const VideoSpec& spec)
          std::memset(&vPlane[y * cw], c.v, cw);
       }
       yuv_buffer yuv;
-      yuv.y_width = S32(spec.width);
-      yuv.y_height = S32(spec.height);
-      yuv.y_stride = S32(spec.width);
+      yuv.y_width = S32(desc.width);
+      yuv.y_height = S32(desc.height);
+      yuv.y_stride = S32(desc.width);
       yuv.uv_width = S32(cw);
       yuv.uv_height = S32(ch);
       yuv.uv_stride = S32(cw);
@@ -161,7 +161,7 @@ std::string encodeVideo(const VideoSpec& spec)
       yuv.u = uPlane.data();
       yuv.v = vPlane.data();
       EXPECT_EQ(theora_encode_YUVin(&ts, &yuv), 0);
-      while (theora_encode_packetout(&ts, f + 1 == spec.frames.size(), &op) > 0)
+      while (theora_encode_packetout(&ts, f + 1 == desc.frames.size(), &op) > 0)
          ogg_stream_packetin(&vos, &op);
       appendPages(out, vos, true);
 
@@ -169,10 +169,10 @@ std::string encodeVideo(const VideoSpec& spec)
       {
          float** buffer = vorbis_analysis_buffer(&vd, int(samplesPerFrame));
          for (U32 i = 0; i < samplesPerFrame; i++, sampleIndex++)
-            for (U32 c = 0; c < spec.soundChannels; c++)
-               buffer[c][i] = 0.2f * std::sin(2.0f * 3.14159265f * 440.0f * sampleIndex / spec.soundRate);
+            for (U32 c = 0; c < desc.soundChannels; c++)
+               buffer[c][i] = 0.2f * std::sin(2.0f * 3.14159265f * 440.0f * sampleIndex / desc.soundRate);
          vorbis_analysis_wrote(&vd, int(samplesPerFrame));
-         if (f + 1 == spec.frames.size())
+         if (f + 1 == desc.frames.size())
             vorbis_analysis_wrote(&vd, 0);
          while (vorbis_analysis_blockout(&vd, &vb) == 1)
          {
@@ -202,11 +202,11 @@ std::string encodeVideo(const VideoSpec& spec)
 
 VideoSpec solidVideo(std::initializer_list<Yuv> colours, U32 soundChannels = 0)
 {
-   VideoSpec spec;
+   VideoSpec desc;
    for (const Yuv& c : colours)
-      spec.frames.push_back({c, c});
-   spec.soundChannels = soundChannels;
-   return spec;
+      desc.frames.push_back({c, c});
+   desc.soundChannels = soundChannels;
+   return desc;
 }
 
 /// A clock the test moves while the decode thread reads it.
@@ -389,10 +389,10 @@ TEST_F(VideoTexture, FramesFollowTheTickClockWithLateFramesDropped)
 
 TEST_F(VideoTexture, RowsAreWrittenFromTheTop)
 {
-   VideoSpec spec;
-   spec.width = 48;
-   spec.frames = {{kBlue, kYellow}};
-   writeFile("halves.ogv", encodeVideo(spec));
+   VideoSpec desc;
+   desc.width = 48;
+   desc.frames = {{kBlue, kYellow}};
+   writeFile("halves.ogv", encodeVideo(desc));
    GBitmap::registerResourceTypes();
    TextureManager::create();
    {
@@ -422,11 +422,11 @@ TEST_F(VideoTexture, PictureOffsetPicksTheRowsShown)
 {
    // A 24-row picture 4 rows down a 32-row frame: frame rows 4 to 27 become
    // bitmap rows 0 to 23; the rest of the bitmap stays black.
-   VideoSpec spec;
-   spec.pictureHeight = 24;
-   spec.pictureTop = 4;
-   spec.frames = {{kBlue, kYellow}};
-   writeFile("offset.ogv", encodeVideo(spec));
+   VideoSpec desc;
+   desc.pictureHeight = 24;
+   desc.pictureTop = 4;
+   desc.frames = {{kBlue, kYellow}};
+   writeFile("offset.ogv", encodeVideo(desc));
    TheoraTexture video;
    ASSERT_TRUE(video.setFile("offset.ogv"));
    EXPECT_EQ(countLines("- Frame content is 32x24 with offset (0,4)."), 1);
@@ -456,8 +456,8 @@ TEST_F(VideoTexture, SoundTrackDrivesTheClockThroughPlayedBuffers)
    {
       SCOPED_TRACE(c.channels);
       lines().clear();
-      VideoSpec spec = solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kWhite}, c.channels);
-      writeFile("sound.ogv", encodeVideo(spec));
+      VideoSpec desc = solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kWhite}, c.channels);
+      writeFile("sound.ogv", encodeVideo(desc));
 
       TheoraTexture video;
       ASSERT_TRUE(video.setFile("sound.ogv"));
