@@ -24,7 +24,7 @@ void SimIdDictionary::insert(SimObject* obj)
 {
    if (!obj)
       return;
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimDictionaryLock> lock(mMutex);
    SimObject*& head = mTable[obj->getId() & TableMask];
    obj->nextIdObject = head;
    head = obj;
@@ -34,7 +34,7 @@ void SimIdDictionary::remove(SimObject* obj)
 {
    if (!obj)
       return;
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimDictionaryLock> lock(mMutex);
    for (SimObject** walk = &mTable[obj->getId() & TableMask]; *walk; walk = &(*walk)->nextIdObject)
    {
       if (*walk == obj)
@@ -48,7 +48,7 @@ void SimIdDictionary::remove(SimObject* obj)
 
 SimObject* SimIdDictionary::find(SimObjectId id)
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimDictionaryLock> lock(mMutex);
    for (SimObject* walk = mTable[id & TableMask]; walk; walk = walk->nextIdObject)
       if (walk->getId() == id)
          return walk;
@@ -78,7 +78,7 @@ void SimNameDictionaryBase::insert(SimObject* obj)
 {
    if (!obj || !obj->getName())
       return;
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimDictionaryLock> lock(mMutex);
    if (!mHashTable)
    {
       mHashTableSize = InitialBuckets;
@@ -129,7 +129,7 @@ void SimNameDictionaryBase::remove(SimObject* obj)
 {
    if (!obj || !obj->getName())
       return;
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimDictionaryLock> lock(mMutex);
    if (!mHashTable)
       return;
    for (SimObject** walk = &mHashTable[bucketOf(obj->getName(), mHashTableSize)]; *walk; walk = &((*walk)->*mLink))
@@ -148,7 +148,7 @@ SimObject* SimNameDictionaryBase::find(StringTableEntry name)
 {
    if (!name)
       return nullptr;
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimDictionaryLock> lock(mMutex);
    if (!mHashTable)
       return nullptr;
    for (SimObject* walk = mHashTable[bucketOf(name, mHashTableSize)]; walk; walk = walk->*mLink)
@@ -159,13 +159,13 @@ SimObject* SimNameDictionaryBase::find(StringTableEntry name)
 
 U32 SimNameDictionaryBase::getBucketCount()
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimDictionaryLock> lock(mMutex);
    return mHashTableSize;
 }
 
 U32 SimNameDictionaryBase::getEntryCount()
 {
-   std::lock_guard<std::mutex> lock(mMutex);
+   std::lock_guard<SimDictionaryLock> lock(mMutex);
    return mHashEntryCount;
 }
 

@@ -5,7 +5,26 @@
 // dictionary's lock for its whole duration and calls nothing outside.
 #include "console/simBase.h"
 #include "host/host.h"
+#include <atomic>
 #include <mutex>
+#include <thread>
+
+/// The dictionaries' lock: their operations are a few steps long and call
+/// nothing while they hold it, so a waiter only yields until it is free.
+class SimDictionaryLock
+{
+public:
+   void lock()
+   {
+      while (mHeld.exchange(true, std::memory_order_acquire))
+         while (mHeld.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+   }
+   void unlock() { mHeld.store(false, std::memory_order_release); }
+
+private:
+   std::atomic<bool> mHeld{false};
+};
 
 /// Every registered object by id: 4096 buckets on the id's low 12 bits. Ids
 /// are not checked for uniqueness; the newest object of an id is found first.
@@ -29,7 +48,7 @@ public:
 
 private:
    SimObject* mTable[TableSize];
-   std::mutex mMutex;   ///< nothing is called while it is held, so it never nests
+   SimDictionaryLock mMutex;
 };
 
 /// Name chains through one link field of SimObject. Buckets: (name pointer
@@ -62,7 +81,7 @@ private:
    SimObject** mHashTable;
    U32 mHashTableSize;
    U32 mHashEntryCount;
-   std::mutex mMutex;   ///< nothing is called while it is held, so it never nests
+   SimDictionaryLock mMutex;
    LinkField mLink;
 
    static U32 bucketOf(StringTableEntry name, U32 size) { return U32((uintptr_t(name) >> 2) % size); }
