@@ -369,8 +369,11 @@ inline char* formatInt(char* out, S32 value)
 inline void setIntText(S32 value)
 {
    char* buffer = gStringStack.getReturnBuffer(StringStack::NumberTextSize);
-   formatInt(buffer, value);
-   gStringStack.setStringValue(buffer);
+   const char* end = formatInt(buffer, value);
+   if (gStringStack.isCurrentString(buffer))
+      gStringStack.setBuiltStringLength(U32(end - buffer));
+   else
+      gStringStack.setStringValue(buffer);
 }
 
 /// The current string = "%g" of value. Whole numbers below a million print as

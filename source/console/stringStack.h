@@ -47,6 +47,9 @@ public:
    U32 getStringLength() const { return mLen; }
    /// True when text is exactly the current position (a result built in place).
    bool isCurrentString(const char* text) const { return text == mBuffer + mStart; }
+   /// The text built in place at the current position, terminated, is length
+   /// bytes long: setStringValue without measuring it.
+   void setBuiltStringLength(U32 length) { mLen = length; }
 
    // ---- Keeping strings (each leaves the length 0) --------------------------------
    /// Keeps the current string; the next one is written over its terminator.
