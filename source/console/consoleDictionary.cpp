@@ -140,7 +140,20 @@ S32 truncateToInt(F32 value)
 
 inline dsize_t bucketOf(StringTableEntry name, S32 size)
 {
-   return dsize_t((reinterpret_cast<uintptr_t>(name) >> 2) % uintptr_t(size));
+   // The usual table sizes are spelled out so that the compiler replaces the
+   // division with a multiplication.
+   const uintptr_t key = reinterpret_cast<uintptr_t>(name) >> 2;
+   switch (size)
+   {
+   case 15:
+      return dsize_t(key % 15);
+   case 59:
+      return dsize_t(key % 59);
+   case 235:
+      return dsize_t(key % 235);
+   default:
+      return dsize_t(key % uintptr_t(size));
+   }
 }
 
 VariableDictionary::HashTableData* newTable(VariableDictionary* owner)
