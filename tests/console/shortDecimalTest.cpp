@@ -15,12 +15,13 @@
 
 namespace {
 
-// Digits with the '.' at every place (or none), signs and trailing text: the
-// value must be strtod's, bit for bit, and the whole part the digits before '.'.
+// Digits with the '.' at every place (or none), signs, exponents and trailing
+// text: the value must be strtod's, bit for bit, and the whole part the digits
+// before '.'.
 TEST(ShortDecimal, MatchesTheLibraryBitForBit)
 {
    std::mt19937 random(7);
-   const char* tails[] = {"", " ", "x", ".", "-1", " 2e5"};
+   const char* tails[] = {"", " ", "x", ".", "-1", " 2e5", "e+07", "E-3", "e22", "e-7x", "e", "e+", "E9.5"};
    for (U32 round = 0; round < 20000; round++)
    {
       const U32 count = 1 + random() % 15;
@@ -30,7 +31,7 @@ TEST(ShortDecimal, MatchesTheLibraryBitForBit)
       const U32 dot = random() % (count + 2);   // count + 1: no '.'
       std::string text = round % 3 == 0 ? "-" : round % 3 == 1 ? "+" : "";
       text += dot <= count ? digits.substr(0, dot) + "." + digits.substr(dot) : digits;
-      text += tails[round % 6];
+      text += tails[round % 13];
       SCOPED_TRACE(text);
 
       F64 value = 0;
@@ -51,8 +52,8 @@ TEST(ShortDecimal, MatchesTheLibraryBitForBit)
 
 TEST(ShortDecimal, OtherFormsAreLeftToTheLibrary)
 {
-   const char* refused[] = {"",      " 1",    "-",      ".",          "+.",     "abc",
-                            "1e5",   "2.5E1", "inf",    "1e",
+   const char* refused[] = {"",      " 1",    "-",      ".",       "+.",    "abc",  "inf", ".e5",
+                            "1e23",  "1.5e-22", "1e1000", "1e0001", "0.0000001e-16",
                             "1234567890123456", "0.1234567890123456", "123456789.0123456"};
    for (const char* text : refused)
    {
