@@ -161,11 +161,81 @@ void StringStack::setIntValue(S32 value)
    mLen = U32(written);
 }
 
+namespace {
+
+/// "%g" of a whole number other than 0 whose magnitude is at most 2^53, with
+/// the C library's result: six significant digits, rounded half to even (the
+/// value is exact, so ties are real ties), trailing zeros dropped, and an
+/// exponent of at least two digits from 10^6 on. Returns the terminator's place.
+char* formatWholeG(char* out, S64 value)
+{
+   if (value < 0)
+      *out++ = '-';
+   U64 magnitude = value < 0 ? U64(0) - U64(value) : U64(value);
+   U32 exponent = 0;
+   for (U64 scale = 10; scale <= magnitude && exponent < 19; scale *= 10)
+      exponent++;
+   U64 digits = magnitude;
+   if (exponent >= 6)
+   {
+      U64 divisor = 1;
+      for (U32 i = 5; i < exponent; i++)
+         divisor *= 10;
+      digits = magnitude / divisor;
+      const U64 rest = magnitude % divisor;
+      if (rest * 2 > divisor || (rest * 2 == divisor && (digits & 1)))
+         digits++;
+      if (digits == 1000000)
+      {
+         digits = 100000;
+         exponent++;
+      }
+   }
+   char text[24];
+   U32 count = 0;
+   do
+   {
+      text[count++] = char('0' + digits % 10);
+      digits /= 10;
+   } while (digits);
+   if (exponent < 6)
+   {
+      while (count)
+         *out++ = text[--count];
+      *out = 0;
+      return out;
+   }
+   // Six digits, lowest first: d.ddddd without its trailing zeros, then e+XX.
+   U32 last = 0;
+   while (last < 5 && text[last] == '0')
+      last++;
+   *out++ = text[5];
+   if (last < 5)
+   {
+      *out++ = '.';
+      for (U32 i = 5; i-- > last;)
+         *out++ = text[i];
+   }
+   *out++ = 'e';
+   *out++ = '+';
+   *out++ = char('0' + exponent / 10);
+   *out++ = char('0' + exponent % 10);
+   *out = 0;
+   return out;
+}
+
+}  // namespace
+
 void StringStack::setFloatValue(F64 value)
 {
    if (!validateBufferSize(U64(mStart) + NumberTextSize))
    {
       setStringValue("");
+      return;
+   }
+   if (value >= -9007199254740992.0 && value <= 9007199254740992.0 && value == F64(S64(value)) && value != 0)
+   {
+      mLen = U32(formatWholeG(mBuffer + mStart, S64(value)) - (mBuffer + mStart));
       return;
    }
    int written = std::snprintf(mBuffer + mStart, NumberTextSize, "%g", value);

@@ -3,15 +3,18 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/shortDecimal.h"
+#include "console/stringStack.h"
 #include "core/stringTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,33 @@ TEST(ShortDecimal, OtherFormsAreLeftToTheLibrary)
       EXPECT_FALSE(ShortDecimal::read(text, value, whole)) << text;
       EXPECT_EQ(value, 42);
       EXPECT_EQ(whole, 42);
+   }
+}
+
+// Whole numbers are written without the C library; the text must be "%g"'s.
+TEST(ShortDecimal, WholeNumbersWriteAsTheLibraryDoes)
+{
+   StringStack stack(1 << 20);
+   std::mt19937_64 random(11);
+   std::vector<F64> values = {1,         -1,         999999,     1000000,    -1000000,   1234565,
+                              1234575,   9999995,    9999994,    99999950,   1000005,    1e15,
+                              -1e15 - 1, 9007199254740992.0, -9007199254740992.0, 123456789012345,
+                              2.5,       -0.0,       0.0,        1e300,      std::nan("")};
+   for (U32 i = 0; i < 20000; i++)
+   {
+      const U64 limit = U64(1) << (1 + random() % 53);
+      F64 value = F64(random() % limit);
+      if (i % 7 == 0)   // ties at the sixth digit
+         value = std::floor(value / 1000.0) * 1000.0 + 500.0;
+      values.push_back(i % 2 ? -value : value);
+   }
+   for (F64 value : values)
+   {
+      char expected[64];
+      std::snprintf(expected, sizeof(expected), "%g", value);
+      stack.setFloatValue(value);
+      ASSERT_STREQ(stack.getStringValue(), expected) << value;
+      EXPECT_EQ(stack.getStringLength(), std::strlen(expected));
    }
 }
 
