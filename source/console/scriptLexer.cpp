@@ -116,6 +116,26 @@ const Keyword gKeywords[] = {
    {"while", 5, ScriptToken::KwWhile},
 };
 
+}  // namespace
+
+bool isPlainScriptName(const char* text)
+{
+   if (!text || !*text || !((*text >= 'a' && *text <= 'z') || (*text >= 'A' && *text <= 'Z') || *text == '_'))
+      return false;
+   for (const char* p = text; *p; p++)
+      if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '_'))
+         return false;
+   for (const Keyword& keyword : gKeywords)
+      if (std::strcmp(text, keyword.text) == 0)
+         return false;
+   for (const char* word : {"true", "false", "NL", "TAB", "SPC"})
+      if (std::strcmp(text, word) == 0)
+         return false;
+   return true;
+}
+
+namespace {
+
 /// Names, reserved words and the word-shaped literals and operators.
 S32 scanWord(dsize_t start)
 {

@@ -49,5 +49,10 @@ void expandEscape(char* dest, const char* src);
 /// Decimal text to a 32-bit integer as atoi reads it (leading blanks, a sign,
 /// digits), saturated to the 32-bit range.
 S32 scriptAtoi(const char* text);
+
+/// True when the text reads back as the same name when written bare in script:
+/// a letter or '_', then letters, digits and '_', and not a reserved word or a
+/// word-shaped literal or operator (keywords, "true", "false", "NL", "TAB", "SPC").
+bool isPlainScriptName(const char* text);
 /// Hex digits (an optional 0x or 0X first) to a 32-bit value, saturated to 0xFFFFFFFF.
 U32 scriptHexU32(const char* text);

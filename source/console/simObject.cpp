@@ -1127,26 +1127,6 @@ namespace {
 const char* const ObjectWriteBegin = "//--- OBJECT WRITE BEGIN ---";
 const char* const ObjectWriteEnd = "//--- OBJECT WRITE END ---";
 
-bool isPlainIdentifier(const char* text)
-{
-   if (!text || !*text)
-      return false;
-   for (const char* c = text; *c; c++)
-   {
-      bool letter = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || *c == '_';
-      bool digit = *c >= '0' && *c <= '9';
-      if (!letter && !(digit && c != text))
-         return false;
-   }
-   // Words the script reads as keywords, constants or operators.
-   static const char* const reserved[] = {"break", "case", "continue", "datablock", "default", "do", "else",
-                                          "for", "function", "if", "namespace", "new", "or", "package",
-                                          "return", "switch", "while", "true", "false", "NL", "TAB", "SPC"};
-   for (const char* word : reserved)
-      if (std::strcmp(text, word) == 0)
-         return false;
-   return true;
-}
 
 void writeText(Stream& stream, const char* text)
 {
@@ -1300,7 +1280,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
          if (rep->findField(walk->slotName) || !writeField(walk->slotName, walk->value))
             continue;
          // Written back as an assignment, the name must stay a name.
-         if (!isPlainIdentifier(walk->slotName))
+         if (!isPlainScriptName(walk->slotName))
          {
             Con::warnf("SimObject::writeFields - field \"%s\" of object %d is not a plain name; not written.",
                        walk->slotName, S32(mId));
@@ -1332,7 +1312,7 @@ void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
    {
       // A name that is not a plain identifier is written as a string, so that
       // reading the text back cannot run part of it as code.
-      if (isPlainIdentifier(mObjectName))
+      if (isPlainScriptName(mObjectName))
          writeText(stream, mObjectName);
       else
       {

@@ -25,26 +25,6 @@ void writeIndent(Stream& stream, U32 tabStop)
    }
 }
 
-bool isPlainIdentifier(const char* text)
-{
-   if (!text || !*text)
-      return false;
-   for (const char* c = text; *c; c++)
-   {
-      bool letter = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || *c == '_';
-      bool digit = *c >= '0' && *c <= '9';
-      if (!letter && !(digit && c != text))
-         return false;
-   }
-   // Words the script reads as keywords, constants or operators.
-   static const char* const reserved[] = {"break", "case", "continue", "datablock", "default", "do", "else",
-                                          "for", "function", "if", "namespace", "new", "or", "package",
-                                          "return", "switch", "while", "true", "false", "NL", "TAB", "SPC"};
-   for (const char* word : reserved)
-      if (std::strcmp(text, word) == 0)
-         return false;
-   return true;
-}
 
 // "new Class(name) {" at the indent. A name that is not a plain identifier is
 // written as an escaped string, so that reading the text back cannot run any
@@ -57,7 +37,7 @@ void writeHead(Stream& stream, U32 tabStop, const char* className, const char* n
    writeText(stream, "(");
    if (name && *name)
    {
-      if (isPlainIdentifier(name))
+      if (isPlainScriptName(name))
          writeText(stream, name);
       else
       {

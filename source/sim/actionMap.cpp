@@ -254,26 +254,6 @@ void enterBreak(const InputEvent* event, const ActionMap::Node* node)
 
 // ---- Script text -----------------------------------------------------------------------------
 
-/// Words that read as something other than a name when written bare.
-const char* const ReservedWords[] = {
-   "break", "case", "continue", "datablock", "default", "do", "else", "for", "function", "if", "namespace",
-   "new", "or", "package", "return", "switch", "while", "true", "false", "SPC", "TAB", "NL",
-};
-
-/// True when the text can stand bare in script as the same string.
-bool isPlainIdentifier(const char* text)
-{
-   if (!text || !*text || !((*text >= 'a' && *text <= 'z') || (*text >= 'A' && *text <= 'Z') || *text == '_'))
-      return false;
-   for (const char* p = text; *p; p++)
-      if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '_'))
-         return false;
-   for (const char* word : ReservedWords)
-      if (strcasecmp(word, text) == 0)
-         return false;
-   return true;
-}
-
 void appendEscaped(std::string& out, const char* text)
 {
    std::vector<char> escaped(expandEscapeSize(std::strlen(text)));
@@ -291,7 +271,7 @@ void appendQuoted(std::string& out, const char* text)
 /// A name as script: bare when it is a plain identifier, else a quoted string.
 void appendName(std::string& out, const char* name)
 {
-   if (isPlainIdentifier(name))
+   if (isPlainScriptName(name))
       out += name;
    else
       appendQuoted(out, name);
