@@ -255,6 +255,46 @@ inline FunctionFrames& functionFramesOf(const CodeWord* function)
    return sFunctionFrames[U32(uintptr_t(function) >> 3) % FunctionFrameSlots];
 }
 
+/// The last object found from a text at one kind of instruction. Scripts look
+/// up the same object text over and over (%this in a method, a loop's object);
+/// the answer stands while the registry generation is unchanged.
+struct ObjectLookup
+{
+   static const U32 TextSize = 16;
+   char text[TextSize];  // NUL-terminated; empty when nothing is held
+   U64 generation;
+   SimObject* object;
+};
+ObjectLookup sSetObjectLookup;
+ObjectLookup sMethodObjectLookup;
+
+__attribute__((noinline)) SimObject* fillObjectLookup(ObjectLookup& cache, const char* text)
+{
+   const U64 generation = Sim::getRegistryGeneration();
+   SimObject* object = Sim::findObject(text);
+   // Paths depend on group membership as well, so only plain ids and names are kept.
+   const size_t length = text ? std::strlen(text) : 0;
+   if (length && length < ObjectLookup::TextSize && !std::memchr(text, '/', length))
+   {
+      std::memcpy(cache.text, text, length + 1);
+      cache.generation = generation;
+      cache.object = object;
+   }
+   return object;
+}
+
+/// Sim::findObject(text), answered from the cache when the text matches.
+inline SimObject* findObjectCached(ObjectLookup& cache, const char* text)
+{
+   if (text && cache.text[0] && cache.generation == Sim::getRegistryGeneration())
+   {
+      for (U32 i = 0; cache.text[i] == text[i]; i++)
+         if (!text[i])
+            return cache.object;
+   }
+   return fillObjectLookup(cache, text);
+}
+
 /// Gives a frame back to the general pool, emptied.
 void recycleFrame(VariableDictionary* frame)
 {
@@ -1224,7 +1264,7 @@ dispatch:
 
       // ---- Objects and fields ----
    L_OP_SET_OBJECT:
-         curObject = Sim::findObject(gStringStack.getStringValue());
+         curObject = findObjectCached(sSetObjectLookup, gStringStack.getStringValue());
          NEXT;
    L_OP_SET_OBJECT_NEW:
          curObject = newObject;
@@ -1424,7 +1464,7 @@ dispatch:
          SimObject* object = nullptr;
          if (kind == 1)
          {
-            object = callArgc > 1 ? Sim::findObject(argvBuffer[1]) : nullptr;
+            object = callArgc > 1 ? findObjectCached(sMethodObjectLookup, argvBuffer[1]) : nullptr;
             // The this-object is restored after the call, whatever happens.
             prevThis = gEvalState.thisObject;
             prevThisLink = sThisLink && prevThis && sThisLink->setTo == prevThis ? sThisLink : nullptr;

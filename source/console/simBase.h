@@ -14,6 +14,8 @@
 #include "core/stringTable.h"
 #include "platform/types.h"
 
+#include <atomic>
+
 class Namespace;
 class Stream;
 class SimSet;
@@ -389,6 +391,14 @@ SimManagerNameDictionary* getNameDictionary();
 SimObject* findObject(SimObjectId id);
 /// The registered object of an interned name (most recently named first), or null.
 SimObject* findObjectByName(StringTableEntry name);
+/// Advances whenever an object enters or leaves the id or name dictionaries
+/// (and when they are made or freed): while it stays the same, looking up the
+/// same text finds the same object.
+extern std::atomic<U64> gRegistryGeneration;
+inline U64 getRegistryGeneration()
+{
+   return gRegistryGeneration.load(std::memory_order_acquire);
+}
 /// The id the next object registered without one receives.
 SimObjectId getNextObjectId();
 void setNextObjectId(SimObjectId id);

@@ -8,7 +8,16 @@ SimIdDictionary* gIdDictionary = nullptr;
 SimManagerNameDictionary* gNameDictionary = nullptr;
 SimObjectId gNextObjectId = DynamicObjectIdFirst;
 
+inline void registryChanged()
+{
+   Sim::gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
 }  // namespace
+
+namespace Sim {
+std::atomic<U64> gRegistryGeneration{1};
+}
 
 //-----------------------------------------------------------------------------
 // Ids
@@ -25,6 +34,7 @@ void SimIdDictionary::insert(SimObject* obj)
    if (!obj)
       return;
    std::lock_guard<SimDictionaryLock> lock(mMutex);
+   registryChanged();
    SimObject*& head = mTable[obj->getId() & TableMask];
    obj->nextIdObject = head;
    head = obj;
@@ -35,6 +45,7 @@ void SimIdDictionary::remove(SimObject* obj)
    if (!obj)
       return;
    std::lock_guard<SimDictionaryLock> lock(mMutex);
+   registryChanged();
    for (SimObject** walk = &mTable[obj->getId() & TableMask]; *walk; walk = &(*walk)->nextIdObject)
    {
       if (*walk == obj)
@@ -79,6 +90,7 @@ void SimNameDictionaryBase::insert(SimObject* obj)
    if (!obj || !obj->getName())
       return;
    std::lock_guard<SimDictionaryLock> lock(mMutex);
+   registryChanged();
    if (!mHashTable)
    {
       mHashTableSize = InitialBuckets;
@@ -130,6 +142,7 @@ void SimNameDictionaryBase::remove(SimObject* obj)
    if (!obj || !obj->getName())
       return;
    std::lock_guard<SimDictionaryLock> lock(mMutex);
+   registryChanged();
    if (!mHashTable)
       return;
    for (SimObject** walk = &mHashTable[bucketOf(obj->getName(), mHashTableSize)]; *walk; walk = &((*walk)->*mLink))
@@ -183,6 +196,7 @@ void initDictionaries()
       gIdDictionary = engineNew<SimIdDictionary>();
    if (!gNameDictionary)
       gNameDictionary = engineNew<SimManagerNameDictionary>();
+   registryChanged();
    installConsoleHooks();
 }
 
@@ -193,6 +207,7 @@ void shutdownDictionaries()
    gIdDictionary = nullptr;
    engineDelete(gNameDictionary);
    gNameDictionary = nullptr;
+   registryChanged();
 }
 
 SimIdDictionary* getIdDictionary()

@@ -620,3 +620,22 @@ TEST_F(InterpreterObjectTest, Datablocks)
 }
 
 }  // namespace
+
+// Object texts looked up again and again still follow deletions and renames.
+TEST_F(InterpreterObjectTest, RepeatedObjectLookupsFollowTheRegistry)
+{
+   const std::string deleted =
+      run("function ItpCell::get(%this) { return %this.v; }"
+          "%o = new ScriptObject(ItpCell) { v = 1; }; $itpCellId = %o.getId();"
+          "for (%i = 0; %i < 3; %i++) { %o.v++; echo(%o.get()); }"
+          "%o.delete(); echo(\"[\" @ %o.v @ \"]\"); echo(\"<\" @ %o.get() @ \">\");");
+   EXPECT_EQ(deleted, "2\n3\n4\n[]\n<input> (0): Unable to find object: '" +
+                         std::string(Con::getVariable("$itpCellId")) +
+                         "' attempting to call function 'get'\n<>");
+   runTable({
+      {"new ScriptObject(ItpMoved) { v = 1; }; echo(ItpMoved.v); %first = ItpMoved.getId(); ItpMoved.setName(\"\");"
+       "new ScriptObject(ItpMoved) { v = 2; }; echo(ItpMoved.v SPC (ItpMoved.getId() == %first) SPC %first.v);"
+       "ItpMoved.delete(); echo(\"[\" @ ItpMoved.v @ \"]\" SPC isObject(ItpMoved));",
+       "1\n2 0 1\n[] 0"},
+   });
+}
