@@ -111,6 +111,36 @@ void resurrectTextures()
       gGame->textureResurrect();
 }
 
+bool deleteRenderContext(bool& texturesKilled, const char* deleteMessage)
+{
+   if (!gRenderContext)
+      return true;
+   Con::printf("Killing the texture manager...");
+   killTextures();
+   texturesKilled = true;
+   Con::printf("Making the rendering context not current...");
+   if (!wglMakeCurrent(nullptr, nullptr))
+      return false;
+   Con::printf("%s", deleteMessage);
+   if (!wglDeleteContext(gRenderContext))
+      return false;
+   gRenderContext = nullptr;
+   return true;
+}
+
+void destroyGameWindow(bool alwaysReleaseDeviceContext)
+{
+   if (!Host::windowExists())
+      return;
+   if (alwaysReleaseDeviceContext || gDeviceContext)
+   {
+      Con::printf("Releasing the device context...");
+      gDeviceContext = nullptr;
+   }
+   Con::printf("Destroying the window...");
+   Host::destroyWindow();
+}
+
 void installDevice(DisplayDevice* device)
 {
    if (device)

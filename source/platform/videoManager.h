@@ -126,6 +126,15 @@ private:
 void killTextures();
 void resurrectTextures();
 
+/// A device's tear-down before it makes its window anew: when a rendering context
+/// exists, kills the textures (texturesKilled becomes true), makes no context current
+/// and deletes it, printing each step (deleteMessage for the deletion). False when
+/// GL refuses a step.
+bool deleteRenderContext(bool& texturesKilled, const char* deleteMessage);
+/// Destroys the game window when it exists, releasing the device context first
+/// (always, or only when one is held).
+void destroyGameWindow(bool alwaysReleaseDeviceContext);
+
 /// Returns the manager to its start state (devices freed, gamma unknown). For tests.
 void reset();
 

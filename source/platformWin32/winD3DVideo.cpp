@@ -85,26 +85,9 @@ void applyD3DDefaults(const char* vendor, const char* renderer)
 bool D3DDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 {
    bool texturesKilled = false;
-   if (Video::gRenderContext)
-   {
-      Con::printf("Killing the texture manager...");
-      Video::killTextures();
-      texturesKilled = true;
-      Con::printf("Making the rendering context not current...");
-      if (!wglMakeCurrent(nullptr, nullptr))
-         return false;
-      Con::printf("Deleting the rendering context ...");
-      if (!wglDeleteContext(Video::gRenderContext))
-         return false;
-      Video::gRenderContext = nullptr;
-   }
-   if (Host::windowExists())
-   {
-      Con::printf("Releasing the device context...");
-      Video::gDeviceContext = nullptr;
-      Con::printf("Destroying the window...");
-      Host::destroyWindow();
-   }
+   if (!Video::deleteRenderContext(texturesKilled, "Deleting the rendering context ..."))
+      return false;
+   Video::destroyGameWindow(true);
 
    GLLoader::unload();
    GLLoader::load(WrapperGL, WrapperGLU);

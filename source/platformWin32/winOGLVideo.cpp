@@ -269,29 +269,9 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 {
    Con::printf("Activating the OpenGL display device...");
    bool texturesKilled = false;
-   if (Video::gRenderContext)
-   {
-      Con::printf("Killing the texture manager...");
-      Video::killTextures();
-      texturesKilled = true;
-      Con::printf("Making the rendering context not current...");
-      if (!wglMakeCurrent(nullptr, nullptr))
-         return false;
-      Con::printf("Deleting the rendering context ...");
-      if (!wglDeleteContext(Video::gRenderContext))
-         return false;
-      Video::gRenderContext = nullptr;
-   }
-   if (Host::windowExists())
-   {
-      if (Video::gDeviceContext)
-      {
-         Con::printf("Releasing the device context...");
-         Video::gDeviceContext = nullptr;
-      }
-      Con::printf("Destroying the window...");
-      Host::destroyWindow();
-   }
+   if (!Video::deleteRenderContext(texturesKilled, "Deleting the rendering context ..."))
+      return false;
+   Video::destroyGameWindow(false);
 
    GLLoader::unload();
    GLLoader::load("opengl32", "glu32");

@@ -123,26 +123,9 @@ void Voodoo2Device::init()
 bool Voodoo2Device::activate(U32 width, U32 height, U32, bool)
 {
    bool texturesKilled = false;
-   if (Video::gRenderContext)
-   {
-      Con::printf("Killing the texture manager...");
-      Video::killTextures();
-      texturesKilled = true;
-      Con::printf("Making the rendering context not current...");
-      if (!wglMakeCurrent(nullptr, nullptr))
-         return false;
-      Con::printf("Deleting the rendering context...");
-      if (!wglDeleteContext(Video::gRenderContext))
-         return false;
-      Video::gRenderContext = nullptr;
-   }
-   if (Host::windowExists())
-   {
-      Con::printf("Releasing the device context...");
-      Video::gDeviceContext = nullptr;
-      Con::printf("Destroying the window...");
-      Host::destroyWindow();
-   }
+   if (!Video::deleteRenderContext(texturesKilled, "Deleting the rendering context..."))
+      return false;
+   Video::destroyGameWindow(true);
 
    GLLoader::unload();
    GLLoader::load("3dfxvgl", "glu32");
