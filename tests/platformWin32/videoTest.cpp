@@ -584,7 +584,9 @@ TEST(VideoHelpers, ChoosePixelFormat)
       EXPECT_EQ(request.cStencilBits, 8);
       EXPECT_EQ(Platform::choosePixelFormat(nullptr, request), c.expected) << c.what;
       if (c.expected)
+      {
          EXPECT_EQ(std::memcmp(&request, &c.formats[U32(c.expected - 1)], sizeof(request)), 0) << c.what;
+      }
    }
    gGLActive[GLEntry_wglDescribePixelFormat] = saved;
 }
