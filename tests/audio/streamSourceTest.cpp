@@ -214,7 +214,9 @@ TEST_F(StreamSources, LoopingStreamsWrapWhileTheyPlay)
       AudioStreamSource* stream = alxFindStreamSource(handle);
       EXPECT_FALSE(stream->finished);
       if (VorbisStreamSource* vorbis = dynamic_cast<VorbisStreamSource*>(stream))
+      {
          EXPECT_LE(vorbis->getElapsedTime(), 0.1f);
+      }
       alxStop(handle);
    }
 }

@@ -172,7 +172,9 @@ TEST_F(ExecChoiceTest, ChoosesBetweenSourceAndCompiledFile)
       EXPECT_EQ(printed("Compiling "), c.compiles);
       EXPECT_EQ(printed("Loading compiled script "), c.loadsCompiled);
       if (c.message)
+      {
          EXPECT_TRUE(printed(c.message)) << c.message;
+      }
    }
 }
 

@@ -57,7 +57,7 @@ TEST_F(ObjectWriterTest, NestedSetsWriteTextThatLoadsBackIntoTheSameObjects)
 {
    SimGroup* outer = make<SimGroup>("writerOuter");
    SimObject* leaf = make<SimObject>("x) {}; $writerPwned = 2; new SimObject(y", outer);
-   SimSet* inner = make<SimSet>("two words", outer);
+   make<SimSet>("two words", outer);
    SimObject* unnamed = make<SimObject>(nullptr, outer);
    leaf->setDataField(intern("note"), nullptr, "\"; $writerPwned = 1; \"");
    leaf->setDataField(intern("Alpha"), nullptr, "line\nbreak\ttab");

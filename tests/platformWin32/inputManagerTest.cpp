@@ -37,7 +37,7 @@ public:
       if (event.type != InputEventType)
          return;
       InputEvent e;
-      std::memcpy(&e, &event, sizeof(e));
+      std::memcpy(static_cast<void*>(&e), &event, sizeof(e));
       inputs.push_back(e);
    }
 };

@@ -45,13 +45,13 @@ public:
       if (event.type == InputEventType)
       {
          InputEvent e;
-         std::memcpy(&e, &event, sizeof(e));
+         std::memcpy(static_cast<void*>(&e), &event, sizeof(e));
          inputs.push_back(e);
       }
       else if (event.type == MouseMoveEventType)
       {
          MouseMoveEvent e;
-         std::memcpy(&e, &event, sizeof(e));
+         std::memcpy(static_cast<void*>(&e), &event, sizeof(e));
          moves.push_back(e);
       }
    }
