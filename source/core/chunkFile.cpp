@@ -515,7 +515,8 @@ SimChunk* ChunkFile::loadInner(Stream& stream, U32 depth)
    }
 
    char fourCCBytes[4] = {};
-   std::strncpy(fourCCBytes, text, 4);
+   for (U32 i = 0; i < 4 && text[i]; i++)
+      fourCCBytes[i] = text[i];
    U32 fourCC = makeFourCC(fourCCBytes[0], fourCCBytes[1], fourCCBytes[2], fourCCBytes[3]);
 
    SimChunk* chunk = SimChunk::createChunkFromFourCC(fourCC);
