@@ -327,6 +327,41 @@ void blankVariables(VariableDictionary* frame)
    }
 }
 
+/// entry->setStringValue(text) for an argument. A short plain integer ("-"
+/// and up to 9 digits) going into an unbound variable whose buffer holds it
+/// is copied and read in one pass: the numbers are those the deferred
+/// reading would give, so the parameter's first use reads no text.
+void bindArgument(VariableDictionary::Entry* entry, const char* text)
+{
+   if (entry->mType < 0 && entry->mBufferLen >= 16 && text)
+   {
+      const char* p = text;
+      const bool negative = *p == '-';
+      p += negative;
+      U32 magnitude = 0;
+      U32 digits = 0;
+      while (*p >= '0' && *p <= '9' && digits < 10)
+      {
+         magnitude = magnitude * 10 + U32(*p++ - '0');
+         digits++;
+      }
+      if (digits && digits < 10 && !*p)
+      {
+         // At most 11 bytes; a plain forward copy also serves text == buffer.
+         char* out = entry->mStringValue;
+         for (const char* in = text; in <= p; in++)
+            *out++ = *in;
+         const F64 value = negative ? -F64(magnitude) : F64(magnitude);
+         entry->mType = VariableDictionary::Entry::TypeInternalString;
+         entry->mNumbersPending = false;
+         entry->mIntValue = negative ? -S32(magnitude) : S32(magnitude);
+         entry->mFloatValue = F32(value);
+         return;
+      }
+   }
+   entry->setStringValue(text);
+}
+
 /// Pushes a frame for a call of function (null for top-level code).
 VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry functionName, Namespace* ns)
 {
@@ -694,7 +729,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       {
          StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
          VariableDictionary::Entry* entry = name[0] == '$' ? gEvalState.globalVars.add(name) : frame->add(name);
-         entry->setStringValue(argv[i + 1]);
+         bindArgument(entry, argv[i + 1]);
       }
       ip += 6 + paramCount;
       curStrings = mFunctionStrings;
