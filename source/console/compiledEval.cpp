@@ -209,6 +209,10 @@ F64 textToFloat(const char* text)
 {
    if (!text || !*text)
       return 0;
+   S32 plain;
+   U32 length;
+   if (ShortDecimal::readPlainInt(text, plain, length))
+      return plain ? F64(plain) : (text[0] == '-' ? -0.0 : 0.0);
    F64 value;
    S64 whole;
    if (ShortDecimal::read(text, value, whole))
@@ -240,11 +244,22 @@ const U32 FramePoolSize = 64;
 VariableDictionary* sFramePool[FramePoolSize];
 U32 sFramePoolCount = 0;
 
+/// Parameters whose entries a kept frame remembers, so that binding the next
+/// call's arguments looks up no names.
+const U32 MaxKnownParams = 6;
+
+struct ParamEntries
+{
+   VariableDictionary::Entry* entries[MaxKnownParams];
+   bool known;  ///< entries holds every parameter, all distinct locals
+};
+
 struct FunctionFrames
 {
-   static const U32 Depth = 16;
+   static const U32 Depth = 32;
    const CodeWord* function;
    VariableDictionary* frames[Depth];
+   ParamEntries params[Depth];
    U32 count;
 };
 const U32 FunctionFrameSlots = 64;
@@ -305,77 +320,92 @@ void recycleFrame(VariableDictionary* frame)
       engineDelete(frame);
 }
 
-/// Every variable of the frame reads as never assigned again: the empty text,
-/// 0 and 0. Text buffers are kept for the next call unless they are large.
+/// The entry reads as never assigned again: the empty text, 0 and 0. A large
+/// text buffer is dropped; smaller ones are kept for the next value.
+inline void blankEntry(VariableDictionary::Entry* entry)
+{
+   entry->mNumbersPending = false;
+   if (entry->mBufferLen > 256)
+      entry->freeStringBuffer();
+   if (entry->mBufferLen)
+      entry->mStringValue[0] = 0;
+   entry->mType = VariableDictionary::Entry::TypeInternalString;
+   entry->mIntValue = 0;
+   entry->mFloatValue = 0.0f;
+}
+
+/// Every variable of the frame reads as never assigned again.
 void blankVariables(VariableDictionary* frame)
 {
    const VariableDictionary::HashTableData* table = frame->hashTable;
    S32 left = table->count;
    for (S32 i = 0; i < table->size && left > 0; i++)
-   {
       for (VariableDictionary::Entry* entry = table->data[i]; entry; entry = entry->mNext, left--)
-      {
-         entry->mNumbersPending = false;
-         if (entry->mBufferLen > 256)
-            entry->freeStringBuffer();
-         if (entry->mBufferLen)
-            entry->mStringValue[0] = 0;
-         entry->mType = VariableDictionary::Entry::TypeInternalString;
-         entry->mIntValue = 0;
-         entry->mFloatValue = 0.0f;
-      }
-   }
+         blankEntry(entry);
 }
 
-/// entry->setStringValue(text) for an argument. A short plain integer ("-"
-/// and up to 9 digits) going into an unbound variable whose buffer holds it
-/// is copied and read in one pass: the numbers are those the deferred
-/// reading would give, so the parameter's first use reads no text.
-void bindArgument(VariableDictionary::Entry* entry, const char* text)
+/// entry->setStringValue(text) for an argument. A short plain integer going
+/// into an unbound variable is bound as the integer when its text is the
+/// integer's own ("%d": no leading zeros, no "-0"), else copied and read in
+/// one pass when the buffer holds it: the value reads and prints the same,
+/// and the parameter's first use reads no text.
+inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
 {
-   if (entry->mType < 0 && entry->mBufferLen >= 16 && text)
+   S32 value;
+   U32 length;
+   if (entry->mType < 0 && text && ShortDecimal::readPlainInt(text, value, length))
    {
-      const char* p = text;
-      const bool negative = *p == '-';
-      p += negative;
-      U32 magnitude = 0;
-      U32 digits = 0;
-      while (*p >= '0' && *p <= '9' && digits < 10)
+      const bool negative = text[0] == '-';
+      if (text[negative] != '0' || (!negative && length == 1))
       {
-         magnitude = magnitude * 10 + U32(*p++ - '0');
-         digits++;
+         entry->mType = VariableDictionary::Entry::TypeInternalInt;
+         entry->mNumbersPending = false;
+         entry->mIntValue = value;
+         entry->mFloatValue = F32(value);
+         return;
       }
-      if (digits && digits < 10 && !*p)
+      if (entry->mBufferLen >= 16)
       {
-         // At most 11 bytes; a plain forward copy also serves text == buffer.
+         // At most 11 bytes; a forward copy also serves text == buffer.
          char* out = entry->mStringValue;
-         for (const char* in = text; in <= p; in++)
-            *out++ = *in;
-         const F64 value = negative ? -F64(magnitude) : F64(magnitude);
+         for (U32 i = 0; i <= length; i++)
+            out[i] = text[i];
          entry->mType = VariableDictionary::Entry::TypeInternalString;
          entry->mNumbersPending = false;
-         entry->mIntValue = negative ? -S32(magnitude) : S32(magnitude);
-         entry->mFloatValue = F32(value);
+         entry->mIntValue = value;
+         entry->mFloatValue = value ? F32(value) : (negative ? -0.0f : 0.0f);
          return;
       }
    }
    entry->setStringValue(text);
 }
 
-/// Pushes a frame for a call of function (null for top-level code).
-VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry functionName, Namespace* ns)
+/// Pushes a frame for a call of function (null for top-level code). For a
+/// frame kept for the function whose parameter entries are known, params gets
+/// them and known is set.
+VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry functionName, Namespace* ns,
+                                  ParamEntries* params, U32 paramCount)
 {
    VariableDictionary* frame = nullptr;
+   if (params)
+      params->known = false;
    if (function)
    {
       FunctionFrames& kept = functionFramesOf(function);
       if (kept.function == function && kept.count)
       {
-         frame = kept.frames[--kept.count];
+         const U32 slot = --kept.count;
+         frame = kept.frames[slot];
          // Variables that are merely emptied would no longer count as
          // undefined for the warning.
          if (Con::gWarnUndefinedVariables)
             frame->reset();
+         else if (params && kept.params[slot].known)
+         {
+            for (U32 i = 0; i < paramCount; i++)
+               params->entries[i] = kept.params[slot].entries[i];
+            params->known = true;
+         }
       }
    }
    if (!frame)
@@ -388,15 +418,18 @@ VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry fun
    return frame;
 }
 
-void popCallFrame(VariableDictionary* frame, const CodeWord* function)
+/// Pops the frame a run pushed. A frame of a function call is kept for the
+/// function's next call; params (when known) are its parameter entries, and
+/// when they are all its variables the next call's binding empties them.
+void popCallFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params,
+                  U32 paramCount)
 {
    // Only the frame this run pushed; a console shutdown may have taken it.
    if (gEvalState.stack.empty() || gEvalState.stack.last() != frame)
       return;
    gEvalState.stack.pop_back();
-   if (gEvalState.currentVariable && frame->hashTable->owner == frame &&
-       frame->lookup(gEvalState.currentVariable->mName) == gEvalState.currentVariable)
-      gEvalState.currentVariable = nullptr;
+   // A kept frame's entries stay allocated, so the current variable cannot
+   // dangle; resetting a frame forgets it.
    if (!function)
    {
       recycleFrame(frame);
@@ -415,29 +448,57 @@ void popCallFrame(VariableDictionary* frame, const CodeWord* function)
       recycleFrame(frame);
       return;
    }
-   blankVariables(frame);
-   kept.frames[kept.count++] = frame;
+   const U32 slot = kept.count++;
+   kept.frames[slot] = frame;
+   if (params && params->known && U32(frame->hashTable->count) == paramCount)
+   {
+      for (U32 i = 0; i < paramCount; i++)
+         if (params->entries[i]->mBufferLen > 256)
+            params->entries[i]->freeStringBuffer();
+   }
+   else
+      blankVariables(frame);
+   ParamEntries& keptParams = kept.params[slot];
+   keptParams.known = params && params->known;
+   if (keptParams.known)
+      for (U32 i = 0; i < paramCount; i++)
+         keptParams.entries[i] = params->entries[i];
 }
 
 // ---- Number texts -------------------------------------------------------------------------
+
+constexpr char DigitPairs[201] =
+   "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+   "8081828384858687888990919293949596979899";
 
 /// Writes "%d" of value; returns the end.
 inline char* formatInt(char* out, S32 value)
 {
    U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
-   char digits[12];
-   U32 count = 0;
-   do
-   {
-      digits[count++] = char('0' + magnitude % 10);
-      magnitude /= 10;
-   } while (magnitude);
    if (value < 0)
       *out++ = '-';
-   while (count)
-      *out++ = digits[--count];
-   *out = 0;
-   return out;
+   U32 count = 1;
+   for (U32 bound = 10; count < 10 && magnitude >= bound; bound *= 10)
+      count++;
+   char* end = out + count;
+   char* p = end;
+   while (magnitude >= 100)
+   {
+      const U32 pair = (magnitude % 100) * 2;
+      magnitude /= 100;
+      *--p = DigitPairs[pair + 1];
+      *--p = DigitPairs[pair];
+   }
+   if (magnitude >= 10)
+   {
+      *--p = DigitPairs[magnitude * 2 + 1];
+      *--p = DigitPairs[magnitude * 2];
+   }
+   else
+      *--p = char('0' + magnitude);
+   *end = 0;
+   return end;
 }
 
 /// The current string = "%d" of value.
@@ -503,20 +564,76 @@ struct VariableCache
    static U32 slotOf(StringTableEntry name) { return U32(uintptr_t(name) >> 3) & (Size - 1); }
 };
 
-inline VariableDictionary::Entry* findVariable(StringTableEntry name, bool create, VariableCache& locals,
-                                               VariableCache& globals)
+__attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create,
+                                                                       VariableCache& locals, VariableCache& globals)
 {
-   VariableCache& cache = name[0] == '$' ? globals : locals;
-   const U32 slot = VariableCache::slotOf(name);
-   if (cache.names[slot] == name)
-      return cache.entries[slot];
    VariableDictionary::Entry* entry = selectVariable(name, create);
    if (entry)
    {
+      VariableCache& cache = name[0] == '$' ? globals : locals;
+      const U32 slot = VariableCache::slotOf(name);
       cache.names[slot] = name;
       cache.entries[slot] = entry;
    }
    return entry;
+}
+
+/// A local name is never a global one, so a hit in either cache is the answer.
+inline VariableDictionary::Entry* findVariable(StringTableEntry name, bool create, VariableCache& locals,
+                                               VariableCache& globals)
+{
+   const U32 slot = VariableCache::slotOf(name);
+   if (locals.names[slot] == name)
+      return locals.entries[slot];
+   if (globals.names[slot] == name)
+      return globals.entries[slot];
+   return findVariableSlow(name, create, locals, globals);
+}
+
+/// Entry::setIntValue/setFloatValue for an unbound variable without a text
+/// buffer, done here; others take the entry's own path.
+inline void saveIntValue(VariableDictionary::Entry* entry, S32 value)
+{
+   if (entry->mType < 0 && entry->mBufferLen == 0)
+   {
+      entry->mIntValue = value;
+      entry->mFloatValue = F32(value);
+      entry->mNumbersPending = false;
+      entry->mType = VariableDictionary::Entry::TypeInternalInt;
+   }
+   else
+      entry->setIntValue(value);
+}
+
+inline void saveFloatValue(VariableDictionary::Entry* entry, F32 value)
+{
+   if (entry->mType < 0 && entry->mBufferLen == 0 && value > -2147483648.0f && value < 2147483648.0f)
+   {
+      entry->mFloatValue = value;
+      entry->mIntValue = S32(value);
+      entry->mNumbersPending = false;
+      entry->mType = VariableDictionary::Entry::TypeInternalFloat;
+   }
+   else
+      entry->setFloatValue(value);
+}
+
+inline F64 loadFloatValue(VariableDictionary::Entry* entry)
+{
+   if (!entry)
+      return 0.0;
+   if (entry->mType < 0 && !entry->mNumbersPending)
+      return F64(entry->mFloatValue);
+   return F64(entry->getFloatValue());
+}
+
+inline S64 loadIntValue(VariableDictionary::Entry* entry)
+{
+   if (!entry)
+      return 0;
+   if (entry->mType < 0 && !entry->mNumbersPending)
+      return S64(entry->mIntValue);
+   return S64(entry->getIntValue());
 }
 
 /// The current string from a variable (the empty string without one).
@@ -697,6 +814,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    CodeWord* code = mCode;
    const char* curStrings;
    const F64* curFloats;
+   VariableCache localCache;
+   ParamEntries params;                 // the call's parameter entries, when known
+   params.known = false;
+   U32 paramTotal = 0;                 // parameters of the call
    bool pushedFrame = false;            // a frame sharing another's variables
    VariableDictionary* ownFrame = nullptr;  // a frame of this run's own
    const CodeWord* frameFunction = nullptr;  // the function whose frame it is
@@ -723,13 +844,54 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          Con::printf("%s", line.c_str());
       }
       frameFunction = code + ip;
-      VariableDictionary* frame = pushCallFrame(frameFunction, functionName, thisNamespace);
+      paramTotal = paramCount;
+      VariableDictionary* frame =
+         pushCallFrame(frameFunction, functionName, thisNamespace,
+                       paramCount <= MaxKnownParams ? &params : nullptr, paramCount);
       ownFrame = frame;
-      for (U32 i = 0; i < n; i++)
+      if (params.known)
       {
-         StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
-         VariableDictionary::Entry* entry = name[0] == '$' ? gEvalState.globalVars.add(name) : frame->add(name);
-         bindArgument(entry, argv[i + 1]);
+         for (U32 i = 0; i < paramCount; i++)
+         {
+            VariableDictionary::Entry* entry = params.entries[i];
+            if (i < n)
+               bindArgument(entry, argv[i + 1]);
+            else
+               blankEntry(entry);
+            StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+            const U32 slot = VariableCache::slotOf(name);
+            localCache.names[slot] = name;
+            localCache.entries[slot] = entry;
+         }
+      }
+      else
+      {
+         // Without the warning for undefined variables, missing parameters get
+         // empty entries too, so the frame's parameters can be remembered.
+         const bool remember = paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables;
+         bool distinctLocals = remember;
+         const U32 bound = remember ? paramCount : n;
+         for (U32 i = 0; i < bound; i++)
+         {
+            StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+            VariableDictionary::Entry* entry;
+            if (name[0] == '$')
+            {
+               entry = gEvalState.globalVars.add(name);
+               distinctLocals = false;
+            }
+            else
+               entry = frame->add(name);
+            if (i < n)
+               bindArgument(entry, argv[i + 1]);
+            if (remember)
+            {
+               for (U32 j = 0; j < i; j++)
+                  distinctLocals = distinctLocals && params.entries[j] != entry;
+               params.entries[i] = entry;
+            }
+         }
+         params.known = distinctLocals;
       }
       ip += 6 + paramCount;
       curStrings = mFunctionStrings;
@@ -740,7 +902,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       curStrings = mGlobalStrings;
       curFloats = mGlobalFloats;
       if (setFrame < 0)
-         ownFrame = pushCallFrame(nullptr, nullptr, nullptr);
+         ownFrame = pushCallFrame(nullptr, nullptr, nullptr, nullptr, 0);
       else if (!gEvalState.stack.empty())
       {
          // A selector beyond the outermost frame gets a frame of its own.
@@ -762,7 +924,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    U32 itop = sIntTop;
    U32 ftop = sFloatTop;
 #define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop)
-   VariableCache localCache;
    VariableCache globalCache;
    // A method call's this-object and the one to restore after it.
    ThisLink callThis;
@@ -1274,10 +1435,10 @@ dispatch:
          curVar = findVariable(StringTable->insert(gStringStack.getStringValue()), true, localCache, globalCache);
          NEXT;
    L_OP_LOAD_VAR_INT:
-         INT_PUSH(curVar ? S64(curVar->getIntValue()) : 0);
+         INT_PUSH(loadIntValue(curVar));
          NEXT;
    L_OP_LOAD_VAR_FLOAT:
-         FLOAT_PUSH(curVar ? F64(curVar->getFloatValue()) : 0.0);
+         FLOAT_PUSH(loadFloatValue(curVar));
          NEXT;
    L_OP_LOAD_VAR_STR:
          loadVariableText(curVar);
@@ -1285,12 +1446,12 @@ dispatch:
    L_OP_SAVE_VAR_INT:
          NEED_INTS(1);
          if (curVar)
-            curVar->setIntValue(S32(ints[itop]));
+            saveIntValue(curVar, S32(ints[itop]));
          NEXT;
    L_OP_SAVE_VAR_FLOAT:
          NEED_FLOATS(1);
          if (curVar)
-            curVar->setFloatValue(F32(floats[ftop]));
+            saveFloatValue(curVar, F32(floats[ftop]));
          NEXT;
    L_OP_SAVE_VAR_STR:
          if (curVar)
@@ -1721,7 +1882,7 @@ done:
    }
 
    if (ownFrame)
-      popCallFrame(ownFrame, frameFunction);
+      popCallFrame(ownFrame, frameFunction, &params, paramTotal);
    else if (pushedFrame)
       gEvalState.popFrame();
 

@@ -76,3 +76,30 @@ inline bool read(const char* text, F64& value, S64& intPart)
 }
 
 }  // namespace ShortDecimal
+
+namespace ShortDecimal {
+
+/// Reads text when it is an optional '-' and 1 to 9 digits with nothing after
+/// them: value gets the number, length the text's length. Such a text reads as
+/// the same number through read() and every leading-number reader.
+inline bool readPlainInt(const char* text, S32& value, U32& length)
+{
+   const char* p = text;
+   const bool negative = *p == '-';
+   p += negative;
+   U32 magnitude = 0;
+   U32 digits = 0;
+   while (*p >= '0' && *p <= '9')
+   {
+      if (++digits == 10)
+         return false;
+      magnitude = magnitude * 10 + U32(*p++ - '0');
+   }
+   if (!digits || *p)
+      return false;
+   value = negative ? -S32(magnitude) : S32(magnitude);
+   length = U32(p - text);
+   return true;
+}
+
+}  // namespace ShortDecimal

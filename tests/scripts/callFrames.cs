@@ -1,0 +1,61 @@
+// Parameters and locals of repeated and nested calls: every call sees its own
+// arguments as given, missing ones and old locals read empty, and numbers keep
+// the text they were passed with.
+function show(%a, %b, %c)
+{
+   %r = "[" @ %a @ "|" @ %b @ "|" @ %c @ "|" @ %old @ "]";
+   %old = "stale";
+   return %r;
+}
+echo("texts: " @ show("007", "-0", "0") @ show(-12, 2147483647, "1e3") @ show("x") @ show());
+echo("numbers: " @ ("007" + 1) SPC ("-0" * 1) SPC show(" 5", "5 ", "+5"));
+
+// A parameter assigned another kind of value is not seen by the next call.
+function reassign(%n, %mode)
+{
+   if (%mode == 1)
+      %n = "text";
+   else if (%mode == 2)
+      %n = %n * 0.5;
+   else if (%mode == 3)
+      %n++;
+   return %n;
+}
+echo("reassign: " @ reassign(5, 1) SPC reassign(5, 0) SPC reassign(7, 2) SPC reassign(8) SPC reassign(9, 3) SPC reassign());
+
+// Deeper than the frames kept for one function, with a local of each level.
+function depth(%n)
+{
+   %mine = "level" @ %n;
+   if (%n > 0)
+      %inner = depth(%n - 1);
+   return %n > 0 ? %mine @ "," @ getWord(%inner, 0) : %mine;
+}
+echo("depth: " @ depth(40) SPC depth(2) SPC depth(0));
+
+// Many parameters, a repeated parameter name, and a global parameter.
+function many(%a, %b, %c, %d, %e, %f, %g, %h)
+{
+   return %a @ %b @ %c @ %d @ %e @ %f @ %g @ %h;
+}
+function twice(%x, %x)
+{
+   return %x;
+}
+function globalParam($gp, %y)
+{
+   return $gp @ %y;
+}
+echo("shapes: " @ many(1, 2, 3, 4, 5, 6, 7, 8) SPC many(1, 2) SPC twice(1, 2) SPC twice(3) SPC globalParam(4, 5) SPC $gp
+     SPC globalParam(6) SPC $gp);
+
+// A long text passed in does not stay behind for the next call.
+function measure(%s)
+{
+   return strlen(%s);
+}
+%long = "";
+for (%i = 0; %i < 40; %i++)
+   %long = %long @ "abcdefghij";
+echo("lengths: " @ measure(%long) SPC measure() SPC measure("ab"));
+quit();
