@@ -119,10 +119,13 @@ void StringStack::reset()
 
 // ---- Current string ---------------------------------------------------------------
 
-bool StringStack::setStringValue(const char* text)
+bool StringStack::setStringSlow(const char* text, U64 length)
 {
    if (!text)
+   {
       text = "";
+      length = 0;
+   }
    char* dest = mBuffer + mStart;
    if (text == dest)
    {
@@ -136,19 +139,46 @@ bool StringStack::setStringValue(const char* text)
       mLen = U32(static_cast<const char*>(end) - dest);
       return true;
    }
-   U64 len = std::strlen(text);
    bool whole = true;
    // The buffer never moves, so text inside it stays valid while it grows.
-   if (!validateBufferSize(mStart + len + 2))
+   if (!validateBufferSize(mStart + length + 2))
    {
       whole = false;
-      len = mBufferSize - mStart - 1;
+      length = mBufferSize - mStart - 1;
    }
-   std::memmove(dest, text, len);
-   dest[len] = 0;
-   mLen = U32(len);
+   std::memmove(dest, text, length);
+   dest[length] = 0;
+   mLen = U32(length);
    return whole;
 }
+
+U32 StringStack::measureCurrent() const
+{
+   return U32(std::strlen(mBuffer + mStart));
+}
+
+namespace {
+
+/// Writes "%d" of value; returns the terminator's place.
+char* formatInt(char* out, S32 value)
+{
+   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+   char digits[12];
+   U32 count = 0;
+   do
+   {
+      digits[count++] = char('0' + magnitude % 10);
+      magnitude /= 10;
+   } while (magnitude);
+   if (value < 0)
+      *out++ = '-';
+   while (count)
+      *out++ = digits[--count];
+   *out = 0;
+   return out;
+}
+
+}  // namespace
 
 void StringStack::setIntValue(S32 value)
 {
@@ -157,8 +187,7 @@ void StringStack::setIntValue(S32 value)
       setStringValue("");
       return;
    }
-   int written = std::snprintf(mBuffer + mStart, NumberTextSize, "%d", value);
-   mLen = U32(written);
+   mLen = U32(formatInt(mBuffer + mStart, value) - (mBuffer + mStart));
 }
 
 namespace {
@@ -169,51 +198,60 @@ namespace {
 /// exponent of at least two digits from 10^6 on. Returns the terminator's place.
 char* formatWholeG(char* out, S64 value)
 {
+   static constexpr U64 PowersOfTen[] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull};
+   static constexpr U32 LastPower = sizeof(PowersOfTen) / sizeof(PowersOfTen[0]) - 1;
    if (value < 0)
       *out++ = '-';
-   U64 magnitude = value < 0 ? U64(0) - U64(value) : U64(value);
-   U32 exponent = 0;
-   for (U64 scale = 10; scale <= magnitude && exponent < 19; scale *= 10)
+   const U64 magnitude = value < 0 ? U64(0) - U64(value) : U64(value);
+   if (magnitude < 1000000)
+      return formatInt(out, S32(magnitude));
+   U32 exponent = 6;
+   while (exponent < LastPower && magnitude >= PowersOfTen[exponent + 1])
       exponent++;
-   U64 digits = magnitude;
-   if (exponent >= 6)
+   const U64 divisor = PowersOfTen[exponent - 5];
+   U32 digits = U32(magnitude / divisor);
+   const U64 rest = magnitude - U64(digits) * divisor;
+   if (rest * 2 > divisor || (rest * 2 == divisor && (digits & 1)))
+      digits++;
+   if (digits == 1000000)
    {
-      U64 divisor = 1;
-      for (U32 i = 5; i < exponent; i++)
-         divisor *= 10;
-      digits = magnitude / divisor;
-      const U64 rest = magnitude % divisor;
-      if (rest * 2 > divisor || (rest * 2 == divisor && (digits & 1)))
-         digits++;
-      if (digits == 1000000)
-      {
-         digits = 100000;
-         exponent++;
-      }
+      digits = 100000;
+      exponent++;
    }
-   char text[24];
-   U32 count = 0;
-   do
+   // Six digits: d.ddddd without its trailing zeros, then e+XX.
+   U32 count = 6;
+   while (digits % 10 == 0)
    {
-      text[count++] = char('0' + digits % 10);
       digits /= 10;
-   } while (digits);
-   if (exponent < 6)
-   {
-      while (count)
-         *out++ = text[--count];
-      *out = 0;
-      return out;
+      count--;
    }
-   // Six digits, lowest first: d.ddddd without its trailing zeros, then e+XX.
-   U32 last = 0;
-   while (last < 5 && text[last] == '0')
-      last++;
-   *out++ = text[5];
-   if (last < 5)
+   char text[6] = {};
+   for (U32 i = count; i-- > 0;)
+   {
+      text[i] = char('0' + digits % 10);
+      digits /= 10;
+   }
+   *out++ = text[0];
+   if (count > 1)
    {
       *out++ = '.';
-      for (U32 i = 5; i-- > last;)
+      for (U32 i = 1; i < count; i++)
          *out++ = text[i];
    }
    *out++ = 'e';
@@ -245,54 +283,12 @@ void StringStack::setFloatValue(F64 value)
 
 // ---- Keeping strings --------------------------------------------------------------
 
-bool StringStack::advance()
-{
-   if (mStartStackSize == MaxStackDepth)
-      return false;
-   mStartStack[mStartStackSize++] = mStart;
-   mStart += mLen;
-   mLen = 0;
-   return true;
-}
-
-bool StringStack::advanceChar(char c)
-{
-   if (mStartStackSize == MaxStackDepth || !validateBufferSize(U64(mStart) + mLen + 2))
-      return false;
-   mStartStack[mStartStackSize++] = mStart;
-   mStart += mLen;
-   mBuffer[mStart] = c;
-   mBuffer[mStart + 1] = 0;
-   mStart += 1;
-   mLen = 0;
-   return true;
-}
-
-bool StringStack::rewind()
-{
-   if (!mStartStackSize)
-      return false;
-   mStart = mStartStack[--mStartStackSize];
-   mLen = U32(std::strlen(mBuffer + mStart));
-   return true;
-}
-
-bool StringStack::rewindTerminate()
-{
-   if (!mStartStackSize)
-      return false;
-   mBuffer[mStart] = 0;
-   mStart = mStartStack[--mStartStackSize];
-   mLen = U32(std::strlen(mBuffer + mStart));
-   return true;
-}
-
 bool StringStack::compare(bool* equal)
 {
    if (!mStartStackSize)
       return false;
    U32 current = mStart;
-   mStart = mStartStack[--mStartStackSize];
+   mStart = mStartStack[--mStartStackSize].start;
    *equal = equalIgnoringCase(mBuffer + mStart, mBuffer + current);
    mBuffer[mStart] = 0;
    mLen = 0;
@@ -300,19 +296,6 @@ bool StringStack::compare(bool* equal)
 }
 
 // ---- Argument frames ----------------------------------------------------------------
-
-bool StringStack::pushFrame()
-{
-   if (mFrameDepth == MaxStackDepth || mStartStackSize == MaxStackDepth ||
-       !validateBufferSize(U64(mStart) + FrameResultSize + 1))
-      return false;
-   mFrameStack[mFrameDepth++] = mStartStackSize;
-   mStartStack[mStartStackSize++] = mStart;
-   mStart += FrameResultSize;
-   mBuffer[mStart] = 0;
-   mLen = 0;
-   return true;
-}
 
 bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** argv)
 {
@@ -327,12 +310,12 @@ bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** arg
    if (count > MaxArgs)
       count = MaxArgs;
    for (U32 i = 0; i < count; i++)
-      argv[i + 1] = mBuffer + mStartStack[framePos + 1 + i];
+      argv[i + 1] = mBuffer + mStartStack[framePos + 1 + i].start;
    *argc = count + 1;
    // The texts end where the current position stands; work for the callee
    // that must not touch them starts above this mark.
    mArgEnd = mStart;
-   mStart = mStartStack[framePos];
+   mStart = mStartStack[framePos].start;
    mStartStackSize = framePos;
    mLen = 0;
    return true;
@@ -340,7 +323,7 @@ bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** arg
 
 // ---- Buffers for native functions ---------------------------------------------------
 
-char* StringStack::getReturnBuffer(U32 size)
+char* StringStack::getReturnBufferSlow(U32 size)
 {
    if (size <= MaxInPlaceResult && validateBufferSize(U64(mStart) + (size ? size : 1)))
       return mBuffer + mStart;

@@ -11,6 +11,8 @@
 #include "platform/types.h"
 #include "core/stringTable.h"
 
+#include <cstring>
+
 class StringStack
 {
 public:
@@ -41,10 +43,15 @@ public:
    /// in the buffer may overlap the destination. False when the text had to be
    /// cut because the buffer is full.
    bool setStringValue(const char* text);
+   /// setStringValue for a text whose length is known: text holds length
+   /// bytes, none of them null, and is terminated.
+   bool setStringValue(const char* text, U32 length);
    void setIntValue(S32 value);
    void setFloatValue(F64 value);
    const char* getStringValue() const { return mBuffer + mStart; }
-   U32 getStringLength() const { return mLen; }
+   /// The length of the current string (measured when the current position
+   /// holds a text other than the one last set, as after getArgcArgv).
+   U32 getStringLength() const;
    /// True when text is exactly the current position (a result built in place).
    bool isCurrentString(const char* text) const { return text == mBuffer + mStart; }
    /// The text built in place at the current position, terminated, is length
@@ -122,10 +129,28 @@ public:
    static constexpr U64 DefaultReserve = U64(512) << 20;
 
 private:
+   /// A kept string: where it starts, and the length the current string had
+   /// when it was kept (FrameMark for the start of an argument frame).
+   struct Kept
+   {
+      U32 start;
+      U32 length;
+   };
+   static constexpr U32 FrameMark = 0xFFFFFFFFu;
+
    /// Makes sure needed bytes exist; false when the reserved range cannot
    /// hold them (an error is printed).
    bool validateBufferSize(U64 needed) { return needed <= mBufferSize || growBuffer(needed); }
    bool growBuffer(U64 needed);
+   /// setStringValue for text of the given length when it lies at the current
+   /// position or does not fit as it is.
+   bool setStringSlow(const char* text, U64 length);
+   /// Text at the current position that has no terminator where mLen says.
+   U32 measureCurrent() const;
+   /// The length of the joined text from kept to the current string's end,
+   /// when the kept records prove it; else the joined text is measured.
+   U32 joinedLength(const Kept& kept) const;
+   char* getReturnBufferSlow(U32 size);
 
    char* mBuffer;
    U64 mReserved;
@@ -134,7 +159,10 @@ private:
    U32 mStart;
    U32 mLen;
 
-   U32 mStartStack[MaxStackDepth];
+   // Between a kept string's start and the current position lie its length's
+   // bytes (none null) and, after advanceChar, the appended byte. Every text
+   // set keeps this (its length is exact), so joins are not measured again.
+   Kept mStartStack[MaxStackDepth];
    U32 mStartStackSize;
    U32 mFrameStack[MaxStackDepth];
    U32 mFrameDepth;
@@ -146,6 +174,112 @@ private:
    char* mReturnBuffer;
    U32 mReturnBufferSize;
 };
+
+// ---- Inline fast paths ---------------------------------------------------------------
+
+inline bool StringStack::setStringValue(const char* text, U32 length)
+{
+   char* dest = mBuffer + mStart;
+   if (text && text != dest && U64(mStart) + length + 2 <= mBufferSize)
+   {
+      // The buffer never moves, so text inside it stays valid; it may overlap.
+      std::memmove(dest, text, length);
+      dest[length] = 0;
+      mLen = length;
+      return true;
+   }
+   return setStringSlow(text, length);
+}
+
+inline bool StringStack::setStringValue(const char* text)
+{
+   if (!text || text == mBuffer + mStart)
+      return setStringSlow(text, 0);
+   const U64 length = std::strlen(text);
+   if (U64(mStart) + length + 2 <= mBufferSize)
+      return setStringValue(text, U32(length));
+   return setStringSlow(text, length);
+}
+
+inline U32 StringStack::getStringLength() const
+{
+   // The current text holds no null before mLen, so a terminator there
+   // proves the length.
+   return mBuffer[mStart + mLen] == 0 ? mLen : measureCurrent();
+}
+
+inline U32 StringStack::joinedLength(const Kept& kept) const
+{
+   const U32 gap = mStart - kept.start;
+   if (kept.length == gap || (U64(kept.length) + 1 == gap && mBuffer[mStart - 1] != 0))
+      return gap + getStringLength();
+   return U32(std::strlen(mBuffer + kept.start));
+}
+
+inline bool StringStack::advance()
+{
+   if (mStartStackSize == MaxStackDepth)
+      return false;
+   mStartStack[mStartStackSize++] = {mStart, mLen};
+   mStart += mLen;
+   mLen = 0;
+   return true;
+}
+
+inline bool StringStack::advanceChar(char c)
+{
+   if (mStartStackSize == MaxStackDepth || !validateBufferSize(U64(mStart) + mLen + 2))
+      return false;
+   mStartStack[mStartStackSize++] = {mStart, mLen};
+   mStart += mLen;
+   mBuffer[mStart] = c;
+   mBuffer[mStart + 1] = 0;
+   mStart += 1;
+   mLen = 0;
+   return true;
+}
+
+inline bool StringStack::rewind()
+{
+   if (!mStartStackSize)
+      return false;
+   const Kept& kept = mStartStack[--mStartStackSize];
+   mLen = joinedLength(kept);
+   mStart = kept.start;
+   return true;
+}
+
+inline bool StringStack::rewindTerminate()
+{
+   if (!mStartStackSize)
+      return false;
+   mBuffer[mStart] = 0;
+   mLen = 0;
+   const Kept& kept = mStartStack[--mStartStackSize];
+   mLen = joinedLength(kept);
+   mStart = kept.start;
+   return true;
+}
+
+inline bool StringStack::pushFrame()
+{
+   if (mFrameDepth == MaxStackDepth || mStartStackSize == MaxStackDepth ||
+       !validateBufferSize(U64(mStart) + FrameResultSize + 1))
+      return false;
+   mFrameStack[mFrameDepth++] = mStartStackSize;
+   mStartStack[mStartStackSize++] = {mStart, FrameMark};
+   mStart += FrameResultSize;
+   mBuffer[mStart] = 0;
+   mLen = 0;
+   return true;
+}
+
+inline char* StringStack::getReturnBuffer(U32 size)
+{
+   if (size <= MaxInPlaceResult && U64(mStart) + (size ? size : 1) <= mBufferSize)
+      return mBuffer + mStart;
+   return getReturnBufferSlow(size);
+}
 
 /// The interpreter's string stack (lives for the whole process).
 extern StringStack& gStringStack;

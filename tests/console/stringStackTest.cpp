@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,6 +116,136 @@ TEST_F(StringStackTest, NumbersAndNullText)
    mStack.setStringValue(nullptr);
    EXPECT_STREQ(mStack.getStringValue(), "");
    EXPECT_EQ(mStack.getStringLength(), 0u);
+}
+
+TEST_F(StringStackTest, WholeFloatsFormatAsTheCLibraryDoes)
+{
+   // Six significant digits from a million on, ties to even, trailing zeros
+   // dropped; the largest exact wholes too.
+   std::vector<double> values = {1,        -7,       999999,   1000000,   -1000000,  1234565,  1234575,
+                                 9999995,  9999985,  9999994,  100000000, 123000000, 4950000,  49500005,
+                                 2147483648.0, 9007199254740992.0, -9007199254740991.0, 1e15, 999999500000000.0};
+   for (double scale = 1e6; scale <= 1e15; scale *= 10)
+      for (double mantissa : {1.0, 1.5, 2.25, 3.000005, 4.999995, 7.123456, 9.9999949, 9.9999951})
+         values.push_back(double(S64(scale * mantissa)));
+   for (double value : values)
+   {
+      char expected[64];
+      std::snprintf(expected, sizeof(expected), "%g", value);
+      mStack.setFloatValue(value);
+      EXPECT_STREQ(mStack.getStringValue(), expected) << value;
+      EXPECT_EQ(mStack.getStringLength(), std::strlen(expected)) << value;
+   }
+}
+
+TEST_F(StringStackTest, JoinedLengthsFollowTheText)
+{
+   // The length of a join is worked out from the kept lengths; whatever the
+   // sequence, it must be the measured length of the text.
+   auto expectMeasured = [this](const char* what) {
+      EXPECT_EQ(mStack.getStringLength(), std::strlen(mStack.getStringValue())) << what;
+   };
+
+   // Known-length texts joined with and without a byte between.
+   ASSERT_TRUE(mStack.setStringValue("abc", 3));
+   ASSERT_TRUE(mStack.advanceChar(' '));
+   ASSERT_TRUE(mStack.setStringValue("de", 2));
+   ASSERT_TRUE(mStack.advance());
+   mStack.setIntValue(-17);
+   ASSERT_TRUE(mStack.rewind());
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "abc de-17");
+   expectMeasured("joined");
+
+   // A null byte between the two ends the text there.
+   mStack.setStringValue("ab");
+   ASSERT_TRUE(mStack.advanceChar(0));
+   mStack.setStringValue("cd");
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "ab");
+   expectMeasured("null between");
+
+   // After a call the frame's start still holds the older text.
+   mStack.setStringValue("stale");
+   ASSERT_TRUE(mStack.pushFrame());
+   pushArgs(mStack, {"arg"});
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc;
+   ASSERT_TRUE(mStack.getArgcArgv("fn", &argc, argv));
+   EXPECT_STREQ(mStack.getStringValue(), "stale");
+   expectMeasured("after a call");
+   ASSERT_TRUE(mStack.advance());
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "stale");
+   expectMeasured("kept after a call");
+   ASSERT_TRUE(mStack.advanceChar('+'));
+   mStack.setStringValue("x");
+   ASSERT_TRUE(mStack.rewindTerminate());
+   EXPECT_STREQ(mStack.getStringValue(), "stale+");
+   expectMeasured("dropped after a call");
+
+   // Rewinding over a frame that was never closed.
+   mStack.setStringValue("ab");
+   ASSERT_TRUE(mStack.advance());
+   mStack.setStringValue("cd");
+   ASSERT_TRUE(mStack.pushFrame());
+   mStack.setStringValue("inner");
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "cd");
+   expectMeasured("over a frame");
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_STREQ(mStack.getStringValue(), "abcd");
+   expectMeasured("under a frame");
+
+   // Text built in place, joined.
+   mStack.setStringValue("n=");
+   ASSERT_TRUE(mStack.advance());
+   char* built = mStack.getReturnBuffer(16);
+   std::strcpy(built, "42");
+   mStack.setBuiltStringLength(2);
+   ASSERT_TRUE(mStack.rewindTerminate());
+   EXPECT_STREQ(mStack.getStringValue(), "n=");
+   expectMeasured("built then dropped");
+}
+
+TEST_F(StringStackTest, KnownLengthTextCopiesLikeMeasuredText)
+{
+   const std::string longText(5000, 'k');
+   struct Case
+   {
+      const char* text;
+      U32 length;
+   };
+   const Case cases[] = {{"", 0}, {"word", 4}, {longText.c_str(), U32(longText.size())}};
+   for (const Case& c : cases)
+   {
+      ASSERT_TRUE(mStack.setStringValue(c.text, c.length));
+      EXPECT_STREQ(mStack.getStringValue(), c.text);
+      EXPECT_EQ(mStack.getStringLength(), c.length);
+   }
+   // From inside the buffer, overlapping the destination.
+   mStack.setStringValue("0123456789");
+   ASSERT_TRUE(mStack.advance());
+   mStack.setStringValue("xy");
+   ASSERT_TRUE(mStack.rewind());
+   ASSERT_TRUE(mStack.pushFrame());
+   pushArgs(mStack, {"  trimmed"});
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc;
+   ASSERT_TRUE(mStack.getArgcArgv("fn", &argc, argv));
+   ASSERT_TRUE(mStack.setStringValue(argv[1] + 2, 7));
+   EXPECT_STREQ(mStack.getStringValue(), "trimmed");
+   // A null text is the empty text.
+   ASSERT_TRUE(mStack.setStringValue(nullptr, 0));
+   EXPECT_STREQ(mStack.getStringValue(), "");
+   EXPECT_EQ(mStack.getStringLength(), 0u);
+
+   // Too long for the buffer: cut as measured text is.
+   StringStack small(64 * 1024);
+   const std::string huge(size_t(small.getCapacity()) + 100, 'q');
+   EXPECT_FALSE(small.setStringValue(huge.c_str(), U32(huge.size())));
+   EXPECT_EQ(small.getStringLength(), small.getCapacity() - 1);
+   EXPECT_EQ(std::strlen(small.getStringValue()), small.getCapacity() - 1);
 }
 
 TEST_F(StringStackTest, FrameDeliversTheNameAndAtMostTwentyArguments)
