@@ -9,19 +9,187 @@
 #include "console/simDatablock.h"
 #include "console/simDictionary.h"
 #include "console/simSet.h"
-#include "host/host.h"
+#include "console/shortDecimal.h"
 #include "platform/platformMemory.h"
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
 // ---- Event queue ------------------------------------------------------------------
+// Its address tells the threads apart.
+thread_local char tThreadTag;
+
 // The lock guards the list, the sequence counter, both times and the running
-// flag. It is re-entrant, so running events may post and cancel events.
-Host::Mutex& queueLock()
+// flag. It is re-entrant, so running events may post and cancel events; the
+// owner's nested holds only count.
+class QueueLock
 {
-   static Host::Mutex sLock;
-   return sLock;
+public:
+   void lock()
+   {
+      // Only the owner can find its own tag here: others see null or another tag.
+      const void* self = &tThreadTag;
+      if (mOwner.load(std::memory_order_relaxed) == self)
+      {
+         mDepth++;
+         return;
+      }
+      mMutex.lock();
+      mOwner.store(self, std::memory_order_relaxed);
+      mDepth = 1;
+   }
+   void unlock()
+   {
+      if (--mDepth)
+         return;
+      mOwner.store(nullptr, std::memory_order_relaxed);
+      mMutex.unlock();
+   }
+
+private:
+   std::mutex mMutex;
+   std::atomic<const void*> mOwner{nullptr};
+   U32 mDepth = 0;
+};
+constinit QueueLock gQueueLock;
+
+QueueLock& queueLock()
+{
+   return gQueueLock;
+}
+
+class QueueGuard
+{
+public:
+   QueueGuard() { gQueueLock.lock(); }
+   ~QueueGuard() { gQueueLock.unlock(); }
+   QueueGuard(const QueueGuard&) = delete;
+   QueueGuard& operator=(const QueueGuard&) = delete;
+};
+
+// ---- Event memory -------------------------------------------------------------------
+// Every event block starts with a prefix naming its size class. Freed blocks of
+// the small classes are kept (a few per class) for the next events, so a script
+// that keeps scheduling reuses them instead of going to the heap for each event.
+const dsize_t EventPrefixBytes = 16;
+const U32 EventClassCount = 3;
+const dsize_t EventClassBytes[EventClassCount] = {128, 256, 512};
+const U32 EventClassNone = EventClassCount;
+const U32 EventBlocksKept = 32;
+
+struct EventBlocks
+{
+   std::atomic_flag busy;
+   U32 count[EventClassCount] = {};
+   void* block[EventClassCount][EventBlocksKept] = {};
+};
+constinit EventBlocks gEventBlocks;
+
+// Guards gEventBlocks; held for a few instructions, so waiting only yields.
+class EventBlocksGuard
+{
+public:
+   EventBlocksGuard()
+   {
+      while (gEventBlocks.busy.test_and_set(std::memory_order_acquire))
+         std::this_thread::yield();
+   }
+   ~EventBlocksGuard() { gEventBlocks.busy.clear(std::memory_order_release); }
+   EventBlocksGuard(const EventBlocksGuard&) = delete;
+   EventBlocksGuard& operator=(const EventBlocksGuard&) = delete;
+};
+
+// A kept block is off limits until it is handed out again.
+void poisonBlock(void* block, dsize_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+   ASAN_POISON_MEMORY_REGION(block, size);
+#endif
+}
+
+void unpoisonBlock(void* block, dsize_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+   ASAN_UNPOISON_MEMORY_REGION(block, size);
+#endif
+}
+
+void* allocEventBlock(dsize_t size)
+{
+   const dsize_t total = size + EventPrefixBytes;
+   U32 sizeClass = 0;
+   while (sizeClass < EventClassCount && total > EventClassBytes[sizeClass])
+      sizeClass++;
+   void* block = nullptr;
+   if (sizeClass < EventClassCount)
+   {
+      {
+         EventBlocksGuard guard;
+         if (U32& count = gEventBlocks.count[sizeClass])
+            block = gEventBlocks.block[sizeClass][--count];
+      }
+      if (block)
+         unpoisonBlock(block, EventClassBytes[sizeClass]);
+      else
+         block = memoryAlloc(EventClassBytes[sizeClass]);
+   }
+   else
+      block = memoryAlloc(total);
+   if (!block)
+      return nullptr;
+   *static_cast<U32*>(block) = sizeClass;
+   return static_cast<U8*>(block) + EventPrefixBytes;
+}
+
+void freeEventBlock(void* data)
+{
+   if (!data)
+      return;
+   void* block = static_cast<U8*>(data) - EventPrefixBytes;
+   const U32 sizeClass = *static_cast<const U32*>(block);
+   if (sizeClass < EventClassCount)
+   {
+      poisonBlock(block, EventClassBytes[sizeClass]);
+      {
+         EventBlocksGuard guard;
+         U32& count = gEventBlocks.count[sizeClass];
+         if (count < EventBlocksKept)
+         {
+            gEventBlocks.block[sizeClass][count++] = block;
+            return;
+         }
+      }
+      unpoisonBlock(block, EventClassBytes[sizeClass]);
+   }
+   memoryFree(block);
+}
+
+// Gives the kept blocks back to the heap.
+void releaseEventBlocks()
+{
+   void* taken[EventClassCount * EventBlocksKept];
+   U32 takenCount = 0;
+   {
+      EventBlocksGuard guard;
+      for (U32 c = 0; c < EventClassCount; c++)
+      {
+         while (gEventBlocks.count[c])
+         {
+            void* block = gEventBlocks.block[c][--gEventBlocks.count[c]];
+            unpoisonBlock(block, EventClassBytes[c]);
+            taken[takenCount++] = block;
+         }
+      }
+   }
+   for (U32 i = 0; i < takenCount; i++)
+      memoryFree(taken[i]);
 }
 
 SimEvent* gEventQueue = nullptr;
@@ -140,7 +308,7 @@ T* root(RootIndex index)
 // ---- Cross-thread calls -------------------------------------------------------------
 bool postThreadCall(Con::ThreadCall* call)
 {
-   Host::MutexLock guard(queueLock());
+   QueueGuard guard;
    // The roots are only read while running; shutdown stops that under the lock.
    SimGroup* rootGroup = gRunning ? root<SimGroup>(RootGroupIndex) : nullptr;
    if (!rootGroup)
@@ -153,12 +321,33 @@ bool postThreadCall(Con::ThreadCall* call)
 // at the next advance rather than wrapping around the clock.
 SimTime delayOf(const char* text)
 {
-   F64 delay = Compiler::scriptAtof(text);
+   if (text && *text)
+   {
+      // Plain digits, the usual delay, read directly (nine digits stay exact).
+      SimTime plain = 0;
+      const char* p = text;
+      while (*p >= '0' && *p <= '9' && p - text < 9)
+         plain = plain * 10 + SimTime(*p++ - '0');
+      if (!*p)
+         return plain;
+   }
+   F64 delay;
+   S64 whole;
+   if (!text || !ShortDecimal::read(text, delay, whole))
+      delay = Compiler::scriptAtof(text);
    if (!(delay > 0.0))
       return 0;
    if (delay >= 2147483647.0)
       return 2147483647u;
    return SimTime(delay);
+}
+
+// Posts event to run delay milliseconds after the current time, read under
+// the same hold of the lock.
+U32 postAfter(SimEvent* event, SimTime delay, SimObject* destination)
+{
+   QueueGuard guard;
+   return Sim::postEvent(event, gCurrentTime + delay, destination);
 }
 
 // A heap copy of argv: argc pointers followed by the texts.
@@ -187,12 +376,12 @@ char** copyArguments(S32 argc, const char** argv)
 
 void* SimEvent::operator new(dsize_t size)
 {
-   return memoryAlloc(size);
+   return allocEventBlock(size);
 }
 
 void SimEvent::operator delete(void* ptr)
 {
-   memoryFree(ptr);
+   freeEventBlock(ptr);
 }
 
 SimConsoleEvent::SimConsoleEvent(S32 argc, const char** argv, bool onObject)
@@ -200,9 +389,43 @@ SimConsoleEvent::SimConsoleEvent(S32 argc, const char** argv, bool onObject)
 {
 }
 
+SimConsoleEvent::SimConsoleEvent(S32 argc, char** argv, bool onObject, InlineArguments)
+   : mArgc(argc), mArgv(argv), mOnObject(onObject), mArgvInline(true)
+{
+}
+
+SimConsoleEvent* SimConsoleEvent::create(S32 argc, const char** argv, bool onObject)
+{
+   const S32 count = argc > 0 ? argc : 0;
+   const S32 MaxInline = 16;
+   if (count > MaxInline)
+      return new SimConsoleEvent(count, argv, onObject);
+   const dsize_t pointers = dsize_t(count > 0 ? count : 1);
+   dsize_t lengths[MaxInline];
+   dsize_t size = sizeof(SimConsoleEvent) + sizeof(char*) * pointers;
+   for (S32 i = 0; i < count; i++)
+   {
+      lengths[i] = std::strlen(argv[i] ? argv[i] : "") + 1;
+      size += lengths[i];
+   }
+   void* memory = SimEvent::operator new(size);
+   if (!memory)
+      return nullptr;
+   char** block = reinterpret_cast<char**>(static_cast<U8*>(memory) + sizeof(SimConsoleEvent));
+   char* text = reinterpret_cast<char*>(block + pointers);
+   for (S32 i = 0; i < count; i++)
+   {
+      std::memcpy(text, argv[i] ? argv[i] : "", lengths[i]);
+      block[i] = text;
+      text += lengths[i];
+   }
+   return ::new (memory) SimConsoleEvent(count, block, onObject, InlineArguments{});
+}
+
 SimConsoleEvent::~SimConsoleEvent()
 {
-   memoryFree(mArgv);
+   if (!mArgvInline)
+      memoryFree(mArgv);
 }
 
 void SimConsoleEvent::process(SimObject* object)
@@ -215,8 +438,10 @@ void SimConsoleEvent::process(SimObject* object)
       return;
    }
 
-   char* separator = std::strstr(mArgv[0], "::");
-   if (separator)
+   char* separator = mArgv[0];
+   while (*separator && !(separator[0] == ':' && separator[1] == ':'))
+      separator++;
+   if (*separator)
    {
       // "Namespace::function": the stored name is cut at the separator.
       *separator = 0;
@@ -274,7 +499,7 @@ void init()
    if (gRoots)
       return;
    {
-      Host::MutexLock guard(queueLock());
+      QueueGuard guard;
       gCurrentTime = 0;
       gTargetTime = 0;
       gEventSequence = 1;
@@ -303,7 +528,7 @@ void init()
    }
 
    {
-      Host::MutexLock guard(queueLock());
+      QueueGuard guard;
       gRunning = true;
    }
    Con::setThreadCallPoster(postThreadCall);
@@ -315,7 +540,7 @@ void shutdown()
       return;
    {
       // From here on nothing new is queued; calls from other threads get "".
-      Host::MutexLock guard(queueLock());
+      QueueGuard guard;
       gRunning = false;
    }
    Con::setThreadCallPoster(nullptr);
@@ -337,11 +562,12 @@ void shutdown()
 
    SimEvent* pending;
    {
-      Host::MutexLock guard(queueLock());
+      QueueGuard guard;
       pending = gEventQueue;
       gEventQueue = nullptr;
    }
    destroyEvents(pending);
+   releaseEventBlocks();
 }
 
 bool isInitialized()
@@ -412,7 +638,7 @@ SimObject* findObject(const char* name)
 
 SimTime getCurrentTime()
 {
-   Host::MutexLock guard(queueLock());
+   QueueGuard guard;
    return gCurrentTime;
 }
 
@@ -423,7 +649,7 @@ SimTime getTargetTime()
 
 void advanceToTime(SimTime time)
 {
-   Host::MutexLock guard(queueLock());
+   QueueGuard guard;
    gTargetTime = time;
    while (gEventQueue && gEventQueue->time <= time)
    {
@@ -441,7 +667,7 @@ void advanceToTime(SimTime time)
 
 void advanceTime(SimTime delta)
 {
-   Host::MutexLock guard(queueLock());
+   QueueGuard guard;
    advanceToTime(gCurrentTime + delta);
 }
 
@@ -478,7 +704,7 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
 
 U32 postCurrentEvent(SimEvent* event, SimObject* destination)
 {
-   Host::MutexLock guard(queueLock());
+   QueueGuard guard;
    return postEvent(event, gCurrentTime, destination);
 }
 
@@ -486,7 +712,7 @@ void cancelEvent(U32 sequenceCount)
 {
    SimEvent* taken;
    {
-      Host::MutexLock guard(queueLock());
+      QueueGuard guard;
       taken = unlinkEvents([sequenceCount](SimEvent* e) { return e->sequenceCount == sequenceCount; }, true);
    }
    destroyEvents(taken);
@@ -496,7 +722,7 @@ void cancelPendingEvents(SimObject* object)
 {
    SimEvent* taken;
    {
-      Host::MutexLock guard(queueLock());
+      QueueGuard guard;
       taken = unlinkEvents([object](SimEvent* e) { return e->destObject == object; }, false);
    }
    destroyEvents(taken);
@@ -504,27 +730,27 @@ void cancelPendingEvents(SimObject* object)
 
 bool isEventPending(U32 sequenceCount)
 {
-   Host::MutexLock guard(queueLock());
+   QueueGuard guard;
    return sequenceCount != 0 && findEvent(sequenceCount) != nullptr;
 }
 
 S32 getEventTimeLeft(U32 sequenceCount)
 {
-   Host::MutexLock guard(queueLock());
+   QueueGuard guard;
    SimEvent* event = sequenceCount ? findEvent(sequenceCount) : nullptr;
    return event ? S32(event->time - gCurrentTime) : 0;
 }
 
 S32 getTimeSinceStart(U32 sequenceCount)
 {
-   Host::MutexLock guard(queueLock());
+   QueueGuard guard;
    SimEvent* event = sequenceCount ? findEvent(sequenceCount) : nullptr;
    return event ? S32(gCurrentTime - event->startTime) : 0;
 }
 
 S32 getScheduleDuration(U32 sequenceCount)
 {
-   Host::MutexLock guard(queueLock());
+   QueueGuard guard;
    SimEvent* event = sequenceCount ? findEvent(sequenceCount) : nullptr;
    return event ? S32(event->time - event->startTime) : 0;
 }
@@ -583,8 +809,7 @@ ConsoleFunction(schedule, S32, 4, 0, "schedule(time, refobject|0, command, <arg1
          return 0;
       reference = Sim::getRootGroup();
    }
-   SimConsoleEvent* event = new SimConsoleEvent(argc - 3, argv + 3, false);
-   return S32(Sim::postEvent(event, Sim::getCurrentTime() + delay, reference));
+   return S32(postAfter(SimConsoleEvent::create(argc - 3, argv + 3, false), delay, reference));
 }
 
 ConsoleMethod(SimObject, schedule, S32, 4, 0, "object.schedule(time, command, <arg1...argN>);")
@@ -598,8 +823,8 @@ ConsoleMethod(SimObject, schedule, S32, 4, 0, "object.schedule(time, command, <a
    args[1] = argv[1];
    for (S32 i = 2; i < count; i++)
       args[i] = argv[i + 2];
-   SimConsoleEvent* event = new SimConsoleEvent(count, args, true);
+   SimConsoleEvent* event = SimConsoleEvent::create(count, args, true);
    if (args != stackArgs)
       memoryFree(args);
-   return S32(Sim::postEvent(event, Sim::getCurrentTime() + delay, object));
+   return S32(postAfter(event, delay, object));
 }

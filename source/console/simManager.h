@@ -49,6 +49,10 @@ public:
    SimConsoleEvent(S32 argc, const char** argv, bool onObject);
    ~SimConsoleEvent() override;
 
+   /// The same event with the copied arguments in the event's own block, so
+   /// that posting takes one allocation. Null when memory runs out.
+   static SimConsoleEvent* create(S32 argc, const char** argv, bool onObject);
+
    void process(SimObject* object) override;
 
    S32 getArgc() const { return mArgc; }
@@ -57,9 +61,17 @@ public:
 
 protected:
    S32 mArgc;
-   /// One heap block: argc pointers followed by the copied texts.
+   /// argc pointers followed by the copied texts: a heap block of its own, or
+   /// the end of the event's block for an event made by create().
    char** mArgv;
    bool mOnObject;
+   bool mArgvInline = false;
+
+private:
+   struct InlineArguments
+   {
+   };
+   SimConsoleEvent(S32 argc, char** argv, bool onObject, InlineArguments);
 };
 
 /// A global call made on another thread. Running it hands the result to the

@@ -4,6 +4,7 @@
 #include "console/simDatablock.h"
 #include "host/host.h"
 #include "simTestSupport.h"
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ class SimSchedule : public SimEvents
 ConsoleFunction(simBTestRecord, void, 1, 0, "simBTestRecord(args...)")
 {
    gCalls.push_back(joined(argc, argv, 1));
+}
+
+ConsoleMethod(SimObject, simBTestRecordMethod, void, 2, 0, "obj.simBTestRecordMethod(args...)")
+{
+   gCalls.push_back(joined(argc, argv, 2).replace(0, std::strlen(argv[0]), "method"));
 }
 
 ConsoleFunction(simBTestEcho, const char*, 2, 2, "simBTestEcho(text)")
@@ -271,6 +277,69 @@ TEST_F(SimSchedule, NamespaceCallsAndObjectMethods)
    const std::string id = idText(object);
    EXPECT_EQ(gCalls, (std::vector<std::string>{"ns SimBSchedNs q", "method " + id + " simBTestMethod " + id + " p r"}));
    EXPECT_TRUE(lines().empty());
+}
+
+TEST_F(SimSchedule, DelayTextsReadAsNumbers)
+{
+   struct Case
+   {
+      const char* delay;
+      S32 duration;
+   };
+   const Case cases[] = {
+      {"0", 0},           {"7", 7},           {"007", 7},          {"12.9", 12},   {"-5", 0},
+      {"1e2", 100},       {" 5", 5},          {"5x", 5},           {"abc", 0},     {"", 0},
+      {"123456789", 123456789}, {"1234567890", 1234567890}, {"99999999999", 2147483647},
+      {"+3", 3},          {".5", 0},          {"2.5e1", 25},
+   };
+   for (const Case& c : cases)
+   {
+      std::string id = call({"schedule", c.delay, "0", "simBTestRecord", "x"});
+      ASSERT_NE(id, "0") << c.delay;
+      EXPECT_EQ(Sim::getScheduleDuration(U32(std::stoul(id))), c.duration) << c.delay;
+      call({"cancel", id.c_str()});
+   }
+}
+
+TEST_F(SimSchedule, ArgumentsOfEverySizeArriveWhole)
+{
+   // Interleaved sizes and more events at once than freed blocks are kept, over
+   // several rounds, so that event memory is reused across sizes.
+   const size_t lengths[] = {0, 1, 40, 100, 230, 300, 470, 600, 3000};
+   std::vector<std::string> expected;
+   for (U32 round = 0; round < 3; round++)
+   {
+      gCalls.clear();
+      expected.clear();
+      for (U32 i = 0; i < 60; i++)
+      {
+         size_t length = lengths[(i + round) % std::size(lengths)];
+         std::string text(length, char('a' + i % 26));
+         std::string count = std::to_string(i);
+         if (i % 2)
+            call({"schedule", "0", "0", "simBTestRecord", count.c_str(), text.c_str()});
+         else
+            method(Sim::getRootGroup(), "schedule", {"0", "simBTestRecordMethod", count.c_str(), text.c_str()});
+         expected.push_back((i % 2 ? "simBTestRecord " : "method ") + count + " " + text);
+      }
+      Sim::advanceTime(1);
+      EXPECT_EQ(gCalls, expected) << "round " << round;
+   }
+   // Many arguments (more than a block holds pointers for) keep their order.
+   gCalls.clear();
+   std::vector<const char*> argv = {"schedule", "0", "0", "simBTestRecord"};
+   std::vector<std::string> texts;
+   for (U32 i = 0; i < 40; i++)
+      texts.push_back("arg" + std::to_string(i));
+   std::string joinedText = "simBTestRecord";
+   for (const std::string& text : texts)
+   {
+      argv.push_back(text.c_str());
+      joinedText += " " + text;
+   }
+   Con::execute(S32(argv.size()), argv.data());
+   Sim::advanceTime(1);
+   EXPECT_EQ(gCalls, (std::vector<std::string>{joinedText}));
 }
 
 namespace {
