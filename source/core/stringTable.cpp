@@ -36,9 +36,9 @@ inline bool sameText(const char* entry, const char* text, U32 length, bool caseS
    const U8* b = reinterpret_cast<const U8*>(text);
    for (U32 i = 0; i < length; i++)
    {
-      if (a[i] == 0)
-         return false;
-      if (caseSensitive ? a[i] != b[i] : lowerAscii(a[i]) != lowerAscii(b[i]))
+      // Equal bytes are never the entry's end, as text has no NUL here; an end
+      // of the entry differs from text's byte in either case.
+      if (a[i] != b[i] && (caseSensitive || lowerAscii(a[i]) != lowerAscii(b[i])))
          return false;
    }
    return a[length] == 0;
@@ -127,7 +127,7 @@ StringTableEntry InternedStringTable::insertText(const char* text, U32 length, U
 {
    Node** link = &mBuckets[hash % mBucketCount];
    for (; *link; link = &(*link)->next)
-      if (sameText((*link)->text, text, length, caseSensitive))
+      if ((*link)->hash == hash && sameText((*link)->text, text, length, caseSensitive))
          return (*link)->text;
 
    Node* node = static_cast<Node*>(mMemPool.alloc(sizeof(Node)));
@@ -135,6 +135,7 @@ StringTableEntry InternedStringTable::insertText(const char* text, U32 length, U
    std::memcpy(node->text, text, length);
    node->text[length] = 0;
    node->next = nullptr;
+   node->hash = hash;
    *link = node;
 
    mEntryCount++;
@@ -143,10 +144,10 @@ StringTableEntry InternedStringTable::insertText(const char* text, U32 length, U
    return node->text;
 }
 
-const InternedStringTable::Node* InternedStringTable::find(const char* text, U32 length) const
+const InternedStringTable::Node* InternedStringTable::find(const char* text, U32 length, U32 hash) const
 {
-   for (const Node* node = mBuckets[hashStringn(text, S32(length)) % mBucketCount]; node; node = node->next)
-      if (sameText(node->text, text, length, false))
+   for (const Node* node = mBuckets[hash % mBucketCount]; node; node = node->next)
+      if (node->hash == hash && sameText(node->text, text, length, false))
          return node;
    return nullptr;
 }
@@ -155,7 +156,12 @@ StringTableEntry InternedStringTable::lookup(const char* text) const
 {
    if (!text)
       return nullptr;
-   const Node* node = find(text, U32(std::strlen(text)));
+   // One pass gives both the hash and the length.
+   U32 h = 0;
+   const U8* p = reinterpret_cast<const U8*>(text);
+   for (; *p; p++)
+      h = (h << 1) ^ sHashBytes.value[*p];
+   const Node* node = find(text, U32(reinterpret_cast<const char*>(p) - text), h);
    return node ? node->text : nullptr;
 }
 
@@ -166,7 +172,7 @@ StringTableEntry InternedStringTable::lookupn(const char* text, S32 n) const
    U32 length = cappedLength(text, n);
    if (length != U32(n))
       return nullptr; // text ends before n characters: no entry can match
-   const Node* node = find(text, length);
+   const Node* node = find(text, length, hashStringn(text, S32(length)));
    return node ? node->text : nullptr;
 }
 
@@ -196,7 +202,7 @@ void InternedStringTable::resize(U32 newBucketCount)
    {
       Node* node = stack;
       stack = node->next;
-      Node** head = &mBuckets[hashString(node->text) % mBucketCount];
+      Node** head = &mBuckets[node->hash % mBucketCount];
       node->next = *head;
       *head = node;
    }

@@ -54,6 +54,8 @@ private:
    {
       char* text;
       Node* next;
+      /// hashString(text), compared before the text.
+      U32 hash;
    };
 
    Node** mBuckets = nullptr;
@@ -62,7 +64,7 @@ private:
    DataChunker mMemPool;
 
    StringTableEntry insertText(const char* text, U32 length, U32 hash, bool caseSensitive);
-   const Node* find(const char* text, U32 length) const;
+   const Node* find(const char* text, U32 length, U32 hash) const;
 };
 
 /// The global string table, null outside InternedStringTable::create/destroy.
