@@ -158,7 +158,7 @@ bool EngineHeap::owns(const void* ptr) const
 
 // ---- Lock, arena and chunks ------------------------------------------------------------
 
-void EngineHeap::lockHeap()
+inline void EngineHeap::lockHeap()
 {
    // Only the owner can find its own tag here: others see null or another tag.
    const void* self = &tThreadTag;
@@ -167,27 +167,34 @@ void EngineHeap::lockHeap()
       mLockDepth++;
       return;
    }
-   mMutex.lock();
+   U32 expected = 0;
+   if (!mLockWord.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+      lockContended();
    mLockOwner.store(self, std::memory_order_relaxed);
    mLockDepth = 1;
 }
 
-void EngineHeap::unlockHeap()
+void EngineHeap::lockContended()
+{
+   // Marks the word as having waiters, so the holder wakes one on leaving.
+   while (mLockWord.exchange(2, std::memory_order_acquire) != 0)
+      mLockWord.wait(2, std::memory_order_relaxed);
+}
+
+inline void EngineHeap::unlockHeap()
 {
    if (--mLockDepth)
       return;
    mLockOwner.store(nullptr, std::memory_order_relaxed);
-   mMutex.unlock();
+   if (mLockWord.exchange(0, std::memory_order_release) == 2)
+      mLockWord.notify_one();
 }
 
 bool EngineHeap::lockIsFree()
 {
    if (mLockOwner.load(std::memory_order_relaxed) == &tThreadTag)
       return false;
-   if (!mMutex.try_lock())
-      return false;
-   mMutex.unlock();
-   return true;
+   return mLockWord.load(std::memory_order_acquire) == 0;
 }
 
 EngineHeap::~EngineHeap()

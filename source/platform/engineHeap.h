@@ -120,6 +120,7 @@ private:
 
    void lockHeap();
    void unlockHeap();
+   void lockContended();
    bool ensureArena();
    bool takeArena(U64 bytes, Ref& out);
    void outOfMemory(dsize_t request);
@@ -162,9 +163,11 @@ private:
    U32 mFreeNodeCount = 0;         ///< nodes on the pool list
    bool mInOutOfMemory = false;
    OutOfMemoryHandler mOutOfMemory = nullptr;
-   // A recursive lock (an out-of-memory handler may allocate) built on a plain
-   // mutex: the owner's nested holds only count.
-   std::mutex mMutex;
+   // A recursive lock (an out-of-memory handler may allocate) built on a lock
+   // word (0 free, 1 held, 2 held with waiters) that waiters sleep on: taking
+   // and leaving it uncontended is one atomic operation each, and the owner's
+   // nested holds only count.
+   std::atomic<U32> mLockWord{0};
    std::atomic<const void*> mLockOwner{nullptr};   ///< tag of the thread holding mMutex
    U32 mLockDepth = 0;                             ///< nested holds of the owner
 };

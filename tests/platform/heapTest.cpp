@@ -4,6 +4,8 @@
 #include "platform/platformMemory.h"
 #include "console/consoleRegistry.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -306,6 +308,43 @@ TEST(EngineHeap, ThreadsShareOneHeap)
       threads.emplace_back([&heap, t] { randomCycles(heap, 1000 + t, 5000, false); });
    for (std::thread& t : threads)
       t.join();
+   expectValid(heap);
+}
+
+// Holds the heap lock (the handler runs under it) until a second thread has asked
+// for a block, so that thread has to wait for the lock and be woken.
+std::atomic<bool> gWaiterStarted{false};
+std::atomic<bool> gWaiterDone{false};
+bool gWaiterDoneWhileHeld = false;
+void holdLockWhileWaiterStarts(dsize_t)
+{
+   while (!gWaiterStarted.load())
+      std::this_thread::yield();
+   for (U32 i = 0; i < 20 && !gWaiterDone.load(); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   gWaiterDoneWhileHeld = gWaiterDone.load();
+}
+
+TEST(EngineHeap, AThreadWaitingForTheLockIsWokenWhenItIsLeft)
+{
+   EngineHeap heap(kTestArena, holdLockWhileWaiterStarts);
+   heap.alloc(16);
+   void* waiterBlock = nullptr;
+   std::thread waiter([&] {
+      gWaiterStarted = true;
+      waiterBlock = heap.alloc(48);
+      gWaiterDone = true;
+   });
+   // The handler runs with the lock held; the waiter's request completes after it.
+   EXPECT_EQ(heap.alloc(dsize_t(EngineHeap::MaxRequest) + 1), nullptr);
+   waiter.join();
+   EXPECT_FALSE(gWaiterDoneWhileHeld);
+   EXPECT_TRUE(gWaiterDone.load());
+   ASSERT_NE(waiterBlock, nullptr);
+   EXPECT_EQ(EngineHeap::blockSize(waiterBlock), 48u);
+   bool free = false;
+   std::thread([&] { free = heap.lockIsFree(); }).join();
+   EXPECT_TRUE(free);
    expectValid(heap);
 }
 
