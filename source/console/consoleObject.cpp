@@ -96,12 +96,45 @@ AbstractClassRep* AbstractClassRep::getParentClass()
    return mParentClass;
 }
 
-const AbstractClassRep::Field* AbstractClassRep::findField(StringTableEntry fieldName) const
+const AbstractClassRep::Field* AbstractClassRep::findFieldInList(StringTableEntry fieldName) const
 {
    for (const Field& f : mFieldList)
       if (f.fieldName == fieldName)
          return &f;
    return nullptr;
+}
+
+void AbstractClassRep::buildFieldHash()
+{
+   mFieldHash.clear();
+   mFieldHashMask = 0;
+   mFieldFilter = 0;
+   const U32 count = mFieldList.size();
+   if (count == 0)
+      return;
+
+   // At most a quarter full, so a lookup rarely probes past its first slot.
+   U32 size = 16;
+   while (size < count * 4)
+      size *= 2;
+   const U32 mask = size - 1;
+   mFieldHash.setSize(size);
+   U32* table = mFieldHash.address();
+   for (U32 i = 0; i < size; i++)
+      table[i] = 0;
+   for (U32 i = 0; i < count; i++)
+   {
+      // A name registered twice keeps its first record.
+      StringTableEntry name = mFieldList[i].fieldName;
+      const U64 hash = fieldNameHash(name);
+      mFieldFilter |= U64(1) << (hash >> 58);
+      U32 slot = U32(hash >> 26) & mask;
+      while (table[slot] && mFieldList[table[slot] - 1].fieldName != name)
+         slot = (slot + 1) & mask;
+      if (!table[slot])
+         table[slot] = i + 1;
+   }
+   mFieldHashMask = mask;
 }
 
 bool AbstractClassRep::isClass(AbstractClassRep* other)
@@ -186,6 +219,7 @@ void AbstractClassRep::initialize()
       temp.clear();
       walk->init();
       walk->mFieldList = temp;
+      walk->buildFieldHash();
    }
    temp.clear();
 

@@ -86,7 +86,27 @@ public:
    AbstractClassRep* getNextClass() const { return mNextClass; }
 
    /// The first record of the interned name, or null.
-   const Field* findField(StringTableEntry fieldName) const;
+   const Field* findField(StringTableEntry fieldName) const
+   {
+      if (!mFieldHashMask)
+         return findFieldInList(fieldName);
+      // Most names asked for are dynamic fields: the filter's bit for the
+      // name is clear, and that answers without touching the table.
+      const U64 hash = fieldNameHash(fieldName);
+      if (!((mFieldFilter >> (hash >> 58)) & 1))
+         return nullptr;
+      // Open addressing; a slot holds a list index + 1, 0 when empty.
+      const Field* fields = mFieldList.address();
+      const U32* table = mFieldHash.address();
+      for (U32 slot = U32(hash >> 26) & mFieldHashMask;; slot = (slot + 1) & mFieldHashMask)
+      {
+         const U32 entry = table[slot];
+         if (!entry)
+            return nullptr;
+         if (fields[entry - 1].fieldName == fieldName)
+            return &fields[entry - 1];
+      }
+   }
    /// True when this class is other or derives from it.
    bool isClass(AbstractClassRep* other);
 
@@ -113,6 +133,15 @@ protected:
    /// Links the class namespace to the parent's and registers the fields.
    virtual void init() = 0;
 
+   /// findField by walking the list, for a list that has no hash.
+   const Field* findFieldInList(StringTableEntry fieldName) const;
+   /// Builds the name hash of the field list; called whenever the list is set.
+   void buildFieldHash();
+   static U64 fieldNameHash(StringTableEntry fieldName)
+   {
+      return U64(uintptr_t(fieldName)) * 0x9E3779B97F4A7C15ull;
+   }
+
    U32 mClassGroupMask;
    S32 mClassType;
    S32 mClassId[ClassGroupCount];
@@ -122,6 +151,12 @@ protected:
    AbstractClassRep* (*mParentRepFn)();
    Namespace* mNamespace;
    FieldList mFieldList;
+   /// Hash of mFieldList by name pointer: a power-of-two table of list
+   /// index + 1 (0 empty), slot from bits 26 and up of fieldNameHash; mask 0
+   /// while there is none. The filter has bit (hash >> 58) set for every name.
+   Vector<U32> mFieldHash;
+   U32 mFieldHashMask = 0;
+   U64 mFieldFilter = 0;
 
    /// Namespace::classLinkTo of this class's namespace under the parent's,
    /// when both exist.

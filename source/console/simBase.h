@@ -76,9 +76,23 @@ public:
 
    /// Sets, replaces or (value null or "") removes the field of an interned name.
    void setFieldValue(StringTableEntry slotName, const char* value);
+   /// The same for a value whose length (strlen) is known.
+   void setFieldValue(StringTableEntry slotName, const char* value, dsize_t valueLength);
    /// The value, or null when the field does not exist.
-   const char* getFieldValue(StringTableEntry slotName) const;
-   Entry* findDynamicField(StringTableEntry slotName) const;
+   const char* getFieldValue(StringTableEntry slotName) const
+   {
+      Entry* entry = findDynamicField(slotName);
+      return entry ? entry->value : nullptr;
+   }
+   Entry* findDynamicField(StringTableEntry slotName) const
+   {
+      if (!slotName)
+         return nullptr;
+      for (Entry* walk = mHashTable[getBucketIndex(slotName)]; walk; walk = walk->next)
+         if (walk->slotName == slotName)
+            return walk;
+      return nullptr;
+   }
    /// Sets every field of from into this dictionary (the change count rises once more).
    void assignFrom(const DynamicFieldDictionary* from);
 
@@ -98,6 +112,9 @@ private:
 
    static Entry* allocEntry();
    static void freeEntry(Entry* entry);
+   /// setFieldValue on the link that holds the name's entry (or the chain's
+   /// end when there is none).
+   void changeEntry(Entry** walk, StringTableEntry slotName, const char* value, dsize_t valueLength);
 };
 
 //-----------------------------------------------------------------------------
@@ -243,7 +260,16 @@ public:
    // ---- Fields by name -------------------------------------------------------
    /// Writes a static field (element arrayIndex, decimal text or null) or, when
    /// no static field has the name, the dynamic field (name and index joined).
-   void setDataField(StringTableEntry slotName, const char* arrayIndex, const char* value);
+   void setDataField(StringTableEntry slotName, const char* arrayIndex, const char* value)
+   {
+      setDataFieldText(slotName, arrayIndex, value, UnknownLength);
+   }
+   /// The same for a value whose length (strlen) is known, which a dynamic
+   /// field then does not measure again.
+   void setDataField(StringTableEntry slotName, const char* arrayIndex, const char* value, U32 valueLength)
+   {
+      setDataFieldText(slotName, arrayIndex, value, value ? dsize_t(valueLength) : 0);
+   }
    /// The field's text; "" when there is none (a get callback may answer null).
    const char* getDataField(StringTableEntry slotName, const char* arrayIndex);
    /// Copies static fields from an object of the same class, and every dynamic field.
@@ -307,6 +333,16 @@ private:
    char mIdString[12];
 
    void updateIdString();
+   static constexpr dsize_t UnknownLength = ~dsize_t(0);
+   /// setDataField with the value's length, or UnknownLength.
+   void setDataFieldText(StringTableEntry slotName, const char* arrayIndex, const char* value, dsize_t valueLength);
+   // The parts of field access by name kept out of the common path.
+   __attribute__((noinline)) void setStaticDataField(const AbstractClassRep::Field& fld, StringTableEntry slotName,
+                                                     const char* arrayIndex, const char* value);
+   __attribute__((noinline)) const char* getStaticDataField(const AbstractClassRep::Field& fld,
+                                                            const char* arrayIndex);
+   __attribute__((noinline)) const char* getIndexedDynamicField(StringTableEntry slotName,
+                                                                const char* arrayIndex) const;
    static Notify* allocNotify();
    static void freeNotify(Notify* note);
    /// Unlinks and returns the first node of the list with that type and pointer.

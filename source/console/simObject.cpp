@@ -63,6 +63,54 @@ S32 compareNoCase(const char* a, const char* b)
    }
 }
 
+// Copies n bytes (n >= 1) where the two ranges may overlap; short texts
+// without a library call.
+inline void moveText(char* to, const char* from, dsize_t n)
+{
+   if (n > 16)
+   {
+      std::memmove(to, from, n);
+      return;
+   }
+   // Every byte is read before any is written.
+   if (n >= 8)
+   {
+      U64 head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+   }
+   else if (n >= 4)
+   {
+      U32 head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+   }
+   else
+   {
+      const char first = from[0], middle = from[n / 2], last = from[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
+   }
+}
+
+// Bytes held for a value of length bytes (terminator included).
+inline U32 capacityFor(dsize_t length)
+{
+   return U32((length + 15) & ~dsize_t(15));
+}
+
+// A held buffer is reused when the value fits and the buffer is not far too
+// large for it.
+inline bool fitsInPlace(U32 capacity, dsize_t length)
+{
+   return length <= capacity && capacity <= 2 * capacityFor(length) + 64;
+}
+
 bool isMarkerOrDeprecated(const AbstractClassRep::Field& f)
 {
    return f.type == AbstractClassRep::DeprecatedFieldType || f.type == AbstractClassRep::StartGroupFieldType ||
@@ -251,6 +299,11 @@ void DynamicFieldDictionary::freeEntry(Entry* entry)
 
 void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
 {
+   setFieldValue(slotName, value, value ? std::strlen(value) : 0);
+}
+
+void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value, dsize_t valueLength)
+{
    if (!slotName)
       return;
    Entry** walk = &mHashTable[getBucketIndex(slotName)];
@@ -258,7 +311,21 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
       if ((*walk)->slotName == slotName)
          break;
 
-   if (!value || !*value)
+   // A new value of an existing field is written over the held one when it
+   // fits (value may lie inside it).
+   Entry* entry = *walk;
+   if (entry && value && valueLength && *value && fitsInPlace(entry->capacity, valueLength + 1))
+   {
+      moveText(entry->value, value, valueLength + 1);
+      return;
+   }
+   changeEntry(walk, slotName, value, valueLength);
+}
+
+void DynamicFieldDictionary::changeEntry(Entry** walk, StringTableEntry slotName, const char* value,
+                                         dsize_t valueLength)
+{
+   if (!value || !valueLength || !*value)
    {
       if (Entry* entry = *walk)
       {
@@ -269,15 +336,13 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
       return;
    }
 
-   // A buffer that fits is written over (value may lie inside it); one that is
-   // too small, or far too large, is replaced.
-   const dsize_t length = std::strlen(value) + 1;
-   const U32 capacity = U32((length + 15) & ~dsize_t(15));
+   const dsize_t length = valueLength + 1;
+   const U32 capacity = capacityFor(length);
    if (Entry* entry = *walk)
    {
-      if (length <= entry->capacity && entry->capacity <= 2 * capacity + 64)
+      if (fitsInPlace(entry->capacity, length))
       {
-         std::memmove(entry->value, value, length);
+         moveText(entry->value, value, length);
          return;
       }
       // Copy before freeing: value may be the old copy itself.
@@ -295,22 +360,6 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
    std::memcpy(entry->value, value, length);
    *walk = entry;
    mChangeCount++;
-}
-
-DynamicFieldDictionary::Entry* DynamicFieldDictionary::findDynamicField(StringTableEntry slotName) const
-{
-   if (!slotName)
-      return nullptr;
-   for (Entry* walk = mHashTable[getBucketIndex(slotName)]; walk; walk = walk->next)
-      if (walk->slotName == slotName)
-         return walk;
-   return nullptr;
-}
-
-const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) const
-{
-   Entry* entry = findDynamicField(slotName);
-   return entry ? entry->value : nullptr;
 }
 
 void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* from)
@@ -620,39 +669,48 @@ void SimObject::dumpClassHierarchy()
 //-----------------------------------------------------------------------------
 // Fields by name
 
-void SimObject::setDataField(StringTableEntry slotName, const char* arrayIndex, const char* value)
+void SimObject::setStaticDataField(const AbstractClassRep::Field& fld, StringTableEntry slotName,
+                                   const char* arrayIndex, const char* value)
+{
+   if (isMarkerOrDeprecated(fld))
+      return;
+   S32 index = arrayIndex ? scriptAtoi(arrayIndex) : 0;
+   void* base = reinterpret_cast<U8*>(this) + fld.offset;
+   if (index >= 0 && index < fld.elementCount)
+   {
+      // The prepared text is copied out of whatever buffer the type used,
+      // so later use of the console's buffers cannot change it.
+      FrameTemp<char> prepBuffer(FieldScratchSize);
+      FrameTemp<char> copy(FieldScratchSize);
+      ConsoleBaseType* type = ConsoleBaseType::getType(fld.type);
+      const char* prepared = type ? type->prepData(value, &prepBuffer[0], FieldScratchSize) : value;
+      std::memset(&copy[0], 0, FieldScratchSize);
+      strCopy(&copy[0], FieldScratchSize, prepared ? prepared : "");
+      if (!fld.setDataFn || fld.setDataFn(this, &copy[0]))
+         Con::setData(fld.type, base, index, &value, fld.table, fld.flags);
+   }
+   if (fld.validator)
+      fld.validator->validateType(this, base);
+   onStaticModified(slotName);
+}
+
+void SimObject::setDataFieldText(StringTableEntry slotName, const char* arrayIndex, const char* value,
+                                 dsize_t valueLength)
 {
    if (!slotName)
       return;
    if (!value)
+   {
       value = "";
+      valueLength = 0;
+   }
 
    if (mFlags & FlagStaticFieldAccess)
    {
       AbstractClassRep* rep = getClassRep();
-      const AbstractClassRep::Field* fld = rep ? rep->findField(slotName) : nullptr;
-      if (fld)
+      if (const AbstractClassRep::Field* fld = rep ? rep->findField(slotName) : nullptr)
       {
-         if (isMarkerOrDeprecated(*fld))
-            return;
-         S32 index = arrayIndex ? scriptAtoi(arrayIndex) : 0;
-         void* base = reinterpret_cast<U8*>(this) + fld->offset;
-         if (index >= 0 && index < fld->elementCount)
-         {
-            // The prepared text is copied out of whatever buffer the type used,
-            // so later use of the console's buffers cannot change it.
-            FrameTemp<char> prepBuffer(FieldScratchSize);
-            FrameTemp<char> copy(FieldScratchSize);
-            ConsoleBaseType* type = ConsoleBaseType::getType(fld->type);
-            const char* prepared = type ? type->prepData(value, &prepBuffer[0], FieldScratchSize) : value;
-            std::memset(&copy[0], 0, FieldScratchSize);
-            strCopy(&copy[0], FieldScratchSize, prepared ? prepared : "");
-            if (!fld->setDataFn || fld->setDataFn(this, &copy[0]))
-               Con::setData(fld->type, base, index, &value, fld->table, fld->flags);
-         }
-         if (fld->validator)
-            fld->validator->validateType(this, base);
-         onStaticModified(slotName);
+         setStaticDataField(*fld, slotName, arrayIndex, value);
          return;
       }
    }
@@ -662,7 +720,35 @@ void SimObject::setDataField(StringTableEntry slotName, const char* arrayIndex, 
    if (!mFieldDictionary)
       mFieldDictionary = engineNew<DynamicFieldDictionary>();
    StringTableEntry entryName = arrayIndex ? joinedFieldName(slotName, arrayIndex, false) : slotName;
-   mFieldDictionary->setFieldValue(entryName, value);
+   if (valueLength == UnknownLength)
+      valueLength = std::strlen(value);
+   mFieldDictionary->setFieldValue(entryName, value, valueLength);
+}
+
+const char* SimObject::getStaticDataField(const AbstractClassRep::Field& fld, const char* arrayIndex)
+{
+   S32 index = 0;
+   if (!arrayIndex)
+   {
+      if (fld.elementCount != 1)
+         return "";
+   }
+   else
+   {
+      index = scriptAtoi(arrayIndex);
+      if (index < 0 || index >= fld.elementCount)
+         return "";
+   }
+   const char* text = Con::getData(fld.type, reinterpret_cast<U8*>(this) + fld.offset, index, fld.table, fld.flags);
+   return fld.getDataFn ? fld.getDataFn(this, text) : text;
+}
+
+const char* SimObject::getIndexedDynamicField(StringTableEntry slotName, const char* arrayIndex) const
+{
+   // A joined name that was never interned cannot name a field.
+   StringTableEntry entryName = joinedFieldName(slotName, arrayIndex, true);
+   const char* value = entryName ? mFieldDictionary->getFieldValue(entryName) : nullptr;
+   return value ? value : "";
 }
 
 const char* SimObject::getDataField(StringTableEntry slotName, const char* arrayIndex)
@@ -673,35 +759,16 @@ const char* SimObject::getDataField(StringTableEntry slotName, const char* array
    if (mFlags & FlagStaticFieldAccess)
    {
       AbstractClassRep* rep = getClassRep();
-      const AbstractClassRep::Field* fld = rep ? rep->findField(slotName) : nullptr;
-      if (fld)
-      {
-         S32 index = 0;
-         if (!arrayIndex)
-         {
-            if (fld->elementCount != 1)
-               return "";
-         }
-         else
-         {
-            index = scriptAtoi(arrayIndex);
-            if (index < 0 || index >= fld->elementCount)
-               return "";
-         }
-         const char* text = Con::getData(fld->type, reinterpret_cast<U8*>(this) + fld->offset, index, fld->table,
-                                         fld->flags);
-         return fld->getDataFn ? fld->getDataFn(this, text) : text;
-      }
+      if (const AbstractClassRep::Field* fld = rep ? rep->findField(slotName) : nullptr)
+         return getStaticDataField(*fld, arrayIndex);
    }
 
-   if ((mFlags & FlagDynamicFieldAccess) && mFieldDictionary)
-   {
-      // A joined name that was never interned cannot name a field.
-      StringTableEntry entryName = arrayIndex ? joinedFieldName(slotName, arrayIndex, true) : slotName;
-      if (const char* value = entryName ? mFieldDictionary->getFieldValue(entryName) : nullptr)
-         return value;
-   }
-   return "";
+   if (!(mFlags & FlagDynamicFieldAccess) || !mFieldDictionary)
+      return "";
+   if (arrayIndex)
+      return getIndexedDynamicField(slotName, arrayIndex);
+   const char* value = mFieldDictionary->getFieldValue(slotName);
+   return value ? value : "";
 }
 
 void SimObject::assignFieldsFrom(SimObject* source)

@@ -56,6 +56,30 @@ public:
 };
 IMPLEMENT_CONOBJECT(RepTestDerived);
 
+// Enough fields that name lookups need a table larger than the smallest,
+// with a group and names registered more than once.
+class RepTestWide : public ConsoleObject
+{
+public:
+   typedef ConsoleObject Parent;
+   static const U32 FieldCount = 40;
+   S32 mValues[FieldCount] = {};
+
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      addGroup("Wide");
+      for (U32 i = 0; i < FieldCount; i++)
+      {
+         const std::string name = "wide" + std::to_string(i % 30);
+         addField(name.c_str(), TypeS32, FIELD_OFFSET(RepTestWide, mValues) + i * sizeof(S32));
+      }
+      endGroup("Wide");
+   }
+   DECLARE_CONOBJECT(RepTestWide);
+};
+IMPLEMENT_CONOBJECT(RepTestWide);
+
 class RepTestAbstract : public ConsoleObject
 {
 public:
@@ -205,6 +229,36 @@ TEST_F(ClassReps, FindFieldAndStoreThroughTheRecord)
    Con::setData(mode->type, reinterpret_cast<U8*>(base) + mode->offset, 0, on, mode->table);
    EXPECT_EQ(obj.mMode, 1);
    EXPECT_STREQ(Con::getData(mode->type, reinterpret_cast<U8*>(base) + mode->offset, 0, mode->table), "on");
+}
+
+TEST_F(ClassReps, FindFieldAgreesWithTheListForEveryClass)
+{
+   // Every class's lookup answers the first record of a name in list order,
+   // and null for names no record has.
+   std::vector<StringTableEntry> strangers;
+   for (U32 i = 0; i < 300; i++)
+      strangers.push_back(StringTable->insert(("repStranger" + std::to_string(i)).c_str()));
+   auto firstInList = [](const AbstractClassRep* rep, StringTableEntry name) -> const AbstractClassRep::Field* {
+      for (const AbstractClassRep::Field& f : rep->getFieldList())
+         if (f.fieldName == name)
+            return &f;
+      return nullptr;
+   };
+   for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->getNextClass())
+   {
+      SCOPED_TRACE(rep->getClassName());
+      for (const AbstractClassRep::Field& f : rep->getFieldList())
+         EXPECT_EQ(rep->findField(f.fieldName), firstInList(rep, f.fieldName)) << f.fieldName;
+      for (StringTableEntry name : strangers)
+         EXPECT_EQ(rep->findField(name), nullptr) << name;
+   }
+
+   const AbstractClassRep& wide = RepTestWide::dynClassRep;
+   ASSERT_EQ(wide.getFieldList().size(), RepTestWide::FieldCount + 2);
+   const AbstractClassRep::Field* repeated = wide.findField(StringTable->insert("wide5"));
+   ASSERT_NE(repeated, nullptr);
+   EXPECT_EQ(repeated->offset, FIELD_OFFSET(RepTestWide, mValues) + 5 * sizeof(S32));
+   EXPECT_EQ(wide.findField(StringTable->insert("Wide_begingroup")), &wide.getFieldList()[0]);
 }
 
 TEST_F(ClassReps, NamespacesFollowTheClassChain)

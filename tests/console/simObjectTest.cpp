@@ -370,6 +370,52 @@ TEST_F(SimObjectTest, DynamicFieldsAddReplaceAndRemove)
    EXPECT_EQ(dict->findDynamicField(intern("simHidden")), nullptr);
 }
 
+TEST_F(SimObjectTest, DynamicFieldValuesOfEveryLengthReplaceEachOther)
+{
+   // Values are written over the held buffer when they fit, so every length
+   // is set after every other one, read back whole and never with leftovers.
+   SimObject* obj = make<SimObject>();
+   StringTableEntry name = intern("simText");
+   std::vector<std::string> values;
+   for (U32 length : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 33u, 100u, 300u})
+   {
+      std::string text;
+      for (U32 i = 0; i < length; i++)
+         text += char('a' + (i * 7 + length) % 26);
+      values.push_back(text);
+   }
+   for (const std::string& before : values)
+      for (const std::string& after : values)
+      {
+         obj->setDataField(name, nullptr, before.c_str());
+         obj->setDataField(name, nullptr, after.c_str(), U32(after.size()));
+         ASSERT_EQ(obj->getDataField(name, nullptr), after) << "after " << before;
+      }
+
+   // A value taken from the field itself, whole or a later part of it.
+   obj->setDataField(name, nullptr, "0123456789abcdefghij");
+   obj->setDataField(name, nullptr, obj->getDataField(name, nullptr));
+   EXPECT_STREQ(obj->getDataField(name, nullptr), "0123456789abcdefghij");
+   for (U32 skip : {1u, 4u, 9u, 13u, 17u, 19u})
+   {
+      obj->setDataField(name, nullptr, "0123456789abcdefghij");
+      const char* held = obj->getDataField(name, nullptr);
+      obj->setDataField(name, nullptr, held + skip, U32(20 - skip));
+      EXPECT_EQ(obj->getDataField(name, nullptr), std::string("0123456789abcdefghij").substr(skip));
+   }
+
+   // With its length given, the empty text still removes the field, and a
+   // static field takes the value as before.
+   DynamicFieldDictionary* dict = obj->getFieldDictionary();
+   obj->setDataField(name, nullptr, "", 0);
+   EXPECT_EQ(dict->findDynamicField(name), nullptr);
+   obj->setDataField(name, nullptr, nullptr, 5);
+   EXPECT_EQ(dict->findDynamicField(name), nullptr);
+   obj->setDataField(intern("internalName"), nullptr, "innerName", 9);
+   EXPECT_STREQ(obj->getInternalName(), "innerName");
+   EXPECT_EQ(dict->findDynamicField(intern("internalName")), nullptr);
+}
+
 TEST_F(SimObjectTest, IndexedDynamicFieldsJoinNameAndIndex)
 {
    SimObject* obj = make<SimObject>();
