@@ -42,6 +42,44 @@ struct ThreadResult
 };
 thread_local ThreadResult tThreadResult;
 
+// The last name called through execute on the main thread and its interned
+// entry. A text's entry never changes while its table lives, so calling the
+// same name again skips the table lookup.
+struct CalledName
+{
+   U32 generation = 0;
+   StringTableEntry entry = nullptr;
+   char text[48];
+};
+CalledName gCalledName;
+
+// StringTable->lookup(text), main thread only.
+StringTableEntry lookupCalledName(const char* text)
+{
+   CalledName& last = gCalledName;
+   if (last.entry && last.generation == InternedStringTable::getGeneration())
+   {
+      const char* a = text;
+      const char* b = last.text;
+      while (*a && *a == *b)
+      {
+         a++;
+         b++;
+      }
+      if (*a == *b)
+         return last.entry;
+   }
+   StringTableEntry entry = StringTable->lookup(text);
+   const dsize_t length = std::strlen(text);
+   if (entry && length < sizeof(last.text))
+   {
+      std::memcpy(last.text, text, length + 1);
+      last.generation = InternedStringTable::getGeneration();
+      last.entry = entry;
+   }
+   return entry;
+}
+
 }  // namespace
 
 namespace Con {
@@ -123,7 +161,7 @@ const char* execute(S32 argc, const char* argv[])
       return tThreadResult.take(result);
    }
 
-   StringTableEntry name = StringTable ? StringTable->lookup(argv[0]) : nullptr;
+   StringTableEntry name = StringTable ? lookupCalledName(argv[0]) : nullptr;
    Namespace::Entry* entry = name ? Namespace::lookup(Namespace::global(), name) : nullptr;
    if (!entry)
    {
@@ -152,7 +190,9 @@ const char* execute(SimObject* object, S32 argc, const char* argv[])
       return "";
    }
 
-   StringTableEntry name = StringTable ? StringTable->lookup(argv[0]) : nullptr;
+   StringTableEntry name = nullptr;
+   if (StringTable)
+      name = Host::isMainThread() ? lookupCalledName(argv[0]) : StringTable->lookup(argv[0]);
    Namespace::Entry* entry = name ? Namespace::lookup(ns, name) : nullptr;
    if (!entry)
    {

@@ -7,6 +7,11 @@ InternedStringTable* StringTable = nullptr;
 
 namespace
 {
+U32 sGeneration = 0;
+} // namespace
+
+namespace
+{
 inline U8 lowerAscii(U8 c)
 {
    return (c >= 'A' && c <= 'Z') ? U8(c + ('a' - 'A')) : c;
@@ -79,13 +84,22 @@ U32 InternedStringTable::hashStringn(const char* text, S32 n)
 void InternedStringTable::create()
 {
    if (!StringTable)
+   {
       StringTable = engineNew<InternedStringTable>();
+      sGeneration++;
+   }
 }
 
 void InternedStringTable::destroy()
 {
    engineDelete(StringTable);
    StringTable = nullptr;
+   sGeneration++;
+}
+
+U32 InternedStringTable::getGeneration()
+{
+   return sGeneration;
 }
 
 InternedStringTable::InternedStringTable() : mMemPool(DataChunker::ChunkSize)

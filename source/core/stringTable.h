@@ -26,6 +26,10 @@ public:
    static void create();
    /// Destroys the global table; every interned pointer becomes invalid.
    static void destroy();
+   /// Changes whenever the global table is created or destroyed, so an entry
+   /// kept together with the value it was found under is valid while the value
+   /// is unchanged.
+   static U32 getGeneration();
 
    /// Fills the hash byte table: entry i is the square of lower-cased i, low
    /// 8 bits. Runs during constant initialisation; calling it again is harmless.

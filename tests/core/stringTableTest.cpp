@@ -23,6 +23,21 @@ U32 squareLow8(U32 b)
 }
 } // namespace
 
+TEST_F(StringTableTest, EveryNewTableHasANewGeneration)
+{
+   // Entries kept with a generation must not be taken for another table's.
+   const U32 first = InternedStringTable::getGeneration();
+   InternedStringTable::destroy();
+   const U32 none = InternedStringTable::getGeneration();
+   InternedStringTable::create();
+   const U32 second = InternedStringTable::getGeneration();
+   InternedStringTable::create();   // the table exists: nothing changes
+   EXPECT_NE(none, first);
+   EXPECT_NE(second, first);
+   EXPECT_NE(second, none);
+   EXPECT_EQ(InternedStringTable::getGeneration(), second);
+}
+
 TEST_F(StringTableTest, CaseRules)
 {
    StringTableEntry first = StringTable->insert("Player");

@@ -1,0 +1,79 @@
+// Calls by name from native code: the name is found again for every call, so
+// alternating names, other letter cases and functions defined later all reach
+// the right function.
+#include "console/compiledEval.h"
+#include "console/consoleExecute.h"
+#include "console/consoleRegistry.h"
+#include "simTestSupport.h"
+#include <string>
+
+ConsoleFunction(conExecTestFirst, const char*, 1, 2, "conExecTestFirst(text)")
+{
+   static std::string result;
+   result = std::string("first:") + (argc > 1 ? argv[1] : "");
+   return result.c_str();
+}
+
+ConsoleFunction(conExecTestSecond, const char*, 1, 2, "conExecTestSecond(text)")
+{
+   static std::string result;
+   result = std::string("second:") + (argc > 1 ? argv[1] : "");
+   return result.c_str();
+}
+
+namespace {
+
+class ConsoleExecuteTest : public SimTest
+{
+protected:
+   void SetUp() override
+   {
+      SimTest::SetUp();
+      Interpreter::install();
+   }
+};
+
+}  // namespace
+
+TEST_F(ConsoleExecuteTest, EachCallReachesTheFunctionItNames)
+{
+   struct Case
+   {
+      const char* name;
+      const char* expected;
+   };
+   const Case cases[] = {
+      {"conExecTestFirst", "first:x"},  {"conExecTestFirst", "first:x"},  {"conExecTestSecond", "second:x"},
+      {"CONEXECTESTFIRST", "first:x"},  {"conExecTestFirst", "first:x"},  {"conexectestsecond", "second:x"},
+      {"conExecTestFirs", ""},          {"conExecTestFirstX", ""},        {"conExecTestFirst", "first:x"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(call({c.name, "x"}), c.expected) << c.name;
+   EXPECT_TRUE(printed("conExecTestFirs: Unknown command."));
+   EXPECT_TRUE(printed("conExecTestFirstX: Unknown command."));
+}
+
+TEST_F(ConsoleExecuteTest, AFunctionDefinedAfterAFailedCallIsFound)
+{
+   const char* name = "conExecTestLater";
+   EXPECT_EQ(call({name}), "");
+   EXPECT_TRUE(printed("conExecTestLater: Unknown command."));
+   Con::evaluate("function conExecTestLater(%a) { return \"later\" @ %a; }");
+   EXPECT_EQ(call({name, "1"}), "later1");
+   // Redefined: the new body runs.
+   Con::evaluate("function conExecTestLater(%a) { return \"again\" @ %a; }");
+   EXPECT_EQ(call({name, "2"}), "again2");
+}
+
+TEST_F(ConsoleExecuteTest, MethodsByNameAlternateWithGlobalCalls)
+{
+   Con::evaluate("function ScriptObject::conExecTestMethod(%this, %a) { return \"method\" @ %a; }");
+   Con::evaluate("new ScriptObject(ConExecTestObject);");
+   SimObject* object = Sim::findObject("ConExecTestObject");
+   ASSERT_NE(object, nullptr);
+   EXPECT_EQ(method(object, "conExecTestMethod", {"1"}), "method1");
+   EXPECT_EQ(call({"conExecTestFirst", "y"}), "first:y");
+   EXPECT_EQ(method(object, "conExecTestMethod", {"2"}), "method2");
+   EXPECT_EQ(method(object, "conExecTestFirst", {"3"}), "");
+   object->deleteObject();
+}
