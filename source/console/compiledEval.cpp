@@ -45,6 +45,15 @@ U32 sFloatTop = 0;
 U32 sCallDepth = 0;
 bool sUnwinding = false;
 
+/// A script call whose result the caller reads as a number: the callee may
+/// hand back an integer, or a whole number below a million, without writing
+/// its text (which reads back as that very number). The request holds only
+/// for the run started next.
+bool sNumberResultWanted = false;
+bool sHasNumberResult = false;
+bool sNumberResultIsInt = false;
+F64 sNumberResult = 0.0;
+
 /// The block being run, for the current file name and messages.
 CodeBlock* sRunningBlock = nullptr;
 
@@ -52,6 +61,56 @@ CodeBlock* sRunningBlock = nullptr;
 char* sFieldIndex = nullptr;
 U32 sFieldIndexSize = 0;
 bool sFieldIndexSet = false;
+
+/// Variable selections the interpreter rewrites in place once it has run
+/// them: joined with the load or store that follows (the first word takes the
+/// joined opcode; the name and the second word stay as they were), or marked
+/// as selections not to look at again.
+enum JoinedOpcode : U32
+{
+   OP_JOINED_VAR = OpcodeCount + 1,  ///< SET_VAR followed by something else
+   OP_JOINED_CREATE,                 ///< SET_VAR_CREATE followed by something else
+   OP_JOINED_VAR_LOAD_INT,           ///< SET_VAR, LOAD_VAR_INT
+   OP_JOINED_VAR_LOAD_FLOAT,         ///< SET_VAR, LOAD_VAR_FLOAT
+   OP_JOINED_VAR_LOAD_STR,           ///< SET_VAR, LOAD_VAR_STR
+   OP_JOINED_CREATE_LOAD_FLOAT,      ///< SET_VAR_CREATE, LOAD_VAR_FLOAT
+   OP_JOINED_CREATE_SAVE_INT,        ///< SET_VAR_CREATE, SAVE_VAR_INT
+   OP_JOINED_CREATE_SAVE_FLOAT,      ///< SET_VAR_CREATE, SAVE_VAR_FLOAT
+   OP_JOINED_CREATE_SAVE_STR,        ///< SET_VAR_CREATE, SAVE_VAR_STR
+   HandlerCount
+};
+
+/// The rewritten opcode of a selection followed by next.
+inline U32 joinedOpcode(U32 select, U32 next)
+{
+   if (select == OP_SET_VAR)
+   {
+      switch (next)
+      {
+         case OP_LOAD_VAR_INT:
+            return OP_JOINED_VAR_LOAD_INT;
+         case OP_LOAD_VAR_FLOAT:
+            return OP_JOINED_VAR_LOAD_FLOAT;
+         case OP_LOAD_VAR_STR:
+            return OP_JOINED_VAR_LOAD_STR;
+         default:
+            return OP_JOINED_VAR;
+      }
+   }
+   switch (next)
+   {
+      case OP_LOAD_VAR_FLOAT:
+         return OP_JOINED_CREATE_LOAD_FLOAT;
+      case OP_SAVE_VAR_INT:
+         return OP_JOINED_CREATE_SAVE_INT;
+      case OP_SAVE_VAR_FLOAT:
+         return OP_JOINED_CREATE_SAVE_FLOAT;
+      case OP_SAVE_VAR_STR:
+         return OP_JOINED_CREATE_SAVE_STR;
+      default:
+         return OP_JOINED_CREATE;
+   }
+}
 
 /// Low bits of a resolved call's kind word that hold the kind.
 const U64 CallKindMask = 3;
@@ -559,9 +618,19 @@ struct VariableCache
    StringTableEntry names[Size];
    VariableDictionary::Entry* entries[Size];
 
-   VariableCache() { clear(); }
-   void clear() { std::memset(names, 0, sizeof(names)); }
-   static U32 slotOf(StringTableEntry name) { return U32(uintptr_t(name) >> 3) & (Size - 1); }
+   bool used = false;  ///< something was cached since the last clear
+
+   VariableCache() { std::memset(names, 0, sizeof(names)); }
+   void clear()
+   {
+      if (used)
+      {
+         std::memset(names, 0, sizeof(names));
+         used = false;
+      }
+   }
+   /// Interned names lie a few words apart: a multiplicative hash spreads them.
+   static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 29; }
 };
 
 __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create,
@@ -574,6 +643,7 @@ __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTabl
       const U32 slot = VariableCache::slotOf(name);
       cache.names[slot] = name;
       cache.entries[slot] = entry;
+      cache.used = true;
    }
    return entry;
 }
@@ -782,6 +852,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 {
    incRefCount();
    gStringStack.clearFunctionOffset();
+   const bool numberWanted = sNumberResultWanted && !gEvalState.traceOn;
+   sNumberResultWanted = false;
 
    if (sUnwinding || sCallDepth >= MaxCallDepth)
    {
@@ -991,11 +1063,20 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
    // Handlers end with NEXT: the next instruction is fetched and dispatched
    // through a table of labels.
-   static void* const handlers[OpcodeCount + 1] = {
+   static void* const handlers[HandlerCount] = {
 #define HANDLER(op) &&L_##op,
       HANDLER_LIST
 #undef HANDLER
       &&L_INVALID,
+      &&L_JOINED_VAR,
+      &&L_JOINED_CREATE,
+      &&L_JOINED_VAR_LOAD_INT,
+      &&L_JOINED_VAR_LOAD_FLOAT,
+      &&L_JOINED_VAR_LOAD_STR,
+      &&L_JOINED_CREATE_LOAD_FLOAT,
+      &&L_JOINED_CREATE_SAVE_INT,
+      &&L_JOINED_CREATE_SAVE_FLOAT,
+      &&L_JOINED_CREATE_SAVE_STR,
    };
    U32 instruction;
 #define NEXT                                                                    \
@@ -1003,13 +1084,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       instructionIp = ip;                                                       \
       instruction = opcodeOf(code[ip++]);                                       \
-      goto* handlers[instruction < OpcodeCount ? instruction : OpcodeCount];    \
+      goto* handlers[instruction < HandlerCount ? instruction : OpcodeCount];   \
    } while (0)
 
    instructionIp = ip;
    instruction = opcodeOf(code[ip++]);
 dispatch:
-   goto* handlers[instruction < OpcodeCount ? instruction : OpcodeCount];
+   goto* handlers[instruction < HandlerCount ? instruction : OpcodeCount];
    {
    L_OP_FUNC_DECL:
       {
@@ -1423,11 +1504,45 @@ dispatch:
 
       // ---- Variables ----
    L_OP_SET_VAR:
+         curVar = findVariable(codeToIdentifier(code[ip]), false, localCache, globalCache);
+         goto selected;
+   L_OP_SET_VAR_CREATE:
+         curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
+      selected:
+         // A breakpoint in either word keeps the pair as it is.
+         if (ip + 1 < mCodeSize && opcodeOf(code[instructionIp]) == instruction && opcodeOf(code[ip + 1]) != OP_BREAK)
+            code[instructionIp] = joinedOpcode(instruction, opcodeOf(code[ip + 1]));
+         ip++;
+         NEXT;
+
+      // Rewritten selections: ip is at the name. A joined pair goes on with
+      // the second instruction as if dispatched to it.
+#define SELECT_THEN(create, second)                                             \
+   curVar = findVariable(codeToIdentifier(code[ip]), create, localCache, globalCache); \
+   instructionIp = ip + 1;                                                      \
+   ip += 2;                                                                     \
+   goto second
+   L_JOINED_VAR:
          curVar = findVariable(codeToIdentifier(code[ip++]), false, localCache, globalCache);
          NEXT;
-   L_OP_SET_VAR_CREATE:
+   L_JOINED_CREATE:
          curVar = findVariable(codeToIdentifier(code[ip++]), true, localCache, globalCache);
          NEXT;
+   L_JOINED_VAR_LOAD_INT:
+         SELECT_THEN(false, L_OP_LOAD_VAR_INT);
+   L_JOINED_VAR_LOAD_FLOAT:
+         SELECT_THEN(false, L_OP_LOAD_VAR_FLOAT);
+   L_JOINED_VAR_LOAD_STR:
+         SELECT_THEN(false, L_OP_LOAD_VAR_STR);
+   L_JOINED_CREATE_LOAD_FLOAT:
+         SELECT_THEN(true, L_OP_LOAD_VAR_FLOAT);
+   L_JOINED_CREATE_SAVE_INT:
+         SELECT_THEN(true, L_OP_SAVE_VAR_INT);
+   L_JOINED_CREATE_SAVE_FLOAT:
+         SELECT_THEN(true, L_OP_SAVE_VAR_FLOAT);
+   L_JOINED_CREATE_SAVE_STR:
+         SELECT_THEN(true, L_OP_SAVE_VAR_STR);
+#undef SELECT_THEN
    L_OP_SET_VAR_ARRAY:
          curVar = findVariable(StringTable->insert(gStringStack.getStringValue()), false, localCache, globalCache);
          NEXT;
@@ -1441,6 +1556,14 @@ dispatch:
          FLOAT_PUSH(loadFloatValue(curVar));
          NEXT;
    L_OP_LOAD_VAR_STR:
+         if (numberWanted && curVar && curVar->mType == VariableDictionary::Entry::TypeInternalInt &&
+             opcodeOf(code[ip]) == OP_RETURN)
+         {
+            sHasNumberResult = true;
+            sNumberResultIsInt = true;
+            sNumberResult = F64(curVar->mIntValue);
+            goto done;
+         }
          loadVariableText(curVar);
          NEXT;
    L_OP_SAVE_VAR_INT:
@@ -1528,6 +1651,18 @@ dispatch:
       }
    L_OP_FLOAT_TO_STR:
          NEED_FLOATS(1);
+         if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
+         {
+            const F64 value = floats[ftop];
+            if (value > -1000000.0 && value < 1000000.0 && F64(S32(value)) == value && (value != 0 || !std::signbit(value)))
+            {
+               ftop--;
+               sHasNumberResult = true;
+               sNumberResultIsInt = false;
+               sNumberResult = value;
+               goto done;
+            }
+         }
          setFloatText(floats[ftop--]);
          NEXT;
    L_OP_FLOAT_TO_NONE:
@@ -1543,6 +1678,13 @@ dispatch:
       }
    L_OP_INT_TO_STR:
          NEED_INTS(1);
+         if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
+         {
+            sHasNumberResult = true;
+            sNumberResultIsInt = true;
+            sNumberResult = F64(S32(ints[itop--]));
+            goto done;
+         }
          setIntText(S32(ints[itop--]));
          NEXT;
    L_OP_INT_TO_NONE:
@@ -1708,8 +1850,37 @@ dispatch:
                gStringStack.setStringValue("");
                goto callDone;
             }
+            const U32 next = ip < mCodeSize ? opcodeOf(code[ip]) : U32(OP_INVALID);
+            sNumberResultWanted = next == OP_STR_TO_FLOAT || next == OP_STR_TO_INT || next == OP_STR_TO_NONE;
             entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, argvBuffer, false,
                                entry->mPackage, -1);
+            sNumberResultWanted = false;
+            if (sHasNumberResult)
+            {
+               sHasNumberResult = false;
+               if (sUnwinding)
+                  goto unwind;
+               const F64 value = sNumberResult;
+               // The next instruction is read again: a breakpoint may have been set on it.
+               const U32 reader = opcodeOf(code[ip]);
+               if (reader == OP_STR_TO_FLOAT)
+               {
+                  ip++;
+                  FLOAT_PUSH(value);
+               }
+               else if (reader == OP_STR_TO_INT)
+               {
+                  ip++;
+                  INT_PUSH(S64(value));
+               }
+               else if (reader == OP_STR_TO_NONE)
+                  ip++;
+               else if (sNumberResultIsInt)
+                  setIntText(S32(value));
+               else
+                  setFloatText(value);
+               goto callDone;
+            }
             if (sUnwinding)
                goto unwind;
             goto callDone;
@@ -1846,7 +2017,7 @@ dispatch:
          U32 line = 0;
          U32 saved = OP_INVALID;
          findBreakLine(instructionIp, line, saved);
-         if (!line || saved >= OpcodeCount || saved == OP_BREAK)
+         if (!line || saved == OpcodeCount || saved >= HandlerCount || saved == OP_BREAK)
             goto done;
          instruction = saved;
          goto dispatch;
@@ -1888,6 +2059,15 @@ done:
 
    if (argv && gEvalState.traceOn)
    {
+      // Tracing was turned on during the call: the result is written out.
+      if (sHasNumberResult)
+      {
+         sHasNumberResult = false;
+         if (sNumberResultIsInt)
+            setIntText(S32(sNumberResult));
+         else
+            setFloatText(sNumberResult);
+      }
       std::string line = "Leaving ";
       appendFunctionTitle(line, packageName, thisNamespace, functionName);
       line += "() - return ";
