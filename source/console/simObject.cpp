@@ -117,16 +117,61 @@ bool isMarkerOrDeprecated(const AbstractClassRep::Field& f)
           f.type == AbstractClassRep::EndGroupFieldType;
 }
 
+// Recently joined names, so that indexed field access does not build and
+// intern the same text again: keyed by the field name's pointer and the exact
+// index text, valid while the string table that interned them lives.
+struct JoinedName
+{
+   StringTableEntry fieldName;
+   StringTableEntry joined;
+   U32 tableGeneration;
+   U32 indexLength;
+   char index[24];
+};
+const U32 JoinedNameSlots = 64;
+JoinedName gJoinedNames[JoinedNameSlots];
+
+// Builds and interns (or only looks up) the joined name, and keeps it in slot.
+__attribute__((noinline)) StringTableEntry joinFieldName(StringTableEntry fieldName, const char* index,
+                                                         dsize_t indexLength, bool lookupOnly, JoinedName& slot,
+                                                         U32 generation)
+{
+   const dsize_t nameLength = std::strlen(fieldName);
+   FrameTemp<char> buffer(U32(nameLength + indexLength + 1));
+   std::memcpy(&buffer[0], fieldName, nameLength);
+   std::memcpy(&buffer[0] + nameLength, index, indexLength + 1);
+   StringTableEntry joined = lookupOnly ? StringTable->lookup(&buffer[0]) : StringTable->insert(&buffer[0]);
+   // Only names that exist are kept: a later insert may create a missing one.
+   if (joined && indexLength < sizeof(slot.index))
+   {
+      slot.fieldName = fieldName;
+      slot.joined = joined;
+      slot.tableGeneration = generation;
+      slot.indexLength = U32(indexLength);
+      std::memcpy(slot.index, index, indexLength);
+   }
+   return joined;
+}
+
 // Interns fieldName followed directly by the index text (pos, 2 -> pos2).
 // With lookupOnly a name that was never interned gives null.
 StringTableEntry joinedFieldName(StringTableEntry fieldName, const char* index, bool lookupOnly)
 {
-   dsize_t nameLength = std::strlen(fieldName);
-   dsize_t indexLength = std::strlen(index);
-   FrameTemp<char> buffer(U32(nameLength + indexLength + 1));
-   std::memcpy(&buffer[0], fieldName, nameLength);
-   std::memcpy(&buffer[0] + nameLength, index, indexLength + 1);
-   return lookupOnly ? StringTable->lookup(&buffer[0]) : StringTable->insert(&buffer[0]);
+   const U32 generation = InternedStringTable::getGeneration();
+   U32 hash = U32(uintptr_t(fieldName) >> 3);
+   dsize_t indexLength = 0;
+   for (; index[indexLength]; indexLength++)
+      hash = hash * 31 + U8(index[indexLength]);
+   JoinedName& slot = gJoinedNames[(hash ^ (hash >> 11)) % JoinedNameSlots];
+   if (slot.fieldName == fieldName && slot.indexLength == indexLength && slot.tableGeneration == generation)
+   {
+      dsize_t i = 0;
+      while (i < indexLength && slot.index[i] == index[i])
+         i++;
+      if (i == indexLength)
+         return slot.joined;
+   }
+   return joinFieldName(fieldName, index, indexLength, lookupOnly, slot, generation);
 }
 
 // ---- Pointer slots registered through the object-pointer console type ------------

@@ -432,6 +432,48 @@ TEST_F(SimObjectTest, IndexedDynamicFieldsJoinNameAndIndex)
    EXPECT_STREQ(obj->getDataField(intern((longName + longIndex).c_str()), nullptr), "long");
 }
 
+TEST_F(SimObjectTest, IndexedNamesJoinAlikeWhenAskedAgain)
+{
+   // Joined names are remembered; every repeat must name the same entry as
+   // the first join, whatever was asked in between.
+   SimObject* obj = make<SimObject>();
+   StringTableEntry grid = intern("simGrid");
+
+   // Read before the joined name exists, then written, then read again.
+   EXPECT_STREQ(obj->getDataField(grid, "77"), "");
+   obj->setDataField(grid, "77", "seventy-seven");
+   EXPECT_STREQ(obj->getDataField(grid, "77"), "seventy-seven");
+
+   // Index texts that differ only in letter case join to one name; texts that
+   // share a beginning do not.
+   obj->setDataField(grid, "ab", "lower");
+   EXPECT_STREQ(obj->getDataField(grid, "AB"), "lower");
+   obj->setDataField(grid, "Ab", "mixed");
+   EXPECT_STREQ(obj->getDataField(grid, "ab"), "mixed");
+   obj->setDataField(grid, "1", "one");
+   obj->setDataField(grid, "12", "twelve");
+   obj->setDataField(grid, "", "none");
+   EXPECT_STREQ(obj->getDataField(grid, "1"), "one");
+   EXPECT_STREQ(obj->getDataField(grid, "12"), "twelve");
+   EXPECT_STREQ(obj->getDataField(grid, "123"), "");
+   EXPECT_STREQ(obj->getDataField(grid, nullptr), "none");
+
+   // More field and index pairs than are remembered at once, index texts of
+   // every length up to beyond what is kept, each read after all are written.
+   std::vector<std::pair<std::string, std::string>> pairs;
+   for (U32 f = 0; f < 6; f++)
+      for (U32 length = 1; length <= 40; length += 3)
+         pairs.emplace_back("simRow" + std::to_string(f), std::string(length, char('0' + f)) + std::to_string(length));
+   for (const auto& [field, index] : pairs)
+      obj->setDataField(intern(field.c_str()), index.c_str(), (field + "/" + index).c_str());
+   for (U32 pass = 0; pass < 2; pass++)
+      for (const auto& [field, index] : pairs)
+      {
+         ASSERT_EQ(obj->getDataField(intern(field.c_str()), index.c_str()), field + "/" + index);
+         ASSERT_EQ(obj->getDataField(intern((field + index).c_str()), nullptr), field + "/" + index);
+      }
+}
+
 TEST_F(SimObjectTest, GetDynamicFieldWalksBucketsAndChecksTheIndex)
 {
    SimObject* obj = make<SimObject>();
