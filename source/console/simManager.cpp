@@ -193,6 +193,9 @@ void releaseEventBlocks()
 }
 
 SimEvent* gEventQueue = nullptr;
+// The last queued event, null when the queue is empty: an event for a time not
+// before its time is appended without walking the queue.
+SimEvent* gEventQueueLast = nullptr;
 U32 gEventSequence = 1;
 SimTime gCurrentTime = 0;
 SimTime gTargetTime = 0;
@@ -204,6 +207,7 @@ SimEvent* unlinkEvents(Match match, bool firstOnly)
 {
    SimEvent* taken = nullptr;
    SimEvent** tail = &taken;
+   SimEvent* lastKept = nullptr;
    for (SimEvent** walk = &gEventQueue; *walk;)
    {
       SimEvent* event = *walk;
@@ -213,11 +217,16 @@ SimEvent* unlinkEvents(Match match, bool firstOnly)
          event->nextEvent = nullptr;
          *tail = event;
          tail = &event->nextEvent;
+         if (event == gEventQueueLast)
+            gEventQueueLast = lastKept;
          if (firstOnly)
             break;
       }
       else
+      {
+         lastKept = event;
          walk = &event->nextEvent;
+      }
    }
    return taken;
 }
@@ -504,6 +513,7 @@ void init()
       gTargetTime = 0;
       gEventSequence = 1;
       gEventQueue = nullptr;
+      gEventQueueLast = nullptr;
    }
 
    initDictionaries();
@@ -565,6 +575,7 @@ void shutdown()
       QueueGuard guard;
       pending = gEventQueue;
       gEventQueue = nullptr;
+      gEventQueueLast = nullptr;
    }
    destroyEvents(pending);
    releaseEventBlocks();
@@ -655,6 +666,8 @@ void advanceToTime(SimTime time)
    {
       SimEvent* event = gEventQueue;
       gEventQueue = event->nextEvent;
+      if (!gEventQueue)
+         gEventQueueLast = nullptr;
       event->nextEvent = nullptr;
       gCurrentTime = event->time;
       SimObject* destination = event->destObject;
@@ -693,10 +706,17 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
 
    // After every event of an earlier or equal time.
    SimEvent** walk = &gEventQueue;
-   while (*walk && (*walk)->time <= time)
-      walk = &(*walk)->nextEvent;
+   if (gEventQueueLast && gEventQueueLast->time <= time)
+      walk = &gEventQueueLast->nextEvent;
+   else
+   {
+      while (*walk && (*walk)->time <= time)
+         walk = &(*walk)->nextEvent;
+   }
    event->nextEvent = *walk;
    *walk = event;
+   if (!event->nextEvent)
+      gEventQueueLast = event;
    U32 sequence = event->sequenceCount;
    queueLock().unlock();
    return sequence;

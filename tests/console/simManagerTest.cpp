@@ -5,7 +5,9 @@
 #include "host/host.h"
 #include "simTestSupport.h"
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,56 @@ TEST_F(SimEvents, RunInTimeOrderWithEqualTimesInPostingOrder)
    EXPECT_EQ(gCalls[0].substr(0, 5), "past@");
    EXPECT_EQ(gCalls[1], "later@101");
    EXPECT_EQ(Sim::getCurrentTime(), 105u);
+}
+
+TEST_F(SimEvents, MixedPostsCancelsAndAdvancesKeepTheOrder)
+{
+   // Against a model: events run by time, equal times in posting order, whatever
+   // was cancelled (the last queued one included) or run before.
+   struct Pending
+   {
+      SimTime time;
+      U32 sequence;
+      std::string name;
+   };
+   std::vector<Pending> model;
+   std::vector<std::string> expected;
+   SimObject* target = Sim::getRootGroup();
+   std::mt19937 random(7);
+   SimTime now = 0;
+   for (U32 step = 0; step < 3000; step++)
+   {
+      const U32 choice = random() % 10;
+      if (choice < 6)
+      {
+         // Later, equal and earlier times than those queued.
+         SimTime time = now + random() % 40;
+         std::string name = "e" + std::to_string(step);
+         U32 sequence = Sim::postEvent(new RecordEvent(name), time, target);
+         model.push_back({time, sequence, name});
+      }
+      else if (choice < 8 && !model.empty())
+      {
+         // The last posted one half of the time, else any.
+         size_t index = random() % 2 ? model.size() - 1 : random() % model.size();
+         Sim::cancelEvent(model[index].sequence);
+         model.erase(model.begin() + std::ptrdiff_t(index));
+      }
+      else
+      {
+         now += random() % 15;
+         std::stable_sort(model.begin(), model.end(), [](const Pending& a, const Pending& b) { return a.time < b.time; });
+         while (!model.empty() && model.front().time <= now)
+         {
+            expected.push_back(model.front().name + "@" + std::to_string(model.front().time));
+            model.erase(model.begin());
+         }
+         Sim::advanceToTime(now);
+         ASSERT_EQ(gCalls, expected) << "step " << step;
+      }
+   }
+   for (const Pending& pending : model)
+      EXPECT_TRUE(Sim::isEventPending(pending.sequence));
 }
 
 TEST_F(SimEvents, QueriesAndCancellationBySequenceNumber)
