@@ -16,14 +16,22 @@ class SimDictionaryLock
 public:
    void lock()
    {
-      while (mHeld.exchange(true, std::memory_order_acquire))
-         while (mHeld.load(std::memory_order_relaxed))
-            std::this_thread::yield();
+      if (mHeld.exchange(true, std::memory_order_acquire))
+         waitAndLock();
    }
    void unlock() { mHeld.store(false, std::memory_order_release); }
 
 private:
    std::atomic<bool> mHeld{false};
+
+   // Kept out of line so that an uncontended lock costs its callers nothing more.
+   __attribute__((noinline)) void waitAndLock()
+   {
+      do
+         while (mHeld.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+      while (mHeld.exchange(true, std::memory_order_acquire));
+   }
 };
 
 /// Every registered object by id: 4096 buckets on the id's low 12 bits. Ids
