@@ -724,12 +724,12 @@ void SimObject::setStaticDataField(const AbstractClassRep::Field& fld, StringTab
    if (index >= 0 && index < fld.elementCount)
    {
       // The prepared text is copied out of whatever buffer the type used,
-      // so later use of the console's buffers cannot change it.
+      // so later use of the console's buffers cannot change it; texts longer
+      // than the scratch area are cut.
       FrameTemp<char> prepBuffer(FieldScratchSize);
       FrameTemp<char> copy(FieldScratchSize);
       ConsoleBaseType* type = ConsoleBaseType::getType(fld.type);
       const char* prepared = type ? type->prepData(value, &prepBuffer[0], FieldScratchSize) : value;
-      std::memset(&copy[0], 0, FieldScratchSize);
       strCopy(&copy[0], FieldScratchSize, prepared ? prepared : "");
       if (!fld.setDataFn || fld.setDataFn(this, &copy[0]))
          Con::setData(fld.type, base, index, &value, fld.table, fld.flags);

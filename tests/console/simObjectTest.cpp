@@ -49,7 +49,12 @@ public:
    ~SimFieldTestObject() override { gFieldTestDestroyed++; }
 
    // Negative scales are refused; reads answer with a prefix.
-   static bool setScale(ConsoleObject*, const char* data) { return data[0] != '-'; }
+   static inline std::string sLastScaleText;
+   static bool setScale(ConsoleObject*, const char* data)
+   {
+      sLastScaleText = data;
+      return data[0] != '-';
+   }
    static const char* getScale(ConsoleObject*, const char* data)
    {
       static std::string text;
@@ -559,6 +564,27 @@ TEST_F(SimObjectTest, StaticFieldsByName)
    obj->setModStaticFields(true);
    EXPECT_EQ(obj->mCount, 42);
    EXPECT_STREQ(obj->getDataField(intern("count"), nullptr), "42");
+}
+
+TEST_F(SimObjectTest, SetCallbacksGetTheTextCutToTheScratchArea)
+{
+   SimFieldTestObject* obj = make<SimFieldTestObject>();
+   const std::string longText = "2." + std::string(2998, '5');
+   struct Case
+   {
+      std::string value;
+      std::string seen;
+   };
+   // A long text after a short one, and a short one after a long one, so no
+   // byte of an earlier text shows through.
+   const Case cases[] = {{"0.5", "0.5"}, {longText, longText.substr(0, 2047)}, {"7", "7"}, {"", ""}};
+   for (const Case& c : cases)
+   {
+      obj->setDataField(intern("scale"), nullptr, c.value.c_str());
+      EXPECT_EQ(SimFieldTestObject::sLastScaleText, c.seen);
+   }
+   obj->setDataField(intern("scale"), nullptr, longText.c_str());
+   EXPECT_FLOAT_EQ(obj->mScale, 2.5555555f);
 }
 
 TEST_F(SimObjectTest, ValidatorRunsAfterEveryStaticWrite)
