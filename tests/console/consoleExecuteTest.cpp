@@ -21,6 +21,13 @@ ConsoleFunction(conExecTestSecond, const char*, 1, 2, "conExecTestSecond(text)")
    return result.c_str();
 }
 
+ConsoleMethod(SimObject, conExecTestThis, const char*, 2, 2, "obj.conExecTestThis()")
+{
+   static std::string result;
+   result = argv[1];
+   return result.c_str();
+}
+
 namespace {
 
 class ConsoleExecuteTest : public SimTest
@@ -76,4 +83,22 @@ TEST_F(ConsoleExecuteTest, MethodsByNameAlternateWithGlobalCalls)
    EXPECT_EQ(method(object, "conExecTestMethod", {"2"}), "method2");
    EXPECT_EQ(method(object, "conExecTestFirst", {"3"}), "");
    object->deleteObject();
+}
+
+TEST_F(ConsoleExecuteTest, MethodsReceiveTheObjectIdAsText)
+{
+   struct Case
+   {
+      SimObject* object;
+      const char* idText;
+   };
+   const Case cases[] = {
+      {Sim::getRootGroup(), "-1"},
+      {make<SimObject>(nullptr, nullptr, 5000), "5000"},
+      {make<SimObject>(nullptr, nullptr, 2147483647u), "2147483647"},
+      {make<SimObject>(nullptr, nullptr, 2147483648u), "-2147483648"},
+      {make<SimObject>(nullptr, nullptr, 4000000000u), "-294967296"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(method(c.object, "conExecTestThis"), c.idText) << c.idText;
 }
