@@ -125,6 +125,25 @@ void readNumbers(const char* text, S32& intValue, F32& floatValue)
    intValue = leadingInt(text);
 }
 
+// Writes "%d" of value; returns the terminator's place.
+char* formatInt(char* out, S32 value)
+{
+   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+   char digits[12];
+   U32 count = 0;
+   do
+   {
+      digits[count++] = char('0' + magnitude % 10);
+      magnitude /= 10;
+   } while (magnitude);
+   if (value < 0)
+      *out++ = '-';
+   while (count)
+      *out++ = digits[--count];
+   *out = 0;
+   return out;
+}
+
 // Float to integer, truncated toward zero; out-of-range values saturate and NaN
 // gives 0.
 S32 truncateToInt(F32 value)
@@ -291,7 +310,7 @@ bool appendVariableName(std::string& out, const char* name)
 // ---- Entries ------------------------------------------------------------------------
 
 VariableDictionary::Entry::Entry(StringTableEntry name)
-   : mName(name), mNext(nullptr), mType(TypeInternalString), mStringValue(sEmptyString), mIntValue(0),
+   : mName(name), mNext(nullptr), mType(TypeInternalString), mStringLength(0), mStringValue(sEmptyString), mIntValue(0),
      mFloatValue(0.0f), mBufferLen(0), mNumbersPending(false), mDataPtr(nullptr)
 {
 }
@@ -310,6 +329,7 @@ void VariableDictionary::Entry::freeStringBuffer()
    if (mStringValue != sEmptyString)
       memoryFree(mStringValue);
    mStringValue = sEmptyString;
+   mStringLength = 0;
    mBufferLen = 0;
 }
 
@@ -320,7 +340,7 @@ const char* VariableDictionary::Entry::getStringValue()
    if (mType == TypeInternalInt)
    {
       char* buffer = Con::getReturnBuffer(16);
-      std::snprintf(buffer, 16, "%d", mIntValue);
+      formatInt(buffer, mIntValue);
       return buffer;
    }
    if (mType == TypeInternalFloat)
@@ -373,17 +393,27 @@ void VariableDictionary::Entry::setStringValue(const char* value)
 {
    if (!value)
       value = "";
+   if (mType < 0)
+   {
+      const dsize_t length = std::strlen(value);
+      // A buffer of a multiple of 16 bytes holds every length below it.
+      if (length < mBufferLen)
+         copyText(value, U32(length));
+      else
+         assignText(value, length);
+   }
+   else
+      assignText(value, 0);
+}
+
+void VariableDictionary::Entry::assignText(const char* value, dsize_t length)
+{
    if (mType >= 0)
    {
       const char* argv[1] = {value};
       Con::setData(mType, mDataPtr, 0, argv, nullptr, 0);
       return;
    }
-   // The numbers are read from the text when first asked for.
-   dsize_t length = std::strlen(value);
-   mNumbersPending = true;
-   mType = TypeInternalString;
-
    U32 need = U32((length + 16) & ~dsize_t(15));
    if (mStringValue == sEmptyString)
    {
@@ -394,13 +424,17 @@ void VariableDictionary::Entry::setStringValue(const char* value)
    {
       // The value may be part of the old buffer: copy before releasing it.
       char* grown = static_cast<char*>(memoryAlloc(need));
-      std::memcpy(grown, value, length + 1);
+      std::memcpy(grown, value, length);
+      grown[length] = 0;
       memoryFree(mStringValue);
       mStringValue = grown;
       mBufferLen = need;
+      mStringLength = U32(length);
+      mNumbersPending = true;
+      mType = TypeInternalString;
       return;
    }
-   std::memmove(mStringValue, value, length + 1);
+   copyText(value, U32(length));
 }
 
 void VariableDictionary::Entry::setIntValue(S32 value)
@@ -408,7 +442,7 @@ void VariableDictionary::Entry::setIntValue(S32 value)
    if (mType >= 0)
    {
       char text[16];
-      std::snprintf(text, sizeof(text), "%d", value);
+      formatInt(text, value);
       const char* argv[1] = {text};
       Con::setData(mType, mDataPtr, 0, argv, nullptr, 0);
       return;
@@ -416,8 +450,9 @@ void VariableDictionary::Entry::setIntValue(S32 value)
    mIntValue = value;
    mFloatValue = F32(value);
    mNumbersPending = false;
-   freeStringBuffer();
    mType = TypeInternalInt;
+   if (mBufferLen)
+      freeStringBuffer();
 }
 
 void VariableDictionary::Entry::setFloatValue(F32 value)
@@ -433,8 +468,9 @@ void VariableDictionary::Entry::setFloatValue(F32 value)
    mFloatValue = value;
    mIntValue = truncateToInt(value);
    mNumbersPending = false;
-   freeStringBuffer();
    mType = TypeInternalFloat;
+   if (mBufferLen)
+      freeStringBuffer();
 }
 
 // ---- Dictionaries -------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "core/tVector.h"
 #include "platform/types.h"
 
+#include <cstring>
+
 class SimObject;
 class Namespace;
 class CodeBlock;
@@ -29,6 +31,9 @@ public:
       StringTableEntry mName;
       Entry* mNext;          ///< next entry of the bucket
       S32 mType;             ///< internal type, or the console type id of a bound variable
+      /// Length of the text in mStringValue (0 for the shared empty string).
+      /// Code that writes into mStringValue directly must set it too.
+      U32 mStringLength;
       char* mStringValue;    ///< heap buffer, or the shared empty string
       S32 mIntValue;
       F32 mFloatValue;
@@ -48,6 +53,9 @@ public:
       F32 getFloatValue();
 
       void setStringValue(const char* value);
+      /// setStringValue for a terminated text of length bytes, none of them
+      /// null (the text's length is known, so it is not measured).
+      void setStringValue(const char* value, U32 length);
       void setIntValue(S32 value);
       void setFloatValue(F32 value);
       /// Drops the text buffer (the entry then holds the shared empty string).
@@ -55,6 +63,19 @@ public:
 
    private:
       void readPendingNumbers();
+      /// setStringValue of text that is not null, for any entry.
+      void assignText(const char* value, dsize_t length);
+      /// The text fits the buffer of an unbound entry.
+      void copyText(const char* value, U32 length)
+      {
+         // The value may lie in the buffer itself.
+         std::memmove(mStringValue, value, length);
+         mStringValue[length] = 0;
+         mStringLength = length;
+         // The numbers are read from the text when first asked for.
+         mNumbersPending = true;
+         mType = TypeInternalString;
+      }
    };
 
    /// Bucket table, shared between a frame and the frames that refer to it.
@@ -115,6 +136,17 @@ public:
 private:
    void growTable();
 };
+
+// ---- Inline fast paths of the entries ------------------------------------------------
+
+inline void VariableDictionary::Entry::setStringValue(const char* value, U32 length)
+{
+   // A buffer of a multiple of 16 bytes holds every length below it.
+   if (value && mType < 0 && length < mBufferLen)
+      copyText(value, length);
+   else
+      assignText(value ? value : "", value ? length : 0);
+}
 
 /// The interpreter's state: the global variables and the call-frame stack.
 class ConsoleEvalState

@@ -234,26 +234,28 @@ char* formatWholeG(char* out, S64 value)
       digits = 100000;
       exponent++;
    }
-   // Six digits: d.ddddd without its trailing zeros, then e+XX.
-   U32 count = 6;
-   while (digits % 10 == 0)
-   {
-      digits /= 10;
-      count--;
-   }
-   char text[6] = {};
-   for (U32 i = count; i-- > 0;)
-   {
-      text[i] = char('0' + digits % 10);
-      digits /= 10;
-   }
-   *out++ = text[0];
-   if (count > 1)
-   {
-      *out++ = '.';
-      for (U32 i = 1; i < count; i++)
-         *out++ = text[i];
-   }
+   // Six digits as d.ddddd, its trailing zeros (and a bare point) dropped, then e+XX.
+   static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324"
+                                   "25262728293031323334353637383940414243444546474849"
+                                   "50515253545556575859606162636465666768697071727374"
+                                   "75767778798081828384858687888990919293949596979899";
+   const U32 first = digits / 100000;
+   const U32 fraction = digits - first * 100000;
+   const U32 high = fraction / 1000;
+   const U32 low = fraction - high * 1000;
+   const U32 middle = low / 10;
+   out[0] = char('0' + first);
+   out[1] = '.';
+   out[2] = Pairs[2 * high];
+   out[3] = Pairs[2 * high + 1];
+   out[4] = Pairs[2 * middle];
+   out[5] = Pairs[2 * middle + 1];
+   out[6] = char('0' + (low - middle * 10));
+   out += 7;
+   while (out[-1] == '0')
+      out--;
+   if (out[-1] == '.')
+      out--;
    *out++ = 'e';
    *out++ = '+';
    *out++ = char('0' + exponent / 10);

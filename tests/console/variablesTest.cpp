@@ -172,6 +172,48 @@ TEST_F(Variables, SettingFromOwnTextIsSafe)
    EXPECT_STREQ(entry->getStringValue(), "world");
 }
 
+TEST_F(Variables, KnownLengthTextsKeepTheirLength)
+{
+   // Texts given with their length, through every buffer case: a first
+   // buffer, reuse, growth, from the entry's own text, after a number.
+   VariableDictionary dictionary(&gEvalState);
+   VariableDictionary::Entry* entry = dictionary.add(name("%known"));
+   const std::string longText(100, 'L');
+   const std::string texts[] = {"short", "", "exactly15bytes!", "exactly16bytes!!", longText, "12.5x"};
+   for (const std::string& text : texts)
+   {
+      entry->setStringValue(text.c_str(), U32(text.size()));
+      EXPECT_EQ(entry->getStringValue(), text);
+      EXPECT_EQ(entry->mStringLength, text.size());
+      EXPECT_GT(entry->mBufferLen, text.size());
+      EXPECT_EQ(entry->mBufferLen % 16, 0u);
+   }
+   EXPECT_EQ(entry->getIntValue(), 12);
+   EXPECT_FLOAT_EQ(entry->getFloatValue(), 12.5f);
+
+   entry->setStringValue("hello world");
+   EXPECT_EQ(entry->mStringLength, 11u);
+   entry->setStringValue(entry->mStringValue + 6, 5);
+   EXPECT_STREQ(entry->getStringValue(), "world");
+   entry->setStringValue(entry->mStringValue, entry->mStringLength);
+   EXPECT_STREQ(entry->getStringValue(), "world");
+
+   entry->setIntValue(5);
+   EXPECT_EQ(entry->mStringLength, 0u);
+   entry->setStringValue(nullptr, 3);
+   EXPECT_STREQ(entry->getStringValue(), "");
+   EXPECT_EQ(entry->mStringLength, 0u);
+
+   // A bound variable takes the text through its type.
+   S32 number = 0;
+   Con::addVariable("$test::knownLength", TypeS32, &number);
+   VariableDictionary::Entry* bound = gEvalState.globalVars.lookup(name("$test::knownLength"));
+   ASSERT_NE(bound, nullptr);
+   bound->setStringValue("42", 2);
+   EXPECT_EQ(number, 42);
+   EXPECT_EQ(bound->mType, TypeS32);
+}
+
 TEST_F(Variables, ConsoleLevelAccess)
 {
    Con::setVariable("test::plain", "one");
