@@ -369,6 +369,29 @@ inline SimObject* findObjectCached(ObjectLookup& cache, const char* text)
    return fillObjectLookup(cache, text);
 }
 
+/// The last object found by id at SET_OBJECT, while the registry is unchanged.
+struct ObjectIdLookup
+{
+   U64 generation = ~U64(0);
+   U32 id = 0;
+   SimObject* object = nullptr;
+};
+ObjectIdLookup sSetObjectIdLookup;
+
+/// Sim::findObject of the id's text.
+inline SimObject* findObjectByIdCached(U32 id)
+{
+   ObjectIdLookup& cache = sSetObjectIdLookup;
+   const U64 generation = Sim::getRegistryGeneration();
+   if (cache.generation != generation || cache.id != id)
+   {
+      cache.object = Sim::findObject(SimObjectId(id));
+      cache.id = id;
+      cache.generation = generation;
+   }
+   return cache.object;
+}
+
 /// Gives a frame back to the general pool, emptied.
 void recycleFrame(VariableDictionary* frame)
 {
@@ -537,9 +560,13 @@ inline char* formatInt(char* out, S32 value)
    U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
    if (value < 0)
       *out++ = '-';
-   U32 count = 1;
-   for (U32 bound = 10; count < 10 && magnitude >= bound; bound *= 10)
-      count++;
+   // Digits from the bit length: 1233 / 4096 is just above log10(2).
+   static constexpr U32 PowersOfTen[10] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+   const U32 bits = 32 - U32(__builtin_clz(magnitude | 1));
+   U32 count = (bits * 1233) >> 12;
+   count += count < 10 && magnitude >= PowersOfTen[count];
+   count += count == 0;
    char* end = out + count;
    char* p = end;
    while (magnitude >= 100)
@@ -1556,13 +1583,25 @@ dispatch:
          FLOAT_PUSH(loadFloatValue(curVar));
          NEXT;
    L_OP_LOAD_VAR_STR:
-         if (numberWanted && curVar && curVar->mType == VariableDictionary::Entry::TypeInternalInt &&
-             opcodeOf(code[ip]) == OP_RETURN)
+         if (curVar && curVar->mType == VariableDictionary::Entry::TypeInternalInt)
          {
-            sHasNumberResult = true;
-            sNumberResultIsInt = true;
-            sNumberResult = F64(curVar->mIntValue);
-            goto done;
+            const U32 follower = opcodeOf(code[ip]);
+            if (numberWanted && follower == OP_RETURN)
+            {
+               sHasNumberResult = true;
+               sNumberResultIsInt = true;
+               sNumberResult = F64(curVar->mIntValue);
+               goto done;
+            }
+            if (follower == OP_SET_OBJECT && curVar->mIntValue >= 0)
+            {
+               // The object is selected by its id; the text it would be found
+               // by is read by nothing that follows.
+               curObject = findObjectByIdCached(U32(curVar->mIntValue));
+               gStringStack.setStringValue("", 0);
+               ip++;
+               NEXT;
+            }
          }
          loadVariableText(curVar);
          NEXT;
