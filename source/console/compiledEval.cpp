@@ -641,7 +641,7 @@ VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create)
 /// whenever script or native code may have run (and deleted some).
 struct VariableCache
 {
-   static const U32 Size = 8;
+   static const U32 Size = 16;
    StringTableEntry names[Size];
    VariableDictionary::Entry* entries[Size];
 
@@ -657,17 +657,24 @@ struct VariableCache
       }
    }
    /// Interned names lie a few words apart: a multiplicative hash spreads them.
-   static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 29; }
+   static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 28; }
+   /// A name whose slot another holds goes to the next slot.
+   static U32 nextSlot(U32 slot) { return (slot + 1) & (Size - 1); }
 };
 
 __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create,
                                                                        VariableCache& locals, VariableCache& globals)
 {
+   VariableCache& cache = name[0] == '$' ? globals : locals;
+   U32 slot = VariableCache::slotOf(name);
+   const U32 next = VariableCache::nextSlot(slot);
+   if (cache.names[next] == name)
+      return cache.entries[next];
    VariableDictionary::Entry* entry = selectVariable(name, create);
    if (entry)
    {
-      VariableCache& cache = name[0] == '$' ? globals : locals;
-      const U32 slot = VariableCache::slotOf(name);
+      if (cache.names[slot] && !cache.names[next])
+         slot = next;
       cache.names[slot] = name;
       cache.entries[slot] = entry;
       cache.used = true;
