@@ -201,32 +201,167 @@ SimTime gCurrentTime = 0;
 SimTime gTargetTime = 0;
 bool gRunning = false;
 
+// ---- Index of queued events by number ------------------------------------------------
+// Built when a search by number has walked a long queue, kept up to date while
+// the queue holds events and put aside when it empties, so that searches by
+// number stay short with many events queued and cost nothing with few. Open
+// addressing with linear probing, at most half full.
+const U32 IndexFromLength = 64;
+const U32 IndexMinimumBits = 7;
+
+struct EventIndex
+{
+   SimEvent** slots = nullptr;
+   U32 bits = 0;   // capacity 2^bits
+   U32 count = 0;
+   bool active = false;
+};
+EventIndex gIndex;
+
+inline U32 homeSlot(U32 sequence)
+{
+   return (sequence * 2654435769u) >> (32 - gIndex.bits);
+}
+
+SimEvent* indexFind(U32 sequence)
+{
+   const U32 mask = (1u << gIndex.bits) - 1;
+   for (U32 i = homeSlot(sequence);; i = (i + 1) & mask)
+   {
+      SimEvent* event = gIndex.slots[i];
+      if (!event || event->sequenceCount == sequence)
+         return event;
+   }
+}
+
+// False when the number is indexed already (the counter went all the way round
+// while an event waited) or there is no room: the index must not be used then.
+bool indexAdd(SimEvent* event)
+{
+   if ((gIndex.count + 1) * 2 > (1u << gIndex.bits))
+   {
+      const U32 oldBits = gIndex.bits;
+      SimEvent** oldSlots = gIndex.slots;
+      const U32 bits = oldBits ? oldBits + 1 : IndexMinimumBits;
+      if (bits > 31)
+         return false;
+      SimEvent** slots = static_cast<SimEvent**>(memoryAlloc(sizeof(SimEvent*) << bits));
+      if (!slots)
+         return false;
+      std::memset(slots, 0, sizeof(SimEvent*) << bits);
+      gIndex.slots = slots;
+      gIndex.bits = bits;
+      const U32 mask = (1u << bits) - 1;
+      for (U32 i = 0; oldBits && i < (1u << oldBits); i++)
+      {
+         if (SimEvent* moved = oldSlots[i])
+         {
+            U32 j = homeSlot(moved->sequenceCount);
+            while (slots[j])
+               j = (j + 1) & mask;
+            slots[j] = moved;
+         }
+      }
+      memoryFree(oldSlots);
+   }
+   const U32 mask = (1u << gIndex.bits) - 1;
+   U32 i = homeSlot(event->sequenceCount);
+   for (; gIndex.slots[i]; i = (i + 1) & mask)
+      if (gIndex.slots[i]->sequenceCount == event->sequenceCount)
+         return false;
+   gIndex.slots[i] = event;
+   gIndex.count++;
+   return true;
+}
+
+void indexRemove(SimEvent* event)
+{
+   const U32 mask = (1u << gIndex.bits) - 1;
+   U32 i = homeSlot(event->sequenceCount);
+   while (gIndex.slots[i] != event)
+      i = (i + 1) & mask;
+   // Moves back every later entry of the run that may not be left behind a gap.
+   for (U32 j = (i + 1) & mask; gIndex.slots[j]; j = (j + 1) & mask)
+   {
+      const U32 home = homeSlot(gIndex.slots[j]->sequenceCount);
+      const bool reachable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+      if (reachable)
+      {
+         gIndex.slots[i] = gIndex.slots[j];
+         i = j;
+      }
+   }
+   gIndex.slots[i] = nullptr;
+   gIndex.count--;
+}
+
+// Stops using the index; its table stays for the next time, emptied.
+void indexSetAside()
+{
+   if (gIndex.count)
+      std::memset(gIndex.slots, 0, sizeof(SimEvent*) << gIndex.bits);
+   gIndex.count = 0;
+   gIndex.active = false;
+}
+
+void indexBuild()
+{
+   gIndex.active = true;
+   for (SimEvent* event = gEventQueue; event; event = event->nextEvent)
+   {
+      if (!indexAdd(event))
+      {
+         indexSetAside();
+         return;
+      }
+   }
+}
+
+void indexRelease()
+{
+   indexSetAside();
+   memoryFree(gIndex.slots);
+   gIndex.slots = nullptr;
+   gIndex.bits = 0;
+}
+
+// Takes a queued event out of the queue and the index.
+void unlinkEvent(SimEvent* event)
+{
+   if (event->prevEvent)
+      event->prevEvent->nextEvent = event->nextEvent;
+   else
+      gEventQueue = event->nextEvent;
+   if (event->nextEvent)
+      event->nextEvent->prevEvent = event->prevEvent;
+   else
+      gEventQueueLast = event->prevEvent;
+   event->nextEvent = nullptr;
+   event->prevEvent = nullptr;
+   if (gIndex.active)
+   {
+      indexRemove(event);
+      if (!gEventQueue)
+         indexSetAside();
+   }
+}
+
 // Unlinks every queued event that matches and returns them as a list.
 template <class Match>
-SimEvent* unlinkEvents(Match match, bool firstOnly)
+SimEvent* unlinkEvents(Match match)
 {
    SimEvent* taken = nullptr;
    SimEvent** tail = &taken;
-   SimEvent* lastKept = nullptr;
-   for (SimEvent** walk = &gEventQueue; *walk;)
+   for (SimEvent* event = gEventQueue; event;)
    {
-      SimEvent* event = *walk;
+      SimEvent* next = event->nextEvent;
       if (match(event))
       {
-         *walk = event->nextEvent;
-         event->nextEvent = nullptr;
+         unlinkEvent(event);
          *tail = event;
          tail = &event->nextEvent;
-         if (event == gEventQueueLast)
-            gEventQueueLast = lastKept;
-         if (firstOnly)
-            break;
       }
-      else
-      {
-         lastKept = event;
-         walk = &event->nextEvent;
-      }
+      event = next;
    }
    return taken;
 }
@@ -243,10 +378,16 @@ void destroyEvents(SimEvent* list)
 
 SimEvent* findEvent(U32 sequenceCount)
 {
-   for (SimEvent* walk = gEventQueue; walk; walk = walk->nextEvent)
+   if (gIndex.active)
+      return indexFind(sequenceCount);
+   U32 steps = 0;
+   SimEvent* found = nullptr;
+   for (SimEvent* walk = gEventQueue; walk && !found; walk = walk->nextEvent, steps++)
       if (walk->sequenceCount == sequenceCount)
-         return walk;
-   return nullptr;
+         found = walk;
+   if (steps >= IndexFromLength)
+      indexBuild();
+   return found;
 }
 
 // ---- Named roots ------------------------------------------------------------------
@@ -576,6 +717,7 @@ void shutdown()
       pending = gEventQueue;
       gEventQueue = nullptr;
       gEventQueueLast = nullptr;
+      indexRelease();
    }
    destroyEvents(pending);
    releaseEventBlocks();
@@ -665,10 +807,7 @@ void advanceToTime(SimTime time)
    while (gEventQueue && gEventQueue->time <= time)
    {
       SimEvent* event = gEventQueue;
-      gEventQueue = event->nextEvent;
-      if (!gEventQueue)
-         gEventQueueLast = nullptr;
-      event->nextEvent = nullptr;
+      unlinkEvent(event);
       gCurrentTime = event->time;
       SimObject* destination = event->destObject;
       if (!(destination->getFlags() & SimObject::FlagDeleted))
@@ -705,18 +844,24 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
       gEventSequence = 1;  // 0 is never an event's number
 
    // After every event of an earlier or equal time.
-   SimEvent** walk = &gEventQueue;
+   SimEvent* prev = nullptr;
    if (gEventQueueLast && gEventQueueLast->time <= time)
-      walk = &gEventQueueLast->nextEvent;
+      prev = gEventQueueLast;
    else
    {
-      while (*walk && (*walk)->time <= time)
-         walk = &(*walk)->nextEvent;
+      for (SimEvent* walk = gEventQueue; walk && walk->time <= time; walk = walk->nextEvent)
+         prev = walk;
    }
-   event->nextEvent = *walk;
-   *walk = event;
-   if (!event->nextEvent)
+   SimEvent*& link = prev ? prev->nextEvent : gEventQueue;
+   event->prevEvent = prev;
+   event->nextEvent = link;
+   link = event;
+   if (event->nextEvent)
+      event->nextEvent->prevEvent = event;
+   else
       gEventQueueLast = event;
+   if (gIndex.active && !indexAdd(event))
+      indexSetAside();
    U32 sequence = event->sequenceCount;
    queueLock().unlock();
    return sequence;
@@ -733,9 +878,11 @@ void cancelEvent(U32 sequenceCount)
    SimEvent* taken;
    {
       QueueGuard guard;
-      taken = unlinkEvents([sequenceCount](SimEvent* e) { return e->sequenceCount == sequenceCount; }, true);
+      taken = sequenceCount ? findEvent(sequenceCount) : nullptr;
+      if (taken)
+         unlinkEvent(taken);
    }
-   destroyEvents(taken);
+   delete taken;
 }
 
 void cancelPendingEvents(SimObject* object)
@@ -743,7 +890,7 @@ void cancelPendingEvents(SimObject* object)
    SimEvent* taken;
    {
       QueueGuard guard;
-      taken = unlinkEvents([object](SimEvent* e) { return e->destObject == object; }, false);
+      taken = unlinkEvents([object](SimEvent* e) { return e->destObject == object; });
    }
    destroyEvents(taken);
 }

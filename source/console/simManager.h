@@ -17,7 +17,9 @@ class ThreadCall;
 class SimEvent
 {
 public:
+   /// Neighbours in the queue (time order), null at its ends and outside it.
    SimEvent* nextEvent = nullptr;
+   SimEvent* prevEvent = nullptr;
    /// Simulated time when the event was posted.
    SimTime startTime = 0;
    /// Absolute simulated time at which the event runs.

@@ -171,51 +171,76 @@ TEST_F(SimEvents, RunInTimeOrderWithEqualTimesInPostingOrder)
 TEST_F(SimEvents, MixedPostsCancelsAndAdvancesKeepTheOrder)
 {
    // Against a model: events run by time, equal times in posting order, whatever
-   // was cancelled (the last queued one included) or run before.
+   // was cancelled (the last queued one included) or run before; queries by
+   // number see exactly the queued events. Few and many events queued at once.
    struct Pending
    {
       SimTime time;
       U32 sequence;
       std::string name;
    };
-   std::vector<Pending> model;
-   std::vector<std::string> expected;
-   SimObject* target = Sim::getRootGroup();
-   std::mt19937 random(7);
-   SimTime now = 0;
-   for (U32 step = 0; step < 3000; step++)
+   const SimTime spreads[] = {40, 600};
+   for (SimTime spread : spreads)
    {
-      const U32 choice = random() % 10;
-      if (choice < 6)
+      SCOPED_TRACE(spread);
+      std::vector<Pending> model;
+      std::vector<std::string> expected;
+      std::vector<U32> gone;
+      gCalls.clear();
+      SimObject* target = Sim::getRootGroup();
+      std::mt19937 random(7);
+      SimTime now = Sim::getCurrentTime();
+      for (U32 step = 0; step < 4000; step++)
       {
-         // Later, equal and earlier times than those queued.
-         SimTime time = now + random() % 40;
-         std::string name = "e" + std::to_string(step);
-         U32 sequence = Sim::postEvent(new RecordEvent(name), time, target);
-         model.push_back({time, sequence, name});
-      }
-      else if (choice < 8 && !model.empty())
-      {
-         // The last posted one half of the time, else any.
-         size_t index = random() % 2 ? model.size() - 1 : random() % model.size();
-         Sim::cancelEvent(model[index].sequence);
-         model.erase(model.begin() + std::ptrdiff_t(index));
-      }
-      else
-      {
-         now += random() % 15;
-         std::stable_sort(model.begin(), model.end(), [](const Pending& a, const Pending& b) { return a.time < b.time; });
-         while (!model.empty() && model.front().time <= now)
+         const U32 choice = random() % 10;
+         if (choice < 6)
          {
-            expected.push_back(model.front().name + "@" + std::to_string(model.front().time));
-            model.erase(model.begin());
+            // Later, equal and earlier times than those queued.
+            SimTime time = now + random() % spread;
+            std::string name = "e" + std::to_string(step);
+            U32 sequence = Sim::postEvent(new RecordEvent(name), time, target);
+            model.push_back({time, sequence, name});
          }
-         Sim::advanceToTime(now);
-         ASSERT_EQ(gCalls, expected) << "step " << step;
+         else if (choice < 8 && !model.empty())
+         {
+            // The last posted one half of the time, else any.
+            size_t index = random() % 2 ? model.size() - 1 : random() % model.size();
+            Sim::cancelEvent(model[index].sequence);
+            gone.push_back(model[index].sequence);
+            model.erase(model.begin() + std::ptrdiff_t(index));
+         }
+         else
+         {
+            now += random() % 15;
+            std::stable_sort(model.begin(), model.end(),
+                             [](const Pending& a, const Pending& b) { return a.time < b.time; });
+            while (!model.empty() && model.front().time <= now)
+            {
+               expected.push_back(model.front().name + "@" + std::to_string(model.front().time));
+               gone.push_back(model.front().sequence);
+               model.erase(model.begin());
+            }
+            Sim::advanceToTime(now);
+            ASSERT_EQ(gCalls, expected) << "step " << step;
+         }
+         if (!model.empty())
+         {
+            const Pending& some = model[random() % model.size()];
+            ASSERT_TRUE(Sim::isEventPending(some.sequence)) << "step " << step;
+            ASSERT_EQ(Sim::getEventTimeLeft(some.sequence), S32(some.time - now)) << "step " << step;
+         }
+         if (!gone.empty())
+            ASSERT_FALSE(Sim::isEventPending(gone[random() % gone.size()])) << "step " << step;
       }
+      for (const Pending& pending : model)
+         EXPECT_TRUE(Sim::isEventPending(pending.sequence));
+      // Whatever is left runs in order when time moves past it.
+      std::stable_sort(model.begin(), model.end(), [](const Pending& a, const Pending& b) { return a.time < b.time; });
+      for (const Pending& pending : model)
+         expected.push_back(pending.name + "@" + std::to_string(pending.time));
+      Sim::advanceToTime(now + spread);
+      EXPECT_EQ(gCalls, expected);
    }
-   for (const Pending& pending : model)
-      EXPECT_TRUE(Sim::isEventPending(pending.sequence));
 }
 
 TEST_F(SimEvents, QueriesAndCancellationBySequenceNumber)
