@@ -179,13 +179,14 @@ private:
 
 inline bool StringStack::setStringValue(const char* text, U32 length)
 {
-   char* dest = mBuffer + mStart;
-   if (text && text != dest && U64(mStart) + length + 2 <= mBufferSize)
+   const U32 start = mStart;
+   char* dest = mBuffer + start;
+   if (text && text != dest && U64(start) + length + 2 <= mBufferSize)
    {
+      mLen = length;
       // The buffer never moves, so text inside it stays valid; it may overlap.
       std::memmove(dest, text, length);
       dest[length] = 0;
-      mLen = length;
       return true;
    }
    return setStringSlow(text, length);
@@ -228,14 +229,19 @@ inline bool StringStack::advance()
 
 inline bool StringStack::advanceChar(char c)
 {
-   if (mStartStackSize == MaxStackDepth || !validateBufferSize(U64(mStart) + mLen + 2))
+   // Members are read before the byte stores, which could alias them.
+   const U32 depth = mStartStackSize;
+   const U32 start = mStart;
+   const U32 length = mLen;
+   if (depth == MaxStackDepth || !validateBufferSize(U64(start) + length + 2))
       return false;
-   mStartStack[mStartStackSize++] = {mStart, mLen};
-   mStart += mLen;
-   mBuffer[mStart] = c;
-   mBuffer[mStart + 1] = 0;
-   mStart += 1;
+   mStartStack[depth] = {start, length};
+   mStartStackSize = depth + 1;
+   mStart = start + length + 1;
    mLen = 0;
+   char* end = mBuffer + start + length;
+   end[0] = c;
+   end[1] = 0;
    return true;
 }
 
@@ -263,14 +269,17 @@ inline bool StringStack::rewindTerminate()
 
 inline bool StringStack::pushFrame()
 {
-   if (mFrameDepth == MaxStackDepth || mStartStackSize == MaxStackDepth ||
-       !validateBufferSize(U64(mStart) + FrameResultSize + 1))
+   const U32 depth = mStartStackSize;
+   const U32 start = mStart;
+   if (mFrameDepth == MaxStackDepth || depth == MaxStackDepth ||
+       !validateBufferSize(U64(start) + FrameResultSize + 1))
       return false;
-   mFrameStack[mFrameDepth++] = mStartStackSize;
-   mStartStack[mStartStackSize++] = {mStart, FrameMark};
-   mStart += FrameResultSize;
-   mBuffer[mStart] = 0;
+   mFrameStack[mFrameDepth++] = depth;
+   mStartStack[depth] = {start, FrameMark};
+   mStartStackSize = depth + 1;
+   mStart = start + FrameResultSize;
    mLen = 0;
+   mBuffer[start + FrameResultSize] = 0;
    return true;
 }
 
