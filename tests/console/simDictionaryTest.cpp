@@ -2,8 +2,10 @@
 #include "console/simDictionary.h"
 #include "core/stringTable.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -160,3 +162,40 @@ TEST_F(SimDictionaryTest, GroupDictionaryMakesItsTableOnFirstName)
 }
 
 }  // namespace
+
+TEST_F(SimDictionaryTest, LookupsFromOtherThreadsSeeWholeChains)
+{
+   // Other threads look objects up while the main thread inserts and removes:
+   // every lookup finds the fixed object or nothing for the moving one, and
+   // the lock is taken in turn many times over.
+   SimIdDictionary dict;
+   auto fixed = withId(7000);
+   auto moving = withId(7000 + SimIdDictionary::TableSize);
+   dict.insert(fixed.get());
+
+   std::atomic<bool> stop{false};
+   std::atomic<U32> wrong{0};
+   std::vector<std::thread> readers;
+   for (U32 t = 0; t < 3; t++)
+      readers.emplace_back([&]() {
+         while (!stop.load())
+         {
+            if (dict.find(7000) != fixed.get())
+               wrong++;
+            SimObject* found = dict.find(7000 + SimIdDictionary::TableSize);
+            if (found && found != moving.get())
+               wrong++;
+         }
+      });
+   for (U32 i = 0; i < 20000; i++)
+   {
+      dict.insert(moving.get());
+      dict.remove(moving.get());
+   }
+   stop = true;
+   for (std::thread& reader : readers)
+      reader.join();
+   EXPECT_EQ(wrong.load(), 0u);
+   EXPECT_EQ(dict.find(7000), fixed.get());
+   EXPECT_EQ(dict.find(7000 + SimIdDictionary::TableSize), nullptr);
+}
