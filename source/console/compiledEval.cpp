@@ -483,11 +483,7 @@ VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry fun
          if (Con::gWarnUndefinedVariables)
             frame->reset();
          else if (params && kept.params[slot].known)
-         {
-            for (U32 i = 0; i < paramCount; i++)
-               params->entries[i] = kept.params[slot].entries[i];
-            params->known = true;
-         }
+            *params = kept.params[slot];  // a fixed-size copy, cheaper than a counted one
       }
    }
    if (!frame)
@@ -540,11 +536,10 @@ void popCallFrame(VariableDictionary* frame, const CodeWord* function, const Par
    }
    else
       blankVariables(frame);
-   ParamEntries& keptParams = kept.params[slot];
-   keptParams.known = params && params->known;
-   if (keptParams.known)
-      for (U32 i = 0; i < paramCount; i++)
-         keptParams.entries[i] = params->entries[i];
+   if (params && params->known)
+      kept.params[slot] = *params;
+   else
+      kept.params[slot].known = false;
 }
 
 // ---- Number texts -------------------------------------------------------------------------
@@ -645,51 +640,70 @@ struct VariableCache
    StringTableEntry names[Size];
    VariableDictionary::Entry* entries[Size];
 
-   bool used = false;  ///< something was cached since the last clear
-
    VariableCache() { std::memset(names, 0, sizeof(names)); }
-   void clear()
+   struct NoClear
    {
-      if (used)
-      {
-         std::memset(names, 0, sizeof(names));
-         used = false;
-      }
-   }
+   };
+   explicit VariableCache(NoClear) {}
    /// Interned names lie a few words apart: a multiplicative hash spreads them.
    static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 28; }
    /// A name whose slot another holds goes to the next slot.
    static U32 nextSlot(U32 slot) { return (slot + 1) & (Size - 1); }
 };
 
-__attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create,
-                                                                       VariableCache& locals, VariableCache& globals)
+/// The cache of globals, emptied whenever script or native code may have run:
+/// a mask of the slots filled since, so emptying it is one store.
+struct GlobalVariableCache : VariableCache
 {
-   VariableCache& cache = name[0] == '$' ? globals : locals;
+   U32 filled = 0;
+
+   GlobalVariableCache() : VariableCache(NoClear()) {}
+   void clear() { filled = 0; }
+   bool holds(U32 slot, StringTableEntry name) const { return (filled >> slot & 1) && names[slot] == name; }
+};
+
+__attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create,
+                                                                       VariableCache& locals,
+                                                                       GlobalVariableCache& globals)
+{
    U32 slot = VariableCache::slotOf(name);
    const U32 next = VariableCache::nextSlot(slot);
-   if (cache.names[next] == name)
-      return cache.entries[next];
+   if (name[0] == '$')
+   {
+      if (globals.holds(next, name))
+         return globals.entries[next];
+      VariableDictionary::Entry* entry = selectVariable(name, create);
+      if (entry)
+      {
+         if ((globals.filled >> slot & 1) && !(globals.filled >> next & 1))
+            slot = next;
+         globals.names[slot] = name;
+         globals.entries[slot] = entry;
+         globals.filled |= 1u << slot;
+      }
+      return entry;
+   }
+   if (locals.names[next] == name)
+      return locals.entries[next];
    VariableDictionary::Entry* entry = selectVariable(name, create);
    if (entry)
    {
-      if (cache.names[slot] && !cache.names[next])
+      if (locals.names[slot] && !locals.names[next])
          slot = next;
-      cache.names[slot] = name;
-      cache.entries[slot] = entry;
-      cache.used = true;
+      locals.names[slot] = name;
+      locals.entries[slot] = entry;
    }
    return entry;
 }
 
 /// A local name is never a global one, so a hit in either cache is the answer.
 inline VariableDictionary::Entry* findVariable(StringTableEntry name, bool create, VariableCache& locals,
-                                               VariableCache& globals)
+                                               GlobalVariableCache& globals)
 {
    const U32 slot = VariableCache::slotOf(name);
    if (locals.names[slot] == name)
       return locals.entries[slot];
-   if (globals.names[slot] == name)
+   if (globals.holds(slot, name))
       return globals.entries[slot];
    return findVariableSlow(name, create, locals, globals);
 }
@@ -1030,7 +1044,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    U32 itop = sIntTop;
    U32 ftop = sFloatTop;
 #define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop)
-   VariableCache globalCache;
+   GlobalVariableCache globalCache;
    // A method call's this-object and the one to restore after it.
    ThisLink callThis;
    SimObject* prevThis = nullptr;
@@ -2136,7 +2150,10 @@ done:
       sUnwinding = false;
 
    const char* result = gStringStack.getStringValue();
-   decRefCount();
+   if (mRefCount > 1)
+      mRefCount--;
+   else
+      decRefCount();
    return result;
 }
 
