@@ -40,9 +40,27 @@ char* copyToReturn(const char* text, dsize_t length)
    return result;
 }
 
-inline bool isDelimiter(char c, const char* delimiters)
+// Marks the bytes of a delimiter list, so that a text is scanned without
+// searching the list for every byte.
+struct DelimiterSet
 {
-   return c != 0 && std::strchr(delimiters, c) != nullptr;
+   bool marked[256];
+   constexpr explicit DelimiterSet(const char* delimiters) : marked()
+   {
+      for (; *delimiters; delimiters++)
+         marked[U8(*delimiters)] = true;
+   }
+   bool operator()(char c) const { return marked[U8(c)]; }
+};
+
+constexpr DelimiterSet WordSet(WordDelimiters);
+constexpr DelimiterSet FieldSet(FieldDelimiters);
+constexpr DelimiterSet RecordSet(RecordDelimiters);
+
+/// The set of one of the three delimiter lists above.
+const DelimiterSet& delimiterSetOf(const char* delimiters)
+{
+   return delimiters == WordDelimiters ? WordSet : delimiters == FieldDelimiters ? FieldSet : RecordSet;
 }
 
 // Start of unit index, or null when the text runs out first (a unit with no
@@ -81,12 +99,12 @@ U32 countUnits(const char* text, const char* delimiters)
 {
    if (*text == 0)
       return 0;
+   const DelimiterSet& isDelimiter = delimiterSetOf(delimiters);
    U32 count = 0;
    const char* c = text;
    for (; *c; c++)
-      if (isDelimiter(*c, delimiters))
-         count++;
-   if (!isDelimiter(c[-1], delimiters))
+      count += isDelimiter(*c);
+   if (!isDelimiter(c[-1]))
       count++;
    return count;
 }

@@ -166,6 +166,8 @@ TEST_F(StringFunctions, CountUnits)
       {{"getWordCount", " a"}, "2"},
       {{"getWordCount", "a  b"}, "3"},
       {{"getWordCount", " "}, "1"},
+      {{"getWordCount", "a\tb\nc"}, "3"},
+      {{"getWordCount", "\xe9 \xff\x80"}, "2"},
       {{"getFieldCount", "a b\tc"}, "2"},
       {{"getFieldCount", "a\t\nb"}, "3"},
       {{"getRecordCount", "a\tb\nc\n"}, "2"},
