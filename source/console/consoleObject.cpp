@@ -261,9 +261,21 @@ ConsoleObject* ConsoleObject::create(const char* className)
 {
    if (!className)
       return nullptr;
+   // The class found last is tried first; it is still the first of its name
+   // while no representative has joined the list since.
+   thread_local AbstractClassRep* lastFound = nullptr;
+   thread_local AbstractClassRep* listHead = nullptr;
+   if (lastFound && listHead == gClassList && std::strcmp(lastFound->getClassName(), className) == 0)
+      return lastFound->create();
    for (AbstractClassRep* walk = gClassList; walk; walk = walk->getNextClass())
+   {
       if (std::strcmp(walk->getClassName(), className) == 0)
+      {
+         lastFound = walk;
+         listHead = gClassList;
          return walk->create();
+      }
+   }
    return nullptr;
 }
 

@@ -494,7 +494,22 @@ void SimObject::operator delete(void* ptr, dsize_t size)
 
 void SimObject::updateIdString()
 {
-   std::snprintf(mIdString, sizeof(mIdString), "%d", S32(mId));
+   // "%d" of the id read as a signed number.
+   const S32 value = S32(mId);
+   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+   char digits[10];
+   U32 count = 0;
+   do
+   {
+      digits[count++] = char('0' + magnitude % 10);
+      magnitude /= 10;
+   } while (magnitude);
+   char* out = mIdString;
+   if (value < 0)
+      *out++ = '-';
+   while (count)
+      *out++ = digits[--count];
+   *out = 0;
 }
 
 void SimObject::initPersistFields()

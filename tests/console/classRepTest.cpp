@@ -139,6 +139,16 @@ TEST_F(ClassReps, CreateByNameIsCaseSensitive)
    EXPECT_NE(dynamic_cast<RepTestDerived*>(obj), nullptr);
    delete obj;
 
+   // Asked again, and after other names, the same class answers.
+   for (const char* name : {"RepTestBase", "RepTestDerived", "RepTestDerived", "RepTestBase"})
+   {
+      ConsoleObject* again = ConsoleObject::create(name);
+      ASSERT_NE(again, nullptr);
+      EXPECT_STREQ(again->getClassName(), name);
+      delete again;
+   }
+   EXPECT_EQ(ConsoleObject::create("RepTestDerive"), nullptr);
+   EXPECT_EQ(ConsoleObject::create("RepTestDerivedX"), nullptr);
    EXPECT_EQ(ConsoleObject::create("reptestderived"), nullptr);
    EXPECT_EQ(ConsoleObject::create("NoSuchClass"), nullptr);
    EXPECT_EQ(ConsoleObject::create(""), nullptr);

@@ -248,6 +248,27 @@ TEST_F(SimObjectTest, IdsComeFromTheCounterOrTheCaller)
    EXPECT_EQ(d->getId(), 50003u);
 }
 
+TEST_F(SimObjectTest, IdTextReadsTheIdAsSigned)
+{
+   struct Case
+   {
+      SimObjectId id;
+      const char* text;
+   };
+   const Case cases[] = {{0, "0"},           {9, "9"},
+                         {10, "10"},         {1027, "1027"},
+                         {999999, "999999"}, {2147483647u, "2147483647"},
+                         {2147483648u, "-2147483648"}, {4294967295u, "-1"},
+                         {4000000000u, "-294967296"}};
+   SimObject obj;
+   EXPECT_STREQ(obj.getIdString(), "0");
+   for (const Case& c : cases)
+   {
+      obj.setId(c.id);
+      EXPECT_STREQ(obj.getIdString(), c.text);
+   }
+}
+
 TEST_F(SimObjectTest, NewestObjectOfAnIdIsFoundFirst)
 {
    SimObject* older = make<SimObject>();
