@@ -325,7 +325,143 @@ void indexRelease()
    gIndex.bits = 0;
 }
 
-// Takes a queued event out of the queue and the index.
+// ---- Queued events by destination ------------------------------------------------------
+// How many queued events each destination has, kept on the same terms as the
+// index (built when a deletion has walked a long queue, put aside when the queue
+// empties), so that deleting an object with nothing queued skips the walk.
+struct DestinationCount
+{
+   SimObject* object;
+   U32 count;
+};
+
+struct DestinationCounts
+{
+   DestinationCount* slots = nullptr;
+   U32 bits = 0;   // capacity 2^bits
+   U32 used = 0;
+   bool active = false;
+};
+DestinationCounts gDestinations;
+
+inline U32 destinationSlot(const SimObject* object)
+{
+   const U64 key = U64(reinterpret_cast<uintptr_t>(object));
+   return U32((key * 0x9E3779B97F4A7C15ull) >> (64 - gDestinations.bits));
+}
+
+// The object's count of queued events, null when it has none.
+const U32* destinationFind(const SimObject* object)
+{
+   const U32 mask = (1u << gDestinations.bits) - 1;
+   for (U32 i = destinationSlot(object);; i = (i + 1) & mask)
+   {
+      const DestinationCount& slot = gDestinations.slots[i];
+      if (!slot.object)
+         return nullptr;
+      if (slot.object == object)
+         return &slot.count;
+   }
+}
+
+// False when there is no room: the counts must not be used then.
+bool destinationAdd(SimObject* object)
+{
+   if ((gDestinations.used + 1) * 2 > (1u << gDestinations.bits))
+   {
+      const U32 oldBits = gDestinations.bits;
+      DestinationCount* oldSlots = gDestinations.slots;
+      const U32 bits = oldBits ? oldBits + 1 : IndexMinimumBits;
+      if (bits > 31)
+         return false;
+      auto* slots = static_cast<DestinationCount*>(memoryAlloc(sizeof(DestinationCount) << bits));
+      if (!slots)
+         return false;
+      std::memset(slots, 0, sizeof(DestinationCount) << bits);
+      gDestinations.slots = slots;
+      gDestinations.bits = bits;
+      const U32 mask = (1u << bits) - 1;
+      for (U32 i = 0; oldBits && i < (1u << oldBits); i++)
+      {
+         if (oldSlots[i].object)
+         {
+            U32 j = destinationSlot(oldSlots[i].object);
+            while (slots[j].object)
+               j = (j + 1) & mask;
+            slots[j] = oldSlots[i];
+         }
+      }
+      memoryFree(oldSlots);
+   }
+   const U32 mask = (1u << gDestinations.bits) - 1;
+   U32 i = destinationSlot(object);
+   for (; gDestinations.slots[i].object; i = (i + 1) & mask)
+   {
+      if (gDestinations.slots[i].object == object)
+      {
+         gDestinations.slots[i].count++;
+         return true;
+      }
+   }
+   gDestinations.slots[i] = {object, 1};
+   gDestinations.used++;
+   return true;
+}
+
+void destinationRemove(const SimObject* object)
+{
+   const U32 mask = (1u << gDestinations.bits) - 1;
+   U32 i = destinationSlot(object);
+   while (gDestinations.slots[i].object != object)
+      i = (i + 1) & mask;
+   if (--gDestinations.slots[i].count)
+      return;
+   // Moves back every later entry of the run that may not be left behind a gap.
+   for (U32 j = (i + 1) & mask; gDestinations.slots[j].object; j = (j + 1) & mask)
+   {
+      const U32 home = destinationSlot(gDestinations.slots[j].object);
+      const bool reachable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+      if (reachable)
+      {
+         gDestinations.slots[i] = gDestinations.slots[j];
+         i = j;
+      }
+   }
+   gDestinations.slots[i] = {nullptr, 0};
+   gDestinations.used--;
+}
+
+// Stops using the counts; their table stays for the next time, emptied.
+void destinationsSetAside()
+{
+   if (gDestinations.used)
+      std::memset(gDestinations.slots, 0, sizeof(DestinationCount) << gDestinations.bits);
+   gDestinations.used = 0;
+   gDestinations.active = false;
+}
+
+void destinationsBuild()
+{
+   gDestinations.active = true;
+   for (SimEvent* event = gEventQueue; event; event = event->nextEvent)
+   {
+      if (!destinationAdd(event->destObject))
+      {
+         destinationsSetAside();
+         return;
+      }
+   }
+}
+
+void destinationsRelease()
+{
+   destinationsSetAside();
+   memoryFree(gDestinations.slots);
+   gDestinations.slots = nullptr;
+   gDestinations.bits = 0;
+}
+
+// Takes a queued event out of the queue, the index and the counts.
 void unlinkEvent(SimEvent* event)
 {
    if (event->prevEvent)
@@ -344,25 +480,43 @@ void unlinkEvent(SimEvent* event)
       if (!gEventQueue)
          indexSetAside();
    }
+   if (gDestinations.active)
+   {
+      destinationRemove(event->destObject);
+      if (!gEventQueue)
+         destinationsSetAside();
+   }
 }
 
-// Unlinks every queued event that matches and returns them as a list.
-template <class Match>
-SimEvent* unlinkEvents(Match match)
+// Unlinks the queued events of object and returns them as a list.
+SimEvent* unlinkEventsOf(const SimObject* object)
 {
+   // Known counts end the walk at the object's last event, or spare it.
+   U32 remaining = U32_MAX;
+   if (gDestinations.active)
+   {
+      const U32* count = destinationFind(object);
+      if (!count)
+         return nullptr;
+      remaining = *count;
+   }
    SimEvent* taken = nullptr;
    SimEvent** tail = &taken;
-   for (SimEvent* event = gEventQueue; event;)
+   U32 steps = 0;
+   for (SimEvent* event = gEventQueue; event && remaining; steps++)
    {
       SimEvent* next = event->nextEvent;
-      if (match(event))
+      if (event->destObject == object)
       {
          unlinkEvent(event);
          *tail = event;
          tail = &event->nextEvent;
+         remaining--;
       }
       event = next;
    }
+   if (steps >= IndexFromLength && !gDestinations.active && gEventQueue)
+      destinationsBuild();
    return taken;
 }
 
@@ -718,6 +872,7 @@ void shutdown()
       gEventQueue = nullptr;
       gEventQueueLast = nullptr;
       indexRelease();
+      destinationsRelease();
    }
    destroyEvents(pending);
    releaseEventBlocks();
@@ -862,6 +1017,8 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
       gEventQueueLast = event;
    if (gIndex.active && !indexAdd(event))
       indexSetAside();
+   if (gDestinations.active && !destinationAdd(destination))
+      destinationsSetAside();
    U32 sequence = event->sequenceCount;
    queueLock().unlock();
    return sequence;
@@ -890,7 +1047,7 @@ void cancelPendingEvents(SimObject* object)
    SimEvent* taken;
    {
       QueueGuard guard;
-      taken = unlinkEvents([object](SimEvent* e) { return e->destObject == object; });
+      taken = unlinkEventsOf(object);
    }
    destroyEvents(taken);
 }

@@ -171,13 +171,15 @@ TEST_F(SimEvents, RunInTimeOrderWithEqualTimesInPostingOrder)
 TEST_F(SimEvents, MixedPostsCancelsAndAdvancesKeepTheOrder)
 {
    // Against a model: events run by time, equal times in posting order, whatever
-   // was cancelled (the last queued one included) or run before; queries by
-   // number see exactly the queued events. Few and many events queued at once.
+   // was cancelled (the last queued one included), run before or addressed to a
+   // deleted object never runs; queries by number see exactly the queued events.
+   // Few and many events queued at once.
    struct Pending
    {
       SimTime time;
       U32 sequence;
       std::string name;
+      SimObject* target;
    };
    const SimTime spreads[] = {40, 600};
    for (SimTime spread : spreads)
@@ -187,7 +189,9 @@ TEST_F(SimEvents, MixedPostsCancelsAndAdvancesKeepTheOrder)
       std::vector<std::string> expected;
       std::vector<U32> gone;
       gCalls.clear();
-      SimObject* target = Sim::getRootGroup();
+      std::vector<SimObject*> targets = {Sim::getRootGroup()};
+      for (U32 i = 0; i < 60; i++)
+         targets.push_back(make<SimObject>());
       std::mt19937 random(7);
       SimTime now = Sim::getCurrentTime();
       for (U32 step = 0; step < 4000; step++)
@@ -198,8 +202,27 @@ TEST_F(SimEvents, MixedPostsCancelsAndAdvancesKeepTheOrder)
             // Later, equal and earlier times than those queued.
             SimTime time = now + random() % spread;
             std::string name = "e" + std::to_string(step);
+            SimObject* target = targets[random() % targets.size()];
             U32 sequence = Sim::postEvent(new RecordEvent(name), time, target);
-            model.push_back({time, sequence, name});
+            model.push_back({time, sequence, name, target});
+         }
+         else if (choice == 9 && random() % 2 == 0)
+         {
+            // A target other than the root group goes, with its events; another comes.
+            size_t which = 1 + random() % (targets.size() - 1);
+            SimObject* doomed = targets[which];
+            for (size_t i = 0; i < model.size();)
+            {
+               if (model[i].target == doomed)
+               {
+                  gone.push_back(model[i].sequence);
+                  model.erase(model.begin() + std::ptrdiff_t(i));
+               }
+               else
+                  i++;
+            }
+            doomed->deleteObject();
+            targets[which] = make<SimObject>();
          }
          else if (choice < 8 && !model.empty())
          {
