@@ -11,7 +11,9 @@
 #include "host/tempFolder.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -198,11 +200,26 @@ TEST_F(Variables, KnownLengthTextsKeepTheirLength)
    entry->setStringValue(entry->mStringValue, entry->mStringLength);
    EXPECT_STREQ(entry->getStringValue(), "world");
 
-   entry->setIntValue(5);
-   EXPECT_EQ(entry->mStringLength, 0u);
-   entry->setStringValue(nullptr, 3);
-   EXPECT_STREQ(entry->getStringValue(), "");
-   EXPECT_EQ(entry->mStringLength, 0u);
+   // Every way of changing the value keeps the length that of the text.
+   struct Step
+   {
+      const char* what;
+      std::function<void()> run;
+   };
+   const Step steps[] = {
+      {"text", [&] { entry->setStringValue("twelve chars"); }},
+      {"int", [&] { entry->setIntValue(5); }},
+      {"text again", [&] { entry->setStringValue("x", 1); }},
+      {"float", [&] { entry->setFloatValue(2.5f); }},
+      {"null", [&] { entry->setStringValue(nullptr, 3); }},
+      {"long text", [&] { entry->setStringValue(longText.c_str()); }},
+      {"buffer dropped", [&] { entry->freeStringBuffer(); }},
+   };
+   for (const Step& step : steps)
+   {
+      step.run();
+      EXPECT_EQ(entry->mStringLength, std::strlen(entry->mStringValue)) << step.what;
+   }
 
    // A bound variable takes the text through its type.
    S32 number = 0;
