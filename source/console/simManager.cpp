@@ -26,8 +26,8 @@ namespace {
 // Its address tells the threads apart.
 thread_local char tThreadTag;
 
-// The lock guards the list, the sequence counter, both times and the running
-// flag. It is re-entrant, so running events may post and cancel events; the
+// The lock guards the list with its index and destination counts, the sequence
+// counter, both times and the running flag. It is re-entrant, so running events may post and cancel events; the
 // owner's nested holds only count.
 class QueueLock
 {
@@ -1126,7 +1126,8 @@ ConsoleFunction(getTimeSinceStart, S32, 2, 2, "getTimeSinceStart(%scheduleId);")
 ConsoleFunction(schedule, S32, 4, 0, "schedule(time, refobject|0, command, <arg1...argN>)")
 {
    SimTime delay = delayOf(argv[1]);
-   SimObject* reference = Sim::findObject(argv[2]);
+   // "0", the usual reference, read without parsing.
+   SimObject* reference = argv[2][0] == '0' && !argv[2][1] ? Sim::findObject(SimObjectId(0)) : Sim::findObject(argv[2]);
    if (!reference)
    {
       if (argv[2][0] != '0')
