@@ -77,11 +77,39 @@ enum JoinedOpcode : U32
    OP_JOINED_CREATE_SAVE_INT,        ///< SET_VAR_CREATE, SAVE_VAR_INT
    OP_JOINED_CREATE_SAVE_FLOAT,      ///< SET_VAR_CREATE, SAVE_VAR_FLOAT
    OP_JOINED_CREATE_SAVE_STR,        ///< SET_VAR_CREATE, SAVE_VAR_STR
+   OP_JOINED_ASSIGN_INT,             ///< SET_VAR_CREATE, SAVE_VAR_INT, INT_TO_NONE
+   OP_JOINED_ASSIGN_FLOAT,           ///< SET_VAR_CREATE, SAVE_VAR_FLOAT, FLOAT_TO_NONE
+   OP_JOINED_ASSIGN_STR,             ///< SET_VAR_CREATE, SAVE_VAR_STR, STR_TO_NONE
+   // A comparison followed by JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
+   OP_JOINED_CMP_EQ_T,
+   OP_JOINED_CMP_GT_T,
+   OP_JOINED_CMP_GE_T,
+   OP_JOINED_CMP_LT_T,
+   OP_JOINED_CMP_LE_T,
+   OP_JOINED_CMP_NE_T,
+   OP_JOINED_CMP_EQ_F,
+   OP_JOINED_CMP_GT_F,
+   OP_JOINED_CMP_GE_F,
+   OP_JOINED_CMP_LT_F,
+   OP_JOINED_CMP_LE_F,
+   OP_JOINED_CMP_NE_F,
    HandlerCount
 };
 
-/// The rewritten opcode of a selection followed by next.
-inline U32 joinedOpcode(U32 select, U32 next)
+/// The joined opcode of comparison compare followed by next, or 0.
+inline U32 joinedCompare(U32 compare, U32 next)
+{
+   if (next == OP_JMP_IF_INT_TRUE)
+      return OP_JOINED_CMP_EQ_T + (compare - OP_CMP_EQ);
+   if (next == OP_JMP_IF_INT_FALSE)
+      return OP_JOINED_CMP_EQ_F + (compare - OP_CMP_EQ);
+   return 0;
+}
+static_assert(OP_CMP_GT == OP_CMP_EQ + 1 && OP_CMP_GE == OP_CMP_EQ + 2 && OP_CMP_LT == OP_CMP_EQ + 3 &&
+              OP_CMP_LE == OP_CMP_EQ + 4 && OP_CMP_NE == OP_CMP_EQ + 5);
+
+/// The rewritten opcode of a selection followed by next and then third.
+inline U32 joinedOpcode(U32 select, U32 next, U32 third)
 {
    if (select == OP_SET_VAR)
    {
@@ -102,11 +130,11 @@ inline U32 joinedOpcode(U32 select, U32 next)
       case OP_LOAD_VAR_FLOAT:
          return OP_JOINED_CREATE_LOAD_FLOAT;
       case OP_SAVE_VAR_INT:
-         return OP_JOINED_CREATE_SAVE_INT;
+         return third == OP_INT_TO_NONE ? OP_JOINED_ASSIGN_INT : OP_JOINED_CREATE_SAVE_INT;
       case OP_SAVE_VAR_FLOAT:
-         return OP_JOINED_CREATE_SAVE_FLOAT;
+         return third == OP_FLOAT_TO_NONE ? OP_JOINED_ASSIGN_FLOAT : OP_JOINED_CREATE_SAVE_FLOAT;
       case OP_SAVE_VAR_STR:
-         return OP_JOINED_CREATE_SAVE_STR;
+         return third == OP_STR_TO_NONE ? OP_JOINED_ASSIGN_STR : OP_JOINED_CREATE_SAVE_STR;
       default:
          return OP_JOINED_CREATE;
    }
@@ -1125,6 +1153,21 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_JOINED_CREATE_SAVE_INT,
       &&L_JOINED_CREATE_SAVE_FLOAT,
       &&L_JOINED_CREATE_SAVE_STR,
+      &&L_JOINED_ASSIGN_INT,
+      &&L_JOINED_ASSIGN_FLOAT,
+      &&L_JOINED_ASSIGN_STR,
+      &&L_JOINED_CMP_EQ_T,
+      &&L_JOINED_CMP_GT_T,
+      &&L_JOINED_CMP_GE_T,
+      &&L_JOINED_CMP_LT_T,
+      &&L_JOINED_CMP_LE_T,
+      &&L_JOINED_CMP_NE_T,
+      &&L_JOINED_CMP_EQ_F,
+      &&L_JOINED_CMP_GT_F,
+      &&L_JOINED_CMP_GE_F,
+      &&L_JOINED_CMP_LT_F,
+      &&L_JOINED_CMP_LE_F,
+      &&L_JOINED_CMP_NE_F,
    };
    U32 instruction;
 #define NEXT                                                                    \
@@ -1452,6 +1495,12 @@ dispatch:
          }
          itop++;
          ftop -= 2;
+         // A jump on the result joins the comparison (not across a breakpoint).
+         if (ip + 1 < mCodeSize && opcodeOf(code[instructionIp]) == instruction)
+         {
+            if (const U32 joined = joinedCompare(instruction, opcodeOf(code[ip])))
+               code[instructionIp] = joined;
+         }
          NEXT;
 
    L_OP_XOR:
@@ -1558,8 +1607,8 @@ dispatch:
          curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
       selected:
          // A breakpoint in either word keeps the pair as it is.
-         if (ip + 1 < mCodeSize && opcodeOf(code[instructionIp]) == instruction && opcodeOf(code[ip + 1]) != OP_BREAK)
-            code[instructionIp] = joinedOpcode(instruction, opcodeOf(code[ip + 1]));
+         if (ip + 2 < mCodeSize && opcodeOf(code[instructionIp]) == instruction && opcodeOf(code[ip + 1]) != OP_BREAK)
+            code[instructionIp] = joinedOpcode(instruction, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
          ip++;
          NEXT;
 
@@ -1591,6 +1640,62 @@ dispatch:
    L_JOINED_CREATE_SAVE_STR:
          SELECT_THEN(true, L_OP_SAVE_VAR_STR);
 #undef SELECT_THEN
+      // An assignment statement: select, save, drop the value.
+   L_JOINED_ASSIGN_INT:
+         curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
+         instructionIp = ip + 1;
+         NEED_INTS(1);
+         if (curVar)
+            saveIntValue(curVar, S32(ints[itop]));
+         itop--;
+         ip += 3;
+         NEXT;
+   L_JOINED_ASSIGN_FLOAT:
+         curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
+         instructionIp = ip + 1;
+         NEED_FLOATS(1);
+         if (curVar)
+            saveFloatValue(curVar, F32(floats[ftop]));
+         ftop--;
+         ip += 3;
+         NEXT;
+   L_JOINED_ASSIGN_STR:
+         curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
+         if (curVar)
+            curVar->setStringValue(gStringStack.getStringValue());
+         ip += 3;
+         NEXT;
+
+      // A comparison and the jump that takes its result: ip is at the jump,
+      // whose target follows it. The integer the pair passes is not stored,
+      // but the room for it is still required.
+#define COMPARE_JUMP(label, test, jumpWhen)                                     \
+   label:                                                                       \
+   {                                                                            \
+      NEED_FLOATS(2);                                                           \
+      if (itop >= IntStackSize)                                                 \
+      {                                                                         \
+         stopScript(this, instructionIp, "integer stack overflow");             \
+         goto unwind;                                                           \
+      }                                                                         \
+      const bool result = floats[ftop] test floats[ftop - 1];                   \
+      ftop -= 2;                                                                \
+      ip = result == (jumpWhen) ? U32(code[ip + 1]) : ip + 2;                   \
+      NEXT;                                                                     \
+   }
+   COMPARE_JUMP(L_JOINED_CMP_EQ_T, ==, true)
+   COMPARE_JUMP(L_JOINED_CMP_GT_T, >, true)
+   COMPARE_JUMP(L_JOINED_CMP_GE_T, >=, true)
+   COMPARE_JUMP(L_JOINED_CMP_LT_T, <, true)
+   COMPARE_JUMP(L_JOINED_CMP_LE_T, <=, true)
+   COMPARE_JUMP(L_JOINED_CMP_NE_T, !=, true)
+   COMPARE_JUMP(L_JOINED_CMP_EQ_F, ==, false)
+   COMPARE_JUMP(L_JOINED_CMP_GT_F, >, false)
+   COMPARE_JUMP(L_JOINED_CMP_GE_F, >=, false)
+   COMPARE_JUMP(L_JOINED_CMP_LT_F, <, false)
+   COMPARE_JUMP(L_JOINED_CMP_LE_F, <=, false)
+   COMPARE_JUMP(L_JOINED_CMP_NE_F, !=, false)
+#undef COMPARE_JUMP
    L_OP_SET_VAR_ARRAY:
          curVar = findVariable(StringTable->insert(gStringStack.getStringValue()), false, localCache, globalCache);
          NEXT;
