@@ -61,12 +61,16 @@ class DynamicFieldDictionary
 public:
    static const U32 HashTableSize = 19;
 
+   /// Values of up to this many bytes (terminator included) are held in the entry.
+   static const U32 InlineValueSize = 20;
+
    struct Entry
    {
       StringTableEntry slotName;
-      char* value;  // heap copy
+      char* value;  // inlineValue, or a heap copy
       Entry* next;
       U32 capacity;  // bytes of the value buffer
+      char inlineValue[InlineValueSize];
    };
 
    DynamicFieldDictionary();

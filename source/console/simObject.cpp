@@ -49,6 +49,30 @@ DataChunker& fieldEntryChunker()
 SimObject::Notify* gNotifyFreeList = nullptr;
 DynamicFieldDictionary::Entry* gFieldEntryFreeList = nullptr;
 
+// Storage of freed dynamic-field dictionaries, kept for the next objects that
+// need one.
+const U32 FieldDictionaryPoolSize = 256;
+void* gFieldDictionaryPool[FieldDictionaryPoolSize];
+U32 gFieldDictionaryPoolCount = 0;
+
+DynamicFieldDictionary* newFieldDictionary()
+{
+   void* storage = gFieldDictionaryPoolCount ? gFieldDictionaryPool[--gFieldDictionaryPoolCount]
+                                             : memoryAlloc(sizeof(DynamicFieldDictionary));
+   return new (storage) DynamicFieldDictionary();
+}
+
+void deleteFieldDictionary(DynamicFieldDictionary* dictionary)
+{
+   if (!dictionary)
+      return;
+   dictionary->~DynamicFieldDictionary();
+   if (gFieldDictionaryPoolCount < FieldDictionaryPoolSize)
+      gFieldDictionaryPool[gFieldDictionaryPoolCount++] = dictionary;
+   else
+      memoryFree(dictionary);
+}
+
 S32 compareNoCase(const char* a, const char* b)
 {
    for (;; a++, b++)
@@ -335,7 +359,8 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 
 void DynamicFieldDictionary::freeEntry(Entry* entry)
 {
-   memoryFree(entry->value);
+   if (entry->value != entry->inlineValue)
+      memoryFree(entry->value);
    entry->value = nullptr;
    entry->slotName = nullptr;
    entry->next = gFieldEntryFreeList;
@@ -390,18 +415,37 @@ void DynamicFieldDictionary::changeEntry(Entry** walk, StringTableEntry slotName
          moveText(entry->value, value, length);
          return;
       }
+      // A heap buffer far too large for a short value: the value moves into
+      // the entry (copied before the buffer is freed: value may lie in it).
+      if (length <= InlineValueSize)
+      {
+         std::memcpy(entry->inlineValue, value, length);
+         memoryFree(entry->value);
+         entry->value = entry->inlineValue;
+         entry->capacity = InlineValueSize;
+         return;
+      }
       // Copy before freeing: value may be the old copy itself.
       char* copy = static_cast<char*>(memoryAlloc(capacity));
       std::memcpy(copy, value, length);
-      memoryFree(entry->value);
+      if (entry->value != entry->inlineValue)
+         memoryFree(entry->value);
       entry->value = copy;
       entry->capacity = capacity;
       return;
    }
    Entry* entry = allocEntry();
    entry->slotName = slotName;
-   entry->value = static_cast<char*>(memoryAlloc(capacity));
-   entry->capacity = capacity;
+   if (length <= InlineValueSize)
+   {
+      entry->value = entry->inlineValue;
+      entry->capacity = InlineValueSize;
+   }
+   else
+   {
+      entry->value = static_cast<char*>(memoryAlloc(capacity));
+      entry->capacity = capacity;
+   }
    std::memcpy(entry->value, value, length);
    *walk = entry;
    mChangeCount++;
@@ -450,7 +494,7 @@ SimObject::SimObject()
 
 SimObject::~SimObject()
 {
-   engineDelete(mFieldDictionary);
+   deleteFieldDictionary(mFieldDictionary);
    mFieldDictionary = nullptr;
 
    // Normally unregistration has emptied the list. An object destroyed
@@ -778,7 +822,7 @@ void SimObject::setDataFieldText(StringTableEntry slotName, const char* arrayInd
    if (!(mFlags & FlagDynamicFieldAccess))
       return;
    if (!mFieldDictionary)
-      mFieldDictionary = engineNew<DynamicFieldDictionary>();
+      mFieldDictionary = newFieldDictionary();
    StringTableEntry entryName = arrayIndex ? joinedFieldName(slotName, arrayIndex, false) : slotName;
    if (valueLength == UnknownLength)
       valueLength = std::strlen(value);
@@ -863,7 +907,7 @@ void SimObject::assignFieldsFrom(SimObject* source)
    if (source->mFieldDictionary)
    {
       if (!mFieldDictionary)
-         mFieldDictionary = engineNew<DynamicFieldDictionary>();
+         mFieldDictionary = newFieldDictionary();
       mFieldDictionary->assignFrom(source->mFieldDictionary);
    }
 }

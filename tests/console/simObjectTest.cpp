@@ -430,6 +430,14 @@ TEST_F(SimObjectTest, DynamicFieldValuesOfEveryLengthReplaceEachOther)
       EXPECT_EQ(obj->getDataField(name, nullptr), std::string("0123456789abcdefghij").substr(skip));
    }
 
+   // A long value replaced by a short later part of itself.
+   const std::string longValue = std::string(200, 'x') + "0123456789";
+   obj->setDataField(name, nullptr, longValue.c_str());
+   obj->setDataField(name, nullptr, obj->getDataField(name, nullptr) + 200);
+   EXPECT_STREQ(obj->getDataField(name, nullptr), "0123456789");
+   obj->setDataField(name, nullptr, longValue.c_str());
+   EXPECT_EQ(obj->getDataField(name, nullptr), longValue);
+
    // With its length given, the empty text still removes the field, and a
    // static field takes the value as before.
    DynamicFieldDictionary* dict = obj->getFieldDictionary();
@@ -456,6 +464,30 @@ TEST_F(SimObjectTest, IndexedDynamicFieldsJoinNameAndIndex)
    std::string longIndex(400, '7');
    obj->setDataField(intern(longName.c_str()), longIndex.c_str(), "long");
    EXPECT_STREQ(obj->getDataField(intern((longName + longIndex).c_str()), nullptr), "long");
+}
+
+TEST_F(SimObjectTest, NewObjectsStartWithoutDynamicFields)
+{
+   // Dictionaries and entries of deleted objects are reused; nothing of them
+   // shows on the objects that get them next.
+   for (U32 round = 0; round < 3; round++)
+   {
+      SimObject* old = make<SimObject>();
+      old->setDataField(intern("simLeftShort"), nullptr, "short");
+      old->setDataField(intern("simLeftLong"), nullptr, std::string(100, 'l').c_str());
+      forget(old);
+      old->deleteObject();
+
+      SimObject* fresh = make<SimObject>();
+      fresh->setDataField(intern("simNew"), nullptr, "1");
+      DynamicFieldDictionary* dict = fresh->getFieldDictionary();
+      ASSERT_NE(dict, nullptr);
+      EXPECT_EQ(dict->getChangeCount(), 1u);
+      EXPECT_EQ(call(fresh, {"getDynamicFieldCount"}), "1");
+      EXPECT_STREQ(fresh->getDataField(intern("simLeftShort"), nullptr), "");
+      EXPECT_STREQ(fresh->getDataField(intern("simLeftLong"), nullptr), "");
+      EXPECT_EQ(call(fresh, {"getDynamicField", "0"}), "simNew\t1");
+   }
 }
 
 TEST_F(SimObjectTest, IndexedNamesJoinAlikeWhenAskedAgain)
