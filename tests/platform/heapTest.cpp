@@ -313,11 +313,13 @@ TEST(EngineHeap, ThreadsShareOneHeap)
 
 // Holds the heap lock (the handler runs under it) until a second thread has asked
 // for a block, so that thread has to wait for the lock and be woken.
+std::atomic<bool> gHolderHasLock{false};
 std::atomic<bool> gWaiterStarted{false};
 std::atomic<bool> gWaiterDone{false};
 bool gWaiterDoneWhileHeld = false;
 void holdLockWhileWaiterStarts(dsize_t)
 {
+   gHolderHasLock = true;
    while (!gWaiterStarted.load())
       std::this_thread::yield();
    for (U32 i = 0; i < 20 && !gWaiterDone.load(); i++)
@@ -327,10 +329,16 @@ void holdLockWhileWaiterStarts(dsize_t)
 
 TEST(EngineHeap, AThreadWaitingForTheLockIsWokenWhenItIsLeft)
 {
+   gHolderHasLock = false;
+   gWaiterStarted = false;
+   gWaiterDone = false;
+   gWaiterDoneWhileHeld = false;
    EngineHeap heap(kTestArena, holdLockWhileWaiterStarts);
    heap.alloc(16);
    void* waiterBlock = nullptr;
    std::thread waiter([&] {
+      while (!gHolderHasLock.load())
+         std::this_thread::yield();
       gWaiterStarted = true;
       waiterBlock = heap.alloc(48);
       gWaiterDone = true;
