@@ -243,7 +243,7 @@ bool findTypedSlot(SimObject** slot, U32* index)
    return at < slots.size() && slots[at].slot == slot;
 }
 
-void forgetTypedSlot(SimObject** slot)
+__attribute__((noinline)) void forgetHeldTypedSlot(SimObject** slot)
 {
    U32 index;
    if (findTypedSlot(slot, &index))
@@ -251,6 +251,12 @@ void forgetTypedSlot(SimObject** slot)
       typedSlots().erase(index);
       gHaveTypedSlots = !typedSlots().empty();
    }
+}
+
+inline void forgetTypedSlot(SimObject** slot)
+{
+   if (gHaveTypedSlots)
+      forgetHeldTypedSlot(slot);
 }
 
 void assignTypedSlot(SimObject** slot, SimObject* obj)
@@ -915,7 +921,7 @@ void SimObject::assignFieldsFrom(SimObject* source)
 //-----------------------------------------------------------------------------
 // Notification
 
-SimObject::Notify* SimObject::allocNotify()
+inline SimObject::Notify* SimObject::allocNotify()
 {
    Notify* note = gNotifyFreeList;
    if (note)
