@@ -1071,7 +1071,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // before anything that may run script, whose runs start above them.
    U32 itop = sIntTop;
    U32 ftop = sFloatTop;
-#define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop)
+   VariableDictionary::Entry* curVar = nullptr;  // the selected variable
+// Script or native code run from here may delete variables: the selected
+// variable is forgotten (compiled code selects again before its next use).
+#define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop, curVar = nullptr)
    GlobalVariableCache globalCache;
    // A method call's this-object and the one to restore after it.
    ThisLink callThis;
@@ -1086,7 +1089,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       callThis.object = nullptr;                                                          \
       thisSet = false;                                                                    \
    }
-   VariableDictionary::Entry*& curVar = gEvalState.currentVariable;
    SimObjectPtr<SimObject> newObject;  // the object being created
    SimObject* curObject = nullptr;
    StringTableEntry curField = nullptr;
