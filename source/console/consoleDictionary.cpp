@@ -5,6 +5,7 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/shortDecimal.h"
+#include "console/stringStack.h"
 #include "core/fileStream.h"
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
@@ -345,8 +346,8 @@ const char* VariableDictionary::Entry::getStringValue()
    }
    if (mType == TypeInternalFloat)
    {
-      char* buffer = Con::getReturnBuffer(32);
-      std::snprintf(buffer, 32, "%.7g", F64(mFloatValue));
+      char* buffer = Con::getReturnBuffer(StringStack::NumberTextSize);
+      formatFloatG(buffer, F64(mFloatValue), 7);
       return buffer;
    }
    const char* text = Con::getData(mType, mDataPtr, 0, nullptr, 0);
@@ -459,8 +460,8 @@ void VariableDictionary::Entry::setFloatValue(F32 value)
 {
    if (mType >= 0)
    {
-      char text[32];
-      std::snprintf(text, sizeof(text), "%.7g", F64(value));
+      char text[StringStack::NumberTextSize];
+      formatFloatG(text, F64(value), 7);
       const char* argv[1] = {text};
       Con::setData(mType, mDataPtr, 0, argv, nullptr, 0);
       return;
@@ -855,8 +856,8 @@ void setIntVariable(const char* name, S32 value)
 
 void setFloatVariable(const char* name, F32 value)
 {
-   char text[32];
-   std::snprintf(text, sizeof(text), "%g", F64(value));
+   char text[StringStack::NumberTextSize];
+   formatFloatG(text, F64(value), 6);
    setVariable(name, text);
 }
 

@@ -266,6 +266,157 @@ char* formatWholeG(char* out, S64 value)
 
 }  // namespace
 
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr U64 Pow10[] = {1ull,
+                         10ull,
+                         100ull,
+                         1000ull,
+                         10000ull,
+                         100000ull,
+                         1000000ull,
+                         10000000ull,
+                         100000000ull,
+                         1000000000ull,
+                         10000000000ull,
+                         100000000000ull,
+                         1000000000000ull,
+                         10000000000000ull,
+                         100000000000000ull,
+                         1000000000000000ull,
+                         10000000000000000ull,
+                         100000000000000000ull};
+
+/// Magnitudes formatted without the C library: for up to nine significant
+/// digits the scaled value and its divisor stay within 128 bits.
+constexpr F64 FastGLow = 1e-5;
+constexpr F64 FastGHigh = 1e15;
+
+/// |value| rounded to precision significant digits, ties to even on the exact
+/// binary value, as digits * 10^(exponent - precision + 1); false when the
+/// decimal exponent guess was off by one (the caller retries with it moved).
+bool roundSignificant(U64 mantissa, S32 binaryExponent, S32 exponent, U32 precision, U64& digits)
+{
+   // value = mantissa * 2^binaryExponent; digits = value * 10^shift.
+   const S32 shift = S32(precision) - 1 - exponent;
+   Wide numerator = mantissa;
+   Wide denominator = 1;
+   if (shift >= 0)
+      numerator *= Pow10[shift];
+   else
+      denominator = Pow10[-shift];
+   if (binaryExponent >= 0)
+      numerator <<= binaryExponent;
+   else
+      denominator <<= -binaryExponent;
+   const Wide quotient = numerator / denominator;
+   if (quotient < Pow10[precision - 1] || quotient >= Pow10[precision])
+      return false;
+   const Wide rest = numerator - quotient * denominator;
+   digits = U64(quotient);
+   if (rest * 2 > denominator || (rest * 2 == denominator && (digits & 1)))
+      digits++;
+   return true;
+}
+
+char* formatWithLibrary(char* out, F64 value, U32 precision)
+{
+   const int written = std::snprintf(out, StringStack::NumberTextSize, "%.*g", int(precision), value);
+   out += written < 0 ? 0 : U32(written) < StringStack::NumberTextSize ? U32(written) : StringStack::NumberTextSize - 1;
+   *out = 0;
+   return out;
+}
+
+}  // namespace
+
+char* formatFloatG(char* out, F64 value, U32 precision)
+{
+   const F64 magnitude = value < 0 ? -value : value;
+   if (!(magnitude >= FastGLow && magnitude < FastGHigh) || precision < 1 || precision > 9)
+      return formatWithLibrary(out, value, precision);
+   U64 bits;
+   std::memcpy(&bits, &magnitude, sizeof(bits));
+   const U64 mantissa = (bits & ((U64(1) << 52) - 1)) | (U64(1) << 52);
+   const S32 binaryExponent = S32(bits >> 52) - 1075;
+
+   // The decimal exponent, guessed from powers of ten that are themselves
+   // rounded: a guess one off is found by the exact scaling and moved.
+   static constexpr F64 Powers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
+                                    1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
+   S32 exponent = -5;
+   while (exponent < 14 && magnitude >= Powers[exponent + 5])
+      exponent++;
+   U64 digits = 0;
+   if (!roundSignificant(mantissa, binaryExponent, exponent, precision, digits))
+   {
+      if (roundSignificant(mantissa, binaryExponent, exponent - 1, precision, digits))
+         exponent--;
+      else if (roundSignificant(mantissa, binaryExponent, exponent + 1, precision, digits))
+         exponent++;
+      else
+         return formatWithLibrary(out, value, precision);
+   }
+   if (digits == Pow10[precision])
+   {
+      digits = Pow10[precision - 1];
+      exponent++;
+   }
+
+   if (value < 0)
+      *out++ = '-';
+   char text[20];
+   for (U32 i = precision; i-- > 0;)
+   {
+      text[i] = char('0' + digits % 10);
+      digits /= 10;
+   }
+   // Significant digits without the trailing zeros.
+   U32 count = precision;
+   while (count > 1 && text[count - 1] == '0')
+      count--;
+   if (exponent < -4 || exponent >= S32(precision))
+   {
+      *out++ = text[0];
+      if (count > 1)
+      {
+         *out++ = '.';
+         for (U32 i = 1; i < count; i++)
+            *out++ = text[i];
+      }
+      *out++ = 'e';
+      *out++ = exponent < 0 ? '-' : '+';
+      // Two digits: the exponents here lie between -5 and 15.
+      const U32 power = U32(exponent < 0 ? -exponent : exponent);
+      *out++ = char('0' + power / 10);
+      *out++ = char('0' + power % 10);
+   }
+   else if (exponent < 0)
+   {
+      *out++ = '0';
+      *out++ = '.';
+      for (S32 i = -1; i > exponent; i--)
+         *out++ = '0';
+      for (U32 i = 0; i < count; i++)
+         *out++ = text[i];
+   }
+   else
+   {
+      const U32 whole = U32(exponent) + 1;
+      for (U32 i = 0; i < whole; i++)
+         *out++ = text[i];
+      if (count > whole)
+      {
+         *out++ = '.';
+         for (U32 i = whole; i < count; i++)
+            *out++ = text[i];
+      }
+   }
+   *out = 0;
+   return out;
+}
+
 void StringStack::setFloatValue(F64 value)
 {
    if (!validateBufferSize(U64(mStart) + NumberTextSize))
@@ -278,9 +429,7 @@ void StringStack::setFloatValue(F64 value)
       mLen = U32(formatWholeG(mBuffer + mStart, S64(value)) - (mBuffer + mStart));
       return;
    }
-   int written = std::snprintf(mBuffer + mStart, NumberTextSize, "%g", value);
-   mLen = written < 0 ? 0 : (U32(written) < NumberTextSize ? U32(written) : NumberTextSize - 1);
-   mBuffer[mStart + mLen] = 0;
+   mLen = U32(formatFloatG(mBuffer + mStart, value, 6) - (mBuffer + mStart));
 }
 
 // ---- Keeping strings --------------------------------------------------------------

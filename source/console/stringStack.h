@@ -290,6 +290,11 @@ inline char* StringStack::getReturnBuffer(U32 size)
    return getReturnBufferSlow(size);
 }
 
+/// Writes value as printf's "%.*g" does for a precision of 1 to 9 (others
+/// also go to the C library), terminated, in at most
+/// StringStack::NumberTextSize bytes. Returns the terminator's place.
+char* formatFloatG(char* out, F64 value, U32 precision);
+
 /// The interpreter's string stack (lives for the whole process).
 extern StringStack& gStringStack;
 

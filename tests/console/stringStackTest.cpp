@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -135,6 +136,59 @@ TEST_F(StringStackTest, WholeFloatsFormatAsTheCLibraryDoes)
       mStack.setFloatValue(value);
       EXPECT_STREQ(mStack.getStringValue(), expected) << value;
       EXPECT_EQ(mStack.getStringLength(), std::strlen(expected)) << value;
+   }
+}
+
+TEST_F(StringStackTest, FloatTextMatchesTheCLibrary)
+{
+   // Values across the whole range, ties at every digit position, and the
+   // edges of the range written without the C library.
+   std::vector<double> values = {0.5,         1.5,         2.5,          0.125,        1.0000005,   123456.5,
+                                 1234567.5,   999999.5,    9999995.0,    0.1,          0.3,         2.675,
+                                 1e-5,        1e-4,        9.9999949e-5, 9.9999951e-5, 1e15,        999999999999999.9,
+                                 0.0001,      0.00012345,  123.456,      1.0 / 3.0,    2.0 / 3.0,   65536.03125,
+                                 3.14159265,  1e-6,        5e-324,       1e300,        0.0,         -0.0,
+                                 16777217.0,  0.999999949, 0.9999995,    99999.95,     999.99995,   12345678.9};
+   for (double power = 1e-6; power < 1e16; power *= 10)
+      for (double step : {0.5, 0.05, 0.005, 0.0005, 0.00005, 0.000005, 0.0000005})
+         for (double digits : {1.0, 12.0, 123.0, 1234.0, 12345.0, 123456.0, 999999.0, 9999999.0})
+            values.push_back((digits + step) * power);
+   U64 state = 0x9E3779B97F4A7C15ull;
+   for (int i = 0; i < 60000; i++)
+   {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      const U64 bits = state >> 1;
+      double value;
+      std::memcpy(&value, &bits, sizeof(value));
+      if (value == value)
+         values.push_back(value);
+      // The same bits as a float, and a double between 1e-6 and 1e16.
+      float single;
+      const U32 singleBits = U32(state >> 33);
+      std::memcpy(&single, &singleBits, sizeof(single));
+      if (single == single)
+         values.push_back(single);
+      values.push_back(std::ldexp(1.0 + double(state % 1000003) / 1000003.0, int(state % 73) - 20));
+   }
+   for (double value : std::vector<double>(values))
+      values.push_back(-value);
+
+   for (double value : values)
+   {
+      for (U32 precision : {6u, 7u})
+      {
+         char expected[64];
+         std::snprintf(expected, sizeof(expected), "%.*g", int(precision), value);
+         char written[StringStack::NumberTextSize];
+         const char* end = formatFloatG(written, value, precision);
+         ASSERT_STREQ(written, expected) << precision << " " << value;
+         ASSERT_EQ(size_t(end - written), std::strlen(expected));
+      }
+      mStack.setFloatValue(value);
+      char expected[64];
+      std::snprintf(expected, sizeof(expected), "%g", value);
+      ASSERT_STREQ(mStack.getStringValue(), expected) << value;
+      ASSERT_EQ(mStack.getStringLength(), std::strlen(expected));
    }
 }
 
