@@ -397,6 +397,36 @@ inline SimObject* findObjectCached(ObjectLookup& cache, const char* text)
    return fillObjectLookup(cache, text);
 }
 
+/// Method lookups by namespace and name, answered again while the namespace
+/// lookup sequence (bumped by every definition, package or link change) stands.
+struct MethodLookup
+{
+   Namespace* ns;
+   StringTableEntry name;
+   U32 sequence;
+   Namespace::Entry* entry;
+};
+const U32 MethodLookupSlots = 64;
+MethodLookup sMethodLookups[MethodLookupSlots];
+
+/// Namespace::lookup(ns, name).
+inline Namespace::Entry* lookupMethod(Namespace* ns, StringTableEntry name)
+{
+   if (!ns)
+      return nullptr;
+   const U32 sequence = Namespace::getLookupSequence();
+   MethodLookup& cached =
+      sMethodLookups[(U32(uintptr_t(ns) >> 4) ^ U32(uintptr_t(name) >> 3)) & (MethodLookupSlots - 1)];
+   if (cached.ns != ns || cached.name != name || cached.sequence != sequence)
+   {
+      cached.entry = Namespace::lookup(ns, name);
+      cached.ns = ns;
+      cached.name = name;
+      cached.sequence = Namespace::getLookupSequence();
+   }
+   return cached.entry;
+}
+
 /// The last object found by id at SET_OBJECT, while the registry is unchanged.
 struct ObjectIdLookup
 {
@@ -1080,7 +1110,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    ThisLink callThis;
    SimObject* prevThis = nullptr;
    ThisLink* prevThisLink = nullptr;
-   bool thisSet = false;
+   // Kept in memory: as a register it would be reloaded at every dispatch.
+   volatile bool thisSet = false;
 #define RESTORE_THIS()                                                                    \
    if (thisSet)                                                                           \
    {                                                                                      \
@@ -1171,19 +1202,18 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_JOINED_CMP_LE_F,
       &&L_JOINED_CMP_NE_F,
    };
-   U32 instruction;
+   // The opcode lives only until its handler is reached, so it takes no
+   // register across handlers; handlers that rewrite their own word name it.
+   U32 rewrittenOp;
 #define NEXT                                                                    \
    do                                                                           \
    {                                                                            \
       instructionIp = ip;                                                       \
-      instruction = opcodeOf(code[ip++]);                                       \
-      goto* handlers[instruction < HandlerCount ? instruction : OpcodeCount];   \
+      const U32 nextOp = opcodeOf(code[ip++]);                                  \
+      goto* handlers[nextOp < HandlerCount ? nextOp : OpcodeCount];             \
    } while (0)
 
-   instructionIp = ip;
-   instruction = opcodeOf(code[ip++]);
-dispatch:
-   goto* handlers[instruction < HandlerCount ? instruction : OpcodeCount];
+   NEXT;
    {
    L_OP_FUNC_DECL:
       {
@@ -1468,26 +1498,32 @@ dispatch:
       // Comparisons: left on top, right below it.
    L_OP_CMP_EQ:
          NEED_FLOATS(2);
+         rewrittenOp = OP_CMP_EQ;
          ints[itop + 1] = floats[ftop] == floats[ftop - 1];
          goto compared;
    L_OP_CMP_GT:
          NEED_FLOATS(2);
+         rewrittenOp = OP_CMP_GT;
          ints[itop + 1] = floats[ftop] > floats[ftop - 1];
          goto compared;
    L_OP_CMP_GE:
          NEED_FLOATS(2);
+         rewrittenOp = OP_CMP_GE;
          ints[itop + 1] = floats[ftop] >= floats[ftop - 1];
          goto compared;
    L_OP_CMP_LT:
          NEED_FLOATS(2);
+         rewrittenOp = OP_CMP_LT;
          ints[itop + 1] = floats[ftop] < floats[ftop - 1];
          goto compared;
    L_OP_CMP_LE:
          NEED_FLOATS(2);
+         rewrittenOp = OP_CMP_LE;
          ints[itop + 1] = floats[ftop] <= floats[ftop - 1];
          goto compared;
    L_OP_CMP_NE:
          NEED_FLOATS(2);
+         rewrittenOp = OP_CMP_NE;
          ints[itop + 1] = floats[ftop] != floats[ftop - 1];
       compared:
          if (itop >= IntStackSize)
@@ -1498,9 +1534,9 @@ dispatch:
          itop++;
          ftop -= 2;
          // A jump on the result joins the comparison (not across a breakpoint).
-         if (ip + 1 < mCodeSize && opcodeOf(code[instructionIp]) == instruction)
+         if (ip + 1 < mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp)
          {
-            if (const U32 joined = joinedCompare(instruction, opcodeOf(code[ip])))
+            if (const U32 joined = joinedCompare(rewrittenOp, opcodeOf(code[ip])))
                code[instructionIp] = joined;
          }
          NEXT;
@@ -1604,13 +1640,15 @@ dispatch:
       // ---- Variables ----
    L_OP_SET_VAR:
          curVar = findVariable(codeToIdentifier(code[ip]), false, localCache, globalCache);
+         rewrittenOp = OP_SET_VAR;
          goto selected;
    L_OP_SET_VAR_CREATE:
          curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
+         rewrittenOp = OP_SET_VAR_CREATE;
       selected:
          // A breakpoint in either word keeps the pair as it is.
-         if (ip + 2 < mCodeSize && opcodeOf(code[instructionIp]) == instruction && opcodeOf(code[ip + 1]) != OP_BREAK)
-            code[instructionIp] = joinedOpcode(instruction, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
+         if (ip + 2 < mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
+            code[instructionIp] = joinedOpcode(rewrittenOp, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
          ip++;
          NEXT;
 
@@ -1783,7 +1821,7 @@ dispatch:
          NEED_INTS(1);
          setIntText(S32(ints[itop]));
          if (curObject)
-            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue());
+            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue(), gStringStack.getStringLength());
          NEXT;
    L_OP_SAVE_FIELD_FLOAT:
          SYNC_STACKS();
@@ -1791,13 +1829,13 @@ dispatch:
          NEED_FLOATS(1);
          setFloatText(floats[ftop]);
          if (curObject)
-            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue());
+            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue(), gStringStack.getStringLength());
          NEXT;
    L_OP_SAVE_FIELD_STR:
          SYNC_STACKS();
          globalCache.clear();
          if (curObject)
-            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue());
+            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue(), gStringStack.getStringLength());
          NEXT;
 
       // ---- Conversions ----
@@ -1987,7 +2025,7 @@ dispatch:
                goto callDone;
             }
             objectNamespace = object->getNamespace();
-            entry = objectNamespace ? Namespace::lookup(objectNamespace, fnName) : nullptr;
+            entry = lookupMethod(objectNamespace, fnName);
          }
          else if (kind == 2)
             entry = thisNamespace && thisNamespace->mParent ? Namespace::lookup(thisNamespace->mParent, fnName)
@@ -2186,8 +2224,7 @@ dispatch:
          findBreakLine(instructionIp, line, saved);
          if (!line || saved == OpcodeCount || saved >= HandlerCount || saved == OP_BREAK)
             goto done;
-         instruction = saved;
-         goto dispatch;
+         goto* handlers[saved];
       }
 
    L_INVALID:
