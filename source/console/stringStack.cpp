@@ -309,12 +309,24 @@ bool roundSignificant(U64 mantissa, S32 binaryExponent, S32 exponent, U32 precis
       denominator = Pow10[-shift];
    if (binaryExponent >= 0)
       numerator <<= binaryExponent;
-   else
+   Wide quotient;
+   Wide rest;
+   if (denominator == 1 && binaryExponent < 0)
+   {
+      // A power of two: shifts in place of a division.
       denominator <<= -binaryExponent;
-   const Wide quotient = numerator / denominator;
+      quotient = numerator >> -binaryExponent;
+      rest = numerator & (denominator - 1);
+   }
+   else
+   {
+      if (binaryExponent < 0)
+         denominator <<= -binaryExponent;
+      quotient = numerator / denominator;
+      rest = numerator - quotient * denominator;
+   }
    if (quotient < Pow10[precision - 1] || quotient >= Pow10[precision])
       return false;
-   const Wide rest = numerator - quotient * denominator;
    digits = U64(quotient);
    if (rest * 2 > denominator || (rest * 2 == denominator && (digits & 1)))
       digits++;
@@ -343,10 +355,12 @@ char* formatFloatG(char* out, F64 value, U32 precision)
 
    // The decimal exponent, guessed from powers of ten that are themselves
    // rounded: a guess one off is found by the exact scaling and moved.
-   static constexpr F64 Powers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
-                                    1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
-   S32 exponent = -5;
-   while (exponent < 14 && magnitude >= Powers[exponent + 5])
+   // log10(2) is about 78913 / 2^18: from the binary exponent the decimal one
+   // is that floor or one more.
+   static constexpr F64 Powers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
+                                    1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+   S32 exponent = ((binaryExponent + 52) * 78913) >> 18;
+   if (magnitude >= Powers[exponent + 6])
       exponent++;
    U64 digits = 0;
    if (!roundSignificant(mantissa, binaryExponent, exponent, precision, digits))
@@ -366,11 +380,13 @@ char* formatFloatG(char* out, F64 value, U32 precision)
 
    if (value < 0)
       *out++ = '-';
+   // At most nine digits: 32-bit arithmetic.
    char text[20];
+   U32 rest = U32(digits);
    for (U32 i = precision; i-- > 0;)
    {
-      text[i] = char('0' + digits % 10);
-      digits /= 10;
+      text[i] = char('0' + rest % 10);
+      rest /= 10;
    }
    // Significant digits without the trailing zeros.
    U32 count = precision;
