@@ -1029,6 +1029,19 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       ownFrame = frame;
       if (params.known)
       {
+         // A block freed and another read at its place may put a different
+         // function at the same code address: the entries must carry its
+         // parameters' names, else the frame is emptied and bound by name.
+         for (U32 i = 0; i < paramCount; i++)
+            if (params.entries[i]->mName != codeToIdentifier(code[ip + 6 + i]))
+            {
+               blankVariables(frame);
+               params.known = false;
+               break;
+            }
+      }
+      if (params.known)
+      {
          for (U32 i = 0; i < paramCount; i++)
          {
             VariableDictionary::Entry* entry = params.entries[i];

@@ -1,0 +1,5 @@
+function pair(%a, %b)
+{
+   %local = "[" @ %a @ "," @ %b @ "]";
+   return %local;
+}

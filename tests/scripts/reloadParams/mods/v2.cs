@@ -1,0 +1,5 @@
+function pair(%b, %a)
+{
+   %local = "[" @ %a @ "," @ %b @ "]";
+   return %local;
+}

@@ -1,0 +1,5 @@
+function pair(%x, %a)
+{
+   %local = "[" @ %a @ "," @ %b @ "]";
+   return %local @ %x;
+}
