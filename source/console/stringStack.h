@@ -259,6 +259,7 @@ inline bool StringStack::rewindTerminate()
 {
    if (!mStartStackSize)
       return false;
+   // The current string becomes empty, then joins the kept one.
    mBuffer[mStart] = 0;
    mLen = 0;
    const Kept& kept = mStartStack[--mStartStackSize];
