@@ -557,20 +557,24 @@ VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry fun
 /// Pops the frame a run pushed. A frame of a function call is kept for the
 /// function's next call; params (when known) are its parameter entries, and
 /// when they are all its variables the next call's binding empties them.
-void popCallFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params,
-                  U32 paramCount)
+/// Empties frame for the next call of its function: entirely, or, when its
+/// only variables are its parameters (params known), only of large texts,
+/// since the next binding assigns every parameter.
+void blankForNextCall(VariableDictionary* frame, const ParamEntries* params, U32 paramCount)
 {
-   // Only the frame this run pushed; a console shutdown may have taken it.
-   if (gEvalState.stack.empty() || gEvalState.stack.last() != frame)
-      return;
-   gEvalState.stack.pop_back();
-   // A kept frame's entries stay allocated, so the current variable cannot
-   // dangle; resetting a frame forgets it.
-   if (!function)
+   if (params && params->known && U32(frame->hashTable->count) == paramCount)
    {
-      recycleFrame(frame);
-      return;
+      for (U32 i = 0; i < paramCount; i++)
+         if (params->entries[i]->mBufferLen > 256)
+            params->entries[i]->freeStringBuffer();
    }
+   else
+      blankVariables(frame);
+}
+
+/// Files an emptied frame of function with its function's kept frames.
+void keepFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params)
+{
    FunctionFrames& kept = functionFramesOf(function);
    if (kept.function != function)
    {
@@ -586,18 +590,90 @@ void popCallFrame(VariableDictionary* frame, const CodeWord* function, const Par
    }
    const U32 slot = kept.count++;
    kept.frames[slot] = frame;
-   if (params && params->known && U32(frame->hashTable->count) == paramCount)
-   {
-      for (U32 i = 0; i < paramCount; i++)
-         if (params->entries[i]->mBufferLen > 256)
-            params->entries[i]->freeStringBuffer();
-   }
-   else
-      blankVariables(frame);
    if (params && params->known)
       kept.params[slot] = *params;
    else
       kept.params[slot].known = false;
+}
+
+/// The frame a function last used at a call depth, with its parameter
+/// entries: a run at that depth takes it and gives it back, so neither is
+/// copied on the way. Two functions per depth; a frame pushed out goes to its
+/// function's kept frames.
+struct DepthFrame
+{
+   const CodeWord* function;
+   VariableDictionary* frame;  ///< null while a run holds it
+   ParamEntries params;
+};
+const U32 DepthWays = 2;
+DepthFrame sDepthFrames[MaxCallDepth + 1][DepthWays];
+U8 sDepthVictim[MaxCallDepth + 1];
+
+/// The frame function left at depth, taken, or null.
+inline DepthFrame* takeDepthFrame(U32 depth, const CodeWord* function)
+{
+   DepthFrame* ways = sDepthFrames[depth];
+   DepthFrame* way = ways[0].function == function ? &ways[0] : ways[1].function == function ? &ways[1] : nullptr;
+   if (!way || !way->frame)
+      return nullptr;
+   return way;
+}
+
+/// Gives back the frame a run took from its depth.
+inline void returnDepthFrame(DepthFrame* way, VariableDictionary* frame, U32 paramCount)
+{
+   // Only the frame this run pushed; a console shutdown may have taken it.
+   if (gEvalState.stack.empty() || gEvalState.stack.last() != frame)
+   {
+      way->function = nullptr;
+      return;
+   }
+   gEvalState.stack.pop_back();
+   blankForNextCall(frame, &way->params, paramCount);
+   way->frame = frame;
+}
+
+/// Pops the frame a run pushed. A frame of a function call is kept for the
+/// function's next call at the same depth (params, when known, are its
+/// parameter entries); the frame it replaces there is kept for its function.
+void popCallFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params,
+                  U32 paramCount, U32 depth)
+{
+   // Only the frame this run pushed; a console shutdown may have taken it.
+   if (gEvalState.stack.empty() || gEvalState.stack.last() != frame)
+      return;
+   gEvalState.stack.pop_back();
+   // A kept frame's entries stay allocated, so the current variable cannot
+   // dangle; resetting a frame forgets it.
+   if (!function)
+   {
+      recycleFrame(frame);
+      return;
+   }
+   blankForNextCall(frame, params, paramCount);
+   if (paramCount > MaxKnownParams || depth > MaxCallDepth)
+   {
+      keepFrame(frame, function, params);
+      return;
+   }
+   DepthFrame* ways = sDepthFrames[depth];
+   U32 victim = sDepthVictim[depth];
+   if (!ways[0].function || ways[0].function == function)
+      victim = 0;
+   else if (!ways[1].function || ways[1].function == function)
+      victim = 1;
+   else
+      sDepthVictim[depth] = U8(victim ^ 1);
+   DepthFrame& way = ways[victim];
+   if (way.function && way.frame)
+      keepFrame(way.frame, way.function, &way.params);
+   way.function = function;
+   way.frame = frame;
+   if (params && params->known)
+      way.params = *params;
+   else
+      way.params.known = false;
 }
 
 // ---- Number texts -------------------------------------------------------------------------
@@ -993,8 +1069,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    const char* curStrings;
    const F64* curFloats;
    VariableCache localCache;
-   ParamEntries params;                 // the call's parameter entries, when known
-   params.known = false;
+   ParamEntries ownParams;              // the call's parameter entries, when known
+   ownParams.known = false;
+   ParamEntries* runParams = &ownParams;  // or those of the frame taken from the depth
+   DepthFrame* depthFrame = nullptr;     // where the frame was taken from
    U32 paramTotal = 0;                 // parameters of the call
    bool pushedFrame = false;            // a frame sharing another's variables
    VariableDictionary* ownFrame = nullptr;  // a frame of this run's own
@@ -1023,10 +1101,27 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       }
       frameFunction = code + ip;
       paramTotal = paramCount;
-      VariableDictionary* frame =
-         pushCallFrame(frameFunction, functionName, thisNamespace,
-                       paramCount <= MaxKnownParams ? &params : nullptr, paramCount);
+      VariableDictionary* frame = nullptr;
+      if (paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables)
+      {
+         depthFrame = takeDepthFrame(sCallDepth, frameFunction);
+         if (depthFrame)
+         {
+            frame = depthFrame->frame;
+            depthFrame->frame = nullptr;
+            runParams = &depthFrame->params;
+            frame->scopeName = functionName;
+            frame->scopeNamespace = thisNamespace;
+            frame->code = nullptr;
+            frame->ip = 0;
+            gEvalState.stack.push_back(frame);
+         }
+      }
+      if (!frame)
+         frame = pushCallFrame(frameFunction, functionName, thisNamespace,
+                               paramCount <= MaxKnownParams ? &ownParams : nullptr, paramCount);
       ownFrame = frame;
+      ParamEntries& params = *runParams;
       if (params.known)
       {
          // A block freed and another read at its place may put a different
@@ -2270,7 +2365,12 @@ done:
    }
 
    if (ownFrame)
-      popCallFrame(ownFrame, frameFunction, &params, paramTotal);
+   {
+      if (depthFrame)
+         returnDepthFrame(depthFrame, ownFrame, paramTotal);
+      else
+         popCallFrame(ownFrame, frameFunction, runParams, paramTotal, sCallDepth);
+   }
    else if (pushedFrame)
       gEvalState.popFrame();
 

@@ -58,4 +58,13 @@ function measure(%s)
 for (%i = 0; %i < 40; %i++)
    %long = %long @ "abcdefghij";
 echo("lengths: " @ measure(%long) SPC measure() SPC measure("ab"));
+// Functions called in turn from one place share the frames kept at that
+// depth; none sees what another, or its own earlier call, left behind.
+function fa(%x) { %seen = %la; %la = "a" @ %x; return %seen @ %x; }
+function fb(%x) { %seen = %lb; %lb = "b" @ %x; return %seen @ %x; }
+function fc(%x, %y) { %seen = %lc @ %y; %lc = "c" @ %x; return %seen @ %x; }
+%out = "";
+for (%i = 0; %i < 4; %i++)
+   %out = %out @ fa(%i) @ fb(%i) @ fc(%i) @ fa(%i + 10) @ ",";
+echo("turns: " @ %out);
 quit();
