@@ -469,6 +469,7 @@ inline void blankEntry(VariableDictionary::Entry* entry)
       entry->freeStringBuffer();
    if (entry->mBufferLen)
       entry->mStringValue[0] = 0;
+   entry->mStringLength = 0;
    entry->mType = VariableDictionary::Entry::TypeInternalString;
    entry->mIntValue = 0;
    entry->mFloatValue = 0.0f;
@@ -510,6 +511,7 @@ inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
          char* out = entry->mStringValue;
          for (U32 i = 0; i <= length; i++)
             out[i] = text[i];
+         entry->mStringLength = length;
          entry->mType = VariableDictionary::Entry::TypeInternalString;
          entry->mNumbersPending = false;
          entry->mIntValue = value;
@@ -899,7 +901,7 @@ void loadVariableText(VariableDictionary::Entry* entry)
    switch (entry->mType)
    {
    case VariableDictionary::Entry::TypeInternalString:
-      gStringStack.setStringValue(entry->mStringValue);
+      gStringStack.setStringValue(entry->mStringValue, entry->mStringLength);
       break;
    case VariableDictionary::Entry::TypeInternalInt:
       setIntText(entry->mIntValue);
@@ -1810,7 +1812,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_JOINED_ASSIGN_STR:
          curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
          if (curVar)
-            curVar->setStringValue(gStringStack.getStringValue());
+            curVar->setStringValue(gStringStack.getStringValue(), gStringStack.getStringLength());
          ip += 3;
          NEXT;
 
@@ -1891,7 +1893,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
    L_OP_SAVE_VAR_STR:
          if (curVar)
-            curVar->setStringValue(gStringStack.getStringValue());
+            curVar->setStringValue(gStringStack.getStringValue(), gStringStack.getStringLength());
          NEXT;
 
       // ---- Objects and fields ----
