@@ -365,6 +365,49 @@ TEST_F(InterpreterTest, TaggedStringsRegisterOnce)
 }
 
 // Each call starts with its locals unassigned, however often the function ran.
+// Instructions the interpreter rewrites in place (joined pairs, compare and
+// jump) give the same results before and after they are rewritten, and with
+// breakpoints standing on their lines, set before or after the rewriting.
+TEST_F(InterpreterTest, RewrittenInstructionsRunUnderBreakpoints)
+{
+   const char* define =
+      "function itpRewritten(%n)\n"
+      "{\n"
+      "   %sum = 0;\n"
+      "   %text = \"\";\n"
+      "   for (%i = 0; %i < %n; %i++)\n"
+      "   {\n"
+      "      %sum = %sum + %i * 2;\n"
+      "      if (%i >= 2 && %i != 4)\n"
+      "         %text = %text @ %i;\n"
+      "      %f = %i / 2;\n"
+      "   }\n"
+      "   return %sum SPC %text SPC %f SPC (%n == 6) SPC (%n <= 5) SPC (%n > 5);\n"
+      "}\n";
+   run(define);
+   Namespace::Entry* entry = Namespace::lookup(Namespace::global(), StringTable->insert("itpRewritten"));
+   ASSERT_NE(entry, nullptr);
+   CodeBlock* block = entry->mCode;
+   ASSERT_GT(block->mLineBreakPairCount, 4u);
+   const char* call = "echo(itpRewritten(6)); echo(itpRewritten(3));";
+   const std::string expected = "30 235 2.5 1 0 1\n6 2 1 0 1 0";
+   EXPECT_EQ(run(call), expected);  // first run: instructions rewritten
+   EXPECT_EQ(run(call), expected);
+   block->setAllBreaks();
+   EXPECT_EQ(run(call), expected);
+   block->clearAllBreaks();
+   EXPECT_EQ(run(call), expected);
+
+   // Breakpoints standing before anything is rewritten.
+   run("function itpRewritten(%n) { %k = 0; while (%k < %n) %k++; return %k; }");
+   entry = Namespace::lookup(Namespace::global(), StringTable->insert("itpRewritten"));
+   ASSERT_NE(entry, nullptr);
+   entry->mCode->setAllBreaks();
+   EXPECT_EQ(run("echo(itpRewritten(4) SPC itpRewritten(0));"), "4 0");
+   entry->mCode->clearAllBreaks();
+   EXPECT_EQ(run("echo(itpRewritten(4) SPC itpRewritten(0));"), "4 0");
+}
+
 TEST_F(InterpreterTest, LocalsStartEmptyInEveryCall)
 {
    runTable({
