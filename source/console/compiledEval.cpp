@@ -929,13 +929,28 @@ void loadVariableText(VariableDictionary::Entry* entry)
    }
 }
 
-/// The this-object a method call of a run set, held so that its deletion is
-/// seen. Runs link theirs, innermost first.
+/// The this-object a method call of a run set, with what tells whether it is
+/// still registered. Runs link theirs, innermost first.
 struct ThisLink
 {
-   SimObjectPtr<SimObject> object;
    SimObject* setTo = nullptr;  ///< the pointer as it was set
+   SimObjectId id = 0;
+   U64 generation = 0;          ///< of the registry when it was set
    ThisLink* outer = nullptr;
+
+   void set(SimObject* object)
+   {
+      setTo = object;
+      id = object ? object->getId() : 0;
+      generation = Sim::getRegistryGeneration();
+   }
+   /// The object, or null when it has left the registry since it was set.
+   SimObject* object() const
+   {
+      if (!setTo || Sim::getRegistryGeneration() == generation)
+         return setTo;
+      return Sim::findObject(id) == setTo ? setTo : nullptr;
+   }
 };
 ThisLink* sThisLink = nullptr;
 
@@ -1226,8 +1241,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    if (thisSet)                                                                           \
    {                                                                                      \
       sThisLink = callThis.outer;                                                         \
-      gEvalState.thisObject = prevThisLink ? prevThisLink->object.getObject() : prevThis; \
-      callThis.object = nullptr;                                                          \
+      gEvalState.thisObject = prevThisLink ? prevThisLink->object() : prevThis;           \
       thisSet = false;                                                                    \
    }
    SimObjectPtr<SimObject> newObject;  // the object being created
@@ -2121,8 +2135,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             // The this-object is restored after the call, whatever happens.
             prevThis = gEvalState.thisObject;
             prevThisLink = sThisLink && prevThis && sThisLink->setTo == prevThis ? sThisLink : nullptr;
-            callThis.object = object;
-            callThis.setTo = object;
+            callThis.set(object);
             callThis.outer = sThisLink;
             sThisLink = &callThis;
             thisSet = true;
