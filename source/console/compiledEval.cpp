@@ -1145,29 +1145,25 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          // function at the same code address: the entries must carry its
          // parameters' names, else the frame is emptied and bound by name.
          for (U32 i = 0; i < paramCount; i++)
-            if (params.entries[i]->mName != codeToIdentifier(code[ip + 6 + i]))
+         {
+            VariableDictionary::Entry* entry = params.entries[i];
+            StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+            if (entry->mName != name)
             {
                blankVariables(frame);
                params.known = false;
                break;
             }
-      }
-      if (params.known)
-      {
-         for (U32 i = 0; i < paramCount; i++)
-         {
-            VariableDictionary::Entry* entry = params.entries[i];
             if (i < n)
                bindArgument(entry, argv[i + 1]);
             else
                blankEntry(entry);
-            StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
             const U32 slot = VariableCache::slotOf(name);
             localCache.names[slot] = name;
             localCache.entries[slot] = entry;
          }
       }
-      else
+      if (!params.known)
       {
          // Without the warning for undefined variables, missing parameters get
          // empty entries too, so the frame's parameters can be remembered.

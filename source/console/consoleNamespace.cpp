@@ -18,7 +18,7 @@ DataChunker* gTableChunker = nullptr;
 
 Namespace* gNamespaceList = nullptr;
 Namespace* gGlobalNamespace = nullptr;
-U32 gLookupSequence = 0;
+U32& gLookupSequence = Namespace::smLookupSequence;
 
 StringTableEntry gActivePackages[Namespace::MaxActivePackages];
 U32 gActivePackageCount = 0;
@@ -194,10 +194,7 @@ Namespace* Namespace::getFirst()
    return gNamespaceList;
 }
 
-U32 Namespace::getLookupSequence()
-{
-   return gLookupSequence;
-}
+U32 Namespace::smLookupSequence = 0;
 
 void Namespace::trashCache()
 {

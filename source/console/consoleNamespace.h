@@ -125,7 +125,8 @@ public:
 
    /// Raised by every registration, function definition and package change.
    /// A resolved call site is valid only while this is unchanged.
-   static U32 getLookupSequence();
+   static U32 getLookupSequence() { return smLookupSequence; }
+   static U32 smLookupSequence;  ///< written only by the namespace code
    /// Raises the sequence and drops every lookup table.
    static void trashCache();
 
