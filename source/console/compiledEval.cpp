@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
+#include "console/numberText.h"
 #include "console/scriptLexer.h"
 #include "console/shortDecimal.h"
 #include "console/simBase.h"
@@ -680,49 +681,11 @@ void popCallFrame(VariableDictionary* frame, const CodeWord* function, const Par
 
 // ---- Number texts -------------------------------------------------------------------------
 
-constexpr char DigitPairs[201] =
-   "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-   "8081828384858687888990919293949596979899";
-
-/// Writes "%d" of value; returns the end.
-inline char* formatInt(char* out, S32 value)
-{
-   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
-   if (value < 0)
-      *out++ = '-';
-   // Digits from the bit length: 1233 / 4096 is just above log10(2).
-   static constexpr U32 PowersOfTen[10] = {1,      10,      100,      1000,      10000,
-                                           100000, 1000000, 10000000, 100000000, 1000000000};
-   const U32 bits = 32 - U32(__builtin_clz(magnitude | 1));
-   U32 count = (bits * 1233) >> 12;
-   count += count < 10 && magnitude >= PowersOfTen[count];
-   count += count == 0;
-   char* end = out + count;
-   char* p = end;
-   while (magnitude >= 100)
-   {
-      const U32 pair = (magnitude % 100) * 2;
-      magnitude /= 100;
-      *--p = DigitPairs[pair + 1];
-      *--p = DigitPairs[pair];
-   }
-   if (magnitude >= 10)
-   {
-      *--p = DigitPairs[magnitude * 2 + 1];
-      *--p = DigitPairs[magnitude * 2];
-   }
-   else
-      *--p = char('0' + magnitude);
-   *end = 0;
-   return end;
-}
-
 /// The current string = "%d" of value.
 inline void setIntText(S32 value)
 {
    char* buffer = gStringStack.getReturnBuffer(StringStack::NumberTextSize);
-   const char* end = formatInt(buffer, value);
+   const char* end = NumberText::formatInt(buffer, value);
    if (gStringStack.isCurrentString(buffer))
       gStringStack.setBuiltStringLength(U32(end - buffer));
    else

@@ -1,6 +1,7 @@
 #include "console/consoleDictionary.h"
 #include "console/console.h"
 #include "console/consoleNamespace.h"
+#include "console/numberText.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
@@ -126,24 +127,6 @@ void readNumbers(const char* text, S32& intValue, F32& floatValue)
    intValue = leadingInt(text);
 }
 
-// Writes "%d" of value; returns the terminator's place.
-char* formatInt(char* out, S32 value)
-{
-   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
-   char digits[12];
-   U32 count = 0;
-   do
-   {
-      digits[count++] = char('0' + magnitude % 10);
-      magnitude /= 10;
-   } while (magnitude);
-   if (value < 0)
-      *out++ = '-';
-   while (count)
-      *out++ = digits[--count];
-   *out = 0;
-   return out;
-}
 
 // Float to integer, truncated toward zero; out-of-range values saturate and NaN
 // gives 0.
@@ -341,7 +324,7 @@ const char* VariableDictionary::Entry::getStringValue()
    if (mType == TypeInternalInt)
    {
       char* buffer = Con::getReturnBuffer(16);
-      formatInt(buffer, mIntValue);
+      NumberText::formatInt(buffer, mIntValue);
       return buffer;
    }
    if (mType == TypeInternalFloat)
@@ -443,7 +426,7 @@ void VariableDictionary::Entry::setIntValue(S32 value)
    if (mType >= 0)
    {
       char text[16];
-      formatInt(text, value);
+      NumberText::formatInt(text, value);
       const char* argv[1] = {text};
       Con::setData(mType, mDataPtr, 0, argv, nullptr, 0);
       return;

@@ -3,6 +3,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "host/host.h"
 #include "platform/platformMemory.h"
 #include <cstdarg>
@@ -52,24 +53,6 @@ struct CalledName
    char text[48];
 };
 CalledName gCalledName;
-
-// Writes value as "%d" would, without the formatting machinery.
-void formatSigned(char* out, S32 value)
-{
-   char digits[12];
-   U32 count = 0;
-   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
-   do
-   {
-      digits[count++] = char('0' + magnitude % 10);
-      magnitude /= 10;
-   } while (magnitude);
-   if (value < 0)
-      *out++ = '-';
-   while (count)
-      *out++ = digits[--count];
-   *out = 0;
-}
 
 // StringTable->lookup(text), main thread only.
 StringTableEntry lookupCalledName(const char* text)
@@ -220,7 +203,7 @@ const char* execute(SimObject* object, S32 argc, const char* argv[])
 
    // The id text lives in this call's frame, so nested calls cannot change it.
    char idText[32];
-   formatSigned(idText, S32(id));
+   NumberText::formatInt(idText, S32(id));
    const char* oldArg1 = argv[1];
    argv[1] = idText;
    SimObject* oldThis = gEvalState.thisObject;

@@ -1,6 +1,7 @@
 #include "console/stringStack.h"
 #include "console/console.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "host/host.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMemory.h"
@@ -159,24 +160,6 @@ U32 StringStack::measureCurrent() const
 
 namespace {
 
-/// Writes "%d" of value; returns the terminator's place.
-char* formatInt(char* out, S32 value)
-{
-   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
-   char digits[12];
-   U32 count = 0;
-   do
-   {
-      digits[count++] = char('0' + magnitude % 10);
-      magnitude /= 10;
-   } while (magnitude);
-   if (value < 0)
-      *out++ = '-';
-   while (count)
-      *out++ = digits[--count];
-   *out = 0;
-   return out;
-}
 
 }  // namespace
 
@@ -187,7 +170,7 @@ void StringStack::setIntValue(S32 value)
       setStringValue("");
       return;
    }
-   mLen = U32(formatInt(mBuffer + mStart, value) - (mBuffer + mStart));
+   mLen = U32(NumberText::formatInt(mBuffer + mStart, value) - (mBuffer + mStart));
 }
 
 namespace {
@@ -198,29 +181,14 @@ namespace {
 /// exponent of at least two digits from 10^6 on. Returns the terminator's place.
 char* formatWholeG(char* out, S64 value)
 {
-   static constexpr U64 PowersOfTen[] = {1ull,
-                                         10ull,
-                                         100ull,
-                                         1000ull,
-                                         10000ull,
-                                         100000ull,
-                                         1000000ull,
-                                         10000000ull,
-                                         100000000ull,
-                                         1000000000ull,
-                                         10000000000ull,
-                                         100000000000ull,
-                                         1000000000000ull,
-                                         10000000000000ull,
-                                         100000000000000ull,
-                                         1000000000000000ull,
-                                         10000000000000000ull};
-   static constexpr U32 LastPower = sizeof(PowersOfTen) / sizeof(PowersOfTen[0]) - 1;
+   using NumberText::PowersOfTen;
+   // Magnitudes of at most 2^53 stay below 10^16.
+   static constexpr U32 LastPower = 16;
    if (value < 0)
       *out++ = '-';
    const U64 magnitude = value < 0 ? U64(0) - U64(value) : U64(value);
    if (magnitude < 1000000)
-      return formatInt(out, S32(magnitude));
+      return NumberText::formatInt(out, S32(magnitude));
    U32 exponent = 6;
    while (exponent < LastPower && magnitude >= PowersOfTen[exponent + 1])
       exponent++;
@@ -270,24 +238,7 @@ namespace {
 
 using Wide = unsigned __int128;
 
-constexpr U64 Pow10[] = {1ull,
-                         10ull,
-                         100ull,
-                         1000ull,
-                         10000ull,
-                         100000ull,
-                         1000000ull,
-                         10000000ull,
-                         100000000ull,
-                         1000000000ull,
-                         10000000000ull,
-                         100000000000ull,
-                         1000000000000ull,
-                         10000000000000ull,
-                         100000000000000ull,
-                         1000000000000000ull,
-                         10000000000000000ull,
-                         100000000000000000ull};
+using NumberText::PowersOfTen;
 
 /// Magnitudes formatted without the C library: for up to nine significant
 /// digits the scaled value and its divisor stay within 128 bits.
@@ -304,9 +255,9 @@ bool roundSignificant(U64 mantissa, S32 binaryExponent, S32 exponent, U32 precis
    Wide numerator = mantissa;
    Wide denominator = 1;
    if (shift >= 0)
-      numerator *= Pow10[shift];
+      numerator *= PowersOfTen[shift];
    else
-      denominator = Pow10[-shift];
+      denominator = PowersOfTen[-shift];
    if (binaryExponent >= 0)
       numerator <<= binaryExponent;
    Wide quotient;
@@ -325,7 +276,7 @@ bool roundSignificant(U64 mantissa, S32 binaryExponent, S32 exponent, U32 precis
       quotient = numerator / denominator;
       rest = numerator - quotient * denominator;
    }
-   if (quotient < Pow10[precision - 1] || quotient >= Pow10[precision])
+   if (quotient < PowersOfTen[precision - 1] || quotient >= PowersOfTen[precision])
       return false;
    digits = U64(quotient);
    if (rest * 2 > denominator || (rest * 2 == denominator && (digits & 1)))
@@ -372,9 +323,9 @@ char* formatFloatG(char* out, F64 value, U32 precision)
       else
          return formatWithLibrary(out, value, precision);
    }
-   if (digits == Pow10[precision])
+   if (digits == PowersOfTen[precision])
    {
-      digits = Pow10[precision - 1];
+      digits = PowersOfTen[precision - 1];
       exponent++;
    }
 

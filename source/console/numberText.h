@@ -1,0 +1,66 @@
+#pragma once
+// Decimal texts of integers, written without the C library.
+#include "platform/types.h"
+
+namespace NumberText {
+
+/// 10^0 to 10^19.
+inline constexpr U64 PowersOfTen[20] = {1ull,
+                                        10ull,
+                                        100ull,
+                                        1000ull,
+                                        10000ull,
+                                        100000ull,
+                                        1000000ull,
+                                        10000000ull,
+                                        100000000ull,
+                                        1000000000ull,
+                                        10000000000ull,
+                                        100000000000ull,
+                                        1000000000000ull,
+                                        10000000000000ull,
+                                        100000000000000ull,
+                                        1000000000000000ull,
+                                        10000000000000000ull,
+                                        100000000000000000ull,
+                                        1000000000000000000ull,
+                                        10000000000000000000ull};
+
+inline constexpr char DigitPairs[201] =
+   "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+   "8081828384858687888990919293949596979899";
+
+/// Writes "%d" of value (at most 11 characters and the terminator); returns
+/// the terminator's place.
+inline char* formatInt(char* out, S32 value)
+{
+   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
+   if (value < 0)
+      *out++ = '-';
+   // Digits from the bit length: 1233 / 4096 is just above log10(2).
+   const U32 bits = 32 - U32(__builtin_clz(magnitude | 1));
+   U32 count = (bits * 1233) >> 12;
+   count += count < 10 && magnitude >= PowersOfTen[count];
+   count += count == 0;
+   char* end = out + count;
+   char* p = end;
+   while (magnitude >= 100)
+   {
+      const U32 pair = (magnitude % 100) * 2;
+      magnitude /= 100;
+      *--p = DigitPairs[pair + 1];
+      *--p = DigitPairs[pair];
+   }
+   if (magnitude >= 10)
+   {
+      *--p = DigitPairs[magnitude * 2 + 1];
+      *--p = DigitPairs[magnitude * 2];
+   }
+   else
+      *--p = char('0' + magnitude);
+   *end = 0;
+   return end;
+}
+
+}  // namespace NumberText
