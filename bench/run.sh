@@ -17,8 +17,15 @@ runs="${RUNS:-3}"
 engine="${ENGINE:-}"
 if [ -z "$engine" ]; then
   engine="$root/build/release/engine"
-  cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF >/dev/null
-  cmake --build "$root/build/release" --target engine >/dev/null
+  log="$(mktemp)"
+  if ! { cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF &&
+         cmake --build "$root/build/release" --target engine; } >"$log" 2>&1; then
+    cat "$log"
+    echo "bench/run.sh: the release engine did not build" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
 fi
 if ! command -v lua5.4 >/dev/null; then
   sudo=""
