@@ -708,6 +708,139 @@ inline void setFloatText(F64 value)
    gStringStack.setFloatValue(value);
 }
 
+// ---- Field numbers ------------------------------------------------------------------------
+// A dynamic field entry keeps the numbers its text reads as (textToFloat,
+// textToInt), so a field written and read as a number is not read again.
+
+/// Reads the exponent form "%g" writes ("-1.23457e+06", "5e-07": an optional
+/// '-', a digit 1 to 9, up to five more after a '.', and a two-digit
+/// exponent, nothing after it) as ShortDecimal::read does, so value is what
+/// textToFloat gives. False for any other text.
+__attribute__((noinline)) bool readExponentText(const char* text, F64& value)
+{
+   const char* p = text;
+   const bool negative = *p == '-';
+   p += negative;
+   if (*p < '1' || *p > '9')
+      return false;
+   U32 mantissa = U32(*p++ - '0');
+   S32 scale = 0;
+   if (*p == '.')
+   {
+      p++;
+      U32 digit;
+      while (scale > -5 && (digit = U32(U8(*p)) - U32('0')) <= 9)
+      {
+         mantissa = mantissa * 10 + digit;
+         p++;
+         scale--;
+      }
+      if (!scale)
+         return false;
+   }
+   if (p[0] != 'e' || (p[1] != '+' && p[1] != '-'))
+      return false;
+   const U32 tens = U32(U8(p[2])) - U32('0');
+   if (tens > 9)
+      return false;
+   const U32 ones = U32(U8(p[3])) - U32('0');
+   if (ones > 9 || p[4])
+      return false;
+   const S32 exponent = S32(tens * 10 + ones);
+   scale += p[1] == '-' ? -exponent : exponent;
+   if (scale < -22 || scale > 22)
+      return false;
+   F64 result = F64(mantissa);
+   if (scale > 0)
+      result *= ShortDecimal::PowersOfTen[scale];
+   else if (scale < 0)
+      result /= ShortDecimal::PowersOfTen[-scale];
+   value = negative ? -result : result;
+   return true;
+}
+
+/// What the "%g" text of a whole number of magnitude 10^6 to 2^53 reads as:
+/// six significant digits rounded half to even, as the text is written.
+F64 wholeTextValue(S64 value)
+{
+   using NumberText::PowersOfTen;
+   const U64 magnitude = value < 0 ? U64(0) - U64(value) : U64(value);
+   U32 exponent = 6;
+   while (exponent < 16 && magnitude >= PowersOfTen[exponent + 1])
+      exponent++;
+   const U64 divisor = PowersOfTen[exponent - 5];
+   U64 digits = magnitude / divisor;
+   const U64 rest = magnitude - digits * divisor;
+   if (rest * 2 > divisor || (rest * 2 == divisor && (digits & 1)))
+      digits++;
+   // The exact product (below 10^17) converts with one rounding, as the text's
+   // digits scaled by their power of ten do.
+   const F64 result = F64(digits * divisor);
+   return value < 0 ? -result : result;
+}
+
+/// The entry written with setIntText(value) reads as value.
+inline void keepIntNumbers(DynamicFieldDictionary::Entry* entry, S32 value)
+{
+   // Room for a number text at the current string after the write: the text
+   // was not cut short by a full string stack.
+   if (!entry || U64(gStringStack.getStart()) + StringStack::NumberTextSize > gStringStack.getBufferSize())
+      return;
+   entry->intValue = value;
+   entry->floatValue = F64(value);
+   entry->numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt;
+}
+
+/// The entry written with setFloatText(value): whole numbers below a million
+/// read as themselves; larger whole ones up to 2^53 as their rounded text.
+/// Other texts are read when they are first read as numbers.
+inline void keepFloatNumbers(DynamicFieldDictionary::Entry* entry, F64 value)
+{
+   if (!entry)
+      return;
+   if (value > -1000000.0 && value < 1000000.0)
+   {
+      const S32 whole = S32(value);
+      if (F64(whole) == value && (whole != 0 || !std::signbit(value)))
+         keepIntNumbers(entry, whole);
+      return;
+   }
+   if (value >= -9007199254740992.0 && value <= 9007199254740992.0 && value == F64(S64(value)))
+   {
+      entry->floatValue = wholeTextValue(S64(value));
+      entry->numbers = DynamicFieldDictionary::Entry::NumberFloat;
+   }
+}
+
+/// textToFloat of the field's text.
+inline F64 loadFieldFloat(SimObject* object, StringTableEntry field, const char* index)
+{
+   DynamicFieldDictionary::Entry* entry = object->findDataFieldEntry(field, index);
+   if (!entry)
+      return textToFloat(object->getDataField(field, index));
+   if (!(entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))
+   {
+      if (!readExponentText(entry->value, entry->floatValue))
+         entry->floatValue = textToFloat(entry->value);
+      entry->numbers |= DynamicFieldDictionary::Entry::NumberFloat;
+   }
+   return entry->floatValue;
+}
+
+/// textToInt of the field's text.
+inline S64 loadFieldInt(SimObject* object, StringTableEntry field, const char* index)
+{
+   DynamicFieldDictionary::Entry* entry = object->findDataFieldEntry(field, index);
+   if (!entry)
+      return textToInt(object->getDataField(field, index));
+   if (!(entry->numbers & DynamicFieldDictionary::Entry::NumberInt))
+   {
+      entry->intValue = S32(textToInt(entry->value));
+      entry->numbers |= DynamicFieldDictionary::Entry::NumberInt;
+   }
+   return entry->intValue;
+}
+
 /// Selects a variable by name for SET_VAR (create false) and SET_VAR_CREATE.
 VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create)
 {
@@ -1886,12 +2019,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_LOAD_FIELD_INT:
          SYNC_STACKS();
          globalCache.clear();
-         INT_PUSH(curObject ? textToInt(curObject->getDataField(curField, fieldIndex())) : 0);
+         INT_PUSH(curObject ? loadFieldInt(curObject, curField, fieldIndex()) : 0);
          NEXT;
    L_OP_LOAD_FIELD_FLOAT:
          SYNC_STACKS();
          globalCache.clear();
-         FLOAT_PUSH(curObject ? textToFloat(curObject->getDataField(curField, fieldIndex())) : 0.0);
+         FLOAT_PUSH(curObject ? loadFieldFloat(curObject, curField, fieldIndex()) : 0.0);
          NEXT;
    L_OP_LOAD_FIELD_STR:
          SYNC_STACKS();
@@ -1904,7 +2037,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEED_INTS(1);
          setIntText(S32(ints[itop]));
          if (curObject)
-            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue(), gStringStack.getStringLength());
+            keepIntNumbers(curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(),
+                                                        gStringStack.getStringLength()),
+                           S32(ints[itop]));
          NEXT;
    L_OP_SAVE_FIELD_FLOAT:
          SYNC_STACKS();
@@ -1912,13 +2047,16 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEED_FLOATS(1);
          setFloatText(floats[ftop]);
          if (curObject)
-            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue(), gStringStack.getStringLength());
+            keepFloatNumbers(curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(),
+                                                          gStringStack.getStringLength()),
+                             floats[ftop]);
          NEXT;
    L_OP_SAVE_FIELD_STR:
          SYNC_STACKS();
          globalCache.clear();
          if (curObject)
-            curObject->setDataField(curField, fieldIndex(), gStringStack.getStringValue(), gStringStack.getStringLength());
+            curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(),
+                                         gStringStack.getStringLength());
          NEXT;
 
       // ---- Conversions ----

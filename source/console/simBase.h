@@ -66,11 +66,21 @@ public:
 
    struct Entry
    {
+      /// Bits of numbers: which of floatValue and intValue hold what the text reads as.
+      enum : U8
+      {
+         NumberFloat = 1,
+         NumberInt = 2,
+      };
+
       StringTableEntry slotName;
       char* value;  // inlineValue, or a heap copy
       Entry* next;
       U32 capacity;  // bytes of the value buffer
+      U8 numbers;    // cleared by every change of the text
       char inlineValue[InlineValueSize];
+      S32 intValue;
+      F64 floatValue;
    };
 
    DynamicFieldDictionary();
@@ -80,8 +90,9 @@ public:
 
    /// Sets, replaces or (value null or "") removes the field of an interned name.
    void setFieldValue(StringTableEntry slotName, const char* value);
-   /// The same for a value whose length (strlen) is known.
-   void setFieldValue(StringTableEntry slotName, const char* value, dsize_t valueLength);
+   /// The same for a value whose length (strlen) is known; returns the entry
+   /// that holds the value, or null when the field was removed.
+   Entry* setFieldValue(StringTableEntry slotName, const char* value, dsize_t valueLength);
    /// The value, or null when the field does not exist.
    const char* getFieldValue(StringTableEntry slotName) const
    {
@@ -118,7 +129,7 @@ private:
    static void freeEntry(Entry* entry);
    /// setFieldValue on the link that holds the name's entry (or the chain's
    /// end when there is none).
-   void changeEntry(Entry** walk, StringTableEntry slotName, const char* value, dsize_t valueLength);
+   Entry* changeEntry(Entry** walk, StringTableEntry slotName, const char* value, dsize_t valueLength);
 };
 
 //-----------------------------------------------------------------------------
@@ -276,6 +287,25 @@ public:
    }
    /// The field's text; "" when there is none (a get callback may answer null).
    const char* getDataField(StringTableEntry slotName, const char* arrayIndex);
+   /// The dynamic field entry that getDataField reads, or null when a static
+   /// field has the name, dynamic fields are off or the field does not exist.
+   DynamicFieldDictionary::Entry* findDataFieldEntry(StringTableEntry slotName, const char* arrayIndex) const
+   {
+      if (!slotName || !(mFlags & FlagDynamicFieldAccess) || !mFieldDictionary)
+         return nullptr;
+      if (mFlags & FlagStaticFieldAccess)
+      {
+         AbstractClassRep* rep = getClassRep();
+         if (rep && rep->findField(slotName))
+            return nullptr;
+      }
+      return arrayIndex ? findIndexedFieldEntry(slotName, arrayIndex) : mFieldDictionary->findDynamicField(slotName);
+   }
+   /// setDataField with the value's length; returns the dynamic field entry
+   /// that now holds the value, or null when a static field was written, the
+   /// field was removed or the write was refused.
+   DynamicFieldDictionary::Entry* setDataFieldEntry(StringTableEntry slotName, const char* arrayIndex,
+                                                    const char* value, U32 valueLength);
    /// Copies static fields from an object of the same class, and every dynamic field.
    void assignFieldsFrom(SimObject* source);
 
@@ -338,8 +368,10 @@ private:
 
    void updateIdString();
    static constexpr dsize_t UnknownLength = ~dsize_t(0);
-   /// setDataField with the value's length, or UnknownLength.
-   void setDataFieldText(StringTableEntry slotName, const char* arrayIndex, const char* value, dsize_t valueLength);
+   /// setDataField with the value's length, or UnknownLength; the dynamic
+   /// field entry written, or null.
+   DynamicFieldDictionary::Entry* setDataFieldText(StringTableEntry slotName, const char* arrayIndex,
+                                                   const char* value, dsize_t valueLength);
    // The parts of field access by name kept out of the common path.
    __attribute__((noinline)) void setStaticDataField(const AbstractClassRep::Field& fld, StringTableEntry slotName,
                                                      const char* arrayIndex, const char* value);
@@ -347,6 +379,8 @@ private:
                                                             const char* arrayIndex);
    __attribute__((noinline)) const char* getIndexedDynamicField(StringTableEntry slotName,
                                                                 const char* arrayIndex) const;
+   __attribute__((noinline)) DynamicFieldDictionary::Entry* findIndexedFieldEntry(StringTableEntry slotName,
+                                                                                 const char* arrayIndex) const;
    static Notify* allocNotify();
    static void freeNotify(Notify* note);
    /// Unlinks and returns the first node of the list with that type and pointer.

@@ -360,6 +360,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
    entry->value = nullptr;
    entry->next = nullptr;
    entry->capacity = 0;
+   entry->numbers = 0;
    return entry;
 }
 
@@ -378,10 +379,11 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
    setFieldValue(slotName, value, value ? std::strlen(value) : 0);
 }
 
-void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value, dsize_t valueLength)
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value,
+                                                                    dsize_t valueLength)
 {
    if (!slotName)
-      return;
+      return nullptr;
    Entry** walk = &mHashTable[getBucketIndex(slotName)];
    for (; *walk; walk = &(*walk)->next)
       if ((*walk)->slotName == slotName)
@@ -393,13 +395,14 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
    if (entry && value && valueLength && *value && fitsInPlace(entry->capacity, valueLength + 1))
    {
       moveText(entry->value, value, valueLength + 1);
-      return;
+      entry->numbers = 0;
+      return entry;
    }
-   changeEntry(walk, slotName, value, valueLength);
+   return changeEntry(walk, slotName, value, valueLength);
 }
 
-void DynamicFieldDictionary::changeEntry(Entry** walk, StringTableEntry slotName, const char* value,
-                                         dsize_t valueLength)
+DynamicFieldDictionary::Entry* DynamicFieldDictionary::changeEntry(Entry** walk, StringTableEntry slotName,
+                                                                   const char* value, dsize_t valueLength)
 {
    if (!value || !valueLength || !*value)
    {
@@ -409,17 +412,18 @@ void DynamicFieldDictionary::changeEntry(Entry** walk, StringTableEntry slotName
          freeEntry(entry);
          mChangeCount++;
       }
-      return;
+      return nullptr;
    }
 
    const dsize_t length = valueLength + 1;
    const U32 capacity = capacityFor(length);
    if (Entry* entry = *walk)
    {
+      entry->numbers = 0;
       if (fitsInPlace(entry->capacity, length))
       {
          moveText(entry->value, value, length);
-         return;
+         return entry;
       }
       // A heap buffer far too large for a short value: the value moves into
       // the entry (copied before the buffer is freed: value may lie in it).
@@ -429,7 +433,7 @@ void DynamicFieldDictionary::changeEntry(Entry** walk, StringTableEntry slotName
          memoryFree(entry->value);
          entry->value = entry->inlineValue;
          entry->capacity = InlineValueSize;
-         return;
+         return entry;
       }
       // Copy before freeing: value may be the old copy itself.
       char* copy = static_cast<char*>(memoryAlloc(capacity));
@@ -438,7 +442,7 @@ void DynamicFieldDictionary::changeEntry(Entry** walk, StringTableEntry slotName
          memoryFree(entry->value);
       entry->value = copy;
       entry->capacity = capacity;
-      return;
+      return entry;
    }
    Entry* entry = allocEntry();
    entry->slotName = slotName;
@@ -455,6 +459,7 @@ void DynamicFieldDictionary::changeEntry(Entry** walk, StringTableEntry slotName
    std::memcpy(entry->value, value, length);
    *walk = entry;
    mChangeCount++;
+   return entry;
 }
 
 void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* from)
@@ -804,11 +809,11 @@ void SimObject::setStaticDataField(const AbstractClassRep::Field& fld, StringTab
    onStaticModified(slotName);
 }
 
-void SimObject::setDataFieldText(StringTableEntry slotName, const char* arrayIndex, const char* value,
-                                 dsize_t valueLength)
+DynamicFieldDictionary::Entry* SimObject::setDataFieldText(StringTableEntry slotName, const char* arrayIndex,
+                                                          const char* value, dsize_t valueLength)
 {
    if (!slotName)
-      return;
+      return nullptr;
    if (!value)
    {
       value = "";
@@ -821,18 +826,18 @@ void SimObject::setDataFieldText(StringTableEntry slotName, const char* arrayInd
       if (const AbstractClassRep::Field* fld = rep ? rep->findField(slotName) : nullptr)
       {
          setStaticDataField(*fld, slotName, arrayIndex, value);
-         return;
+         return nullptr;
       }
    }
 
    if (!(mFlags & FlagDynamicFieldAccess))
-      return;
+      return nullptr;
    if (!mFieldDictionary)
       mFieldDictionary = newFieldDictionary();
    StringTableEntry entryName = arrayIndex ? joinedFieldName(slotName, arrayIndex, false) : slotName;
    if (valueLength == UnknownLength)
       valueLength = std::strlen(value);
-   mFieldDictionary->setFieldValue(entryName, value, valueLength);
+   return mFieldDictionary->setFieldValue(entryName, value, valueLength);
 }
 
 const char* SimObject::getStaticDataField(const AbstractClassRep::Field& fld, const char* arrayIndex)
@@ -879,6 +884,32 @@ const char* SimObject::getDataField(StringTableEntry slotName, const char* array
       return getIndexedDynamicField(slotName, arrayIndex);
    const char* value = mFieldDictionary->getFieldValue(slotName);
    return value ? value : "";
+}
+
+DynamicFieldDictionary::Entry* SimObject::findIndexedFieldEntry(StringTableEntry slotName,
+                                                                const char* arrayIndex) const
+{
+   // A joined name that was never interned cannot name a field.
+   StringTableEntry entryName = joinedFieldName(slotName, arrayIndex, true);
+   return entryName ? mFieldDictionary->findDynamicField(entryName) : nullptr;
+}
+
+DynamicFieldDictionary::Entry* SimObject::setDataFieldEntry(StringTableEntry slotName, const char* arrayIndex,
+                                                            const char* value, U32 valueLength)
+{
+   // A new text of an existing plain dynamic field is written over the held
+   // one when it fits, as setFieldValue does.
+   if (!arrayIndex && value && valueLength && *value)
+   {
+      DynamicFieldDictionary::Entry* entry = findDataFieldEntry(slotName, nullptr);
+      if (entry && fitsInPlace(entry->capacity, dsize_t(valueLength) + 1))
+      {
+         moveText(entry->value, value, dsize_t(valueLength) + 1);
+         entry->numbers = 0;
+         return entry;
+      }
+   }
+   return setDataFieldText(slotName, arrayIndex, value, value ? dsize_t(valueLength) : 0);
 }
 
 void SimObject::assignFieldsFrom(SimObject* source)
