@@ -122,6 +122,17 @@ inline void moveText(char* to, const char* from, dsize_t n)
    }
 }
 
+// True when the n bytes (8 to 16) at a and b are the same.
+inline bool sameText(const char* a, const char* b, dsize_t n)
+{
+   U64 headA, headB, tailA, tailB;
+   std::memcpy(&headA, a, 8);
+   std::memcpy(&headB, b, 8);
+   std::memcpy(&tailA, a + n - 8, 8);
+   std::memcpy(&tailB, b + n - 8, 8);
+   return headA == headB && tailA == tailB;
+}
+
 // Bytes held for a value of length bytes (terminator included).
 inline U32 capacityFor(dsize_t length)
 {
@@ -898,13 +909,17 @@ DynamicFieldDictionary::Entry* SimObject::setDataFieldEntry(StringTableEntry slo
                                                             const char* value, U32 valueLength)
 {
    // A new text of an existing plain dynamic field is written over the held
-   // one when it fits, as setFieldValue does.
+   // one when it fits, as setFieldValue does; the same text again keeps the
+   // numbers it reads as (checked for the lengths of longer number texts).
    if (!arrayIndex && value && valueLength && *value)
    {
       DynamicFieldDictionary::Entry* entry = findDataFieldEntry(slotName, nullptr);
-      if (entry && fitsInPlace(entry->capacity, dsize_t(valueLength) + 1))
+      const dsize_t length = dsize_t(valueLength) + 1;
+      if (entry && fitsInPlace(entry->capacity, length))
       {
-         moveText(entry->value, value, dsize_t(valueLength) + 1);
+         if (entry->numbers && length >= 8 && length <= 16 && sameText(entry->value, value, length))
+            return entry;
+         moveText(entry->value, value, length);
          entry->numbers = 0;
          return entry;
       }

@@ -119,6 +119,44 @@ TEST_F(FieldNumbersTest, EveryTextChangeDropsTheNumbers)
    EXPECT_EQ(object->findDataFieldEntry(name, nullptr)->numbers, 0);
 }
 
+TEST_F(FieldNumbersTest, TheSameTextAgainKeepsTheNumbers)
+{
+   run("new ScriptObject(FnSame);");
+   SimObject* object = Sim::findObject("FnSame");
+   ASSERT_NE(object, nullptr);
+   const StringTableEntry name = intern("fnTotal");
+
+   struct Write
+   {
+      const char* text;
+      bool keeps;
+   };
+   const std::vector<Write> writes = {
+      {"1.23457e+06", true},
+      {"1.23458e+06", false},
+      {"1.23457e+07", false},
+      {"1.23457e+06x", false},
+      {"1.23457e+0", false},
+      {"-1.23457e+06", true},
+      {"123456789012345", true},
+      {"123456789012346", false},
+      {"12345", false},
+   };
+   for (const Write& write : writes)
+   {
+      object->setDataField(name, nullptr, write.text);
+      Entry* entry = object->findDataFieldEntry(name, nullptr);
+      ASSERT_NE(entry, nullptr);
+      entry->numbers = Entry::NumberFloat;
+      const char* next = write.keeps ? write.text : "1.23457e+06";
+      // A copy: the text must not be the held buffer itself.
+      const std::string copy = write.keeps ? write.text : next;
+      EXPECT_EQ(object->setDataFieldEntry(name, nullptr, copy.c_str(), U32(copy.size())), entry) << write.text;
+      EXPECT_STREQ(entry->value, copy.c_str());
+      EXPECT_EQ(entry->numbers, write.keeps ? Entry::NumberFloat : 0) << write.text;
+   }
+}
+
 TEST_F(FieldNumbersTest, EntriesOnlyForDynamicFields)
 {
    run("new ScriptObject(FnWhich) { plain = 1; list[2] = 3; superClass = \"FnBase\"; };");
