@@ -6,6 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "console/scriptLexer.h"
 #include "console/simDictionary.h"
 #include "console/simSet.h"
@@ -561,21 +562,7 @@ void SimObject::operator delete(void* ptr, dsize_t size)
 void SimObject::updateIdString()
 {
    // "%d" of the id read as a signed number.
-   const S32 value = S32(mId);
-   U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
-   char digits[10];
-   U32 count = 0;
-   do
-   {
-      digits[count++] = char('0' + magnitude % 10);
-      magnitude /= 10;
-   } while (magnitude);
-   char* out = mIdString;
-   if (value < 0)
-      *out++ = '-';
-   while (count)
-      *out++ = digits[--count];
-   *out = 0;
+   NumberText::formatInt(mIdString, S32(mId));
 }
 
 void SimObject::initPersistFields()
