@@ -599,6 +599,27 @@ void keepFrame(VariableDictionary* frame, const CodeWord* function, const ParamE
       kept.params[slot].known = false;
 }
 
+/// Variables a run has selected, by name: one cache for the run's locals,
+/// which live as long as the run's frame, and one for globals, which is
+/// emptied whenever script or native code may have run (and deleted some).
+struct VariableCache
+{
+   static const U32 Size = 16;
+   StringTableEntry names[Size];
+   VariableDictionary::Entry* entries[Size];
+
+   VariableCache() { clear(); }
+   void clear() { std::memset(names, 0, sizeof(names)); }
+   struct NoClear
+   {
+   };
+   explicit VariableCache(NoClear) {}
+   /// Interned names lie a few words apart: a multiplicative hash spreads them.
+   static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 28; }
+   /// A name whose slot another holds goes to the next slot.
+   static U32 nextSlot(U32 slot) { return (slot + 1) & (Size - 1); }
+};
+
 /// The frame a function last used at a call depth, with its parameter
 /// entries: a run at that depth takes it and gives it back, so neither is
 /// copied on the way. Two functions per depth; a frame pushed out goes to its
@@ -608,6 +629,9 @@ struct DepthFrame
    const CodeWord* function;
    VariableDictionary* frame;  ///< null while a run holds it
    ParamEntries params;
+   /// The frame's entries by name, kept with it: they live as long as the
+   /// frame, so the next run finds its locals without looking them up.
+   VariableCache locals;
 };
 const U32 DepthWays = 2;
 DepthFrame sDepthFrames[MaxCallDepth + 1][DepthWays];
@@ -641,7 +665,7 @@ inline void returnDepthFrame(DepthFrame* way, VariableDictionary* frame, U32 par
 /// function's next call at the same depth (params, when known, are its
 /// parameter entries); the frame it replaces there is kept for its function.
 void popCallFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params,
-                  U32 paramCount, U32 depth)
+                  U32 paramCount, U32 depth, const VariableCache& locals)
 {
    // Only the frame this run pushed; a console shutdown may have taken it.
    if (gEvalState.stack.empty() || gEvalState.stack.last() != frame)
@@ -673,6 +697,7 @@ void popCallFrame(VariableDictionary* frame, const CodeWord* function, const Par
       keepFrame(way.frame, way.function, &way.params);
    way.function = function;
    way.frame = frame;
+   way.locals = locals;
    if (params && params->known)
       way.params = *params;
    else
@@ -862,26 +887,6 @@ VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create)
       Con::warnf(ConsoleTypeScript, "Variable referenced before assignment: %s", name);
    return entry;
 }
-
-/// Variables a run has selected, by name: one cache for the run's locals,
-/// which live as long as the run, and one for globals, which is emptied
-/// whenever script or native code may have run (and deleted some).
-struct VariableCache
-{
-   static const U32 Size = 16;
-   StringTableEntry names[Size];
-   VariableDictionary::Entry* entries[Size];
-
-   VariableCache() { std::memset(names, 0, sizeof(names)); }
-   struct NoClear
-   {
-   };
-   explicit VariableCache(NoClear) {}
-   /// Interned names lie a few words apart: a multiplicative hash spreads them.
-   static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 28; }
-   /// A name whose slot another holds goes to the next slot.
-   static U32 nextSlot(U32 slot) { return (slot + 1) & (Size - 1); }
-};
 
 /// The cache of globals, emptied whenever script or native code may have run:
 /// a mask of the slots filled since, so emptying it is one store.
@@ -1181,7 +1186,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    CodeWord* code = mCode;
    const char* curStrings;
    const F64* curFloats;
-   VariableCache localCache;
+   // The run's locals cache: the one kept with a frame taken from its depth,
+   // else a cache of the run's own.
+   VariableCache ownLocals{VariableCache::NoClear()};
+   VariableCache* localsCache = &ownLocals;
    ParamEntries ownParams;              // the call's parameter entries, when known
    ownParams.known = false;
    ParamEntries* runParams = &ownParams;  // or those of the frame taken from the depth
@@ -1223,6 +1231,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             frame = depthFrame->frame;
             depthFrame->frame = nullptr;
             runParams = &depthFrame->params;
+            localsCache = &depthFrame->locals;
             frame->scopeName = functionName;
             frame->scopeNamespace = thisNamespace;
             frame->code = nullptr;
@@ -1234,6 +1243,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          frame = pushCallFrame(frameFunction, functionName, thisNamespace,
                                paramCount <= MaxKnownParams ? &ownParams : nullptr, paramCount);
       ownFrame = frame;
+      if (!depthFrame)
+         ownLocals.clear();
+      VariableCache& runLocals = *localsCache;
       ParamEntries& params = *runParams;
       if (params.known)
       {
@@ -1254,9 +1266,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                bindArgument(entry, argv[i + 1]);
             else
                blankEntry(entry);
-            const U32 slot = VariableCache::slotOf(name);
-            localCache.names[slot] = name;
-            localCache.entries[slot] = entry;
+            if (!depthFrame)
+            {
+               const U32 slot = VariableCache::slotOf(name);
+               runLocals.names[slot] = name;
+               runLocals.entries[slot] = entry;
+            }
          }
       }
       if (!params.known)
@@ -1296,6 +1311,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {
       curStrings = mGlobalStrings;
       curFloats = mGlobalFloats;
+      ownLocals.clear();
       if (setFrame < 0)
          ownFrame = pushCallFrame(nullptr, nullptr, nullptr, nullptr, 0);
       else if (!gEvalState.stack.empty())
@@ -1306,6 +1322,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       }
    }
 
+   VariableCache& localCache = *localsCache;
    CodeBlock* const savedBlock = sRunningBlock;
    sRunningBlock = this;
    if (mName)
@@ -2481,7 +2498,7 @@ done:
       if (depthFrame)
          returnDepthFrame(depthFrame, ownFrame, paramTotal);
       else
-         popCallFrame(ownFrame, frameFunction, runParams, paramTotal, sCallDepth);
+         popCallFrame(ownFrame, frameFunction, runParams, paramTotal, sCallDepth, localCache);
    }
    else if (pushedFrame)
       gEvalState.popFrame();

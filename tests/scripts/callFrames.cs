@@ -67,4 +67,13 @@ function fc(%x, %y) { %seen = %lc @ %y; %lc = "c" @ %x; return %seen @ %x; }
 for (%i = 0; %i < 4; %i++)
    %out = %out @ fa(%i) @ fb(%i) @ fc(%i) @ fa(%i + 10) @ ",";
 echo("turns: " @ %out);
+
+// A local made by code evaluated in the frame is gone in the next call.
+function evalLocal(%set)
+{
+   if (%set)
+      eval("%z = \"made\";");
+   return "[" @ %z @ "]";
+}
+echo("eval locals: " @ evalLocal(1) @ evalLocal(0) @ evalLocal(1) @ evalLocal(0));
 quit();
