@@ -888,16 +888,30 @@ VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create)
    return entry;
 }
 
-/// The cache of globals, emptied whenever script or native code may have run:
-/// a mask of the slots filled since, so emptying it is one store.
+/// The cache of globals, shared by every run: it answers only while no
+/// variable entry has been freed since it was filled. A mask of the filled
+/// slots empties it in one store.
 struct GlobalVariableCache : VariableCache
 {
    U32 filled = 0;
+   U64 removals = 0;  ///< VariableDictionary::smRemovals when filled
 
    GlobalVariableCache() : VariableCache(NoClear()) {}
-   void clear() { filled = 0; }
-   bool holds(U32 slot, StringTableEntry name) const { return (filled >> slot & 1) && names[slot] == name; }
+   /// Empties the cache when an entry has been freed since it was filled.
+   void revalidate()
+   {
+      if (removals != VariableDictionary::smRemovals)
+      {
+         filled = 0;
+         removals = VariableDictionary::smRemovals;
+      }
+   }
+   bool holds(U32 slot, StringTableEntry name) const
+   {
+      return (filled >> slot & 1) && names[slot] == name && removals == VariableDictionary::smRemovals;
+   }
 };
+GlobalVariableCache sGlobalCache;
 
 __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create,
                                                                        VariableCache& locals,
@@ -907,6 +921,7 @@ __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTabl
    const U32 next = VariableCache::nextSlot(slot);
    if (name[0] == '$')
    {
+      globals.revalidate();
       if (globals.holds(next, name))
          return globals.entries[next];
       VariableDictionary::Entry* entry = selectVariable(name, create);
@@ -1339,7 +1354,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 // Script or native code run from here may delete variables: the selected
 // variable is forgotten (compiled code selects again before its next use).
 #define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop, curVar = nullptr)
-   GlobalVariableCache globalCache;
+   GlobalVariableCache& globalCache = sGlobalCache;
    // A method call's this-object and the one to restore after it.
    ThisLink callThis;
    SimObject* prevThis = nullptr;
@@ -1468,7 +1483,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_CREATE_OBJECT:
       {
          SYNC_STACKS();
-         globalCache.clear();
          StringTableEntry copySource = codeToIdentifier(code[ip]);
          const bool isDatablock = code[ip + 1] != 0;
          failJump = U32(code[ip + 2]);
@@ -1573,7 +1587,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_ADD_OBJECT:
       {
          SYNC_STACKS();
-         globalCache.clear();
          const bool isRoot = code[ip++] != 0;
          curObject = nullptr;
          SimObject* object = newObject;
@@ -2035,22 +2048,18 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
    L_OP_LOAD_FIELD_INT:
          SYNC_STACKS();
-         globalCache.clear();
          INT_PUSH(curObject ? loadFieldInt(curObject, curField, fieldIndex()) : 0);
          NEXT;
    L_OP_LOAD_FIELD_FLOAT:
          SYNC_STACKS();
-         globalCache.clear();
          FLOAT_PUSH(curObject ? loadFieldFloat(curObject, curField, fieldIndex()) : 0.0);
          NEXT;
    L_OP_LOAD_FIELD_STR:
          SYNC_STACKS();
-         globalCache.clear();
          gStringStack.setStringValue(curObject ? curObject->getDataField(curField, fieldIndex()) : "");
          NEXT;
    L_OP_SAVE_FIELD_INT:
          SYNC_STACKS();
-         globalCache.clear();
          NEED_INTS(1);
          setIntText(S32(ints[itop]));
          if (curObject)
@@ -2060,7 +2069,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
    L_OP_SAVE_FIELD_FLOAT:
          SYNC_STACKS();
-         globalCache.clear();
          NEED_FLOATS(1);
          setFloatText(floats[ftop]);
          if (curObject)
@@ -2070,7 +2078,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
    L_OP_SAVE_FIELD_STR:
          SYNC_STACKS();
-         globalCache.clear();
          if (curObject)
             curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(),
                                          gStringStack.getStringLength());
@@ -2194,7 +2201,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_CALL:
       {
          SYNC_STACKS();
-         globalCache.clear();
          StringTableEntry fnName = codeToIdentifier(code[ip]);
          const CodeWord nsWord = code[ip + 1];
          const CodeWord kindWord = code[ip + 2];

@@ -173,6 +173,8 @@ VariableDictionary::HashTableData* newTable(VariableDictionary* owner)
 
 void freeEntries(VariableDictionary::HashTableData* table)
 {
+   if (table->count)
+      VariableDictionary::smRemovals++;
    for (S32 i = 0; i < table->size; i++)
    {
       VariableDictionary::Entry* walk = table->data[i];
@@ -290,6 +292,8 @@ bool appendVariableName(std::string& out, const char* name)
 
 
 }  // namespace
+
+U64 VariableDictionary::smRemovals = 0;
 
 // ---- Entries ------------------------------------------------------------------------
 
@@ -523,6 +527,7 @@ void VariableDictionary::remove(Entry* entry)
       return;
    *link = entry->mNext;
    hashTable->count--;
+   smRemovals++;
    if (exprState && exprState->currentVariable == entry)
       exprState->currentVariable = nullptr;
    engineDelete(entry);
@@ -673,6 +678,7 @@ void VariableDictionary::deleteVariables(const char* pattern)
          {
             *link = entry->mNext;
             hashTable->count--;
+            smRemovals++;
             if (exprState && exprState->currentVariable == entry)
                exprState->currentVariable = nullptr;
             engineDelete(entry);

@@ -19,6 +19,10 @@ public:
    /// Buckets of a new table; growth goes to 4 x count - 1 (59, 235, 939, ...).
    static const S32 InitialBuckets = 15;
 
+   /// Counts entries freed by every dictionary: while it stands, an entry
+   /// pointer once found is still alive (tables grow without moving entries).
+   static U64 smRemovals;
+
    struct Entry
    {
       enum : S32
