@@ -369,14 +369,40 @@ struct ObjectLookup
    SimObject* object;
 };
 ObjectLookup sSetObjectLookup;
+
+/// Method calls: the last object, and for objects taken in turn a few more
+/// by a hash of their texts' first characters.
 ObjectLookup sMethodObjectLookup;
+const U32 MethodObjectSlots = 16;
+ObjectLookup sMethodObjectLookups[MethodObjectSlots];
 
 __attribute__((noinline)) SimObject* fillObjectLookup(ObjectLookup& cache, const char* text)
 {
    const U64 generation = Sim::getRegistryGeneration();
-   SimObject* object = Sim::findObject(text);
+   SimObject* object;
+   U32 length = 0;
+   if (text)
+   {
+      // A plain id is read as Sim::findObject reads it: saturating at the
+      // largest signed id.
+      U64 id = 0;
+      while (text[length] >= '0' && text[length] <= '9')
+      {
+         if (id <= U64(S32_MAX))
+            id = id * 10 + U32(text[length] - '0');
+         length++;
+      }
+      if (length && !text[length])
+         object = Sim::findObject(SimObjectId(id > U64(S32_MAX) ? U32(S32_MAX) : U32(id)));
+      else
+      {
+         object = Sim::findObject(text);
+         length = U32(std::strlen(text));
+      }
+   }
+   else
+      object = Sim::findObject(text);
    // Paths depend on group membership as well, so only plain ids and names are kept.
-   const size_t length = text ? std::strlen(text) : 0;
    if (length && length < ObjectLookup::TextSize && !std::memchr(text, '/', length))
    {
       std::memcpy(cache.text, text, length + 1);
@@ -386,16 +412,78 @@ __attribute__((noinline)) SimObject* fillObjectLookup(ObjectLookup& cache, const
    return object;
 }
 
+/// The cached object when cache holds text for the current registry.
+inline bool lookupHit(const ObjectLookup& cache, const char* text)
+{
+   if (!text || !cache.text[0] || cache.generation != Sim::getRegistryGeneration())
+      return false;
+   for (U32 i = 0; cache.text[i] == text[i]; i++)
+      if (!text[i])
+         return true;
+   return false;
+}
+
 /// Sim::findObject(text), answered from the cache when the text matches.
 inline SimObject* findObjectCached(ObjectLookup& cache, const char* text)
 {
-   if (text && cache.text[0] && cache.generation == Sim::getRegistryGeneration())
-   {
-      for (U32 i = 0; cache.text[i] == text[i]; i++)
-         if (!text[i])
-            return cache.object;
-   }
+   if (lookupHit(cache, text))
+      return cache.object;
    return fillObjectLookup(cache, text);
+}
+
+/// findObjectCached for the object of a method call.
+__attribute__((noinline)) SimObject* fillMethodObjectLookup(const char* text)
+{
+   U32 hash = 0;
+   for (U32 i = 0; text && i < 8 && text[i]; i++)
+      hash = hash * 31 + U8(text[i]);
+   ObjectLookup& slot = sMethodObjectLookups[hash & (MethodObjectSlots - 1)];
+   if (lookupHit(slot, text))
+      return slot.object;
+   SimObject* object = fillObjectLookup(slot, text);
+   sMethodObjectLookup = slot;
+   return object;
+}
+
+inline SimObject* findMethodObject(const char* text)
+{
+   if (lookupHit(sMethodObjectLookup, text))
+      return sMethodObjectLookup.object;
+   return fillMethodObjectLookup(text);
+}
+
+/// Interned names of array variables ("name" and index text joined), by a
+/// hash of the joined text; they stand while the string table does.
+struct ArrayName
+{
+   static const U32 TextSize = 32;
+   U32 generation;
+   U32 length;
+   char text[TextSize];
+   StringTableEntry name;
+};
+const U32 ArrayNameSlots = 64;
+ArrayName sArrayNames[ArrayNameSlots];
+
+/// StringTable->insert(text) for the text of length bytes at the string stack.
+inline StringTableEntry internArrayName(const char* text, U32 length)
+{
+   if (length >= ArrayName::TextSize)
+      return StringTable->insert(text);
+   U32 hash = length;
+   for (U32 i = 0; i < length; i++)
+      hash = hash * 31 + U8(text[i]);
+   ArrayName& cached = sArrayNames[(hash ^ (hash >> 7)) & (ArrayNameSlots - 1)];
+   const U32 generation = InternedStringTable::getGeneration();
+   if (cached.name && cached.length == length && cached.generation == generation &&
+       std::memcmp(cached.text, text, length) == 0)
+      return cached.name;
+   StringTableEntry name = StringTable->insert(text);
+   std::memcpy(cached.text, text, length);
+   cached.length = length;
+   cached.generation = generation;
+   cached.name = name;
+   return name;
 }
 
 /// Method lookups by namespace and name, answered again while the namespace
@@ -1983,10 +2071,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    COMPARE_JUMP(L_JOINED_CMP_NE_F, !=, false)
 #undef COMPARE_JUMP
    L_OP_SET_VAR_ARRAY:
-         curVar = findVariable(StringTable->insert(gStringStack.getStringValue()), false, localCache, globalCache);
+         curVar = findVariable(internArrayName(gStringStack.getStringValue(), gStringStack.getStringLength()), false,
+                               localCache, globalCache);
          NEXT;
    L_OP_SET_VAR_ARRAY_CREATE:
-         curVar = findVariable(StringTable->insert(gStringStack.getStringValue()), true, localCache, globalCache);
+         curVar = findVariable(internArrayName(gStringStack.getStringValue(), gStringStack.getStringLength()), true,
+                               localCache, globalCache);
          NEXT;
    L_OP_LOAD_VAR_INT:
          INT_PUSH(loadIntValue(curVar));
@@ -2251,7 +2341,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          SimObject* object = nullptr;
          if (kind == 1)
          {
-            object = callArgc > 1 ? findObjectCached(sMethodObjectLookup, argvBuffer[1]) : nullptr;
+            object = callArgc > 1 ? findMethodObject(argvBuffer[1]) : nullptr;
             // The this-object is restored after the call, whatever happens.
             prevThis = gEvalState.thisObject;
             prevThisLink = sThisLink && prevThis && sThisLink->setTo == prevThis ? sThisLink : nullptr;
