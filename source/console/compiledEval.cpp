@@ -651,7 +651,7 @@ VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry fun
 /// Empties frame for the next call of its function: entirely, or, when its
 /// only variables are its parameters (params known), only of large texts,
 /// since the next binding assigns every parameter.
-void blankForNextCall(VariableDictionary* frame, const ParamEntries* params, U32 paramCount)
+inline void blankForNextCall(VariableDictionary* frame, const ParamEntries* params, U32 paramCount)
 {
    if (params && params->known && U32(frame->hashTable->count) == paramCount)
    {
@@ -1137,10 +1137,11 @@ void loadVariableText(VariableDictionary::Entry* entry)
 /// still registered. Runs link theirs, innermost first.
 struct ThisLink
 {
-   SimObject* setTo = nullptr;  ///< the pointer as it was set
-   SimObjectId id = 0;
-   U64 generation = 0;          ///< of the registry when it was set
-   ThisLink* outer = nullptr;
+   // Set by set() and the call that links it before anything reads them.
+   SimObject* setTo;   ///< the pointer as it was set
+   SimObjectId id;
+   U64 generation;     ///< of the registry when it was set
+   ThisLink* outer;
 
    void set(SimObject* object)
    {
