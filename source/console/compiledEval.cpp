@@ -615,7 +615,7 @@ inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
 /// frame kept for the function whose parameter entries are known, params gets
 /// them and known is set.
 VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry functionName, Namespace* ns,
-                                  ParamEntries* params, U32 paramCount)
+                                  ParamEntries* params)
 {
    VariableDictionary* frame = nullptr;
    if (params)
@@ -805,20 +805,25 @@ inline void setIntText(S32 value)
       gStringStack.setStringValue(buffer);
 }
 
+/// True when value is a whole number below a million other than -0, which
+/// "%g" prints as its "%d" text (and which reads back as itself); whole gets it.
+inline bool shortWhole(F64 value, S32& whole)
+{
+   if (!(value > -1000000.0 && value < 1000000.0))
+      return false;
+   whole = S32(value);
+   return F64(whole) == value && (whole != 0 || !std::signbit(value));
+}
+
 /// The current string = "%g" of value. Whole numbers below a million print as
 /// integers under "%g" too, without going through the C library.
 inline void setFloatText(F64 value)
 {
-   if (value > -1000000.0 && value < 1000000.0)
-   {
-      const S32 whole = S32(value);
-      if (F64(whole) == value && (whole != 0 || !std::signbit(value)))
-      {
-         setIntText(whole);
-         return;
-      }
-   }
-   gStringStack.setFloatValue(value);
+   S32 whole;
+   if (shortWhole(value, whole))
+      setIntText(whole);
+   else
+      gStringStack.setFloatValue(value);
 }
 
 // ---- Field numbers ------------------------------------------------------------------------
@@ -911,13 +916,14 @@ inline void keepFloatNumbers(DynamicFieldDictionary::Entry* entry, F64 value)
 {
    if (!entry)
       return;
-   if (value > -1000000.0 && value < 1000000.0)
+   S32 whole;
+   if (shortWhole(value, whole))
    {
-      const S32 whole = S32(value);
-      if (F64(whole) == value && (whole != 0 || !std::signbit(value)))
-         keepIntNumbers(entry, whole);
+      keepIntNumbers(entry, whole);
       return;
    }
+   if (value > -1000000.0 && value < 1000000.0)
+      return;
    if (value >= -9007199254740992.0 && value <= 9007199254740992.0 && value == F64(S64(value)))
    {
       entry->floatValue = wholeTextValue(S64(value));
@@ -1345,7 +1351,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       }
       if (!frame)
          frame = pushCallFrame(frameFunction, functionName, thisNamespace,
-                               paramCount <= MaxKnownParams ? &ownParams : nullptr, paramCount);
+                               paramCount <= MaxKnownParams ? &ownParams : nullptr);
       ownFrame = frame;
       if (!depthFrame)
          ownLocals.clear();
@@ -1417,7 +1423,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       curFloats = mGlobalFloats;
       ownLocals.clear();
       if (setFrame < 0)
-         ownFrame = pushCallFrame(nullptr, nullptr, nullptr, nullptr, 0);
+         ownFrame = pushCallFrame(nullptr, nullptr, nullptr, nullptr);
       else if (!gEvalState.stack.empty())
       {
          // A selector beyond the outermost frame gets a frame of its own.
@@ -2195,7 +2201,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
          {
             const F64 value = floats[ftop];
-            if (value > -1000000.0 && value < 1000000.0 && F64(S32(value)) == value && (value != 0 || !std::signbit(value)))
+            S32 whole;
+            if (shortWhole(value, whole))
             {
                ftop--;
                sHasNumberResult = true;

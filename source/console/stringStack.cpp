@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+using NumberText::PowersOfTen;
+
 namespace {
 // Never destroyed: console output during static teardown may still ask for
 // buffers.
@@ -181,7 +183,6 @@ namespace {
 /// exponent of at least two digits from 10^6 on. Returns the terminator's place.
 char* formatWholeG(char* out, S64 value)
 {
-   using NumberText::PowersOfTen;
    // Magnitudes of at most 2^53 stay below 10^16.
    static constexpr U32 LastPower = 16;
    if (value < 0)
@@ -238,7 +239,6 @@ namespace {
 
 using Wide = unsigned __int128;
 
-using NumberText::PowersOfTen;
 
 /// Magnitudes formatted without the C library: for up to nine significant
 /// digits the scaled value and its divisor stay within 128 bits.
