@@ -94,8 +94,44 @@ enum JoinedOpcode : U32
    OP_JOINED_CMP_LT_F,
    OP_JOINED_CMP_LE_F,
    OP_JOINED_CMP_NE_F,
+   OP_JOINED_LOAD_FLOAT,  ///< LOAD_FLOAT looked at and left as it is
+   // A whole statement stepping a variable by a constant: LOAD_FLOAT,
+   // SET_VAR_CREATE, LOAD_VAR_FLOAT, ADD (SUB, MUL), SAVE_VAR_FLOAT, FLOAT_TO_NONE.
+   OP_FUSED_STEP_ADD,
+   OP_FUSED_STEP_SUB,
+   OP_FUSED_STEP_MUL,
+   // Two variables compared, then the jump: SET_VAR, LOAD_VAR_FLOAT, SET_VAR,
+   // LOAD_VAR_FLOAT, a comparison, JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
+   OP_FUSED_VARS_CMP_EQ_T,
+   OP_FUSED_VARS_CMP_GT_T,
+   OP_FUSED_VARS_CMP_GE_T,
+   OP_FUSED_VARS_CMP_LT_T,
+   OP_FUSED_VARS_CMP_LE_T,
+   OP_FUSED_VARS_CMP_NE_T,
+   OP_FUSED_VARS_CMP_EQ_F,
+   OP_FUSED_VARS_CMP_GT_F,
+   OP_FUSED_VARS_CMP_GE_F,
+   OP_FUSED_VARS_CMP_LT_F,
+   OP_FUSED_VARS_CMP_LE_F,
+   OP_FUSED_VARS_CMP_NE_F,
+   // A variable compared with a constant, then the jump: LOAD_FLOAT, SET_VAR,
+   // LOAD_VAR_FLOAT, a comparison, the jump.
+   OP_FUSED_CONST_CMP_EQ_T,
+   OP_FUSED_CONST_CMP_GT_T,
+   OP_FUSED_CONST_CMP_GE_T,
+   OP_FUSED_CONST_CMP_LT_T,
+   OP_FUSED_CONST_CMP_LE_T,
+   OP_FUSED_CONST_CMP_NE_T,
+   OP_FUSED_CONST_CMP_EQ_F,
+   OP_FUSED_CONST_CMP_GT_F,
+   OP_FUSED_CONST_CMP_GE_F,
+   OP_FUSED_CONST_CMP_LT_F,
+   OP_FUSED_CONST_CMP_LE_F,
+   OP_FUSED_CONST_CMP_NE_F,
    HandlerCount
 };
+// Saved opcodes under breakpoints are kept in 8 bits.
+static_assert(HandlerCount <= 256);
 
 /// The joined opcode of comparison compare followed by next, or 0.
 inline U32 joinedCompare(U32 compare, U32 next)
@@ -139,6 +175,94 @@ inline U32 joinedOpcode(U32 select, U32 next, U32 third)
       default:
          return OP_JOINED_CREATE;
    }
+}
+
+/// Whether a line starts in (first, last]: a breakpoint may be set there, so
+/// the words up to it must run one by one.
+bool lineStartsWithin(const U32* pairs, U32 pairCount, U32 first, U32 last)
+{
+   U32 lo = 0;
+   U32 hi = pairCount;
+   while (lo < hi)
+   {
+      const U32 mid = (lo + hi) / 2;
+      if (pairs[mid * 2 + 1] <= first)
+         lo = mid + 1;
+      else
+         hi = mid;
+   }
+   return lo < pairCount && pairs[lo * 2 + 1] <= last;
+}
+
+/// The comparison at code[at] (plain or joined with its jump) followed by the
+/// jump at code[at + 1], as 0 to 11 (kind, plus 6 for a jump when false), or
+/// -1 for anything else.
+inline S32 comparisonJump(const CodeWord* code, U32 at)
+{
+   const U32 compare = U32(code[at]);
+   const U32 jump = U32(code[at + 1]);
+   S32 kind;
+   if (compare >= OP_CMP_EQ && compare <= OP_CMP_NE)
+      kind = S32(compare - OP_CMP_EQ);
+   else if (compare >= OP_JOINED_CMP_EQ_T && compare <= OP_JOINED_CMP_NE_F)
+      kind = S32(compare - OP_JOINED_CMP_EQ_T) % 6;
+   else
+      return -1;
+   if (jump == OP_JMP_IF_INT_TRUE)
+      return kind;
+   if (jump == OP_JMP_IF_INT_FALSE)
+      return kind + 6;
+   return -1;
+}
+
+inline bool isSelectLoadFloat(U32 op, bool create)
+{
+   return create ? op == OP_SET_VAR_CREATE || op == OP_JOINED_CREATE_LOAD_FLOAT
+                 : op == OP_SET_VAR || op == OP_JOINED_VAR_LOAD_FLOAT;
+}
+
+/// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
+/// words after it make one, else OP_JOINED_LOAD_FLOAT.
+U32 fusedLoadFloat(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pairCount, U32 at)
+{
+   if (U64(at) + 8 > codeSize || U32(code[at + 4]) != OP_LOAD_VAR_FLOAT)
+      return OP_JOINED_LOAD_FLOAT;
+   const U32 select = U32(code[at + 2]);
+   if (isSelectLoadFloat(select, true) && U32(code[at + 6]) == OP_SAVE_VAR_FLOAT &&
+       U32(code[at + 7]) == OP_FLOAT_TO_NONE && !lineStartsWithin(pairs, pairCount, at, at + 7))
+   {
+      switch (U32(code[at + 5]))
+      {
+         case OP_ADD:
+            return OP_FUSED_STEP_ADD;
+         case OP_SUB:
+            return OP_FUSED_STEP_SUB;
+         case OP_MUL:
+            return OP_FUSED_STEP_MUL;
+         default:
+            break;
+      }
+   }
+   if (isSelectLoadFloat(select, false) && !lineStartsWithin(pairs, pairCount, at, at + 7))
+   {
+      const S32 kind = comparisonJump(code, at + 5);
+      if (kind >= 0)
+         return OP_FUSED_CONST_CMP_EQ_T + U32(kind);
+   }
+   return OP_JOINED_LOAD_FLOAT;
+}
+
+/// The fused comparison of two variables starting with SET_VAR at code[at],
+/// or 0.
+U32 fusedVariableCompare(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pairCount, U32 at)
+{
+   if (U64(at) + 9 > codeSize || U32(code[at + 2]) != OP_LOAD_VAR_FLOAT ||
+       !isSelectLoadFloat(U32(code[at + 3]), false) || U32(code[at + 5]) != OP_LOAD_VAR_FLOAT)
+      return 0;
+   const S32 kind = comparisonJump(code, at + 6);
+   if (kind < 0 || lineStartsWithin(pairs, pairCount, at, at + 8))
+      return 0;
+   return OP_FUSED_VARS_CMP_EQ_T + U32(kind);
 }
 
 /// Low bits of a resolved call's kind word that hold the kind.
@@ -1544,6 +1668,34 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_JOINED_CMP_LT_F,
       &&L_JOINED_CMP_LE_F,
       &&L_JOINED_CMP_NE_F,
+      &&L_JOINED_LOAD_FLOAT,
+      &&L_FUSED_STEP_ADD,
+      &&L_FUSED_STEP_SUB,
+      &&L_FUSED_STEP_MUL,
+      &&L_FUSED_VARS_CMP_EQ_T,
+      &&L_FUSED_VARS_CMP_GT_T,
+      &&L_FUSED_VARS_CMP_GE_T,
+      &&L_FUSED_VARS_CMP_LT_T,
+      &&L_FUSED_VARS_CMP_LE_T,
+      &&L_FUSED_VARS_CMP_NE_T,
+      &&L_FUSED_VARS_CMP_EQ_F,
+      &&L_FUSED_VARS_CMP_GT_F,
+      &&L_FUSED_VARS_CMP_GE_F,
+      &&L_FUSED_VARS_CMP_LT_F,
+      &&L_FUSED_VARS_CMP_LE_F,
+      &&L_FUSED_VARS_CMP_NE_F,
+      &&L_FUSED_CONST_CMP_EQ_T,
+      &&L_FUSED_CONST_CMP_GT_T,
+      &&L_FUSED_CONST_CMP_GE_T,
+      &&L_FUSED_CONST_CMP_LT_T,
+      &&L_FUSED_CONST_CMP_LE_T,
+      &&L_FUSED_CONST_CMP_NE_T,
+      &&L_FUSED_CONST_CMP_EQ_F,
+      &&L_FUSED_CONST_CMP_GT_F,
+      &&L_FUSED_CONST_CMP_GE_F,
+      &&L_FUSED_CONST_CMP_LT_F,
+      &&L_FUSED_CONST_CMP_LE_F,
+      &&L_FUSED_CONST_CMP_NE_F,
    };
    // The opcode lives only until its handler is reached, so it takes no
    // register across handlers; handlers that rewrite their own word name it.
@@ -1989,7 +2141,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       selected:
          // A breakpoint in either word keeps the pair as it is.
          if (ip + 2 < mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
-            code[instructionIp] = joinedOpcode(rewrittenOp, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
+         {
+            const U32 fused = rewrittenOp == OP_SET_VAR ? fusedVariableCompare(code, mCodeSize, mLineBreakPairs,
+                                                                               mLineBreakPairCount, instructionIp)
+                                                        : 0;
+            code[instructionIp] =
+               fused ? fused : joinedOpcode(rewrittenOp, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
+         }
          ip++;
          NEXT;
 
@@ -2246,9 +2404,82 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          ip++;
          NEXT;
    L_OP_LOAD_FLOAT:
+         if (opcodeOf(code[instructionIp]) == OP_LOAD_FLOAT)
+            code[instructionIp] = fusedLoadFloat(code, mCodeSize, mLineBreakPairs, mLineBreakPairCount, instructionIp);
+   L_JOINED_LOAD_FLOAT:
          FLOAT_PUSH(curFloats[U32(code[ip])]);
          ip++;
          NEXT;
+
+      // Fused words run what the words they stand for would, given room on
+      // the stacks for the values those would push; without it the words run
+      // one by one (and stop the script where they would).
+#define FUSED_STEP(label, op)                                                   \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize)                                            \
+         goto L_JOINED_LOAD_FLOAT;                                              \
+      const F64 step = curFloats[U32(code[ip])];                                \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), true, localCache, globalCache); \
+      const F64 value = loadFloatValue(curVar) op step;                         \
+      if (curVar)                                                               \
+         saveFloatValue(curVar, F32(value));                                    \
+      ip += 7;                                                                  \
+      NEXT;                                                                     \
+   }
+   FUSED_STEP(L_FUSED_STEP_ADD, +)
+   FUSED_STEP(L_FUSED_STEP_SUB, -)
+   FUSED_STEP(L_FUSED_STEP_MUL, *)
+#undef FUSED_STEP
+#define FUSED_CONST_COMPARE(label, test, jumpWhen)                              \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
+         goto L_JOINED_LOAD_FLOAT;                                              \
+      const F64 right = curFloats[U32(code[ip])];                               \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache); \
+      const bool result = loadFloatValue(curVar) test right;                    \
+      ip = result == (jumpWhen) ? U32(code[ip + 6]) : ip + 7;                   \
+      NEXT;                                                                     \
+   }
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_EQ_T, ==, true)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_GT_T, >, true)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_GE_T, >=, true)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_LT_T, <, true)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_LE_T, <=, true)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_NE_T, !=, true)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_EQ_F, ==, false)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_GT_F, >, false)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_GE_F, >=, false)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_LT_F, <, false)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_LE_F, <=, false)
+   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_NE_F, !=, false)
+#undef FUSED_CONST_COMPARE
+      // The first variable is the right operand (it is pushed first).
+#define FUSED_VARS_COMPARE(label, test, jumpWhen)                               \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
+         goto L_JOINED_VAR_LOAD_FLOAT;                                          \
+      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, localCache, globalCache)); \
+      curVar = findVariable(codeToIdentifier(code[ip + 3]), false, localCache, globalCache); \
+      const bool result = loadFloatValue(curVar) test right;                    \
+      ip = result == (jumpWhen) ? U32(code[ip + 7]) : ip + 8;                   \
+      NEXT;                                                                     \
+   }
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_EQ_T, ==, true)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_GT_T, >, true)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_GE_T, >=, true)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_LT_T, <, true)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_LE_T, <=, true)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_NE_T, !=, true)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_EQ_F, ==, false)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_GT_F, >, false)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_GE_F, >=, false)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_LT_F, <, false)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_LE_F, <=, false)
+   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_NE_F, !=, false)
+#undef FUSED_VARS_COMPARE
    L_OP_TAG_TO_STR:
       {
          // Registered once: the constant (or, when the tag text does not fit

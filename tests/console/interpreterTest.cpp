@@ -406,6 +406,32 @@ TEST_F(InterpreterTest, RewrittenInstructionsRunUnderBreakpoints)
    EXPECT_EQ(run("echo(itpRewritten(4) SPC itpRewritten(0));"), "4 0");
    entry->mCode->clearAllBreaks();
    EXPECT_EQ(run("echo(itpRewritten(4) SPC itpRewritten(0));"), "4 0");
+
+   // Steps and comparisons with constants that start their lines, so that
+   // breakpoints stand on the words they are rewritten into.
+   run("function itpFused(%n)\n"
+       "{\n"
+       "   %c = 0;\n"
+       "   for (%i = 0; %i < %n; %i++)\n"
+       "   {\n"
+       "      %c += 2;\n"
+       "      if (%i > 1)\n"
+       "         %c *= 2;\n"
+       "   }\n"
+       "   return %c;\n"
+       "}\n");
+   entry = Namespace::lookup(Namespace::global(), StringTable->insert("itpFused"));
+   ASSERT_NE(entry, nullptr);
+   const char* fusedCall = "echo(itpFused(4) SPC itpFused(0));";
+   entry->mCode->setAllBreaks();
+   EXPECT_EQ(run(fusedCall), "28 0");
+   entry->mCode->clearAllBreaks();
+   EXPECT_EQ(run(fusedCall), "28 0");
+   EXPECT_EQ(run(fusedCall), "28 0");
+   entry->mCode->setAllBreaks();
+   EXPECT_EQ(run(fusedCall), "28 0");
+   entry->mCode->clearAllBreaks();
+   EXPECT_EQ(run(fusedCall), "28 0");
 }
 
 TEST_F(InterpreterTest, LocalsStartEmptyInEveryCall)
