@@ -128,6 +128,20 @@ enum JoinedOpcode : U32
    OP_FUSED_CONST_CMP_LT_F,
    OP_FUSED_CONST_CMP_LE_F,
    OP_FUSED_CONST_CMP_NE_F,
+   OP_JOINED_FLOAT_TO_STR,  ///< FLOAT_TO_STR looked at and left as it is
+   /// An object selected from a variable, then one of its fields: SET_VAR,
+   /// LOAD_VAR_STR, SET_OBJECT, SET_FIELD.
+   OP_FUSED_VAR_FIELD,
+   // A statement stepping a field of an object in a variable by a constant:
+   // LOAD_FLOAT, the four words above, LOAD_FIELD_FLOAT, ADD (SUB, MUL),
+   // SAVE_FIELD_FLOAT, FLOAT_TO_NONE.
+   OP_FUSED_FIELD_STEP_ADD,
+   OP_FUSED_FIELD_STEP_SUB,
+   OP_FUSED_FIELD_STEP_MUL,
+   /// A number assigned to a field of an object in a variable: FLOAT_TO_STR,
+   /// ADVANCE_STR, the four words above, TERMINATE_REWIND_STR, SAVE_FIELD_STR,
+   /// STR_TO_NONE.
+   OP_FUSED_FLOAT_TO_FIELD,
    HandlerCount
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
@@ -221,10 +235,37 @@ inline bool isSelectLoadFloat(U32 op, bool create)
                  : op == OP_SET_VAR || op == OP_JOINED_VAR_LOAD_FLOAT;
 }
 
+/// Whether code[at] starts the selection of a field of an object held in a
+/// variable (SET_VAR, LOAD_VAR_STR, SET_OBJECT, SET_FIELD), plain or rewritten.
+inline bool isVariableField(const CodeWord* code, U32 codeSize, U32 at)
+{
+   const U32 select = U32(code[at]);
+   return U64(at) + 6 <= codeSize &&
+          (select == OP_SET_VAR || select == OP_JOINED_VAR_LOAD_STR || select == OP_FUSED_VAR_FIELD) &&
+          U32(code[at + 2]) == OP_LOAD_VAR_STR && U32(code[at + 3]) == OP_SET_OBJECT &&
+          U32(code[at + 4]) == OP_SET_FIELD;
+}
+
 /// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
 /// words after it make one, else OP_JOINED_LOAD_FLOAT.
 U32 fusedLoadFloat(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pairCount, U32 at)
 {
+   if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
+       U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
+       U32(code[at + 11]) == OP_FLOAT_TO_NONE && !lineStartsWithin(pairs, pairCount, at, at + 11))
+   {
+      switch (U32(code[at + 9]))
+      {
+         case OP_ADD:
+            return OP_FUSED_FIELD_STEP_ADD;
+         case OP_SUB:
+            return OP_FUSED_FIELD_STEP_SUB;
+         case OP_MUL:
+            return OP_FUSED_FIELD_STEP_MUL;
+         default:
+            break;
+      }
+   }
    if (U64(at) + 8 > codeSize || U32(code[at + 4]) != OP_LOAD_VAR_FLOAT)
       return OP_JOINED_LOAD_FLOAT;
    const U32 select = U32(code[at + 2]);
@@ -252,10 +293,21 @@ U32 fusedLoadFloat(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pai
    return OP_JOINED_LOAD_FLOAT;
 }
 
-/// The fused comparison of two variables starting with SET_VAR at code[at],
-/// or 0.
-U32 fusedVariableCompare(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pairCount, U32 at)
+/// What FLOAT_TO_STR at code[at] becomes.
+U32 fusedFloatToString(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pairCount, U32 at)
 {
+   if (U64(at) + 11 <= codeSize && U32(code[at + 1]) == OP_ADVANCE_STR && isVariableField(code, codeSize, at + 2) &&
+       U32(code[at + 8]) == OP_TERMINATE_REWIND_STR && U32(code[at + 9]) == OP_SAVE_FIELD_STR &&
+       U32(code[at + 10]) == OP_STR_TO_NONE && !lineStartsWithin(pairs, pairCount, at, at + 10))
+      return OP_FUSED_FLOAT_TO_FIELD;
+   return OP_JOINED_FLOAT_TO_STR;
+}
+
+/// What SET_VAR at code[at] fuses into with the words after it, or 0.
+U32 fusedSelection(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pairCount, U32 at)
+{
+   if (isVariableField(code, codeSize, at) && !lineStartsWithin(pairs, pairCount, at, at + 5))
+      return OP_FUSED_VAR_FIELD;
    if (U64(at) + 9 > codeSize || U32(code[at + 2]) != OP_LOAD_VAR_FLOAT ||
        !isSelectLoadFloat(U32(code[at + 3]), false) || U32(code[at + 5]) != OP_LOAD_VAR_FLOAT)
       return 0;
@@ -1263,6 +1315,18 @@ void loadVariableText(VariableDictionary::Entry* entry)
    }
 }
 
+/// The object named by a variable, as LOAD_VAR_STR and SET_OBJECT select it.
+inline SimObject* objectOfVariable(VariableDictionary::Entry* entry)
+{
+   if (entry && entry->mType == VariableDictionary::Entry::TypeInternalInt && entry->mIntValue >= 0)
+   {
+      gStringStack.setStringValue("", 0);
+      return findObjectByIdCached(U32(entry->mIntValue));
+   }
+   loadVariableText(entry);
+   return findObjectCached(sSetObjectLookup, gStringStack.getStringValue());
+}
+
 /// The this-object a method call of a run set, with what tells whether it is
 /// still registered. Runs link theirs, innermost first.
 struct ThisLink
@@ -1696,6 +1760,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_CONST_CMP_LT_F,
       &&L_FUSED_CONST_CMP_LE_F,
       &&L_FUSED_CONST_CMP_NE_F,
+      &&L_JOINED_FLOAT_TO_STR,
+      &&L_FUSED_VAR_FIELD,
+      &&L_FUSED_FIELD_STEP_ADD,
+      &&L_FUSED_FIELD_STEP_SUB,
+      &&L_FUSED_FIELD_STEP_MUL,
+      &&L_FUSED_FLOAT_TO_FIELD,
    };
    // The opcode lives only until its handler is reached, so it takes no
    // register across handlers; handlers that rewrite their own word name it.
@@ -2142,8 +2212,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          // A breakpoint in either word keeps the pair as it is.
          if (ip + 2 < mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
          {
-            const U32 fused = rewrittenOp == OP_SET_VAR ? fusedVariableCompare(code, mCodeSize, mLineBreakPairs,
-                                                                               mLineBreakPairCount, instructionIp)
+            const U32 fused = rewrittenOp == OP_SET_VAR ? fusedSelection(code, mCodeSize, mLineBreakPairs,
+                                                                         mLineBreakPairCount, instructionIp)
                                                         : 0;
             code[instructionIp] =
                fused ? fused : joinedOpcode(rewrittenOp, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
@@ -2355,6 +2425,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_OP_FLOAT_TO_STR:
+         if (opcodeOf(code[instructionIp]) == OP_FLOAT_TO_STR)
+            code[instructionIp] =
+               fusedFloatToString(code, mCodeSize, mLineBreakPairs, mLineBreakPairCount, instructionIp);
+   L_JOINED_FLOAT_TO_STR:
          NEED_FLOATS(1);
          if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
          {
@@ -2431,6 +2505,57 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FUSED_STEP(L_FUSED_STEP_SUB, -)
    FUSED_STEP(L_FUSED_STEP_MUL, *)
 #undef FUSED_STEP
+#define FUSED_FIELD_STEP(label, op)                                             \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize)                                            \
+         goto L_JOINED_LOAD_FLOAT;                                              \
+      const F64 step = curFloats[U32(code[ip])];                                \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache); \
+      curObject = objectOfVariable(curVar);                                     \
+      curField = codeToIdentifier(code[ip + 6]);                                \
+      sFieldIndexSet = false;                                                   \
+      SYNC_STACKS();                                                            \
+      const F64 value = (curObject ? loadFieldFloat(curObject, curField, fieldIndex()) : 0.0) op step; \
+      SYNC_STACKS();                                                            \
+      setFloatText(value);                                                      \
+      if (curObject)                                                            \
+         keepFloatNumbers(curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(), \
+                                                       gStringStack.getStringLength()), \
+                          value);                                               \
+      ip += 11;                                                                 \
+      NEXT;                                                                     \
+   }
+   FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_ADD, +)
+   FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_SUB, -)
+   FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_MUL, *)
+#undef FUSED_FIELD_STEP
+   L_FUSED_FLOAT_TO_FIELD:
+      {
+         NEED_FLOATS(1);
+         if (gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)
+            goto L_JOINED_FLOAT_TO_STR;
+         const F64 value = floats[ftop--];
+         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache);
+         curObject = objectOfVariable(curVar);
+         curField = codeToIdentifier(code[ip + 6]);
+         sFieldIndexSet = false;
+         SYNC_STACKS();
+         setFloatText(value);
+         if (curObject)
+            keepFloatNumbers(curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(),
+                                                          gStringStack.getStringLength()),
+                             value);
+         ip += 10;
+         NEXT;
+      }
+   L_FUSED_VAR_FIELD:
+         curVar = findVariable(codeToIdentifier(code[ip]), false, localCache, globalCache);
+         curObject = objectOfVariable(curVar);
+         curField = codeToIdentifier(code[ip + 4]);
+         sFieldIndexSet = false;
+         ip += 5;
+         NEXT;
 #define FUSED_CONST_COMPARE(label, test, jumpWhen)                              \
    label:                                                                       \
    {                                                                            \
