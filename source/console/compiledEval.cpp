@@ -142,6 +142,12 @@ enum JoinedOpcode : U32
    /// ADVANCE_STR, the four words above, TERMINATE_REWIND_STR, SAVE_FIELD_STR,
    /// STR_TO_NONE.
    OP_FUSED_FLOAT_TO_FIELD,
+   // A variable and a constant added (subtracted, multiplied) and passed as a
+   // call argument: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL),
+   // FLOAT_TO_STR, PUSH.
+   OP_FUSED_ARG_ADD,
+   OP_FUSED_ARG_SUB,
+   OP_FUSED_ARG_MUL,
    HandlerCount
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
@@ -280,6 +286,22 @@ U32 fusedLoadFloat(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pai
             return OP_FUSED_STEP_SUB;
          case OP_MUL:
             return OP_FUSED_STEP_MUL;
+         default:
+            break;
+      }
+   }
+   const U32 sixth = U32(code[at + 6]);
+   if (isSelectLoadFloat(select, false) && (sixth == OP_FLOAT_TO_STR || sixth == OP_JOINED_FLOAT_TO_STR) &&
+       U32(code[at + 7]) == OP_PUSH && !lineStartsWithin(pairs, pairCount, at, at + 7))
+   {
+      switch (U32(code[at + 5]))
+      {
+         case OP_ADD:
+            return OP_FUSED_ARG_ADD;
+         case OP_SUB:
+            return OP_FUSED_ARG_SUB;
+         case OP_MUL:
+            return OP_FUSED_ARG_MUL;
          default:
             break;
       }
@@ -1766,6 +1788,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_FIELD_STEP_SUB,
       &&L_FUSED_FIELD_STEP_MUL,
       &&L_FUSED_FLOAT_TO_FIELD,
+      &&L_FUSED_ARG_ADD,
+      &&L_FUSED_ARG_SUB,
+      &&L_FUSED_ARG_MUL,
    };
    // The opcode lives only until its handler is reached, so it takes no
    // register across handlers; handlers that rewrite their own word name it.
@@ -2505,6 +2530,22 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FUSED_STEP(L_FUSED_STEP_SUB, -)
    FUSED_STEP(L_FUSED_STEP_MUL, *)
 #undef FUSED_STEP
+#define FUSED_ARGUMENT(label, op)                                               \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize)                                            \
+         goto L_JOINED_LOAD_FLOAT;                                              \
+      const F64 right = curFloats[U32(code[ip])];                               \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache); \
+      setFloatText(loadFloatValue(curVar) op right);                            \
+      STRING_OP(gStringStack.push());                                           \
+      ip += 7;                                                                  \
+      NEXT;                                                                     \
+   }
+   FUSED_ARGUMENT(L_FUSED_ARG_ADD, +)
+   FUSED_ARGUMENT(L_FUSED_ARG_SUB, -)
+   FUSED_ARGUMENT(L_FUSED_ARG_MUL, *)
+#undef FUSED_ARGUMENT
 #define FUSED_FIELD_STEP(label, op)                                             \
    label:                                                                       \
    {                                                                            \

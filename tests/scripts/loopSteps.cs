@@ -85,4 +85,23 @@ function varsCompare(%a, %b)
    return %n;
 }
 echo("vars: " @ varsCompare(0, 4) @ " " @ varsCompare(4, 0) @ " " @ varsCompare("", 2) @ " " @ varsCompare(-1.5, 1));
+// A variable and a constant computed into a call argument.
+function argText(%a, %b, %c)
+{
+   return %a @ "," @ %b @ "," @ %c;
+}
+function passArgs(%v)
+{
+   return argText(%v - 1, %v + 0.5, %v * 3) @ " " @ strlen(%v * 1000000);
+}
+for (%k = 0; %k < 2; %k++)
+   echo("args: " @ passArgs(4) @ " / " @ passArgs("2.5") @ " / " @ passArgs("") @ " / " @ passArgs("x1") @ " / " @
+        passArgs(-0.25) @ " / " @ passArgs(3000000000) @ " / " @ passArgs(%undefinedHere));
+function countdownArg(%n)
+{
+   if (%n <= 0)
+      return 0;
+   return 1 + countdownArg(%n - 1);
+}
+echo("recursion: " @ countdownArg(50) @ " " @ countdownArg(0.5));
 quit();
