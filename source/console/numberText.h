@@ -63,4 +63,29 @@ inline char* formatInt(char* out, S32 value)
    return end;
 }
 
+/// The eight decimal digits of value (below 10^8), leading zeros included,
+/// as byte values 0 to 9: the most significant digit in the lowest byte, so
+/// that a little-endian store writes them in reading order.
+inline U64 digitBytes8(U32 value)
+{
+   // Two lanes of four digits, then four of two, then eight of one; each
+   // division is a multiply and shift that is exact for the lane's range.
+   const U32 high = value / 10000;
+   U64 lanes = U64(high) | (U64(value - high * 10000) << 32);
+   const U64 hundreds = ((lanes * 10486) >> 20) & 0x0000007F0000007Full;
+   lanes = ((lanes - hundreds * 100) << 16) | hundreds;
+   const U64 tens = ((lanes * 103) >> 10) & 0x000F000F000F000Full;
+   return ((lanes - tens * 10) << 8) | tens;
+}
+
+/// ASCII '0' in each of the eight bytes: digitBytes8 | AsciiZeros gives the text.
+inline constexpr U64 AsciiZeros = 0x3030303030303030ull;
+
+/// How many of digitBytes8's digits there are up to the last one that is not
+/// 0 (the digits must not all be 0).
+inline U32 significantDigits(U64 digitBytes)
+{
+   return U32(63 - __builtin_clzll(digitBytes)) / 8 + 1;
+}
+
 }  // namespace NumberText

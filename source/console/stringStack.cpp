@@ -177,22 +177,88 @@ void StringStack::setIntValue(S32 value)
 
 namespace {
 
-/// "%g" of a whole number other than 0 whose magnitude is at most 2^53, with
-/// the C library's result: six significant digits, rounded half to even (the
-/// value is exact, so ties are real ties), trailing zeros dropped, and an
-/// exponent of at least two digits from 10^6 on. Returns the terminator's place.
-char* formatWholeG(char* out, S64 value)
+using NumberText::AsciiZeros;
+using NumberText::digitBytes8;
+using NumberText::significantDigits;
+
+inline void store8(char* to, U64 bytes)
 {
-   // Magnitudes of at most 2^53 stay below 10^16.
-   static constexpr U32 LastPower = 16;
-   if (value < 0)
+   std::memcpy(to, &bytes, sizeof(bytes));
+}
+
+/// The exponent form of "%g": the first digit, a '.' and the other digits up
+/// to the last one that is not 0 (no '.' when there are none), then "e+XX" or
+/// "e-XX". digitBytes holds the digits as digitBytes8 gives them, the first
+/// one not 0; |exponent| is below 100. Writes at most 15 bytes; returns the
+/// terminator's place.
+inline char* writeExponentForm(char* out, U64 digitBytes, S32 exponent)
+{
+   const U64 text = digitBytes | AsciiZeros;
+   const U32 count = significantDigits(digitBytes);
+   // The first digit, then the '.' in its place followed by the others.
+   out[0] = char(text);
+   store8(out + 1, (text & ~U64(0xFF)) | U64('.'));
+   out += count > 1 ? count + 1 : 1;
+   // "e", the sign, two digits and the terminator in one store.
+   const U32 power = U32(exponent < 0 ? -exponent : exponent);
+   U16 pair;
+   std::memcpy(&pair, NumberText::DigitPairs + 2 * power, sizeof(pair));
+   store8(out, U64('e') | (U64(exponent < 0 ? '-' : '+') << 8) | (U64(pair) << 16));
+   return out + 4;
+}
+
+/// "%.*g" of a value rounded to precision (1 to 8) significant digits,
+/// digitBytes as digitBytes8 gives them (the first digit not 0), with the
+/// decimal exponent of the first digit: the exponent form below 10^-4 and
+/// from 10^precision on, else the fixed form; trailing zeros dropped. Writes
+/// at most 15 bytes; returns the terminator's place.
+inline char* writeSignificant(char* out, U64 digitBytes, S32 exponent, U32 precision)
+{
+   if (exponent < -4 || exponent >= S32(precision))
+      return writeExponentForm(out, digitBytes, exponent);
+   const U64 text = digitBytes | AsciiZeros;
+   const U32 count = significantDigits(digitBytes);
+   if (exponent >= 0)
+   {
+      // Whole digits, then the '.' and the rest when any is not 0.
+      const U32 whole = U32(exponent) + 1;
+      store8(out, text);
+      if (count > whole)
+      {
+         out[whole] = '.';
+         store8(out + whole + 1, text >> (8 * whole));
+         out += count + 1;
+      }
+      else
+         out += whole;
+   }
+   else
+   {
+      // "0." and up to three zeros before the digits.
+      const U32 zeros = U32(-exponent - 1);
+      store8(out, 0x3030303030302E30ull);
+      store8(out + 2 + zeros, text);
+      out += 2 + zeros + count;
+   }
+   *out = 0;
+   return out;
+}
+
+/// "%g" of a whole number whose magnitude is 1 to 2^53, with the C library's
+/// result: six significant digits, rounded half to even (the value is exact,
+/// so ties are real ties), trailing zeros dropped, and an exponent of at least
+/// two digits from 10^6 on. Returns the terminator's place.
+char* formatWholeG(char* out, bool negative, U64 magnitude)
+{
+   if (negative)
       *out++ = '-';
-   const U64 magnitude = value < 0 ? U64(0) - U64(value) : U64(value);
    if (magnitude < 1000000)
       return NumberText::formatInt(out, S32(magnitude));
-   U32 exponent = 6;
-   while (exponent < LastPower && magnitude >= PowersOfTen[exponent + 1])
-      exponent++;
+   // The digit count from the bit length (1233 / 4096 is just above
+   // log10(2)): that guess or one more. At most 2^53, so at most 16 digits.
+   const U32 bits = 64 - U32(__builtin_clzll(magnitude));
+   const U32 guess = (bits * 1233) >> 12;
+   S32 exponent = S32(guess) - (magnitude < PowersOfTen[guess]);
    const U64 divisor = PowersOfTen[exponent - 5];
    U32 digits = U32(magnitude / divisor);
    const U64 rest = magnitude - U64(digits) * divisor;
@@ -203,34 +269,7 @@ char* formatWholeG(char* out, S64 value)
       digits = 100000;
       exponent++;
    }
-   // Six digits as d.ddddd, its trailing zeros (and a bare point) dropped, then e+XX.
-   static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324"
-                                   "25262728293031323334353637383940414243444546474849"
-                                   "50515253545556575859606162636465666768697071727374"
-                                   "75767778798081828384858687888990919293949596979899";
-   const U32 first = digits / 100000;
-   const U32 fraction = digits - first * 100000;
-   const U32 high = fraction / 1000;
-   const U32 low = fraction - high * 1000;
-   const U32 middle = low / 10;
-   out[0] = char('0' + first);
-   out[1] = '.';
-   out[2] = Pairs[2 * high];
-   out[3] = Pairs[2 * high + 1];
-   out[4] = Pairs[2 * middle];
-   out[5] = Pairs[2 * middle + 1];
-   out[6] = char('0' + (low - middle * 10));
-   out += 7;
-   while (out[-1] == '0')
-      out--;
-   if (out[-1] == '.')
-      out--;
-   *out++ = 'e';
-   *out++ = '+';
-   *out++ = char('0' + exponent / 10);
-   *out++ = char('0' + exponent % 10);
-   *out = 0;
-   return out;
+   return writeExponentForm(out, digitBytes8(digits * 100), exponent);
 }
 
 }  // namespace
@@ -284,6 +323,35 @@ bool roundSignificant(U64 mantissa, S32 binaryExponent, S32 exponent, U32 precis
    return true;
 }
 
+/// 10^-16 to 10^16 as doubles (those below 1 rounded), at index power + 16.
+constexpr S32 ScaleBias = 16;
+constexpr F64 Scales[] = {1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,
+                          1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,  1e3,  1e4,  1e5,
+                          1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15, 1e16};
+
+/// The rounding of |value| to precision (up to 8) significant digits, read
+/// from the double product magnitude * 10^shift, which lies within 2^-25 of the
+/// exact one (at most two roundings, relative 2^-52 each, below 10^8). When
+/// the product's fraction is further than 2^-20 from one half, the exact
+/// value rounds the same way; false when it is not, or the product lies
+/// outside [10^(precision-1), 10^precision) (the exact path decides then).
+inline bool roundScaled(F64 magnitude, S32 shift, U32 precision, U64& digits)
+{
+   constexpr F64 Margin = 1.0 / 1048576.0;
+   const F64 scaled = magnitude * Scales[shift + ScaleBias];
+   if (!(scaled >= Scales[ScaleBias + S32(precision) - 1] && scaled < Scales[ScaleBias + S32(precision)]))
+      return false;
+   const U32 whole = U32(scaled);
+   const F64 fraction = scaled - F64(whole);  // exact
+   if (fraction < 0.5 - Margin)
+      digits = whole;
+   else if (fraction > 0.5 + Margin)
+      digits = U64(whole) + 1;
+   else
+      return false;
+   return true;
+}
+
 char* formatWithLibrary(char* out, F64 value, U32 precision)
 {
    const int written = std::snprintf(out, StringStack::NumberTextSize, "%.*g", int(precision), value);
@@ -305,7 +373,7 @@ char* formatFloatG(char* out, F64 value, U32 precision)
    const S32 binaryExponent = S32(bits >> 52) - 1075;
 
    // The decimal exponent, guessed from powers of ten that are themselves
-   // rounded: a guess one off is found by the exact scaling and moved.
+   // rounded: a guess one off is found by the scaling and moved.
    // log10(2) is about 78913 / 2^18: from the binary exponent the decimal one
    // is that floor or one more.
    static constexpr F64 Powers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
@@ -314,7 +382,10 @@ char* formatFloatG(char* out, F64 value, U32 precision)
    if (magnitude >= Powers[exponent + 6])
       exponent++;
    U64 digits = 0;
-   if (!roundSignificant(mantissa, binaryExponent, exponent, precision, digits))
+   const S32 shift = S32(precision) - 1 - exponent;
+   if (!(precision <= 8 && shift >= -ScaleBias && shift <= ScaleBias &&
+         roundScaled(magnitude, shift, precision, digits)) &&
+       !roundSignificant(mantissa, binaryExponent, exponent, precision, digits))
    {
       if (roundSignificant(mantissa, binaryExponent, exponent - 1, precision, digits))
          exponent--;
@@ -331,7 +402,10 @@ char* formatFloatG(char* out, F64 value, U32 precision)
 
    if (value < 0)
       *out++ = '-';
-   // At most nine digits: 32-bit arithmetic.
+   if (precision <= 8)
+      return writeSignificant(out, digitBytes8(U32(digits * PowersOfTen[8 - precision])), exponent, precision);
+
+   // Nine digits: 32-bit arithmetic.
    char text[20];
    U32 rest = U32(digits);
    for (U32 i = precision; i-- > 0;)
@@ -391,10 +465,16 @@ void StringStack::setFloatValue(F64 value)
       setStringValue("");
       return;
    }
-   if (value >= -9007199254740992.0 && value <= 9007199254740992.0 && value == F64(S64(value)) && value != 0)
+   const F64 magnitude = __builtin_fabs(value);
+   if (magnitude <= 9007199254740992.0)
    {
-      mLen = U32(formatWholeG(mBuffer + mStart, S64(value)) - (mBuffer + mStart));
-      return;
+      // Truncation never exceeds a magnitude (not NaN here), so "not below" is equality.
+      const S64 whole = S64(magnitude);
+      if (!(F64(whole) < magnitude) && whole)
+      {
+         mLen = U32(formatWholeG(mBuffer + mStart, value < 0, U64(whole)) - (mBuffer + mStart));
+         return;
+      }
    }
    mLen = U32(formatFloatG(mBuffer + mStart, value, 6) - (mBuffer + mStart));
 }

@@ -192,6 +192,59 @@ TEST_F(StringStackTest, FloatTextMatchesTheCLibrary)
    }
 }
 
+TEST_F(StringStackTest, FloatTextAtRoundingEdges)
+{
+   // Values a few units in the last place from a half-way point of every
+   // precision, and from every power of ten in the range written without the
+   // C library: where a rounded product would round the other way.
+   std::vector<double> values;
+   auto addNeighbours = [&values](double centre) {
+      double up = centre, down = centre;
+      values.push_back(centre);
+      for (int i = 0; i < 3; i++)
+      {
+         up = std::nextafter(up, 1e300);
+         down = std::nextafter(down, 0.0);
+         values.push_back(up);
+         values.push_back(down);
+      }
+   };
+   U64 state = 12345;
+   for (int exponent = -6; exponent <= 16; exponent++)
+   {
+      addNeighbours(std::pow(10.0, exponent));
+      for (int precision = 1; precision <= 9; precision++)
+         for (int i = 0; i < 40; i++)
+         {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const double low = std::pow(10.0, precision - 1);
+            const double digits = low + double((state >> 20) % U64(9 * low));
+            addNeighbours((digits + 0.5) * std::pow(10.0, exponent - precision + 1));
+            addNeighbours((digits + 0.5) / std::pow(10.0, precision - 1 - exponent));
+         }
+   }
+   for (double value : std::vector<double>(values))
+      values.push_back(-value);
+
+   for (double value : values)
+   {
+      for (U32 precision = 1; precision <= 9; precision++)
+      {
+         char expected[64];
+         std::snprintf(expected, sizeof(expected), "%.*g", int(precision), value);
+         char written[StringStack::NumberTextSize];
+         const char* end = formatFloatG(written, value, precision);
+         ASSERT_STREQ(written, expected) << precision << " " << value;
+         ASSERT_EQ(size_t(end - written), std::strlen(expected));
+      }
+      mStack.setFloatValue(value);
+      char expected[64];
+      std::snprintf(expected, sizeof(expected), "%g", value);
+      ASSERT_STREQ(mStack.getStringValue(), expected) << value;
+      ASSERT_EQ(mStack.getStringLength(), std::strlen(expected));
+   }
+}
+
 TEST_F(StringStackTest, JoinedLengthsFollowTheText)
 {
    // The length of a join is worked out from the kept lengths; whatever the
