@@ -132,6 +132,29 @@ private:
    Entry* changeEntry(Entry** walk, StringTableEntry slotName, const char* value, dsize_t valueLength);
 };
 
+/// Plain dynamic fields found recently, (object, name) to entry, so that a
+/// field read and written again is not looked up each time. A slot counts
+/// only while no entry has been freed since it was filled and the object's
+/// field-access flags are those it was found with.
+namespace FieldEntryCache {
+struct Slot
+{
+   const SimObject* object;
+   StringTableEntry name;
+   DynamicFieldDictionary::Entry* entry;
+   U64 generation;
+   U32 flags;
+};
+inline constexpr U32 SlotCount = 64;
+extern Slot gSlots[SlotCount];
+/// Raised whenever a dynamic field entry is freed.
+extern U64 gGeneration;
+inline Slot& slotFor(const SimObject* object, StringTableEntry name)
+{
+   return gSlots[U32((uintptr_t(object) >> 4) ^ (uintptr_t(name) >> 3)) & (SlotCount - 1)];
+}
+}  // namespace FieldEntryCache
+
 //-----------------------------------------------------------------------------
 
 class SimObject : public ConsoleObject
@@ -291,15 +314,14 @@ public:
    /// field has the name, dynamic fields are off or the field does not exist.
    DynamicFieldDictionary::Entry* findDataFieldEntry(StringTableEntry slotName, const char* arrayIndex) const
    {
-      if (!slotName || !(mFlags & FlagDynamicFieldAccess) || !mFieldDictionary)
-         return nullptr;
-      if (mFlags & FlagStaticFieldAccess)
+      if (!arrayIndex)
       {
-         AbstractClassRep* rep = getClassRep();
-         if (rep && rep->findField(slotName))
-            return nullptr;
+         const FieldEntryCache::Slot& slot = FieldEntryCache::slotFor(this, slotName);
+         if (slot.object == this && slot.name == slotName && slot.generation == FieldEntryCache::gGeneration &&
+             slot.flags == (mFlags & FieldAccessFlags))
+            return slot.entry;
       }
-      return arrayIndex ? findIndexedFieldEntry(slotName, arrayIndex) : mFieldDictionary->findDynamicField(slotName);
+      return lookUpDataFieldEntry(slotName, arrayIndex);
    }
    /// setDataField with the value's length; returns the dynamic field entry
    /// that now holds the value, or null when a static field was written, the
@@ -379,6 +401,14 @@ private:
                                                             const char* arrayIndex);
    __attribute__((noinline)) const char* getIndexedDynamicField(StringTableEntry slotName,
                                                                 const char* arrayIndex) const;
+   static constexpr U32 FieldAccessFlags = FlagStaticFieldAccess | FlagDynamicFieldAccess;
+   /// findDataFieldEntry without the cache; a plain field found is cached.
+   __attribute__((noinline)) DynamicFieldDictionary::Entry* lookUpDataFieldEntry(StringTableEntry slotName,
+                                                                                const char* arrayIndex) const;
+   /// setDataFieldEntry for every write the cached short-text path does not take.
+   __attribute__((noinline)) DynamicFieldDictionary::Entry* writeDataFieldEntry(StringTableEntry slotName,
+                                                                               const char* arrayIndex,
+                                                                               const char* value, U32 valueLength);
    __attribute__((noinline)) DynamicFieldDictionary::Entry* findIndexedFieldEntry(StringTableEntry slotName,
                                                                                  const char* arrayIndex) const;
    static Notify* allocNotify();

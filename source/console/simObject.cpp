@@ -378,6 +378,8 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 
 void DynamicFieldDictionary::freeEntry(Entry* entry)
 {
+   // Every cached lookup may name this entry: none counts any more.
+   FieldEntryCache::gGeneration++;
    if (entry->value != entry->inlineValue)
       memoryFree(entry->value);
    entry->value = nullptr;
@@ -884,6 +886,30 @@ const char* SimObject::getDataField(StringTableEntry slotName, const char* array
    return value ? value : "";
 }
 
+namespace FieldEntryCache {
+Slot gSlots[SlotCount];
+U64 gGeneration = 1;
+}  // namespace FieldEntryCache
+
+DynamicFieldDictionary::Entry* SimObject::lookUpDataFieldEntry(StringTableEntry slotName, const char* arrayIndex) const
+{
+   if (!slotName || !(mFlags & FlagDynamicFieldAccess) || !mFieldDictionary)
+      return nullptr;
+   if (mFlags & FlagStaticFieldAccess)
+   {
+      AbstractClassRep* rep = getClassRep();
+      if (rep && rep->findField(slotName))
+         return nullptr;
+   }
+   if (arrayIndex)
+      return findIndexedFieldEntry(slotName, arrayIndex);
+   DynamicFieldDictionary::Entry* entry = mFieldDictionary->findDynamicField(slotName);
+   if (entry)
+      FieldEntryCache::slotFor(this, slotName) = {this, slotName, entry, FieldEntryCache::gGeneration,
+                                                  mFlags & FieldAccessFlags};
+   return entry;
+}
+
 DynamicFieldDictionary::Entry* SimObject::findIndexedFieldEntry(StringTableEntry slotName,
                                                                 const char* arrayIndex) const
 {
@@ -892,24 +918,44 @@ DynamicFieldDictionary::Entry* SimObject::findIndexedFieldEntry(StringTableEntry
    return entryName ? mFieldDictionary->findDynamicField(entryName) : nullptr;
 }
 
+// A new text of an existing plain dynamic field is written over the held one
+// when it fits, as setFieldValue does; the same text again keeps the numbers
+// it reads as (checked for the lengths of longer number texts). Returns false
+// when the text does not fit.
+inline bool rewriteFieldText(DynamicFieldDictionary::Entry* entry, const char* value, dsize_t length)
+{
+   if (!fitsInPlace(entry->capacity, length))
+      return false;
+   if (entry->numbers && length >= 8 && length <= 16 && sameText(entry->value, value, length))
+      return true;
+   moveText(entry->value, value, length);
+   entry->numbers = 0;
+   return true;
+}
+
 DynamicFieldDictionary::Entry* SimObject::setDataFieldEntry(StringTableEntry slotName, const char* arrayIndex,
                                                             const char* value, U32 valueLength)
 {
-   // A new text of an existing plain dynamic field is written over the held
-   // one when it fits, as setFieldValue does; the same text again keeps the
-   // numbers it reads as (checked for the lengths of longer number texts).
+   // The common write: a text of up to 15 bytes for a plain field found
+   // recently, copied without a call.
+   if (!arrayIndex && valueLength - 1 < 15 && value && *value)
+   {
+      const FieldEntryCache::Slot& slot = FieldEntryCache::slotFor(this, slotName);
+      if (slot.object == this && slot.name == slotName && slot.generation == FieldEntryCache::gGeneration &&
+          slot.flags == (mFlags & FieldAccessFlags) && rewriteFieldText(slot.entry, value, dsize_t(valueLength) + 1))
+         return slot.entry;
+   }
+   return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
+}
+
+DynamicFieldDictionary::Entry* SimObject::writeDataFieldEntry(StringTableEntry slotName, const char* arrayIndex,
+                                                              const char* value, U32 valueLength)
+{
    if (!arrayIndex && value && valueLength && *value)
    {
       DynamicFieldDictionary::Entry* entry = findDataFieldEntry(slotName, nullptr);
-      const dsize_t length = dsize_t(valueLength) + 1;
-      if (entry && fitsInPlace(entry->capacity, length))
-      {
-         if (entry->numbers && length >= 8 && length <= 16 && sameText(entry->value, value, length))
-            return entry;
-         moveText(entry->value, value, length);
-         entry->numbers = 0;
+      if (entry && rewriteFieldText(entry, value, dsize_t(valueLength) + 1))
          return entry;
-      }
    }
    return setDataFieldText(slotName, arrayIndex, value, value ? dsize_t(valueLength) : 0);
 }
