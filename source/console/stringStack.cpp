@@ -247,13 +247,18 @@ inline char* writeSignificant(char* out, U64 digitBytes, S32 exponent, U32 preci
 /// "%g" of a whole number whose magnitude is 1 to 2^53, with the C library's
 /// result: six significant digits, rounded half to even (the value is exact,
 /// so ties are real ties), trailing zeros dropped, and an exponent of at least
-/// two digits from 10^6 on. Returns the terminator's place.
-char* formatWholeG(char* out, bool negative, U64 magnitude)
+/// two digits from 10^6 on. textValue, when given, receives what the text
+/// reads as. Returns the terminator's place.
+__attribute__((always_inline)) inline char* formatWholeG(char* out, bool negative, U64 magnitude, F64* textValue)
 {
    if (negative)
       *out++ = '-';
    if (magnitude < 1000000)
+   {
+      if (textValue)
+         *textValue = negative ? -F64(S64(magnitude)) : F64(S64(magnitude));
       return NumberText::formatInt(out, S32(magnitude));
+   }
    // The digit count from the bit length (1233 / 4096 is just above
    // log10(2)): that guess or one more. At most 2^53, so at most 16 digits.
    const U32 bits = 64 - U32(__builtin_clzll(magnitude));
@@ -268,6 +273,12 @@ char* formatWholeG(char* out, bool negative, U64 magnitude)
    {
       digits = 100000;
       exponent++;
+   }
+   if (textValue)
+   {
+      // The digits times the exact power of ten, below 10^17: one rounding.
+      const F64 read = F64(S64(U64(digits) * PowersOfTen[exponent - 5]));
+      *textValue = negative ? -read : read;
    }
    return writeExponentForm(out, digitBytes8(digits * 100), exponent);
 }
@@ -362,11 +373,15 @@ char* formatWithLibrary(char* out, F64 value, U32 precision)
 
 }  // namespace
 
-char* formatFloatG(char* out, F64 value, U32 precision)
+namespace {
+
+/// |value| rounded to precision (1 to 9) significant digits as digits (10^(precision-1)
+/// to 10^precision - 1) times 10^(exponent - precision + 1), when its magnitude lies
+/// between FastGLow and FastGHigh; false when only the C library can write it.
+__attribute__((always_inline)) inline bool roundToDigits(F64 magnitude, U32 precision, U64& digits, S32& exponent)
 {
-   const F64 magnitude = value < 0 ? -value : value;
    if (!(magnitude >= FastGLow && magnitude < FastGHigh) || precision < 1 || precision > 9)
-      return formatWithLibrary(out, value, precision);
+      return false;
    U64 bits;
    std::memcpy(&bits, &magnitude, sizeof(bits));
    const U64 mantissa = (bits & ((U64(1) << 52) - 1)) | (U64(1) << 52);
@@ -378,10 +393,9 @@ char* formatFloatG(char* out, F64 value, U32 precision)
    // is that floor or one more.
    static constexpr F64 Powers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
                                     1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-   S32 exponent = ((binaryExponent + 52) * 78913) >> 18;
+   exponent = ((binaryExponent + 52) * 78913) >> 18;
    if (magnitude >= Powers[exponent + 6])
       exponent++;
-   U64 digits = 0;
    const S32 shift = S32(precision) - 1 - exponent;
    if (!(precision <= 8 && shift >= -ScaleBias && shift <= ScaleBias &&
          roundScaled(magnitude, shift, precision, digits)) &&
@@ -392,19 +406,50 @@ char* formatFloatG(char* out, F64 value, U32 precision)
       else if (roundSignificant(mantissa, binaryExponent, exponent + 1, precision, digits))
          exponent++;
       else
-         return formatWithLibrary(out, value, precision);
+         return false;
    }
    if (digits == PowersOfTen[precision])
    {
       digits = PowersOfTen[precision - 1];
       exponent++;
    }
+   return true;
+}
+
+/// The number a text of digits times 10^scale (|scale| at most 16) reads as:
+/// both factors are exact, so one operation rounds it as reading the text does.
+inline F64 scaledDigitsValue(U64 digits, S32 scale)
+{
+   return scale >= 0 ? F64(digits) * Scales[ScaleBias + scale] : F64(digits) / Scales[ScaleBias - scale];
+}
+
+/// formatFloatG for precision 1 to 8, in the range roundToDigits writes;
+/// textValue, when given, receives what the text reads as.
+__attribute__((always_inline)) inline char* writeRounded(char* out, bool negative, U64 digits, S32 exponent, U32 precision, F64* textValue)
+{
+   if (textValue)
+   {
+      const F64 read = scaledDigitsValue(digits, exponent - S32(precision) + 1);
+      *textValue = negative ? -read : read;
+   }
+   if (negative)
+      *out++ = '-';
+   return writeSignificant(out, digitBytes8(U32(digits * PowersOfTen[8 - precision])), exponent, precision);
+}
+
+}  // namespace
+
+char* formatFloatG(char* out, F64 value, U32 precision)
+{
+   U64 digits = 0;
+   S32 exponent = 0;
+   if (!roundToDigits(__builtin_fabs(value), precision, digits, exponent))
+      return formatWithLibrary(out, value, precision);
+   if (precision <= 8)
+      return writeRounded(out, value < 0, digits, exponent, precision, nullptr);
 
    if (value < 0)
       *out++ = '-';
-   if (precision <= 8)
-      return writeSignificant(out, digitBytes8(U32(digits * PowersOfTen[8 - precision])), exponent, precision);
-
    // Nine digits: 32-bit arithmetic.
    char text[20];
    U32 rest = U32(digits);
@@ -458,6 +503,38 @@ char* formatFloatG(char* out, F64 value, U32 precision)
    return out;
 }
 
+namespace {
+
+/// writeFloatText for values that are not whole numbers of at most 2^53.
+__attribute__((noinline)) char* writeFractionText(char* out, F64 value, F64* textValue)
+{
+   const F64 magnitude = __builtin_fabs(value);
+   U64 digits = 0;
+   S32 exponent = 0;
+   if (roundToDigits(magnitude, 6, digits, exponent))
+      return writeRounded(out, value < 0, digits, exponent, 6, textValue);
+   if (textValue)
+      *textValue = __builtin_nan("");
+   return formatWithLibrary(out, value, 6);
+}
+
+/// "%g" of value at out (NumberTextSize bytes); textValue, when given,
+/// receives what the text reads as, or NaN when the C library wrote it.
+__attribute__((always_inline)) inline char* writeFloatText(char* out, F64 value, F64* textValue)
+{
+   const F64 magnitude = __builtin_fabs(value);
+   if (magnitude <= 9007199254740992.0)
+   {
+      // Truncation never exceeds a magnitude (not NaN here), so "not below" is equality.
+      const S64 whole = S64(magnitude);
+      if (!(F64(whole) < magnitude) && whole)
+         return formatWholeG(out, value < 0, U64(whole), textValue);
+   }
+   return writeFractionText(out, value, textValue);
+}
+
+}  // namespace
+
 void StringStack::setFloatValue(F64 value)
 {
    if (!validateBufferSize(U64(mStart) + NumberTextSize))
@@ -465,18 +542,18 @@ void StringStack::setFloatValue(F64 value)
       setStringValue("");
       return;
    }
-   const F64 magnitude = __builtin_fabs(value);
-   if (magnitude <= 9007199254740992.0)
+   mLen = U32(writeFloatText(mBuffer + mStart, value, nullptr) - (mBuffer + mStart));
+}
+
+bool StringStack::setFloatValueRead(F64 value, F64& textValue)
+{
+   if (!validateBufferSize(U64(mStart) + NumberTextSize))
    {
-      // Truncation never exceeds a magnitude (not NaN here), so "not below" is equality.
-      const S64 whole = S64(magnitude);
-      if (!(F64(whole) < magnitude) && whole)
-      {
-         mLen = U32(formatWholeG(mBuffer + mStart, value < 0, U64(whole)) - (mBuffer + mStart));
-         return;
-      }
+      setStringValue("");
+      return false;
    }
-   mLen = U32(formatFloatG(mBuffer + mStart, value, 6) - (mBuffer + mStart));
+   mLen = U32(writeFloatText(mBuffer + mStart, value, &textValue) - (mBuffer + mStart));
+   return textValue == textValue;
 }
 
 // ---- Keeping strings --------------------------------------------------------------

@@ -48,6 +48,11 @@ public:
    bool setStringValue(const char* text, U32 length);
    void setIntValue(S32 value);
    void setFloatValue(F64 value);
+   /// setFloatValue that also gives what the text reads as (the text's
+   /// decimal value rounded to a double, as reading it back does); false,
+   /// with textValue not a number, when that is not known without reading
+   /// the text.
+   bool setFloatValueRead(F64 value, F64& textValue);
    const char* getStringValue() const { return mBuffer + mStart; }
    /// The length of the current string (measured when the current position
    /// holds a text other than the one last set, as after getArgcArgv).

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,27 @@ void errorConsumer(ConsolePrintLevel level, const char* line)
 class StringStackTest : public ::testing::Test
 {
 protected:
+   /// setFloatValueRead writes what setFloatValue writes (expected) and, for
+   /// every value written without the C library, tells what the text reads as.
+   void expectReadBack(double value, const char* expected)
+   {
+      double read = 0;
+      const bool known = mStack.setFloatValueRead(value, read);
+      ASSERT_STREQ(mStack.getStringValue(), expected) << value;
+      ASSERT_EQ(mStack.getStringLength(), std::strlen(expected)) << value;
+      const double magnitude = std::fabs(value);
+      const bool whole = magnitude <= 9007199254740992.0 && magnitude == std::floor(magnitude) && magnitude != 0;
+      EXPECT_TRUE(known || !((magnitude >= 1e-5 && magnitude < 1e15) || whole)) << value;
+      if (known)
+      {
+         ASSERT_EQ(read, std::strtod(expected, nullptr)) << value;
+      }
+      else
+      {
+         ASSERT_TRUE(std::isnan(read)) << value;
+      }
+   }
+
    void SetUp() override
    {
       gErrors.clear();
@@ -136,6 +158,7 @@ TEST_F(StringStackTest, WholeFloatsFormatAsTheCLibraryDoes)
       mStack.setFloatValue(value);
       EXPECT_STREQ(mStack.getStringValue(), expected) << value;
       EXPECT_EQ(mStack.getStringLength(), std::strlen(expected)) << value;
+      expectReadBack(value, expected);
    }
 }
 
@@ -189,6 +212,7 @@ TEST_F(StringStackTest, FloatTextMatchesTheCLibrary)
       std::snprintf(expected, sizeof(expected), "%g", value);
       ASSERT_STREQ(mStack.getStringValue(), expected) << value;
       ASSERT_EQ(mStack.getStringLength(), std::strlen(expected));
+      expectReadBack(value, expected);
    }
 }
 
@@ -242,6 +266,7 @@ TEST_F(StringStackTest, FloatTextAtRoundingEdges)
       std::snprintf(expected, sizeof(expected), "%g", value);
       ASSERT_STREQ(mStack.getStringValue(), expected) << value;
       ASSERT_EQ(mStack.getStringLength(), std::strlen(expected));
+      expectReadBack(value, expected);
    }
 }
 
@@ -483,6 +508,14 @@ TEST_F(StringStackTest, FullBufferCutsTheTextWithAnError)
    small.setStringValue("ok");
    EXPECT_EQ(small.getStringLength(), 2u);
    EXPECT_TRUE(small.advance());
+
+   // A number that finds no room is the empty text, and nothing is known of it.
+   small.setStringValue(huge.c_str());
+   ASSERT_TRUE(small.advance());
+   double read = 0;
+   EXPECT_FALSE(small.setFloatValueRead(1234567.0, read));
+   EXPECT_STREQ(small.getStringValue(), "");
+   EXPECT_EQ(small.getStringLength(), 0u);
 }
 
 TEST_F(StringStackTest, TextFromInsideTheBufferIsCopiedSafely)
