@@ -142,13 +142,14 @@ struct Slot
    const SimObject* object;
    StringTableEntry name;
    DynamicFieldDictionary::Entry* entry;
-   U64 generation;
+   U32 generation;
    U32 flags;
 };
 inline constexpr U32 SlotCount = 64;
 extern Slot gSlots[SlotCount];
-/// Raised whenever a dynamic field entry is freed.
-extern U64 gGeneration;
+/// Raised whenever a dynamic field entry is freed (every slot is emptied
+/// when it wraps).
+extern U32 gGeneration;
 inline Slot& slotFor(const SimObject* object, StringTableEntry name)
 {
    return gSlots[U32((uintptr_t(object) >> 4) ^ (uintptr_t(name) >> 3)) & (SlotCount - 1)];

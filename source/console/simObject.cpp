@@ -379,7 +379,12 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 void DynamicFieldDictionary::freeEntry(Entry* entry)
 {
    // Every cached lookup may name this entry: none counts any more.
-   FieldEntryCache::gGeneration++;
+   if (++FieldEntryCache::gGeneration == 0)
+   {
+      for (FieldEntryCache::Slot& slot : FieldEntryCache::gSlots)
+         slot = FieldEntryCache::Slot{};
+      FieldEntryCache::gGeneration = 1;
+   }
    if (entry->value != entry->inlineValue)
       memoryFree(entry->value);
    entry->value = nullptr;
@@ -888,7 +893,7 @@ const char* SimObject::getDataField(StringTableEntry slotName, const char* array
 
 namespace FieldEntryCache {
 Slot gSlots[SlotCount];
-U64 gGeneration = 1;
+U32 gGeneration = 1;
 }  // namespace FieldEntryCache
 
 DynamicFieldDictionary::Entry* SimObject::lookUpDataFieldEntry(StringTableEntry slotName, const char* arrayIndex) const
@@ -938,14 +943,16 @@ DynamicFieldDictionary::Entry* SimObject::setDataFieldEntry(StringTableEntry slo
 {
    // The common write: a text of up to 15 bytes for a plain field found
    // recently, copied without a call.
-   if (!arrayIndex && valueLength - 1 < 15 && value && *value)
-   {
-      const FieldEntryCache::Slot& slot = FieldEntryCache::slotFor(this, slotName);
-      if (slot.object == this && slot.name == slotName && slot.generation == FieldEntryCache::gGeneration &&
-          slot.flags == (mFlags & FieldAccessFlags) && rewriteFieldText(slot.entry, value, dsize_t(valueLength) + 1))
-         return slot.entry;
-   }
-   return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
+   if (arrayIndex || valueLength - 1 >= 15 || !value || !*value)
+      return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
+   const FieldEntryCache::Slot& slot = FieldEntryCache::slotFor(this, slotName);
+   if (slot.object != this || slot.name != slotName || slot.generation != FieldEntryCache::gGeneration ||
+       slot.flags != (mFlags & FieldAccessFlags))
+      return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
+   DynamicFieldDictionary::Entry* const entry = slot.entry;
+   if (!rewriteFieldText(entry, value, dsize_t(valueLength) + 1))
+      return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
+   return entry;
 }
 
 DynamicFieldDictionary::Entry* SimObject::writeDataFieldEntry(StringTableEntry slotName, const char* arrayIndex,

@@ -72,6 +72,27 @@ TEST_F(FieldEntryCacheTest, AFreedEntryTakenByAnotherObjectIsNotFoundAgain)
    EXPECT_STREQ(second->getDataField(intern("cacheReused"), nullptr), "7");
 }
 
+TEST_F(FieldEntryCacheTest, AWrappedGenerationForgetsEveryLookup)
+{
+   // Start from no remembered lookups, so that setting the generation back
+   // cannot bring old ones to life.
+   for (FieldEntryCache::Slot& slot : FieldEntryCache::gSlots)
+      slot = FieldEntryCache::Slot{};
+   SimObject* object = make<SimObject>();
+   ASSERT_NE(write(object, "cacheWrap", "1"), nullptr);
+
+   // Found at generation 1, then the generation runs round to 1 again while
+   // the field is removed.
+   FieldEntryCache::gGeneration = 1;
+   ASSERT_NE(object->findDataFieldEntry(intern("cacheWrap"), nullptr), nullptr);
+   FieldEntryCache::gGeneration = 0xFFFFFFFFu;
+   EXPECT_EQ(write(object, "cacheWrap", ""), nullptr);
+   EXPECT_EQ(FieldEntryCache::gGeneration, 1u);
+   EXPECT_EQ(object->findDataFieldEntry(intern("cacheWrap"), nullptr), nullptr);
+   DynamicFieldDictionary::Entry* again = write(object, "cacheWrap", "2");
+   EXPECT_EQ(object->getFieldDictionary()->findDynamicField(intern("cacheWrap")), again);
+}
+
 TEST_F(FieldEntryCacheTest, AccessFlagsChangedAfterALookupAreObeyed)
 {
    // With static access off, a static field's name is a dynamic field.
