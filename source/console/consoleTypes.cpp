@@ -437,8 +437,8 @@ const char* vectorText(const Vector<T>& vec)
       else
          len += U32(strFormat(ret + len, size - len, "%d ", vec[i]));
    }
-   if (len)
-      ret[len - 1] = 0;
+   // An empty vector is the empty text, whatever the buffer held.
+   ret[len ? len - 1 : 0] = 0;
    return ret;
 }
 

@@ -1,5 +1,6 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/consoleReturn.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
 #include <gtest/gtest.h>
@@ -373,6 +374,20 @@ TEST_F(ConsoleTypes, Vectors)
       {TypeF32Vector, &floats, "Vector<F32> must be set as { a, b, c, ... } or \"a b c ...\""},
       {TypeBoolVector, &bools, "Vector<bool> must be set as { a, b, c, ... } or \"a b c ...\""},
    };
+   // Buffers handed out as they were left (as the string stack does): what
+   // they held before is not read back as an empty vector.
+   struct DirtyBuffers : Con::ResultBufferProvider
+   {
+      char buffer[1024];
+      char* getReturnBuffer(U32) override
+      {
+         std::strcpy(buffer, "stale text");
+         return buffer;
+      }
+      char* getArgBuffer(U32 size) override { return getReturnBuffer(size); }
+      void resetArgBuffer() override {}
+   } dirty;
+   Con::ResultBufferProvider* previous = Con::setResultBufferProvider(&dirty);
    for (const UsageRow& row : usage)
    {
       gMessages.clear();
@@ -380,6 +395,7 @@ TEST_F(ConsoleTypes, Vectors)
       EXPECT_EQ(get(row.type, row.data), "");
       EXPECT_EQ(messageTexts(), std::vector<std::string>{row.message});
    }
+   Con::setResultBufferProvider(previous);
    EXPECT_EQ(ints.size(), 0u);
    EXPECT_EQ(ints.capacity(), capacity);
 }
