@@ -1055,9 +1055,8 @@ bool CodeBlock::isInFunction(U32 ip) const
    return false;
 }
 
-void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction)
+U32 CodeBlock::countBreakPairsTo(U32 ip) const
 {
-   // The last pair at or before ip (pairs are ordered by instruction).
    U32 lo = 0;
    U32 hi = mLineBreakPairCount;
    while (lo < hi)
@@ -1068,6 +1067,13 @@ void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction)
       else
          hi = mid;
    }
+   return lo;
+}
+
+void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction)
+{
+   // The last pair at or before ip.
+   const U32 lo = countBreakPairsTo(ip);
    if (!lo)
    {
       line = 0;

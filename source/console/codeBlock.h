@@ -128,6 +128,14 @@ public:
    /// Line and saved opcode of the last pair at or before ip; line 0 and
    /// OP_INVALID before the first pair.
    void findBreakLine(U32 ip, U32& line, U32& instruction);
+   /// How many line pairs start at or before ip (pairs are ordered by instruction).
+   U32 countBreakPairsTo(U32 ip) const;
+   /// Whether a line starts in (first, last], where a breakpoint may be set.
+   bool lineStartsWithin(U32 first, U32 last) const
+   {
+      const U32 index = countBreakPairsTo(first);
+      return index < mLineBreakPairCount && mLineBreakPairs[index * 2 + 1] <= last;
+   }
    /// Line of the first pair (in table order) not below line, else 0.
    U32 findFirstBreakLine(U32 line);
    /// Writes OP_BREAK over the instruction of the first pair of line.

@@ -197,23 +197,6 @@ inline U32 joinedOpcode(U32 select, U32 next, U32 third)
    }
 }
 
-/// Whether a line starts in (first, last]: a breakpoint may be set there, so
-/// the words up to it must run one by one.
-bool lineStartsWithin(const U32* pairs, U32 pairCount, U32 first, U32 last)
-{
-   U32 lo = 0;
-   U32 hi = pairCount;
-   while (lo < hi)
-   {
-      const U32 mid = (lo + hi) / 2;
-      if (pairs[mid * 2 + 1] <= first)
-         lo = mid + 1;
-      else
-         hi = mid;
-   }
-   return lo < pairCount && pairs[lo * 2 + 1] <= last;
-}
-
 /// The comparison at code[at] (plain or joined with its jump) followed by the
 /// jump at code[at + 1], as 0 to 11 (kind, plus 6 for a jump when false), or
 /// -1 for anything else.
@@ -254,11 +237,11 @@ inline bool isVariableField(const CodeWord* code, U32 codeSize, U32 at)
 
 /// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
 /// words after it make one, else OP_JOINED_LOAD_FLOAT.
-U32 fusedLoadFloat(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pairCount, U32 at)
+U32 fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
    if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
        U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
-       U32(code[at + 11]) == OP_FLOAT_TO_NONE && !lineStartsWithin(pairs, pairCount, at, at + 11))
+       U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11))
    {
       switch (U32(code[at + 9]))
       {
@@ -276,7 +259,7 @@ U32 fusedLoadFloat(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pai
       return OP_JOINED_LOAD_FLOAT;
    const U32 select = U32(code[at + 2]);
    if (isSelectLoadFloat(select, true) && U32(code[at + 6]) == OP_SAVE_VAR_FLOAT &&
-       U32(code[at + 7]) == OP_FLOAT_TO_NONE && !lineStartsWithin(pairs, pairCount, at, at + 7))
+       U32(code[at + 7]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 7))
    {
       switch (U32(code[at + 5]))
       {
@@ -292,7 +275,7 @@ U32 fusedLoadFloat(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pai
    }
    const U32 sixth = U32(code[at + 6]);
    if (isSelectLoadFloat(select, false) && (sixth == OP_FLOAT_TO_STR || sixth == OP_JOINED_FLOAT_TO_STR) &&
-       U32(code[at + 7]) == OP_PUSH && !lineStartsWithin(pairs, pairCount, at, at + 7))
+       U32(code[at + 7]) == OP_PUSH && !block.lineStartsWithin(at, at + 7))
    {
       switch (U32(code[at + 5]))
       {
@@ -306,7 +289,7 @@ U32 fusedLoadFloat(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pai
             break;
       }
    }
-   if (isSelectLoadFloat(select, false) && !lineStartsWithin(pairs, pairCount, at, at + 7))
+   if (isSelectLoadFloat(select, false) && !block.lineStartsWithin(at, at + 7))
    {
       const S32 kind = comparisonJump(code, at + 5);
       if (kind >= 0)
@@ -316,25 +299,25 @@ U32 fusedLoadFloat(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pai
 }
 
 /// What FLOAT_TO_STR at code[at] becomes.
-U32 fusedFloatToString(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pairCount, U32 at)
+U32 fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
    if (U64(at) + 11 <= codeSize && U32(code[at + 1]) == OP_ADVANCE_STR && isVariableField(code, codeSize, at + 2) &&
        U32(code[at + 8]) == OP_TERMINATE_REWIND_STR && U32(code[at + 9]) == OP_SAVE_FIELD_STR &&
-       U32(code[at + 10]) == OP_STR_TO_NONE && !lineStartsWithin(pairs, pairCount, at, at + 10))
+       U32(code[at + 10]) == OP_STR_TO_NONE && !block.lineStartsWithin(at, at + 10))
       return OP_FUSED_FLOAT_TO_FIELD;
    return OP_JOINED_FLOAT_TO_STR;
 }
 
 /// What SET_VAR at code[at] fuses into with the words after it, or 0.
-U32 fusedSelection(const CodeWord* code, U32 codeSize, const U32* pairs, U32 pairCount, U32 at)
+U32 fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
-   if (isVariableField(code, codeSize, at) && !lineStartsWithin(pairs, pairCount, at, at + 5))
+   if (isVariableField(code, codeSize, at) && !block.lineStartsWithin(at, at + 5))
       return OP_FUSED_VAR_FIELD;
    if (U64(at) + 9 > codeSize || U32(code[at + 2]) != OP_LOAD_VAR_FLOAT ||
        !isSelectLoadFloat(U32(code[at + 3]), false) || U32(code[at + 5]) != OP_LOAD_VAR_FLOAT)
       return 0;
    const S32 kind = comparisonJump(code, at + 6);
-   if (kind < 0 || lineStartsWithin(pairs, pairCount, at, at + 8))
+   if (kind < 0 || block.lineStartsWithin(at, at + 8))
       return 0;
    return OP_FUSED_VARS_CMP_EQ_T + U32(kind);
 }
@@ -1075,26 +1058,6 @@ __attribute__((noinline)) bool readExponentText(const char* text, F64& value)
    return true;
 }
 
-/// What the "%g" text of a whole number of magnitude 10^6 to 2^53 reads as:
-/// six significant digits rounded half to even, as the text is written.
-F64 wholeTextValue(S64 value)
-{
-   using NumberText::PowersOfTen;
-   const U64 magnitude = value < 0 ? U64(0) - U64(value) : U64(value);
-   U32 exponent = 6;
-   while (exponent < 16 && magnitude >= PowersOfTen[exponent + 1])
-      exponent++;
-   const U64 divisor = PowersOfTen[exponent - 5];
-   U64 digits = magnitude / divisor;
-   const U64 rest = magnitude - digits * divisor;
-   if (rest * 2 > divisor || (rest * 2 == divisor && (digits & 1)))
-      digits++;
-   // The exact product (below 10^17) converts with one rounding, as the text's
-   // digits scaled by their power of ten do.
-   const F64 result = F64(digits * divisor);
-   return value < 0 ? -result : result;
-}
-
 /// The entry written with setIntText(value) reads as value.
 inline void keepIntNumbers(DynamicFieldDictionary::Entry* entry, S32 value)
 {
@@ -1107,24 +1070,29 @@ inline void keepIntNumbers(DynamicFieldDictionary::Entry* entry, S32 value)
    entry->numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt;
 }
 
-/// The entry written with setFloatText(value): whole numbers below a million
-/// read as themselves; larger whole ones up to 2^53 as their rounded text.
-/// Other texts are read when they are first read as numbers.
-inline void keepFloatNumbers(DynamicFieldDictionary::Entry* entry, F64 value)
+/// SAVE_FIELD_FLOAT's write: the "%g" text of value, with the numbers it
+/// reads as kept in the field's entry.
+inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char* index, F64 value)
 {
-   if (!entry)
-      return;
    S32 whole;
    if (shortWhole(value, whole))
    {
-      keepIntNumbers(entry, whole);
+      setIntText(whole);
+      if (object)
+         keepIntNumbers(object->setDataFieldEntry(field, index, gStringStack.getStringValue(),
+                                                  gStringStack.getStringLength()),
+                        whole);
       return;
    }
-   if (value > -1000000.0 && value < 1000000.0)
+   F64 textValue;
+   const bool known = gStringStack.setFloatValueRead(value, textValue);
+   if (!object)
       return;
-   if (value >= -9007199254740992.0 && value <= 9007199254740992.0 && value == F64(S64(value)))
+   DynamicFieldDictionary::Entry* entry =
+      object->setDataFieldEntry(field, index, gStringStack.getStringValue(), gStringStack.getStringLength());
+   if (entry && known)
    {
-      entry->floatValue = wholeTextValue(S64(value));
+      entry->floatValue = textValue;
       entry->numbers = DynamicFieldDictionary::Entry::NumberFloat;
    }
 }
@@ -2237,8 +2205,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          // A breakpoint in either word keeps the pair as it is.
          if (ip + 2 < mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
          {
-            const U32 fused = rewrittenOp == OP_SET_VAR ? fusedSelection(code, mCodeSize, mLineBreakPairs,
-                                                                         mLineBreakPairCount, instructionIp)
+            const U32 fused = rewrittenOp == OP_SET_VAR ? fusedSelection(*this, code, mCodeSize, instructionIp)
                                                         : 0;
             code[instructionIp] =
                fused ? fused : joinedOpcode(rewrittenOp, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
@@ -2420,11 +2387,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_SAVE_FIELD_FLOAT:
          SYNC_STACKS();
          NEED_FLOATS(1);
-         setFloatText(floats[ftop]);
-         if (curObject)
-            keepFloatNumbers(curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(),
-                                                          gStringStack.getStringLength()),
-                             floats[ftop]);
+         saveFieldFloat(curObject, curField, fieldIndex(), floats[ftop]);
          NEXT;
    L_OP_SAVE_FIELD_STR:
          SYNC_STACKS();
@@ -2452,7 +2415,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_FLOAT_TO_STR:
          if (opcodeOf(code[instructionIp]) == OP_FLOAT_TO_STR)
             code[instructionIp] =
-               fusedFloatToString(code, mCodeSize, mLineBreakPairs, mLineBreakPairCount, instructionIp);
+               fusedFloatToString(*this, code, mCodeSize, instructionIp);
    L_JOINED_FLOAT_TO_STR:
          NEED_FLOATS(1);
          if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
@@ -2504,7 +2467,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
    L_OP_LOAD_FLOAT:
          if (opcodeOf(code[instructionIp]) == OP_LOAD_FLOAT)
-            code[instructionIp] = fusedLoadFloat(code, mCodeSize, mLineBreakPairs, mLineBreakPairCount, instructionIp);
+            code[instructionIp] = fusedLoadFloat(*this, code, mCodeSize, instructionIp);
    L_JOINED_LOAD_FLOAT:
          FLOAT_PUSH(curFloats[U32(code[ip])]);
          ip++;
@@ -2559,11 +2522,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       SYNC_STACKS();                                                            \
       const F64 value = (curObject ? loadFieldFloat(curObject, curField, fieldIndex()) : 0.0) op step; \
       SYNC_STACKS();                                                            \
-      setFloatText(value);                                                      \
-      if (curObject)                                                            \
-         keepFloatNumbers(curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(), \
-                                                       gStringStack.getStringLength()), \
-                          value);                                               \
+      saveFieldFloat(curObject, curField, fieldIndex(), value);                 \
       ip += 11;                                                                 \
       NEXT;                                                                     \
    }
@@ -2582,11 +2541,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          curField = codeToIdentifier(code[ip + 6]);
          sFieldIndexSet = false;
          SYNC_STACKS();
-         setFloatText(value);
-         if (curObject)
-            keepFloatNumbers(curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(),
-                                                          gStringStack.getStringLength()),
-                             value);
+         saveFieldFloat(curObject, curField, fieldIndex(), value);
          ip += 10;
          NEXT;
       }

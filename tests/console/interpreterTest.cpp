@@ -68,6 +68,12 @@ ConsoleFunction(itpNested, const char*, 2, 2, "itpNested(text)")
    return argv[1];
 }
 
+// The name of the this-object natives are called with, or "none".
+ConsoleFunction(itpThisName, const char*, 1, 1, "itpThisName()")
+{
+   return gEvalState.thisObject ? gEvalState.thisObject->getName() : "none";
+}
+
 // 600 characters built in the separate return buffer.
 ConsoleFunction(itpLong, const char*, 1, 1, "itpLong()")
 {
@@ -666,6 +672,26 @@ TEST_F(InterpreterObjectTest, ThisObjectRestoredAfterMethods)
              "1");
    EXPECT_EQ(gEvalState.thisObject, nullptr);
    EXPECT_NE(run("ItpOther.m(); NoSuchItpObject.m(); ItpOther.noSuchItpMethod();").find("Unknown command"), std::string::npos);
+   EXPECT_EQ(gEvalState.thisObject, nullptr);
+}
+
+// Natives called from a method see its object, also after script calls,
+// method calls and Parent:: calls nested in it; a plain function keeps the
+// this-object of its caller.
+TEST_F(InterpreterObjectTest, ThisObjectFollowsNestedCalls)
+{
+   runTable({
+      {"new ScriptObject(ItpOuter) { class = \"ItpOuterClass\"; }; new ScriptObject(ItpInner);"
+       "function ItpOuterClass::who(%this) { return \"base:\" @ itpThisName(); }"
+       "function ItpInner::who(%this, %n) { if (%n > 0) return ItpInner.who(%n - 1) @ itpThisName(); return itpPlain(1); }"
+       "function itpPlain(%n) { if (%n > 0) return itpPlain(%n - 1) @ itpThisName(); return \"\"; }"
+       "function ItpOuter::who(%this) {"
+       "  %a = itpThisName(); %b = ItpInner.who(2); %c = itpThisName(); %d = Parent::who(%this);"
+       "  %e = itpPlain(2); %f = NoSuchItpObject.who(); return %a SPC %b SPC %c SPC %d SPC %e SPC itpThisName(); }"
+       "echo(itpThisName() SPC ItpOuter.who() SPC itpThisName() SPC itpPlain(1));",
+       "<input> (1): Unable to find object: 'NoSuchItpObject' attempting to call function 'who'\n"
+       "none ItpOuter ItpInnerItpInnerItpInner ItpOuter base:ItpOuter ItpOuterItpOuter ItpOuter none none"},
+   });
    EXPECT_EQ(gEvalState.thisObject, nullptr);
 }
 

@@ -47,4 +47,18 @@ for ($k = 0; $k < 4; $k++)
    $stepGlobal.big = $stepGlobal.big + 123456789;
 }
 echo("global: " @ StepHost.h SPC StepHost.big SPC StepHost.big + 1);
+
+// A number written to a field reads back as its text does, not as the number.
+function textValues(%o)
+{
+   %o.third = 1 / 3;
+   %o.big = 1234567.89;
+   %o.tiny = 0.000012345678;
+   %o.neg = -2.5e-7;
+   %o.huge = 3.0e20;
+   %o.third *= 3;
+   %o.whole = 9007199254740993;
+   return %o.third SPC %o.big + 0 SPC %o.tiny * 1000000 SPC %o.neg * -10000000 SPC %o.huge / 1e20 SPC %o.whole - 9007199254740990;
+}
+echo("text values: " @ textValues(StepHost) @ " / " @ textValues(StepPlain));
 quit();
