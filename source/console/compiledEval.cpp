@@ -148,6 +148,18 @@ enum JoinedOpcode : U32
    OP_FUSED_ARG_ADD,
    OP_FUSED_ARG_SUB,
    OP_FUSED_ARG_MUL,
+   // A variable and a constant added (subtracted, multiplied, divided), the
+   // result pushed: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV).
+   OP_FUSED_CONST_ADD,
+   OP_FUSED_CONST_SUB,
+   OP_FUSED_CONST_MUL,
+   OP_FUSED_CONST_DIV,
+   // A variable added to (subtracted from, ...) the value on top of the stack:
+   // SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV).
+   OP_FUSED_VAR_ADD,
+   OP_FUSED_VAR_SUB,
+   OP_FUSED_VAR_MUL,
+   OP_FUSED_VAR_DIV,
    HandlerCount
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
@@ -235,6 +247,13 @@ inline bool isVariableField(const CodeWord* code, U32 codeSize, U32 at)
           U32(code[at + 4]) == OP_SET_FIELD;
 }
 
+/// The offset of an arithmetic opcode from ADD (ADD, SUB, MUL, DIV), or -1.
+inline S32 arithmeticOf(U32 op)
+{
+   static_assert(OP_SUB == OP_ADD + 1 && OP_MUL == OP_ADD + 2 && OP_DIV == OP_ADD + 3);
+   return op >= OP_ADD && op <= OP_DIV ? S32(op - OP_ADD) : -1;
+}
+
 /// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
 /// words after it make one, else OP_JOINED_LOAD_FLOAT.
 U32 fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
@@ -295,6 +314,9 @@ U32 fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U
       if (kind >= 0)
          return OP_FUSED_CONST_CMP_EQ_T + U32(kind);
    }
+   const S32 arithmetic = arithmeticOf(U32(code[at + 5]));
+   if (isSelectLoadFloat(select, false) && arithmetic >= 0 && !block.lineStartsWithin(at, at + 5))
+      return OP_FUSED_CONST_ADD + U32(arithmetic);
    return OP_JOINED_LOAD_FLOAT;
 }
 
@@ -313,6 +335,9 @@ U32 fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSize, U
 {
    if (isVariableField(code, codeSize, at) && !block.lineStartsWithin(at, at + 5))
       return OP_FUSED_VAR_FIELD;
+   if (U64(at) + 4 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT && arithmeticOf(U32(code[at + 3])) >= 0 &&
+       !block.lineStartsWithin(at, at + 3))
+      return OP_FUSED_VAR_ADD + U32(arithmeticOf(U32(code[at + 3])));
    if (U64(at) + 9 > codeSize || U32(code[at + 2]) != OP_LOAD_VAR_FLOAT ||
        !isSelectLoadFloat(U32(code[at + 3]), false) || U32(code[at + 5]) != OP_LOAD_VAR_FLOAT)
       return 0;
@@ -1759,6 +1784,14 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_ARG_ADD,
       &&L_FUSED_ARG_SUB,
       &&L_FUSED_ARG_MUL,
+      &&L_FUSED_CONST_ADD,
+      &&L_FUSED_CONST_SUB,
+      &&L_FUSED_CONST_MUL,
+      &&L_FUSED_CONST_DIV,
+      &&L_FUSED_VAR_ADD,
+      &&L_FUSED_VAR_SUB,
+      &&L_FUSED_VAR_MUL,
+      &&L_FUSED_VAR_DIV,
    };
    // The opcode lives only until its handler is reached, so it takes no
    // register across handlers; handlers that rewrite their own word name it.
@@ -2509,6 +2542,38 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FUSED_ARGUMENT(L_FUSED_ARG_SUB, -)
    FUSED_ARGUMENT(L_FUSED_ARG_MUL, *)
 #undef FUSED_ARGUMENT
+#define FUSED_CONST_OPERATION(label, op)                                        \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize)                                            \
+         goto L_JOINED_LOAD_FLOAT;                                              \
+      const F64 right = curFloats[U32(code[ip])];                               \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache); \
+      floats[++ftop] = loadFloatValue(curVar) op right;                         \
+      ip += 5;                                                                  \
+      NEXT;                                                                     \
+   }
+   FUSED_CONST_OPERATION(L_FUSED_CONST_ADD, +)
+   FUSED_CONST_OPERATION(L_FUSED_CONST_SUB, -)
+   FUSED_CONST_OPERATION(L_FUSED_CONST_MUL, *)
+   FUSED_CONST_OPERATION(L_FUSED_CONST_DIV, /)
+#undef FUSED_CONST_OPERATION
+   // The variable is the left operand (it is pushed last).
+#define FUSED_VAR_OPERATION(label, op)                                          \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop >= FloatStackSize || ftop < entryFloatTop + 1)                   \
+         goto L_JOINED_VAR_LOAD_FLOAT;                                          \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, localCache, globalCache); \
+      floats[ftop] = loadFloatValue(curVar) op floats[ftop];                    \
+      ip += 3;                                                                  \
+      NEXT;                                                                     \
+   }
+   FUSED_VAR_OPERATION(L_FUSED_VAR_ADD, +)
+   FUSED_VAR_OPERATION(L_FUSED_VAR_SUB, -)
+   FUSED_VAR_OPERATION(L_FUSED_VAR_MUL, *)
+   FUSED_VAR_OPERATION(L_FUSED_VAR_DIV, /)
+#undef FUSED_VAR_OPERATION
 #define FUSED_FIELD_STEP(label, op)                                             \
    label:                                                                       \
    {                                                                            \

@@ -104,4 +104,14 @@ function countdownArg(%n)
    return 1 + countdownArg(%n - 1);
 }
 echo("recursion: " @ countdownArg(50) @ " " @ countdownArg(0.5));
+
+// Variables in arithmetic with constants and with each other.
+function arithmetic(%a, %b)
+{
+   %r = (%a + 1) SPC (%a - 1) SPC (%a * 2) SPC (%a / 4) SPC (%a / 0) SPC (10 - %a) SPC (%a + %b) SPC (%a - %b);
+   return %r SPC (%a * %b) SPC (%a / %b) SPC (%b - %a * 3) SPC ((%a + 0.5) * (%b - 0.25));
+}
+for (%k = 0; %k < 2; %k++)
+   echo("arithmetic: " @ arithmetic(6, 4) @ " / " @ arithmetic("2.5", "") @ " / " @ arithmetic("x", -3) @ " / " @
+        arithmetic(-0, 0) @ " / " @ arithmetic(16777217, 0.1));
 quit();
