@@ -63,6 +63,12 @@ char* sFieldIndex = nullptr;
 U32 sFieldIndexSize = 0;
 bool sFieldIndexSet = false;
 
+/// The six comparisons, each followed by a jump when true (T) or when false
+/// (F), in the order of their joined and fused opcodes.
+#define EACH_COMPARE_JUMP(M)                                                    \
+   M(EQ_T, ==, true) M(GT_T, >, true) M(GE_T, >=, true) M(LT_T, <, true) M(LE_T, <=, true) M(NE_T, !=, true) \
+   M(EQ_F, ==, false) M(GT_F, >, false) M(GE_F, >=, false) M(LT_F, <, false) M(LE_F, <=, false) M(NE_F, !=, false)
+
 /// Variable selections the interpreter rewrites in place once it has run
 /// them: joined with the load or store that follows (the first word takes the
 /// joined opcode; the name and the second word stay as they were), or marked
@@ -82,18 +88,9 @@ enum JoinedOpcode : U32
    OP_JOINED_ASSIGN_FLOAT,           ///< SET_VAR_CREATE, SAVE_VAR_FLOAT, FLOAT_TO_NONE
    OP_JOINED_ASSIGN_STR,             ///< SET_VAR_CREATE, SAVE_VAR_STR, STR_TO_NONE
    // A comparison followed by JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
-   OP_JOINED_CMP_EQ_T,
-   OP_JOINED_CMP_GT_T,
-   OP_JOINED_CMP_GE_T,
-   OP_JOINED_CMP_LT_T,
-   OP_JOINED_CMP_LE_T,
-   OP_JOINED_CMP_NE_T,
-   OP_JOINED_CMP_EQ_F,
-   OP_JOINED_CMP_GT_F,
-   OP_JOINED_CMP_GE_F,
-   OP_JOINED_CMP_LT_F,
-   OP_JOINED_CMP_LE_F,
-   OP_JOINED_CMP_NE_F,
+#define JOINED_COMPARE_OPCODE(name, test, jumpWhen) OP_JOINED_CMP_##name,
+   EACH_COMPARE_JUMP(JOINED_COMPARE_OPCODE)
+#undef JOINED_COMPARE_OPCODE
    OP_JOINED_LOAD_FLOAT,  ///< LOAD_FLOAT looked at and left as it is
    // A whole statement stepping a variable by a constant: LOAD_FLOAT,
    // SET_VAR_CREATE, LOAD_VAR_FLOAT, ADD (SUB, MUL), SAVE_VAR_FLOAT, FLOAT_TO_NONE.
@@ -102,32 +99,14 @@ enum JoinedOpcode : U32
    OP_FUSED_STEP_MUL,
    // Two variables compared, then the jump: SET_VAR, LOAD_VAR_FLOAT, SET_VAR,
    // LOAD_VAR_FLOAT, a comparison, JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
-   OP_FUSED_VARS_CMP_EQ_T,
-   OP_FUSED_VARS_CMP_GT_T,
-   OP_FUSED_VARS_CMP_GE_T,
-   OP_FUSED_VARS_CMP_LT_T,
-   OP_FUSED_VARS_CMP_LE_T,
-   OP_FUSED_VARS_CMP_NE_T,
-   OP_FUSED_VARS_CMP_EQ_F,
-   OP_FUSED_VARS_CMP_GT_F,
-   OP_FUSED_VARS_CMP_GE_F,
-   OP_FUSED_VARS_CMP_LT_F,
-   OP_FUSED_VARS_CMP_LE_F,
-   OP_FUSED_VARS_CMP_NE_F,
+#define VARS_COMPARE_OPCODE(name, test, jumpWhen) OP_FUSED_VARS_CMP_##name,
+   EACH_COMPARE_JUMP(VARS_COMPARE_OPCODE)
+#undef VARS_COMPARE_OPCODE
    // A variable compared with a constant, then the jump: LOAD_FLOAT, SET_VAR,
    // LOAD_VAR_FLOAT, a comparison, the jump.
-   OP_FUSED_CONST_CMP_EQ_T,
-   OP_FUSED_CONST_CMP_GT_T,
-   OP_FUSED_CONST_CMP_GE_T,
-   OP_FUSED_CONST_CMP_LT_T,
-   OP_FUSED_CONST_CMP_LE_T,
-   OP_FUSED_CONST_CMP_NE_T,
-   OP_FUSED_CONST_CMP_EQ_F,
-   OP_FUSED_CONST_CMP_GT_F,
-   OP_FUSED_CONST_CMP_GE_F,
-   OP_FUSED_CONST_CMP_LT_F,
-   OP_FUSED_CONST_CMP_LE_F,
-   OP_FUSED_CONST_CMP_NE_F,
+#define CONST_COMPARE_OPCODE(name, test, jumpWhen) OP_FUSED_CONST_CMP_##name,
+   EACH_COMPARE_JUMP(CONST_COMPARE_OPCODE)
+#undef CONST_COMPARE_OPCODE
    OP_JOINED_FLOAT_TO_STR,  ///< FLOAT_TO_STR looked at and left as it is
    /// An object selected from a variable, then one of its fields: SET_VAR,
    /// LOAD_VAR_STR, SET_OBJECT, SET_FIELD.
@@ -1735,46 +1714,19 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_JOINED_ASSIGN_INT,
       &&L_JOINED_ASSIGN_FLOAT,
       &&L_JOINED_ASSIGN_STR,
-      &&L_JOINED_CMP_EQ_T,
-      &&L_JOINED_CMP_GT_T,
-      &&L_JOINED_CMP_GE_T,
-      &&L_JOINED_CMP_LT_T,
-      &&L_JOINED_CMP_LE_T,
-      &&L_JOINED_CMP_NE_T,
-      &&L_JOINED_CMP_EQ_F,
-      &&L_JOINED_CMP_GT_F,
-      &&L_JOINED_CMP_GE_F,
-      &&L_JOINED_CMP_LT_F,
-      &&L_JOINED_CMP_LE_F,
-      &&L_JOINED_CMP_NE_F,
+#define JOINED_COMPARE_LABEL(name, test, jumpWhen) &&L_JOINED_CMP_##name,
+      EACH_COMPARE_JUMP(JOINED_COMPARE_LABEL)
+#undef JOINED_COMPARE_LABEL
       &&L_JOINED_LOAD_FLOAT,
       &&L_FUSED_STEP_ADD,
       &&L_FUSED_STEP_SUB,
       &&L_FUSED_STEP_MUL,
-      &&L_FUSED_VARS_CMP_EQ_T,
-      &&L_FUSED_VARS_CMP_GT_T,
-      &&L_FUSED_VARS_CMP_GE_T,
-      &&L_FUSED_VARS_CMP_LT_T,
-      &&L_FUSED_VARS_CMP_LE_T,
-      &&L_FUSED_VARS_CMP_NE_T,
-      &&L_FUSED_VARS_CMP_EQ_F,
-      &&L_FUSED_VARS_CMP_GT_F,
-      &&L_FUSED_VARS_CMP_GE_F,
-      &&L_FUSED_VARS_CMP_LT_F,
-      &&L_FUSED_VARS_CMP_LE_F,
-      &&L_FUSED_VARS_CMP_NE_F,
-      &&L_FUSED_CONST_CMP_EQ_T,
-      &&L_FUSED_CONST_CMP_GT_T,
-      &&L_FUSED_CONST_CMP_GE_T,
-      &&L_FUSED_CONST_CMP_LT_T,
-      &&L_FUSED_CONST_CMP_LE_T,
-      &&L_FUSED_CONST_CMP_NE_T,
-      &&L_FUSED_CONST_CMP_EQ_F,
-      &&L_FUSED_CONST_CMP_GT_F,
-      &&L_FUSED_CONST_CMP_GE_F,
-      &&L_FUSED_CONST_CMP_LT_F,
-      &&L_FUSED_CONST_CMP_LE_F,
-      &&L_FUSED_CONST_CMP_NE_F,
+#define VARS_COMPARE_LABEL(name, test, jumpWhen) &&L_FUSED_VARS_CMP_##name,
+      EACH_COMPARE_JUMP(VARS_COMPARE_LABEL)
+#undef VARS_COMPARE_LABEL
+#define CONST_COMPARE_LABEL(name, test, jumpWhen) &&L_FUSED_CONST_CMP_##name,
+      EACH_COMPARE_JUMP(CONST_COMPARE_LABEL)
+#undef CONST_COMPARE_LABEL
       &&L_JOINED_FLOAT_TO_STR,
       &&L_FUSED_VAR_FIELD,
       &&L_FUSED_FIELD_STEP_ADD,
@@ -2303,8 +2255,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       // A comparison and the jump that takes its result: ip is at the jump,
       // whose target follows it. The integer the pair passes is not stored,
       // but the room for it is still required.
-#define COMPARE_JUMP(label, test, jumpWhen)                                     \
-   label:                                                                       \
+#define COMPARE_JUMP(name, test, jumpWhen)                                     \
+   L_JOINED_CMP_##name:                                                         \
    {                                                                            \
       NEED_FLOATS(2);                                                           \
       if (itop >= IntStackSize)                                                 \
@@ -2317,18 +2269,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       ip = result == (jumpWhen) ? U32(code[ip + 1]) : ip + 2;                   \
       NEXT;                                                                     \
    }
-   COMPARE_JUMP(L_JOINED_CMP_EQ_T, ==, true)
-   COMPARE_JUMP(L_JOINED_CMP_GT_T, >, true)
-   COMPARE_JUMP(L_JOINED_CMP_GE_T, >=, true)
-   COMPARE_JUMP(L_JOINED_CMP_LT_T, <, true)
-   COMPARE_JUMP(L_JOINED_CMP_LE_T, <=, true)
-   COMPARE_JUMP(L_JOINED_CMP_NE_T, !=, true)
-   COMPARE_JUMP(L_JOINED_CMP_EQ_F, ==, false)
-   COMPARE_JUMP(L_JOINED_CMP_GT_F, >, false)
-   COMPARE_JUMP(L_JOINED_CMP_GE_F, >=, false)
-   COMPARE_JUMP(L_JOINED_CMP_LT_F, <, false)
-   COMPARE_JUMP(L_JOINED_CMP_LE_F, <=, false)
-   COMPARE_JUMP(L_JOINED_CMP_NE_F, !=, false)
+   EACH_COMPARE_JUMP(COMPARE_JUMP)
 #undef COMPARE_JUMP
    L_OP_SET_VAR_ARRAY:
          curVar = findVariable(internArrayName(gStringStack.getStringValue(), gStringStack.getStringLength()), false,
@@ -2617,8 +2558,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          sFieldIndexSet = false;
          ip += 5;
          NEXT;
-#define FUSED_CONST_COMPARE(label, test, jumpWhen)                              \
-   label:                                                                       \
+#define FUSED_CONST_COMPARE(name, test, jumpWhen)                              \
+   L_FUSED_CONST_CMP_##name:                                                    \
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
          goto L_JOINED_LOAD_FLOAT;                                              \
@@ -2628,22 +2569,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       ip = result == (jumpWhen) ? U32(code[ip + 6]) : ip + 7;                   \
       NEXT;                                                                     \
    }
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_EQ_T, ==, true)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_GT_T, >, true)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_GE_T, >=, true)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_LT_T, <, true)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_LE_T, <=, true)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_NE_T, !=, true)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_EQ_F, ==, false)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_GT_F, >, false)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_GE_F, >=, false)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_LT_F, <, false)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_LE_F, <=, false)
-   FUSED_CONST_COMPARE(L_FUSED_CONST_CMP_NE_F, !=, false)
+   EACH_COMPARE_JUMP(FUSED_CONST_COMPARE)
 #undef FUSED_CONST_COMPARE
       // The first variable is the right operand (it is pushed first).
-#define FUSED_VARS_COMPARE(label, test, jumpWhen)                               \
-   label:                                                                       \
+#define FUSED_VARS_COMPARE(name, test, jumpWhen)                               \
+   L_FUSED_VARS_CMP_##name:                                                     \
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
@@ -2653,18 +2583,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       ip = result == (jumpWhen) ? U32(code[ip + 7]) : ip + 8;                   \
       NEXT;                                                                     \
    }
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_EQ_T, ==, true)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_GT_T, >, true)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_GE_T, >=, true)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_LT_T, <, true)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_LE_T, <=, true)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_NE_T, !=, true)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_EQ_F, ==, false)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_GT_F, >, false)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_GE_F, >=, false)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_LT_F, <, false)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_LE_F, <=, false)
-   FUSED_VARS_COMPARE(L_FUSED_VARS_CMP_NE_F, !=, false)
+   EACH_COMPARE_JUMP(FUSED_VARS_COMPARE)
 #undef FUSED_VARS_COMPARE
    L_OP_TAG_TO_STR:
       {

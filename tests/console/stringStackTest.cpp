@@ -28,6 +28,33 @@ void errorConsumer(ConsolePrintLevel level, const char* line)
 class StringStackTest : public ::testing::Test
 {
 protected:
+   /// Each value and its negation written with formatFloatG at every precision
+   /// from first to last, and by setFloatValue and setFloatValueRead, as
+   /// snprintf writes them.
+   void expectFloatTexts(std::vector<double> values, U32 first, U32 last)
+   {
+      for (double value : std::vector<double>(values))
+         values.push_back(-value);
+      for (double value : values)
+      {
+         for (U32 precision = first; precision <= last; precision++)
+         {
+            char expected[64];
+            std::snprintf(expected, sizeof(expected), "%.*g", int(precision), value);
+            char written[StringStack::NumberTextSize];
+            const char* end = formatFloatG(written, value, precision);
+            ASSERT_STREQ(written, expected) << precision << " " << value;
+            ASSERT_EQ(size_t(end - written), std::strlen(expected));
+         }
+         mStack.setFloatValue(value);
+         char expected[64];
+         std::snprintf(expected, sizeof(expected), "%g", value);
+         ASSERT_STREQ(mStack.getStringValue(), expected) << value;
+         ASSERT_EQ(mStack.getStringLength(), std::strlen(expected));
+         expectReadBack(value, expected);
+      }
+   }
+
    /// setFloatValueRead writes what setFloatValue writes (expected) and, for
    /// every value written without the C library, tells what the text reads as.
    void expectReadBack(double value, const char* expected)
@@ -193,27 +220,7 @@ TEST_F(StringStackTest, FloatTextMatchesTheCLibrary)
          values.push_back(single);
       values.push_back(std::ldexp(1.0 + double(state % 1000003) / 1000003.0, int(state % 73) - 20));
    }
-   for (double value : std::vector<double>(values))
-      values.push_back(-value);
-
-   for (double value : values)
-   {
-      for (U32 precision : {6u, 7u})
-      {
-         char expected[64];
-         std::snprintf(expected, sizeof(expected), "%.*g", int(precision), value);
-         char written[StringStack::NumberTextSize];
-         const char* end = formatFloatG(written, value, precision);
-         ASSERT_STREQ(written, expected) << precision << " " << value;
-         ASSERT_EQ(size_t(end - written), std::strlen(expected));
-      }
-      mStack.setFloatValue(value);
-      char expected[64];
-      std::snprintf(expected, sizeof(expected), "%g", value);
-      ASSERT_STREQ(mStack.getStringValue(), expected) << value;
-      ASSERT_EQ(mStack.getStringLength(), std::strlen(expected));
-      expectReadBack(value, expected);
-   }
+   expectFloatTexts(values, 6, 7);
 }
 
 TEST_F(StringStackTest, FloatTextAtRoundingEdges)
@@ -247,27 +254,7 @@ TEST_F(StringStackTest, FloatTextAtRoundingEdges)
             addNeighbours((digits + 0.5) / std::pow(10.0, precision - 1 - exponent));
          }
    }
-   for (double value : std::vector<double>(values))
-      values.push_back(-value);
-
-   for (double value : values)
-   {
-      for (U32 precision = 1; precision <= 9; precision++)
-      {
-         char expected[64];
-         std::snprintf(expected, sizeof(expected), "%.*g", int(precision), value);
-         char written[StringStack::NumberTextSize];
-         const char* end = formatFloatG(written, value, precision);
-         ASSERT_STREQ(written, expected) << precision << " " << value;
-         ASSERT_EQ(size_t(end - written), std::strlen(expected));
-      }
-      mStack.setFloatValue(value);
-      char expected[64];
-      std::snprintf(expected, sizeof(expected), "%g", value);
-      ASSERT_STREQ(mStack.getStringValue(), expected) << value;
-      ASSERT_EQ(mStack.getStringLength(), std::strlen(expected));
-      expectReadBack(value, expected);
-   }
+   expectFloatTexts(values, 1, 9);
 }
 
 TEST_F(StringStackTest, JoinedLengthsFollowTheText)
