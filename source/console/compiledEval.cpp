@@ -233,60 +233,33 @@ inline S32 arithmeticOf(U32 op)
    return op >= OP_ADD && op <= OP_DIV ? S32(op - OP_ADD) : -1;
 }
 
+/// arithmeticOf for the operations of the fused steps (ADD, SUB, MUL), else -1.
+inline S32 stepOf(U32 op)
+{
+   return op == OP_DIV ? -1 : arithmeticOf(op);
+}
+
 /// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
 /// words after it make one, else OP_JOINED_LOAD_FLOAT.
 U32 fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
    if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
        U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
-       U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11))
-   {
-      switch (U32(code[at + 9]))
-      {
-         case OP_ADD:
-            return OP_FUSED_FIELD_STEP_ADD;
-         case OP_SUB:
-            return OP_FUSED_FIELD_STEP_SUB;
-         case OP_MUL:
-            return OP_FUSED_FIELD_STEP_MUL;
-         default:
-            break;
-      }
-   }
+       U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11) &&
+       stepOf(U32(code[at + 9])) >= 0)
+      return OP_FUSED_FIELD_STEP_ADD + U32(stepOf(U32(code[at + 9])));
    if (U64(at) + 8 > codeSize || U32(code[at + 4]) != OP_LOAD_VAR_FLOAT)
       return OP_JOINED_LOAD_FLOAT;
    const U32 select = U32(code[at + 2]);
    if (isSelectLoadFloat(select, true) && U32(code[at + 6]) == OP_SAVE_VAR_FLOAT &&
-       U32(code[at + 7]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 7))
-   {
-      switch (U32(code[at + 5]))
-      {
-         case OP_ADD:
-            return OP_FUSED_STEP_ADD;
-         case OP_SUB:
-            return OP_FUSED_STEP_SUB;
-         case OP_MUL:
-            return OP_FUSED_STEP_MUL;
-         default:
-            break;
-      }
-   }
+       U32(code[at + 7]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 7) &&
+       stepOf(U32(code[at + 5])) >= 0)
+      return OP_FUSED_STEP_ADD + U32(stepOf(U32(code[at + 5])));
    const U32 sixth = U32(code[at + 6]);
    if (isSelectLoadFloat(select, false) && (sixth == OP_FLOAT_TO_STR || sixth == OP_JOINED_FLOAT_TO_STR) &&
-       U32(code[at + 7]) == OP_PUSH && !block.lineStartsWithin(at, at + 7))
-   {
-      switch (U32(code[at + 5]))
-      {
-         case OP_ADD:
-            return OP_FUSED_ARG_ADD;
-         case OP_SUB:
-            return OP_FUSED_ARG_SUB;
-         case OP_MUL:
-            return OP_FUSED_ARG_MUL;
-         default:
-            break;
-      }
-   }
+       U32(code[at + 7]) == OP_PUSH && !block.lineStartsWithin(at, at + 7) &&
+       stepOf(U32(code[at + 5])) >= 0)
+      return OP_FUSED_ARG_ADD + U32(stepOf(U32(code[at + 5])));
    if (isSelectLoadFloat(select, false) && !block.lineStartsWithin(at, at + 7))
    {
       const S32 kind = comparisonJump(code, at + 5);
