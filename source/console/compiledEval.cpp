@@ -2440,14 +2440,16 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FUSED_STEP(L_FUSED_STEP_SUB, -)
    FUSED_STEP(L_FUSED_STEP_MUL, *)
 #undef FUSED_STEP
+   // LOAD_FLOAT's constant, SET_VAR's variable (selected) on the left of op.
+#define VARIABLE_WITH_CONSTANT(op)                                              \
+   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache)) op \
+    curFloats[U32(code[ip])])
 #define FUSED_ARGUMENT(label, op)                                               \
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_JOINED_LOAD_FLOAT;                                              \
-      const F64 right = curFloats[U32(code[ip])];                               \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache); \
-      setFloatText(loadFloatValue(curVar) op right);                            \
+      setFloatText(VARIABLE_WITH_CONSTANT(op));                                 \
       STRING_OP(gStringStack.push());                                           \
       ip += 7;                                                                  \
       NEXT;                                                                     \
@@ -2461,9 +2463,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_JOINED_LOAD_FLOAT;                                              \
-      const F64 right = curFloats[U32(code[ip])];                               \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache); \
-      floats[++ftop] = loadFloatValue(curVar) op right;                         \
+      floats[ftop + 1] = VARIABLE_WITH_CONSTANT(op);                            \
+      ftop++;                                                                   \
       ip += 5;                                                                  \
       NEXT;                                                                     \
    }
@@ -2536,14 +2537,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
          goto L_JOINED_LOAD_FLOAT;                                              \
-      const F64 right = curFloats[U32(code[ip])];                               \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache); \
-      const bool result = loadFloatValue(curVar) test right;                    \
+      const bool result = VARIABLE_WITH_CONSTANT(test);                         \
       ip = result == (jumpWhen) ? U32(code[ip + 6]) : ip + 7;                   \
       NEXT;                                                                     \
    }
    EACH_COMPARE_JUMP(FUSED_CONST_COMPARE)
 #undef FUSED_CONST_COMPARE
+#undef VARIABLE_WITH_CONSTANT
       // The first variable is the right operand (it is pushed first).
 #define FUSED_VARS_COMPARE(name, test, jumpWhen)                               \
    L_FUSED_VARS_CMP_##name:                                                     \
