@@ -187,43 +187,14 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
 
    Con::printf("Setting screen mode to %dx%dx%d (%s)...", S32(width), S32(height), S32(bpp), fullScreen ? "fs" : "w");
 
-   bool texturesKilled = false;
-   if (Video::gRenderContext)
-   {
-      if (!Video::texturesNeedResurrect())
-      {
-         Con::printf("Killing the texture manager...");
-         Video::killTextures();
-         texturesKilled = true;
-      }
-      if (!releaseRenderContext(true, true))
-         return false;
-   }
-   if (Video::gDeviceContext)
-   {
-      Con::printf("Releasing the device context...");
-      Video::gDeviceContext = nullptr;
-   }
-   if (Host::windowExists())
-   {
-      Con::printf("Destroying the window...");
-      Host::destroyWindow();
-   }
+   bool texturesKilled;
+   if (!releaseDeviceWindow(true, texturesKilled))
+      return false;
 
    if (fullScreen)
    {
-      Con::printf("Changing the display settings to %dx%dx%d...", S32(width), S32(height), S32(bpp));
-      Host::DisplayChangeResult result = Host::changeDisplayMode(width, height, bpp);
-      if (result != Host::DisplayChangeOk)
-      {
-         Con::setVariable("$pref::Video::fullScreen", "0");
-         Video::gFullScreen = false;
-         Host::restoreDisplayMode();
-         reportDisplayChangeFailure("D3DDevice::setScreenMode - ChangeDisplaySettings failed.", result);
+      if (!changeToFullScreen(width, height, bpp, "D3DDevice::setScreenMode - ChangeDisplaySettings failed."))
          return false;
-      }
-      Video::gFullScreen = true;
-      Con::setVariable("$pref::Video::fullScreen", "1");
    }
    else if (g16BitHint && d.bitsPerPixel != 16)
    {
@@ -284,23 +255,9 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
    Con::printf("  %d color bits, %d depth bits, %d stencil bits", format.cColorBits, format.cDepthBits,
                format.cStencilBits);
 
-   Con::printf("Creating a new rendering context...");
-   Video::gRenderContext = wglCreateContext(Video::gDeviceContext);
-   if (!Video::gRenderContext)
+   if (!createRenderContext(texturesKilled))
       return false;
-   Con::printf("Making the new rendering context current...");
-   if (!wglMakeCurrent(Video::gDeviceContext, Video::gRenderContext))
-      return false;
-   if (texturesKilled)
-   {
-      Con::printf("Resurrecting the texture manager...");
-      Video::resurrectTextures();
-   }
-
-   Video::gCurrentMode = Resolution(width, height, bpp);
-   char text[48];
-   std::snprintf(text, sizeof(text), "%d %d %d", S32(width), S32(height), S32(bpp));
-   Con::setVariable("$pref::Video::resolution", text);
+   recordScreenMode(width, height, bpp);
 
    Host::showWindow(false);
    Host::raiseWindow();

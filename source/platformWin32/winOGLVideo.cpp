@@ -111,6 +111,23 @@ void reportDisplayChangeFailure(const char* errorLine, S32 result)
    Platform::alertMessage("Display Change Failed", text);
 }
 
+bool changeToFullScreen(U32 width, U32 height, U32 bpp, const char* errorLine)
+{
+   Con::printf("Changing the display settings to %dx%dx%d...", S32(width), S32(height), S32(bpp));
+   Host::DisplayChangeResult result = Host::changeDisplayMode(width, height, bpp);
+   if (result != Host::DisplayChangeOk)
+   {
+      Con::setVariable("$pref::Video::fullScreen", "0");
+      Video::gFullScreen = false;
+      Host::restoreDisplayMode();
+      reportDisplayChangeFailure(errorLine, result);
+      return false;
+   }
+   Video::gFullScreen = true;
+   Con::setVariable("$pref::Video::fullScreen", "1");
+   return true;
+}
+
 bool releaseRenderContext(bool deleteIt, bool verbose)
 {
    if (!Video::gRenderContext)
@@ -125,6 +142,58 @@ bool releaseRenderContext(bool deleteIt, bool verbose)
       return false;
    Video::gRenderContext = nullptr;
    return true;
+}
+
+bool releaseDeviceWindow(bool deleteContext, bool& texturesKilled)
+{
+   texturesKilled = false;
+   if (Video::gRenderContext)
+   {
+      if (!Video::texturesNeedResurrect())
+      {
+         Con::printf("Killing the texture manager...");
+         Video::killTextures();
+         texturesKilled = true;
+      }
+      if (!releaseRenderContext(deleteContext, true))
+         return false;
+   }
+   if (Video::gDeviceContext)
+   {
+      Con::printf("Releasing the device context...");
+      Video::gDeviceContext = nullptr;
+   }
+   if (Host::windowExists())
+   {
+      Con::printf("Destroying the window...");
+      Host::destroyWindow();
+   }
+   return true;
+}
+
+bool createRenderContext(bool texturesKilled)
+{
+   Con::printf("Creating a new rendering context...");
+   Video::gRenderContext = wglCreateContext(Video::gDeviceContext);
+   if (!Video::gRenderContext)
+      return false;
+   Con::printf("Making the new rendering context current...");
+   if (!wglMakeCurrent(Video::gDeviceContext, Video::gRenderContext))
+      return false;
+   if (texturesKilled)
+   {
+      Con::printf("Resurrecting the texture manager...");
+      Video::resurrectTextures();
+   }
+   return true;
+}
+
+void recordScreenMode(U32 width, U32 height, U32 bpp)
+{
+   Video::gCurrentMode = Resolution(width, height, bpp);
+   char text[48];
+   std::snprintf(text, sizeof(text), "%d %d %d", S32(width), S32(height), S32(bpp));
+   Con::setVariable("$pref::Video::resolution", text);
 }
 
 bool isListed(const Vector<Resolution>& modes, const Resolution& mode)
@@ -436,28 +505,9 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    }
    else
    {
-      if (Video::gRenderContext)
-      {
-         if (!Video::texturesNeedResurrect())
-         {
-            Con::printf("Killing the texture manager...");
-            Video::killTextures();
-            texturesKilled = true;
-         }
-         const char* deletePref = Con::getVariable("$pref::Video::deleteContext");
-         if (!releaseRenderContext(!deletePref[0] || Video::readBoolPref("$pref::Video::deleteContext"), true))
-            return false;
-      }
-      if (Video::gDeviceContext)
-      {
-         Con::printf("Releasing the device context...");
-         Video::gDeviceContext = nullptr;
-      }
-      if (Host::windowExists())
-      {
-         Con::printf("Destroying the window...");
-         Host::destroyWindow();
-      }
+      const char* deletePref = Con::getVariable("$pref::Video::deleteContext");
+      if (!releaseDeviceWindow(!deletePref[0] || Video::readBoolPref("$pref::Video::deleteContext"), texturesKilled))
+         return false;
    }
 
    if (!skipDisplayChange)
@@ -466,18 +516,8 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
       {
          if (Host::windowExists())
             Host::showWindow(true);
-         Con::printf("Changing the display settings to %dx%dx%d...", S32(width), S32(height), S32(bpp));
-         Host::DisplayChangeResult result = Host::changeDisplayMode(width, height, bpp);
-         if (result != Host::DisplayChangeOk)
-         {
-            Con::setVariable("$pref::Video::fullScreen", "0");
-            Video::gFullScreen = false;
-            Host::restoreDisplayMode();
-            reportDisplayChangeFailure("OpenGLDevice::setScreenMode - ChangeDisplaySettings failed.", result);
+         if (!changeToFullScreen(width, height, bpp, "OpenGLDevice::setScreenMode - ChangeDisplaySettings failed."))
             return false;
-         }
-         Video::gFullScreen = true;
-         Con::setVariable("$pref::Video::fullScreen", "1");
       }
    }
    if (!fullScreen)
@@ -563,10 +603,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    if (acquired && gGLCaps.swapControl)
       setVerticalSync(!Video::readBoolPref("$pref::Video::disableVerticalSync"));
 
-   Video::gCurrentMode = Resolution(width, height, bpp);
-   char text[48];
-   std::snprintf(text, sizeof(text), "%d %d %d", S32(width), S32(height), S32(bpp));
-   Con::setVariable("$pref::Video::resolution", text);
+   recordScreenMode(width, height, bpp);
 
    Host::showWindow(false);
    Host::raiseWindow();

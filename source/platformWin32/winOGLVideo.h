@@ -68,10 +68,23 @@ bool gammaFromRamp(const U16* red, F32& gamma);
 
 /// The "Display Change Failed" message for a failed display change.
 void reportDisplayChangeFailure(const char* errorLine, S32 result);
+/// Changes the display to width x height x bpp and records full screen in
+/// "$pref::Video::fullScreen"; on failure records windowed, restores the desktop
+/// mode, reports errorLine and returns false.
+bool changeToFullScreen(U32 width, U32 height, U32 bpp, const char* errorLine);
 
 /// Makes no context current and deletes the context (when deleteIt), clearing the handle;
 /// false when a step fails. Verbose prints each step.
 bool releaseRenderContext(bool deleteIt, bool verbose);
+/// Before a mode change: kills the texture manager unless it already waits to be
+/// resurrected (texturesKilled tells), releases the rendering context (deleting
+/// it when deleteContext) and the device context, and destroys the window.
+bool releaseDeviceWindow(bool deleteContext, bool& texturesKilled);
+/// Creates the rendering context on the device context and makes it current,
+/// then resurrects the texture manager when texturesKilled.
+bool createRenderContext(bool texturesKilled);
+/// Records the mode set as the current one and in "$pref::Video::resolution".
+void recordScreenMode(U32 width, U32 height, U32 bpp);
 /// Whether mode is in modes.
 bool isListed(const Vector<Resolution>& modes, const Resolution& mode);
 

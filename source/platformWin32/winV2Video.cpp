@@ -257,24 +257,10 @@ bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScree
    Video::gDeviceContext = Host::nativeWindow();
    if (!Video::gDeviceContext)
       return false;
-   Con::printf("Creating a new rendering context...");
-   Video::gRenderContext = wglCreateContext(Video::gDeviceContext);
-   if (!Video::gRenderContext)
+   if (!createRenderContext(texturesKilled))
       return false;
-   Con::printf("Making the new rendering context current...");
-   if (!wglMakeCurrent(Video::gDeviceContext, Video::gRenderContext))
-      return false;
-   if (texturesKilled)
-   {
-      Con::printf("Resurrecting the texture manager...");
-      Video::resurrectTextures();
-   }
-
-   Video::gCurrentMode = Resolution(width, height, bpp);
    Video::gFullScreen = true;
-   char text[48];
-   std::snprintf(text, sizeof(text), "%d %d %d", S32(width), S32(height), S32(bpp));
-   Con::setVariable("$pref::Video::resolution", text);
+   recordScreenMode(width, height, bpp);
    if (repaint)
       Con::evaluate("resetCanvas();");
    return true;
