@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the glyph cache font tests: a fresh temporary working
 // directory with its own resource manager, the texture manager, the frame
-// allocator and capture of console output.
+// allocator and capture of console output (the bitmap tests' capture).
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "core/fileStream.h"
@@ -12,6 +12,7 @@
 #include "ygl/gBitmap.h"
 #include "ygl/gFont.h"
 #include "ygl/gTexManager.h"
+#include "bitmapFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,26 +25,10 @@
 namespace fontTest {
 
 namespace fs = std::filesystem;
-typedef std::vector<U8> Bytes;
-
-inline std::vector<std::string>& messages()
-{
-   static std::vector<std::string> lines;
-   return lines;
-}
-
-inline void collect(ConsolePrintLevel, const char* line)
-{
-   messages().push_back(line);
-}
-
-inline bool sawMessage(const std::string& text)
-{
-   for (const std::string& line : messages())
-      if (line.find(text) != std::string::npos)
-         return true;
-   return false;
-}
+using bitmapTest::Bytes;
+using bitmapTest::collect;
+using bitmapTest::messages;
+using bitmapTest::sawMessage;
 
 /// The face every test draws with (installed with the test fonts).
 inline const char* testFace()
