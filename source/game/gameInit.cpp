@@ -24,6 +24,7 @@
 #include "platform/platformMemory.h"
 #include "platform/platformNet.h"
 #include "sim/netStringTable.h"
+#include "game/net/gameNetwork.h"
 #include "ygl/gBitmap.h"
 #include "ygl/gFont.h"
 #include "ygl/gTexManager.h"
@@ -151,6 +152,7 @@ bool initLibraries()
    registerTimeManagerVariables();
 
    NetStringTable::create();
+   GameNetwork::init();
 
    Platform::initProcessor();
    Math::init(0);

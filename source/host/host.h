@@ -94,6 +94,8 @@ bool spawnProcess(const std::string& program, const std::vector<std::string>& ar
 bool waitProcess(S32 processId, S32* exitCode);
 /// Collects children that have ended, without waiting.
 void reapChildProcesses();
+/// Fills size bytes from the operating system's random source; false when it fails.
+bool randomBytes(void* buffer, size_t size);
 /// Opens a URL in the desktop's browser through xdg-open (no shell, own session).
 /// Returns whether xdg-open started. A URL that is empty or starts with '-' is refused.
 bool openUrl(const char* url);

@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,3 +236,21 @@ void debugBreakIfAttached()
 }
 
 }  // namespace Host
+
+bool Host::randomBytes(void* buffer, size_t size)
+{
+   U8* out = static_cast<U8*>(buffer);
+   while (size)
+   {
+      ssize_t got = getrandom(out, size, 0);
+      if (got < 0)
+      {
+         if (errno == EINTR)
+            continue;
+         return false;
+      }
+      out += got;
+      size -= size_t(got);
+   }
+   return true;
+}

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
+#include "host/host.h"
 #include "host/hostSockets.h"
 #include <cstdio>
 #include <cstring>
@@ -762,6 +763,24 @@ bool compareAddresses(const NetAddress* a1, const NetAddress* a2)
    if (a1->type != NetAddress::IPAddress && std::memcmp(a1->nodeNumber, a2->nodeNumber, 6) != 0)
       return false;
    return true;
+}
+
+// ---- Secrets ------------------------------------------------------------------------
+
+U32 secureRandom32()
+{
+   U32 value = 0;
+   if (journalPlaying())
+      return U32(readJournalValue(0));
+   if (!Host::randomBytes(&value, sizeof(value)))
+   {
+      // No random source: mix the clock into a value that still differs per call.
+      static U32 sFallback = 0x9E3779B9u;
+      sFallback = sFallback * 1664525u + 1013904223u + U32(Host::monotonicNanoseconds());
+      value = sFallback;
+   }
+   writeJournalValue(S32(value));
+   return value;
 }
 
 }  // namespace Net

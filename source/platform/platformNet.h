@@ -79,4 +79,9 @@ bool stringToAddress(const char* addressString, NetAddress* address);
 void addressToString(const NetAddress* address, char addressString[AddressStringSize]);
 bool compareAddresses(const NetAddress* a1, const NetAddress* a2);
 
+// ---- Secrets ------------------------------------------------------------------------
+/// A 32-bit number from the operating system's random source. While a journal records
+/// it is written to the journal; while one plays back it is read from there instead.
+U32 secureRandom32();
+
 }  // namespace Net

@@ -1,0 +1,38 @@
+#include "game/net/gameNetwork.h"
+#include "game/demoGame.h"
+#include "game/engineServices.h"
+#include "sim/netClock.h"
+#include "sim/netConnection.h"
+
+namespace {
+
+DemoNetInterface sNetInterface;
+
+class GameNetworkService : public NetworkService
+{
+public:
+   void sendPacketsToClients() override { NetConnection::sendPacketsToClients(); }
+   void sendPacketsToServer() override { NetConnection::sendPacketsToServer(); }
+   void checkTimeouts() override { sNetInterface.checkTimeouts(); }
+   void processPacketReceiveEvent(const PacketReceiveEvent& event) override
+   {
+      sNetInterface.processPacketReceiveEvent(&event);
+   }
+};
+
+GameNetworkService sNetworkService;
+
+/// The virtual clock: the sum of the clamped, scaled time of every time event.
+U32 virtualClock() { return gTimeProcessState.serverTime; }
+
+}  // namespace
+
+void GameNetwork::init()
+{
+   NetConnection::consoleInit();
+   NetInterface::set(&sNetInterface);
+   NetClock::setSource(&virtualClock);
+   EngineServices::setNetwork(&sNetworkService);
+}
+
+DemoNetInterface& GameNetwork::getNetInterface() { return sNetInterface; }

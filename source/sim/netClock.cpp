@@ -1,0 +1,10 @@
+#include "sim/netClock.h"
+#include "console/simManager.h"
+
+namespace {
+U32 simulationClock() { return Sim::getCurrentTime(); }
+NetClock::Source sSource = &simulationClock;
+}  // namespace
+
+U32 NetClock::now() { return sSource(); }
+void NetClock::setSource(Source source) { sSource = source ? source : &simulationClock; }

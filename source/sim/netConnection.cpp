@@ -1,0 +1,663 @@
+#include "sim/netConnection.h"
+#include "sim/netClock.h"
+#include "sim/netInterface.h"
+#include "core/bitStream.h"
+#include "core/stringTable.h"
+#include "console/console.h"
+#include "console/consoleRegistry.h"
+#include "console/consoleReturn.h"
+#include "console/consoleTypes.h"
+#include "console/simManager.h"
+#include "console/scriptLexer.h"
+#include "math/mathRandom.h"
+#include "platform/platformNet.h"
+#include "platform/platformString.h"
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+IMPLEMENT_CONOBJECT(NetConnection);
+
+NetConnection* NetConnection::sConnectionList = nullptr;
+NetConnection* NetConnection::sHashTable[NetConnection::AddressHashSize] = {};
+S32 NetConnection::sPacketRateToServer = 32;
+S32 NetConnection::sPacketRateToClient = 10;
+S32 NetConnection::sPacketSize = 200;
+U32 NetConnection::sPacketUpdateDelayToServer = 32;
+
+namespace {
+
+char sLastError[256];
+SimObjectPtr<NetConnection> sLocalClientConnection;
+Vector<AbstractClassRep*>& remoteCreatableClasses()
+{
+   static Vector<AbstractClassRep*> sClasses;
+   return sClasses;
+}
+
+/// The bytes of a data packet held back by simulated latency.
+class NetDelayEvent : public SimEvent
+{
+public:
+   U8 buffer[BitStream::PacketBufferSize];
+   U32 size;
+
+   NetDelayEvent(const U8* bytes, U32 byteCount) : size(byteCount) { std::memcpy(buffer, bytes, byteCount); }
+   void process(SimObject* object) override
+   {
+      NetConnection* connection = dynamic_cast<NetConnection*>(object);
+      if (!connection)
+         return;
+      BitStream stream(buffer, S32(size));
+      stream.setBitPosition(size << 3);
+      connection->sendPacket(&stream);
+   }
+};
+
+U32 clampU32(S32 value, S32 low, S32 high)
+{
+   return U32(value < low ? low : value > high ? high : value);
+}
+
+U32 addressHash(const NetAddress* address)
+{
+   U32 word;
+   std::memcpy(&word, address->netNumber, sizeof(word));
+   return word % NetConnection::AddressHashSize;
+}
+
+bool sameAddress(const NetAddress* a, const NetAddress* b)
+{
+   if (a->type != b->type || std::memcmp(a->netNumber, b->netNumber, 4) != 0 || a->port != b->port)
+      return false;
+   return a->type != NetAddress::IPXAddress || std::memcmp(a->nodeNumber, b->nodeNumber, 6) == 0;
+}
+
+}  // namespace
+
+// ---- Life --------------------------------------------------------------------------
+
+NetConnection::NetConnection()
+{
+   mCurRate = {DefaultUpdateDelay, DefaultPacketSize, false};
+   mMaxRate = {DefaultUpdateDelay, DefaultPacketSize, false};
+   std::memset(&mNetAddress, 0, sizeof(mNetAddress));
+   mInterface = NetInterface::get();
+   mLastPingSendTime = NetClock::now();
+   checkMaxRate();
+}
+
+NetConnection::~NetConnection()
+{
+   removeFromHash();
+   removeFromConnectionList();
+   if (mInterface)
+      mInterface->removePendingConnection(this);
+   while (PacketNotify* notify = mNotifyQueueHead)
+   {
+      mNotifyQueueHead = notify->nextPacket;
+      freeNotify(notify);
+   }
+}
+
+void NetConnection::onRemove()
+{
+   if (mInterface)
+      mInterface->removePendingConnection(this);
+   removeFromConnectionList();
+   removeFromHash();
+   while (mNotifyQueueHead)
+      handleNotify(false);
+   Parent::onRemove();
+}
+
+void NetConnection::consoleInit()
+{
+   Con::addVariable("pref::Net::PacketRateToServer", TypeS32, &sPacketRateToServer);
+   Con::addVariable("pref::Net::PacketRateToClient", TypeS32, &sPacketRateToClient);
+   Con::addVariable("pref::Net::PacketSize", TypeS32, &sPacketSize);
+   Con::addVariable("Stats::netBitsSent", TypeS32, &NetStats::bitsSent);
+   Con::addVariable("Stats::netBitsReceived", TypeS32, &NetStats::bitsReceived);
+   Con::addVariable("Stats::netGhostUpdates", TypeS32, &NetStats::ghostUpdates);
+}
+
+// ---- Lists -------------------------------------------------------------------------
+
+void NetConnection::setNetworkConnection(bool on)
+{
+   if (on)
+      mTypeFlags |= NetworkConnection;
+   else
+      mTypeFlags &= ~NetworkConnection;
+}
+
+void NetConnection::setNetAddress(const NetAddress* address)
+{
+   bool hashed = mInHash;
+   removeFromHash();
+   mNetAddress = *address;
+   if (hashed)
+      addToHash();
+}
+
+void NetConnection::addToConnectionList()
+{
+   if (!mInConnectionList)
+   {
+      mPrevConnection = nullptr;
+      mNextConnection = sConnectionList;
+      if (sConnectionList)
+         sConnectionList->mPrevConnection = this;
+      sConnectionList = this;
+      mInConnectionList = true;
+   }
+   if (isNetworkConnection())
+      addToHash();
+}
+
+void NetConnection::removeFromConnectionList()
+{
+   if (!mInConnectionList)
+      return;
+   if (mPrevConnection)
+      mPrevConnection->mNextConnection = mNextConnection;
+   else
+      sConnectionList = mNextConnection;
+   if (mNextConnection)
+      mNextConnection->mPrevConnection = mPrevConnection;
+   mNextConnection = mPrevConnection = nullptr;
+   mInConnectionList = false;
+}
+
+void NetConnection::addToHash()
+{
+   if (mInHash)
+      return;
+   U32 bucket = addressHash(&mNetAddress);
+   mNextTableHash = sHashTable[bucket];
+   sHashTable[bucket] = this;
+   mInHash = true;
+}
+
+void NetConnection::removeFromHash()
+{
+   if (!mInHash)
+      return;
+   for (NetConnection** walk = &sHashTable[addressHash(&mNetAddress)]; *walk; walk = &(*walk)->mNextTableHash)
+   {
+      if (*walk == this)
+      {
+         *walk = mNextTableHash;
+         break;
+      }
+   }
+   mNextTableHash = nullptr;
+   mInHash = false;
+}
+
+NetConnection* NetConnection::lookup(const NetAddress* address)
+{
+   for (NetConnection* walk = sHashTable[addressHash(address)]; walk; walk = walk->mNextTableHash)
+      if (sameAddress(&walk->mNetAddress, address))
+         return walk;
+   return nullptr;
+}
+
+U32 NetConnection::getServerConnectionCount()
+{
+   U32 count = 0;
+   for (NetConnection* walk = sConnectionList; walk; walk = walk->mNextConnection)
+      if (walk->isNetworkConnection() && !walk->isConnectionToServer())
+         count++;
+   return count;
+}
+
+NetConnection* NetConnection::getLocalClientConnection() { return sLocalClientConnection; }
+
+void NetConnection::registerRemoteCreatable(AbstractClassRep* rep) { remoteCreatableClasses().push_back(rep); }
+
+AbstractClassRep* NetConnection::findRemoteCreatableClass(const char* className)
+{
+   if (!className || !className[0])
+      return nullptr;
+   for (AbstractClassRep* rep : remoteCreatableClasses())
+      if (std::strcmp(rep->getClassName(), className) == 0 && rep->isClass(getStaticClassRep()))
+         return rep;
+   return nullptr;
+}
+
+// ---- Errors ------------------------------------------------------------------------
+
+void NetConnection::setLastError(const char* format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   std::vsnprintf(sLastError, sizeof(sLastError), format, args);
+   va_end(args);
+}
+
+const char* NetConnection::getLastError() { return sLastError; }
+
+// ---- Rates -------------------------------------------------------------------------
+
+void NetConnection::checkMaxRate()
+{
+   sPacketRateToServer = S32(clampU32(sPacketRateToServer, 8, 32));
+   sPacketRateToClient = S32(clampU32(sPacketRateToClient, 1, 32));
+   sPacketSize = S32(clampU32(sPacketSize, S32(MinPacketSize), S32(MaxPacketSize)));
+
+   sPacketUpdateDelayToServer = 1024 / U32(sPacketRateToServer);
+   U32 delay = 1024 / U32(sPacketRateToClient);
+   U32 size = U32(sPacketSize);
+   if (delay != mMaxRate.updateDelay || size != mMaxRate.packetSize)
+   {
+      mMaxRate.updateDelay = delay;
+      mMaxRate.packetSize = size;
+      mMaxRate.changed = true;
+   }
+}
+
+void NetConnection::adoptPeerRate(U32 updateDelay, U32 packetSize)
+{
+   // A peer cannot make this side send faster or larger than its own limits.
+   if (updateDelay < mMaxRate.updateDelay)
+      updateDelay = mMaxRate.updateDelay;
+   if (updateDelay < MinUpdateDelay)
+      updateDelay = MinUpdateDelay;
+   if (packetSize > mMaxRate.packetSize)
+      packetSize = mMaxRate.packetSize;
+   if (packetSize < MinPacketSize)
+      packetSize = MinPacketSize;
+   mCurRate.updateDelay = updateDelay;
+   mCurRate.packetSize = packetSize;
+}
+
+void NetConnection::setSimulatedNetParams(F32 packetLoss, U32 latency)
+{
+   mSimulatedPacketLoss = packetLoss;
+   mSimulatedPing = latency;
+}
+
+U32 NetConnection::getNotifyQueueLength() const
+{
+   U32 count = 0;
+   for (PacketNotify* walk = mNotifyQueueHead; walk; walk = walk->nextPacket)
+      count++;
+   return count;
+}
+
+// ---- Sending -----------------------------------------------------------------------
+
+void NetConnection::sendPacketsToServer()
+{
+   for (NetConnection* walk = sConnectionList; walk;)
+   {
+      NetConnection* next = walk->mNextConnection;
+      if (walk->isConnectionToServer() && (walk->isLocalConnection() || walk->isNetworkConnection()))
+         walk->checkPacketSend(false);
+      walk = next;
+   }
+}
+
+void NetConnection::sendPacketsToClients()
+{
+   for (NetConnection* walk = sConnectionList; walk;)
+   {
+      NetConnection* next = walk->mNextConnection;
+      if (!walk->isConnectionToServer() && (walk->isLocalConnection() || walk->isNetworkConnection()))
+         walk->checkPacketSend(false);
+      walk = next;
+   }
+}
+
+void NetConnection::checkPacketSend(bool force)
+{
+   U32 now = NetClock::now();
+   U32 delay = isConnectionToServer() ? sPacketUpdateDelayToServer : mCurRate.updateDelay;
+
+   if (!force)
+   {
+      U64 elapsed = U64(now - mLastUpdateTime) + mSendDelayCredit;
+      if (elapsed < delay)
+         return;
+      U64 late = elapsed - delay;
+      mSendDelayCredit = U32(late > MaxSendDelayCredit ? MaxSendDelayCredit : late);
+   }
+
+   if (mLastSendSeq - mHighestAckedSeq >= MaxOutstandingPackets)
+      return;
+
+   BitStream* stream = BitStream::getPacketStream(mCurRate.packetSize);
+   buildSendPacketHeader(DataPacket, stream);
+   mLastUpdateTime = now;
+
+   PacketNotify* notify = allocNotify();
+   notify->nextPacket = nullptr;
+   if (mNotifyQueueTail)
+      mNotifyQueueTail->nextPacket = notify;
+   else
+      mNotifyQueueHead = notify;
+   mNotifyQueueTail = notify;
+   notify->sendTime = now;
+   notify->rateChanged = mCurRate.changed;
+   notify->maxRateChanged = mMaxRate.changed;
+
+   // Rate fields are 10 bits wide: a delay of 1024 ms goes out as 1023.
+   if (stream->writeFlag(mCurRate.changed))
+   {
+      stream->writeInt(mCurRate.updateDelay < MaxRateFieldValue ? mCurRate.updateDelay : MaxRateFieldValue, 10);
+      stream->writeInt(mCurRate.packetSize < MaxRateFieldValue ? mCurRate.packetSize : MaxRateFieldValue, 10);
+      mCurRate.changed = false;
+   }
+   if (stream->writeFlag(mMaxRate.changed))
+   {
+      stream->writeInt(mMaxRate.updateDelay < MaxRateFieldValue ? mMaxRate.updateDelay : MaxRateFieldValue, 10);
+      stream->writeInt(mMaxRate.packetSize < MaxRateFieldValue ? mMaxRate.packetSize : MaxRateFieldValue, 10);
+      mMaxRate.changed = false;
+   }
+
+   writePacket(stream, notify);
+
+   if (mSimulatedPacketLoss > 0.0f && Math::scriptRandom.randF() < mSimulatedPacketLoss)
+      return;
+
+   if (mSimulatedPing)
+   {
+      NetDelayEvent* event = new NetDelayEvent(stream->getBuffer(), stream->getPosition());
+      Sim::postEvent(event, Sim::getCurrentTime() + mSimulatedPing, this);
+      return;
+   }
+   sendPacket(stream);
+}
+
+void NetConnection::sendPacket(BitStream* stream)
+{
+   NetStats::bitsSent = S32(stream->getStreamSize());
+   U32 size = stream->getPosition();
+   if (NetConnection* remote = mRemoteConnection)
+   {
+      // The peer reads a copy: its handlers may reuse the shared packet stream.
+      U8 copy[BitStream::PacketBufferSize];
+      if (size > sizeof(copy))
+         return;
+      std::memcpy(copy, stream->getBuffer(), size);
+      BitStream received(copy, S32(size));
+      remote->processRawPacket(&received);
+      return;
+   }
+   if (mInterface)
+      mInterface->sendDatagram(&mNetAddress, stream->getBuffer(), size);
+}
+
+// ---- Receiving ---------------------------------------------------------------------
+
+void NetConnection::processRawPacket(BitStream* stream)
+{
+   SimObjectPtr<NetConnection> self(this);
+   mNotifyUnderflow = false;
+   ConnectionProtocol::processRawPacket(stream);
+   if (self && mNotifyUnderflow)
+   {
+      mNotifyUnderflow = false;
+      setLastError("Invalid packet.");
+      onConnectionError(sLastError);
+   }
+}
+
+void NetConnection::keepAlive()
+{
+   mLastPingSendTime = NetClock::now();
+   mPingSendCount = 0;
+}
+
+void NetConnection::handleNotify(bool received)
+{
+   PacketNotify* notify = mNotifyQueueHead;
+   if (!notify)
+   {
+      mNotifyUnderflow = true;
+      return;
+   }
+   mNotifyQueueHead = notify->nextPacket;
+   if (!mNotifyQueueHead)
+      mNotifyQueueTail = nullptr;
+
+   if (received)
+   {
+      mRoundTripTime = (mRoundTripTime + F32(NetClock::now() - notify->sendTime)) * 0.5f;
+      packetReceived(notify);
+   }
+   else
+   {
+      if (notify->rateChanged)
+         mCurRate.changed = true;
+      if (notify->maxRateChanged)
+         mMaxRate.changed = true;
+      packetDropped(notify);
+   }
+   freeNotify(notify);
+}
+
+void NetConnection::handlePacket(BitStream* stream)
+{
+   sLastError[0] = 0;
+
+   if (stream->readFlag())
+   {
+      U32 delay = stream->readInt(10);
+      U32 size = stream->readInt(10);
+      if (stream->isValid())
+         adoptPeerRate(delay, size);
+   }
+   if (stream->readFlag())
+   {
+      U32 delay = stream->readInt(10);
+      U32 size = stream->readInt(10);
+      if (stream->isValid())
+      {
+         if (delay < mMaxRate.updateDelay)
+            delay = mMaxRate.updateDelay;
+         if (size > mMaxRate.packetSize)
+            size = mMaxRate.packetSize;
+         if (delay != mCurRate.updateDelay || size != mCurRate.packetSize)
+         {
+            adoptPeerRate(delay, size);
+            mCurRate.changed = true;
+         }
+      }
+   }
+
+   if (stream->isValid())
+      readPacket(stream);
+   if (!sLastError[0] && !stream->isValid())
+      setLastError("Invalid packet.");
+   if (sLastError[0])
+      onConnectionError(sLastError);
+}
+
+void NetConnection::handleRecordedBlock(U32 type, U32 size, void* data)
+{
+   if (type == 0)
+   {
+      BitStream stream(data, S32(size));
+      processRawPacket(&stream);
+   }
+   else if (type == 1)
+      checkPacketSend(true);
+}
+
+// ---- Recording ---------------------------------------------------------------------
+
+void NetConnection::writeDemoStartBlock(Stream* stream)
+{
+   ConnectionProtocol::writeDemoStartBlock(stream);
+   stream->writeF32(mRoundTripTime);
+   stream->writeF32(mPacketLoss);
+   stream->writeU32(getNotifyQueueLength());
+}
+
+bool NetConnection::readDemoStartBlock(Stream* stream)
+{
+   ConnectionProtocol::readDemoStartBlock(stream);
+   stream->readF32(&mRoundTripTime);
+   stream->readF32(&mPacketLoss);
+   U32 count = 0;
+   stream->readU32(&count);
+   if (count > MaxOutstandingPackets)
+      return false;
+   for (U32 i = 0; i < count; i++)
+   {
+      PacketNotify* notify = allocNotify();
+      notify->nextPacket = nullptr;
+      if (mNotifyQueueTail)
+         mNotifyQueueTail->nextPacket = notify;
+      else
+         mNotifyQueueHead = notify;
+      mNotifyQueueTail = notify;
+   }
+   return true;
+}
+
+// ---- Connect data ------------------------------------------------------------------
+
+void NetConnection::writeConnectRequest(BitStream* stream)
+{
+   stream->writeU32(mNetClassGroup);
+   stream->writeU32(getClassTableCheckValue(mNetClassGroup));
+}
+
+bool NetConnection::readConnectRequest(BitStream* stream, const char** errorString)
+{
+   U32 classGroup = 0;
+   U32 checkValue = 0;
+   stream->readU32(&classGroup);
+   stream->readU32(&checkValue);
+   if (stream->isValid() && classGroup == mNetClassGroup && checkValue == getClassTableCheckValue(classGroup))
+      return true;
+   *errorString = "CHR_INVALID";
+   return false;
+}
+
+// ---- Local connections -------------------------------------------------------------
+
+const char* NetConnection::getAddressText(char buffer[256]) const
+{
+   if (isLocalConnection())
+      return "local";
+   Net::addressToString(&mNetAddress, buffer);
+   return buffer;
+}
+
+const char* NetConnection::connectLocal()
+{
+   // The class is checked before anything is constructed.
+   AbstractClassRep* rep = findRemoteCreatableClass(getClassName());
+   NetConnection* server = nullptr;
+   if (rep)
+   {
+      ConsoleObject* object = rep->create();
+      server = dynamic_cast<NetConnection*>(object);
+      if (!server)
+         delete object;
+      else if (!server->canRemoteCreate())
+      {
+         delete server;
+         server = nullptr;
+      }
+   }
+   if (!server)
+   {
+      deleteObject();
+      return "Unknown Error";
+   }
+
+   server->registerObject();
+   if (!server->getGroup())
+      Sim::getClientConnectionGroup()->addObject(server);
+   mConnectSequence = 0;
+   server->mConnectSequence = 0;
+   setRemoteConnectionObject(server);
+   server->setRemoteConnectionObject(this);
+   setIsConnectionToServer();
+
+   const char* error = nullptr;
+   writeConnectRequest(BitStream::getPacketStream());
+   bool accepted = server->readConnectRequest(BitStream::getPacketStream(), &error);
+   if (accepted)
+   {
+      server->writeConnectAccept(BitStream::getPacketStream());
+      accepted = readConnectAccept(BitStream::getPacketStream(), &error);
+   }
+   if (accepted)
+   {
+      onConnectionEstablished(true);
+      server->onConnectionEstablished(false);
+      addToConnectionList();
+      server->addToConnectionList();
+      mConnectSequence = 0;
+      server->mConnectSequence = 0;
+      sLocalClientConnection = server;
+      server->assignName("LocalClientConnection");
+      return "";
+   }
+
+   char* result = Con::getReturnBuffer(256);
+   std::snprintf(result, 256, "%s", error ? error : "Unknown Error");
+   server->deleteObject();
+   deleteObject();
+   return result;
+}
+
+// ---- Script methods ----------------------------------------------------------------
+
+ConsoleMethod(NetConnection, getAddress, const char*, 2, 2, "Returns the address we're connected to.")
+{
+   char buffer[256];
+   const char* text = object->getAddressText(buffer);
+   char* result = Con::getReturnBuffer(U32(std::strlen(text) + 1));
+   std::strcpy(result, text);
+   return result;
+}
+
+ConsoleMethod(NetConnection, setSimulatedNetParams, void, 4, 4, "(float packetLoss, int delay)")
+{
+   object->setSimulatedNetParams(F32(std::atof(argv[2])), U32(scriptAtoi(argv[3])));
+}
+
+ConsoleMethod(NetConnection, getPing, S32, 2, 2, "conn.getPing()")
+{
+   return S32(object->getRoundTripTime());
+}
+
+ConsoleMethod(NetConnection, getPacketLoss, S32, 2, 2, "conn.getPacketLoss()")
+{
+   return S32(100 * object->getPacketLoss());
+}
+
+ConsoleMethod(NetConnection, checkMaxRate, void, 2, 2, "conn.checkMaxRate()")
+{
+   object->checkMaxRate();
+}
+
+ConsoleMethod(NetConnection, connect, void, 3, 3,
+              "(string remoteAddress) Connects this NC object to the remote address.")
+{
+   NetAddress address;
+   if (!Net::stringToAddress(argv[2], &address))
+   {
+      Con::errorf("NetConnection::connect: invalid address - %s", argv[2]);
+      return;
+   }
+   object->setNetAddress(&address);
+   if (NetInterface* netInterface = NetInterface::get())
+   {
+      object->setNetInterface(netInterface);
+      netInterface->startConnection(object);
+   }
+}
+
+ConsoleMethod(NetConnection, connectLocal, const char*, 2, 2,
+              "Connects a connection to the server running in the same process.")
+{
+   return object->connectLocal();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The process's UDP endpoint: routes every received datagram (connection traffic to
+// the connection at the sender's address, handshake packets to the handshake,
+// server-query packets to handleInfoPacket), runs the four-way connect handshake for
+// both sides, sends disconnect packets and times connections out.
+#include "platform/event.h"
+#include "core/tVector.h"
+
+class BitStream;
+class NetConnection;
+struct PacketReceiveEvent;
+
+class NetInterface
+{
+public:
+   enum PacketType : U8
+   {
+      /// Even types up to this one are server-query packets.
+      LastInfoPacketType = 22,
+      ConnectChallengeRequest = 26,
+      ConnectChallengeResponse = 30,
+      ConnectRequest = 32,
+      ConnectReject = 34,
+      ConnectAccept = 36,
+      Disconnect = 38,
+   };
+
+   static const U32 ChallengeKeyCount = 12;
+   static const U32 TimeoutCheckInterval = 1500;
+   static const U32 ConnectRetryTime = 2500;
+   static const U32 ConnectRetryCount = 5;
+   static const U32 PingTimeout = 4500;
+   static const U32 PingRetryCount = 15;
+   static const S32 DefaultMaxConnections = 128;
+
+   NetInterface();
+   virtual ~NetInterface();
+   NetInterface(const NetInterface&) = delete;
+   NetInterface& operator=(const NetInterface&) = delete;
+
+   /// Routes one received datagram.
+   virtual void processPacketReceiveEvent(const PacketReceiveEvent* event);
+   /// A server-query packet (even type up to 22), the stream after the type byte.
+   virtual void handleInfoPacket(const NetAddress* address, U8 packetType, BitStream* stream) {}
+   /// Sends one datagram; connections send through their interface.
+   virtual void sendDatagram(const NetAddress* address, const U8* bytes, U32 size);
+
+   /// Starts the handshake of a client connection whose address is set.
+   void startConnection(NetConnection* connection);
+   void sendDisconnectPacket(NetConnection* connection, const char* reason);
+   /// Resends handshake packets, pings silent connections and ends dead ones.
+   void checkTimeouts();
+
+   void setAllowsConnections(bool allow) { mAllowConnections = allow; }
+   bool doesAllowConnections() const { return mAllowConnections; }
+
+   /// The challenge digest of (address, connect sequence) under this interface's keys.
+   void computeNetMD5(const NetAddress* address, U32 connectSequence, U32 digest[4]);
+   /// Sets the keys (tests); otherwise they are drawn on the first challenge request.
+   void setChallengeKeys(const U32 keys[ChallengeKeyCount]);
+
+   // Pending client connections (still in the handshake).
+   void addPendingConnection(NetConnection* connection);
+   void removePendingConnection(NetConnection* connection);
+   NetConnection* findPendingConnection(const NetAddress* address, U32 connectSequence);
+   U32 getPendingConnectionCount() const { return mPendingConnections.size(); }
+
+   /// The process's interface, or null.
+   static NetInterface* get() { return sInstance; }
+   static void set(NetInterface* netInterface) { sInstance = netInterface; }
+
+protected:
+   // Sending.
+   void sendConnectChallengeRequest(NetConnection* connection);
+   void sendConnectRequest(NetConnection* connection);
+   void sendConnectAccept(NetConnection* connection);
+   void sendConnectReject(const NetAddress* address, U32 connectSequence, const char* reason);
+   /// Sends the bytes written to stream.
+   void sendStream(const NetAddress* address, BitStream* stream);
+
+   // Receiving.
+   void handleConnectChallengeRequest(const NetAddress* address, BitStream* stream);
+   void handleConnectChallengeResponse(const NetAddress* address, BitStream* stream);
+   void handleConnectRequest(const NetAddress* address, BitStream* stream);
+   void handleConnectAccept(const NetAddress* address, BitStream* stream);
+   void handleConnectReject(const NetAddress* address, BitStream* stream);
+   void handleDisconnect(const NetAddress* address, BitStream* stream);
+
+   void initKeys();
+
+   Vector<NetConnection*> mPendingConnections;
+   U32 mLastTimeoutCheckTime = 0;
+   U32 mChallengeKeys[ChallengeKeyCount] = {};
+   bool mKeysReady = false;
+   bool mAllowConnections = true;
+
+   static NetInterface* sInstance;
+};
+
+/// The challenge digest: one MD5 compression of block from MD5's initial values, every
+/// step rotating right by its shift; the initial values are added back.
+void netChallengeDigest(const U32 block[16], U32 digest[4]);

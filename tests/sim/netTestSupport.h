@@ -1,0 +1,256 @@
+#pragma once
+// Connection classes, a fake wire between network interfaces and a fake clock for the
+// networking tests.
+#include "sim/netConnection.h"
+#include "sim/netInterface.h"
+#include "sim/netClock.h"
+#include "console/console.h"
+#include "console/simManager.h"
+#include "core/bitStream.h"
+#include "core/stringTable.h"
+#include "platform/platformNet.h"
+#include <gtest/gtest.h>
+#include <deque>
+#include <string>
+#include <vector>
+
+/// A connection class a peer may create; it logs its callbacks and numbers the data
+/// packets it sends, checking that every one is notified once, in order.
+class TestConnection : public NetConnection
+{
+   typedef NetConnection Parent;
+
+public:
+   struct Notify : PacketNotify
+   {
+      U32 number = 0;
+   };
+
+   DECLARE_CONOBJECT(TestConnection);
+   static std::vector<std::string>& log();
+
+   U32 sent = 0;
+   U32 notified = 0;
+   U32 delivered = 0;
+   U32 dropped = 0;
+   U32 outOfOrder = 0;
+   U32 received = 0;
+   U32 receivedOutOfOrder = 0;
+   U32 lastReceived = 0;
+   U32 errors = 0;
+
+   bool canRemoteCreate() override { return true; }
+   void onConnectionTimedOut() override { record("timedOut"); }
+   void onConnectRequestTimedOut() override { record("requestTimedOut"); }
+   void onConnectionDropped(const char* reason) override { record(std::string("dropped ") + reason); }
+   void onConnectRequestRejected(const char* reason) override { record(std::string("rejected ") + reason); }
+   void onConnectionEstablished(bool isInitiator) override
+   {
+      record(isInitiator ? "established client" : "established server");
+   }
+   void onConnectTerminated(const char* reason) override { record(std::string("terminated ") + reason); }
+   void onConnectionError(const char* text) override
+   {
+      errors++;
+      record(std::string("error ") + text);
+   }
+   PacketNotify* allocNotify() override { return new Notify; }
+   void writePacket(BitStream* stream, PacketNotify* notify) override
+   {
+      static_cast<Notify*>(notify)->number = ++sent;
+      stream->writeU32(sent);
+   }
+   void readPacket(BitStream* stream) override
+   {
+      U32 number = 0;
+      stream->readU32(&number);
+      if (number <= lastReceived)
+         receivedOutOfOrder++;
+      lastReceived = number;
+      received++;
+   }
+   void packetReceived(PacketNotify* notify) override { count(notify, true); }
+   void packetDropped(PacketNotify* notify) override { count(notify, false); }
+
+   /// Sets the rate this side announces as its current one.
+   void announceRate(U32 delay, U32 size)
+   {
+      mCurRate.updateDelay = delay;
+      mCurRate.packetSize = size;
+      mCurRate.changed = true;
+   }
+
+private:
+   void record(const std::string& what) { log().push_back(std::string(isConnectionToServer() ? "C " : "S ") + what); }
+   void count(PacketNotify* notify, bool wasDelivered)
+   {
+      if (static_cast<Notify*>(notify)->number != notified + 1)
+         outOfOrder++;
+      notified++;
+      wasDelivered ? delivered++ : dropped++;
+   }
+};
+
+/// A connection class no peer may create; counts its constructions.
+class UncreatableTestConnection : public NetConnection
+{
+   typedef NetConnection Parent;
+
+public:
+   DECLARE_CONOBJECT(UncreatableTestConnection);
+   static U32 constructed;
+   UncreatableTestConnection() { constructed++; }
+   bool canRemoteCreate() override { return true; }
+};
+
+/// The network clock, moved by hand.
+struct FakeNetClock
+{
+   static U32& time()
+   {
+      static U32 sTime = 0;
+      return sTime;
+   }
+   static U32 read() { return time(); }
+};
+
+/// Datagrams between interfaces of one process, delivered when pumped.
+class FakeWire;
+
+class WireInterface : public NetInterface
+{
+public:
+   NetAddress self;
+   FakeWire* wire = nullptr;
+   void sendDatagram(const NetAddress* to, const U8* bytes, U32 size) override;
+};
+
+struct Datagram
+{
+   NetAddress from;
+   NetAddress to;
+   std::vector<U8> bytes;
+};
+
+class FakeWire
+{
+public:
+   std::deque<Datagram> queue;
+   std::vector<Datagram> history;
+   std::vector<WireInterface*> ends;
+
+   void attach(WireInterface* end, U16 port)
+   {
+      end->self = address(port);
+      end->wire = this;
+      ends.push_back(end);
+   }
+   static NetAddress address(U16 port)
+   {
+      NetAddress result;
+      std::string text = "IP:127.0.0.1:" + std::to_string(port);
+      EXPECT_TRUE(Net::stringToAddress(text.c_str(), &result));
+      return result;
+   }
+   /// Delivers one datagram as a packet event from from to the interface at to.
+   void deliver(const NetAddress& from, const NetAddress& to, const std::vector<U8>& bytes)
+   {
+      for (WireInterface* end : ends)
+      {
+         if (Net::compareAddresses(&end->self, &to))
+         {
+            PacketReceiveEvent event;
+            event.set(from, bytes.data(), U32(bytes.size()));
+            end->processPacketReceiveEvent(&event);
+            return;
+         }
+      }
+   }
+   /// Delivers everything queued, including what the deliveries send.
+   void pump()
+   {
+      for (U32 guard = 0; !queue.empty() && guard < 10000; guard++)
+      {
+         Datagram datagram = queue.front();
+         queue.pop_front();
+         deliver(datagram.from, datagram.to, datagram.bytes);
+      }
+   }
+   /// Datagrams sent so far whose first byte is type.
+   std::vector<Datagram> sentOfType(U8 type) const
+   {
+      std::vector<Datagram> result;
+      for (const Datagram& datagram : history)
+         if (!datagram.bytes.empty() && datagram.bytes[0] == type)
+            result.push_back(datagram);
+      return result;
+   }
+};
+
+inline void WireInterface::sendDatagram(const NetAddress* to, const U8* bytes, U32 size)
+{
+   Datagram datagram{self, *to, std::vector<U8>(bytes, bytes + size)};
+   wire->history.push_back(datagram);
+   wire->queue.push_back(datagram);
+}
+
+/// A running simulation and console with the network variables bound, the fake clock
+/// installed and console lines collected.
+class NetTest : public ::testing::Test
+{
+protected:
+   static std::vector<std::string>& lines()
+   {
+      static std::vector<std::string> sLines;
+      return sLines;
+   }
+   static void collect(ConsolePrintLevel, const char* line) { lines().push_back(line); }
+
+   void SetUp() override
+   {
+      if (!StringTable)
+         InternedStringTable::create();
+      Con::init();
+      Sim::init();
+      NetConnection::consoleInit();
+      NetConnection::sPacketRateToServer = 32;
+      NetConnection::sPacketRateToClient = 10;
+      NetConnection::sPacketSize = 200;
+      FakeNetClock::time() = 100000;
+      NetClock::setSource(&FakeNetClock::read);
+      lines().clear();
+      TestConnection::log().clear();
+      Con::addConsumer(collect);
+   }
+
+   void TearDown() override
+   {
+      Con::removeConsumer(collect);
+      Sim::shutdown();
+      NetClock::setSource(nullptr);
+      NetInterface::set(nullptr);
+   }
+
+   static U32 countLines(const std::string& text)
+   {
+      U32 count = 0;
+      for (const std::string& line : lines())
+         count += line == text;
+      return count;
+   }
+   static bool logged(const std::string& text)
+   {
+      for (const std::string& line : TestConnection::log())
+         if (line == text)
+            return true;
+      return false;
+   }
+   /// A registered TestConnection filed in "RootGroup".
+   static TestConnection* makeConnection()
+   {
+      TestConnection* connection = new TestConnection;
+      EXPECT_TRUE(connection->registerObject());
+      Sim::getRootGroup()->addObject(connection);
+      return connection;
+   }
+};
