@@ -71,25 +71,18 @@ void ConnectionProtocol::buildSendPacketHeader(PacketType type, BitStream* strea
       mLastSeqRecvdAtSend[mLastSendSeq % WindowSize] = mLastSeqRecvd;
 }
 
-void ConnectionProtocol::sendPingPacket()
+void ConnectionProtocol::sendControlPacket(PacketType type)
 {
    U8 buffer[ControlPacketSize];
    BitStream stream(buffer, ControlPacketSize);
-   buildSendPacketHeader(PingPacket, &stream);
+   buildSendPacketHeader(type, &stream);
    if (sLogging)
-      Con::printf("send ping %d", mLastSendSeq);
+      Con::printf(type == PingPacket ? "send ping %d" : "send ack %d", mLastSendSeq);
    sendPacket(&stream);
 }
 
-void ConnectionProtocol::sendAckPacket()
-{
-   U8 buffer[ControlPacketSize];
-   BitStream stream(buffer, ControlPacketSize);
-   buildSendPacketHeader(AckPacket, &stream);
-   if (sLogging)
-      Con::printf("send ack %d", mLastSendSeq);
-   sendPacket(&stream);
-}
+void ConnectionProtocol::sendPingPacket() { sendControlPacket(PingPacket); }
+void ConnectionProtocol::sendAckPacket() { sendControlPacket(AckPacket); }
 
 // ---- Receiving ----------------------------------------------------------------------
 

@@ -63,6 +63,9 @@ public:
    static bool isLogging();
 
 protected:
+   /// A ping or acknowledgement: the header alone.
+   void sendControlPacket(PacketType type);
+
    U32 mLastSeqRecvdAtSend[WindowSize];
    U32 mLastSeqRecvd;
    U32 mHighestAckedSeq;

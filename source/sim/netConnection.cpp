@@ -28,6 +28,8 @@ U32 NetConnection::sPacketUpdateDelayToServer = 32;
 namespace {
 
 char sLastError[256];
+/// The connection whose packet being read acknowledged more than it sent, or 0.
+SimObjectId sNotifyUnderflowId = 0;
 SimObjectPtr<NetConnection> sLocalClientConnection;
 Vector<AbstractClassRep*>& remoteCreatableClasses()
 {
@@ -119,6 +121,8 @@ void NetConnection::consoleInit()
    Con::addVariable("Stats::netBitsSent", TypeS32, &NetStats::bitsSent);
    Con::addVariable("Stats::netBitsReceived", TypeS32, &NetStats::bitsReceived);
    Con::addVariable("Stats::netGhostUpdates", TypeS32, &NetStats::ghostUpdates);
+   if (!Con::getVariable("pref::Net::MaxConnections")[0])
+      Con::setIntVariable("pref::Net::MaxConnections", NetInterface::DefaultMaxConnections);
 }
 
 // ---- Lists -------------------------------------------------------------------------
@@ -278,6 +282,18 @@ void NetConnection::setSimulatedNetParams(F32 packetLoss, U32 latency)
    mSimulatedPing = latency;
 }
 
+PacketNotify* NetConnection::appendNotify()
+{
+   PacketNotify* notify = allocNotify();
+   notify->nextPacket = nullptr;
+   if (mNotifyQueueTail)
+      mNotifyQueueTail->nextPacket = notify;
+   else
+      mNotifyQueueHead = notify;
+   mNotifyQueueTail = notify;
+   return notify;
+}
+
 U32 NetConnection::getNotifyQueueLength() const
 {
    U32 count = 0;
@@ -331,13 +347,7 @@ void NetConnection::checkPacketSend(bool force)
    buildSendPacketHeader(DataPacket, stream);
    mLastUpdateTime = now;
 
-   PacketNotify* notify = allocNotify();
-   notify->nextPacket = nullptr;
-   if (mNotifyQueueTail)
-      mNotifyQueueTail->nextPacket = notify;
-   else
-      mNotifyQueueHead = notify;
-   mNotifyQueueTail = notify;
+   PacketNotify* notify = appendNotify();
    notify->sendTime = now;
    notify->rateChanged = mCurRate.changed;
    notify->maxRateChanged = mMaxRate.changed;
@@ -393,12 +403,16 @@ void NetConnection::sendPacket(BitStream* stream)
 
 void NetConnection::processRawPacket(BitStream* stream)
 {
-   SimObjectPtr<NetConnection> self(this);
-   mNotifyUnderflow = false;
+   // A handler may delete this connection: the error below goes only to a connection
+   // still registered under the same id.
+   SimObjectId id = getId();
+   SimObjectId outer = sNotifyUnderflowId;
+   sNotifyUnderflowId = 0;
    ConnectionProtocol::processRawPacket(stream);
-   if (self && mNotifyUnderflow)
+   bool underflow = id && sNotifyUnderflowId == id;
+   sNotifyUnderflowId = outer;
+   if (underflow && Sim::findObject(id) == this)
    {
-      mNotifyUnderflow = false;
       setLastError("Invalid packet.");
       onConnectionError(sLastError);
    }
@@ -415,7 +429,8 @@ void NetConnection::handleNotify(bool received)
    PacketNotify* notify = mNotifyQueueHead;
    if (!notify)
    {
-      mNotifyUnderflow = true;
+      // More notices than packets sent: the peer's packet is invalid.
+      sNotifyUnderflowId = getId();
       return;
    }
    mNotifyQueueHead = notify->nextPacket;
@@ -506,15 +521,7 @@ bool NetConnection::readDemoStartBlock(Stream* stream)
    if (count > MaxOutstandingPackets)
       return false;
    for (U32 i = 0; i < count; i++)
-   {
-      PacketNotify* notify = allocNotify();
-      notify->nextPacket = nullptr;
-      if (mNotifyQueueTail)
-         mNotifyQueueTail->nextPacket = notify;
-      else
-         mNotifyQueueHead = notify;
-      mNotifyQueueTail = notify;
-   }
+      appendNotify();
    return true;
 }
 

@@ -191,7 +191,8 @@ public:
    static S32 sPacketSize;
    /// ms between packets a client sends its server (1024 / PacketRateToServer).
    static U32 sPacketUpdateDelayToServer;
-   /// Binds the preference and statistics variables.
+   /// Binds the preference and statistics variables; "pref::Net::MaxConnections"
+   /// (server-side connections at most) gets its default when unset.
    static void consoleInit();
 
 protected:
@@ -200,7 +201,8 @@ protected:
    void removeFromHash();
    /// Adopts a rate a peer announced, within this side's own limits.
    void adoptPeerRate(U32 updateDelay, U32 packetSize);
-   void sendPacketNow(BitStream* stream);
+   /// A new notify at the end of the queue.
+   PacketNotify* appendNotify();
 
    U32 mTypeFlags = 0;
    U32 mNetClassGroup = 0;
@@ -215,7 +217,6 @@ protected:
    SimObjectPtr<NetConnection> mRemoteConnection;
    NetAddress mNetAddress;
    NetInterface* mInterface = nullptr;
-   bool mNotifyUnderflow = false;
 
    PacketNotify* mNotifyQueueHead = nullptr;
    PacketNotify* mNotifyQueueTail = nullptr;

@@ -311,7 +311,10 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
       return;
 
    NetConnection* existing = NetConnection::lookup(address);
-   if (existing && existing->getNetInterface() == this && existing->getConnectSequence() == connectSequence)
+   // Our own connection to that address as its client is never replaced by a request.
+   if (existing && (existing->isConnectionToServer() || existing->getNetInterface() != this))
+      return;
+   if (existing && existing->getConnectSequence() == connectSequence)
    {
       sendConnectAccept(existing);
       return;

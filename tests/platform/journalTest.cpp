@@ -2,6 +2,7 @@
 // values, script entries, the random seed and damaged journals.
 #include "platform/gameInterface.h"
 #include "platform/platformMemory.h"
+#include "platform/platformNet.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
@@ -342,4 +343,20 @@ TEST_F(Journal, ValuesAndRandomSeedFollowTheJournal)
    EXPECT_FALSE(game.journalRead(&value));
    Math::setRandomSeed(55);
    EXPECT_EQ(Math::getRandomSeed(), 55);
+}
+
+TEST_F(Journal, SecureRandomValuesFollowTheJournal)
+{
+   CapturingGame game;
+   U32 a = Net::secureRandom32();
+   U32 b = Net::secureRandom32();
+   EXPECT_NE(a, b);   // 1 in 2^32 to fail
+
+   ASSERT_TRUE(game.saveJournal(path.c_str()));
+   U32 recorded[2] = {Net::secureRandom32(), Net::secureRandom32()};
+   EXPECT_EQ(fileSize(), 8u);
+
+   ASSERT_TRUE(game.playJournal(path.c_str(), false));
+   EXPECT_EQ(Net::secureRandom32(), recorded[0]);
+   EXPECT_EQ(Net::secureRandom32(), recorded[1]);
 }

@@ -7,7 +7,7 @@ allowConnections(true);
 %c = new NetConnection();
 echo("ping " @ %c.getPing() @ " loss " @ %c.getPacketLoss());
 echo("stats " @ $Stats::netBitsSent SPC $Stats::netBitsReceived SPC $Stats::netGhostUpdates);
-echo("prefs " @ $pref::Net::PacketRateToServer SPC $pref::Net::PacketRateToClient SPC $pref::Net::PacketSize);
+echo("prefs " @ $pref::Net::PacketRateToServer SPC $pref::Net::PacketRateToClient SPC $pref::Net::PacketSize SPC $pref::Net::MaxConnections);
 
 // Out-of-range preferences are clamped and written back.
 $pref::Net::PacketRateToServer = 50;

@@ -20,13 +20,6 @@ protected:
       ASSERT_FALSE(server.isNull());
    }
    TestConnection* serverTest() { return static_cast<TestConnection*>(server.getObject()); }
-
-   static std::string method(SimObject* object, const char* name, std::initializer_list<const char*> args = {})
-   {
-      std::vector<const char*> argv{name, ""};
-      argv.insert(argv.end(), args.begin(), args.end());
-      return Con::execute(object, S32(argv.size()), argv.data());
-   }
 };
 
 TEST_F(LocalPairTest, ConnectLocalPairsTwoObjects)
@@ -199,6 +192,63 @@ TEST_F(LocalPairTest, DeletingOneSideReportsItsQueueLostAndUnlinks)
    EXPECT_TRUE(server->getRemoteConnection() == nullptr);
    for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
       EXPECT_EQ(walk, server.getObject());
+}
+
+TEST_F(LocalPairTest, LoggingAndStatistics)
+{
+   connect();
+   method(client, "checkMaxRate");
+   call({"KNetSetLogging", "TRUE"});
+   client->checkPacketSend(true);
+   EXPECT_STREQ(Con::getVariable("Stats::netBitsSent"), "200");
+   EXPECT_EQ(countLines("build hdr 1 0"), 1u);
+   EXPECT_EQ(countLines("Recv 1 DataPacket"), 1u);
+   client->setSimulatedNetParams(1.0f, 0);
+   client->checkPacketSend(true);
+   client->setSimulatedNetParams(0.0f, 0);
+   client->checkPacketSend(true);
+   EXPECT_EQ(countLines("Not recv 2"), 1u);
+   EXPECT_EQ(countLines("Recv 3 DataPacket"), 1u);
+   server->sendPingPacket();
+   EXPECT_STREQ(Con::getVariable("Stats::netBitsSent"), "16");  // the answering acknowledgement
+   EXPECT_EQ(countLines("send ping 0"), 1u);
+   EXPECT_EQ(countLines("send ack 3"), 1u);
+   // The ping's header acknowledges the client's packets.
+   EXPECT_EQ(countLines("Ack 1 1"), 1u);
+   EXPECT_EQ(countLines("Ack 2 0"), 1u);
+   EXPECT_EQ(countLines("Ack 3 1"), 1u);
+   EXPECT_STRNE(Con::getVariable("Stats::netBitsReceived"), "0");
+   call({"KNetSetLogging", "0"});
+   lines().clear();
+   client->checkPacketSend(true);
+   EXPECT_TRUE(lines().empty());
+}
+
+/// Restores a connection's recorded state: the given sequences, no queued notices.
+void restoreState(NetConnection* connection, U32 lastReceived, U32 lastSent)
+{
+   U8 buffer[256];
+   BitStream out(buffer, sizeof(buffer));
+   for (U32 i = 0; i < ConnectionProtocol::WindowSize; i++)
+      out.writeU32(0);
+   for (U32 value : {lastReceived, 0u, lastSent, 0u, 0u, 0u})
+      out.writeU32(value);
+   out.writeU8(1);
+   out.writeF32(0.0f);
+   out.writeF32(0.0f);
+   out.writeU32(0);
+   BitStream in(buffer, S32(out.getPosition()));
+   EXPECT_TRUE(connection->readDemoStartBlock(&in));
+}
+
+TEST_F(LocalPairTest, AcknowledgingMoreThanWasQueuedIsAProtocolError)
+{
+   connect();
+   restoreState(server, 0, 5);
+   restoreState(client, 5, 0);
+   client->checkPacketSend(true);
+   EXPECT_EQ(serverTest()->errors, 1u);
+   EXPECT_TRUE(logged("S error Invalid packet."));
 }
 
 TEST_F(LocalPairTest, ConnectWithABadAddressPrintsAnError)

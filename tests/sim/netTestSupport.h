@@ -9,6 +9,7 @@
 #include "core/bitStream.h"
 #include "core/stringTable.h"
 #include "platform/platformNet.h"
+#include "console/simTestSupport.h"
 #include <gtest/gtest.h>
 #include <deque>
 #include <string>
@@ -196,37 +197,24 @@ inline void WireInterface::sendDatagram(const NetAddress* to, const U8* bytes, U
 
 /// A running simulation and console with the network variables bound, the fake clock
 /// installed and console lines collected.
-class NetTest : public ::testing::Test
+class NetTest : public SimTest
 {
 protected:
-   static std::vector<std::string>& lines()
-   {
-      static std::vector<std::string> sLines;
-      return sLines;
-   }
-   static void collect(ConsolePrintLevel, const char* line) { lines().push_back(line); }
-
    void SetUp() override
    {
-      if (!StringTable)
-         InternedStringTable::create();
-      Con::init();
-      Sim::init();
+      SimTest::SetUp();
       NetConnection::consoleInit();
       NetConnection::sPacketRateToServer = 32;
       NetConnection::sPacketRateToClient = 10;
       NetConnection::sPacketSize = 200;
       FakeNetClock::time() = 100000;
       NetClock::setSource(&FakeNetClock::read);
-      lines().clear();
       TestConnection::log().clear();
-      Con::addConsumer(collect);
    }
 
    void TearDown() override
    {
-      Con::removeConsumer(collect);
-      Sim::shutdown();
+      SimTest::TearDown();
       NetClock::setSource(nullptr);
       NetInterface::set(nullptr);
    }
