@@ -55,20 +55,38 @@ U16 basePort()
    return U16(20000 + (U32(getpid()) * 13) % 40000);
 }
 
-/// Runs this test binary as a child: a server on port (closed: refusing connections) or
-/// a client on port connecting to serverPort, for durationMs; its console goes to output.
+/// Runs this test binary as a child: a server on port (closed: refusing connections)
+/// until output.stop exists, or a client on port connecting to serverPort for durationMs;
+/// its console goes to output. A server creates output.ready once its port is open.
 bool spawnChild(const std::string& kind, U32 port, U32 serverPort, U32 durationMs, const std::string& option,
                 const std::string& output, S32* pid)
 {
    std::string role = kind + " " + std::to_string(port) + " " + std::to_string(serverPort) + " " +
-                      std::to_string(durationMs) + " " + (option.empty() ? "-" : option) + " " + output;
+                      std::to_string(durationMs) + " " + option + " " + output;
    setenv(RoleVariable, role.c_str(), 1);
    bool started = Host::spawnProcess(Host::executablePath(),
-                                     {"--gtest_filter=NetProcessChild.DISABLED_Run", "--gtest_also_run_disabled_tests"},
+                                     {"--gtest_filter=NetProcessChild.Run"},
                                      pid);
    unsetenv(RoleVariable);
    return started;
 }
+
+/// Waits (at most 60 s) until every file exists.
+bool waitForFiles(const std::vector<std::string>& files)
+{
+   for (U32 waited = 0; waited < 60000; waited += 20)
+   {
+      bool all = true;
+      for (const std::string& file : files)
+         all = all && std::filesystem::exists(file);
+      if (all)
+         return true;
+      Host::sleepMilliseconds(20);
+   }
+   return false;
+}
+
+void touch(const std::string& path) { std::ofstream(path) << "\n"; }
 
 class NetProcessTest : public NetTest
 {
@@ -91,13 +109,15 @@ protected:
 
 TEST_F(NetProcessTest, LossyPairOverUdpStaysUpAndNotifiesEveryPacketOnce)
 {
+   // The server runs until told to stop; the client for 20 s once started.
    U16 serverPort = basePort();
    S32 serverPid = 0, clientPid = 0;
-   ASSERT_TRUE(spawnChild("server", serverPort, 0, 23000, "", workDir + "/server.txt", &serverPid));
-   Host::sleepMilliseconds(300);
-   ASSERT_TRUE(spawnChild("client", serverPort + 1, serverPort, 21000, "", workDir + "/client.txt", &clientPid));
+   ASSERT_TRUE(spawnChild("server", serverPort, 0, 0, "-", workDir + "/server.txt", &serverPid));
+   ASSERT_TRUE(waitForFiles({workDir + "/server.txt.ready"}));
+   ASSERT_TRUE(spawnChild("client", serverPort + 1, serverPort, 20000, "-", workDir + "/client.txt", &clientPid));
    S32 clientCode = -1, serverCode = -1;
    ASSERT_TRUE(Host::waitProcess(clientPid, &clientCode));
+   touch(workDir + "/server.txt.stop");
    ASSERT_TRUE(Host::waitProcess(serverPid, &serverCode));
    std::string client = readFile(workDir + "/client.txt");
    std::string server = readFile(workDir + "/server.txt");
@@ -110,11 +130,13 @@ TEST_F(NetProcessTest, LossyPairOverUdpStaysUpAndNotifiesEveryPacketOnce)
 TEST_F(NetProcessTest, RawProbesAgainstOpenAndClosedServers)
 {
    U16 port = basePort();
-   S32 openPid = 0, otherPid = 0, closedPid = 0;
-   ASSERT_TRUE(spawnChild("server", port, 0, 6000, "", workDir + "/open.txt", &openPid));
-   ASSERT_TRUE(spawnChild("server", port + 1, 0, 6000, "", workDir + "/other.txt", &otherPid));
-   ASSERT_TRUE(spawnChild("server", port + 2, 0, 6000, "closed", workDir + "/closed.txt", &closedPid));
-   Host::sleepMilliseconds(500);
+   const char* names[3] = {"open", "other", "closed"};
+   S32 pids[3] = {};
+   for (U32 i = 0; i < 3; i++)
+      ASSERT_TRUE(spawnChild("server", port + i, 0, 0, i == 2 ? "closed" : "-", workDir + "/" + names[i] + ".txt",
+                             &pids[i]));
+   ASSERT_TRUE(waitForFiles(
+      {workDir + "/open.txt.ready", workDir + "/other.txt.ready", workDir + "/closed.txt.ready"}));
 
    const char* data = std::getenv("ENGINE_TEST_DATA");
    // The probe lies beside this file: tests/sim, next to the tests/data the runner names.
@@ -129,8 +151,11 @@ TEST_F(NetProcessTest, RawProbesAgainstOpenAndClosedServers)
                                   &probePid));
    S32 probeCode = -1, code = -1;
    ASSERT_TRUE(Host::waitProcess(probePid, &probeCode));
-   for (S32 pid : {openPid, otherPid, closedPid})
-      ASSERT_TRUE(Host::waitProcess(pid, &code));
+   for (U32 i = 0; i < 3; i++)
+   {
+      touch(workDir + "/" + names[i] + ".txt.stop");
+      ASSERT_TRUE(Host::waitProcess(pids[i], &code));
+   }
 
    std::string expected =
       "challenge answered with type 30, 21 bytes, sequence echoed\n"
@@ -153,10 +178,12 @@ TEST_F(NetProcessTest, RawProbesAgainstOpenAndClosedServers)
 
 // ---- The child ------------------------------------------------------------------------
 
-TEST(NetProcessChild, DISABLED_Run)
+// Runs only when the tests above start this binary as a child.
+TEST(NetProcessChild, Run)
 {
    const char* roleText = std::getenv(RoleVariable);
-   ASSERT_NE(roleText, nullptr);
+   if (!roleText)
+      return;
    std::istringstream role(roleText);
    std::string kind, option, output;
    U32 port = 0, serverPort = 0, duration = 0;
@@ -179,6 +206,13 @@ TEST(NetProcessChild, DISABLED_Run)
    NetInterface::set(&netInterface);
    ASSERT_TRUE(Net::openPort(S32(port)));
    Con::addConsumer(childConsumer);
+   // A server runs until the stop file appears (at most a minute).
+   const std::string stopFile = output + ".stop";
+   if (kind == "server")
+   {
+      duration = 60000;
+      touch(output + ".ready");
+   }
    Math::setRandomSeed(S32(port));
 
    SimObjectPtr<TestConnection> connection;
@@ -196,8 +230,10 @@ TEST(NetProcessChild, DISABLED_Run)
    bool paramsSet = false;
    bool connected = false;
    U32 start = realMs();
-   while (realMs() - start < duration)
+   for (U32 pass = 0; realMs() - start < duration; pass++)
    {
+      if (kind == "server" && pass % 50 == 0 && std::filesystem::exists(stopFile))
+         break;
       Net::process();
       game.processEvents();
       if (!connection && kind == "server")

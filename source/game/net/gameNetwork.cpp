@@ -21,6 +21,8 @@ public:
 };
 
 GameNetworkService sNetworkService;
+// Installed before start-up, so that a caller may still put another service in its place.
+[[maybe_unused]] const bool sNetworkServiceInstalled = (EngineServices::setNetwork(&sNetworkService), true);
 
 /// The virtual clock: the sum of the clamped, scaled time of every time event.
 U32 virtualClock() { return gTimeProcessState.serverTime; }
@@ -32,7 +34,8 @@ void GameNetwork::init()
    NetConnection::consoleInit();
    NetInterface::set(&sNetInterface);
    NetClock::setSource(&virtualClock);
-   EngineServices::setNetwork(&sNetworkService);
 }
+
+NetworkService& GameNetwork::getService() { return sNetworkService; }
 
 DemoNetInterface& GameNetwork::getNetInterface() { return sNetInterface; }

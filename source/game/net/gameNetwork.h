@@ -3,6 +3,8 @@
 // the main loop drives (UDP poll, packet routing, sending, time-outs).
 #include "sim/netInterface.h"
 
+class NetworkService;
+
 /// The program's network interface; server queries are answered here.
 class DemoNetInterface : public NetInterface
 {
@@ -10,10 +12,12 @@ class DemoNetInterface : public NetInterface
 
 namespace GameNetwork {
 
-/// Binds the network variables, makes the program's interface the process's one, sets
-/// the network clock to the main loop's virtual clock and installs the network service
-/// (library initialisation, after the console).
+/// Binds the network variables, makes the program's interface the process's one and sets
+/// the network clock to the main loop's virtual clock (library initialisation, after the
+/// console). The network service itself is installed when the program starts.
 void init();
 DemoNetInterface& getNetInterface();
+/// The service the main loop drives.
+NetworkService& getService();
 
 }  // namespace GameNetwork

@@ -25,6 +25,7 @@ protected:
 TEST_F(GameNetworkTest, ServiceRoutesPacketEventsToTheProcessInterface)
 {
    GameNetwork::init();
+   EngineServices::setNetwork(&GameNetwork::getService());
    EXPECT_EQ(NetInterface::get(), &GameNetwork::getNetInterface());
    EXPECT_STREQ(Con::getVariable("pref::Net::PacketSize"), "200");
 
