@@ -149,6 +149,21 @@ void NetInterface::sendStream(const NetAddress* address, BitStream* stream)
       sendDatagram(address, stream->getBuffer(), stream->getPosition());
 }
 
+BitStream* NetInterface::beginHandshakePacket(U8 type, U32 connectSequence)
+{
+   BitStream* out = BitStream::getPacketStream();
+   out->writeU8(type);
+   out->writeU32(connectSequence);
+   return out;
+}
+
+void NetInterface::sendHandshakeAttempt(NetConnection* connection, BitStream* stream)
+{
+   sendStream(connection->getNetAddress(), stream);
+   connection->mConnectSendCount++;
+   connection->mConnectLastSendTime = NetClock::now();
+}
+
 void NetInterface::startConnection(NetConnection* connection)
 {
    Con::printf("Adding a pending connection");
@@ -165,42 +180,30 @@ void NetInterface::startConnection(NetConnection* connection)
 void NetInterface::sendConnectChallengeRequest(NetConnection* connection)
 {
    Con::printf("Sending Connect challenge Request");
-   BitStream* out = BitStream::getPacketStream();
-   out->writeU8(ConnectChallengeRequest);
-   out->writeU32(connection->getConnectSequence());
-   sendStream(connection->getNetAddress(), out);
-   connection->mConnectSendCount++;
-   connection->mConnectLastSendTime = NetClock::now();
+   BitStream* out = beginHandshakePacket(ConnectChallengeRequest, connection->getConnectSequence());
+   sendHandshakeAttempt(connection, out);
 }
 
 void NetInterface::sendConnectRequest(NetConnection* connection)
 {
-   BitStream* out = BitStream::getPacketStream();
-   out->writeU8(ConnectRequest);
-   out->writeU32(connection->getConnectSequence());
+   BitStream* out = beginHandshakePacket(ConnectRequest, connection->getConnectSequence());
    for (U32 word : connection->mConnectionDigest)
       out->writeU32(word);
    out->writeString(connection->getClassName());
    connection->writeConnectRequest(out);
-   sendStream(connection->getNetAddress(), out);
-   connection->mConnectSendCount++;
-   connection->mConnectLastSendTime = NetClock::now();
+   sendHandshakeAttempt(connection, out);
 }
 
 void NetInterface::sendConnectAccept(NetConnection* connection)
 {
-   BitStream* out = BitStream::getPacketStream();
-   out->writeU8(ConnectAccept);
-   out->writeU32(connection->getConnectSequence());
+   BitStream* out = beginHandshakePacket(ConnectAccept, connection->getConnectSequence());
    connection->writeConnectAccept(out);
    sendStream(connection->getNetAddress(), out);
 }
 
 void NetInterface::sendConnectReject(const NetAddress* address, U32 connectSequence, const char* reason)
 {
-   BitStream* out = BitStream::getPacketStream();
-   out->writeU8(ConnectReject);
-   out->writeU32(connectSequence);
+   BitStream* out = beginHandshakePacket(ConnectReject, connectSequence);
    out->writeString(reason);
    sendStream(address, out);
 }
@@ -208,9 +211,7 @@ void NetInterface::sendConnectReject(const NetAddress* address, U32 connectSeque
 void NetInterface::sendDisconnectPacket(NetConnection* connection, const char* reason)
 {
    Con::printf("Issuing Disconnect packet.");
-   BitStream* out = BitStream::getPacketStream();
-   out->writeU8(Disconnect);
-   out->writeU32(connection->getConnectSequence());
+   BitStream* out = beginHandshakePacket(Disconnect, connection->getConnectSequence());
    out->writeString(reason);
    sendStream(connection->getNetAddress(), out);
 }
@@ -269,9 +270,7 @@ void NetInterface::handleConnectChallengeRequest(const NetAddress* address, BitS
    U32 digest[4];
    computeNetMD5(address, connectSequence, digest);
 
-   BitStream* out = BitStream::getPacketStream();
-   out->writeU8(ConnectChallengeResponse);
-   out->writeU32(connectSequence);
+   BitStream* out = beginHandshakePacket(ConnectChallengeResponse, connectSequence);
    for (U32 word : digest)
       out->writeU32(word);
    sendStream(address, out);

@@ -77,6 +77,10 @@ protected:
    void sendConnectReject(const NetAddress* address, U32 connectSequence, const char* reason);
    /// Sends the bytes written to stream.
    void sendStream(const NetAddress* address, BitStream* stream);
+   /// The shared packet stream holding a handshake packet's type and connect sequence.
+   BitStream* beginHandshakePacket(U8 type, U32 connectSequence);
+   /// Sends a client's handshake packet, counting the attempt and its time.
+   void sendHandshakeAttempt(NetConnection* connection, BitStream* stream);
 
    // Receiving.
    void handleConnectChallengeRequest(const NetAddress* address, BitStream* stream);
