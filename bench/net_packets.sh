@@ -13,4 +13,4 @@ if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE
   exit 1
 fi
 rm -f "$log"
-exec taskset -c 0 "$build/net_packets"
+exec "$build/net_packets"
