@@ -11,19 +11,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${RUNS:-20}"
 
-engine="${ENGINE:-}"
-if [ -z "$engine" ]; then
-  engine="$root/build/release/engine"
-  log="$(mktemp)"
-  if ! { cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF &&
-         cmake --build "$root/build/release" --target engine; } >"$log" 2>&1; then
-    cat "$log"
-    echo "bench/startup.sh: the release engine did not build" >&2
-    rm -f "$log"
-    exit 1
-  fi
-  rm -f "$log"
-fi
+. "$root/bench/engine.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +37,8 @@ report() {
   printf "%-24s best %4d ms   median %4d ms   (%d runs)\n" "$name" "$best" "$median" "$runs"
 }
 
+(cd "$work" && ENGINE_NO_MESSAGE_BOX=1 "$engine" main.cs >/dev/null 2>&1) ||
+  { echo "bench/startup.sh: the engine did not run the quit() script" >&2; exit 1; }
 report "engine quit();" env ENGINE_NO_MESSAGE_BOX=1 "$engine" main.cs
 if command -v lua5.4 >/dev/null; then
   report "lua5.4 empty file" lua5.4 empty.lua

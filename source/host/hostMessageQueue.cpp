@@ -1,5 +1,6 @@
 // The host's Windows-shaped message queue. Quit is a flag reported once the queue is
-// empty; signals set an async-signal-safe flag and wake waiters through a self-pipe.
+// empty; signals set an async-signal-safe flag and wake waiters through a self-pipe. A
+// second quit signal goes to a watcher thread that ends the process.
 #include "host/host.h"
 #include <SDL.h>
 #include <atomic>
