@@ -149,6 +149,27 @@ TEST_F(MainLoopFixture, FailedGameStartShutsDownWithoutRunningTheLoop)
    EXPECT_EQ(services.log, (CallLog{"simInit", "globalActionMap", "entryScript:1", "onExit", "simShutdown"}));
 }
 
+namespace {
+
+// Starts the engine without a display in gameDir, with the entry script when one is
+// named; the child's pid, or -1.
+pid_t startEngine(const char* binary, const char* gameDir, const char* entryScript)
+{
+   pid_t pid = fork();
+   if (pid == 0)
+   {
+      if (chdir(gameDir) != 0)
+         _exit(126);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      execl(binary, binary, entryScript, static_cast<char*>(nullptr));
+      _exit(127);
+   }
+   return pid;
+}
+
+}  // namespace
+
 // The engine started without a display runs its loop and ends cleanly on SIGTERM.
 TEST(EngineProcess, ExitsWithZeroOnSigterm)
 {
@@ -159,17 +180,8 @@ TEST(EngineProcess, ExitsWithZeroOnSigterm)
    ASSERT_NE(mkdtemp(gameDir), nullptr);
    const std::string entryScript = std::string(gameDir) + "/main.cs";
    std::ofstream(entryScript).close();
-   pid_t pid = fork();
+   pid_t pid = startEngine(binary, gameDir, nullptr);
    ASSERT_GE(pid, 0);
-   if (pid == 0)
-   {
-      if (chdir(gameDir) != 0)
-         _exit(126);
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      execl(binary, binary, static_cast<char*>(nullptr));
-      _exit(127);
-   }
 
    // Wait until the engine catches SIGTERM, so the signal asks it to quit instead of
    // killing it outright.
@@ -239,17 +251,8 @@ TEST(EngineProcess, SecondQuitSignalEndsALoopingScript)
                                          "%f.openForWrite(\"data/ready.txt\");\n"
                                          "%f.close();\n"
                                          "for (;;) {}\n";
-      pid_t pid = fork();
+      pid_t pid = startEngine(binary, gameDir, "main.cs");
       ASSERT_GE(pid, 0);
-      if (pid == 0)
-      {
-         if (chdir(gameDir) != 0)
-            _exit(126);
-         unsetenv("DISPLAY");
-         unsetenv("WAYLAND_DISPLAY");
-         execl(binary, binary, "main.cs", static_cast<char*>(nullptr));
-         _exit(127);
-      }
       auto waitEnd = [pid](int tries, int* status) {
          for (int i = 0; i < tries; i++)
          {
