@@ -327,22 +327,9 @@ private:
    Vector<U8> mBytes;
 };
 
-/// Without the resource manager (tools, tests) the same write-path rule
-/// holds: below the working directory only, and inside a directory.
-bool isWritablePath(const char* path)
-{
-   if (!Platform::isValidWritePath(path))
-      return false;
-   const dsize_t len = std::strlen(path);
-   const bool hasSeparator = std::strpbrk(path, "/\\") != nullptr;
-   return hasSeparator && path[len - 1] != '/' && path[len - 1] != '\\';
-}
-
 bool openForWrite(const char* path, FileStream& stream)
 {
-   if (ResourceManager)
-      return ResourceManager->openFileForWrite(path, stream, File::Write);
-   return isWritablePath(path) && Platform::createPath(path) && stream.open(path, File::Write);
+   return ResourceManager::openForWrite(path, stream, File::Write);
 }
 
 /// Writes the compiled file image of the last compile (tables and identifier

@@ -854,7 +854,8 @@ struct VariableCache
    StringTableEntry names[Size];
    VariableDictionary::Entry* entries[Size];
 
-   VariableCache() { clear(); }
+   /// Empty; constant, so the static call-depth frames cost nothing at start-up.
+   constexpr VariableCache() : names{}, entries{} {}
    void clear() { std::memset(names, 0, sizeof(names)); }
    struct NoClear
    {
@@ -872,9 +873,9 @@ struct VariableCache
 /// function's kept frames.
 struct DepthFrame
 {
-   const CodeWord* function;
-   VariableDictionary* frame;  ///< null while a run holds it
-   ParamEntries params;
+   const CodeWord* function = nullptr;
+   VariableDictionary* frame = nullptr;  ///< null while a run holds it
+   ParamEntries params = {};
    /// The frame's entries by name, kept with it: they live as long as the
    /// frame, so the next run finds its locals without looking them up.
    VariableCache locals;

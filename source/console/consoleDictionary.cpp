@@ -8,7 +8,7 @@
 #include "console/shortDecimal.h"
 #include "console/stringStack.h"
 #include "core/fileStream.h"
-#include "platform/platformFile.h"
+#include "core/resManager.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include <cstdio>
@@ -600,19 +600,15 @@ void VariableDictionary::exportVariables(const char* pattern, const char* fileNa
    sorted.sort([](Entry* const* a, Entry* const* b) { return compareNoCase((*a)->mName, (*b)->mName); });
 
    FileStream* stream = nullptr;
-   std::string path;
    if (fileName)
    {
       stream = engineNew<FileStream>();
-      bool opened = false;
-      if (Platform::makeWritePath(fileName, path))
-      {
-         if (append)
-            opened = stream->open(path.c_str(), FileStream::ReadWrite) &&
-                     stream->setPosition(stream->getStreamSize());
-         else
-            opened = stream->open(path.c_str(), FileStream::Write);
-      }
+      bool opened;
+      if (append)
+         opened = ResourceManager::openForWrite(fileName, *stream, FileStream::ReadWrite) &&
+                  stream->setPosition(stream->getStreamSize());
+      else
+         opened = ResourceManager::openForWrite(fileName, *stream, FileStream::Write);
       if (!opened)
       {
          Con::errorf("Unable to open file '%s for writing.", fileName);

@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "core/resManager.h"
 #include "core/tVector.h"
+#include "host/host.h"
 #include "platform/platformString.h"
 #include <cstring>
 
@@ -51,7 +52,15 @@ void ConsoleLogger::initLogger()
    if (gConsumerAdded)
       return;
    Con::addConsumer(logCallback);
+   Host::addExitHook(commitAttached);
    gConsumerAdded = true;
+}
+
+void ConsoleLogger::commitAttached()
+{
+   Vector<ConsoleLogger*>& loggers = activeLoggers();
+   for (U32 i = 0; i < loggers.size(); i++)
+      loggers[i]->mStream.close();
 }
 
 bool ConsoleLogger::processArguments(S32 argc, const char** argv)
@@ -83,11 +92,7 @@ bool ConsoleLogger::attach()
       return false;
    }
    FileAccessMode mode = mAppend ? File::WriteAppend : File::Write;
-   bool opened;
-   if (ResourceManager && std::strpbrk(mFilename, "/\\"))
-      opened = ResourceManager->openFileForWrite(mFilename, mStream, mode);
-   else
-      opened = mStream.open(mFilename, mode);
+   bool opened = ResourceManager::openForWrite(mFilename, mStream, mode, true);
    if (!opened)
    {
       Con::errorf("ConsoleLogger failed to attach: could not open %s.", mFilename);

@@ -43,4 +43,7 @@ private:
 
    static void initLogger();
    static void logCallback(ConsolePrintLevel level, const char* consoleLine);
+   /// Exit hook: a process ending at once (an assert, a second quit signal) still
+   /// leaves every attached logger's file with what it was given.
+   static void commitAttached();
 };

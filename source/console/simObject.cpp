@@ -1617,8 +1617,7 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    }
 
    FileStream out;
-   bool opened = ResourceManager ? ResourceManager->openFileForWrite(fileName, out)
-                                 : out.open(fileName, FileStream::Write);
+   bool opened = ResourceManager::openForWrite(fileName, out);
    if (!opened)
    {
       memoryFree(oldText);

@@ -359,7 +359,7 @@ bool ChunkFile::save(const char* path)
    }
    dataStream().setPosition(0);
    FileStream file;
-   if (!ResourceManager || !ResourceManager->openFileForWrite(path, file, File::Write))
+   if (!ResourceManager::openForWrite(path, file, File::Write))
    {
       Con::errorf("ChunkFile::save - cannot open '%s' for write.", path ? path : "");
       return false;

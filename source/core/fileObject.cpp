@@ -93,11 +93,9 @@ bool FileObject::openForWrite(const char* fileName, bool append)
    close();
    if (!expanded)
       return false;
-   if (!ResourceManager)
-      return false;
    if (!append)
-      return ResourceManager->openFileForWrite(path, mStream, File::Write);
-   if (!ResourceManager->openFileForWrite(path, mStream, File::WriteAppend))
+      return ResourceManager::openForWrite(path, mStream, File::Write);
+   if (!ResourceManager::openForWrite(path, mStream, File::WriteAppend))
       return false;
    mStream.setPosition(mStream.getStreamSize());
    return true;

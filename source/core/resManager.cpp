@@ -783,18 +783,38 @@ bool ResourceManager::isValidWriteFileName(const char* path)
 
 bool ResourceManager::openFileForWrite(const char* path, FileStream& stream, FileAccessMode mode)
 {
-   if (!isValidWriteFileName(path))
+   std::string normal;
+   if (!openWritePath(path, stream, mode, false, normal))
       return false;
-   std::string normal = forwardSlashes(path);
+   enterWrittenFile(normal);
+   return true;
+}
+
+bool ResourceManager::openForWrite(const char* path, FileStream& stream, FileAccessMode mode, bool bareName)
+{
+   std::string normal;
+   if (!openWritePath(path, stream, mode, bareName, normal))
+      return false;
+   if (::ResourceManager)
+      ::ResourceManager->enterWrittenFile(normal);
+   return true;
+}
+
+bool ResourceManager::openWritePath(const char* path, FileStream& stream, FileAccessMode mode, bool bareName,
+                                    std::string& normal)
+{
+   if (!Platform::makeWritePath(path, normal))
+      return false;
    dsize_t slash = normal.rfind('/');
-   // A bare file name, or a path naming no file, is refused.
-   if (slash == std::string::npos || slash + 1 == normal.size())
+   // A bare file name (unless allowed), or a path naming no file, is refused.
+   if ((slash == std::string::npos && !bareName) || (slash != std::string::npos && slash + 1 == normal.size()))
       return false;
-
    Platform::createPath(normal.c_str());
-   if (!stream.open(normal.c_str(), mode))
-      return false;
+   return stream.open(normal.c_str(), mode);
+}
 
+void ResourceManager::enterWrittenFile(const std::string& normal)
+{
    InternedString pathKey, nameKey;
    splitKeys(normal.c_str(), true, pathKey, nameKey);
    ResourceObject* entry = mDictionary.findFile(pathKey, nameKey);
@@ -806,5 +826,4 @@ bool ResourceManager::openFileForWrite(const char* path, FileStream& stream, Fil
    entry->fileOffset = 0;
    entry->fileSize = 0;
    entry->compressedSize = 0;
-   return true;
 }

@@ -21,6 +21,8 @@
 #include "platform/platformMemory.h"
 #include "platform/types.h"
 
+#include <string>
+
 class Stream;
 class ResourceObject;
 
@@ -262,6 +264,14 @@ public:
    /// inside a directory. Missing directories are created and the file joins
    /// the dictionary.
    bool openFileForWrite(const char* path, FileStream& stream, FileAccessMode mode = File::Write);
+   /// The one way the engine opens a file for writing, also when no manager exists
+   /// (tools, tests, late shutdown): openFileForWrite through the manager when there
+   /// is one, else the same rule, folders and opening without the dictionary. With
+   /// bareName a file directly in the working directory is accepted too (logs,
+   /// screenshots, profiler dumps). A Write stream goes to a temporary file that
+   /// replaces the target only when it is closed after every write succeeded.
+   static bool openForWrite(const char* path, FileStream& stream, FileAccessMode mode = File::Write,
+                            bool bareName = false);
 
    // ---- Mod paths and scans (resModPaths.cpp) ----------------------------------------------------
    /// Rescans: each path is a directory directly inside the working directory
@@ -324,6 +334,12 @@ private:
    void freeMatchPool();
    /// Sets the spelling of a file entry from a path as found on disk.
    static void setDiskSpelling(ResourceObject* entry, const char* diskPath);
+   /// The write-path rule, folders and opening behind openForWrite; normal is the
+   /// path with '/' separators.
+   static bool openWritePath(const char* path, FileStream& stream, FileAccessMode mode, bool bareName,
+                             std::string& normal);
+   /// Enters a file just opened for writing as a file on disk.
+   void enterWrittenFile(const std::string& normal);
 
    ResDictionary mDictionary;
    ResourceObject* mResourceHead = nullptr;

@@ -65,7 +65,7 @@ bool LoadSaveGame::saveGame(const char* fileName)
       path[0] = 0;
 
    FileStream stream;
-   if (!path[0] || !ResourceManager || !ResourceManager->openFileForWrite(path, stream, File::Write))
+   if (!path[0] || !ResourceManager::openForWrite(path, stream, File::Write))
    {
       Con::errorf("LoadSaveGame: Could not open '%s' for writing.", name);
       return false;

@@ -3,6 +3,7 @@
 #include "console/consoleRegistry.h"
 #include "console/fileFunctions.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "game/engineServices.h"
 #include "host/hostWindow.h"
 #include "platform/glEntryPoints.h"
@@ -68,7 +69,7 @@ ConsoleFunction(screenShot, void, 3, 3,
    }
 
    FileStream stream;
-   if (!stream.open(path, FileStream::Write))
+   if (!ResourceManager::openForWrite(path, stream, FileStream::Write, true))
    {
       Con::printf("Failed to open file '%s'.", argv[1]);
       delete bitmap;

@@ -106,6 +106,9 @@ void addExitHook(void (*hook)());
 void removeExitHook(void (*hook)());
 /// Runs the exit hooks, flushes the C streams and ends the process at once with code.
 [[noreturn]] void fatalExit(int code);
+/// As fatalExit, then ends the process by signal with its default action (exit code
+/// 128 + signal should that not end it).
+[[noreturn]] void fatalExitBySignal(int signal);
 /// Raises SIGTRAP when a debugger is attached; does nothing otherwise.
 void debugBreakIfAttached();
 
@@ -147,7 +150,10 @@ bool quitPosted();
 bool waitForMessage(U32 timeoutMs);
 /// Drops every queued message and clears the quit state.
 void resetMessageQueue();
-/// SIGINT and SIGTERM post quit (exit code 0). Also keeps SDL from installing its own handlers.
+/// SIGINT and SIGTERM post quit (exit code 0). A second one before resetMessageQueue ends
+/// the process at once after the exit hooks (fatalExitBySignal), so a script that never
+/// returns to the main loop can still be stopped. Also keeps SDL from installing its own
+/// handlers.
 void installSignalHandlers();
 
 }  // namespace Host

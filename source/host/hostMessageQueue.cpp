@@ -1,5 +1,6 @@
 // The host's Windows-shaped message queue. Quit is a flag reported once the queue is
-// empty; signals set an async-signal-safe flag and wake waiters through a self-pipe.
+// empty; signals set an async-signal-safe flag and wake waiters through a self-pipe. A
+// second quit signal goes to a watcher thread that ends the process.
 #include "host/host.h"
 #include <SDL.h>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <ctime>
 #include <unistd.h>
@@ -22,6 +24,8 @@ bool gQuitPosted = false;      // quit was asked for since the last reset
 S32 gQuitCode = 0;
 
 volatile sig_atomic_t gSignalQuit = 0;
+volatile sig_atomic_t gSignalSeen = 0;    // a quit signal came since the last reset
+std::atomic<int> gFatalWrite{-1};         // the second signal's number goes here
 std::atomic<int> gWakeRead{-1};
 std::atomic<int> gWakeWrite{-1};
 std::atomic<int> gWaiters{0};
@@ -74,12 +78,61 @@ void takeSignalLocked()
    }
 }
 
-void onQuitSignal(int)
+void onQuitSignal(int number)
 {
    int saved = errno;
+   if (gSignalSeen)
+   {
+      // The first quit is still pending: the watcher ends the process. Its hooks may
+      // take locks, so they do not run here.
+      int fd = gFatalWrite.load();
+      unsigned char b = static_cast<unsigned char>(number);
+      if (fd < 0 || write(fd, &b, 1) != 1)
+         _exit(128 + number);
+   }
+   gSignalSeen = 1;
    gSignalQuit = 1;
    wake();
    errno = saved;
+}
+
+// Waits for a second quit signal and ends the process with it. Runs with every signal
+// blocked, so the handler never interrupts it.
+void* watchFatalSignal(void* readFd)
+{
+   const int fd = static_cast<int>(reinterpret_cast<intptr_t>(readFd));
+   for (;;)
+   {
+      unsigned char number = 0;
+      ssize_t r = read(fd, &number, 1);
+      if (r == 1)
+         fatalExitBySignal(number);
+      if (r == 0 || (r < 0 && errno != EINTR))
+         return nullptr;
+   }
+}
+
+void startFatalSignalWatcher()
+{
+   int fds[2];
+   if (pipe2(fds, O_CLOEXEC) != 0)
+      return;
+   fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+   sigset_t all, previous;
+   sigfillset(&all);
+   pthread_sigmask(SIG_SETMASK, &all, &previous);
+   pthread_t thread;
+   const bool started = pthread_create(&thread, nullptr, watchFatalSignal,
+                                       reinterpret_cast<void*>(intptr_t(fds[0]))) == 0;
+   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+   if (!started)
+   {
+      close(fds[0]);
+      close(fds[1]);
+      return;
+   }
+   pthread_detach(thread);
+   gFatalWrite.store(fds[1]);
 }
 
 U32 nowMilliseconds() { return U32(nowNanoseconds() / 1000000ull); }
@@ -200,11 +253,14 @@ void resetMessageQueue()
    gQuitPosted = false;
    gQuitCode = 0;
    gSignalQuit = 0;
+   gSignalSeen = 0;
 }
 
 void installSignalHandlers()
 {
    ensureWakePipe();
+   static std::once_flag watcher;
+   std::call_once(watcher, startFatalSignalWatcher);
    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
    struct sigaction sa = {};
    sa.sa_handler = onQuitSignal;

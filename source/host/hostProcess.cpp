@@ -198,7 +198,8 @@ void removeExitHook(void (*hook)())
       }
 }
 
-void fatalExit(int code)
+namespace {
+void runExitHooks()
 {
    if (gExiting.exchange(true))
    {
@@ -214,7 +215,28 @@ void fatalExit(int code)
    while (void (*hook)() = popHook())
       hook();
    std::fflush(nullptr);
+}
+}  // namespace
+
+void fatalExit(int code)
+{
+   runExitHooks();
    _exit(code);
+}
+
+void fatalExitBySignal(int signal)
+{
+   runExitHooks();
+   struct sigaction dfl = {};
+   dfl.sa_handler = SIG_DFL;
+   sigemptyset(&dfl.sa_mask);
+   sigaction(signal, &dfl, nullptr);
+   sigset_t only;
+   sigemptyset(&only);
+   sigaddset(&only, signal);
+   pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+   raise(signal);
+   _exit(128 + signal);
 }
 
 void debugBreakIfAttached()

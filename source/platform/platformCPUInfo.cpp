@@ -20,6 +20,38 @@ namespace {
 
 Platform::BitmapRoutineInstaller sBitmapInstaller = nullptr;
 
+#ifdef ENGINE_X86_CPU
+struct ClockReading
+{
+   U64 cycles;
+   U64 ns;   ///< real monotonic time (a test's replacement clock would never move)
+};
+
+/// The time-stamp counter paired with the monotonic clock. The clock is read on both
+/// sides of the counter and the closest of a few tries kept, so a preemption between
+/// the two readings does not skew the pair (a pair read without one lies within 250 ns).
+ClockReading readClock()
+{
+   ClockReading best = {0, 0};
+   U64 bestGap = ~0ull;
+   for (int i = 0; i < 50 && bestGap > 250; i++)
+   {
+      const U64 before = Host::monotonicNanoseconds();
+      const U64 cycles = __rdtsc();
+      const U64 after = Host::monotonicNanoseconds();
+      if (after - before < bestGap)
+      {
+         bestGap = after - before;
+         best = {cycles, before + bestGap / 2};
+      }
+   }
+   return best;
+}
+
+/// Start of the clock measurement, at static initialisation.
+const ClockReading sWindowStart = readClock();
+#endif
+
 bool vendorIs(const char* vendor, const char* expected)
 {
    for (; *vendor && *expected; ++vendor, ++expected)
@@ -234,17 +266,19 @@ void Platform::describeProcessor(U32 signature, ProcessorInfo& info, const char*
 U32 Platform::measureProcessorMhz()
 {
 #ifdef ENGINE_X86_CPU
-   // Counts time-stamp cycles over a short window of the real monotonic clock (a test's
-   // replacement clock would never move). The counter runs at a constant rate, so a
-   // tenth of a second gives the same figure as a whole second.
-   const U64 windowNs = 100000000ull;
-   const U64 start = Host::monotonicNanoseconds();
-   const U64 cyclesStart = __rdtsc();
-   U64 elapsed = 0;
-   while ((elapsed = Host::monotonicNanoseconds() - start) < windowNs)
+   // The window opened at static initialisation, so start-up's other work runs inside it
+   // and only the rest of the shortest window is waited for. The counter runs at a
+   // constant rate and both ends are read close to the clock, so a few milliseconds give
+   // the same figure as a whole second.
+   const U64 minimumWindowNs = 2000000ull;
+   while (Host::monotonicNanoseconds() - sWindowStart.ns < minimumWindowNs)
    {
    }
-   const U64 cycles = __rdtsc() - cyclesStart;
+   const ClockReading end = readClock();
+   const U64 cycles = end.cycles - sWindowStart.cycles;
+   const U64 elapsed = end.ns - sWindowStart.ns;
+   if (elapsed == 0)
+      return 0;
    // Cycles per second x 1001 x 0.001 x 0.000001, as the one-second measurement scaled.
    const F64 mhz = F64(cycles) * 1e9 / F64(elapsed) * 1001.0 * 0.001 * 0.000001 + 0.5;
    if (!(mhz > 0.0))

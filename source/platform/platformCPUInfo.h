@@ -73,7 +73,8 @@ void initProcessor(U32 (*measureMhz)(), void (*printLine)(const char* line));
 void detectCPU(char vendor[13], U32* signature, U32* features);
 /// Fills type, name and property bits from the query results.
 void describeProcessor(U32 signature, ProcessorInfo& info, const char* vendor, U32 features);
-/// Times the time-stamp counter against the millisecond clock for one second; MHz.
+/// Times the time-stamp counter against the monotonic clock, from static initialisation
+/// until now but over at least 2 ms; MHz scaled as a one-second measurement would be.
 U32 measureProcessorMhz();
 /// The marketing figure for a measured clock: the nearer of the multiples of 50 and of 200/3.
 U32 roundProcessorMhz(U32 measured);

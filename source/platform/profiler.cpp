@@ -6,8 +6,9 @@
 #include "platform/profiler.h"
 #include "platform/platformFile.h"
 #include "console/console.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
 #include "host/host.h"
-#include "host/hostFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -132,10 +133,8 @@ bool writeDumpFile(const char* path, const std::string& text)
 {
    // Written beside the target and renamed over it only when complete, so a
    // failed dump leaves an older file as it was.
-   std::string tempPath, finalPath;
-   Host::FileError error = Host::FileError::None;
-   Host::FileHandle handle = Host::fileCreateTemporary(path, tempPath, finalPath, &error);
-   if (handle == Host::InvalidFileHandle)
+   FileStream stream;
+   if (!ResourceManager::openForWrite(path, stream, FileStream::Write, true))
    {
       Con::errorf("Profiler::dumpToFile - could not open \"%s\" for writing.", path);
       return false;
@@ -145,17 +144,12 @@ bool writeDumpFile(const char* path, const std::string& text)
    while (ok && offset < text.size())
    {
       U32 chunk = U32(std::min<size_t>(text.size() - offset, 1u << 30));
-      ok = Host::fileWrite(handle, chunk, text.data() + offset, &error);
+      ok = stream.write(chunk, text.data() + offset);
       offset += chunk;
    }
-   ok = Host::fileClose(handle, &error) && ok;
-   if (ok)
-      ok = Host::fileReplace(tempPath.c_str(), finalPath.c_str(), &error);
+   ok = stream.close() && ok;
    if (!ok)
-   {
-      Host::fileRemove(tempPath.c_str(), &error);
       Con::errorf("Profiler::dumpToFile - could not write \"%s\".", path);
-   }
    return ok;
 }
 

@@ -191,6 +191,24 @@ bool mouseReadByManager()
 
 // ---- Script functions ------------------------------------------------------------------
 
+ConsoleFunctionGroupBegin(InputManagement, "Functions that let you deal with input from scripts");
+
+ConsoleFunction(deactivateDirectInput, void, 1, 1,
+                "Deactivate input. (ie, ungrab the mouse so the user can do other things.")
+{
+   if (Input::isActive())
+      Input::deactivate();
+}
+
+ConsoleFunction(activateDirectInput, void, 1, 1,
+                "Activate input. (ie, grab the mouse again so the user can play our game.")
+{
+   if (!Input::isActive())
+      Input::activate();
+}
+
+ConsoleFunctionGroupEnd(InputManagement);
+
 ConsoleFunction(activateKeyboard, bool, 1, 1, "activateKeyboard()")
 {
    DInputManager* manager = Input::getEnabledManager();

@@ -891,8 +891,7 @@ void ActionMap::dumpActionMap(const char* fileName, bool append)
 
    FileStream stream;
    FileAccessMode mode = append ? File::WriteAppend : File::Write;
-   bool opened = ResourceManager ? ResourceManager->openFileForWrite(path, stream, mode)
-                                 : ResourceManager::isValidWriteFileName(path) && stream.open(path, mode);
+   bool opened = ResourceManager::openForWrite(path, stream, mode);
    if (!opened)
    {
       Con::errorf("Unable to open file '%s' for writing.", path);

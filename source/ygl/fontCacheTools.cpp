@@ -176,7 +176,7 @@ void GFont::exportStrip(GFont* font, const char* fileName, U32 padding, U32 kern
    }
 
    FileStream stream;
-   if (!ResourceManager || !ResourceManager->openFileForWrite(fileName, stream))
+   if (!ResourceManager::openForWrite(fileName, stream))
    {
       Con::errorf("GFont::exportStrip - failed to open '%s' for writing.", fileName);
       return;
@@ -373,7 +373,7 @@ ConsoleFunction(writeFontCache, void, 1, 1,
          continue;
       }
       FileStream stream;
-      if (ResourceManager->openFileForWrite(fonts.path(i), stream))
+      if (ResourceManager::openForWrite(fonts.path(i), stream))
       {
          Con::printf("      o Writing '%s' to disk...", fonts.path(i));
          if (!GFont::write(*font, stream) || !stream.close())
@@ -481,7 +481,7 @@ ConsoleFunction(duplicateCachedFont, void, 4, 4,
       return;
    }
    FileStream stream;
-   if (ResourceManager->openFileForWrite(newPath, stream))
+   if (ResourceManager::openForWrite(newPath, stream))
    {
       Con::printf("      o Writing duplicate font '%s' to disk...", newPath);
       if (!GFont::write(*font, stream) || !stream.close())

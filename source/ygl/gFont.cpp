@@ -87,7 +87,7 @@ GFont::~GFont()
    if (mDirty && path && ResourceManager)
    {
       FileStream stream;
-      if (ResourceManager->openFileForWrite(path, stream))
+      if (ResourceManager::openForWrite(path, stream))
       {
          if (!write(*this, stream))
             Con::errorf("GFont - could not write the font cache '%s'", path);

@@ -4,6 +4,7 @@
 #include "console/fileFunctions.h"
 #include "console/scriptLexer.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "ygl/gBitmap.h"
 
 #include <cstring>
@@ -16,7 +17,7 @@ namespace {
 S32 writeImage(const std::string& name, const GBitmap& bitmap, const char* what)
 {
    FileStream stream;
-   if (!Con::isScriptWritePath(name.c_str()) || !stream.open(name.c_str(), FileStream::Write))
+   if (!ResourceManager::openForWrite(name.c_str(), stream, FileStream::Write, true))
    {
       Con::printf("Error: unable to open file: %s for writing\n", name.c_str());
       return -1;

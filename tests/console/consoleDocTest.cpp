@@ -187,6 +187,12 @@ TEST_F(ConsoleDoc, FunctionDumpListsGlobalFunctions)
    EXPECT_TRUE(has("   virtual string stripTrailingSpaces( string ) {}"));
    EXPECT_TRUE(followedBy("   /*!  dumps all declared console classes to the console. */",
                           "   virtual void dumpConsoleClasses() {}"));
+   EXPECT_TRUE(followedBy("   /*! @name InputManagement", "   "));
+   EXPECT_TRUE(followedBy("   Functions that let you deal with input from scripts", "   @{ */"));
+   EXPECT_TRUE(followedBy("   /*! Deactivate input. (ie, ungrab the mouse so the user can do other things. */",
+                          "   virtual void deactivateDirectInput() {}"));
+   EXPECT_TRUE(followedBy("   /*! Activate input. (ie, grab the mouse again so the user can play our game. */",
+                          "   virtual void activateDirectInput() {}"));
    EXPECT_TRUE(has("   /*! @name ConsoleDoc"));
    EXPECT_TRUE(has("   Console self-documentation functions. These output psuedo C++ suitable for feeeding through "
                    "Doxygen or another auto documentation tool."));

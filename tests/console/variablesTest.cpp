@@ -340,33 +340,36 @@ TEST_F(Variables, ExportToFile)
    gEvalState.globalVars.add(name("$test::two"))->setIntValue(2);
    VariableDictionary& globals = gEvalState.globalVars;
 
-   writeFile("vars.cs", "// kept\r\n");
-   globals.exportVariables("$test::*", "vars.cs", true);
-   EXPECT_EQ(readFile("vars.cs"), "// kept\r\n$test::one = \"1\\t2\";\r\n$test::two = 2;\r\n");
-   globals.exportVariables("$test::t*", "vars.cs", false);
-   EXPECT_EQ(readFile("vars.cs"), "$test::two = 2;\r\n");
-   globals.exportVariables("$test::t*", "sub\\win.cs", false);
-   EXPECT_EQ(readFile("sub/win.cs"), "");   // no folder "sub": refused
-   ASSERT_TRUE(Host::makeDirectory("sub"));
+   ASSERT_TRUE(Host::makeDirectory("data"));
+   writeFile("data/vars.cs", "// kept\r\n");
+   globals.exportVariables("$test::*", "data/vars.cs", true);
+   EXPECT_EQ(readFile("data/vars.cs"), "// kept\r\n$test::one = \"1\\t2\";\r\n$test::two = 2;\r\n");
+   globals.exportVariables("$test::t*", "data/vars.cs", false);
+   EXPECT_EQ(readFile("data/vars.cs"), "$test::two = 2;\r\n");
+   // Missing folders are made, for appending too.
    globals.exportVariables("$test::t*", "sub\\win.cs", false);
    EXPECT_EQ(readFile("sub/win.cs"), "$test::two = 2;\r\n");
+   globals.exportVariables("$test::t*", "new/deeper/app.cs", true);
+   EXPECT_EQ(readFile("new/deeper/app.cs"), "$test::two = 2;\r\n");
 
    // No match: the file is neither created nor emptied.
    gPrinted.clear();
-   globals.exportVariables("$nothing*", "none.cs", false);
-   globals.exportVariables("$nothing*", "vars.cs", false);
-   EXPECT_EQ(Host::getEntryType("none.cs"), Host::EntryType::Missing);
-   EXPECT_EQ(readFile("vars.cs"), "$test::two = 2;\r\n");
+   globals.exportVariables("$nothing*", "data/none.cs", false);
+   globals.exportVariables("$nothing*", "data/vars.cs", false);
+   EXPECT_EQ(Host::getEntryType("data/none.cs"), Host::EntryType::Missing);
+   EXPECT_EQ(readFile("data/vars.cs"), "$test::two = 2;\r\n");
    EXPECT_TRUE(gPrinted.empty());
 
-   // Paths outside the game folder are refused with the open error.
-   for (const char* bad : {"../escape.cs", "/tmp/abs.cs", "c:x.cs", "~/home.cs", ""})
+   // Paths outside the game folder, and files outside any folder, are refused with
+   // the open error.
+   for (const char* bad : {"../escape.cs", "/tmp/abs.cs", "c:x.cs", "~/home.cs", "", "bare.cs", "data/"})
    {
       gPrinted.clear();
       globals.exportVariables("$test::*", bad, false);
       ASSERT_EQ(gPrinted.size(), 1u) << bad;
       EXPECT_EQ(gPrinted[0], std::string("Unable to open file '") + bad + " for writing.");
    }
+   EXPECT_EQ(Host::getEntryType("bare.cs"), Host::EntryType::Missing);
    EXPECT_EQ(Host::getEntryType((folder.path() + "/../escape.cs").c_str()), Host::EntryType::Missing);
    Platform::setCurrentDirectory(oldDirectory.c_str());
 }

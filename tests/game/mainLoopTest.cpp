@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,6 +149,27 @@ TEST_F(MainLoopFixture, FailedGameStartShutsDownWithoutRunningTheLoop)
    EXPECT_EQ(services.log, (CallLog{"simInit", "globalActionMap", "entryScript:1", "onExit", "simShutdown"}));
 }
 
+namespace {
+
+// Starts the engine without a display in gameDir, with the entry script when one is
+// named; the child's pid, or -1.
+pid_t startEngine(const char* binary, const char* gameDir, const char* entryScript)
+{
+   pid_t pid = fork();
+   if (pid == 0)
+   {
+      if (chdir(gameDir) != 0)
+         _exit(126);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      execl(binary, binary, entryScript, static_cast<char*>(nullptr));
+      _exit(127);
+   }
+   return pid;
+}
+
+}  // namespace
+
 // The engine started without a display runs its loop and ends cleanly on SIGTERM.
 TEST(EngineProcess, ExitsWithZeroOnSigterm)
 {
@@ -157,17 +180,8 @@ TEST(EngineProcess, ExitsWithZeroOnSigterm)
    ASSERT_NE(mkdtemp(gameDir), nullptr);
    const std::string entryScript = std::string(gameDir) + "/main.cs";
    std::ofstream(entryScript).close();
-   pid_t pid = fork();
+   pid_t pid = startEngine(binary, gameDir, nullptr);
    ASSERT_GE(pid, 0);
-   if (pid == 0)
-   {
-      if (chdir(gameDir) != 0)
-         _exit(126);
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      execl(binary, binary, static_cast<char*>(nullptr));
-      _exit(127);
-   }
 
    // Wait until the engine catches SIGTERM, so the signal asks it to quit instead of
    // killing it outright.
@@ -211,4 +225,76 @@ TEST(EngineProcess, ExitsWithZeroOnSigterm)
    rmdir(gameDir);
    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A script that never returns to the main loop: the first SIGINT or SIGTERM only posts
+// quit, the second ends the process with that signal after the exit hooks, so the
+// console log and a console logger keep every line written.
+TEST(EngineProcess, SecondQuitSignalEndsALoopingScript)
+{
+   const char* binary = std::getenv("ENGINE_BINARY");
+   ASSERT_NE(binary, nullptr);
+   auto readAll = [](const std::string& path) {
+      std::ifstream in(path, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   };
+   for (int sig : {SIGINT, SIGTERM})
+   {
+      char gameDir[] = "/tmp/engineLoop.XXXXXX";
+      ASSERT_NE(mkdtemp(gameDir), nullptr);
+      const std::string dir = gameDir;
+      std::ofstream(dir + "/main.cs") << "setLogMode(2);\n"
+                                         "new ConsoleLogger(logger, \"logs/run.txt\");\n"
+                                         "for (%i = 0; %i < 300; %i++)\n"
+                                         "   echo(\"line \" @ %i);\n"
+                                         "%f = new FileObject();\n"
+                                         "%f.openForWrite(\"data/ready.txt\");\n"
+                                         "%f.close();\n"
+                                         "for (;;) {}\n";
+      pid_t pid = startEngine(binary, gameDir, "main.cs");
+      ASSERT_GE(pid, 0);
+      auto waitEnd = [pid](int tries, int* status) {
+         for (int i = 0; i < tries; i++)
+         {
+            if (waitpid(pid, status, WNOHANG) == pid)
+               return true;
+            usleep(10000);
+         }
+         return false;
+      };
+      int status = 0;
+      bool ready = false;
+      for (int i = 0; i < 6000 && !ready; i++)
+      {
+         ready = access((dir + "/data/ready.txt").c_str(), F_OK) == 0;
+         if (!ready && waitEnd(1, &status))
+            FAIL() << "the engine ended before the loop; status " << status;
+      }
+      if (!ready)
+      {
+         kill(pid, SIGKILL);
+         waitpid(pid, &status, 0);
+         FAIL() << "the script never reached its loop";
+      }
+
+      ASSERT_EQ(kill(pid, sig), 0);
+      EXPECT_FALSE(waitEnd(30, &status)) << "the first signal ended the looping script";
+      ASSERT_EQ(kill(pid, sig), 0);
+      // Bounded, so a hung engine fails the test instead of stalling the run.
+      if (!waitEnd(1000, &status))
+      {
+         kill(pid, SIGKILL);
+         waitpid(pid, &status, 0);
+         FAIL() << "the second signal did not end the engine";
+      }
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+
+      std::string expected;
+      for (int i = 0; i < 300; i++)
+         expected += "line " + std::to_string(i) + "\r\n";
+      const std::string log = readAll(dir + "/console.log");
+      EXPECT_NE(log.find(expected), std::string::npos) << "console.log:\n" << log;
+      EXPECT_EQ(readAll(dir + "/logs/run.txt"), expected);
+      std::filesystem::remove_all(dir);
+   }
 }

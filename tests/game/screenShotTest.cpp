@@ -231,7 +231,7 @@ TEST_F(ScreenShotTest, RefusedPathsWriteNothing)
    fs::create_directories(dir / "inner");
    ASSERT_TRUE(Platform::setCurrentDirectory((dir / "inner").string().c_str()));
    const std::string absolute = (dir / "absolute.png").string();
-   for (const char* path : {"../escape.png", absolute.c_str(), "c:shot.png", "", "a/../../up.png", "missing/dir.png"})
+   for (const char* path : {"../escape.png", absolute.c_str(), "c:shot.png", "", "a/../../up.png", "inner/"})
    {
       gLines.clear();
       Con::executef(3, "screenShot", path, "PNG");
@@ -241,6 +241,10 @@ TEST_F(ScreenShotTest, RefusedPathsWriteNothing)
    EXPECT_FALSE(fs::exists(dir / "absolute.png"));
    EXPECT_FALSE(fs::exists(dir / "up.png"));
    EXPECT_TRUE(fs::is_empty(dir / "inner"));
+
+   // A folder that does not exist yet is made.
+   Con::executef(3, "screenShot", "missing/dir.png", "PNG");
+   EXPECT_TRUE(fs::is_regular_file(dir / "inner" / "missing" / "dir.png"));
 }
 
 }  // namespace

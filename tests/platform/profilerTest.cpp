@@ -372,10 +372,10 @@ TEST_F(ProfilerFileTest, FileNamesOutsideTheGameFolderAreRefused)
       EXPECT_NE(readFile(a.written).find("Profiler Data Dump:\n"), std::string::npos);
    }
 
-   // A folder that does not exist: nothing is written and the request is done.
-   EXPECT_TRUE(mProfiler.dumpToFile("missing/profile.txt"));
-   EXPECT_FALSE(fs::exists("missing"));
-   EXPECT_EQ(std::distance(fs::directory_iterator(mDir), fs::directory_iterator()), 3);
+   // A folder that does not exist yet is made, as for every file the engine writes.
+   EXPECT_TRUE(mProfiler.dumpToFile("missing/deeper/profile.txt"));
+   EXPECT_NE(readFile("missing/deeper/profile.txt").find("Profiler Data Dump:\n"), std::string::npos);
+   EXPECT_EQ(std::distance(fs::directory_iterator(mDir), fs::directory_iterator()), 4);
 }
 
 TEST(ProfilerGlobalTest, MacrosRegisterOnFirstUseAndNest)

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -529,6 +530,42 @@ TEST_F(InputManagerTest, ActivationFollowsPreferencesAndWindowMode)
    Con::executef(1, "echoInputState");
    EXPECT_TRUE(sawLine("DirectInput is not enabled."));
    EXPECT_STREQ("", Con::executef(2, "getJoystickAxes", "0"));
+}
+
+// The script switches: each acts only from the other state, so a repeated call prints
+// and acquires nothing more.
+TEST_F(InputManagerTest, ScriptFunctionsSwitchDirectInput)
+{
+   backend.devices = {keyboard(), mouse()};
+   Input::init();
+
+   gLines.clear();
+   Con::executef(1, "activateDirectInput");
+   EXPECT_TRUE(Input::isActive());
+   EXPECT_TRUE(backend.devices[0].acquired);
+   Con::executef(1, "activateDirectInput");
+   EXPECT_EQ(std::count(gLines.begin(), gLines.end(), "Activating DirectInput..."), 1);
+
+   gLines.clear();
+   Con::executef(1, "deactivateDirectInput");
+   EXPECT_FALSE(Input::isActive());
+   EXPECT_FALSE(backend.devices[0].acquired);
+   EXPECT_TRUE(sawLine("DirectInput deactivated."));
+   gLines.clear();
+   Con::executef(1, "deactivateDirectInput");
+   EXPECT_TRUE(gLines.empty());
+
+   // Both keep the argument count of their table: none.
+   gLines.clear();
+   Con::executef(2, "activateDirectInput", "1");
+   EXPECT_FALSE(Input::isActive());
+   ASSERT_FALSE(gLines.empty());
+   EXPECT_NE(gLines[0].find("wrong number of arguments"), std::string::npos) << gLines[0];
+
+   // Without a manager both do nothing.
+   Input::destroy();
+   Con::executef(1, "activateDirectInput");
+   EXPECT_FALSE(Input::isActive());
 }
 
 // The SDL backend with a virtual game pad: the polled state is laid out as the device
