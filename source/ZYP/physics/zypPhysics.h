@@ -51,6 +51,8 @@ S32 zypCollisionResponseFromName(const char* name);
 
 /// The 2D scene's epsilon: magnitudes (or squared lengths) below it count as zero.
 static const F32 zypEpsilon = 0.0001f;
+/// Pi in F32, for the degree conversions of the scene.
+static const F32 zypPi = 3.14159265358979f;
 /// Most points a collision polygon may have.
 static const U32 zypMaxPolyPoints = 64;
 
