@@ -79,6 +79,9 @@ struct zypRotationTarget
 
 class zypPhysics
 {
+   // The scene object registers its persistent fields over the record's members.
+   friend class zypSceneObject;
+
 public:
    zypPhysics();
    virtual ~zypPhysics();
