@@ -106,6 +106,22 @@ void findMinimumTranslation(Axis* axes, U32 count, Point2F& normal, F32& time)
    }
 }
 
+/// Orders a segment's two ends by their coordinate along tangent.
+void orderAlong(Point2F ends[2], const Point2F& tangent, F32& low, F32& high)
+{
+   low = dot(ends[0], tangent);
+   high = dot(ends[1], tangent);
+   if (high < low)
+   {
+      const F32 value = low;
+      low = high;
+      high = value;
+      const Point2F point = ends[0];
+      ends[0] = ends[1];
+      ends[1] = point;
+   }
+}
+
 }  // namespace
 
 bool checkPolyPoly(zypCollisionStatus& status, F32 elapsed)
@@ -247,26 +263,9 @@ bool findContactPoints(zypCollisionStatus& status)
    if (count1 == 1)
       s1[1] = s1[0];
    const Point2F tangent(-n.y, n.x);
-   F32 min0 = dot(s0[0], tangent), max0 = dot(s0[1], tangent);
-   if (max0 < min0)
-   {
-      const F32 value = min0;
-      min0 = max0;
-      max0 = value;
-      const Point2F point = s0[0];
-      s0[0] = s0[1];
-      s0[1] = point;
-   }
-   F32 min1 = dot(s1[0], tangent), max1 = dot(s1[1], tangent);
-   if (max1 < min1)
-   {
-      const F32 value = min1;
-      min1 = max1;
-      max1 = value;
-      const Point2F point = s1[0];
-      s1[0] = s1[1];
-      s1[1] = point;
-   }
+   F32 min0, max0, min1, max1;
+   orderAlong(s0, tangent, min0, max0);
+   orderAlong(s1, tangent, min1, max1);
    if (min0 > max1 || min1 > max0)
       return false;
 

@@ -1,6 +1,7 @@
 // Collision response: separation, advance to contact, the modes, contact history.
 #include "ZYP/collision/zypCollisionLocal.h"
 #include "console/simTestSupport.h"
+#include "ZYP/physics/zypPhysicsTestSupport.h"
 
 namespace {
 
@@ -9,10 +10,7 @@ class ResponseTest : public SimTest
 protected:
    static void place(zypPhysics& record, F32 x, F32 y, F32 size, F32 vx = 0.0f, F32 vy = 0.0f)
    {
-      record.initialise(nullptr, "");
-      record.setSize(Point2F(size, size));
-      record.setPosition(Point2F(x, y));
-      record.setLinearVelocity(Point2F(vx, vy));
+      placeRecord(record, x, y, size, vx, vy);
    }
 
    static void fixedMass(zypPhysics& record, F32 mass)

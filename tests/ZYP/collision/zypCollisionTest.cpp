@@ -1,6 +1,7 @@
 // Collision detection: swept polygons, circles, circle against polygon, line casts.
 #include "ZYP/collision/zypCollisionLocal.h"
 #include "console/simTestSupport.h"
+#include "ZYP/physics/zypPhysicsTestSupport.h"
 #include <cmath>
 
 using namespace zypCollision;
@@ -10,15 +11,10 @@ namespace {
 class CollisionTest : public SimTest
 {
 protected:
-   /// An initialised record of the given size at position with velocity.
    static void place(zypPhysics& record, F32 x, F32 y, F32 size, F32 vx = 0.0f, F32 vy = 0.0f,
                      zypCollisionDetectionMode mode = COLLISION_DETECTION_POLYGON)
    {
-      record.initialise(nullptr, "");
-      record.setSize(Point2F(size, size));
-      record.setPosition(Point2F(x, y));
-      record.setLinearVelocity(Point2F(vx, vy));
-      record.setCollisionDetection(mode);
+      placeRecord(record, x, y, size, vx, vy, mode);
    }
 
    bool collide(F32 elapsed)
@@ -32,21 +28,6 @@ protected:
    zypPhysics a, b;
    zypCollisionStatus status;
 };
-
-/// Zero components compare after adding 0, so -0 and 0 read alike.
-void expectPoint(const Point2F& p, F32 x, F32 y, F32 tolerance = 0.0f)
-{
-   if (tolerance == 0.0f)
-   {
-      EXPECT_FLOAT_EQ(p.x + 0.0f, x);
-      EXPECT_FLOAT_EQ(p.y + 0.0f, y);
-   }
-   else
-   {
-      EXPECT_NEAR(p.x, x, tolerance);
-      EXPECT_NEAR(p.y, y, tolerance);
-   }
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The physics record: defaults, clamping setters, shape, mass, integration, targets.
 #include "ZYP/physics/zypPhysics.h"
 #include "console/simTestSupport.h"
+#include "ZYP/physics/zypPhysicsTestSupport.h"
 #include <cmath>
 
 namespace {
@@ -15,20 +16,6 @@ protected:
    }
    zypPhysics body;
 };
-
-void expectPoint(const Point2F& p, F32 x, F32 y, F32 tolerance = 0.0f)
-{
-   if (tolerance == 0.0f)
-   {
-      EXPECT_FLOAT_EQ(p.x + 0.0f, x);
-      EXPECT_FLOAT_EQ(p.y + 0.0f, y);
-   }
-   else
-   {
-      EXPECT_NEAR(p.x, x, tolerance);
-      EXPECT_NEAR(p.y, y, tolerance);
-   }
-}
 
 }  // namespace
 
