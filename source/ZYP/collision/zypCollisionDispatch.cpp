@@ -9,7 +9,7 @@ bool zypPhysics::calculateCollision(zypCollisionStatus& status, F32 elapsed)
 {
    status.handled = false;
    status.collided = false;
-   if (elapsed < 0.0f)
+   if (!(elapsed >= 0.0f))   // NaN too
    {
       Con::warnf("zypPhysics::calculateCollision() - Cannot process negative elapsed time! (%f)", double(elapsed));
       return false;

@@ -5,6 +5,8 @@ namespace zypCollision {
 
 bool castLine(const Point2F& start, const Point2F& end, const zypPhysics& record, F32& time, Point2F& normal)
 {
+   if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y))
+      return false;
    switch (record.getCollisionDetection())
    {
    case COLLISION_DETECTION_CIRCLE:

@@ -223,6 +223,7 @@ TEST_F(CollisionTest, ModeDispatchAndRefusals)
 
    EXPECT_FALSE(collide(-1.0f));
    EXPECT_TRUE(printed("zypPhysics::calculateCollision() - Cannot process negative elapsed time! (-1.000000)"));
+   EXPECT_FALSE(collide(NAN));
    zypPhysics bare;
    status = zypCollisionStatus();
    status.srcPhysics = &a;
@@ -297,6 +298,7 @@ TEST_F(CollisionTest, LineCasts)
    EXPECT_EQ(time, 0.0f);
    expectPoint(normal, 0.0f, 0.0f);
    EXPECT_FALSE(castLine(Point2F(3.0f, 0.5f), Point2F(3.0f, 0.5f), box, time, normal));
+   EXPECT_FALSE(castLine(Point2F(NAN, 0.0f), Point2F(5.0f, 0.0f), box, time, normal));
 
    // Rotated by 45 degrees the box reaches sqrt 2 along x.
    box.setRotation(45.0f);
