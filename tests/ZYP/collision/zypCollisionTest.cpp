@@ -324,3 +324,48 @@ TEST_F(CollisionTest, LineCasts)
    full.setCollisionDetection(COLLISION_DETECTION_CUSTOM);
    EXPECT_FALSE(castLine(Point2F(0.0f, 100.0f), Point2F(100.0f, 100.0f), full, time, normal));
 }
+
+TEST_F(CollisionTest, RandomPairsGiveSaneResults)
+{
+   // Every pairing with every polygon size: results stay finite and within the step,
+   // and the response leaves finite positions.
+   U32 seed = 12345;
+   auto next = [&seed](F32 low, F32 high) {
+      seed = seed * 1664525u + 1013904223u;
+      return low + (high - low) * F32(seed >> 8) / F32(1u << 24);
+   };
+   const zypCollisionDetectionMode modes[3] = {COLLISION_DETECTION_FULL, COLLISION_DETECTION_CIRCLE,
+                                               COLLISION_DETECTION_POLYGON};
+   U32 hits = 0;
+   for (U32 round = 0; round < 3000; round++)
+   {
+      place(a, next(-5.0f, 5.0f), next(-5.0f, 5.0f), next(0.5f, 4.0f), next(-20.0f, 20.0f), next(-20.0f, 20.0f),
+            modes[round % 3]);
+      place(b, next(-5.0f, 5.0f), next(-5.0f, 5.0f), next(0.5f, 4.0f), next(-5.0f, 5.0f), next(-5.0f, 5.0f),
+            modes[(round / 3) % 3]);
+      a.setRotation(next(0.0f, 360.0f));
+      b.setRotation(next(0.0f, 360.0f));
+      a.setCollisionPolyPrimitive(1 + round % 64);
+      b.setCollisionPolyPrimitive(1 + (round * 7) % 64);
+      a.setCollisionResponse(1 + S32(round % 6));
+      b.setCollisionResponse(1 + S32((round / 6) % 6));
+      const F32 elapsed = next(0.0f, 0.5f);
+      if (!collide(elapsed))
+         continue;
+      hits++;
+      ASSERT_TRUE(status.collided);
+      ASSERT_LE(status.collisionTime, elapsed);
+      ASSERT_TRUE(status.contactCount == 1 || status.contactCount == 2);
+      const F32 length = status.collisionNormal.len();
+      ASSERT_TRUE(length == 0.0f || std::fabs(length - 1.0f) < 0.001f) << round;
+      for (U32 i = 0; i < status.contactCount; i++)
+         ASSERT_TRUE(std::isfinite(status.srcContacts[i].x + status.srcContacts[i].y + status.dstContacts[i].x +
+                                   status.dstContacts[i].y));
+      status.srcSolve = true;
+      status.dstSolve = (round & 1) != 0;
+      zypPhysics::resolveCollision(nullptr, status);
+      ASSERT_TRUE(std::isfinite(a.getPosition().x + a.getPosition().y + b.getPosition().x + b.getPosition().y));
+      ASSERT_TRUE(std::isfinite(a.getLinearVelocity().x + a.getAngularVelocity()));
+   }
+   EXPECT_GT(hits, 300u);
+}
