@@ -25,7 +25,7 @@ class zypSceneContainer;
 class zypSceneObjectDatablock;
 class zypSceneObjectGroup;
 class zypSceneWindow;
-struct zypBinReference;
+struct zypSceneBinReference;
 
 /// One mount node of an object: an id, how many mounts use it, its offset in the
 /// object's local space and its place in the world.
@@ -59,17 +59,18 @@ enum zypWorldLimitMode : U32
 
 /// The operations of the scene graph, its spatial container, the mount code and the
 /// attached GUI control that the object base calls. Each is installed by the code
-/// that owns it; an operation not installed does nothing.
+/// that owns it; an operation not installed does nothing. Graphs are passed as the
+/// SimObject they are (the graph code casts them).
 struct zypSceneObjectServices
 {
    /// True when the object is a zypSceneGraph.
    bool (*isSceneGraph)(SimObject* object) = nullptr;
    /// zypSceneGraph::addToScene / removeFromScene / addDeleteRequest.
-   void (*addToScene)(zypSceneGraph* graph, zypSceneObject* object) = nullptr;
-   void (*removeFromScene)(zypSceneGraph* graph, zypSceneObject* object) = nullptr;
-   void (*addDeleteRequest)(zypSceneGraph* graph, zypSceneObject* object) = nullptr;
+   void (*addToScene)(SimObject* graph, zypSceneObject* object) = nullptr;
+   void (*removeFromScene)(SimObject* graph, zypSceneObject* object) = nullptr;
+   void (*addDeleteRequest)(SimObject* graph, zypSceneObject* object) = nullptr;
    /// The graph's container re-bins the object by its bin box.
-   void (*binRelocation)(zypSceneGraph* graph, zypSceneObject* object) = nullptr;
+   void (*binRelocation)(SimObject* graph, zypSceneObject* object) = nullptr;
    /// Mount code: world places of the link points, removal and addition of link
    /// points, moving the parent's node of a mounted object, and dismounting.
    void (*calculateMountNodes)(zypSceneObject* object) = nullptr;
@@ -79,8 +80,19 @@ struct zypSceneObjectServices
    void (*dismount)(zypSceneObject* object) = nullptr;
    /// Detaches the attached GUI control.
    void (*detachGui)(zypSceneObject* object) = nullptr;
+   /// Configuration datablocks: applies the named one (the "config" field), and
+   /// the value the object's configuration (or the default object datablock)
+   /// holds for a field, null when there is none to compare with.
+   void (*setConfigDatablock)(zypSceneObject* object, const char* name) = nullptr;
+   const char* (*configFieldValue)(zypSceneObject* object, StringTableEntry fieldName) = nullptr;
 };
 extern zypSceneObjectServices gZYPSceneObjectServices;
+
+/// The source and destination blend factor names with their GL values.
+extern const EnumTable zypSrcBlendFactorTable;
+extern const EnumTable zypDstBlendFactorTable;
+/// The value of a table's label (any case), or fallback.
+S32 zypEnumValue(const EnumTable& table, const char* label, S32 fallback);
 
 class zypSceneObject : public SimObject
 {
@@ -89,6 +101,7 @@ class zypSceneObject : public SimObject
    friend class zypSceneContainer;
    friend class zypSceneObjectGroup;
    friend class zypSceneObjectFields;
+   friend struct zypSceneObjectMount;
 
 public:
    zypSceneObject();
@@ -126,8 +139,10 @@ public:
    virtual void updateSpatialConfig(bool updateMountNodes);
    /// Nothing in the base; called after every collision step.
    virtual void postIntegrate(F32 sceneTime, F32 elapsed) {}
-   /// False in the base.
-   virtual bool customCollisionDetection(zypCollisionStatus& status) { return false; }
+   /// Detection for the CUSTOM mode; false in the base.
+   virtual bool customCollisionDetection(F32 elapsed, zypCollisionStatus& status) { return false; }
+   /// Response for the CUSTOM mode; the base only marks the status handled.
+   virtual void customCollisionResponse(zypCollisionStatus& status) { status.handled = true; }
 
    // ---- spatial state ----
    zypPhysics& getPhysics() { return mPhysics; }
@@ -221,6 +236,9 @@ public:
    void setCollisionCallback(bool on) { mCollisionCallback = on; }
    bool getCollisionSuppress() const { return mCollisionSuppress; }
    void setCollisionSuppress(bool on) { mCollisionSuppress = on; }
+   /// Stores the automatic mass flag; nothing is recomputed until the next density
+   /// or shape change.
+   void setAutoMassInertia(bool on) { mPhysics.mAutoMassInertia = on; }
    /// "Immovable" set or a mass below the epsilon.
    bool isImmovable() const { return mPhysics.getImmovable(); }
    /// Either component at most 0 or above 1: warning and no change.
@@ -237,6 +255,14 @@ public:
    zypPhysics* getWorldLimitEdges() { return mWorldLimitEdges; }
    zypCollisionStatus* getWorldLimitEdgeStatus() { return mWorldLimitEdgeStatus; }
    StringTableEntry getWorldLimitEdgeName(U32 edge) const { return edge < 4 ? mWorldLimitEdgeName[edge] : nullptr; }
+   /// Stores mode, corners and callback and places the edges; an unknown mode (7) or,
+   /// for a mode other than OFF, an area wider or taller than 10000 is refused.
+   bool setWorldLimit(U32 mode, const Point2F& min, const Point2F& max, bool callback);
+   /// Store one corner and place the edges, without the checks.
+   void setWorldLimitMin(const Point2F& min);
+   void setWorldLimitMax(const Point2F& max);
+   /// Active when above 0; stores max(lifetime, 0).
+   void setLifetime(F32 lifetime);
    F32 getLifetime() const { return mLifetime; }
    bool getLifetimeActive() const { return mLifetimeActive; }
 
@@ -389,7 +415,7 @@ protected:
    // ---- scene and container bookkeeping ----
    SimObject* mpSceneGraph = nullptr;
    zypSceneObjectGroup* mpSceneObjectGroup = nullptr;
-   zypBinReference* mpBinReference = nullptr;
+   zypSceneBinReference* mpBinReference = nullptr;
    U32 mContainerQueryKey = 0;
    U32 mBinRange[4] = {0, 0, 0, 0};
    bool mTickedOnce = false;
@@ -400,6 +426,8 @@ protected:
    zypPhysics mWorldLimitEdges[4];
    zypCollisionStatus mWorldLimitEdgeStatus[4];
    StringTableEntry mWorldLimitEdgeName[4];
+   /// Places the four edge bodies around the world-limit area.
+   void placeWorldLimitEdges();
    Vector<zypPhysics*> mCollisionAreaList;
    Vector<zypMountedChild> mMountedChildren;
    U32 mLastSaveKey = 1;

@@ -1,30 +1,38 @@
 // The physics record's calls into its owning scene object.
 #include "ZYP/physics/zypPhysicsOwner.h"
 
-bool zypOwnerFlipX(const zypSceneObject*)
+#include "console/consoleExecute.h"
+#include "ZYP/core/zypSceneObject.h"
+
+bool zypOwnerFlipX(const zypSceneObject* owner)
 {
-   return false;
+   return owner && owner->getFlipX();
 }
 
-bool zypOwnerFlipY(const zypSceneObject*)
+bool zypOwnerFlipY(const zypSceneObject* owner)
 {
-   return false;
+   return owner && owner->getFlipY();
 }
 
-void zypOwnerCallback(zypSceneObject*, const char*)
+void zypOwnerCallback(zypSceneObject* owner, const char* method)
 {
+   if (owner)
+      Con::executef(owner, 1, method);
 }
 
-void zypOwnerSafeDelete(zypSceneObject*)
+void zypOwnerSafeDelete(zypSceneObject* owner)
 {
+   if (owner)
+      owner->safeDelete();
 }
 
-void zypOwnerCustomCollisionResponse(zypSceneObject*, zypCollisionStatus& status)
+void zypOwnerCustomCollisionResponse(zypSceneObject* owner, zypCollisionStatus& status)
 {
-   (void)status;
+   if (owner)
+      owner->customCollisionResponse(status);
 }
 
-bool zypOwnerCustomCollisionDetection(zypSceneObject*, F32, zypCollisionStatus&)
+bool zypOwnerCustomCollisionDetection(zypSceneObject* owner, F32 elapsed, zypCollisionStatus& status)
 {
-   return false;
+   return owner && owner->customCollisionDetection(elapsed, status);
 }
