@@ -1,8 +1,7 @@
 // The physics record's calls into its owning scene object.
 #include "ZYP/physics/zypPhysicsOwner.h"
-
-#include "console/consoleExecute.h"
 #include "ZYP/core/zypSceneObject.h"
+#include "console/consoleExecute.h"
 
 bool zypOwnerFlipX(const zypSceneObject* owner)
 {
