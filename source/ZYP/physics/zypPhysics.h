@@ -258,6 +258,16 @@ public:
    void setRecordContactHistory(bool on) { mRecordContactHistory = on; }
    bool getRecordContactHistory() const { return mRecordContactHistory; }
 
+   // ---- debug drawing (zypCollisionRender.cpp); the caller sets colour and GL state ----
+   /// The shapes the detection mode tests: FULL both, CIRCLE, POLYGON, CUSTOM none.
+   void renderCollisionBounds() const;
+   /// The circle as line segments one degree apart.
+   void renderCollisionCircle() const;
+   /// The polygon's edges, then a yellow square outlined in green at each point.
+   void renderCollisionPoly() const;
+   /// A line strip through the history's source contacts: red where they overlapped.
+   void renderContactHistory() const;
+
    // ---- stream bookkeeping ----
    U32 getLastSaveKey() const { return mLastSaveKey; }
    void setLastSaveKey(U32 key) { mLastSaveKey = key; }
