@@ -3,11 +3,7 @@
 #include "ZYP/physics/zypPhysics.h"
 #include "ZYP/physics/zypPhysicsTestSupport.h"
 #include "console/simTestSupport.h"
-#include "host/hostGL.h"
-#include "host/hostWindow.h"
-#include "platform/glEntryPoints.h"
-
-#include <cstdlib>
+#include "platform/glTestWindow.h"
 
 namespace {
 
@@ -22,26 +18,14 @@ class CollisionRender : public SimTest
 protected:
    static constexpr S32 Width = 64;
    static constexpr S32 Height = 48;
-   void* context = nullptr;
+   static GLTestWindow window;
 
    void SetUp() override
    {
       SimTest::SetUp();
-      const char* display = std::getenv("DISPLAY");
-      if (!display || !*display)
-         GTEST_SKIP() << "no display";
-      if (!Host::initVideo())
-         GTEST_SKIP() << "no video";
-      GLLoader::unload();
-      GLLoader::setResolver(nullptr);
-      Host::GLPixelAttributes attributes = {32, 8, 24, 8, true};
-      ASSERT_TRUE(Host::setGLPixelAttributes(attributes));
-      std::string error;
-      ASSERT_TRUE(Host::createWindow("zyp", Width, Height, false, &error)) << error;
-      ASSERT_TRUE(GLLoader::load("opengl32", "glu32"));
-      context = wglCreateContext(Host::nativeWindow());
-      ASSERT_NE(context, nullptr);
-      ASSERT_TRUE(wglMakeCurrent(Host::nativeWindow(), context));
+      const std::string skip = window.open("zyp", Width, Height);
+      if (!skip.empty())
+         GTEST_SKIP() << skip;
       glViewport(0, 0, Width, Height);
       glMatrixMode(GL_PROJECTION);
       glLoadIdentity();
@@ -55,25 +39,14 @@ protected:
 
    void TearDown() override
    {
-      if (context)
-      {
-         wglMakeCurrent(Host::nativeWindow(), nullptr);
-         wglDeleteContext(context);
-      }
-      if (Host::windowExists())
-         Host::destroyWindow();
-      GLLoader::unload();
+      window.close();
       SimTest::TearDown();
    }
 
-   /// The pixel at window (x, y), y down.
    static Rgb pixel(S32 x, S32 y)
    {
-      glFinish();
-      GLubyte p[4] = {};
-      glReadBuffer(GL_BACK);
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(x, Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+      U8 p[4] = {};
+      window.pixel(x, y, p);
       return Rgb{p[0], p[1], p[2]};
    }
 
@@ -87,6 +60,8 @@ protected:
       return false;
    }
 };
+
+GLTestWindow CollisionRender::window;
 
 const Rgb Black{0, 0, 0};
 const Rgb Blue{0, 0, 255};
