@@ -2,6 +2,21 @@
 #include "ZYP/collision/zypCollisionLocal.h"
 #include "platform/glEntryPoints.h"
 
+namespace {
+
+/// The square of half side h round p, filled or outlined by mode.
+void drawSquare(GLenum mode, const Point2F& p, F32 h)
+{
+   glBegin(mode);
+   glVertex2f(p.x - h, p.y - h);
+   glVertex2f(p.x + h, p.y - h);
+   glVertex2f(p.x + h, p.y + h);
+   glVertex2f(p.x - h, p.y + h);
+   glEnd();
+}
+
+}  // namespace
+
 void zypPhysics::renderCollisionBounds() const
 {
    switch (mDetectionMode)
@@ -54,19 +69,9 @@ void zypPhysics::renderCollisionPoly() const
    {
       const Point2F p = rotateToWorld(mScaledPoly[i]) + mPosition;
       glColor3f(1.0f, 1.0f, 0.0f);
-      glBegin(GL_QUADS);
-      glVertex2f(p.x - h, p.y - h);
-      glVertex2f(p.x + h, p.y - h);
-      glVertex2f(p.x + h, p.y + h);
-      glVertex2f(p.x - h, p.y + h);
-      glEnd();
+      drawSquare(GL_QUADS, p, h);
       glColor3f(0.0f, 1.0f, 0.0f);
-      glBegin(GL_LINE_LOOP);
-      glVertex2f(p.x - h, p.y - h);
-      glVertex2f(p.x + h, p.y - h);
-      glVertex2f(p.x + h, p.y + h);
-      glVertex2f(p.x - h, p.y + h);
-      glEnd();
+      drawSquare(GL_LINE_LOOP, p, h);
    }
 }
 
