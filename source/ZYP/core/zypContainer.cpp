@@ -469,7 +469,10 @@ template <class F> void zypSceneContainer::walkLineBins(const Point2F& start, co
       zypBinRange rows;
       if (!calculateBinRange(F32(std::min(ya, yb)), F32(std::max(ya, yb)), rows))
          continue;
-      const U32 gridColumn = U32(column - std::floor(column / binCount) * binCount);
+      F64 wrapped = std::fmod(column, binCount);
+      if (wrapped < 0.0)
+         wrapped += binCount;
+      const U32 gridColumn = std::min(U32(wrapped), mBinCount - 1);
       for (U32 j = rows.first; j <= rows.last; j++)
          visitBin(*binHead(gridColumn, j));
    }

@@ -251,6 +251,12 @@ TEST_F(Container, NonFiniteAndHugeInputEndAtOnce)
    found.clear();
    container().findObjectsLine(Point2F(-5.0e8f, -3.0e8f), Point2F(5.0e8f, 7.0e8f), ~0u, ~0u, true, found, nullptr);
 
+   // Ends at the far edges of F32 still walk a bounded number of bins.
+   found.clear();
+   container().findObjectsLine(Point2F(-3.0e38f, 0.5f), Point2F(3.0e38f, 0.6f), ~0u, ~0u, true, found, nullptr);
+   container().findObjectsLine(Point2F(-3.0e38f, -3.0e38f), Point2F(3.0e38f, 3.0e38f), ~0u, ~0u, true, found,
+                               nullptr);
+
    lines().clear();
    EXPECT_FALSE(container().findObjectsLine(Point2F(std::nanf(""), 0.0f), Point2F(1.0f, 1.0f), ~0u, ~0u, true,
                                             found, nullptr));
