@@ -15,45 +15,40 @@ inline bool isSeparator(char c)
 
 }  // namespace
 
+namespace {
+
+/// Finds the next element at or after p; false at the end of the text. p moves
+/// past the element.
+bool nextElement(const char*& p, zypStringElementSpan& element)
+{
+   while (isSeparator(*p))
+      ++p;
+   if (!*p)
+      return false;
+   element.start = p;
+   while (*p && !isSeparator(*p))
+      ++p;
+   element.length = U32(p - element.start);
+   return true;
+}
+
+}  // namespace
+
 U32 countWords(const char* text)
 {
-   if (!text)
-      return 0;
    U32 count = 0;
-   for (const char* p = text; *p;)
-   {
-      while (isSeparator(*p))
-         ++p;
-      if (!*p)
-         break;
+   zypStringElementSpan element;
+   for (const char* p = text ? text : ""; nextElement(p, element);)
       ++count;
-      while (*p && !isSeparator(*p))
-         ++p;
-   }
    return count;
 }
 
 bool findStringElement(const char* text, U32 index, zypStringElementSpan& element)
 {
-   if (!text)
-      return false;
    U32 count = 0;
-   for (const char* p = text; *p;)
-   {
-      while (isSeparator(*p))
-         ++p;
-      if (!*p)
-         break;
-      const char* start = p;
-      while (*p && !isSeparator(*p))
-         ++p;
+   for (const char* p = text ? text : ""; nextElement(p, element);)
       if (count++ == index)
-      {
-         element.start = start;
-         element.length = U32(p - start);
          return true;
-      }
-   }
    return false;
 }
 

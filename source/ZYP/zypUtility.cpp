@@ -18,24 +18,23 @@
 
 namespace {
 
-SimObject* gDefaultSceneGraph = nullptr;
+SimObjectPtr<SimObject>& defaultSceneGraph()
+{
+   // Never destroyed: nothing may touch the simulation after it has shut down.
+   static SimObjectPtr<SimObject>* graph = new SimObjectPtr<SimObject>;
+   return *graph;
+}
 
 }  // namespace
 
 SimObject* zypGetDefaultSceneGraph()
 {
-   return gDefaultSceneGraph;
+   return defaultSceneGraph();
 }
 
 void zypSetDefaultSceneGraph(SimObject* graph)
 {
-   if (gDefaultSceneGraph == graph)
-      return;
-   if (gDefaultSceneGraph)
-      gDefaultSceneGraph->unregisterReference(&gDefaultSceneGraph);
-   gDefaultSceneGraph = graph;
-   if (graph)
-      graph->registerReference(&gDefaultSceneGraph);
+   defaultSceneGraph() = graph;
 }
 
 // ---- Point lists ----

@@ -303,4 +303,59 @@ TEST_F(SceneObjects, RotateToTurnsUntilTheTarget)
    EXPECT_EQ(physics.getAngularVelocity(), 0.0f);
 }
 
+TEST_F(SceneObjects, SpatialUpdateRunsOnlyInASceneAndRebinsByTheBinBox)
+{
+   zypSceneObject* object = make<zypSceneObject>();
+   SimObject* scene = make<SimObject>();
+   static U32 relocations;
+   relocations = 0;
+   const zypSceneObjectServices saved = gZYPSceneObjectServices;
+   gZYPSceneObjectServices.binRelocation = [](SimObject*, zypSceneObject*) { relocations++; };
+
+   object->setSize(Point2F(4.0f, 2.0f));
+   object->setPosition(Point2F(10.0f, 0.0f));
+   object->setRotation(90.0f);
+   object->setFlipX(true);
+   object->updateSpatialConfig(false);
+   EXPECT_EQ(relocations, 0u);
+   EXPECT_EQ(object->getWorldBox(), RectF(0.0f, 0.0f, 0.0f, 0.0f));
+
+   object->setSceneGraph(scene);
+   object->setEnabled(false);
+   object->updateSpatialConfig(false);
+   EXPECT_EQ(relocations, 0u);
+   object->setEnabled(true);
+   object->updateSpatialConfig(false);
+   EXPECT_EQ(relocations, 1u);
+   EXPECT_FALSE(object->getPhysics().getSpatialDirty());
+   // Flipped in x, the first local corner is the right-hand top one.
+   EXPECT_EQ(object->getLocalCorners()[0], Point2F(2.0f, -1.0f));
+   EXPECT_EQ(object->getLocalBox(), RectF(2.0f, -1.0f, -4.0f, 2.0f));
+   EXPECT_NEAR(object->getWorldCorners()[0].x, 11.0f, 0.0001f);
+   EXPECT_NEAR(object->getWorldCorners()[0].y, 2.0f, 0.0001f);
+   const RectF& box = object->getWorldBox();
+   EXPECT_NEAR(box.point.x, 9.0f, 0.0001f);
+   EXPECT_NEAR(box.point.y, -2.0f, 0.0001f);
+   EXPECT_NEAR(box.extent.x, 2.0f, 0.0001f);
+   EXPECT_NEAR(box.extent.y, 4.0f, 0.0001f);
+   EXPECT_EQ(object->getBinBox(), box);
+
+   // Unchanged state is not re-binned; circle detection widens the bin box.
+   object->updateSpatialConfig(false);
+   EXPECT_EQ(relocations, 1u);
+   set(object, "CollisionDetectionMode", "CIRCLE");
+   object->updateSpatialConfig(false);
+   EXPECT_EQ(relocations, 2u);
+   const F32 diameter = 2.0f * object->getPhysics().getCollisionCircleRadius();
+   EXPECT_NEAR(diameter, 4.4721f, 0.001f);
+   EXPECT_NEAR(object->getBinBox().extent.x, diameter, 0.0001f);
+   EXPECT_NEAR(object->getBinBox().extent.y, diameter, 0.0001f);
+   EXPECT_NEAR(object->getBinBox().point.x + diameter / 2.0f, 10.0f, 0.0001f);
+
+   // The scene reference clears itself when the scene goes.
+   scene->deleteObject();
+   EXPECT_EQ(object->getSceneGraph<SimObject>(), nullptr);
+   gZYPSceneObjectServices = saved;
+}
+
 }  // namespace
