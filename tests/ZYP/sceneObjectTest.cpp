@@ -1,5 +1,6 @@
 // The scene object base: construction, points, flips, masks, the field filter and
 // the object's own physics-backed fields.
+#include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/zypUtility.h"
 #include "console/consoleNamespace.h"
@@ -356,6 +357,20 @@ TEST_F(SceneObjects, SpatialUpdateRunsOnlyInASceneAndRebinsByTheBinBox)
    scene->deleteObject();
    EXPECT_EQ(object->getSceneGraph<SimObject>(), nullptr);
    gZYPSceneObjectServices = saved;
+}
+
+TEST_F(SceneObjects, ChildObjectsStayOutOfTheDefaultScene)
+{
+   zypSceneGraph* graph = make<zypSceneGraph>();
+   zypSetDefaultSceneGraph(graph);
+   zypSceneObject* child = new zypSceneObject;
+   child->setIsChild(true);
+   ASSERT_TRUE(child->registerObject());
+   Sim::getRootGroup()->addObject(child);
+   zypSceneObject* plain = make<zypSceneObject>();
+   zypSetDefaultSceneGraph(nullptr);
+   EXPECT_EQ(child->getSceneGraph(), nullptr);
+   EXPECT_EQ(plain->getSceneGraph(), graph);
 }
 
 }  // namespace
