@@ -373,4 +373,30 @@ TEST_F(SceneObjects, ChildObjectsStayOutOfTheDefaultScene)
    EXPECT_EQ(plain->getSceneGraph(), graph);
 }
 
+TEST_F(SceneObjects, PointsInTheShapeFollowTheDetectionMode)
+{
+   zypSceneObject* object = make<zypSceneObject>();
+   object->setPosition(Point2F(10.0f, 10.0f));
+   object->setRotation(45.0f);
+   struct Case
+   {
+      const char* mode;
+      Point2F point;
+      bool inside;
+   };
+   // The 10 x 10 box turned by 45 degrees reaches 7.07 along the axes; its
+   // superscribed circle has the radius 7.07 too.
+   const Case cases[] = {
+      {"POLYGON", Point2F(10.0f, 10.0f), true},  {"POLYGON", Point2F(16.0f, 10.0f), true},
+      {"POLYGON", Point2F(14.5f, 14.5f), false}, {"CIRCLE", Point2F(14.5f, 14.5f), true},
+      {"CIRCLE", Point2F(18.0f, 10.0f), false},  {"FULL", Point2F(14.5f, 14.5f), false},
+      {"FULL", Point2F(16.0f, 10.0f), true},     {"CUSTOM", Point2F(10.0f, 10.0f), false},
+   };
+   for (const Case& c : cases)
+   {
+      set(object, "CollisionDetectionMode", c.mode);
+      EXPECT_EQ(object->getIsPointInObject(c.point), c.inside) << c.mode << " " << c.point.x << "," << c.point.y;
+   }
+}
+
 }  // namespace

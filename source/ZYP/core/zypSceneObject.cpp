@@ -5,6 +5,7 @@
 #include "console/consoleNamespace.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
+#include "ZYP/collision/zypCollision.h"
 #include "ZYP/zypGeometry.h"
 #include "ZYP/zypUtility.h"
 
@@ -245,6 +246,24 @@ void zypSceneObject::updateSpatialConfig(bool updateMountNodes)
    if (gZYPSceneObjectServices.binRelocation)
       gZYPSceneObjectServices.binRelocation(mpSceneGraph, this);
    mPhysics.setSpatialDirty(false);
+}
+
+bool zypSceneObject::getIsPointInObject(const Point2F& worldPoint)
+{
+   F32 time;
+   Point2F normal;
+   switch (mPhysics.getCollisionDetection())
+   {
+   case COLLISION_DETECTION_FULL:
+      return zypCollision::castLineCircle(worldPoint, worldPoint, mPhysics, time, normal) &&
+             zypCollision::castLinePoly(worldPoint, worldPoint, mPhysics, time, normal);
+   case COLLISION_DETECTION_CIRCLE:
+      return zypCollision::castLineCircle(worldPoint, worldPoint, mPhysics, time, normal);
+   case COLLISION_DETECTION_POLYGON:
+      return zypCollision::castLinePoly(worldPoint, worldPoint, mPhysics, time, normal);
+   default:
+      return false;
+   }
 }
 
 // ---- Layers, groups, collision and mount settings ----

@@ -133,6 +133,9 @@ public:
    virtual bool setCollisionPolyCustom(U32 count, const Point2F* points);
    /// Child objects: nothing; outside a scene: deleted at once; in a scene: queued.
    virtual void safeDelete();
+   /// Whether the world point lies in the collision shape: FULL needs the circle and
+   /// the polygon, CIRCLE the circle, POLYGON the polygon; CUSTOM answers false.
+   virtual bool getIsPointInObject(const Point2F& worldPoint);
    /// When object is this object's mount parent: safeDelete when owned, then dismount.
    virtual void onMountParentRemoved(zypSceneObject* object);
    /// Recomputes the corners and boxes and re-bins the object (see the .cpp).
