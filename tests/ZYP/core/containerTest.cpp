@@ -3,7 +3,7 @@
 #include "ZYP/core/zypContainer.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
-#include "console/simTestSupport.h"
+#include "ZYP/core/sceneTestSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -26,17 +26,9 @@ IMPLEMENT_CONOBJECT(EverywhereObject);
 
 namespace {
 
-class Container : public SimTest
+class Container : public SceneTest
 {
 protected:
-   zypSceneGraph* graph = nullptr;
-
-   void SetUp() override
-   {
-      SimTest::SetUp();
-      graph = make<zypSceneGraph>();
-   }
-
    zypSceneContainer& container() { return graph->getContainer(); }
 
    /// A registered object of size w x h at (x, y) in the scene.

@@ -3,23 +3,15 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectMount.h"
-#include "console/simTestSupport.h"
+#include "ZYP/core/sceneTestSupport.h"
 
 namespace {
 
 typedef zypSceneObjectMount Mount;
 
-class Mounts : public SimTest
+class Mounts : public SceneTest
 {
 protected:
-   zypSceneGraph* graph = nullptr;
-
-   void SetUp() override
-   {
-      SimTest::SetUp();
-      graph = make<zypSceneGraph>();
-   }
-
    zypSceneObject* add(F32 x, F32 y, zypSceneGraph* scene = nullptr)
    {
       zypSceneObject* object = make<zypSceneObject>();

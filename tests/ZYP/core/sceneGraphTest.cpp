@@ -4,7 +4,7 @@
 #include "ZYP/core/zypSceneGraphDatablock.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneTicker.h"
-#include "console/simTestSupport.h"
+#include "ZYP/core/sceneTestSupport.h"
 
 #include <cmath>
 
@@ -26,17 +26,9 @@ IMPLEMENT_CONOBJECT(LooseLayerObject);
 
 namespace {
 
-class SceneGraph : public SimTest
+class SceneGraph : public SceneTest
 {
 protected:
-   zypSceneGraph* graph = nullptr;
-
-   void SetUp() override
-   {
-      SimTest::SetUp();
-      graph = make<zypSceneGraph>();
-   }
-
    zypSceneObject* add(S32 layer = 0)
    {
       zypSceneObject* object = make<zypSceneObject>();
