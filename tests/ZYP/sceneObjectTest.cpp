@@ -399,4 +399,19 @@ TEST_F(SceneObjects, PointsInTheShapeFollowTheDetectionMode)
    }
 }
 
+TEST_F(SceneObjects, LifetimeCountsDownToASafeDelete)
+{
+   zypSceneObject* object = make<zypSceneObject>();
+   const SimObjectId id = object->getId();
+   set(object, "Lifetime", "-2");
+   EXPECT_FALSE(object->getLifetimeActive());
+   EXPECT_EQ(object->getLifetime(), 0.0f);
+   set(object, "Lifetime", "1");
+   EXPECT_TRUE(object->getLifetimeActive());
+   object->updateLifetime(0.25f);
+   EXPECT_EQ(object->getLifetime(), 0.75f);
+   object->updateLifetime(0.75f);
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+}
+
 }  // namespace

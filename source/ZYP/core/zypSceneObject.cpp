@@ -1,4 +1,5 @@
 #include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneStep.h"
 
 #include "console/console.h"
 #include "console/consoleExecute.h"
@@ -115,7 +116,9 @@ void zypSceneObject::safeDelete()
       return;
    if (!mpSceneGraph || !gZYPSceneObjectServices.addDeleteRequest)
    {
-      deleteObject();
+      // While a scene updates, walks may still hold the object.
+      if (!zypDeferObjectDelete(this))
+         deleteObject();
       return;
    }
    gZYPSceneObjectServices.addDeleteRequest(mpSceneGraph, this);
@@ -496,6 +499,18 @@ void zypSceneObject::setLifetime(F32 lifetime)
    mLifetime = lifetime > 0.0f ? lifetime : 0.0f;
 }
 
+void zypSceneObject::updateLifetime(F32 elapsed)
+{
+   if (!mLifetimeActive)
+      return;
+   setLifetime(mLifetime - elapsed);
+   if (mLifetime <= 0.0f)
+   {
+      setLifetime(0.0f);
+      safeDelete();
+   }
+}
+
 // ---- Script writing ----
 
 bool zypSceneObject::writeField(StringTableEntry fieldName, const char* value)
@@ -517,4 +532,16 @@ bool zypSceneObject::writeField(StringTableEntry fieldName, const char* value)
    if (mPhysics.getAutoMassInertia() && (strEqualsNoCase(fieldName, "mass") || strEqualsNoCase(fieldName, "inertia")))
       return false;
    return true;
+}
+
+void zypSceneObject::writeFields(Stream& stream, U32 tabStop)
+{
+   if (mpMountParent)
+   {
+      if (mMountTrackRotation)
+         setRotation(getRotation() - mpMountParent->getRotation() - mpMountParent->getMountRotation());
+      StringTableEntry mountId = StringTable->insert("mountID");
+      setDataField(StringTable->insert("mountToID"), nullptr, mpMountParent->getDataField(mountId, nullptr));
+   }
+   Parent::writeFields(stream, tabStop);
 }

@@ -26,6 +26,7 @@ class zypSceneObjectDatablock;
 class zypSceneObjectGroup;
 class zypSceneWindow;
 struct zypSceneBinReference;
+struct zypDebugStats;
 
 /// One mount node of an object: an id, how many mounts use it, its offset in the
 /// object's local space and its place in the world.
@@ -114,6 +115,9 @@ public:
    /// default object datablock's), "scenegraph", the mount fields of an unmounted
    /// object and "mass"/"inertia" under automatic mass are not written.
    bool writeField(StringTableEntry fieldName, const char* value) override;
+   /// A mounted object first turns its rotation relative to its parent (with track
+   /// rotation) and records the parent's "mountID" as its "mountToID".
+   void writeFields(Stream& stream, U32 tabStop) override;
 
    // ---- virtual operations ----
    /// Nothing in the base; called for both objects of every processed collision.
@@ -140,8 +144,35 @@ public:
    virtual void onMountParentRemoved(zypSceneObject* object);
    /// Recomputes the corners and boxes and re-bins the object (see the .cpp).
    virtual void updateSpatialConfig(bool updateMountNodes);
-   /// Nothing in the base; called after every collision step.
-   virtual void postIntegrate(F32 sceneTime, F32 elapsed) {}
+   // ---- tick passes and collision casts (zypSceneObjectTick.cpp) ----
+   /// Forces become velocity (pass one of a scene step).
+   virtual void preIntegrate(F32 sceneTime, F32 elapsed, zypDebugStats& stats);
+   /// Movement with collisions, mount, world limit, lifetime, spatial update.
+   virtual void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats);
+   /// Nothing in the base (pass three of a scene step).
+   virtual void postIntegrate(F32 sceneTime, F32 elapsed, zypDebugStats& stats) {}
+   /// Moves the object through the step in sub-steps bounded by handled collisions.
+   virtual void updateLocalPhysics(F32 elapsed, zypDebugStats& stats);
+   /// The records a caster may collide with inside an area (the own record).
+   virtual const Vector<zypPhysics*>& getCollisionAreaPhysics(const RectF& area) { return mCollisionAreaList; }
+   /// Finds and processes the earliest collision of this object over elapsed.
+   virtual bool checkCollisionSend(F32 elapsed, zypCollisionStatus& status, zypDebugStats& stats);
+   /// Statistics, callbacks, notices, solve flags and the response of one collision.
+   virtual void processCollisionStatus(zypCollisionStatus& status, zypDebugStats& stats);
+   /// The script method "onCollision" with the collision's arguments.
+   virtual void onScriptCollision(zypCollisionStatus& status);
+   /// The earliest collision over elapsed, not processed.
+   virtual bool castCollision(F32 elapsed, zypCollisionStatus& status);
+   /// Every collision over elapsed, left sorted by time in the collision list.
+   virtual bool castCollisionList(F32 elapsed);
+   /// Tests the world-limit edges the world box crosses.
+   void updateWorldLimit(F32 elapsed);
+   /// The world-limit callback and the mode's response for one edge.
+   void onWorldLimit(zypCollisionStatus& status, StringTableEntry edge);
+   /// Mode and callback kept; corners at the position -/+ 12.5 x the size.
+   void setDefaultWorldLimit();
+   /// Mounted with a mount force of (almost) zero.
+   bool getIsRigidlyMounted() const;
    /// Detection for the CUSTOM mode; false in the base.
    virtual bool customCollisionDetection(F32 elapsed, zypCollisionStatus& status) { return false; }
    /// Response for the CUSTOM mode; the base only marks the status handled.
@@ -266,6 +297,8 @@ public:
    void setWorldLimitMax(const Point2F& max);
    /// Active when above 0; stores max(lifetime, 0).
    void setLifetime(F32 lifetime);
+   /// Counts an active lifetime down; the object is deleted safely when it runs out.
+   void updateLifetime(F32 elapsed);
    F32 getLifetime() const { return mLifetime; }
    bool getLifetimeActive() const { return mLifetimeActive; }
 
