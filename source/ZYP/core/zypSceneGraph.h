@@ -6,6 +6,7 @@
 // scene-wide settings.
 #include "ZYP/core/zypContainer.h"
 #include "ZYP/core/zypDebugStats.h"
+#include "ZYP/core/zypSceneStep.h"
 #include "console/scriptObject.h"
 #include "console/simSet.h"
 #include "math/mathPoint.h"
@@ -105,6 +106,8 @@ public:
    // ---- Parts read by others -----------------------------------------------------------
    zypSceneContainer& getContainer() { return mContainer; }
    zypDebugStats& getDebugStats() { return mDebugStats; }
+   /// Carried, clamped and stepped times and the peaks of the scene updates.
+   zypSceneStepState& getStepState() { return mStepState; }
    /// The scene's own tile map; null when it has none or it was deleted.
    SimObject* getGlobalTileMap() const { return mGlobalTileMap; }
    S32 getEditWindowCount() const { return mEditWindowCount; }
@@ -146,6 +149,7 @@ private:
    bool mLoading;
    S32 mEditWindowCount;
    zypDebugStats mDebugStats;
+   zypSceneStepState mStepState;
    zypBaseDatablock* mConfigDataBlock;
    S32 mLayerSortMode[LayerCount];
 
