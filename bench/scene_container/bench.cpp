@@ -1,6 +1,7 @@
 // Spatial container benchmark: objects of 1 to 4 units moving in a 2000 x 2000
-// world on the default grid. Each round moves every object, re-bins it and runs
-// one swept-area query for it; the figure is the time per round.
+// world on the default grid (and, for comparison, in worlds grown to keep the
+// density of 10,000 objects). Each round moves and re-bins every object, then
+// runs one swept-area query for each; the figure is the time per round.
 #include "ZYP/core/zypContainer.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
@@ -9,6 +10,7 @@
 #include "core/stringTable.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -24,12 +26,13 @@ struct Mover
 
 /// Milliseconds per round for count objects (best of the measured rounds and
 /// their mean), plus candidates found per round.
-void run(U32 count, U32 rounds)
+void run(U32 count, U32 rounds, F32 world)
 {
+   const F32 half = world * 0.5f;
    zypSceneGraph* graph = new zypSceneGraph;
    graph->registerObject();
    std::mt19937 random(1234);
-   std::uniform_real_distribution<F32> place(-1000.0f, 1000.0f);
+   std::uniform_real_distribution<F32> place(-half, half);
    std::uniform_real_distribution<F32> size(1.0f, 4.0f);
    std::uniform_real_distribution<F32> speed(-30.0f, 30.0f);
    std::vector<Mover> movers;
@@ -62,9 +65,9 @@ void run(U32 count, U32 rounds)
          position.x += mover.velocity.x * dt;
          position.y += mover.velocity.y * dt;
          // Bounce inside the world.
-         if (position.x < -1000.0f || position.x > 1000.0f)
+         if (position.x < -half || position.x > half)
             mover.velocity.x = -mover.velocity.x;
-         if (position.y < -1000.0f || position.y > 1000.0f)
+         if (position.y < -half || position.y > half)
             mover.velocity.y = -mover.velocity.y;
          mover.object->setPosition(position);
          mover.object->updateSpatialConfig(true);
@@ -82,10 +85,10 @@ void run(U32 count, U32 rounds)
       best = ms < best ? ms : best;
       total += ms;
    }
-   std::printf("%6u objects: %.3f ms per round (best %.3f; moving and re-binning %.3f, queries %.3f), "
-               "%.0f bins visited, %.1f candidates and %.0f re-binned per round\n",
-               count, total / rounds, best, moving / rounds, (total - moving) / rounds, double(binChecks) / rounds,
-               double(candidates) / rounds, double(relocations) / rounds);
+   std::printf("%6u objects, %4.0f world: %.3f ms per round (best %.3f; moving and re-binning %.3f, queries "
+               "%.3f), %.0f bins visited, %.1f candidates and %.0f re-binned per round\n",
+               count, world, total / rounds, best, moving / rounds, (total - moving) / rounds,
+               double(binChecks) / rounds, double(candidates) / rounds, double(relocations) / rounds);
    graph->deleteObject();
 }
 
@@ -97,8 +100,13 @@ int main(int argc, char** argv)
    InternedStringTable::create();
    Con::init();
    Sim::init();
+   std::printf("a scene object is %u bytes, a bin reference %u\n", U32(sizeof(zypSceneObject)),
+               U32(sizeof(zypSceneBinReference)));
    for (U32 count : {10000u, 20000u, 40000u})
-      run(count, rounds);
+      run(count, rounds, 2000.0f);
+   // The same density as 10,000 objects in the 2000 x 2000 world.
+   for (U32 count : {20000u, 40000u})
+      run(count, rounds, 2000.0f * std::sqrt(F32(count) / 10000.0f));
    Sim::shutdown();
    return 0;
 }
