@@ -17,6 +17,7 @@
 #include "console/consoleRegistry.h"
 #include "platform/profiler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -60,7 +61,7 @@ struct UpdateScope
 /// One pass over the scene's objects. The ring is copied first (ids and
 /// pointers); a pointer is trusted only while no object has entered or left the
 /// registry since, otherwise its id is looked up again.
-template <class Call> void runPass(zypSceneGraph* graph, Call&& call)
+template <class Call> void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, Call&& call)
 {
    struct Entry
    {
@@ -91,7 +92,10 @@ template <class Call> void runPass(zypSceneGraph* graph, Call&& call)
          if (dynamic_cast<zypSceneObject*>(Sim::findObject(entry.id)) != object)
             continue;
       }
-      if (object->isRemoved() || object->getSceneGraph() != graph || !zypIsProcessable(object))
+      if (object->isRemoved() || object->getSceneGraph() != graph)
+         continue;
+      // Objects new at the start of the step run all three passes.
+      if (!zypIsProcessable(object) && !std::binary_search(newIds.begin(), newIds.end(), entry.id))
          continue;
       call(object);
    }
@@ -149,11 +153,18 @@ void zypStepScene(zypSceneGraph* graph, F32 elapsed, zypDebugStats& stats)
    graph->setStepCounter(graph->getStepCounter() + 1);
    const F32 sceneTime = graph->getSceneTime();
    const bool edited = graph->getIsEditing();
+   // The objects not yet initialised when the step starts.
+   std::vector<SimObjectId> newIds;
+   zypSceneObject* head = graph->getRingHead();
+   for (zypSceneObject* walk = head ? head->getRingNext() : nullptr; walk && walk != head; walk = walk->getRingNext())
+      if (!walk->getTickedOnce())
+         newIds.push_back(walk->getId());
+   std::sort(newIds.begin(), newIds.end());
    if (!edited)
-      runPass(graph, [&](zypSceneObject* object) { object->preIntegrate(sceneTime, elapsed, stats); });
-   runPass(graph, [&](zypSceneObject* object) { object->integrateObject(sceneTime, elapsed, stats); });
+      runPass(graph, newIds, [&](zypSceneObject* object) { object->preIntegrate(sceneTime, elapsed, stats); });
+   runPass(graph, newIds, [&](zypSceneObject* object) { object->integrateObject(sceneTime, elapsed, stats); });
    if (!edited)
-      runPass(graph, [&](zypSceneObject* object) { object->postIntegrate(sceneTime, elapsed, stats); });
+      runPass(graph, newIds, [&](zypSceneObject* object) { object->postIntegrate(sceneTime, elapsed, stats); });
 }
 
 void zypUpdateScene(zypSceneGraph* graph, F32 elapsed)
