@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -168,21 +169,39 @@ void zypSceneObject::updateLocalPhysics(F32 elapsed, zypDebugStats& stats)
 
 namespace {
 
-/// The collisions of a caster over elapsed into its collision list. With stats,
+/// Scratch lists shared by all casters, one pair per nesting depth (a callback
+/// run during a gather may cast again), reused so that steps do not allocate.
+struct GatherScratch
+{
+   typeSceneObjectVector candidates;
+   Vector<zypCollisionStatus> hits;
+};
+
+/// The collisions of a caster over elapsed into a scratch list. With stats,
 /// triggers are processed at once and counted; skipDeleted leaves out candidates
 /// whose delete was requested.
 struct CollisionGather
 {
-   static bool gather(zypSceneObject* caster, F32 elapsed, zypDebugStats* stats, bool skipDeleted)
+   CollisionGather()
+   {
+      if (sPool.size() <= sDepth)
+         sPool.resize(sDepth + 1);
+      mDepth = sDepth++;
+      scratch().candidates.clear();
+      scratch().hits.clear();
+   }
+   ~CollisionGather() { sDepth--; }
+
+   GatherScratch& scratch() { return sPool[mDepth]; }
+   Vector<zypCollisionStatus>& hits() { return scratch().hits; }
+
+   bool gather(zypSceneObject* caster, F32 elapsed, zypDebugStats* stats, bool skipDeleted)
    {
       zypSceneGraph* graph = caster->getSceneGraph();
-      Vector<zypSceneObject*>& potential = caster->getPotentialColliders();
-      Vector<zypCollisionStatus>& list = caster->getCollisionList();
-      potential.clear();
-      list.clear();
       if (!graph)
          return false;
       RectF area;
+      typeSceneObjectVector& potential = scratch().candidates;
       graph->getContainer().findPotentialCollisions(caster, elapsed, potential, area);
       if (potential.empty())
          return false;
@@ -213,29 +232,38 @@ struct CollisionGather
                caster->processCollisionStatus(status, *stats);
                // The callbacks may have taken the caster or the candidate away.
                if (Sim::findObject(casterId) != caster || caster->getSceneGraph() != graph)
-                  return !list.empty();
+                  return !hits().empty();
                if (resolveCandidate(ids[i], graph) != candidate)
                   break;
             }
             else
             {
-               list.push_back(status);
+               hits().push_back(status);
             }
          }
       }
-      return !list.empty();
+      return !hits().empty();
    }
 
-   /// The index of the earliest status; equal times go to the later one.
-   static U32 earliest(const Vector<zypCollisionStatus>& list)
+   /// The earliest status; equal times go to the later one.
+   const zypCollisionStatus& earliest()
    {
+      const Vector<zypCollisionStatus>& list = hits();
       U32 best = 0;
       for (U32 i = 1; i < list.size(); i++)
          if (list[i].collisionTime <= list[best].collisionTime)
             best = i;
-      return best;
+      return list[best];
    }
+
+private:
+   static std::vector<GatherScratch> sPool;
+   static U32 sDepth;
+   U32 mDepth;
 };
+
+std::vector<GatherScratch> CollisionGather::sPool;
+U32 CollisionGather::sDepth = 0;
 
 }  // namespace
 
@@ -244,20 +272,16 @@ bool zypSceneObject::checkCollisionSend(F32 elapsed, zypCollisionStatus& status,
    PROFILE_SCOPE(ZYP_zypSceneObject_checkCollisionSend);
    status.handled = false;
    status.collided = false;
-   if (!mEnabled || !isCollisionSendActive())
-   {
-      mPotentialColliders.clear();
-      return false;
-   }
-   if (!CollisionGather::gather(this, elapsed, &stats, false))
-   {
-      mPotentialColliders.clear();
-      mCollisionList.clear();
-      return false;
-   }
-   status = mCollisionList[CollisionGather::earliest(mCollisionList)];
    mPotentialColliders.clear();
    mCollisionList.clear();
+   if (!mEnabled || !isCollisionSendActive())
+      return false;
+   {
+      CollisionGather gather;
+      if (!gather.gather(this, elapsed, &stats, false))
+         return false;
+      status = gather.earliest();
+   }
    processCollisionStatus(status, stats);
    return true;
 }
@@ -337,9 +361,10 @@ bool zypSceneObject::castCollision(F32 elapsed, zypCollisionStatus& status)
       return false;
    status.handled = false;
    status.collided = false;
-   const bool found = CollisionGather::gather(this, elapsed, nullptr, true);
+   CollisionGather gather;
+   const bool found = gather.gather(this, elapsed, nullptr, true);
    if (found)
-      status = mCollisionList[CollisionGather::earliest(mCollisionList)];
+      status = gather.earliest();
    mPotentialColliders.clear();
    mCollisionList.clear();
    return found;
@@ -347,10 +372,14 @@ bool zypSceneObject::castCollision(F32 elapsed, zypCollisionStatus& status)
 
 bool zypSceneObject::castCollisionList(F32 elapsed)
 {
+   mPotentialColliders.clear();
+   mCollisionList.clear();
    if (!getSceneGraph())
       return false;
-   CollisionGather::gather(this, elapsed, nullptr, false);
-   mPotentialColliders.clear();
+   CollisionGather gather;
+   gather.gather(this, elapsed, nullptr, false);
+   for (const zypCollisionStatus& hit : gather.hits())
+      mCollisionList.push_back(hit);
    // Equal times keep the container's order, so runs repeat exactly.
    std::stable_sort(mCollisionList.begin(), mCollisionList.end(),
                     [](const zypCollisionStatus& a, const zypCollisionStatus& b) {

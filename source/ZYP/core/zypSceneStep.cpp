@@ -6,7 +6,7 @@
 //    next update), and an object that is in no scene is deleted once the
 //    outermost update has ended;
 //  - a script "delete()" of a graph that is updating waits until its update ends;
-//  - every pass walks a snapshot of the ring and looks each object up again.
+//  - every pass follows the ring and checks each object again after its call.
 #include "ZYP/core/zypSceneStep.h"
 #include "ZYP/core/zypDebugStats.h"
 #include "ZYP/core/zypSceneGraph.h"
@@ -58,48 +58,61 @@ struct UpdateScope
    }
 };
 
-/// One pass over the scene's objects. The ring is copied first (ids and
-/// pointers); a pointer is trusted only while no object has entered or left the
-/// registry since, otherwise its id is looked up again.
-template <class Call> void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, Call&& call)
+/// One pass over the scene's objects, in ring order: after each call the walk
+/// goes on from the object's next link, so objects moved behind another during
+/// the pass are still reached. Objects in the ring are alive (deleting one takes
+/// it out), and deletions wait while the scene updates; an object that left the
+/// ring during its own call continues the walk at the next object taken before
+/// the call, and the pass ends when that one has gone too. When any object was
+/// registered or unregistered during a call, the pointers are checked by id.
+/// newIds lists the objects new at the start of the step (sorted), which run
+/// every pass; a non-null collect receives them instead.
+template <class Call>
+void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::vector<SimObjectId>* collect,
+             Call&& call)
 {
-   struct Entry
-   {
-      SimObjectId id;
-      zypSceneObject* object;
-   };
-   // One scratch list per nesting depth, reused across steps.
-   static std::vector<std::vector<Entry>> scratch;
-   static U32 depth = 0;
-   if (scratch.size() <= depth)
-      scratch.resize(depth + 1);
-   std::vector<Entry>& entries = scratch[depth];
-   entries.clear();
    zypSceneObject* head = graph->getRingHead();
    if (!head)
       return;
-   for (zypSceneObject* walk = head->getRingNext(); walk && walk != head; walk = walk->getRingNext())
-      entries.push_back(Entry{walk->getId(), walk});
-   depth++;
-   U64 generation = Sim::getRegistryGeneration();
-   for (dsize_t i = 0; i < entries.size(); i++)
+   zypSceneObject* object = head->getRingNext();
+   while (object && object != head)
    {
-      Entry entry = scratch[depth - 1][i];
-      zypSceneObject* object = entry.object;
-      const U64 now = Sim::getRegistryGeneration();
-      if (now != generation)
+      const SimObjectId id = object->getId();
+      zypSceneObject* next = object->getRingNext();
+      const SimObjectId nextId = next->getId();
+      bool run = zypIsProcessable(object);
+      if (collect)
       {
-         if (dynamic_cast<zypSceneObject*>(Sim::findObject(entry.id)) != object)
-            continue;
+         if (!object->getTickedOnce())
+            collect->push_back(id);
       }
-      if (object->isRemoved() || object->getSceneGraph() != graph)
+      else if (!run && !newIds.empty())
+      {
+         run = std::binary_search(newIds.begin(), newIds.end(), id);
+      }
+      if (!run)
+      {
+         object = next;
          continue;
-      // Objects new at the start of the step run all three passes.
-      if (!zypIsProcessable(object) && !std::binary_search(newIds.begin(), newIds.end(), entry.id))
-         continue;
+      }
+      const U64 generation = Sim::getRegistryGeneration();
       call(object);
+      const bool checked = Sim::getRegistryGeneration() == generation;
+      const bool alive = checked || Sim::findObject(id) == object;
+      if (alive && !object->isRemoved() && object->getSceneGraph() == graph && object->getRingNext() != object)
+      {
+         object = object->getRingNext();
+         continue;
+      }
+      // The object left the ring: go on at the next one if it is still there.
+      if (next == head)
+         return;
+      if (!checked && Sim::findObject(nextId) != next)
+         return;
+      if (next->isRemoved() || next->getSceneGraph() != graph)
+         return;
+      object = next;
    }
-   depth--;
 }
 
 bool hasMagnitude(F32 value)
@@ -153,18 +166,24 @@ void zypStepScene(zypSceneGraph* graph, F32 elapsed, zypDebugStats& stats)
    graph->setStepCounter(graph->getStepCounter() + 1);
    const F32 sceneTime = graph->getSceneTime();
    const bool edited = graph->getIsEditing();
-   // The objects not yet initialised when the step starts.
+   // Objects not yet initialised when the step starts run every pass; the first
+   // pass that runs notes them.
    std::vector<SimObjectId> newIds;
-   zypSceneObject* head = graph->getRingHead();
-   for (zypSceneObject* walk = head ? head->getRingNext() : nullptr; walk && walk != head; walk = walk->getRingNext())
-      if (!walk->getTickedOnce())
-         newIds.push_back(walk->getId());
-   std::sort(newIds.begin(), newIds.end());
    if (!edited)
-      runPass(graph, newIds, [&](zypSceneObject* object) { object->preIntegrate(sceneTime, elapsed, stats); });
-   runPass(graph, newIds, [&](zypSceneObject* object) { object->integrateObject(sceneTime, elapsed, stats); });
-   if (!edited)
-      runPass(graph, newIds, [&](zypSceneObject* object) { object->postIntegrate(sceneTime, elapsed, stats); });
+   {
+      runPass(graph, newIds, &newIds,
+              [&](zypSceneObject* object) { object->preIntegrate(sceneTime, elapsed, stats); });
+      std::sort(newIds.begin(), newIds.end());
+      runPass(graph, newIds, nullptr,
+              [&](zypSceneObject* object) { object->integrateObject(sceneTime, elapsed, stats); });
+      runPass(graph, newIds, nullptr,
+              [&](zypSceneObject* object) { object->postIntegrate(sceneTime, elapsed, stats); });
+   }
+   else
+   {
+      runPass(graph, newIds, nullptr,
+              [&](zypSceneObject* object) { object->integrateObject(sceneTime, elapsed, stats); });
+   }
 }
 
 void zypUpdateScene(zypSceneGraph* graph, F32 elapsed)
