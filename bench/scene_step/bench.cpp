@@ -28,11 +28,13 @@ struct Result
    double collisions;
 };
 
-Result run(U32 count, U32 updates, bool callbacks)
+Result run(U32 count, U32 updates, bool callbacks, F32 binSize)
 {
    const F32 half = World * 0.5f;
    zypSceneGraph* graph = new zypSceneGraph;
    graph->registerObject();
+   if (binSize > 0.0f)
+      graph->initialise(binSize, 256, true, true);
    std::mt19937 random(1234);
    std::uniform_real_distribution<F32> place(-half + 1.0f, half - 1.0f);
    std::uniform_real_distribution<F32> speed(-30.0f, 30.0f);
@@ -76,15 +78,22 @@ int main(int argc, char** argv)
    Con::init();
    Sim::init();
    Interpreter::install();
-   const Result small = run(10000, updates, false);
-   std::printf("10000 objects: %.3f ms per update (best %.3f), %.1f collisions per update\n", small.mean, small.best,
-               small.collisions);
-   const Result large = run(20000, updates, false);
-   std::printf("20000 objects: %.3f ms per update (best %.3f), %.1f collisions per update; %.2f times 10000\n",
-               large.mean, large.best, large.collisions, large.mean / small.mean);
+   // The default grid (bins of 20 units), then bins of 4 units (256 bins span
+   // the whole world), which keep the objects per bin low at both counts.
+   for (F32 binSize : {0.0f, 4.0f})
+   {
+      const char* grid = binSize > 0.0f ? "4-unit bins" : "default grid";
+      const Result small = run(10000, updates, false, binSize);
+      std::printf("%s, 10000 objects: %.3f ms per update (best %.3f), %.1f collisions per update\n", grid,
+                  small.mean, small.best, small.collisions);
+      const Result large = run(20000, updates, false, binSize);
+      std::printf("%s, 20000 objects: %.3f ms per update (best %.3f), %.1f collisions per update; %.2f times "
+                  "10000\n",
+                  grid, large.mean, large.best, large.collisions, large.mean / small.mean);
+   }
    Con::evaluate("$benchCollisions = 0; function zypSceneObject::onCollision(%this, %dst, %a, %b, %t, %n, %c, %p) "
                  "{ $benchCollisions++; }");
-   const Result scripted = run(1000, updates, true);
+   const Result scripted = run(1000, updates, true, 0.0f);
    std::printf(" 1000 objects with \"onCollision\": %.0f updates per second, %.2f collisions per update, %s calls\n",
                1000.0 / scripted.mean, scripted.collisions, Con::getVariable("$benchCollisions"));
    Sim::shutdown();
