@@ -54,6 +54,7 @@ public:
       scriptCollisions++;
       Parent::onScriptCollision(status);
    }
+   void makeTrigger() { mIsTrigger = true; }
    DECLARE_CONOBJECT(PassCounter);
 };
 
@@ -334,6 +335,38 @@ TEST_F(SceneStep, AGraphDeletedByScriptInItsOwnUpdateGoesAfterIt)
    EXPECT_EQ(Sim::findObject(id), nullptr);
    graph = nullptr;
    Con::evaluate("function zypSceneGraph::onUpdateScene(%this) {}");
+}
+
+TEST_F(SceneStep, TriggersAreProcessedAtOnceWithoutShorteningTheMove)
+{
+   PassCounter* a = box(Point2F(0.0f, 0.0f), Point2F(10.0f, 0.0f));
+   a->setCollisionActiveSend(true);
+   PassCounter* trigger = box(Point2F(9.0f, 0.0f));
+   trigger->setCollisionActiveReceive(true);
+   trigger->makeTrigger();
+   for (int i = 0; i < 5; i++)
+      zypUpdateScene(graph, 0.25f);
+   EXPECT_GE(trigger->notices, 1u);
+   EXPECT_EQ(a->notices, trigger->notices);
+   EXPECT_NEAR(a->getPosition().x, 10.0f, 1e-4f);
+   EXPECT_EQ(a->getPhysics().getLinearVelocity().x, 10.0f);
+   EXPECT_EQ(trigger->getPosition().x, 9.0f);
+}
+
+TEST_F(SceneStep, WorldLimitKillAndStickyActOnTheOverlap)
+{
+   PassCounter* killed = box(Point2F(0.0f, 0.0f), Point2F(10.0f, 0.0f));
+   ASSERT_TRUE(killed->setWorldLimit(WORLD_LIMIT_KILL, Point2F(-5.0f, -5.0f), Point2F(5.0f, 5.0f), false));
+   PassCounter* stuck = box(Point2F(0.0f, 20.0f), Point2F(0.0f, -10.0f));
+   ASSERT_TRUE(stuck->setWorldLimit(WORLD_LIMIT_STICKY, Point2F(-5.0f, 15.0f), Point2F(5.0f, 25.0f), false));
+   const SimObjectId killedId = killed->getId();
+   for (int i = 0; i < 3; i++)
+      zypUpdateScene(graph, 0.25f);
+   EXPECT_TRUE(killed->getDeleteRequested());
+   EXPECT_NEAR(stuck->getPosition().y, 16.0001f, 1e-4f);
+   EXPECT_EQ(stuck->getPhysics().getLinearVelocity().y, 0.0f);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(Sim::findObject(killedId), nullptr);
 }
 
 }  // namespace
