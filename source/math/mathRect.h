@@ -37,6 +37,14 @@ struct RectF
       return p.x >= point.x && p.y >= point.y && p.x < point.x + extent.x && p.y < point.y + extent.y;
    }
    bool isValidRect() const { return extent.x > 0.0f && extent.y > 0.0f; }
+   /// Moves each edge inwards: x += dx, y += dy, width -= 2 dx, height -= 2 dy.
+   void inset(F32 dx, F32 dy)
+   {
+      point.x += dx;
+      point.y += dy;
+      extent.x -= 2.0f * dx;
+      extent.y -= 2.0f * dy;
+   }
 };
 
 static_assert(sizeof(RectI) == 16 && sizeof(RectF) == 16, "rectangles are four packed components");

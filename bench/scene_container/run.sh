@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the release engine libraries with the spatial container benchmark and
+# runs it: 10,000, 20,000 and 40,000 objects of 1 to 4 units moving in a
+# 2000 x 2000 world on the default grid, then 20,000 and 40,000 in worlds grown
+# to the density of the first; each round re-bins every object and runs one
+# swept-area query per object.
+#
+#   bench/scene_container/run.sh [rounds]     (default 200)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${BUILD_DIR:-$root/build/bench}"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF -DENGINE_BENCH=ON &&
+       cmake --build "$build" --target scene_container_bench; } >"$log" 2>&1; then
+  cat "$log"
+  echo "bench/scene_container/run.sh: the benchmark did not build" >&2
+  exit 1
+fi
+# One core.
+exec taskset -c 0 "$build/scene_container_bench" "${1:-200}"

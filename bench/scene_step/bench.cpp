@@ -1,0 +1,101 @@
+// Scene step benchmark: moving 2 x 2 objects that send and receive collisions
+// (CLAMP response) with CLAMP world limits around a 1000 x 1000 world. Each
+// update is one scene update of 1/60 s (one step with the default settings);
+// the figure is the time per update. A last run gives 1,000 objects a script
+// "onCollision" and reports updates per second.
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneStep.h"
+#include "console/compiledEval.h"
+#include "console/console.h"
+#include "console/consoleExecute.h"
+#include "console/simManager.h"
+#include "core/stringTable.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+const F32 World = 1000.0f;
+
+struct Result
+{
+   double mean;
+   double best;
+   double collisions;
+};
+
+Result run(U32 count, U32 updates, bool callbacks, F32 binSize)
+{
+   const F32 half = World * 0.5f;
+   zypSceneGraph* graph = new zypSceneGraph;
+   graph->registerObject();
+   if (binSize > 0.0f)
+      graph->initialise(binSize, 256, true, true);
+   std::mt19937 random(1234);
+   std::uniform_real_distribution<F32> place(-half + 1.0f, half - 1.0f);
+   std::uniform_real_distribution<F32> speed(-30.0f, 30.0f);
+   for (U32 i = 0; i < count; i++)
+   {
+      zypSceneObject* object = new zypSceneObject;
+      object->registerObject();
+      object->setSize(Point2F(2.0f, 2.0f));
+      object->setPosition(Point2F(place(random), place(random)));
+      object->setCollisionActive(true, true);
+      object->setCollisionCallback(callbacks);
+      object->setWorldLimit(WORLD_LIMIT_CLAMP, Point2F(-half, -half), Point2F(half, half), false);
+      object->getPhysics().setLinearVelocity(Point2F(speed(random), speed(random)));
+      graph->addToScene(object);
+   }
+   const F32 dt = 1.0f / 60.0f;
+   // The first update only initialises the objects.
+   zypUpdateScene(graph, dt);
+   double best = 1e9, total = 0.0;
+   U64 collisions = 0;
+   for (U32 update = 0; update < updates; update++)
+   {
+      const auto start = std::chrono::steady_clock::now();
+      zypUpdateScene(graph, dt);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      collisions += graph->getDebugStats().objectsActualCollisions;
+      best = ms < best ? ms : best;
+      total += ms;
+   }
+   graph->clearScene(true);
+   graph->deleteObject();
+   return Result{total / updates, best, double(collisions) / updates};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+   const U32 updates = argc > 1 ? U32(std::atoi(argv[1])) : 120;
+   InternedStringTable::create();
+   Con::init();
+   Sim::init();
+   Interpreter::install();
+   // The default grid (bins of 20 units), then bins of 4 units (256 bins span
+   // the whole world), which keep the objects per bin low at both counts.
+   for (F32 binSize : {0.0f, 4.0f})
+   {
+      const char* grid = binSize > 0.0f ? "4-unit bins" : "default grid";
+      const Result small = run(10000, updates, false, binSize);
+      std::printf("%s, 10000 objects: %.3f ms per update (best %.3f), %.1f collisions per update\n", grid,
+                  small.mean, small.best, small.collisions);
+      const Result large = run(20000, updates, false, binSize);
+      std::printf("%s, 20000 objects: %.3f ms per update (best %.3f), %.1f collisions per update; %.2f times "
+                  "10000\n",
+                  grid, large.mean, large.best, large.collisions, large.mean / small.mean);
+   }
+   Con::evaluate("$benchCollisions = 0; function zypSceneObject::onCollision(%this, %dst, %a, %b, %t, %n, %c, %p) "
+                 "{ $benchCollisions++; }");
+   const Result scripted = run(1000, updates, true, 0.0f);
+   std::printf(" 1000 objects with \"onCollision\": %.0f updates per second, %.2f collisions per update, %s calls\n",
+               1000.0 / scripted.mean, scripted.collisions, Con::getVariable("$benchCollisions"));
+   Sim::shutdown();
+   return 0;
+}

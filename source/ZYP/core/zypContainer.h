@@ -1,0 +1,163 @@
+#pragma once
+// The spatial container: the broad phase of a scene graph. A square grid of
+// bins that repeats every bin size x bin count world units; every enabled scene
+// object is entered once in each bin its bin box covers.
+#include "math/mathPoint.h"
+#include "math/mathRect.h"
+#include "core/tVector.h"
+#include "platform/types.h"
+
+#include <vector>
+
+class zypSceneObject;
+class zypSceneGraph;
+struct zypDebugStats;
+
+typedef Vector<zypSceneObject*> typeSceneObjectVector;
+
+/// One entry of an object in a bin (or in the overflow list). Unlinking is
+/// constant time: the back link addresses the pointer that points at this entry.
+struct zypSceneBinReference
+{
+   zypSceneObject* mpSceneObject;
+   zypSceneBinReference* mpNextBinReference;    ///< next entry of the same bin or list
+   zypSceneBinReference** mppBackLink;          ///< the field that points at this entry
+   zypSceneBinReference* mpNextObjectReference; ///< next entry of the same object
+   U32 mEntry;                                  ///< the object's record in the container's dense list
+};
+
+/// What the queries test first, kept densely so that a query touches an object
+/// only when its bin box passes: the object's bin box and the last query that saw it.
+struct zypSceneBinEntry
+{
+   RectF binBox;
+   U32 queryKey;
+};
+
+/// Bins covered by an interval on one axis.
+struct zypBinRange
+{
+   U32 first = 0;
+   U32 last = 0;
+};
+
+class zypSceneContainer
+{
+public:
+   static const U32 ReferenceBlockSize = 4096;
+   static const U32 DefaultBinCount = 256;
+   static const U32 MaxBinCount = 4096;
+   static constexpr F32 DefaultBinSize = 20.0f;
+
+   zypSceneContainer();
+   virtual ~zypSceneContainer();
+   zypSceneContainer(const zypSceneContainer&) = delete;
+   zypSceneContainer& operator=(const zypSceneContainer&) = delete;
+
+   // ---- Set-up ----------------------------------------------------------------
+   /// True when a grid of that geometry may be built: a finite bin size above 0
+   /// and a bin count of 1 to MaxBinCount.
+   static bool isValidGeometry(F32 binSize, U32 binCount);
+   /// Sets the geometry (which must be valid) and builds empty bins.
+   void setup(zypSceneGraph* owner, F32 binSize, U32 binCount);
+   /// Allocates bin count x bin count empty bins; empties the free list, the
+   /// overflow list and the block list.
+   void initialiseBins();
+   /// Frees every reference block and the bins. Objects still entered must
+   /// have been removed first.
+   void clear();
+
+   // ---- Geometry -----------------------------------------------------------------
+   /// First and last bin index of [a, b] on one axis; false (nothing written)
+   /// when either end is not finite.
+   bool calculateBinRange(F32 a, F32 b, zypBinRange& range) const;
+   F32 getBinSize() const { return mBinSize; }
+   U32 getBinCount() const { return mBinCount; }
+   F32 getSpan() const { return mSpan; }
+
+   // ---- Objects ---------------------------------------------------------------------
+   /// Enters the object by its bin box (an always-in-scope object joins its list).
+   void addSceneObject(zypSceneObject* object);
+   /// Takes the object out of its bins or lists.
+   void removeSceneObject(zypSceneObject* object);
+   /// Moves the object's entries after it moved or changed size.
+   void BinRelocation(zypSceneObject* object);
+
+   // ---- Queries ------------------------------------------------------------------------
+   /// Objects whose world box (or bin box) overlaps the rectangle with a positive
+   /// width and height, sorted into 32 per-layer lists; always-in-scope objects
+   /// are added without the test. The answer is the number added.
+   U32 findObjects(const RectF& rect, U32 layerMask, U32 groupMask, bool showInvisible, bool requireQueryable,
+                   typeSceneObjectVector* layerResults, zypSceneObject* excluded, bool useWorldBox);
+   /// Objects whose collision shape the segment crosses, appended to the list.
+   bool findObjectsLine(const Point2F& start, const Point2F& end, U32 layerMask, U32 groupMask,
+                        bool showInvisible, typeSceneObjectVector& results, zypSceneObject* excluded);
+   /// Candidates for a collision of the object moving for elapsed seconds,
+   /// appended to the list; sweptArea receives the area swept.
+   U32 findPotentialCollisions(zypSceneObject* object, F32 elapsed, typeSceneObjectVector& results,
+                               RectF& sweptArea);
+
+   // ---- Inspection ---------------------------------------------------------------------
+   /// Number of entries of the object (1 for an always-in-scope or overflow object).
+   U32 countReferences(const zypSceneObject* object) const;
+   bool isInOverflow(const zypSceneObject* object) const;
+   U32 getAlwaysInScopeCount() const { return U32(mAlwaysInScope.size()); }
+   dsize_t getReferenceBlockCount() const { return mReferenceBlocks.size(); }
+   /// The counters go to these statistics (the owner's; a private record by default).
+   void setStatistics(zypDebugStats* stats);
+   zypSceneGraph* getOwner() const { return mOwner; }
+
+   /// True when both rectangles overlap with a positive width and height.
+   static bool overlaps(const RectF& a, const RectF& b);
+
+private:
+   zypSceneGraph* mOwner;
+   F32 mBinSize;
+   U32 mBinCount;
+   F32 mSpan;
+   F32 mInvBinSize;
+   std::vector<zypSceneBinReference*> mReferenceBlocks;
+   zypSceneBinReference* mFreeList;
+   /// Bin heads: the first entry of each bin.
+   std::vector<zypSceneBinReference*> mBins;
+   zypSceneBinReference* mOverflow;
+   std::vector<zypSceneBinEntry> mEntries;
+   std::vector<U32> mFreeEntries;
+   typeSceneObjectVector mAlwaysInScope;
+   zypSceneBinReference mAlwaysInScopeMarker;
+   U32 mQueryKey;
+   zypDebugStats* mStats;
+
+   F32 wrap(F32 value) const;
+   /// The bin of a pair of indices of a range (below twice the bin count).
+   zypSceneBinReference** binHead(U32 x, U32 y)
+   {
+      x = x >= mBinCount ? x - mBinCount : x;
+      y = y >= mBinCount ? y - mBinCount : y;
+      return &mBins[dsize_t(y) * mBinCount + x];
+   }
+   U32 nextQueryKey();
+   zypSceneBinReference* allocateSceneBinReference();
+   U32 allocateEntry(const RectF& binBox);
+   void addSceneReferenceBlock();
+   void freeSceneBinReference(zypSceneBinReference* reference);
+   /// Links the reference at the front of the list at head.
+   static void linkFront(zypSceneBinReference** head, zypSceneBinReference* reference);
+   /// Bins the object (not always in scope) over its stored range.
+   void insertByRange(zypSceneObject* object);
+   static void setRange(zypSceneObject* object, const zypBinRange& x, const zypBinRange& y);
+   /// The ranges of the object's bin box; false when it is not finite.
+   bool objectRange(zypSceneObject* object, zypBinRange& x, zypBinRange& y) const;
+   /// The filters of the rectangle query (queryable as asked), then the query
+   /// key: true for an object seen first by this query and in the masks.
+   bool admit(zypSceneObject* object, U32 key, U32 layerMask, U32 groupMask, bool showInvisible,
+              bool requireQueryable, zypSceneObject* excluded) const;
+   /// The physics line test of the segment against the object's collision shape;
+   /// stores the hit time and normal in the object.
+   static bool lineHits(zypSceneObject* object, const Point2F& start, const Point2F& end);
+   /// Visits the references of every bin of the ranges, then of the overflow list;
+   /// answers the bins and overflow entries visited.
+   template <class F> U32 visitRange(const zypBinRange& x, const zypBinRange& y, F&& visit);
+   /// Visits every bin the segment may cross, each grid column at most once.
+   template <class F> void walkLineBins(const Point2F& start, const Point2F& end, F&& visitBin);
+};

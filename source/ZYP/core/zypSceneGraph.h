@@ -1,0 +1,178 @@
+#pragma once
+// zypSceneGraph: the 2D scene. A set of scene objects that also links every
+// scene object into its own ring (in the order added, through a head object
+// that is never registered), bins them in a spatial container, keeps their
+// draw order as 32 layers with an order key inside each layer, and owns the
+// scene-wide settings.
+#include "ZYP/core/zypContainer.h"
+#include "ZYP/core/zypDebugStats.h"
+#include "ZYP/core/zypSceneStep.h"
+#include "console/scriptObject.h"
+#include "console/simSet.h"
+#include "math/mathPoint.h"
+
+class zypSceneObject;
+class zypBaseDatablock;
+
+class zypSceneGraph : public SimSet
+{
+   typedef SimSet Parent;
+
+public:
+   static const U32 LayerCount = 32;
+
+   /// Draw-order commands, matched without regard to case.
+   enum DrawOrderCommand : S32
+   {
+      DrawOrderInvalid = -1,
+      DrawOrderFront = 0,
+      DrawOrderBack = 1,
+      DrawOrderForward = 2,
+      DrawOrderBackward = 3,
+   };
+
+   zypSceneGraph();
+   ~zypSceneGraph() override;
+
+   // ---- SimObject -------------------------------------------------------------
+   bool onAdd() override;
+   void onRemove() override;
+   /// Scene objects join the scene (leaving another scene first); others are ignored.
+   void addObject(SimObject* object) override;
+
+   // ---- Membership --------------------------------------------------------------
+   void addToScene(zypSceneObject* object);
+   void removeFromScene(zypSceneObject* object);
+   /// Removes every object, most recently added first; deleting safe-deletes them.
+   void clearScene(bool deleteObjects);
+   /// Empties an initialised scene and builds the container. A bin size that is
+   /// not finite and above 0, or a bin count outside 1 to 4096, is refused with
+   /// a warning and changes nothing; false then.
+   bool initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting);
+   bool isInitialised() const { return mInitialised; }
+
+   // ---- The ring -------------------------------------------------------------------
+   /// The head of the ring; walks run from its next object round to it.
+   zypSceneObject* getRingHead() const { return mRingHead; }
+   U32 getSceneObjectCount() const { return mSceneObjectCount; }
+   /// The object at a position of the ring walk (0 = first added), or null.
+   zypSceneObject* getSceneObject(U32 index) const;
+   /// Unlinks the object from the ring and links it directly after anchor.
+   void moveInRingAfter(zypSceneObject* object, zypSceneObject* anchor);
+
+   // ---- Draw order ------------------------------------------------------------------
+   static DrawOrderCommand getDrawOrderCommand(const char* text);
+   bool setLayerDrawOrder(zypSceneObject* object, DrawOrderCommand command);
+   bool setSceneDrawOrder(zypSceneObject* object, DrawOrderCommand command);
+   S32 getLayerOrderCounter() const { return mLayerOrderCounter; }
+   bool getUseLayerSorting() const { return mUseLayerSorting; }
+   bool getLastInFrontSorting() const { return mLastInFrontSorting; }
+   /// While set, objects added keep their own order keys (scene files).
+   void setLoading(bool loading) { mLoading = loading; }
+   bool getLoading() const { return mLoading; }
+
+   // ---- Deferred deletes ------------------------------------------------------------
+   /// Queues the object's deletion (once) for the start of a later update.
+   void addDeleteRequest(zypSceneObject* object);
+   /// Deletes the queued objects that are ready (all of them with force), each
+   /// after the script callback "onSafeDelete" with its id.
+   void processDeleteRequests(bool force);
+   U32 getDeleteRequestCount() const { return mDeleteRequests.size(); }
+
+   // ---- Constant force -----------------------------------------------------------------
+   void setConstantForce(const Point2F& force, bool gravitic);
+   const Point2F& getConstantForce() const { return mConstantForce; }
+   bool getConstantForceActive() const { return mConstantForceActive; }
+   bool getConstantForceGravitic() const { return mConstantForceGravitic; }
+
+   // ---- Settings ------------------------------------------------------------------------
+   bool getScenePause() const { return mScenePause; }
+   void setScenePause(bool pause) { mScenePause = pause; }
+   F32 getSceneTime() const { return mSceneTime; }
+   void setSceneTime(F32 time) { mSceneTime = time; }
+   F32 getScenePhysicsLimitFPS() const { return mPhysicsLimitFPS; }
+   F32 getScenePhysicsTargetFPS() const { return mPhysicsTargetFPS; }
+   U32 getScenePhysicsMaxIterations() const { return U32(mPhysicsMaxIterations); }
+   bool getScenePhysicsFPSActive() const { return mPhysicsFPSActive; }
+   /// The FPS setters refuse values that are not finite and above 0, the maximum
+   /// iterations negatives: false then, and nothing changes (callers warn).
+   bool setScenePhysicsLimitFPS(F32 fps);
+   bool setScenePhysicsTargetFPS(F32 fps);
+   bool setScenePhysicsMaxIterations(S32 iterations);
+   void setScenePhysicsFPSActive(bool active) { mPhysicsFPSActive = active; }
+   U32 getDebugMask() const { return mDebugMask; }
+   void setDebugMask(U32 mask) { mDebugMask = mask; }
+
+   // ---- Parts read by others -----------------------------------------------------------
+   zypSceneContainer& getContainer() { return mContainer; }
+   zypDebugStats& getDebugStats() { return mDebugStats; }
+   /// Carried, clamped and stepped times and the peaks of the scene updates.
+   zypSceneStepState& getStepState() { return mStepState; }
+   /// The scene's own tile map; null when it has none or it was deleted.
+   SimObject* getGlobalTileMap() const { return mGlobalTileMap; }
+   S32 getEditWindowCount() const { return mEditWindowCount; }
+   void changeEditWindowCount(S32 delta) { mEditWindowCount += delta; }
+   bool getIsEditing() const { return mEditWindowCount > 0; }
+   zypBaseDatablock* getConfigDatablock() const { return mConfigDataBlock; }
+   U32 getStepCounter() const { return mStepCounter; }
+   void setStepCounter(U32 counter) { mStepCounter = counter; }
+   /// The scene graph added most recently (null once it is deleted).
+   static zypSceneGraph* getMostRecentSceneGraph();
+   static void clearMostRecentSceneGraph();
+
+   static void initPersistFields();
+   DECLARE_CONOBJECT(zypSceneGraph);
+
+private:
+   StringTableEntry mClassName;
+   StringTableEntry mSuperClassName;
+   ScriptNamespaceLinks mLinks;
+   bool mInitialised;
+   U32 mSceneObjectCount;
+   F32 mSceneTime;
+   bool mScenePause;
+   F32 mPhysicsLimitFPS;
+   F32 mPhysicsTargetFPS;
+   S32 mPhysicsMaxIterations;
+   bool mPhysicsFPSActive;
+   Point2F mConstantForce;
+   bool mConstantForceActive;
+   bool mConstantForceGravitic;
+   U32 mDebugMask;
+   zypSceneContainer mContainer;
+   zypSceneObject* mRingHead;
+   U32 mStepCounter;
+   SimObject* mGlobalTileMap;
+   S32 mLayerOrderCounter;
+   bool mUseLayerSorting;
+   bool mLastInFrontSorting;
+   bool mLoading;
+   S32 mEditWindowCount;
+   zypDebugStats mDebugStats;
+   zypSceneStepState mStepState;
+   zypBaseDatablock* mConfigDataBlock;
+   S32 mLayerSortMode[LayerCount];
+
+   struct DeleteRequest
+   {
+      SimObjectId id;
+      zypSceneObject* object;
+      bool ready;
+   };
+   Vector<DeleteRequest> mDeleteRequests;
+   Vector<DeleteRequest> mDeleteWorkList;
+
+   /// "onSafeDelete" and the deletion of one queued object, when it still exists.
+   void deleteRequested(SimObjectId id);
+   static bool isInRing(const zypSceneObject* object);
+   static void linkRingBefore(zypSceneObject* object, zypSceneObject* before);
+   static void unlinkRing(zypSceneObject* object);
+   /// Removes and (when asked) safe-deletes every ring object, last added first.
+   void emptyRing(bool deleteObjects);
+   /// True when the object is a direct member of the set.
+   bool isDirectMember(SimObject* object) const;
+   /// The objects of a layer sorted by ascending order key.
+   void collectLayer(U32 layer, Vector<zypSceneObject*>& objects) const;
+   /// Moves the object to another layer directly (no spatial update).
+   static bool changeLayer(zypSceneObject* object, S32 layer);
+};

@@ -1,0 +1,475 @@
+// The scene object's part of a scene step: forces, movement in sub-steps bounded
+// by collisions, collision processing and casts, world limits and lifetime.
+//
+// Script callbacks run inside these operations. Deletions requested while a scene
+// steps are deferred (zypSceneStep.cpp), and candidates are kept as ids and looked
+// up again before use, so a callback may delete objects, cast or clear the scene.
+#include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypDebugStats.h"
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObjectMount.h"
+#include "console/console.h"
+#include "console/consoleExecute.h"
+#include "platform/profiler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const F32 TickEpsilon = 0.0001f;
+
+bool isZero(F32 value)
+{
+   return std::fabs(value) < TickEpsilon;
+}
+
+/// Dual collision callbacks are on when the preference is empty, "true" (any
+/// case) or a non-zero number.
+bool dualCollisionCallbacks()
+{
+   const char* value = Con::getVariable("$pref::ZYP::dualCollisionCallbacks");
+   if (!value || !value[0])
+      return true;
+   if (strcasecmp(value, "true") == 0)
+      return true;
+   return std::atof(value) != 0.0;
+}
+
+const char* worldLimitModeName(U32 mode)
+{
+   static const char* const names[] = {"OFF", "NULL", "RIGID", "BOUNCE", "CLAMP", "STICKY", "KILL"};
+   return mode < 7 ? names[mode] : "";
+}
+
+/// Ids of the candidates, copied before any script may run. Small lists stay on
+/// the stack.
+class CandidateIds
+{
+public:
+   explicit CandidateIds(const Vector<zypSceneObject*>& objects)
+   {
+      mCount = objects.size();
+      if (mCount > InlineCount)
+         mHeap.resize(mCount);
+      SimObjectId* ids = data();
+      for (U32 i = 0; i < mCount; i++)
+         ids[i] = objects[i]->getId();
+   }
+   U32 size() const { return mCount; }
+   SimObjectId operator[](U32 i) const { return mCount > InlineCount ? mHeap[i] : mInline[i]; }
+
+private:
+   static const U32 InlineCount = 32;
+   SimObjectId* data() { return mCount > InlineCount ? mHeap.data() : mInline; }
+   U32 mCount;
+   SimObjectId mInline[InlineCount];
+   std::vector<SimObjectId> mHeap;
+};
+
+/// The candidate of an id when it still exists and is in the graph.
+zypSceneObject* resolveCandidate(SimObjectId id, const zypSceneGraph* graph)
+{
+   zypSceneObject* object = dynamic_cast<zypSceneObject*>(Sim::findObject(id));
+   if (!object || object->isRemoved() || object->getSceneGraph() != graph)
+      return nullptr;
+   return object;
+}
+
+}  // namespace
+
+bool zypSceneObject::getIsRigidlyMounted() const
+{
+   return mpMountParent && isZero(mMountForce);
+}
+
+// ---- The passes ----------------------------------------------------------------------
+
+void zypSceneObject::preIntegrate(F32, F32 elapsed, zypDebugStats&)
+{
+   if (getIsRigidlyMounted())
+   {
+      mPhysics.clearPendingForces();
+      return;
+   }
+   zypSceneGraph* graph = getSceneGraph();
+   const bool sceneForce = graph && graph->getConstantForceActive();
+   if ((mPhysics.getConstantForceActive() || sceneForce) && !mPhysics.getImmovable() && !mPhysics.getPhysicsSuppress())
+   {
+      const F32 mass = mPhysics.getMass();
+      Point2F force(0.0f, 0.0f);
+      if (sceneForce)
+         force = force + (graph->getConstantForceGravitic() ? graph->getConstantForce() * mass : graph->getConstantForce());
+      if (mPhysics.getConstantForceActive())
+         force = force + (mPhysics.getConstantForceGravitic() ? mPhysics.getConstantForce() * mass
+                                                              : mPhysics.getConstantForce());
+      mPhysics.addPendingForce(force);
+   }
+   mPhysics.updateNetVelocity(elapsed);
+}
+
+void zypSceneObject::integrateObject(F32, F32 elapsed, zypDebugStats& stats)
+{
+   zypSceneGraph* graph = getSceneGraph();
+   const bool edited = graph && graph->getIsEditing();
+   if (mTickedOnce && !edited)
+      updateLocalPhysics(elapsed, stats);
+   if (mAutoMountRotationActive)
+      mMountRotation = std::fmod(mAutoMountRotation * elapsed + mMountRotation, 360.0f);
+   if (mpMountParent)
+      zypSceneObjectMount::updateMount(this, elapsed);
+   if (mWorldLimitMode != WORLD_LIMIT_OFF && !edited)
+      updateWorldLimit(elapsed);
+   mTickedOnce = true;
+   if (mLifetimeActive && !edited)
+      updateLifetime(elapsed);
+   updateSpatialConfig(true);
+}
+
+void zypSceneObject::updateLocalPhysics(F32 elapsed, zypDebugStats& stats)
+{
+   PROFILE_SCOPE(ZYP_zypSceneObject_updateLocalPhysics);
+   updateSpatialConfig(false);
+   if (!mCollisionActiveSend || mCollisionSuppress)
+   {
+      mPhysics.updateGrossVelocity(elapsed);
+      mPhysics.updateSpatials(elapsed);
+      updateSpatialConfig(false);
+      return;
+   }
+   F32 remaining = elapsed;
+   U32 passes = mPhysics.getCollisionMaxIterations();
+   zypCollisionStatus status;
+   do
+   {
+      checkCollisionSend(remaining, status, stats);
+      // A time at or below zero (an overlap) ends the loop too, so a response
+      // that leaves a negative time cannot cast forever.
+      if (!status.handled || mPhysics.getImmovable() || isZero(status.collisionTime) || status.collisionTime < 0.0f)
+      {
+         mPhysics.updateGrossVelocity(remaining);
+         mPhysics.updateSpatials(remaining);
+         updateSpatialConfig(false);
+         return;
+      }
+      remaining -= status.collisionTime;
+      mPhysics.updateGrossVelocity(status.collisionTime);
+      mPhysics.updateSpatials(status.collisionTime);
+      updateSpatialConfig(false);
+      if (passes != 0 && --passes == 0)
+         return;
+   } while (remaining > 0.0f);
+}
+
+// ---- Collisions ----------------------------------------------------------------------------
+
+namespace {
+
+/// Scratch lists shared by all casters, one pair per nesting depth (a callback
+/// run during a gather may cast again), reused so that steps do not allocate.
+struct GatherScratch
+{
+   typeSceneObjectVector candidates;
+   Vector<zypCollisionStatus> hits;
+};
+
+/// The collisions of a caster over elapsed into a scratch list. With stats,
+/// triggers are processed at once and counted; skipDeleted leaves out candidates
+/// whose delete was requested.
+struct CollisionGather
+{
+   CollisionGather()
+   {
+      if (sPool.size() <= sDepth)
+         sPool.resize(sDepth + 1);
+      mDepth = sDepth++;
+      scratch().candidates.clear();
+      scratch().hits.clear();
+   }
+   ~CollisionGather() { sDepth--; }
+
+   GatherScratch& scratch() { return sPool[mDepth]; }
+   Vector<zypCollisionStatus>& hits() { return scratch().hits; }
+
+   bool gather(zypSceneObject* caster, F32 elapsed, zypDebugStats* stats, bool skipDeleted)
+   {
+      zypSceneGraph* graph = caster->getSceneGraph();
+      if (!graph)
+         return false;
+      RectF area;
+      typeSceneObjectVector& potential = scratch().candidates;
+      graph->getContainer().findPotentialCollisions(caster, elapsed, potential, area);
+      if (potential.empty())
+         return false;
+      const CandidateIds ids(potential);
+      potential.clear();
+      if (stats)
+         stats->objectsPotentialCollisions += ids.size();
+      const SimObjectId casterId = caster->getId();
+      for (U32 i = 0; i < ids.size(); i++)
+      {
+         zypSceneObject* candidate = resolveCandidate(ids[i], graph);
+         if (!candidate || !candidate->isCollisionReceiveActive())
+            continue;
+         if (skipDeleted && candidate->getDeleteRequested())
+            continue;
+         const Vector<zypPhysics*>& records = candidate->getCollisionAreaPhysics(area);
+         for (U32 r = 0; r < records.size(); r++)
+         {
+            zypCollisionStatus status;
+            status.srcObject = caster;
+            status.srcPhysics = &caster->getPhysics();
+            status.dstObject = candidate;
+            status.dstPhysics = records[r];
+            if (!zypPhysics::calculateCollision(status, elapsed))
+               continue;
+            if (stats && candidate->getIsTrigger())
+            {
+               caster->processCollisionStatus(status, *stats);
+               // The callbacks may have taken the caster or the candidate away.
+               if (Sim::findObject(casterId) != caster || caster->getSceneGraph() != graph)
+                  return !hits().empty();
+               if (resolveCandidate(ids[i], graph) != candidate)
+                  break;
+            }
+            else
+            {
+               hits().push_back(status);
+            }
+         }
+      }
+      return !hits().empty();
+   }
+
+   /// The earliest status; equal times go to the later one.
+   const zypCollisionStatus& earliest()
+   {
+      const Vector<zypCollisionStatus>& list = hits();
+      U32 best = 0;
+      for (U32 i = 1; i < list.size(); i++)
+         if (list[i].collisionTime <= list[best].collisionTime)
+            best = i;
+      return list[best];
+   }
+
+private:
+   static std::vector<GatherScratch> sPool;
+   static U32 sDepth;
+   U32 mDepth;
+};
+
+std::vector<GatherScratch> CollisionGather::sPool;
+U32 CollisionGather::sDepth = 0;
+
+}  // namespace
+
+bool zypSceneObject::checkCollisionSend(F32 elapsed, zypCollisionStatus& status, zypDebugStats& stats)
+{
+   PROFILE_SCOPE(ZYP_zypSceneObject_checkCollisionSend);
+   status.handled = false;
+   status.collided = false;
+   mPotentialColliders.clear();
+   mCollisionList.clear();
+   if (!mEnabled || !isCollisionSendActive())
+      return false;
+   {
+      CollisionGather gather;
+      if (!gather.gather(this, elapsed, &stats, false))
+         return false;
+      status = gather.earliest();
+   }
+   processCollisionStatus(status, stats);
+   return true;
+}
+
+void zypSceneObject::processCollisionStatus(zypCollisionStatus& status, zypDebugStats& stats)
+{
+   PROFILE_SCOPE(ZYP_zypSceneObject_processCollisionStatus);
+   stats.objectsActualCollisions++;
+   stats.objectsContacts += status.contactCount;
+   zypSceneObject* src = status.srcObject;
+   zypSceneObject* dst = status.dstObject;
+   if (!src)
+      return;
+   const SimObjectId srcId = src->getId();
+   const SimObjectId dstId = dst ? dst->getId() : 0;
+   // After each script call both objects are looked up again.
+   auto stillThere = [&]() {
+      return Sim::findObject(srcId) == src && (!dst || Sim::findObject(dstId) == dst);
+   };
+   if (src->mCollisionCallback)
+   {
+      src->onScriptCollision(status);
+      if (!stillThere())
+         return;
+   }
+   if (dst && dst->mCollisionCallback && dualCollisionCallbacks())
+   {
+      zypCollisionStatus reversed;
+      zypCollisionStatus::reverse(status, reversed);
+      dst->onScriptCollision(reversed);
+      if (!stillThere())
+         return;
+   }
+   src->onCollisionNotify(status);
+   if (dst)
+      dst->onCollisionNotify(status);
+   if (!stillThere())
+      return;
+   status.srcSolve = src->mCollisionPhysicsSend && !src->mPhysics.getPhysicsSuppress() && !src->getIsRigidlyMounted();
+   status.dstSolve = dst && dst->mCollisionPhysicsReceive && !dst->mPhysics.getPhysicsSuppress() &&
+                     !dst->getIsRigidlyMounted();
+   if ((status.srcSolve || status.dstSolve) && !src->mIsTrigger && !(dst && dst->mIsTrigger))
+      zypPhysics::resolveCollision(src, status);
+}
+
+void zypSceneObject::onScriptCollision(zypCollisionStatus& status)
+{
+   PROFILE_SCOPE(ZYP_zypSceneObject_onScriptCollision);
+   char dstId[16];
+   const zypSceneObject* dstOwner = status.dstPhysics ? status.dstPhysics->getOwnerObject() : nullptr;
+   std::snprintf(dstId, sizeof(dstId), "%d", dstOwner ? S32(dstOwner->getId()) : 0);
+   const char* srcName = status.srcPhysics && status.srcPhysics->getPhysicsName() ? status.srcPhysics->getPhysicsName() : "";
+   const char* dstName = status.dstPhysics && status.dstPhysics->getPhysicsName() ? status.dstPhysics->getPhysicsName() : "";
+   char time[64];
+   std::snprintf(time, sizeof(time), "%f", status.collisionTime);
+   char normal[128];
+   std::snprintf(normal, sizeof(normal), "%f %f", status.collisionNormal.x, status.collisionNormal.y);
+   char count[16];
+   std::snprintf(count, sizeof(count), "%d", S32(status.contactCount));
+   char contacts[256] = "";
+   if (status.contactCount == 1)
+      std::snprintf(contacts, sizeof(contacts), "%f %f", status.srcContacts[0].x, status.srcContacts[0].y);
+   else if (status.contactCount == 2)
+      std::snprintf(contacts, sizeof(contacts), "%f %f %f %f", status.srcContacts[0].x, status.srcContacts[0].y,
+                    status.srcContacts[1].x, status.srcContacts[1].y);
+   // The names are copied: the script may rename or delete the records' owners.
+   char srcCopy[256];
+   char dstCopy[256];
+   std::snprintf(srcCopy, sizeof(srcCopy), "%s", srcName);
+   std::snprintf(dstCopy, sizeof(dstCopy), "%s", dstName);
+   Con::executef(this, 8, "onCollision", dstId, srcCopy, dstCopy, time, normal, count, contacts);
+}
+
+bool zypSceneObject::castCollision(F32 elapsed, zypCollisionStatus& status)
+{
+   if (!getSceneGraph())
+      return false;
+   status.handled = false;
+   status.collided = false;
+   CollisionGather gather;
+   const bool found = gather.gather(this, elapsed, nullptr, true);
+   if (found)
+      status = gather.earliest();
+   mPotentialColliders.clear();
+   mCollisionList.clear();
+   return found;
+}
+
+bool zypSceneObject::castCollisionList(F32 elapsed)
+{
+   mPotentialColliders.clear();
+   mCollisionList.clear();
+   if (!getSceneGraph())
+      return false;
+   CollisionGather gather;
+   gather.gather(this, elapsed, nullptr, false);
+   for (const zypCollisionStatus& hit : gather.hits())
+      mCollisionList.push_back(hit);
+   // Equal times keep the container's order, so runs repeat exactly.
+   std::stable_sort(mCollisionList.begin(), mCollisionList.end(),
+                    [](const zypCollisionStatus& a, const zypCollisionStatus& b) {
+                       return a.collisionTime < b.collisionTime;
+                    });
+   return !mCollisionList.empty();
+}
+
+// ---- World limits --------------------------------------------------------------------------
+
+void zypSceneObject::updateWorldLimit(F32 elapsed)
+{
+   PROFILE_SCOPE(ZYP_zypSceneObject_updateWorldLimit);
+   if (mWorldLimitMode == WORLD_LIMIT_OFF)
+      return;
+   const SimObjectId id = getId();
+   bool hit = false;
+   for (U32 edge = 0; edge < 4; edge++)
+   {
+      bool crossed = false;
+      switch (edge)
+      {
+      case 0: crossed = mWorldLimitMin.x > mWorldMinX; break;
+      case 1: crossed = mWorldLimitMax.x < mWorldMaxX; break;
+      case 2: crossed = mWorldLimitMin.y > mWorldMinY; break;
+      default: crossed = mWorldLimitMax.y < mWorldMaxY; break;
+      }
+      if (!crossed)
+         continue;
+      zypCollisionStatus& status = mWorldLimitEdgeStatus[edge];
+      status.handled = false;
+      status.collided = false;
+      status.overlapped = false;
+      if (!zypPhysics::calculateCollision(status, elapsed))
+         continue;
+      hit = true;
+      onWorldLimit(status, mWorldLimitEdgeName[edge]);
+      if (Sim::findObject(id) != this)
+         return;
+   }
+   if (hit)
+      updateSpatialConfig(false);
+}
+
+void zypSceneObject::onWorldLimit(zypCollisionStatus& status, StringTableEntry edge)
+{
+   if (!status.overlapped && mWorldLimitMode != WORLD_LIMIT_RIGID)
+      return;
+   const U32 mode = mWorldLimitMode;
+   if (mWorldLimitCallback)
+   {
+      const SimObjectId id = getId();
+      Con::executef(this, 3, "onWorldLimit", worldLimitModeName(mode), edge ? edge : "");
+      if (Sim::findObject(id) != this)
+         return;
+   }
+   status.mergeContacts();
+   switch (mode)
+   {
+   case WORLD_LIMIT_RIGID:
+   case WORLD_LIMIT_BOUNCE:
+   case WORLD_LIMIT_CLAMP:
+   {
+      const S32 previous = mPhysics.getCollisionResponse();
+      const S32 response = mode == WORLD_LIMIT_RIGID    ? COLLISION_RESPONSE_RIGID
+                           : mode == WORLD_LIMIT_BOUNCE ? COLLISION_RESPONSE_BOUNCE
+                                                        : COLLISION_RESPONSE_CLAMP;
+      mPhysics.setCollisionResponse(response);
+      zypPhysics::resolveOverlap(status);
+      zypPhysics::resolveForwardCollision(status);
+      mPhysics.setCollisionResponse(previous);
+      break;
+   }
+   case WORLD_LIMIT_STICKY:
+      zypPhysics::resolveOverlap(status);
+      mPhysics.stopMotion();
+      mPhysics.clearPendingForces();
+      break;
+   case WORLD_LIMIT_KILL:
+      safeDelete();
+      break;
+   default:
+      break;
+   }
+}
+
+void zypSceneObject::setDefaultWorldLimit()
+{
+   const Point2F& position = getPosition();
+   const Point2F& size = getSize();
+   const Point2F reach(size.x * 12.5f, size.y * 12.5f);
+   setWorldLimit(mWorldLimitMode, position - reach, position + reach, mWorldLimitCallback);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Scene stepping: each update of a scene graph turns the elapsed time into one
+// or more steps, and each step runs the three object passes. While a scene
+// updates, deletions of its objects and of the graph itself wait until they are
+// safe (see zypSceneStep.cpp).
+#include "platform/types.h"
+
+class zypSceneGraph;
+class zypSceneObject;
+class SimObject;
+struct zypDebugStats;
+
+/// The stepping state a scene graph carries between updates.
+struct zypSceneStepState
+{
+   F32 carriedTime = 0.0f;       ///< time left over for the next update
+   F32 clampedTime = 0.0f;       ///< total time lost to the one-second clamp
+   F32 timeSteppedFrame = 0.0f;  ///< time stepped by the latest update
+   U32 framesWithoutStep = 0;
+   F32 minFPSSeen = 1.0e9f;
+   F32 maxFPSSeen = 0.0f;
+   U32 peakBinRelocations = 0;
+   U32 peakPotentialCollisions = 0;
+};
+
+/// One update of a scene by the elapsed seconds (the scene ticker's work).
+void zypUpdateScene(zypSceneGraph* graph, F32 elapsed);
+/// One step of elapsed seconds: scene time, then the three passes.
+void zypStepScene(zypSceneGraph* graph, F32 elapsed, zypDebugStats& stats);
+/// Whether an object takes part in the passes of a step.
+bool zypIsProcessable(const zypSceneObject* object);
+/// True while the graph (any graph, for null) is inside its update.
+bool zypSceneIsUpdating(const SimObject* graph = nullptr);
+/// While a scene updates, records the object for deletion once the outermost
+/// update ends and answers true; otherwise false (the caller deletes).
+bool zypDeferObjectDelete(SimObject* object);

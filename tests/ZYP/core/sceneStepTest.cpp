@@ -1,0 +1,372 @@
+// Scene updates and steps: the timing table, the passes and which objects they
+// process, editing, deferred deletes, and the collision casts.
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneStep.h"
+#include "ZYP/core/sceneTestSupport.h"
+#include "console/compiledEval.h"
+#include "console/console.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/// Records the passes it receives; its collision notice may run a cast.
+class PassCounter : public zypSceneObject
+{
+   typedef zypSceneObject Parent;
+
+public:
+   std::string passes;
+   bool castOnNotify = false;
+   U32 notices = 0;
+   U32 scriptCollisions = 0;
+
+   void preIntegrate(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override
+   {
+      passes += "A";
+      Parent::preIntegrate(sceneTime, elapsed, stats);
+   }
+   void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override
+   {
+      passes += "B";
+      Parent::integrateObject(sceneTime, elapsed, stats);
+   }
+   void postIntegrate(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override
+   {
+      passes += "C";
+      Parent::postIntegrate(sceneTime, elapsed, stats);
+   }
+   void onCollisionNotify(zypCollisionStatus& status) override
+   {
+      notices++;
+      if (castOnNotify)
+      {
+         zypCollisionStatus cast;
+         castCollision(0.1f, cast);
+         castCollisionList(0.1f);
+         getCollisionList().clear();
+      }
+   }
+   void onScriptCollision(zypCollisionStatus& status) override
+   {
+      scriptCollisions++;
+      Parent::onScriptCollision(status);
+   }
+   void makeTrigger() { mIsTrigger = true; }
+   DECLARE_CONOBJECT(PassCounter);
+};
+
+}  // namespace
+
+IMPLEMENT_CONOBJECT(PassCounter);
+
+namespace {
+
+class SceneStep : public SceneTest
+{
+protected:
+   void SetUp() override
+   {
+      SceneTest::SetUp();
+      Interpreter::install();
+   }
+
+   zypSceneStepState& state() { return graph->getStepState(); }
+   zypDebugStats& stats() { return graph->getDebugStats(); }
+
+   PassCounter* box(const Point2F& position, const Point2F& velocity = Point2F(0.0f, 0.0f))
+   {
+      PassCounter* object = make<PassCounter>();
+      graph->addToScene(object);
+      object->setSize(Point2F(2.0f, 2.0f));
+      object->setPosition(position);
+      object->getPhysics().setLinearVelocity(velocity);
+      object->updateSpatialConfig(false);
+      return object;
+   }
+};
+
+TEST_F(SceneStep, FixedRateCarriesTimeUntilAStepFits)
+{
+   graph->setScenePhysicsFPSActive(true);
+   ASSERT_TRUE(graph->setScenePhysicsTargetFPS(80.0f));
+   zypUpdateScene(graph, 0.005f);
+   EXPECT_EQ(stats().physicsSteps, 0u);
+   EXPECT_FLOAT_EQ(state().carriedTime, 0.005f);
+   EXPECT_EQ(state().framesWithoutStep, 1u);
+   EXPECT_EQ(graph->getSceneTime(), 0.0f);
+   zypUpdateScene(graph, 0.01f);
+   EXPECT_EQ(stats().physicsSteps, 1u);
+   EXPECT_FLOAT_EQ(graph->getSceneTime(), 0.0125f);
+   EXPECT_NEAR(state().carriedTime, 0.0025f, 1e-6f);
+   EXPECT_EQ(state().framesWithoutStep, 0u);
+   EXPECT_FLOAT_EQ(state().timeSteppedFrame, 0.0125f);
+}
+
+TEST_F(SceneStep, SlowFramesRunWholeStepsUpToTheMaximum)
+{
+   ASSERT_TRUE(graph->setScenePhysicsLimitFPS(30.0f));
+   ASSERT_TRUE(graph->setScenePhysicsTargetFPS(60.0f));
+   ASSERT_TRUE(graph->setScenePhysicsMaxIterations(3));
+   PassCounter* object = box(Point2F(0.0f, 0.0f));
+   const U32 counter = graph->getStepCounter();
+   zypUpdateScene(graph, 0.09f);
+   EXPECT_EQ(stats().physicsSteps, 3u);
+   EXPECT_EQ(graph->getStepCounter(), counter + 3);
+   EXPECT_EQ(object->passes, "ABCABCABC");
+   EXPECT_NEAR(state().carriedTime, 0.04f, 1e-5f);
+   EXPECT_NEAR(graph->getSceneTime(), 0.05f, 1e-6f);
+   EXPECT_NEAR(stats().physicsCarriedTime, 0.04f, 1e-5f);
+}
+
+TEST_F(SceneStep, NoIterationsStillStepOnceAndReportNone)
+{
+   ASSERT_TRUE(graph->setScenePhysicsLimitFPS(8.0f));
+   ASSERT_TRUE(graph->setScenePhysicsTargetFPS(16.0f));
+   ASSERT_TRUE(graph->setScenePhysicsMaxIterations(0));
+   zypUpdateScene(graph, 1.5f);
+   EXPECT_EQ(stats().physicsSteps, 0u);
+   EXPECT_EQ(stats().physicsSteppedTime, 0.0f);
+   EXPECT_FLOAT_EQ(graph->getSceneTime(), 0.0625f);
+   EXPECT_FLOAT_EQ(state().carriedTime, 1.0f);
+   EXPECT_FLOAT_EQ(state().clampedTime, 0.5f);
+   EXPECT_FLOAT_EQ(stats().physicsClampedTime, 0.5f);
+}
+
+TEST_F(SceneStep, RefusedRatesKeepTheOldValues)
+{
+   EXPECT_FALSE(graph->setScenePhysicsTargetFPS(0.0f));
+   EXPECT_FALSE(graph->setScenePhysicsLimitFPS(-1.0f));
+   EXPECT_FALSE(graph->setScenePhysicsMaxIterations(-2));
+   EXPECT_EQ(graph->getScenePhysicsTargetFPS(), 80.0f);
+   EXPECT_EQ(graph->getScenePhysicsLimitFPS(), 0.5f);
+}
+
+TEST_F(SceneStep, NewObjectsRunEveryPassOnceThenOnlyWhenEnabledAndRunning)
+{
+   PassCounter* disabled = box(Point2F(0.0f, 0.0f), Point2F(1.0f, 0.0f));
+   disabled->setEnabled(false);
+   PassCounter* paused = box(Point2F(5.0f, 0.0f));
+   paused->setPaused(true);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(disabled->passes, "ABC");
+   EXPECT_EQ(paused->passes, "ABC");
+   EXPECT_EQ(disabled->getPosition().x, 0.0f);  // the first step only initialises
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(disabled->passes, "ABC");
+   EXPECT_EQ(paused->passes, "ABC");
+}
+
+TEST_F(SceneStep, AnEditedSceneOnlyIntegratesAndSendsNoUpdateCallback)
+{
+   Con::evaluate("$zypStepUpdates = 0; function zypSceneGraph::onUpdateScene(%this) { $zypStepUpdates++; }");
+   PassCounter* object = box(Point2F(0.0f, 0.0f), Point2F(4.0f, 0.0f));
+   graph->changeEditWindowCount(1);
+   zypUpdateScene(graph, 0.25f);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(object->passes, "BB");
+   EXPECT_EQ(object->getPosition().x, 0.0f);
+   EXPECT_STREQ(Con::getVariable("$zypStepUpdates"), "0");
+   graph->changeEditWindowCount(-1);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(object->passes, "BBABC");
+   EXPECT_EQ(object->getPosition().x, 1.0f);
+   EXPECT_STREQ(Con::getVariable("$zypStepUpdates"), "1");
+}
+
+TEST_F(SceneStep, BusyObjectsAreSteppedUntilReadyThenDeleted)
+{
+   PassCounter* busy = box(Point2F(0.0f, 0.0f));
+   PassCounter* ready = box(Point2F(5.0f, 0.0f));
+   zypUpdateScene(graph, 0.25f);
+   const SimObjectId busyId = busy->getId();
+   const SimObjectId readyId = ready->getId();
+   busy->setSafeDeleteReady(false);
+   busy->safeDelete();
+   ready->safeDelete();
+   zypUpdateScene(graph, 0.25f);  // deletes the ready one, steps the busy one
+   EXPECT_EQ(Sim::findObject(readyId), nullptr);
+   ASSERT_EQ(Sim::findObject(busyId), busy);
+   EXPECT_EQ(busy->passes, "ABCABC");
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(busy->passes, "ABCABCABC");
+   busy->setSafeDeleteReady(true);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(Sim::findObject(busyId), nullptr);
+}
+
+TEST_F(SceneStep, CastsAnswerTheEarliestAndTheSortedList)
+{
+   PassCounter* a = box(Point2F(0.0f, 0.0f), Point2F(20.0f, 0.0f));
+   a->setCollisionActiveSend(true);
+   PassCounter* f = box(Point2F(10.0f, 0.0f));
+   PassCounter* g = box(Point2F(20.0f, 0.0f));
+   f->setCollisionActiveReceive(true);
+   g->setCollisionActiveReceive(true);
+   zypCollisionStatus status;
+   ASSERT_TRUE(a->castCollision(1.0f, status));
+   EXPECT_EQ(status.dstObject, f);
+   EXPECT_FLOAT_EQ(status.collisionTime, 0.4f);
+   ASSERT_TRUE(a->castCollisionList(1.0f));
+   ASSERT_EQ(a->getCollisionList().size(), 2u);
+   EXPECT_EQ(a->getCollisionList()[0].dstObject, f);
+   EXPECT_EQ(a->getCollisionList()[1].dstObject, g);
+   EXPECT_FLOAT_EQ(a->getCollisionList()[1].collisionTime, 0.9f);
+   a->getCollisionList().clear();
+   // A candidate queued for deletion is left out of the single cast.
+   f->safeDelete();
+   ASSERT_TRUE(a->castCollision(1.0f, status));
+   EXPECT_EQ(status.dstObject, g);
+   EXPECT_FALSE(a->castCollision(0.1f, status));
+}
+
+TEST_F(SceneStep, EqualTimesGoToTheLaterCandidate)
+{
+   PassCounter* a = box(Point2F(0.0f, 0.0f), Point2F(10.0f, 0.0f));
+   a->setCollisionActiveSend(true);
+   PassCounter* upper = box(Point2F(10.0f, 0.5f));
+   PassCounter* lower = box(Point2F(10.0f, -0.5f));
+   upper->setCollisionActiveReceive(true);
+   lower->setCollisionActiveReceive(true);
+   ASSERT_TRUE(a->castCollisionList(1.0f));
+   ASSERT_EQ(a->getCollisionList().size(), 2u);
+   EXPECT_EQ(a->getCollisionList()[0].collisionTime, a->getCollisionList()[1].collisionTime);
+   zypSceneObject* later = a->getCollisionList()[1].dstObject;
+   a->getCollisionList().clear();
+   zypCollisionStatus status;
+   ASSERT_TRUE(a->castCollision(1.0f, status));
+   EXPECT_EQ(status.dstObject, later);
+}
+
+TEST_F(SceneStep, CastingFromACollisionNoticeMidStepIsSafe)
+{
+   PassCounter* a = box(Point2F(0.0f, 0.0f), Point2F(10.0f, 0.0f));
+   a->setCollisionActiveSend(true);
+   a->castOnNotify = true;
+   PassCounter* b = box(Point2F(10.0f, 0.0f));
+   b->setCollisionActiveReceive(true);
+   b->castOnNotify = true;
+   for (int i = 0; i < 5; i++)
+      zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(a->notices, 1u);
+   EXPECT_EQ(b->notices, 1u);
+   EXPECT_NEAR(a->getPosition().x, 7.9999f, 1e-4f);
+   EXPECT_EQ(stats().objectsActualCollisions, 1u);
+   EXPECT_EQ(stats().objectsContacts, 2u);
+}
+
+TEST_F(SceneStep, DualCallbacksFollowThePreference)
+{
+   PassCounter* a = box(Point2F(0.0f, 0.0f), Point2F(10.0f, 0.0f));
+   a->setCollisionActiveSend(true);
+   a->setCollisionCallback(true);
+   PassCounter* b = box(Point2F(10.0f, 0.0f));
+   b->setCollisionActiveReceive(true);
+   b->setCollisionCallback(true);
+   Con::setVariable("$pref::ZYP::dualCollisionCallbacks", "0");
+   for (int i = 0; i < 5; i++)
+      zypUpdateScene(graph, 0.25f);
+   Con::setVariable("$pref::ZYP::dualCollisionCallbacks", "");
+   EXPECT_EQ(a->scriptCollisions, 1u);
+   EXPECT_EQ(b->scriptCollisions, 0u);
+}
+
+TEST_F(SceneStep, MaxIterationsZeroUsesTheWholeStep)
+{
+   // A RIGID bounce off a wall of mass 0: with one pass the rest of the step is
+   // dropped, with no limit the object moves back for the rest of it.
+   for (U32 iterations : {1u, 0u})
+   {
+      PassCounter* a = box(Point2F(0.0f, 10.0f * F32(iterations)), Point2F(10.0f, 0.0f));
+      a->setCollisionActiveSend(true);
+      a->getPhysics().setAutoMassInertia(false);
+      a->getPhysics().setMass(1.0f);
+      a->getPhysics().setCollisionResponse(COLLISION_RESPONSE_RIGID);
+      a->getPhysics().setCollisionMaxIterations(iterations);
+      PassCounter* wall = box(Point2F(10.0f, 10.0f * F32(iterations)));
+      wall->setCollisionActiveReceive(true);
+      wall->getPhysics().setAutoMassInertia(false);
+      wall->getPhysics().setMass(0.0f);
+      for (int i = 0; i < 5; i++)
+         zypUpdateScene(graph, 0.25f);
+      if (iterations == 1)
+         EXPECT_NEAR(a->getPosition().x, 7.4999f, 1e-4f);
+      else
+         EXPECT_NEAR(a->getPosition().x, 7.4999f - 2.0f, 1e-4f);
+      graph->clearScene(true);
+      zypUpdateScene(graph, 0.25f);
+   }
+}
+
+TEST_F(SceneStep, DefaultWorldLimitSurroundsTheObject)
+{
+   zypSceneObject* object = make<zypSceneObject>();
+   object->setSize(Point2F(10.0f, 10.0f));
+   object->setDefaultWorldLimit();
+   EXPECT_EQ(object->getWorldLimitMin().x, -125.0f);
+   EXPECT_EQ(object->getWorldLimitMin().y, -125.0f);
+   EXPECT_EQ(object->getWorldLimitMax().x, 125.0f);
+   EXPECT_EQ(object->getWorldLimitMax().y, 125.0f);
+}
+
+TEST_F(SceneStep, LifetimeEndsInADeferredDelete)
+{
+   PassCounter* object = box(Point2F(0.0f, 0.0f));
+   const SimObjectId id = object->getId();
+   object->setLifetime(0.3f);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_NEAR(object->getLifetime(), 0.05f, 1e-6f);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_TRUE(object->getDeleteRequested());
+   ASSERT_EQ(Sim::findObject(id), object);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+}
+
+TEST_F(SceneStep, AGraphDeletedByScriptInItsOwnUpdateGoesAfterIt)
+{
+   Con::evaluate("function zypSceneGraph::onUpdateScene(%this) { %this.delete(); $zypStepAfter = isObject(%this); }");
+   const SimObjectId id = graph->getId();
+   box(Point2F(0.0f, 0.0f));
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_STREQ(Con::getVariable("$zypStepAfter"), "1");
+   EXPECT_EQ(Sim::findObject(id), nullptr);
+   graph = nullptr;
+   Con::evaluate("function zypSceneGraph::onUpdateScene(%this) {}");
+}
+
+TEST_F(SceneStep, TriggersAreProcessedAtOnceWithoutShorteningTheMove)
+{
+   PassCounter* a = box(Point2F(0.0f, 0.0f), Point2F(10.0f, 0.0f));
+   a->setCollisionActiveSend(true);
+   PassCounter* trigger = box(Point2F(9.0f, 0.0f));
+   trigger->setCollisionActiveReceive(true);
+   trigger->makeTrigger();
+   for (int i = 0; i < 5; i++)
+      zypUpdateScene(graph, 0.25f);
+   EXPECT_GE(trigger->notices, 1u);
+   EXPECT_EQ(a->notices, trigger->notices);
+   EXPECT_NEAR(a->getPosition().x, 10.0f, 1e-4f);
+   EXPECT_EQ(a->getPhysics().getLinearVelocity().x, 10.0f);
+   EXPECT_EQ(trigger->getPosition().x, 9.0f);
+}
+
+TEST_F(SceneStep, WorldLimitKillAndStickyActOnTheOverlap)
+{
+   PassCounter* killed = box(Point2F(0.0f, 0.0f), Point2F(10.0f, 0.0f));
+   ASSERT_TRUE(killed->setWorldLimit(WORLD_LIMIT_KILL, Point2F(-5.0f, -5.0f), Point2F(5.0f, 5.0f), false));
+   PassCounter* stuck = box(Point2F(0.0f, 20.0f), Point2F(0.0f, -10.0f));
+   ASSERT_TRUE(stuck->setWorldLimit(WORLD_LIMIT_STICKY, Point2F(-5.0f, 15.0f), Point2F(5.0f, 25.0f), false));
+   const SimObjectId killedId = killed->getId();
+   for (int i = 0; i < 3; i++)
+      zypUpdateScene(graph, 0.25f);
+   EXPECT_TRUE(killed->getDeleteRequested());
+   EXPECT_NEAR(stuck->getPosition().y, 16.0001f, 1e-4f);
+   EXPECT_EQ(stuck->getPhysics().getLinearVelocity().y, 0.0f);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(Sim::findObject(killedId), nullptr);
+}
+
+}  // namespace
