@@ -128,10 +128,12 @@ void zypSceneObject::onMountParentRemoved(zypSceneObject* object)
 {
    if (object != mpMountParent)
       return;
-   if (mMountOwned)
-      safeDelete();
+   // Dismount first: outside a scene, safeDelete deletes this object at once.
+   const bool owned = mMountOwned;
    if (gZYPSceneObjectServices.dismount)
       gZYPSceneObjectServices.dismount(this);
+   if (owned)
+      safeDelete();
 }
 
 // ---- Spatial state ----
