@@ -82,16 +82,19 @@ U32 CompilerStringTable::add(const char* str, bool caseSens, bool tag)
 {
    if (!str)
       str = "";
-   for (const Entry& entry : mEntries)
-   {
-      if (entry.tag != tag)
-         continue;
-      const char* text = mBytes.address() + entry.start;
-      if (caseSens ? std::strcmp(text, str) == 0 : equalIgnoringCase(text, str))
-         return entry.start;
-   }
-
    const size_t textLen = std::strlen(str);
+   std::string exact;
+   exact.reserve(textLen + 1);
+   exact += tag ? '\1' : '\0';
+   exact.append(str, textLen);
+   std::string folded(exact);
+   for (size_t i = 1; i < folded.size(); i++)
+      folded[i] = char(asciiLower(U8(folded[i])));
+   auto& index = caseSens ? mExact : mFolded;
+   auto found = index.find(caseSens ? exact : folded);
+   if (found != index.end())
+      return found->second;
+
    U64 len = U64(textLen) + 1;
    if (tag && len < 7)
       len = 7;
@@ -109,6 +112,8 @@ U32 CompilerStringTable::add(const char* str, bool caseSens, bool tag)
    if (len > textLen + 1)
       std::memset(dst + textLen + 1, 0, size_t(len - textLen - 1));
    mTotalLen += U32(len);
+   mExact.emplace(std::move(exact), entry.start);
+   mFolded.emplace(std::move(folded), entry.start);
    return entry.start;
 }
 
@@ -131,6 +136,8 @@ void CompilerStringTable::reset()
    mEntries.clear();
    mBytes.clear();
    mTotalLen = 0;
+   mExact.clear();
+   mFolded.clear();
 }
 
 char* CompilerStringTable::build() const
@@ -189,14 +196,13 @@ bool CompilerFloatTable::write(Stream& stream) const
 void CompilerIdentTable::add(InternedString name, U32 ip)
 {
    const U32 offset = getGlobalStringTable().add(name, false, false);
-   for (Entry& entry : mEntries)
+   auto known = mIndexOfOffset.find(offset);
+   if (known != mIndexOfOffset.end())
    {
-      if (entry.offset == offset)
-      {
-         entry.positions.insert(1, ip);
-         return;
-      }
+      mEntries[known->second].positions.insert(1, ip);
+      return;
    }
+   mIndexOfOffset.emplace(offset, mEntries.size());
    Entry entry;
    entry.offset = offset;
    entry.positions.push_back(ip);
@@ -206,6 +212,7 @@ void CompilerIdentTable::add(InternedString name, U32 ip)
 void CompilerIdentTable::reset()
 {
    mEntries.clear();
+   mIndexOfOffset.clear();
 }
 
 bool CompilerIdentTable::write(Stream& stream) const

@@ -8,6 +8,8 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 class Stream;
 
@@ -158,6 +160,11 @@ private:
    Vector<Entry> mEntries;
    Vector<char> mBytes;
    U32 mTotalLen = 0;
+   /// Offset of the first entry by tag byte and text, and by tag byte and the
+   /// text in ASCII lower case: lookups take constant time, the answers those
+   /// of a walk from the first entry.
+   std::unordered_map<std::string, U32> mExact;
+   std::unordered_map<std::string, U32> mFolded;
 };
 
 /// Float constants addressed by index.
@@ -216,6 +223,7 @@ public:
 private:
    // Kept back to front so that a new entry is an append.
    Vector<Entry> mEntries;
+   std::unordered_map<U32, U32> mIndexOfOffset;  ///< string offset -> index in mEntries
 };
 
 /// How name operands are produced.

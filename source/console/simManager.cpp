@@ -13,6 +13,7 @@
 #include "platform/platformMemory.h"
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -325,6 +326,51 @@ void indexRelease()
    gIndex.bits = 0;
 }
 
+// ---- Index of queued events by time --------------------------------------------------
+// The last queued event of each time, kept on the same terms as the index by
+// number (built when a post has walked a long queue, put aside when the queue
+// empties), so that posting out of time order finds its place in logarithmic
+// time while posts in time order, the common case, cost nothing more.
+struct TimeIndex
+{
+   std::map<SimTime, SimEvent*> last;
+   bool active = false;
+};
+TimeIndex gTimes;
+
+void timesSetAside()
+{
+   gTimes.last.clear();
+   gTimes.active = false;
+}
+
+void timesBuild()
+{
+   gTimes.active = true;
+   for (SimEvent* event = gEventQueue; event; event = event->nextEvent)
+      gTimes.last[event->time] = event;
+}
+
+// The event after which an event for time goes: the last of an earlier or
+// equal time, null when it goes first.
+SimEvent* timesPlaceFor(SimTime time)
+{
+   auto after = gTimes.last.upper_bound(time);
+   return after == gTimes.last.begin() ? nullptr : std::prev(after)->second;
+}
+
+// Before event leaves the queue (its links still in place).
+void timesRemove(SimEvent* event)
+{
+   auto found = gTimes.last.find(event->time);
+   if (found == gTimes.last.end() || found->second != event)
+      return;
+   if (event->prevEvent && event->prevEvent->time == event->time)
+      found->second = event->prevEvent;
+   else
+      gTimes.last.erase(found);
+}
+
 // ---- Queued events by destination ------------------------------------------------------
 // How many queued events each destination has, kept on the same terms as the
 // index (built when a deletion has walked a long queue, put aside when the queue
@@ -464,6 +510,8 @@ void destinationsRelease()
 // Takes a queued event out of the queue, the index and the counts.
 void unlinkEvent(SimEvent* event)
 {
+   if (gTimes.active)
+      timesRemove(event);
    if (event->prevEvent)
       event->prevEvent->nextEvent = event->nextEvent;
    else
@@ -480,6 +528,8 @@ void unlinkEvent(SimEvent* event)
       if (!gEventQueue)
          indexSetAside();
    }
+   if (gTimes.active && !gEventQueue)
+      timesSetAside();
    if (gDestinations.active)
    {
       destinationRemove(event->destObject);
@@ -873,6 +923,7 @@ void shutdown()
       gEventQueueLast = nullptr;
       indexRelease();
       destinationsRelease();
+      timesSetAside();
    }
    destroyEvents(pending);
    releaseEventBlocks();
@@ -1000,11 +1051,14 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
 
    // After every event of an earlier or equal time.
    SimEvent* prev = nullptr;
+   U32 steps = 0;
    if (gEventQueueLast && gEventQueueLast->time <= time)
       prev = gEventQueueLast;
+   else if (gTimes.active)
+      prev = timesPlaceFor(time);
    else
    {
-      for (SimEvent* walk = gEventQueue; walk && walk->time <= time; walk = walk->nextEvent)
+      for (SimEvent* walk = gEventQueue; walk && walk->time <= time; walk = walk->nextEvent, steps++)
          prev = walk;
    }
    SimEvent*& link = prev ? prev->nextEvent : gEventQueue;
@@ -1015,6 +1069,10 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
       event->nextEvent->prevEvent = event;
    else
       gEventQueueLast = event;
+   if (gTimes.active)
+      gTimes.last[time] = event;
+   else if (steps >= IndexFromLength)
+      timesBuild();
    if (gIndex.active && !indexAdd(event))
       indexSetAside();
    if (gDestinations.active && !destinationAdd(destination))
