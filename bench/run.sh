@@ -14,19 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bench="$root/bench"
 runs="${RUNS:-3}"
 
-engine="${ENGINE:-}"
-if [ -z "$engine" ]; then
-  engine="$root/build/release/engine"
-  log="$(mktemp)"
-  if ! { cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF &&
-         cmake --build "$root/build/release" --target engine; } >"$log" 2>&1; then
-    cat "$log"
-    echo "bench/run.sh: the release engine did not build" >&2
-    rm -f "$log"
-    exit 1
-  fi
-  rm -f "$log"
-fi
+. "$bench/engine.sh"
 if ! command -v lua5.4 >/dev/null; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -12,19 +12,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-engine="${ENGINE:-}"
-if [ -z "$engine" ]; then
-  engine="$root/build/release/engine"
-  log="$(mktemp)"
-  if ! { cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF &&
-         cmake --build "$root/build/release" --target engine; } >"$log" 2>&1; then
-    cat "$log"
-    echo "bench/scale.sh: the release engine did not build" >&2
-    rm -f "$log"
-    exit 1
-  fi
-  rm -f "$log"
-fi
+. "$root/bench/engine.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

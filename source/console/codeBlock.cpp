@@ -311,6 +311,7 @@ public:
    bool _write(U32 size, const void* src) override
    {
       U32 at = mBytes.size();
+      mBytes.reserveGrowing(at + size);
       mBytes.setSize(at + size);
       std::memcpy(mBytes.address() + at, src, size);
       return true;

@@ -45,7 +45,9 @@ U32 sFloatTop = 0;
 
 U32 sCallDepth = 0;
 bool sUnwinding = false;
-bool sEntryStopped = false;
+/// Call depth at which the last stopped entry returned, NoStop when none.
+const U32 NoStop = ~0u;
+U32 sStoppedDepth = NoStop;
 
 /// A script call whose result the caller reads as a number: the callee may
 /// hand back an integer, or a whole number below a million, without writing
@@ -372,11 +374,18 @@ void appendFunctionTitle(std::string& line, StringTableEntry package, Namespace*
 const char* execThunk(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
                       const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   const bool outerUnwinding = sUnwinding;
+   if (sUnwinding)
+   {
+      const char* result = block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
+      sStoppedDepth = sCallDepth;
+      return result;
+   }
    const char* result = block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
-   sEntryStopped = sUnwinding;
-   if (!outerUnwinding)
+   if (sUnwinding)
+   {
       sUnwinding = false;
+      sStoppedDepth = sCallDepth;
+   }
    return result;
 }
 
@@ -412,8 +421,8 @@ bool isUnwinding()
 
 bool takeEntryStopped()
 {
-   const bool stopped = sEntryStopped;
-   sEntryStopped = false;
+   const bool stopped = sStoppedDepth == sCallDepth;
+   sStoppedDepth = NoStop;
    return stopped;
 }
 

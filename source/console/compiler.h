@@ -8,7 +8,6 @@
 #include "platform/types.h"
 
 #include <cstdint>
-#include <string>
 #include <unordered_map>
 
 class Stream;
@@ -160,11 +159,22 @@ private:
    Vector<Entry> mEntries;
    Vector<char> mBytes;
    U32 mTotalLen = 0;
-   /// Offset of the first entry by tag byte and text, and by tag byte and the
-   /// text in ASCII lower case: lookups take constant time, the answers those
-   /// of a walk from the first entry.
-   std::unordered_map<std::string, U32> mExact;
-   std::unordered_map<std::string, U32> mFolded;
+   /// Open-addressing index of entries (index + 1 per slot, 0 empty) by text
+   /// and tag, exactly or ignoring ASCII case; each holds the first entry of
+   /// its text, so lookups answer what a walk from the first entry would.
+   struct TextIndex
+   {
+      Vector<U32> slots;
+      U32 count = 0;
+   };
+   TextIndex mExact;
+   TextIndex mFolded;
+   Vector<U32> mExactHashes;   ///< per entry
+   Vector<U32> mFoldedHashes;  ///< per entry
+
+   /// Index of the entry indexed under hash with the text, or -1.
+   S32 findIndexed(const TextIndex& index, U32 hash, const char* str, bool tag, bool caseSens) const;
+   void insertIndexed(TextIndex& index, const Vector<U32>& hashes, U32 entryIndex);
 };
 
 /// Float constants addressed by index.
@@ -189,6 +199,7 @@ public:
 
 private:
    Vector<F64> mValues;
+   std::unordered_map<U64, U32> mIndexOfBits;  ///< first index of each value's bits (0 for -0)
 };
 
 /// Names to be fixed up when a compiled file is read: one entry per global

@@ -344,6 +344,12 @@ void timesSetAside()
    gTimes.active = false;
 }
 
+// A queued event, the last of its time.
+__attribute__((noinline)) void timesNote(SimEvent* event)
+{
+   gTimes.last[event->time] = event;
+}
+
 void timesBuild()
 {
    gTimes.active = true;
@@ -359,9 +365,15 @@ SimEvent* timesPlaceFor(SimTime time)
    return after == gTimes.last.begin() ? nullptr : std::prev(after)->second;
 }
 
-// Before event leaves the queue (its links still in place).
-void timesRemove(SimEvent* event)
+// Before event leaves the queue (its links still in place); the index is put
+// aside with the last event.
+__attribute__((noinline)) void timesRemove(SimEvent* event)
 {
+   if (!event->prevEvent && !event->nextEvent)
+   {
+      timesSetAside();
+      return;
+   }
    auto found = gTimes.last.find(event->time);
    if (found == gTimes.last.end() || found->second != event)
       return;
@@ -369,6 +381,21 @@ void timesRemove(SimEvent* event)
       found->second = event->prevEvent;
    else
       gTimes.last.erase(found);
+}
+
+// Where an event for time goes when it does not go last: after the last event
+// of an earlier or equal time, null when first. A long walk builds the index.
+__attribute__((noinline)) SimEvent* placeBefore(SimTime time)
+{
+   if (gTimes.active)
+      return timesPlaceFor(time);
+   SimEvent* prev = nullptr;
+   U32 steps = 0;
+   for (SimEvent* walk = gEventQueue; walk && walk->time <= time; walk = walk->nextEvent, steps++)
+      prev = walk;
+   if (steps >= IndexFromLength)
+      timesBuild();
+   return prev;
 }
 
 // ---- Queued events by destination ------------------------------------------------------
@@ -528,8 +555,6 @@ void unlinkEvent(SimEvent* event)
       if (!gEventQueue)
          indexSetAside();
    }
-   if (gTimes.active && !gEventQueue)
-      timesSetAside();
    if (gDestinations.active)
    {
       destinationRemove(event->destObject);
@@ -1050,17 +1075,9 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
       gEventSequence = 1;  // 0 is never an event's number
 
    // After every event of an earlier or equal time.
-   SimEvent* prev = nullptr;
-   U32 steps = 0;
-   if (gEventQueueLast && gEventQueueLast->time <= time)
-      prev = gEventQueueLast;
-   else if (gTimes.active)
-      prev = timesPlaceFor(time);
-   else
-   {
-      for (SimEvent* walk = gEventQueue; walk && walk->time <= time; walk = walk->nextEvent, steps++)
-         prev = walk;
-   }
+   SimEvent* prev = gEventQueueLast;
+   if (prev && prev->time > time)
+      prev = placeBefore(time);
    SimEvent*& link = prev ? prev->nextEvent : gEventQueue;
    event->prevEvent = prev;
    event->nextEvent = link;
@@ -1070,9 +1087,7 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
    else
       gEventQueueLast = event;
    if (gTimes.active)
-      gTimes.last[time] = event;
-   else if (steps >= IndexFromLength)
-      timesBuild();
+      timesNote(event);
    if (gIndex.active && !indexAdd(event))
       indexSetAside();
    if (gDestinations.active && !destinationAdd(destination))
