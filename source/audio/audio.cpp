@@ -1248,7 +1248,7 @@ class SoundLayerService : public AudioService
 {
 public:
    void update() override { alxUpdate(); }
-   void shutdown() override
+   void closeAtExit() override
    {
       if (alxIsOpen())
          alxClose();

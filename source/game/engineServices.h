@@ -101,7 +101,7 @@ public:
    virtual void update() {}
    /// Closes the sound layer at exit: sounds still playing give back their
    /// sources and buffers.
-   virtual void shutdown() {}
+   virtual void closeAtExit() {}
 };
 
 /// The script engine's part in start-up and shutdown.

@@ -184,7 +184,7 @@ void shutdownLibraries()
 {
    // Sounds still playing give back their sources and buffers while the
    // device and the resource manager are still there.
-   EngineServices::audio().shutdown();
+   EngineServices::audio().closeAtExit();
    if (ResourceManager)
       ResourceManager->purge();
    RedBook::destroy();
