@@ -1248,6 +1248,11 @@ class SoundLayerService : public AudioService
 {
 public:
    void update() override { alxUpdate(); }
+   void closeAtExit() override
+   {
+      if (alxIsOpen())
+         alxClose();
+   }
 };
 
 SoundLayerService sService;

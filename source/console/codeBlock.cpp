@@ -311,6 +311,7 @@ public:
    bool _write(U32 size, const void* src) override
    {
       U32 at = mBytes.size();
+      mBytes.reserveGrowing(at + size);
       mBytes.setSize(at + size);
       std::memcpy(mBytes.address() + at, src, size);
       return true;
@@ -795,10 +796,8 @@ bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileNam
    FileStream stream;
    if (!openForWrite(codeFileName, stream))
       return false;
-   const bool written = stream.write(image.size(), image.data());
-   // Closing commits the file only when every write succeeded.
-   const bool committed = stream.close();
-   return written && committed;
+   // The file is committed only when every write succeeded.
+   return stream.finish(stream.write(image.size(), image.data()));
 }
 
 const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)

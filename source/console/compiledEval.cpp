@@ -45,6 +45,9 @@ U32 sFloatTop = 0;
 
 U32 sCallDepth = 0;
 bool sUnwinding = false;
+/// Call depth at which the last stopped entry returned, NoStop when none.
+const U32 NoStop = ~0u;
+U32 sStoppedDepth = NoStop;
 
 /// A script call whose result the caller reads as a number: the callee may
 /// hand back an integer, or a whole number below a million, without writing
@@ -364,10 +367,26 @@ void appendFunctionTitle(std::string& line, StringTableEntry package, Namespace*
    line += nameText(name);
 }
 
+/// Every run native code starts (exec, eval, call, events, callbacks,
+/// commands) comes through here: a stopped run unwinds to the innermost such
+/// entry, which fails ("") while its caller goes on. An entry made while an
+/// outer run is unwinding fails at once and the unwinding goes on.
 const char* execThunk(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
                       const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   return block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
+   if (sUnwinding)
+   {
+      const char* result = block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
+      sStoppedDepth = sCallDepth;
+      return result;
+   }
+   const char* result = block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
+   if (sUnwinding)
+   {
+      sUnwinding = false;
+      sStoppedDepth = sCallDepth;
+   }
+   return result;
 }
 
 /// The runner is there from static initialisation on, so code blocks run even
@@ -398,6 +417,13 @@ U32 getCallDepth()
 bool isUnwinding()
 {
    return sUnwinding;
+}
+
+bool takeEntryStopped()
+{
+   const bool stopped = sStoppedDepth == sCallDepth;
+   sStoppedDepth = NoStop;
+   return stopped;
 }
 
 U32 getIntStackDepth()
@@ -472,7 +498,7 @@ const char* fileLine(CodeBlock* block, U32 ip)
    return block->getFileLine(ip);
 }
 
-/// Stops every run up to the outermost one.
+/// Stops every run up to the innermost entry from native code.
 void stopScript(CodeBlock* block, U32 ip, const char* what)
 {
    if (!sUnwinding)
@@ -2946,8 +2972,6 @@ done:
    }
 
    sCallDepth--;
-   if (sCallDepth == 0)
-      sUnwinding = false;
 
    const char* result = gStringStack.getStringValue();
    if (mRefCount > 1)

@@ -25,8 +25,12 @@ void install();
 CodeBlock* getRunningBlock();
 /// Runs currently nested.
 U32 getCallDepth();
-/// True while a stopped run unwinds (until the outermost run has ended).
+/// True while a stopped run unwinds (until the innermost run native code
+/// started has ended).
 bool isUnwinding();
+/// True when a run native code started at the current call depth was
+/// stopped (an error such as the call-depth limit) since the last call.
+bool takeEntryStopped();
 /// Entries in use on the value stacks (0 when no run holds values).
 U32 getIntStackDepth();
 U32 getFloatStackDepth();

@@ -78,37 +78,111 @@ U32 conversionOpcode(TypeReq to, TypeReq from)
 
 // ---- CompilerStringTable -----------------------------------------------------------
 
+namespace
+{
+/// FNV-1a over the text, the tag mixed in; folded reads ASCII letters in lower case.
+U32 textHash(const char* str, size_t length, bool tag, bool folded)
+{
+   U32 hash = tag ? 0x9E3779B9u : 2166136261u;
+   for (size_t i = 0; i < length; i++)
+   {
+      const U8 c = U8(str[i]);
+      hash = (hash ^ U32(folded ? asciiLower(c) : c)) * 16777619u;
+   }
+   return hash;
+}
+}  // namespace
+
+S32 CompilerStringTable::findIndexed(const TextIndex& index, U32 hash, const char* str, bool tag,
+                                     bool caseSens) const
+{
+   const U32 capacity = index.slots.size();
+   if (!capacity)
+      return -1;
+   const U32 mask = capacity - 1;
+   const Vector<U32>& hashes = caseSens ? mExactHashes : mFoldedHashes;
+   for (U32 i = hash & mask;; i = (i + 1) & mask)
+   {
+      const U32 slot = index.slots[i];
+      if (!slot)
+         return -1;
+      const Entry& entry = mEntries[slot - 1];
+      if (hashes[slot - 1] != hash || entry.tag != tag)
+         continue;
+      const char* text = mBytes.address() + entry.start;
+      if (caseSens ? std::strcmp(text, str) == 0 : equalIgnoringCase(text, str))
+         return S32(slot - 1);
+   }
+}
+
+void CompilerStringTable::insertIndexed(TextIndex& index, const Vector<U32>& hashes, U32 entryIndex)
+{
+   if ((index.count + 1) * 2 > index.slots.size())
+   {
+      Vector<U32> old(index.slots);
+      const U32 capacity = old.size() ? old.size() * 2 : 64;
+      index.slots.setSize(capacity);
+      std::memset(index.slots.address(), 0, sizeof(U32) * capacity);
+      for (U32 slot : old)
+         if (slot)
+         {
+            U32 i = hashes[slot - 1] & (capacity - 1);
+            while (index.slots[i])
+               i = (i + 1) & (capacity - 1);
+            index.slots[i] = slot;
+         }
+   }
+   const U32 mask = index.slots.size() - 1;
+   U32 i = hashes[entryIndex] & mask;
+   while (index.slots[i])
+      i = (i + 1) & mask;
+   index.slots[i] = entryIndex + 1;
+   index.count++;
+}
+
 U32 CompilerStringTable::add(const char* str, bool caseSens, bool tag)
 {
    if (!str)
       str = "";
-   for (const Entry& entry : mEntries)
-   {
-      if (entry.tag != tag)
-         continue;
-      const char* text = mBytes.address() + entry.start;
-      if (caseSens ? std::strcmp(text, str) == 0 : equalIgnoringCase(text, str))
-         return entry.start;
-   }
-
    const size_t textLen = std::strlen(str);
+   const U32 exactHash = textHash(str, textLen, tag, false);
+   const U32 foldedHash = textHash(str, textLen, tag, true);
+   const S32 found = caseSens ? findIndexed(mExact, exactHash, str, tag, true)
+                              : findIndexed(mFolded, foldedHash, str, tag, false);
+   if (found >= 0)
+      return mEntries[U32(found)].start;
+
    U64 len = U64(textLen) + 1;
    if (tag && len < 7)
       len = 7;
    AssertFatal(U64(mTotalLen) + len <= 0x7FFFFFFFu, "CompilerStringTable::add - table too large");
 
+   // An earlier entry equal but for letter case stays the one found ignoring case.
+   const bool firstOfFolded = !caseSens || findIndexed(mFolded, foldedHash, str, tag, false) < 0;
+
    Entry entry;
    entry.start = mTotalLen;
    entry.len = U32(len);
    entry.tag = tag;
+   const U32 entryIndex = mEntries.size();
+   mEntries.reserveGrowing(entryIndex + 1);
+   mExactHashes.reserveGrowing(entryIndex + 1);
+   mFoldedHashes.reserveGrowing(entryIndex + 1);
    mEntries.push_back(entry);
+   mExactHashes.push_back(exactHash);
+   mFoldedHashes.push_back(foldedHash);
 
+   mBytes.reserveGrowing(mTotalLen + U32(len));
    mBytes.setSize(mTotalLen + U32(len));
    char* dst = mBytes.address() + mTotalLen;
    std::memcpy(dst, str, textLen + 1);
    if (len > textLen + 1)
       std::memset(dst + textLen + 1, 0, size_t(len - textLen - 1));
    mTotalLen += U32(len);
+   // Ignoring case found nothing, so no exact match exists either.
+   insertIndexed(mExact, mExactHashes, entryIndex);
+   if (firstOfFolded)
+      insertIndexed(mFolded, mFoldedHashes, entryIndex);
    return entry.start;
 }
 
@@ -131,6 +205,10 @@ void CompilerStringTable::reset()
    mEntries.clear();
    mBytes.clear();
    mTotalLen = 0;
+   mExact = TextIndex();
+   mFolded = TextIndex();
+   mExactHashes.clear();
+   mFoldedHashes.clear();
 }
 
 char* CompilerStringTable::build() const
@@ -153,9 +231,19 @@ bool CompilerStringTable::write(Stream& stream) const
 
 U32 CompilerFloatTable::add(F64 value)
 {
-   for (U32 i = 0; i < mValues.size(); i++)
-      if (mValues[i] == value)
-         return i;
+   // Equal values share an entry (-0 and 0 alike); NaN equals nothing.
+   const bool comparable = value == value;
+   U64 bits = 0;
+   if (comparable && value != 0.0)
+      std::memcpy(&bits, &value, sizeof(bits));
+   if (comparable)
+   {
+      auto found = mIndexOfBits.find(bits);
+      if (found != mIndexOfBits.end())
+         return found->second;
+      mIndexOfBits.emplace(bits, mValues.size());
+   }
+   mValues.reserveGrowing(mValues.size() + 1);
    mValues.push_back(value);
    return mValues.size() - 1;
 }
@@ -163,6 +251,7 @@ U32 CompilerFloatTable::add(F64 value)
 void CompilerFloatTable::reset()
 {
    mValues.clear();
+   mIndexOfBits.clear();
 }
 
 F64* CompilerFloatTable::build() const
@@ -189,14 +278,14 @@ bool CompilerFloatTable::write(Stream& stream) const
 void CompilerIdentTable::add(InternedString name, U32 ip)
 {
    const U32 offset = getGlobalStringTable().add(name, false, false);
-   for (Entry& entry : mEntries)
+   auto known = mIndexOfOffset.find(offset);
+   if (known != mIndexOfOffset.end())
    {
-      if (entry.offset == offset)
-      {
-         entry.positions.insert(1, ip);
-         return;
-      }
+      mEntries[known->second].positions.insert(1, ip);
+      return;
    }
+   mIndexOfOffset.emplace(offset, mEntries.size());
+   mEntries.reserveGrowing(mEntries.size() + 1);
    Entry entry;
    entry.offset = offset;
    entry.positions.push_back(ip);
@@ -206,6 +295,7 @@ void CompilerIdentTable::add(InternedString name, U32 ip)
 void CompilerIdentTable::reset()
 {
    mEntries.clear();
+   mIndexOfOffset.clear();
 }
 
 bool CompilerIdentTable::write(Stream& stream) const

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 class Stream;
 
@@ -158,6 +159,22 @@ private:
    Vector<Entry> mEntries;
    Vector<char> mBytes;
    U32 mTotalLen = 0;
+   /// Open-addressing index of entries (index + 1 per slot, 0 empty) by text
+   /// and tag, exactly or ignoring ASCII case; each holds the first entry of
+   /// its text, so lookups answer what a walk from the first entry would.
+   struct TextIndex
+   {
+      Vector<U32> slots;
+      U32 count = 0;
+   };
+   TextIndex mExact;
+   TextIndex mFolded;
+   Vector<U32> mExactHashes;   ///< per entry
+   Vector<U32> mFoldedHashes;  ///< per entry
+
+   /// Index of the entry indexed under hash with the text, or -1.
+   S32 findIndexed(const TextIndex& index, U32 hash, const char* str, bool tag, bool caseSens) const;
+   void insertIndexed(TextIndex& index, const Vector<U32>& hashes, U32 entryIndex);
 };
 
 /// Float constants addressed by index.
@@ -182,6 +199,7 @@ public:
 
 private:
    Vector<F64> mValues;
+   std::unordered_map<U64, U32> mIndexOfBits;  ///< first index of each value's bits (0 for -0)
 };
 
 /// Names to be fixed up when a compiled file is read: one entry per global
@@ -216,6 +234,7 @@ public:
 private:
    // Kept back to front so that a new entry is an append.
    Vector<Entry> mEntries;
+   std::unordered_map<U32, U32> mIndexOfOffset;  ///< string offset -> index in mEntries
 };
 
 /// How name operands are produced.

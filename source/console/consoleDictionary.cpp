@@ -654,7 +654,7 @@ void VariableDictionary::exportVariables(const char* pattern, const char* fileNa
 
    if (stream)
    {
-      if (!stream->close() || !written)
+      if (!stream->finish(written))
          Con::errorf("Unable to write file '%s'.", fileName);
       engineDelete(stream);
    }

@@ -2,6 +2,7 @@
 // name, export and delete variables, trace execution and end the program.
 #include "console/consoleFunctions.h"
 #include "console/codeBlock.h"
+#include "console/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleExecute.h"
@@ -65,14 +66,7 @@ const char* extensionOf(const char* path)
 /// Reads what is left of stream into a new NUL-terminated text of size bytes.
 char* readText(Stream* stream, U32 size)
 {
-   char* text = static_cast<char*>(memoryAlloc(dsize_t(size) + 1));
-   if (size && !stream->read(size, text))
-   {
-      memoryFree(text);
-      return nullptr;
-   }
-   text[size] = 0;
-   return text;
+   return stream->readAllocated(size);
 }
 
 /// Runs script text recorded in the journal being played back; false when the
@@ -139,7 +133,8 @@ struct ExecDepthScope
 
 namespace Con {
 
-bool executeFile(const char* fileName, bool noCalls, bool journalScript)
+/// exec without the check for a stopped run.
+static bool runFile(const char* fileName, bool noCalls, bool journalScript)
 {
    ExecDepthScope depth;
    bool journal = false;
@@ -269,6 +264,15 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
    block->compileExec(name, script, noCalls, 0);
    memoryFree(script);
    return true;
+}
+
+bool executeFile(const char* fileName, bool noCalls, bool journalScript)
+{
+   // A run stopped by an error (such as the call-depth limit) fails the exec;
+   // the script that called exec goes on.
+   Interpreter::takeEntryStopped();
+   const bool ran = runFile(fileName, noCalls, journalScript);
+   return !Interpreter::takeEntryStopped() && ran;
 }
 
 bool compileFile(const char* fileName)

@@ -13,6 +13,7 @@
 #include "platform/platformMemory.h"
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -325,6 +326,78 @@ void indexRelease()
    gIndex.bits = 0;
 }
 
+// ---- Index of queued events by time --------------------------------------------------
+// The last queued event of each time, kept on the same terms as the index by
+// number (built when a post has walked a long queue, put aside when the queue
+// empties), so that posting out of time order finds its place in logarithmic
+// time while posts in time order, the common case, cost nothing more.
+struct TimeIndex
+{
+   std::map<SimTime, SimEvent*> last;
+   bool active = false;
+};
+TimeIndex gTimes;
+
+void timesSetAside()
+{
+   gTimes.last.clear();
+   gTimes.active = false;
+}
+
+// A queued event, the last of its time.
+__attribute__((noinline)) void timesNote(SimEvent* event)
+{
+   gTimes.last[event->time] = event;
+}
+
+void timesBuild()
+{
+   gTimes.active = true;
+   for (SimEvent* event = gEventQueue; event; event = event->nextEvent)
+      gTimes.last[event->time] = event;
+}
+
+// The event after which an event for time goes: the last of an earlier or
+// equal time, null when it goes first.
+SimEvent* timesPlaceFor(SimTime time)
+{
+   auto after = gTimes.last.upper_bound(time);
+   return after == gTimes.last.begin() ? nullptr : std::prev(after)->second;
+}
+
+// Before event leaves the queue (its links still in place); the index is put
+// aside with the last event.
+__attribute__((noinline)) void timesRemove(SimEvent* event)
+{
+   if (!event->prevEvent && !event->nextEvent)
+   {
+      timesSetAside();
+      return;
+   }
+   auto found = gTimes.last.find(event->time);
+   if (found == gTimes.last.end() || found->second != event)
+      return;
+   if (event->prevEvent && event->prevEvent->time == event->time)
+      found->second = event->prevEvent;
+   else
+      gTimes.last.erase(found);
+}
+
+// Where an event for time goes when it does not go last: after the last event
+// of an earlier or equal time, null when first. A long walk builds the index.
+__attribute__((noinline)) SimEvent* placeBefore(SimTime time)
+{
+   if (gTimes.active)
+      return timesPlaceFor(time);
+   SimEvent* prev = nullptr;
+   U32 steps = 0;
+   for (SimEvent* walk = gEventQueue; walk && walk->time <= time; walk = walk->nextEvent, steps++)
+      prev = walk;
+   if (steps >= IndexFromLength)
+      timesBuild();
+   return prev;
+}
+
 // ---- Queued events by destination ------------------------------------------------------
 // How many queued events each destination has, kept on the same terms as the
 // index (built when a deletion has walked a long queue, put aside when the queue
@@ -464,6 +537,8 @@ void destinationsRelease()
 // Takes a queued event out of the queue, the index and the counts.
 void unlinkEvent(SimEvent* event)
 {
+   if (gTimes.active)
+      timesRemove(event);
    if (event->prevEvent)
       event->prevEvent->nextEvent = event->nextEvent;
    else
@@ -873,6 +948,7 @@ void shutdown()
       gEventQueueLast = nullptr;
       indexRelease();
       destinationsRelease();
+      timesSetAside();
    }
    destroyEvents(pending);
    releaseEventBlocks();
@@ -999,14 +1075,9 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
       gEventSequence = 1;  // 0 is never an event's number
 
    // After every event of an earlier or equal time.
-   SimEvent* prev = nullptr;
-   if (gEventQueueLast && gEventQueueLast->time <= time)
-      prev = gEventQueueLast;
-   else
-   {
-      for (SimEvent* walk = gEventQueue; walk && walk->time <= time; walk = walk->nextEvent)
-         prev = walk;
-   }
+   SimEvent* prev = gEventQueueLast;
+   if (prev && prev->time > time)
+      prev = placeBefore(time);
    SimEvent*& link = prev ? prev->nextEvent : gEventQueue;
    event->prevEvent = prev;
    event->nextEvent = link;
@@ -1015,6 +1086,8 @@ U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)
       event->nextEvent->prevEvent = event;
    else
       gEventQueueLast = event;
+   if (gTimes.active)
+      timesNote(event);
    if (gIndex.active && !indexAdd(event))
       indexSetAside();
    if (gDestinations.active && !destinationAdd(destination))

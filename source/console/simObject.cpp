@@ -606,10 +606,12 @@ bool SimObject::registerObject()
    bool added = onAdd();
    mLifeState = LifeIdle;
 
-   // An object deleted during its own onAdd fails to register.
+   // An object deleted during its own onAdd fails to register (a group
+   // deleted meanwhile may already have taken it out).
    if (!added || (mFlags & FlagDeleted))
    {
-      unregisterObject();
+      if (!(mFlags & FlagRemoved))
+         unregisterObject();
       return false;
    }
    return true;
@@ -1671,7 +1673,7 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    memoryFree(oldText);
 
    // The file replaces the old one only when every write succeeded.
-   if (!out.close())
+   if (!out.finish(out.getStatus() == Stream::Ok))
    {
       Con::errorf("SimObject::save - could not write %s.", fileName);
       return false;

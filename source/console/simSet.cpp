@@ -263,6 +263,16 @@ SimGroup::~SimGroup()
    {
       SimObject* member = mObjectList.last();
       mObjectList.pop_back();
+      // A member whose registration or removal still runs on the stack (its
+      // own callback deleted the group) is left to that frame: registration
+      // fails and frees it, a deletion frees it when done.
+      if (member->mLifeState != LifeIdle)
+      {
+         if (member->mLifeState == LifeRegistering)
+            member->mFlags |= FlagDeleted;
+         member->mGroup = nullptr;
+         continue;
+      }
       // Members are normally unregistered with the group; one that is still
       // registered (the group never was) is taken out first.
       if (member->isProperlyAdded() && !member->isRemoved())

@@ -374,11 +374,10 @@ bool ChunkFile::save(const char* path)
    if (!ok)
    {
       // The old file, if any, stays as it was.
-      file.close();
+      file.abandon();
       return false;
    }
-   ok = file.getStatus() == Stream::Ok;
-   ok = file.close() && ok;
+   ok = file.finish(file.getStatus() == Stream::Ok);
    if (!ok)
       Con::errorf("ChunkFile::save - could not write '%s'.", path);
    return ok;

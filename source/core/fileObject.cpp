@@ -11,11 +11,11 @@ IMPLEMENT_CONOBJECT(FileObject);
 namespace {
 
 const U32 ExpandedPathSize = 1024;
-const U32 ReadBlockSize = 4096;
 
 }  // namespace
 
-FileObject::FileObject() : mFileBuffer(nullptr), mBufferSize(0), mCurPos(0)
+FileObject::FileObject()
+   : mFileBuffer(nullptr), mBufferSize(0), mCurPos(0), mWritePath(nullptr), mWriteFailed(false)
 {
 }
 
@@ -26,7 +26,10 @@ FileObject::~FileObject()
 
 void FileObject::close()
 {
-   mStream.close();
+   if (!mStream.close() && mWritePath && !mWriteFailed)
+      Con::errorf("FileObject::close - could not write '%s'.", mWritePath);
+   mWritePath = nullptr;
+   mWriteFailed = false;
    memoryFree(mFileBuffer);
    mFileBuffer = nullptr;
    mBufferSize = 0;
@@ -52,36 +55,15 @@ bool FileObject::readMemory(const char* fileName)
    // The size an archive declares is not trusted: the buffer grows with the
    // bytes actually read, and a file that ends early is refused.
    U32 size = stream->getStreamSize();
-   U32 capacity = size < ReadBlockSize ? size : ReadBlockSize;
-   U8* buffer = static_cast<U8*>(memoryAlloc(capacity + 1));
-   U32 filled = 0;
-   bool ok = true;
-   while (filled < size)
-   {
-      U32 chunk = size - filled < ReadBlockSize ? size - filled : ReadBlockSize;
-      if (filled + chunk > capacity)
-      {
-         U64 grown = U64(capacity) * 2;
-         capacity = grown < size ? U32(grown) : size;
-         buffer = static_cast<U8*>(memoryRealloc(capacity + 1, buffer));
-      }
-      if (!stream->read(chunk, buffer + filled))
-      {
-         ok = false;
-         break;
-      }
-      filled += chunk;
-   }
+   char* buffer = stream->readAllocated(size);
    ResourceManager->closeStream(stream);
-   if (!ok)
+   if (!buffer)
    {
       Con::errorf("FileObject::openForRead - could not read all of '%s'.", path);
-      memoryFree(buffer);
       return false;
    }
-   buffer[filled] = 0;
-   mFileBuffer = buffer;
-   mBufferSize = filled;
+   mFileBuffer = reinterpret_cast<U8*>(buffer);
+   mBufferSize = size;
    mCurPos = 0;
    return true;
 }
@@ -94,11 +76,26 @@ bool FileObject::openForWrite(const char* fileName, bool append)
    if (!expanded)
       return false;
    if (!append)
-      return ResourceManager::openForWrite(path, mStream, File::Write);
-   if (!ResourceManager::openForWrite(path, mStream, File::WriteAppend))
-      return false;
-   mStream.setPosition(mStream.getStreamSize());
+   {
+      if (!ResourceManager::openForWrite(path, mStream, File::Write))
+         return false;
+   }
+   else
+   {
+      if (!ResourceManager::openForWrite(path, mStream, File::WriteAppend))
+         return false;
+      mStream.setPosition(mStream.getStreamSize());
+   }
+   mWritePath = StringTable->insert(path);
    return true;
+}
+
+void FileObject::noteWrite(bool written, const char* what)
+{
+   if (written || mWriteFailed)
+      return;
+   mWriteFailed = true;
+   Con::errorf("FileObject::%s - could not write to '%s'.", what, mWritePath ? mWritePath : "");
 }
 
 const char* FileObject::readLine()
@@ -121,21 +118,18 @@ void FileObject::writeLine(const char* text)
 {
    if (!mStream.hasCapability(Stream::StreamWrite))
       return;
-   if (text)
-      mStream.write(U32(std::strlen(text)), text);
-   mStream.write(2, "\r\n");
+   bool written = !text || mStream.write(U32(std::strlen(text)), text);
+   noteWrite(written && mStream.write(2, "\r\n"), "writeLine");
 }
 
 void FileObject::writeObject(SimObject* object, const char* prepend)
 {
    if (!mStream.hasCapability(Stream::StreamWrite))
       return;
-   if (prepend)
-      mStream.write(U32(std::strlen(prepend)), prepend);
-   else
-      mStream.write(2, "\r\n");
+   bool written = prepend ? mStream.write(U32(std::strlen(prepend)), prepend) : mStream.write(2, "\r\n");
    object->write(mStream, 0, 0);
-   mStream.write(2, "\r\n");
+   written = written && mStream.getStatus() == Stream::Ok;
+   noteWrite(written && mStream.write(2, "\r\n"), "writeObject");
 }
 
 //-----------------------------------------------------------------------------

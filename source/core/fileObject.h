@@ -32,7 +32,8 @@ public:
    /// Writes the prepend text (CR LF when null), the object's script text and
    /// CR LF; nothing when no file is open for writing.
    void writeObject(SimObject* object, const char* prepend = nullptr);
-   /// Closes the stream and frees the read buffer.
+   /// Closes the stream and frees the read buffer. A file being written is
+   /// committed; when a write or the commit failed, an error is printed.
    void close();
 
    DECLARE_CONOBJECT(FileObject);
@@ -42,4 +43,9 @@ private:
    U32 mBufferSize;
    U32 mCurPos;
    FileStream mStream;
+   StringTableEntry mWritePath;  ///< the file open for writing, or null
+   bool mWriteFailed;            ///< a write failed (reported once per file)
+
+   /// Prints the error for the first failed write to the open file.
+   void noteWrite(bool written, const char* what);
 };

@@ -321,6 +321,24 @@ bool FileStream::close()
    return ok;
 }
 
+void FileStream::abandon()
+{
+   if (getStatus() == Closed && !mFile.isOpen())
+      return;
+   mFile.discard();
+   mStreamCaps = 0;
+   clearBuffer();
+   setStatus(Closed);
+}
+
+bool FileStream::finish(bool written)
+{
+   if (written)
+      return close();
+   abandon();
+   return false;
+}
+
 bool FileStream::hasCapability(Capability cap) const
 {
    return (mStreamCaps & cap) != 0;

@@ -88,6 +88,13 @@ public:
    /// Flushes and closes. False when buffered data could not be written or a
    /// file opened for Write could not be committed (its old contents are kept).
    bool close();
+   /// Closes without committing: buffered data is dropped and a file opened for
+   /// Write leaves no temporary file, its target untouched. Writers that fail
+   /// after opening call this instead of close().
+   void abandon();
+   /// Closes, committing when written is true and abandoning otherwise; true
+   /// when the file was committed.
+   bool finish(bool written);
    /// Writes out buffered data now.
    bool flush();
 

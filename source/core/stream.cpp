@@ -1,6 +1,7 @@
 #include "core/stream.h"
 #include "core/stringTable.h"
 #include "math/mathColor.h"
+#include "platform/platformMemory.h"
 
 const char* Stream::getStatusString(StreamStatus status)
 {
@@ -176,6 +177,32 @@ bool Stream::copyFrom(Stream* source)
       left -= n;
    }
    return true;
+}
+
+char* Stream::readAllocated(U32 size)
+{
+   const U32 block = 64 * 1024;
+   U32 capacity = size < block ? size : block;
+   char* buffer = static_cast<char*>(memoryAlloc(dsize_t(capacity) + 1));
+   U32 filled = 0;
+   while (filled < size)
+   {
+      U32 chunk = size - filled < block ? size - filled : block;
+      if (filled + chunk > capacity)
+      {
+         U64 grown = U64(capacity) * 2;
+         capacity = grown < size ? U32(grown) : size;
+         buffer = static_cast<char*>(memoryRealloc(dsize_t(capacity) + 1, buffer));
+      }
+      if (!_read(chunk, buffer + filled))
+      {
+         memoryFree(buffer);
+         return nullptr;
+      }
+      filled += chunk;
+   }
+   buffer[filled] = 0;
+   return buffer;
 }
 
 const char* Stream::readInternedString()

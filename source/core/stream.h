@@ -168,6 +168,12 @@ public:
    /// Copies the rest of source (from its position to its end) into this stream.
    bool copyFrom(Stream* source);
 
+   /// Reads size bytes into a new memoryAlloc'd buffer with a zero byte after
+   /// them; null when the stream ends early. The buffer grows with the bytes
+   /// actually read, so a size declared by an archive is never allocated
+   /// before its data is there.
+   char* readAllocated(U32 size);
+
 private:
    template <class T>
    static constexpr void checkType()

@@ -265,6 +265,16 @@ public:
       mElementCount = count;
    }
 
+   /// As reserve, but a capacity that must grow at least doubles, so that a
+   /// long run of appends copies each element a bounded number of times.
+   void reserveGrowing(U32 wanted)
+   {
+      if (wanted <= mArraySize)
+         return;
+      const U64 doubled = U64(mArraySize) * 2;
+      reserve(doubled > wanted && doubled <= U32_MAX / sizeof(T) ? U32(doubled) : wanted);
+   }
+
    // --- search and order --------------------------------------------------
    /// Index of the first element equal to x at or after start, or -1.
    S32 find_next(const T& x, U32 start = 0) const

@@ -9,6 +9,10 @@
 
 namespace
 {
+/// Deflate expands its input at most about 1032 times; a member declaring more
+/// than that (plus a little for the smallest streams) lies about its size.
+const U64 MaxDeflateRatio = 1032;
+
 /// True for names that would leave the archive's directory: absolute paths,
 /// drive letters and any ".." component. Expects '/' separators.
 bool isUnsafeMemberName(const char* name)
@@ -166,6 +170,8 @@ void ZipAggregate::addEntry(const ZipCentralHeader& header, U32 archiveSize)
       problem = "its data lies outside the archive";
    else if (!deflated && header.compressedSize != header.uncompressedSize)
       problem = "it is stored with two different sizes";
+   else if (deflated && U64(header.uncompressedSize) > U64(header.compressedSize) * MaxDeflateRatio + 1024)
+      problem = "it declares more data than its compressed size can hold";
    if (problem)
    {
       Con::warnf("ZipAggregate: skipping member '%s' of '%s': %s.", name, zipPath, problem);

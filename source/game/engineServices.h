@@ -99,6 +99,9 @@ public:
    /// Distance gains, release of stopped sources, source scores, looping sources and
    /// streaming sources, in that order.
    virtual void update() {}
+   /// Closes the sound layer at exit: sounds still playing give back their
+   /// sources and buffers.
+   virtual void closeAtExit() {}
 };
 
 /// The script engine's part in start-up and shutdown.

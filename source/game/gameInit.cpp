@@ -184,6 +184,9 @@ void shutdownGame()
 
 void shutdownLibraries()
 {
+   // Sounds still playing give back their sources and buffers while the
+   // device and the resource manager are still there.
+   EngineServices::audio().closeAtExit();
    if (ResourceManager)
       ResourceManager->purge();
    RedBook::destroy();

@@ -74,7 +74,7 @@ bool LoadSaveGame::saveGame(const char* fileName)
    stream.write(U32(std::strlen(mSaveGameString)), mSaveGameString);
    stream.write(2, "\r\n");
    // The old file is replaced only when everything was written.
-   if (!stream.close())
+   if (!stream.finish(stream.getStatus() == Stream::Ok))
    {
       Con::errorf("LoadSaveGame: Could not write '%s'.", name);
       return false;

@@ -80,7 +80,7 @@ ConsoleFunction(screenShot, void, 3, 3,
       written = GBitmap::writeJpeg(stream, *bitmap);
    else
       written = GBitmap::writePNGDefault(stream, *bitmap);
-   if (!stream.close() || !written)
+   if (!stream.finish(written))
       Con::errorf("screenShot: could not write '%s'.", argv[1]);
    delete bitmap;
 }

@@ -1,5 +1,6 @@
 #include "platform/gameInterface.h"
 #include "platform/platformAssert.h"
+#include "platform/platformFile.h"
 #include "platform/platformMemory.h"
 #include "console/console.h"
 #include "core/fileStream.h"
@@ -235,12 +236,10 @@ bool GameInterface::saveJournal(const char* fileName)
    mJournalStream = nullptr;
    mJournalMode = JournalOff;
 
-   if (fileName && *fileName)
+   // Journals are written only below the game folder, like every other file.
+   std::string name;
+   if (fileName && Platform::makeWritePath(fileName, name))
    {
-      std::string name(fileName);
-      for (char& c : name)
-         if (c == '\\')
-            c = '/';
       std::string path;
       Host::resolvePath(name.c_str(), path);
       // The journal is created anew and written in place (not through a temporary

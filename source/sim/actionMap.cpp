@@ -912,7 +912,7 @@ void ActionMap::dumpActionMap(const char* fileName, bool append)
    head += ");\n";
 
    bool ok = stream.write(U32(head.size()), head.data()) && writeBindings(&stream, false);
-   ok = stream.close() && ok;
+   ok = stream.finish(ok);
    if (!ok)
       Con::errorf("ActionMap::save - could not write '%s'.", path);
 }

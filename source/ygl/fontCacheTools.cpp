@@ -181,7 +181,7 @@ void GFont::exportStrip(GFont* font, const char* fileName, U32 padding, U32 kern
       Con::errorf("GFont::exportStrip - failed to open '%s' for writing.", fileName);
       return;
    }
-   if (!GBitmap::writePNG(strip, stream, 6, 0, 0xF8) || !stream.close())
+   if (!stream.finish(GBitmap::writePNG(strip, stream, 6, 0, 0xF8)))
       Con::errorf("GFont::exportStrip - failed to write '%s'.", fileName);
 }
 
@@ -376,7 +376,7 @@ ConsoleFunction(writeFontCache, void, 1, 1,
       if (ResourceManager::openForWrite(fonts.path(i), stream))
       {
          Con::printf("      o Writing '%s' to disk...", fonts.path(i));
-         if (!GFont::write(*font, stream) || !stream.close())
+         if (!stream.finish(GFont::write(*font, stream)))
             Con::errorf("      o Could not write '%s'!", fonts.path(i));
       }
       else
@@ -484,7 +484,7 @@ ConsoleFunction(duplicateCachedFont, void, 4, 4,
    if (ResourceManager::openForWrite(newPath, stream))
    {
       Con::printf("      o Writing duplicate font '%s' to disk...", newPath);
-      if (!GFont::write(*font, stream) || !stream.close())
+      if (!stream.finish(GFont::write(*font, stream)))
          Con::errorf("      o Could not write '%s'!", newPath);
    }
    else

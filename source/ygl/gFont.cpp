@@ -89,9 +89,8 @@ GFont::~GFont()
       FileStream stream;
       if (ResourceManager::openForWrite(path, stream))
       {
-         if (!write(*this, stream))
+         if (!stream.finish(write(*this, stream)))
             Con::errorf("GFont - could not write the font cache '%s'", path);
-         stream.close();
       }
       else
          Con::errorf("GFont - could not open the font cache '%s' for writing", path);

@@ -24,8 +24,7 @@ S32 writeImage(const std::string& name, const GBitmap& bitmap, const char* what)
    }
    const bool png = name.find(".png") != std::string::npos;
    const bool written = png ? GBitmap::writePNGDefault(stream, bitmap) : GBitmap::writeJpeg(stream, bitmap);
-   const bool closed = stream.close();
-   if (!written || !closed)
+   if (!stream.finish(written))
    {
       Con::printf("Error: couldn't write %s as a %s\n", what, png ? "png" : "jpg");
       return -1;

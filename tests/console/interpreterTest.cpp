@@ -512,12 +512,14 @@ TEST_F(InterpreterTest, DeepRecursionStopsAndTheNextScriptRuns)
    EXPECT_EQ(gEvalState.stack.size(), 0u);
    EXPECT_EQ(run("echo(\"next\");"), "next");
 
-   // Text evaluated from script counts as a run as well.
+   // Text evaluated from script counts as a run as well; the stop unwinds to
+   // the innermost eval, which gives "", and its caller goes on.
    out = run("function itpDeepEval(%n) { eval(\"itpDeepEval(\" @ %n + 1 @ \");\"); } itpDeepEval(0); echo(\"after\");");
    EXPECT_NE(out.find("script call depth limit (1000) reached running <input>; the script is stopped."),
              std::string::npos)
       << out;
-   EXPECT_EQ(out.find("after"), std::string::npos);
+   EXPECT_NE(out.find("after"), std::string::npos);
+   EXPECT_EQ(gEvalState.stack.size(), 0u);
 
    // Values held by enclosing expressions are dropped too.
    out = run("function itpDeepSum(%n) { return 1 + itpDeepSum(%n + 1); } echo(itpDeepSum(0));");

@@ -2,6 +2,7 @@
 #include "core/resManager.h"
 #include "platform/platformFile.h"
 #include "console/simTestSupport.h"
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 namespace {
 
@@ -155,6 +157,33 @@ TEST_F(FileObjectTest, WriteObjectWritesScriptText)
    EXPECT_TRUE(printed("FileObject::writeObject - Invalid Object!"));
    run("close");
    EXPECT_EQ(readFile("data/objects.cs"), "\r\n" + objectText + "\r\n" + "%obj = " + objectText + "\r\n");
+}
+
+// A write that fails (here the file size limit standing in for a full disk)
+// prints one error; the file keeps its old contents.
+TEST_F(FileObjectTest, FailedWritesPrintAnErrorAndKeepTheOldFile)
+{
+   writeFile("data/full.txt", "old\r\n");
+   ASSERT_EQ(run("openForWrite", {"data/full.txt"}), "1");
+   struct rlimit old;
+   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+   struct rlimit small = old;
+   small.rlim_cur = 16384;
+   void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+   const std::string line(1000, 'x');
+   for (int i = 0; i < 40; i++)
+      run("writeLine", {line.c_str()});
+   run("close");
+   setrlimit(RLIMIT_FSIZE, &old);
+   std::signal(SIGXFSZ, oldHandler);
+
+   EXPECT_TRUE(printed("FileObject::writeLine - could not write to 'data/full.txt'."));
+   size_t errors = 0;
+   for (const std::string& printedLine : lines())
+      errors += printedLine.rfind("FileObject::", 0) == 0;
+   EXPECT_EQ(errors, 1u);
+   EXPECT_EQ(readFile("data/full.txt"), "old\r\n");
 }
 
 // Archive members read like files; a member whose data ends before its

@@ -352,6 +352,34 @@ TEST_F(FileStreamTest, SaveIsCommittedOnlyOnClose)
    EXPECT_EQ(listNames(), std::vector<std::string>{"save.bin"});
 }
 
+// A writer that fails after opening abandons the save: the temporary file
+// goes, the target keeps its bytes, and finish() commits only what was written.
+TEST_F(FileStreamTest, AbandonedSaveLeavesTheTargetUntouched)
+{
+   writeFile("keep.bin", {1, 2, 3});
+   const std::vector<U8> bytes = pattern(20000);
+   for (const bool finishWritten : {false, true})
+   {
+      SCOPED_TRACE(finishWritten);
+      FileStream s;
+      ASSERT_TRUE(s.open(path("keep.bin").c_str(), FileStream::Write));
+      ASSERT_TRUE(s.write(U32(bytes.size()), bytes.data()));
+      if (finishWritten)
+         EXPECT_FALSE(s.finish(false));
+      else
+         s.abandon();
+      EXPECT_EQ(s.getStatus(), Stream::Closed);
+      EXPECT_TRUE(s.close());
+      EXPECT_EQ(readFile("keep.bin"), (std::vector<U8>{1, 2, 3}));
+      EXPECT_EQ(listNames(), std::vector<std::string>{"keep.bin"});
+   }
+   FileStream s;
+   ASSERT_TRUE(s.open(path("keep.bin").c_str(), FileStream::Write));
+   ASSERT_TRUE(s.write(U32(bytes.size()), bytes.data()));
+   EXPECT_TRUE(s.finish(true));
+   EXPECT_EQ(readFile("keep.bin"), bytes);
+}
+
 TEST_F(FileStreamTest, FailedSaveKeepsTheOldFile)
 {
    writeFile("keep.bin", {1, 2, 3});

@@ -576,6 +576,36 @@ TEST_F(ZipTest, PatchedCentralHeaders)
    }
 }
 
+// A deflated member cannot expand more than about 1032 times: a larger
+// declared size is a lie and the member is skipped before anything reads it.
+TEST_F(ZipTest, DeflatedSizesBeyondWhatTheDataCanHoldAreRefused)
+{
+   writeFile("src/z.txt", Bytes(20000, 'z'));
+   run("cd src && zip -q -D -9 ../d.zip z.txt");
+   const Bytes original = readFile("d.zip");
+   const size_t at = centralHeaders(original).at("z.txt");
+   U32 compressed = 0;
+   std::memcpy(&compressed, &original[at + 20], 4);
+   const U32 limit = compressed * 1032 + 1024;
+   const struct
+   {
+      U32 declared;
+      bool kept;
+   } cases[] = {{20000, true}, {limit, true}, {limit + 1, false}, {0x40000000u, false}, {0xFFFFFFF0u, false}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.declared);
+      Bytes patched = original;
+      putU32(patched, at + 24, c.declared);
+      writeFile("d2.zip", patched);
+      gWarnings.clear();
+      ZipAggregate zip;
+      ASSERT_TRUE(zip.openAggregate(path("d2.zip").c_str()));
+      EXPECT_EQ(zip.begin() != zip.end(), c.kept);
+      EXPECT_EQ(gWarnings.empty(), c.kept);
+   }
+}
+
 TEST_F(ZipTest, EndRecordChecks)
 {
    writeFile("src/a.txt", textBytes(40, 1));

@@ -123,4 +123,45 @@ TEST_F(EngineStartTest, RestartStartsTheGameAgainWithTheSameArguments)
    EXPECT_EQ(read("data/second.cs"), "$second = \"main.cs\";\r\n");
 }
 
+// Sounds still playing at exit give back their sources: the sound layer is
+// closed at shutdown, so OpenAL finds no device left open.
+TEST_F(EngineStartTest, SoundsPlayingAtExitAreClosed)
+{
+   std::string wav = "RIFF";
+   auto u32 = [&wav](unsigned v) { for (int i = 0; i < 4; i++) wav += char((v >> (8 * i)) & 0xFF); };
+   auto u16 = [&wav](unsigned v) { wav += char(v & 0xFF); wav += char((v >> 8) & 0xFF); };
+   const unsigned samples = 22050;
+   u32(36 + samples * 2);
+   wav += "WAVEfmt ";
+   u32(16);
+   u16(1);
+   u16(1);
+   u32(22050);
+   u32(44100);
+   u16(2);
+   u16(16);
+   wav += "data";
+   u32(samples * 2);
+   for (unsigned i = 0; i < samples; i++)
+      u16((i * 300) & 0x3FFF);
+   write("tone.wav", wav);
+   write("main.cs", "echo(\"open: \" @ OpenALInitDriver());\n"
+                    "new AudioDescription(StreamDesc) { isLooping = true; isStreaming = true; type = 0; };\n"
+                    "new AudioProfile(StreamProfile) { filename = \"tone.wav\"; description = StreamDesc; };\n"
+                    "echo(\"playing: \" @ alxIsPlaying(alxPlay(StreamProfile)));\n"
+                    "alxPlay(alxCreateSource(StreamDesc, \"tone.wav\"));\n"
+                    "quit();\n");
+   setenv("ALSOFT_LOGLEVEL", "2", 1);
+   const int code = runEngine({"main.cs"});
+   unsetenv("ALSOFT_LOGLEVEL");
+   EXPECT_EQ(code, 0);
+   const std::string out = read("stdout");
+   if (out.find("open: 1") == std::string::npos)
+      GTEST_SKIP() << "no OpenAL device: " << out;
+   EXPECT_NE(out.find("playing: 1"), std::string::npos) << out;
+   const std::string errors = read("stderr");
+   EXPECT_EQ(errors.find("not closed"), std::string::npos) << errors;
+   EXPECT_EQ(errors.find("not deleted"), std::string::npos) << errors;
+}
+
 }  // namespace

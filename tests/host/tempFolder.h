@@ -24,3 +24,20 @@ public:
 private:
    std::string mPath;
 };
+
+/// Makes dir the working directory until the object goes.
+class WorkingDirectoryScope {
+public:
+   explicit WorkingDirectoryScope(const std::string& dir) : mOld(std::filesystem::current_path())
+   {
+      std::filesystem::current_path(dir);
+   }
+   ~WorkingDirectoryScope()
+   {
+      std::error_code ec;
+      std::filesystem::current_path(mOld, ec);
+   }
+
+private:
+   std::filesystem::path mOld;
+};

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,17 +60,25 @@ class Journal : public ::testing::Test
 {
 protected:
    TempFolder folder;
+   std::unique_ptr<WorkingDirectoryScope> inFolder;
    std::string path;
 
+   // Journals are written below the working directory: the tests run in the
+   // temporary folder and name their journals relative to it.
    void SetUp() override
    {
       if (!StringTable)
          InternedStringTable::create();
-      path = folder.file("run.jrn");
+      inFolder = std::make_unique<WorkingDirectoryScope>(folder.path());
+      path = "run.jrn";
       gErrors.clear();
       Con::addConsumer(collectErrors);
    }
-   void TearDown() override { Con::removeConsumer(collectErrors); }
+   void TearDown() override
+   {
+      Con::removeConsumer(collectErrors);
+      inFolder.reset();
+   }
 
    void writeFile(const Bytes& bytes)
    {
@@ -247,7 +257,7 @@ TEST_F(Journal, ScriptFunctionsStartRecordingAndPlayback)
 TEST_F(Journal, UnopenableFileIsReportedAndNothingIsRecorded)
 {
    std::filesystem::create_directories(folder.file("dir"));
-   const std::string targets[] = {folder.file("no/such/folder/run.jrn"), folder.file("dir"), ""};
+   const std::string targets[] = {"no/such/folder/run.jrn", "dir", ""};
    for (const std::string& target : targets)
    {
       CapturingGame game;
@@ -267,6 +277,36 @@ TEST_F(Journal, UnopenableFileIsReportedAndNothingIsRecorded)
    EXPECT_EQ(game.getJournalMode(), GameInterface::JournalPlay);
    game.pass();
    EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
+}
+
+// Journals follow the write-path rule: a path leaving the game folder is
+// refused and the file there is neither deleted nor recreated.
+TEST_F(Journal, PathsOutsideTheGameFolderAreRefused)
+{
+   std::filesystem::create_directories("game");
+   const std::string outside = std::filesystem::absolute("outside.jrn").string();
+   {
+      std::ofstream out(outside, std::ios::binary);
+      out << "keep";
+   }
+   std::filesystem::current_path("game");
+   const std::string targets[] = {"../outside.jrn", outside, "sub/../../outside.jrn", "..\\outside.jrn",
+                                  "~/outside.jrn", "c:outside.jrn"};
+   for (const std::string& target : targets)
+   {
+      CapturingGame game;
+      gErrors.clear();
+      EXPECT_FALSE(game.saveJournal(target.c_str())) << target;
+      EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff) << target;
+      ASSERT_EQ(gErrors.size(), 1u) << target;
+      EXPECT_EQ(gErrors[0], "saveJournal - unable to create the journal file \"" + target + "\"; nothing is recorded.");
+      std::ifstream in(outside, std::ios::binary);
+      std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(kept, "keep") << target;
+   }
+   CapturingGame game;
+   EXPECT_TRUE(game.saveJournal("inside.jrn"));
+   game.setJournal(GameInterface::JournalOff, nullptr);
 }
 
 TEST_F(Journal, DamagedJournalsEndPlaybackWithAnError)

@@ -397,7 +397,8 @@ TEST(NetAddresses, CompareUsesNodeBytesOnlyForIpx)
 TEST_F(NetLayer, JournalReplaysSocketResultsWithoutTheNetwork)
 {
    TempFolder folder;
-   std::string path = folder.file("net.jrn");
+   WorkingDirectoryScope inFolder(folder.path());
+   std::string path = "net.jrn";
    NetGame game;
    ASSERT_TRUE(game.saveJournal(path.c_str()));
    NetSocket listener = Net::InvalidSocket;

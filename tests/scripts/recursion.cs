@@ -1,5 +1,6 @@
 // Recursion past the call depth limit stops the running script with one
-// error; the engine goes on with the next event.
+// error; the engine goes on with the next event, and a script that called
+// exec goes on after the exec fails.
 function down(%n)
 {
    if (%n <= 0)
@@ -16,7 +17,7 @@ function afterStop()
 {
    echo("next event runs: " @ down(500) SPC ($deepest >= 500));
    echo("exec: " @ exec("deep/overflow.cs"));
-   echo("not reached either");
+   echo("the caller of exec goes on");
 }
 function lastEvent()
 {

@@ -256,4 +256,68 @@ TEST_F(FontCacheTools, FailedImportAndExportLeaveTheFontUsable)
    EXPECT_TRUE(fs::exists(dir / "strips/hello.png"));
 }
 
+// An 8-bit palettised BMP of w x h pixels, all of index value, grey palette.
+Bytes palettisedBmp(U32 w, U32 h, U8 value)
+{
+   const U32 stride = (w + 3) & ~3u;
+   const U32 offset = 14 + 40 + 256 * 4;
+   Bytes b;
+   auto u16 = [&b](U32 v) { b.push_back(U8(v)); b.push_back(U8(v >> 8)); };
+   auto u32 = [&](U32 v) { u16(v & 0xFFFF); u16(v >> 16); };
+   b.push_back('B');
+   b.push_back('M');
+   u32(offset + stride * h);
+   u32(0);
+   u32(offset);
+   u32(40);
+   u32(w);
+   u32(h);
+   u16(1);
+   u16(8);
+   u32(0);
+   u32(stride * h);
+   u32(2835);
+   u32(2835);
+   u32(256);
+   u32(0);
+   for (U32 i = 0; i < 256; i++)
+   {
+      for (int c = 0; c < 3; c++)
+         b.push_back(U8(i));
+      b.push_back(0);
+   }
+   for (U32 y = 0; y < h; y++)
+      for (U32 x = 0; x < stride; x++)
+         b.push_back(x < w ? value : 0);
+   return b;
+}
+
+// A cache whose sheets the PNG writer refuses (after importing a palettised
+// strip) is not written: the file on disk keeps its old bytes, and no
+// temporary file is left beside it.
+TEST_F(FontCacheTools, FailedCacheWriteKeepsTheOldFile)
+{
+   Resource<GFont> font = makeFont(testFace(), 16);
+   ASSERT_TRUE(font);
+   populate(*font, "Hello");
+   Con::executef(1, "writeFontCache");
+   const std::string path = cachePath(testFace(), 16);
+   const Bytes before = readBytes(path);
+   ASSERT_FALSE(before.empty());
+
+   writeBytes("strips/pal.bmp", palettisedBmp(64, 32, 7));
+   GFont::importStrip("strips/pal.bmp", font, 0, 0);
+   ASSERT_GT(font->getSheetCount(), 0u);
+   ASSERT_EQ(font->getTextureHandle(0).getBitmap()->getFormat(), GBitmap::Palettized);
+
+   messages().clear();
+   Con::executef(1, "writeFontCache");
+   EXPECT_TRUE(sawMessage("      o Could not write '" + path + "'!"));
+   EXPECT_EQ(readBytes(path), before);
+   Con::executef(4, "duplicateCachedFont", testFace(), "16", "Copy Face");
+   EXPECT_FALSE(fs::exists(dir / cachePath("Copy Face", 16)));
+   for (const auto& entry : fs::recursive_directory_iterator(dir))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
 }  // namespace
