@@ -36,8 +36,67 @@ function finish()
       %b = BallGroup.getObject(%i);
       echo(%b.getName() @ " ends at height " @ mFloatLength(%b.y, 2));
    }
+   if ($demoScreenShot !$= "" && isObject(Canvas))
+   {
+      Canvas.repaint();
+      screenShot($demoScreenShot, "PNG");
+   }
    echo("Demo finished.");
    quit();
+}
+
+// ---- The demo dialog, shown when a window can be made ----
+// A bordered box on a dialog layer; its accelerator (the space bar) accepts it, which
+// turns it green. Options: -journal <file> plays input back, -shot <file> saves the
+// last frame as PNG.
+
+// The display device asks for this after every change of the screen mode.
+function resetCanvas()
+{
+   if (isObject(Canvas))
+      Canvas.repaint();
+}
+
+function demoDialogAccepted()
+{
+   DemoDialog.setProfile(DemoAcceptedProfile);
+   echo("Dialog accepted.");
+}
+
+function startDemoGui()
+{
+   for (%i = 1; %i < $Game::argc - 1; %i++)
+   {
+      if ($Game::argv[%i] $= "-journal")
+         %journal = $Game::argv[%i + 1];
+      else if ($Game::argv[%i] $= "-shot")
+         $demoScreenShot = $Game::argv[%i + 1];
+   }
+   if (!createCanvas("Demo game"))
+      return;
+   new GuiControlProfile(GuiDefaultProfile) { opaque = true; modal = true; fillColor = "32 32 48 255"; };
+   new GuiControlProfile(DemoLayerProfile) { opaque = false; modal = false; };
+   new GuiControlProfile(DemoDialogProfile) { border = 1; fillColor = "200 200 200 255"; borderColor = "255 255 0 255"; };
+   new GuiControlProfile(DemoAcceptedProfile) { border = 1; fillColor = "0 160 0 255"; borderColor = "255 255 0 255"; };
+   new GuiControl(DemoScreen) { profile = GuiDefaultProfile; };
+   new GuiControl(DemoDialogLayer)
+   {
+      profile = DemoLayerProfile;
+      new GuiControl(DemoDialog)
+      {
+         profile = DemoDialogProfile;
+         position = "300 200";
+         extent = "200 150";
+         accelerator = "space";
+         command = "demoDialogAccepted();";
+      };
+   };
+   DemoDialog.setActive(true);
+   Canvas.setContent(DemoScreen);
+   Canvas.pushDialog(DemoDialogLayer);
+   echo("Dialog shown.");
+   if (%journal !$= "")
+      playJournal(%journal);
 }
 
 function onExit()
@@ -51,4 +110,5 @@ new SimGroup(BallGroup)
    new ScriptObject(RedBall) { class = Ball; floor = 1; bounce = 0.8; };
    new ScriptObject(BlueBall) { class = Ball; floor = 2; bounce = 0.5; };
 };
+startDemoGui();
 tick(100);
