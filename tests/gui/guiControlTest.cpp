@@ -7,6 +7,7 @@
 #include "gui/core/guiControl.h"
 #include "platform/platformInput.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -455,4 +456,100 @@ TEST_F(GuiControlTest, ScriptCallbacksFollowTheLifeCycle)
       if (line.rfind("cb ", 0) == 0)
          callbacks.push_back(line);
    EXPECT_EQ(callbacks, (std::vector<std::string>{"cb onAdd", "cb onWake", "cb onSleep", "cb onRemove"}));
+}
+
+// ---- Input defaults, sibling messages and inspector edits ----
+
+class GuiInputRecordCtrl : public GuiRecordCtrl
+{
+   typedef GuiRecordCtrl Parent;
+
+public:
+   void onMouseMove(const GuiEvent& event) override
+   {
+      gEvents.push_back("move " + tag());
+      Parent::onMouseMove(event);
+   }
+   bool onKeyDown(const GuiEvent& event) override
+   {
+      gEvents.push_back("key " + tag() + " " + std::to_string(event.keyCode));
+      return Parent::onKeyDown(event);
+   }
+   bool onMouseWheelUp(const GuiEvent& event) override
+   {
+      gEvents.push_back("wheel " + tag());
+      return Parent::onMouseWheelUp(event);
+   }
+   void onGroupMessage(GuiControl* sender, S32 message) override
+   {
+      gEvents.push_back("message " + tag() + " " + std::to_string(message));
+   }
+   DECLARE_CONOBJECT(GuiInputRecordCtrl);
+};
+IMPLEMENT_CONOBJECT(GuiInputRecordCtrl);
+
+TEST_F(GuiControlTest, EventsTravelUpToTheParents)
+{
+   makeCanvas();
+   auto* dialog = make<GuiInputRecordCtrl>("dialog");
+   auto* inner = make<GuiInputRecordCtrl>("inner");
+   auto* sibling = make<GuiInputRecordCtrl>("sibling");
+   dialog->addObject(inner);
+   dialog->addObject(sibling);
+
+   GuiEvent event;
+   event.keyCode = 42;
+   EXPECT_TRUE(inner->onMouseWheelUp(event));  // asleep: swallowed
+   canvas->addObject(dialog);
+   gEvents.clear();
+   inner->onMouseMove(event);
+   EXPECT_FALSE(inner->onKeyRepeat(event));
+   EXPECT_FALSE(inner->onMouseWheelUp(event));
+   inner->messageSiblings(7);
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"move inner", "move dialog", "key inner 42", "key dialog 42",
+                                                "wheel inner", "wheel dialog", "message sibling 7"}));
+}
+
+TEST_F(GuiControlTest, InspectorEditsRewakeTheControlAlone)
+{
+   makeCanvas();
+   GuiRecordCtrl* dialog = make("dialog", "GuiDefaultProfile");
+   GuiRecordCtrl* child = make("child", "GuiDefaultProfile");
+   dialog->addObject(child);
+   canvas->addObject(dialog);
+   GuiControlProfile* def = profile("GuiDefaultProfile");
+   EXPECT_EQ(def->getRefCount(), 2);
+   gEvents.clear();
+   dialog->inspectPreApply();
+   EXPECT_TRUE(dialog->isAwake());
+   EXPECT_EQ(def->getRefCount(), 1);
+   dialog->setDataField(StringTable->insert("Profile"), nullptr, "TabProfile");
+   dialog->inspectPostApply();
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"sleep dialog", "wake dialog"}));
+   EXPECT_EQ(def->getRefCount(), 1);
+   EXPECT_EQ(profile("TabProfile")->getRefCount(), 1);
+   canvas->inspectPreApply();  // the canvas never sleeps
+   EXPECT_TRUE(canvas->isAwake());
+}
+
+TEST_F(GuiControlTest, ControlDeletingItselfWhileItSleepsOrWakes)
+{
+   makeCanvas();
+   eval("function Quitter::onSleep(%this) { echo(\"cb sleep\"); %this.delete(); }"
+        "function Leaver::onWake(%this) { %this.delete(); }"
+        "$quitter = new GuiControl() { class = \"Quitter\"; };"
+        "$leaver = new GuiControl() { class = \"Leaver\"; };");
+   GuiControl* quitter;
+   GuiControl* leaver;
+   ASSERT_TRUE(Sim::findObject(Con::getVariable("$quitter"), quitter));
+   ASSERT_TRUE(Sim::findObject(Con::getVariable("$leaver"), leaver));
+   SimObjectPtr<GuiControl> quitterRef(quitter);
+   SimObjectPtr<GuiControl> leaverRef(leaver);
+   canvas->addObject(quitter);
+   canvas->removeObject(quitter);
+   EXPECT_TRUE(quitterRef.isNull());
+   EXPECT_EQ(std::count(lines().begin(), lines().end(), std::string("cb sleep")), 1);
+   canvas->addObject(leaver);
+   EXPECT_TRUE(leaverRef.isNull());
+   EXPECT_EQ(canvas->size(), 0u);
 }

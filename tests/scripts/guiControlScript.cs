@@ -59,33 +59,28 @@ echo("reordered: " @ (%p.getObject(0) == %b) @ (%a.getParent() == %p));
 %p.reorderChild(%b, NotAControl);
 echo("unchanged: " @ (%p.getObject(0) == %b));
 
+function printSaved(%control)
+{
+   %control.save("out/saved.gui");
+   %file = new FileObject();
+   %file.openForRead("out/saved.gui");
+   while (!%file.isEOF())
+   {
+      %line = %file.readLine();
+      if (strstr(%line, "new ") >= 0)
+         echo("saved: " @ trim(%line));
+   }
+   %file.close();
+   %file.delete();
+}
+
 // Saving skips a control that may not be saved, and everything below it.
 %keep = new GuiControl(KeepMe);
 %skip = new GuiControl(SkipMe) { canSave = "0"; };
 %under = new GuiControl(UnderSkip);
 %skip.addGuiControl(%under);
 %keep.addGuiControl(%skip);
-%keep.save("out/saved.gui");
-%file = new FileObject();
-%file.openForRead("out/saved.gui");
-while (!%file.isEOF())
-{
-   %line = %file.readLine();
-   if (strstr(%line, "new ") >= 0)
-      echo("saved: " @ trim(%line));
-}
-%file.close();
-%file.delete();
+printSaved(%keep);
 %skip.setCanSave(true);
-%keep.save("out/saved.gui");
-%file = new FileObject();
-%file.openForRead("out/saved.gui");
-while (!%file.isEOF())
-{
-   %line = %file.readLine();
-   if (strstr(%line, "new ") >= 0)
-      echo("saved: " @ trim(%line));
-}
-%file.close();
-%file.delete();
+printSaved(%keep);
 quit();

@@ -122,7 +122,8 @@ GuiControl::GuiControl()
      mAltConsoleCommand(mClassName),
      mAcceleratorKey(mClassName),
      mTooltip(mClassName),
-     mWakeFailed(false)
+     mWakeFailed(false),
+     mSleeping(false)
 {
 }
 
@@ -156,7 +157,13 @@ void GuiControl::removeObject(SimObject* object)
 {
    if (mAwake)
       if (GuiControl* child = dynamic_cast<GuiControl*>(object); child && child->getGroup() == this)
+      {
+         // Its "onSleep" may delete it, which removes it already.
+         SimObjectPtr<GuiControl> guard(child);
          child->sleep();
+         if (!guard)
+            return;
+      }
    Parent::removeObject(object);
 }
 
@@ -193,7 +200,7 @@ bool GuiControl::awaken()
 
 void GuiControl::sleep()
 {
-   if (!mAwake)
+   if (!mAwake || mSleeping)
       return;
    SimObjectPtr<GuiControl> self(this);
    ChildSnapshot children(this);
@@ -205,8 +212,12 @@ void GuiControl::sleep()
       if (!self)
          return;
    }
-   if (mAwake)
-      onSleep();
+   if (!mAwake)
+      return;
+   mSleeping = true;
+   onSleep();
+   if (self)
+      mSleeping = false;
 }
 
 GuiControlProfile* GuiControl::findDefaultProfile()

@@ -267,6 +267,7 @@ private:
    SimObjectPtr<GuiControlProfile> mHeldTooltipProfile;
    ScriptNamespaceLinks mNamespaceLinks;
    bool mWakeFailed;
+   bool mSleeping;  ///< inside onSleep: a nested sleep does nothing
 
    /// The profile the class name suggests, else "GuiDefaultProfile", else null.
    GuiControlProfile* findDefaultProfile();

@@ -93,7 +93,9 @@ bool GuiControl::renderTooltip(Point2I hoverPos, const char* tipText)
    setDrawClipRect(box);
    drawFilledRect(box, tip->mFillColor);
    drawRectOutline(box, tip->mBorderColor);
-   setBitmapModulation(tip->getFontColor(GuiControlProfile::ColorNormal));
+   const ColorI& textColor = tip->getFontColor(GuiControlProfile::ColorNormal);
+   setBitmapTint(ColorF(textColor.red / 255.0f, textColor.green / 255.0f, textColor.blue / 255.0f,
+                        textColor.alpha / 255.0f));
    const Point2I textPos(corner.x + (boxExtent.x - textWidth) / 2, corner.y + ((boxExtent.y - fontHeight) >> 1));
    const ColorI* colors = mProfile ? mProfile->mFontColors : tip->mFontColors;
    drawTextChars(font, textPos, reinterpret_cast<const UTF8*>(text), U32(std::strlen(text)), colors, 9);

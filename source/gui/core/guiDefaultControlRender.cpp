@@ -44,30 +44,54 @@ bool hasCells(GuiControlProfile* profile, S32 count)
 
 const ColorI kWhite(255, 255, 255, 255);
 
+/// The cells of a border around a rectangle, in reading order without a centre.
+struct BorderCells
+{
+   const RectI& topLeft;
+   const RectI& top;
+   const RectI& topRight;
+   const RectI& left;
+   const RectI& right;
+   const RectI& bottomLeft;
+   const RectI& bottom;
+   const RectI& bottomRight;
+};
+
+/// Corners at their own size; edges stretched between them from their cell
+/// shrunk by one pixel at both ends along the edge.
+void drawBorderCells(const TextureHandle& tex, const RectI& bounds, const BorderCells& c)
+{
+   const S32 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x, h = bounds.extent.y;
+   drawBitmapRegion(tex, Point2I(x, y), c.topLeft);
+   drawBitmapRegion(tex, Point2I(x + w - c.topRight.extent.x, y), c.topRight);
+   drawBitmapRegion(tex, Point2I(x, y + h - c.bottomLeft.extent.y), c.bottomLeft);
+   drawBitmapRegion(tex, Point2I(x + w - c.bottomRight.extent.x, y + h - c.bottomRight.extent.y), c.bottomRight);
+   drawBitmapRegionScaled(tex,
+                          RectI(x + c.topLeft.extent.x, y, w - c.topLeft.extent.x - c.topRight.extent.x,
+                                c.top.extent.y),
+                          shrunk(c.top, true, false));
+   drawBitmapRegionScaled(tex,
+                          RectI(x + c.bottomLeft.extent.x, y + h - c.bottom.extent.y,
+                                w - c.bottomLeft.extent.x - c.bottomRight.extent.x, c.bottom.extent.y),
+                          shrunk(c.bottom, true, false));
+   drawBitmapRegionScaled(tex,
+                          RectI(x, y + c.topLeft.extent.y, c.left.extent.x,
+                                h - c.topLeft.extent.y - c.bottomLeft.extent.y),
+                          shrunk(c.left, false, true));
+   drawBitmapRegionScaled(tex,
+                          RectI(x + w - c.right.extent.x, y + c.topRight.extent.y, c.right.extent.x,
+                                h - c.topRight.extent.y - c.bottomRight.extent.y),
+                          shrunk(c.right, false, true));
+}
+
+/// Cells 0 to 7: the corners and edges, no centre.
 void renderEightPieceBorder(const RectI& bounds, GuiControlProfile* profile)
 {
    if (!hasCells(profile, 8))
       return;
    setBitmapModulation(kWhite);
    const RectI* c = profile->mBitmapArrayRects.address();
-   const TextureHandle& tex = profile->mTextureHandle;
-   const S32 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x, h = bounds.extent.y;
-   drawBitmapRegion(tex, Point2I(x, y), c[0]);
-   drawBitmapRegion(tex, Point2I(x + w - c[2].extent.x, y), c[2]);
-   drawBitmapRegion(tex, Point2I(x, y + h - c[5].extent.y), c[5]);
-   drawBitmapRegion(tex, Point2I(x + w - c[7].extent.x, y + h - c[7].extent.y), c[7]);
-   drawBitmapRegionScaled(tex, RectI(x + c[0].extent.x, y, w - c[0].extent.x - c[2].extent.x, c[1].extent.y),
-                          shrunk(c[1], true, false));
-   drawBitmapRegionScaled(tex,
-                          RectI(x + c[5].extent.x, y + h - c[6].extent.y, w - c[5].extent.x - c[7].extent.x,
-                                c[6].extent.y),
-                          shrunk(c[6], true, false));
-   drawBitmapRegionScaled(tex, RectI(x, y + c[0].extent.y, c[3].extent.x, h - c[0].extent.y - c[5].extent.y),
-                          shrunk(c[3], false, true));
-   drawBitmapRegionScaled(tex,
-                          RectI(x + w - c[4].extent.x, y + c[2].extent.y, c[4].extent.x,
-                                h - c[2].extent.y - c[7].extent.y),
-                          shrunk(c[4], false, true));
+   drawBorderCells(profile->mTextureHandle, bounds, {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
 }
 
 }  // namespace
@@ -185,23 +209,8 @@ void renderSizableBitmapBordersFilledIndex(S32 startIndex, const RectI& bounds, 
       return;
    const RectI* c = profile->mBitmapArrayRects.address() + startIndex;
    const TextureHandle& tex = profile->mTextureHandle;
+   drawBorderCells(tex, bounds, {c[0], c[1], c[2], c[3], c[5], c[6], c[7], c[8]});
    const S32 x = bounds.point.x, y = bounds.point.y, w = bounds.extent.x, h = bounds.extent.y;
-   drawBitmapRegion(tex, Point2I(x, y), c[0]);
-   drawBitmapRegion(tex, Point2I(x + w - c[2].extent.x, y), c[2]);
-   drawBitmapRegion(tex, Point2I(x, y + h - c[6].extent.y), c[6]);
-   drawBitmapRegion(tex, Point2I(x + w - c[8].extent.x, y + h - c[8].extent.y), c[8]);
-   drawBitmapRegionScaled(tex, RectI(x + c[0].extent.x, y, w - c[0].extent.x - c[2].extent.x, c[1].extent.y),
-                          shrunk(c[1], true, false));
-   drawBitmapRegionScaled(tex,
-                          RectI(x + c[6].extent.x, y + h - c[7].extent.y, w - c[6].extent.x - c[8].extent.x,
-                                c[7].extent.y),
-                          shrunk(c[7], true, false));
-   drawBitmapRegionScaled(tex, RectI(x, y + c[0].extent.y, c[3].extent.x, h - c[0].extent.y - c[6].extent.y),
-                          shrunk(c[3], false, true));
-   drawBitmapRegionScaled(tex,
-                          RectI(x + w - c[5].extent.x, y + c[2].extent.y, c[5].extent.x,
-                                h - c[2].extent.y - c[8].extent.y),
-                          shrunk(c[5], false, true));
    drawBitmapRegionScaled(tex,
                           RectI(x + c[3].extent.x, y + c[1].extent.y, w - c[3].extent.x - c[5].extent.x,
                                 h - c[1].extent.y - c[7].extent.y),
