@@ -5,6 +5,7 @@
 
 #include "console/consoleNamespace.h"
 #include "gui/core/guiControl.h"
+#include "i18n/lang.h"
 #include "platform/platformInput.h"
 
 #include <algorithm>
@@ -552,4 +553,23 @@ TEST_F(GuiControlTest, ControlDeletingItselfWhileItSleepsOrWakes)
    canvas->addObject(leaver);
    EXPECT_TRUE(leaverRef.isNull());
    EXPECT_EQ(canvas->size(), 0u);
+}
+
+TEST_F(GuiControlTest, LanguageTableIsFoundUpwardsAndCached)
+{
+   makeCanvas();
+   eval("$table = new LangTable(); $I18N::Menu_Texts = $table;");
+   GuiRecordCtrl* dialog = make("dialog");
+   GuiRecordCtrl* label = make("label");
+   dialog->setDataField(StringTable->insert("langTableMod"), nullptr, "Menu Texts");
+   dialog->addObject(label);
+   EXPECT_EQ(make("lonely")->getLangTable(), nullptr);
+   LangTable* table = label->getLangTable();
+   ASSERT_NE(table, nullptr);
+   EXPECT_EQ(std::to_string(table->getId()), Con::getVariable("$table"));
+   // Cached until the next wake.
+   Con::setVariable("$I18N::Menu_Texts", "");
+   EXPECT_EQ(label->getLangTable(), table);
+   canvas->addObject(dialog);
+   EXPECT_EQ(label->getLangTable(), nullptr);
 }
