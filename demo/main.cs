@@ -74,7 +74,14 @@ function startDemoGui()
    }
    if (!createCanvas("Demo game"))
       return;
-   new GuiControlProfile(GuiDefaultProfile) { opaque = true; modal = true; fillColor = "32 32 48 255"; };
+   new GuiControlProfile(GuiDefaultProfile)
+   {
+      opaque = true;
+      modal = true;
+      fillColor = "32 32 48 255";
+      fontType = "Liberation Sans";
+      fontSize = 14;
+   };
    new GuiControlProfile(DemoLayerProfile) { opaque = false; modal = false; };
    new GuiControlProfile(DemoDialogProfile) { border = 1; fillColor = "200 200 200 255"; borderColor = "255 255 0 255"; };
    new GuiControlProfile(DemoAcceptedProfile) { border = 1; fillColor = "0 160 0 255"; borderColor = "255 255 0 255"; };

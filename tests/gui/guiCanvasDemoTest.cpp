@@ -51,7 +51,7 @@ TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
    const char* data = std::getenv("ENGINE_TEST_DATA");
    if (!display || !*display || !engine || !data)
       GTEST_SKIP() << "no display or engine";
-   const fs::path demo = fs::path(data) / ".." / ".." / "demo" / "main.cs";
+   const fs::path demo = fs::path(data).parent_path().parent_path() / "demo" / "main.cs";
    ASSERT_TRUE(fs::exists(demo));
 
    std::string pattern = (fs::temp_directory_path() / "guiDemoTest.XXXXXX").string();

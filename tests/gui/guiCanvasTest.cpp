@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <fstream>
 
 using namespace guiTest;
@@ -90,7 +91,9 @@ protected:
       EXPECT_EQ(EngineServices::canvas(), nullptr);
       if (windowMade)
       {
+         // The engine's order: fonts leave (and write their caches) while textures exist.
          TextureManager::preDestroy();
+         ResourceManager::destroy();
          TextureManager::destroy();
          Video::destroy();
          Host::destroyWindow();
@@ -354,10 +357,51 @@ TEST_F(GuiCanvasTest, MouseLockSendsEnterAndLeaveOnlyToTheLockedControl)
    EXPECT_EQ(eval("return Canvas.getCursorPos();"), "250 10");
 }
 
+TEST_F(GuiCanvasTest, TooltipShowsAfterTheHoverTime)
+{
+   eval("new GuiControlProfile(Tip) { fillColor = \"255 255 0 255\"; borderColor = \"0 0 0 255\"; };"
+        "new GuiControl(Slow) { profile = GuiDefaultProfile; tooltipprofile = Tip; tooltip = \"Hi\";"
+        " hovertime = 100000; };"
+        "new GuiControl(Quick) { profile = GuiDefaultProfile; tooltipprofile = Tip; tooltip = \"Hi\";"
+        " hovertime = 0; };"
+        "Canvas.setContent(Slow); Canvas.setCursorPos(100, 100);");
+   MouseMoveEvent move{};
+   move.x = 100;
+   move.y = 100;
+   gCanvas->processMouseMoveEvent(move);
+   const ColorI yellow(255, 255, 0, 255), blue(0, 0, 255, 255);
+   // The first frame starts the hover; the box would open below and right of the cursor.
+   for (int frame = 0; frame < 2; frame++)
+      gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(102, 101), blue);
+   eval("Canvas.setContent(Quick);");
+   gCanvas->processMouseMoveEvent(move);
+   for (int frame = 0; frame < 2; frame++)
+      gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(102, 101), yellow);
+   EXPECT_EQ(pixelAt(100, 100), ColorI(255, 0, 0, 255));  // the cursor goes over it
+}
+
 TEST_F(GuiCanvasTest, RedSquareCursorWithoutCursorObject)
 {
+   auto pumpMessages = []() {
+      std::vector<Host::Message> messages;
+      for (int i = 0; i < 5; i++)
+      {
+         usleep(20000);
+         Host::pumpWindowEvents();
+      }
+      for (Host::Message message; Host::peekMessage(message);)
+         messages.push_back(message);
+      return messages;
+   };
+   pumpMessages();  // what showing the window brought
    eval("new GuiControl(Backdrop) { profile = GuiDefaultProfile; };"
         "Canvas.setContent(Backdrop); Canvas.setCursorPos(100, 50);");
+   // Moving the system cursor there reports no motion back.
+   for (const Host::Message& message : pumpMessages())
+      EXPECT_NE(message.message, U32(Host::WM_MOUSEMOVE))
+         << (message.lParam & 0xFFFF) << "," << ((message.lParam >> 16) & 0xFFFF);
    gCanvas->renderFrame(false, false);
    const ColorI red(255, 0, 0, 255), blue(0, 0, 255, 255);
    EXPECT_EQ(pixelAt(100, 50), red);

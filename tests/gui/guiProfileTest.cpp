@@ -102,6 +102,7 @@ TEST_F(GuiProfileTest, BitmapArrayCells)
    rows->decRefCount();
    EXPECT_EQ(rows->mTextureHandle.getObject(), nullptr);
    EXPECT_EQ(rows->constructBitmapArray(), 3);
+   EXPECT_FALSE(printed("Could not load this GL function"));
 }
 
 TEST_F(GuiProfileTest, MissingBitmapAndNoCells)
@@ -133,6 +134,8 @@ TEST_F(GuiProfileTest, FontLoadedOnceForTwoUsersAndReleasedAfterBoth)
    profile->decRefCount();
    EXPECT_TRUE(profile->mFont.isNull());
    EXPECT_STREQ(GuiControlProfile::getFontCacheDirectory(), "cache");
+   // Without a window nothing reaches GL.
+   EXPECT_FALSE(printed("Could not load this GL function"));
 }
 
 TEST_F(GuiProfileTest, EmptyFontCacheDirectoryKeepsTheFontInMemory)

@@ -69,9 +69,10 @@ ConsoleMethod(GuiCanvas, getContent, S32, 2, 2, "canvas.getContent()")
 
 ConsoleMethod(GuiCanvas, setContent, void, 3, 3, "canvas.setContent(ctrl)")
 {
-   if (!argv[2][0] || !gCanvas)
+   if (!argv[2][0])
       return;
-   if (GuiControl* control = findControlArg(argv[0], argv[2]))
+   GuiControl* control = findControlArg(argv[0], argv[2]);
+   if (control && gCanvas)
       gCanvas->setContent(control);
 }
 
@@ -84,15 +85,15 @@ ConsoleMethod(GuiCanvas, pushDialog, void, 3, 4, "canvas.pushDialog(ctrl[, layer
 
 ConsoleMethod(GuiCanvas, popDialog, void, 2, 3, "canvas.popDialog([ctrl])")
 {
-   if (!gCanvas)
-      return;
    if (argc == 3)
    {
-      if (GuiControl* control = findControlArg(argv[0], argv[2]))
+      GuiControl* control = findControlArg(argv[0], argv[2]);
+      if (control && gCanvas)
          gCanvas->popDialog(control);
       return;
    }
-   gCanvas->popLayer(0);
+   if (gCanvas)
+      gCanvas->popLayer(0);
 }
 
 ConsoleMethod(GuiCanvas, popLayer, void, 2, 3, "canvas.popLayer([layer])")
@@ -115,20 +116,18 @@ ConsoleMethod(GuiCanvas, cursorOff, void, 2, 2, "canvas.cursorOff()")
 
 ConsoleMethod(GuiCanvas, setCursor, void, 3, 3, "canvas.setCursor(cursorName)")
 {
-   if (!gCanvas)
-      return;
-   if (!argv[2][0])
+   GuiCursor* cursor = nullptr;
+   if (argv[2][0])
    {
-      gCanvas->setCursor(nullptr);
-      return;
+      cursor = dynamic_cast<GuiCursor*>(Sim::findObject(argv[2]));
+      if (!cursor)
+      {
+         Con::printf("%s is not a valid cursor.", argv[2]);
+         return;
+      }
    }
-   GuiCursor* cursor = dynamic_cast<GuiCursor*>(Sim::findObject(argv[2]));
-   if (!cursor)
-   {
-      Con::printf("%s is not a valid cursor.", argv[2]);
-      return;
-   }
-   gCanvas->setCursor(cursor);
+   if (gCanvas)
+      gCanvas->setCursor(cursor);
 }
 
 ConsoleMethod(GuiCanvas, renderFront, void, 3, 3, "canvas.renderFront(bool)")
