@@ -66,32 +66,22 @@ TEST_F(GuiProfileTest, BitmapArrayCells)
    EXPECT_EQ(one->mBitmapArrayRects[0], RectI(0, 1, 6, 4));
    EXPECT_EQ(one->constructBitmapArray(), 1);
 
-   // Two rows: two cells of height 2 (the second row starts below the separator line of
-   // column 0), then one cell of height 3. Cell widths end at separator columns.
-   //   row 0: separator line; rows 1-2: cells x 1-2 and x 4-6; row 3: separator line;
-   //   rows 4-6: one cell x 1-5.
-   writePng("two.png", 7, 7, [](U32 x, U32 y) {
-      if (y == 0 || y == 3 || x == 0)
-         return Sep;
-      if (y < 3 && x == 3)
-         return Sep;
-      if (y > 3 && x == 6)
-         return Sep;
-      return Cell;
-   });
-   GuiControlProfile* two = cut("two");
-   // Column 0 is all separator: no row starts anywhere.
-   EXPECT_EQ(two->mBitmapArrayRects.size(), 0u);
+   // Two rows of cells between separator lines 0 and 3: cells x 0-2 and x 4-6 of height 2,
+   // then one cell x 0-5 of height 3 (the second row starts where column 0 meets the
+   // separator below the first). With column 0 all separator no row starts at all.
+   auto rowsPixel = [](bool column0Separator) {
+      return [column0Separator](U32 x, U32 y) {
+         if (y == 0 || y == 3 || (column0Separator && x == 0))
+            return Sep;
+         if ((y < 3 && x == 3) || (y > 3 && x == 6))
+            return Sep;
+         return Cell;
+      };
+   };
+   writePng("noRows.png", 7, 7, rowsPixel(true));
+   EXPECT_EQ(cut("noRows")->mBitmapArrayRects.size(), 0u);
 
-   writePng("rows.png", 7, 7, [](U32 x, U32 y) {
-      if (y == 0 || y == 3)
-         return Sep;
-      if (y < 3 && x == 3)
-         return Sep;
-      if (y > 3 && x == 6)
-         return Sep;
-      return Cell;
-   });
+   writePng("rows.png", 7, 7, rowsPixel(false));
    GuiControlProfile* rows = cut("rows");
    ASSERT_EQ(rows->mBitmapArrayRects.size(), 3u);
    EXPECT_EQ(rows->mBitmapArrayRects[0], RectI(0, 1, 3, 2));
