@@ -9,12 +9,22 @@
 #include "platform/platformInput.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 using namespace guiTest;
 
 static std::vector<std::string> gEvents;
+
+/// Names are interned without regard to case, so another test may have given
+/// one its spelling first: tests compare them in lower case.
+static std::string lowerName(const SimObject* object)
+{
+   std::string name = object && object->getName() ? object->getName() : "none";
+   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+   return name;
+}
 
 /// A control that records its life cycle and what it is told.
 class GuiRecordCtrl : public GuiControl
@@ -25,7 +35,7 @@ public:
    bool failWake = false;
    S32 childResized = 0;
    S32 lostFocus = 0;
-   std::string tag() const { return getName() ? getName() : "?"; }
+   std::string tag() const { return lowerName(this); }
 
    bool onWake() override
    {
@@ -46,7 +56,7 @@ public:
    }
    void onChildAdded(GuiControl* child) override
    {
-      gEvents.push_back("added " + std::string(child->getName() ? child->getName() : "?"));
+      gEvents.push_back("added " + lowerName(child));
    }
    void onChildResized(GuiControl*) override { childResized++; }
    void onLoseFirstResponder() override
@@ -210,7 +220,7 @@ TEST_F(GuiControlTest, ControlThatFailsToWakeIsDeletedAfterTheCall)
    GuiRecordCtrl* dialog = make("dialog");
    canvas->addObject(dialog);
    GuiRecordCtrl* group = make("group");
-   GuiRecordCtrl* bad = make("bad");
+   GuiRecordCtrl* bad = make("wakeFailer");
    bad->failWake = true;
    GuiRecordCtrl* good = make("good");
    group->addObject(bad);
@@ -221,31 +231,31 @@ TEST_F(GuiControlTest, ControlThatFailsToWakeIsDeletedAfterTheCall)
    dialog->addObject(group);
 
    EXPECT_TRUE(badRef.isNull());
-   EXPECT_TRUE(printed("GuiControl::awaken: failed onWake for obj: bad"));
+   EXPECT_TRUE(printed("GuiControl::awaken: failed onWake for obj: wakeFailer"));
    EXPECT_TRUE(good->isAwake());
    EXPECT_TRUE(group->isAwake());
    EXPECT_EQ(group->size(), 1u);
-   EXPECT_EQ(gEvents, (std::vector<std::string>{"failwake bad", "wake good", "wake group", "added group"}));
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"failwake wakefailer", "wake good", "wake group", "added group"}));
 
    // Added straight to an awake parent: the parent is not told about it.
-   GuiRecordCtrl* bad2 = make("bad2");
+   GuiRecordCtrl* bad2 = make("wakeFailer2");
    bad2->failWake = true;
    SimObjectPtr<GuiControl> bad2Ref(bad2);
    gEvents.clear();
    dialog->addObject(bad2);
    EXPECT_TRUE(bad2Ref.isNull());
-   EXPECT_EQ(gEvents, (std::vector<std::string>{"failwake bad2"}));
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"failwake wakefailer2"}));
 }
 
 TEST_F(GuiControlTest, WakeWithoutAnyProfileFails)
 {
    makeCanvas();
    eval("GuiDefaultProfile.delete();");
-   GuiControl* orphan = make<GuiControl>("orphan");
+   GuiControl* orphan = make<GuiControl>("profilelessOrphan");
    SimObjectPtr<GuiControl> ref(orphan);
    canvas->addObject(orphan);
    EXPECT_TRUE(ref.isNull());
-   EXPECT_TRUE(printed("GuiControl::awaken: failed onWake for obj: orphan"));
+   EXPECT_TRUE(printed("GuiControl::awaken: failed onWake for obj: profilelessOrphan"));
 }
 
 TEST_F(GuiControlTest, ProfileComesFromTheClassNameThenTheDefault)
@@ -320,7 +330,7 @@ TEST_F(GuiControlTest, TabWrapsAndShiftTabGoesBack)
    for (int i = 0; i < 4; i++)
    {
       EXPECT_TRUE(key(KeyTab));
-      order.push_back(focus() ? focus()->getName() : "none");
+      order.push_back(lowerName(focus()));
    }
    EXPECT_EQ(order, (std::vector<std::string>{"second", "third", "first", "second"}));
 
@@ -329,7 +339,7 @@ TEST_F(GuiControlTest, TabWrapsAndShiftTabGoesBack)
    for (int i = 0; i < 3; i++)
    {
       EXPECT_TRUE(key(KeyTab, InputModLeftShift));
-      order.push_back(focus() ? focus()->getName() : "none");
+      order.push_back(lowerName(focus()));
    }
    EXPECT_EQ(order, (std::vector<std::string>{"first", "third", "second"}));
    EXPECT_EQ(second->lostFocus, 1);  // told once when Shift+Tab left it
@@ -394,7 +404,7 @@ TEST_F(GuiControlTest, AcceleratorsOfASubtreeAreRegistered)
    makeCanvas();
    GuiRecordCtrl* dialog = make("dialog");
    GuiRecordCtrl* ok = make("ok");
-   GuiRecordCtrl* bad = make("bad");
+   GuiRecordCtrl* bad = make("wakeFailer");
    ok->setAcceleratorKey("ctrl o");
    bad->setAcceleratorKey("no such key at all");
    dialog->setAcceleratorKey("escape");
@@ -432,10 +442,10 @@ TEST_F(GuiControlTest, CommandRunsInItsOwnFrameWithThisControlSet)
    EXPECT_TRUE(printed(std::string("cmd ") + button->getIdString() + " []"));
 
    // Without a command the "onAction" callback runs.
-   eval("function button::onAction(%this) { echo(\"callback\" SPC %this.getName()); }");
+   eval("function button::onAction(%this) { echo(\"callback\" SPC %this.getId()); }");
    button->setConsoleCommand("");
    eval(std::string("runIt(") + button->getIdString() + ");");
-   EXPECT_TRUE(printed("callback button"));
+   EXPECT_TRUE(printed(std::string("callback ") + button->getIdString()));
    button->deleteObject();
 }
 
