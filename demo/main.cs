@@ -46,8 +46,8 @@ function finish()
 }
 
 // ---- The demo dialog, shown when a window can be made ----
-// A bordered box on a dialog layer; its accelerator (the space bar) accepts it, which
-// turns it green. Options: -journal <file> plays input back, -shot <file> saves the
+// A bordered box on a dialog layer with a label and an OK button; clicking the button
+// or pressing its accelerator (the space bar) accepts the dialog, which turns it green. Options: -journal <file> plays input back, -shot <file> saves the
 // last frame as PNG.
 
 // The display device asks for this after every change of the screen mode.
@@ -60,7 +60,8 @@ function resetCanvas()
 function demoDialogAccepted()
 {
    DemoDialog.setProfile(DemoAcceptedProfile);
-   echo("Dialog accepted.");
+   DemoLabel.setText("Accepted.");
+   echo("Dialog accepted: " @ DemoLabel.getValue());
 }
 
 function startDemoGui()
@@ -85,6 +86,17 @@ function startDemoGui()
    new GuiControlProfile(DemoLayerProfile) { opaque = false; modal = false; };
    new GuiControlProfile(DemoDialogProfile) { border = 1; fillColor = "200 200 200 255"; borderColor = "255 255 0 255"; };
    new GuiControlProfile(DemoAcceptedProfile) { border = 1; fillColor = "0 160 0 255"; borderColor = "255 255 0 255"; };
+   new GuiControlProfile(DemoLabelProfile) { opaque = false; fontColor = "0 0 0 255"; justify = "center"; };
+   new GuiControlProfile(DemoButtonProfile)
+   {
+      border = 1;
+      fillColor = "80 80 160 255";
+      fillColorHL = "40 40 120 255";
+      borderColor = "255 255 255 255";
+      borderColorHL = "255 255 255 255";
+      fontColor = "255 255 255 255";
+      fontColorHL = "255 255 0 255";
+   };
    new GuiControl(DemoScreen) { profile = GuiDefaultProfile; };
    new GuiControl(DemoDialogLayer)
    {
@@ -94,11 +106,24 @@ function startDemoGui()
          profile = DemoDialogProfile;
          position = "300 200";
          extent = "200 150";
-         accelerator = "space";
-         command = "demoDialogAccepted();";
+         new GuiTextCtrl(DemoLabel)
+         {
+            profile = DemoLabelProfile;
+            position = "10 10";
+            extent = "180 20";
+            text = "Accept the dialog?";
+         };
+         new GuiButtonCtrl(DemoButton)
+         {
+            profile = DemoButtonProfile;
+            position = "50 60";
+            extent = "100 30";
+            text = "OK";
+            accelerator = "space";
+            command = "demoDialogAccepted();";
+         };
       };
    };
-   DemoDialog.setActive(true);
    Canvas.setContent(DemoScreen);
    Canvas.pushDialog(DemoDialogLayer);
    echo("Dialog shown.");

@@ -86,7 +86,11 @@ TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
    std::ifstream outFile(dir / "out.txt");
    const std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
    EXPECT_NE(out.find("Dialog shown."), std::string::npos) << out;
-   EXPECT_NE(out.find("Dialog accepted."), std::string::npos) << out;
+   // Once by the click on the button, once by its accelerator.
+   const std::string accepted = "Dialog accepted: Accepted.";
+   const size_t first = out.find(accepted);
+   ASSERT_NE(first, std::string::npos) << out;
+   EXPECT_NE(out.find(accepted, first + 1), std::string::npos) << out;
    EXPECT_NE(out.find("Demo finished."), std::string::npos) << out;
    EXPECT_EQ(out.find("Could not load this GL function"), std::string::npos) << out;
 
@@ -106,8 +110,15 @@ TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
       return std::vector<int>{p[0], p[1], p[2]};
    };
    EXPECT_EQ(pixel(350, 250), (std::vector<int>{0, 160, 0}));   // the accepted dialog
+   EXPECT_EQ(pixel(350, 260), (std::vector<int>{255, 255, 255})); // the button's border
+   EXPECT_EQ(pixel(353, 263), (std::vector<int>{80, 80, 160}));   // and fill, released
    EXPECT_EQ(pixel(300, 200), (std::vector<int>{255, 255, 0})); // its border
    EXPECT_EQ(pixel(100, 100), (std::vector<int>{32, 32, 48}));  // the screen behind
+   int labelInk = 0;  // the label's black text on the green dialog
+   for (S32 y = 210; y < 230; y++)
+      for (S32 x = 310; x < 490; x++)
+         labelInk += pixel(x, y) == std::vector<int>{0, 0, 0};
+   EXPECT_GT(labelInk, 20);
    fs::remove_all(dir);
 }
 
