@@ -1,17 +1,11 @@
 // The canvas in a real window (skipped without a display): creation, layers and their
 // callbacks, accelerators, clicks counted on the game clock from a played-back journal,
 // the mouse lock, and the cursor read back from the frame.
-#include "guiCanvasFixture.h"
-
-#include "game/demoGame.h"
-#include "host/hostWindow.h"
-#include "platform/glEntryPoints.h"
-#include "platformWin32/platformWin32.h"
+#include "guiWindowFixture.h"
 
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
-#include <fstream>
 
 using namespace guiTest;
 
@@ -41,82 +35,9 @@ public:
 };
 IMPLEMENT_CONOBJECT(RecordingCtrl);
 
-bool haveDisplay()
-{
-   const char* display = std::getenv("DISPLAY");
-   return display && *display;
-}
-
-class GuiCanvasTest : public GuiFixture
+class GuiCanvasTest : public GuiWindowFixture
 {
 protected:
-   DemoGame game;
-   std::string oldInstanceDir;
-   bool hadInstanceDir = false;
-   bool windowMade = false;
-
-   void SetUp() override
-   {
-      if (!haveDisplay())
-         GTEST_SKIP() << "no display";
-      GuiFixture::SetUp();
-      if (const char* previous = std::getenv("ENGINE_INSTANCE_DIR"))
-      {
-         hadInstanceDir = true;
-         oldInstanceDir = previous;
-      }
-      setenv("ENGINE_INSTANCE_DIR", dir.string().c_str(), 1);
-      Host::resetMessageQueue();
-      Video::reset();
-      gRedrawEnabled = true;
-      accumulatedRealTime = 0;
-      Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-      Con::setVariable("$pref::Video::resolution", "800 600 32");
-      Con::setVariable("$pref::Video::fullScreen", "0");
-      eval("function resetCanvas() {}"
-           "new GuiControlProfile(GuiDefaultProfile) { modal = true; opaque = true; fillColor = \"0 0 255 255\";"
-           " canKeyFocus = true; tab = true; fontType = \"Liberation Sans\"; fontSize = 14; };");
-      ASSERT_EQ(eval("return createCanvas(\"Canvas test\");"), "1");
-      windowMade = true;
-      ASSERT_TRUE(gCanvas);
-   }
-
-   void TearDown() override
-   {
-      if (!haveDisplay())
-         return;
-      Con::removeConsumer(collect);
-      Sim::shutdown();
-      EXPECT_EQ(gCanvas, nullptr);
-      EXPECT_EQ(EngineServices::canvas(), nullptr);
-      if (windowMade)
-      {
-         // The engine's order: fonts leave (and write their caches) while textures exist.
-         TextureManager::preDestroy();
-         ResourceManager::destroy();
-         TextureManager::destroy();
-         Video::destroy();
-         Host::destroyWindow();
-         GLLoader::unload();
-      }
-      Host::releaseInstanceLock();
-      Host::resetMessageQueue();
-      if (hadInstanceDir)
-         setenv("ENGINE_INSTANCE_DIR", oldInstanceDir.c_str(), 1);
-      else
-         unsetenv("ENGINE_INSTANCE_DIR");
-      GuiFixture::TearDown();
-   }
-
-   /// The frame's pixel at canvas point (x, y), read from the back buffer before a swap.
-   static ColorI pixelAt(S32 x, S32 y)
-   {
-      GLubyte p[4] = {};
-      glReadBuffer(GL_BACK);
-      glReadPixels(x, S32(Video::gCurrentMode.h) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-      return ColorI(p[0], p[1], p[2], 255);
-   }
-
    /// The collected lines the layer callbacks of the test printed.
    static std::vector<std::string> calls()
    {
@@ -134,28 +55,6 @@ protected:
       EXPECT_TRUE(ctrl->registerObject(name));
       Sim::getGuiGroup()->addObject(ctrl);
       return ctrl;
-   }
-
-   static InputEvent mouseButton(U16 button, bool make)
-   {
-      InputEvent event{};
-      event.deviceType = MouseDeviceType;
-      event.objectType = InputObjectButton;
-      event.objectInstance = button;
-      event.action = make ? InputActionMake : InputActionBreak;
-      event.value = make ? 1.0f : 0.0f;
-      return event;
-   }
-
-   static InputEvent key(U16 code, U8 action, U8 modifiers = 0)
-   {
-      InputEvent event{};
-      event.deviceType = KeyboardDeviceType;
-      event.objectType = InputObjectKey;
-      event.objectInstance = code;
-      event.action = action;
-      event.modifiers = modifiers;
-      return event;
    }
 };
 

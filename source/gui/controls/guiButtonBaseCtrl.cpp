@@ -11,7 +11,7 @@
 #include "core/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
-#include "i18n/lang.h"
+#include "gui/controls/guiTextID.h"
 #include "platform/platformInput.h"
 #include "platform/platformString.h"
 
@@ -87,17 +87,11 @@ void GuiButtonBaseCtrl::setText(const char* text)
 
 void GuiButtonBaseCtrl::setTextID(const char* idVariable)
 {
-   const char* value = Con::getVariable(idVariable);
-   if (!value || !value[0])
-      return;
-   const S32 id = std::atoi(value);
+   const S32 id = readTextID(idVariable);
    if (id == -1)
       return;
    mButtonTextID = StringTable->insert(idVariable);
-   LangTable* table = getLangTable();
-   if (!table || id < 0)
-      return;
-   if (const char* text = table->getString(U32(id)))
+   if (const char* text = findLocalisedText(this, id))
       setText(text);
 }
 
@@ -143,10 +137,8 @@ void GuiButtonBaseCtrl::playSound(bool down)
       alxPlay(handle);
 }
 
-void GuiButtonBaseCtrl::onMouseDown(const GuiEvent&)
+void GuiButtonBaseCtrl::press()
 {
-   if (!mActive)
-      return;
    if (GuiControlProfile* profile = mProfile; profile && profile->mCanKeyFocus)
       setFirstResponder();
    playSound(true);
@@ -156,10 +148,8 @@ void GuiButtonBaseCtrl::onMouseDown(const GuiEvent&)
    setUpdate();
 }
 
-void GuiButtonBaseCtrl::onMouseUp(const GuiEvent&)
+void GuiButtonBaseCtrl::release()
 {
-   if (!mActive)
-      return;
    if (GuiCanvas* root = getRoot())
       root->mouseUnlock(this);
    setUpdate();
@@ -168,6 +158,18 @@ void GuiButtonBaseCtrl::onMouseUp(const GuiEvent&)
    mDepressed = false;
    if (click)
       onAction();
+}
+
+void GuiButtonBaseCtrl::onMouseDown(const GuiEvent&)
+{
+   if (mActive)
+      press();
+}
+
+void GuiButtonBaseCtrl::onMouseUp(const GuiEvent&)
+{
+   if (mActive)
+      release();
 }
 
 void GuiButtonBaseCtrl::onMouseEnter(const GuiEvent&)

@@ -57,6 +57,10 @@ protected:
    S32 mButtonType;
    S32 mRadioGroup;
 
+   /// Focus, the "down" sound, the mouse lock and the pressed state.
+   void press();
+   /// Unlocks the mouse and clicks when still pressed.
+   void release();
    /// The bound variable and the caption id, as at wake.
    void wakeState();
    /// Starts the profile's "soundButtonDown" (down) or "soundButtonOver" sound.

@@ -70,36 +70,21 @@ void GuiCheckBoxCtrl::onRender(Point2I offset, const RectI& updateRect)
    renderChildControls(offset, updateRect);
 }
 
+// With the inactive state in use, an inactive box still takes clicks.
 void GuiCheckBoxCtrl::onMouseDown(const GuiEvent& event)
 {
-   if (!mUseInactiveState)
-   {
+   if (mUseInactiveState)
+      press();
+   else
       Parent::onMouseDown(event);
-      return;
-   }
-   if (GuiControlProfile* profile = mProfile; profile && profile->mCanKeyFocus)
-      setFirstResponder();
-   playSound(true);
-   if (GuiCanvas* root = getRoot())
-      root->mouseLock(this);
-   mDepressed = true;
-   setUpdate();
 }
 
 void GuiCheckBoxCtrl::onMouseUp(const GuiEvent& event)
 {
-   if (!mUseInactiveState)
-   {
+   if (mUseInactiveState)
+      release();
+   else
       Parent::onMouseUp(event);
-      return;
-   }
-   if (GuiCanvas* root = getRoot())
-      root->mouseUnlock(this);
-   setUpdate();
-   const bool click = mDepressed;
-   mDepressed = false;
-   if (click)
-      onAction();
 }
 
 void GuiCheckBoxCtrl::onAction()

@@ -6,7 +6,7 @@
 #include "core/stringTable.h"
 #include "core/unicode.h"
 #include "gui/core/guiProfiles.h"
-#include "i18n/lang.h"
+#include "gui/controls/guiTextID.h"
 #include "platform/platformString.h"
 #include "ygl/dgl.h"
 
@@ -151,10 +151,7 @@ void GuiTextCtrl::setText(const char* text)
 
 void GuiTextCtrl::setTextID(const char* idVariable)
 {
-   const char* value = Con::getVariable(idVariable);
-   if (!value || !value[0])
-      return;
-   const S32 id = std::atoi(value);
+   const S32 id = readTextID(idVariable);
    if (id == -1)
       return;
    mInitialTextID = StringTable->insert(idVariable);
@@ -163,10 +160,7 @@ void GuiTextCtrl::setTextID(const char* idVariable)
 
 void GuiTextCtrl::setTextIDIndex(S32 id)
 {
-   LangTable* table = getLangTable();
-   if (!table || id < 0)
-      return;
-   if (const char* text = table->getString(U32(id)))
+   if (const char* text = findLocalisedText(this, id))
       setText(text);
 }
 

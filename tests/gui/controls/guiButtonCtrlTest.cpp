@@ -1,7 +1,7 @@
 // Buttons and labels on a real canvas: clicks with the mouse lock (also from a
 // journal), keys and accelerators, inactive buttons, the pressed state after a
 // keyboard click, drawing from the bitmap array, and labels following their variable.
-#include "guiWindowFixture.h"
+#include "../guiWindowFixture.h"
 
 #include "gui/controls/guiButtonCtrl.h"
 #include "gui/controls/guiTextCtrl.h"

@@ -2,7 +2,7 @@
 // GUI tests in a real window (skipped without a display): the canvas made by
 // "createCanvas" at 800 x 600, events sent straight to it or played from a journal,
 // and pixels read back from the frame.
-#include "../guiCanvasFixture.h"
+#include "guiCanvasFixture.h"
 
 #include "game/demoGame.h"
 #include "host/hostWindow.h"
@@ -60,6 +60,8 @@ protected:
          return;
       Con::removeConsumer(collect);
       Sim::shutdown();
+      EXPECT_EQ(gCanvas, nullptr);
+      EXPECT_EQ(EngineServices::canvas(), nullptr);
       if (windowMade)
       {
          TextureManager::preDestroy();
