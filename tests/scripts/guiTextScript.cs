@@ -1,5 +1,5 @@
 // Text labels: the 1024-byte cut at a character boundary, the "text" field, the bound
-// variable taken at wake and cut to "maxLength", and localisation ids.
+// variable taken at wake and cut to "maxLength", and localisation ids (also of buttons).
 $GUI::fontCacheDirectory = "";
 new GuiControlProfile(GuiDefaultProfile) { fontType = "Liberation Sans"; fontSize = 14; };
 new GuiCanvas(Offscreen);
@@ -32,4 +32,19 @@ $noText = -1;
 Bound.setTextID("$noText");
 Bound.setTextID("$unsetVariable");
 echo("after ids: " @ Bound.getValue());
+
+// Localised texts come from the language table named by "langTableMod".
+new LangTable(Strings);
+Strings.addLanguage("english.lng", "English");
+$I18N::Demo = Strings.getId();
+$okId = 2;
+new GuiTextCtrl(Localised) { langTableMod = "Demo"; textID = "$okId"; };
+new GuiButtonCtrl(LocalisedButton) { langTableMod = "Demo"; textID = "$okId"; };
+Offscreen.add(Localised);
+Offscreen.add(LocalisedButton);
+echo("localised: " @ Localised.getValue() @ " / " @ LocalisedButton.getText());
+$okId = 0;
+Localised.setTextID("$okId");
+LocalisedButton.setTextID("$okId");
+echo("localised: " @ Localised.getValue() @ " / " @ LocalisedButton.getText());
 quit();
