@@ -1,6 +1,6 @@
 // Buttons and labels on a real canvas: clicks with the mouse lock (also from a
 // journal), keys and accelerators, inactive buttons, the pressed state after a
-// keyboard click, drawing from the bitmap array, and labels following their variable.
+// keyboard click, drawing from the bitmap array, check box cells, and labels following their variable.
 #include "../guiWindowFixture.h"
 
 #include "gui/controls/guiButtonCtrl.h"
@@ -178,6 +178,39 @@ TEST_F(GuiButtonTest, ThirtySixCellsDrawTheStatesThirtyFiveTheFilledBorder)
    EXPECT_EQ(pixelAt(350, 110), ColorI(0, 0, 255, 255));   // filled border: fill
    EXPECT_EQ(pixelAt(300, 100), ColorI(255, 255, 0, 255)); // and outline
    EXPECT_EQ(pixelAt(399, 139), ColorI(255, 255, 0, 255));
+}
+
+TEST_F(GuiButtonTest, CheckBoxDrawsTheCellOfItsStateAndTakesClicksWhileGreyed)
+{
+   // Four 8 x 8 cells from the left edge: off red, on green, inactive blue, off pressed white.
+   writePng("checks.png", 4 * 9 - 1, 10, [](U32 x, U32 y) {
+      if (y == 0 || y == 9 || x % 9 == 8)
+         return ColorI(255, 0, 255, 255);
+      const ColorI cells[] = {ColorI(255, 0, 0, 255), ColorI(0, 255, 0, 255), ColorI(0, 0, 255, 255),
+                              ColorI(255, 255, 255, 255)};
+      return cells[x / 9];
+   });
+   eval("new GuiControlProfile(Checks) { bitmap = \"checks\"; modal = true; fontType = \"Liberation Sans\"; fontSize = 14; };"
+        "new GuiControlProfile(Backdrop) { opaque = true; modal = true; fillColor = \"0 0 0 255\"; };"
+        "new GuiControl(Screen) { profile = Backdrop; extent = \"800 600\";"
+        "   new GuiCheckBoxCtrl(Check) { profile = Checks; position = \"100 200\"; text = \"\";"
+        "      useInactiveState = true; }; };"
+        "Canvas.setContent(Screen); Canvas.setCursorPos(700, 500);");
+   auto cellShown = [&]() {
+      gCanvas->renderFrame(false, false);
+      return pixelAt(103, 215);  // the cell is centred: rows 211 to 218
+   };
+   EXPECT_EQ(cellShown(), ColorI(255, 0, 0, 255));
+   EXPECT_EQ(pixelAt(103, 210), ColorI(0, 0, 0, 255));
+   eval("Check.setStateOn(-1);");
+   EXPECT_EQ(cellShown(), ColorI(0, 0, 255, 255));
+   // Greyed, it still takes a click: inactive becomes on.
+   moveTo(105, 215);
+   press(true);
+   press(false);
+   EXPECT_EQ(eval("return Check.getValue();"), "1");
+   moveTo(700, 500);
+   EXPECT_EQ(cellShown(), ColorI(0, 255, 0, 255));
 }
 
 TEST_F(GuiButtonTest, LabelFollowsItsVariableAndSizesToItsText)
