@@ -260,16 +260,30 @@ void setEvaluator(Evaluator evaluator)
    gEvaluator = evaluator;
 }
 
-const char* evaluate(const char* text, const char* fileName)
+namespace {
+
+const char* runEvaluator(const char* text, StringTableEntry fileName, S32 setFrame)
 {
    if (!gEvaluator)
    {
       Con::errorf(ConsoleTypeScript, "Con::evaluate - no script compiler is installed.");
       return "";
    }
-   StringTableEntry name = fileName ? StringTable->insert(fileName) : nullptr;
-   const char* result = gEvaluator(text ? text : "", name, name ? -1 : 0);
+   const char* result = gEvaluator(text ? text : "", fileName, setFrame);
    return result ? result : "";
+}
+
+}  // namespace
+
+const char* evaluate(const char* text, const char* fileName)
+{
+   StringTableEntry name = fileName ? StringTable->insert(fileName) : nullptr;
+   return runEvaluator(text, name, name ? -1 : 0);
+}
+
+const char* evaluateInOwnFrame(const char* text)
+{
+   return runEvaluator(text, nullptr, -1);
 }
 
 const char* evaluatef(const char* format, ...)

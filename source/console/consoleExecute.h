@@ -31,6 +31,9 @@ const char* executef(SimObject* object, S32 argc, ...);
 /// Compiles and runs script text. With a file name the code runs in a frame
 /// of its own; without one in the innermost frame (or at global scope).
 const char* evaluate(const char* text, const char* fileName = nullptr);
+/// Compiles and runs script text in a call frame of its own, whatever frame
+/// is running (commands of objects: they never see the caller's locals).
+const char* evaluateInOwnFrame(const char* text);
 /// Formats the script text (at most 4095 bytes) and evaluates it.
 const char* evaluatef(const char* format, ...) ENGINE_PRINTF(1, 2);
 

@@ -137,6 +137,20 @@ U32 oneUTF32toUTF8(UTF32 codePoint, UTF8* out)
    return encodeUTF8(codePoint, out);
 }
 
+U32 utf8PrefixBytes(const UTF8* text, U32 maxBytes)
+{
+   U32 length = 0;
+   while (text && text[length])
+   {
+      U32 used;
+      decodeUTF8(text + length, &used);
+      if (length + used > maxBytes)
+         break;
+      length += used;
+   }
+   return length;
+}
+
 U32 convertUTF8toUTF16(const UTF8* text, UTF16* out, U32 outSize)
 {
    PROFILE_SCOPE(convertUTF8toUTF16);

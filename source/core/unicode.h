@@ -31,6 +31,10 @@ U32 convertUTF8toUTF16(const UTF8* text, UTF16* out, U32 outSize);
 /// outSize 0 writes nothing.
 U32 convertUTF16toUTF8(const UTF16* text, UTF8* out, U32 outSize);
 
+/// Bytes of the longest prefix of NUL-terminated UTF-8 that ends at a character
+/// boundary and holds at most maxBytes bytes (a cut that never splits a character).
+U32 utf8PrefixBytes(const UTF8* text, U32 maxBytes);
+
 /// Smallest power of two at least v, for v in 1..2^31. 0 and values above
 /// 2^31 (whose answer does not fit 32 bits) give 2^31.
 U32 nextPowerOfTwo(U32 v);

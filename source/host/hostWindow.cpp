@@ -20,6 +20,10 @@ SDL_Window* gWindow = nullptr;
 bool gVideoUp = false;
 bool gActive = false;          // the window has the activation (as last posted)
 bool gShownOnce = false;       // the made-up activation of the first showing was posted
+// A cursor warp makes SDL report a motion to the warp target: that one is not the user's.
+bool gWarpPending = false;
+S32 gWarpX = 0;                // target in window coordinates
+S32 gWarpY = 0;
 
 void post(U32 message, U64 wParam, S64 lParam)
 {
@@ -100,8 +104,17 @@ public:
    }
    void setCursorPos(S32 x, S32 y) override
    {
-      if (gVideoUp)
-         SDL_WarpMouseGlobal(x, y);
+      if (!gVideoUp)
+         return;
+      if (gWindow)
+      {
+         int wx = 0, wy = 0;
+         SDL_GetWindowPosition(gWindow, &wx, &wy);
+         gWarpPending = true;
+         gWarpX = x - wx;
+         gWarpY = y - wy;
+      }
+      SDL_WarpMouseGlobal(x, y);
    }
    bool getWindowRect(WindowRect& rect) override
    {
@@ -235,6 +248,11 @@ void translateEvent(const SDL_Event& e)
          translateKey(e.key);
          break;
       case SDL_MOUSEMOTION:
+         if (gWarpPending && e.motion.x == gWarpX && e.motion.y == gWarpY)
+         {
+            gWarpPending = false;
+            break;
+         }
          post(WM_MOUSEMOVE, 0, mouseMessageParam(e.motion.x, e.motion.y));
          feedMouseMotion(e.motion.xrel, e.motion.yrel);
          break;

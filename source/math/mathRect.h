@@ -19,6 +19,22 @@ struct RectI
       return p.x >= point.x && p.y >= point.y && p.x < point.x + extent.x && p.y < point.y + extent.y;
    }
    bool isValidRect() const { return extent.x > 0 && extent.y > 0; }
+   /// contains() under the name the GUI uses.
+   bool pointInRect(const Point2I& p) const { return contains(p); }
+   /// Clips this rectangle to other in place; false when the result is empty
+   /// (it is stored either way).
+   bool intersect(const RectI& other)
+   {
+      const S32 left = point.x > other.point.x ? point.x : other.point.x;
+      const S32 top = point.y > other.point.y ? point.y : other.point.y;
+      const S32 right = lastX() < other.lastX() ? lastX() : other.lastX();
+      const S32 bottom = lastY() < other.lastY() ? lastY() : other.lastY();
+      set(left, top, right - left + 1, bottom - top + 1);
+      return extent.x >= 1 && extent.y >= 1;
+   }
+   /// The last column and row inside.
+   S32 lastX() const { return point.x + extent.x - 1; }
+   S32 lastY() const { return point.y + extent.y - 1; }
 };
 
 struct RectF

@@ -84,7 +84,7 @@ GFont::~GFont()
    const char* path = mCacheFileName;
    if (!path && mSourceResource)
       path = mSourceResource->getFullPath(sourcePath, sizeof(sourcePath));
-   if (mDirty && path && ResourceManager)
+   if (mDirty && !mMemoryOnly && path && ResourceManager)
    {
       FileStream stream;
       if (ResourceManager::openForWrite(path, stream))
@@ -115,8 +115,10 @@ void GFont::releaseGlyphBitmaps()
 
 void GFont::getCachePath(char* buffer, U32 bufferSize, const char* directory, const char* faceName, U32 size)
 {
-   std::snprintf(buffer, bufferSize, "%s/%s %u (%s).uft", directory ? directory : "", faceName ? faceName : "",
-                 size, "ansi");
+   if (!directory || !*directory)
+      std::snprintf(buffer, bufferSize, "%s %u (%s).uft", faceName ? faceName : "", size, "ansi");
+   else
+      std::snprintf(buffer, bufferSize, "%s/%s %u (%s).uft", directory, faceName ? faceName : "", size, "ansi");
 }
 
 Resource<GFont> GFont::create(const char* directory, const char* faceName, U32 size)
@@ -143,6 +145,7 @@ Resource<GFont> GFont::create(const char* directory, const char* faceName, U32 s
    newFont->mFaceName = StringTable->insert(faceName);
    newFont->mSize = size;
    newFont->mCharset = 0;
+   newFont->mMemoryOnly = !directory || !*directory;
    newFont->mHeight = platformFont->getFontHeight();
    newFont->mBaseline = platformFont->getFontBaseline();
    newFont->mAscent = newFont->mBaseline;

@@ -42,7 +42,8 @@ public:
    /// loads, else a new font over the platform font (null handle when even the
    /// fallback faces fail). Nothing is written until the font is destroyed.
    static Resource<GFont> create(const char* directory, const char* faceName, U32 size);
-   /// The cache path "<directory>/<face> <size> (ansi).uft".
+   /// The cache path "<directory>/<face> <size> (ansi).uft"; without a directory the
+   /// name alone, and a font made under it is kept in memory only (never written).
    static void getCachePath(char* buffer, U32 bufferSize, const char* directory, const char* faceName, U32 size);
    /// The ".uft" resource creator.
    static ResourceInstance* loadResource(Stream& stream);
@@ -129,6 +130,7 @@ private:
    U32 mCurY = 0;
    S32 mCurSheet = -1;
    bool mDirty = false;
+   bool mMemoryOnly = false;
    InternedString mCacheFileName = nullptr;
    InternedString mFaceName = nullptr;
    U32 mSize = 0;

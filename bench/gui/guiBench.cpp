@@ -1,0 +1,240 @@
+// GUI benchmark: a canvas in a real window over 1010 nested controls. Frames are drawn
+// with every control visible, with some windows hidden, and with the hidden windows
+// removed (so hidden controls can be seen to cost nothing); then mouse and key events
+// are fed to the canvas. Prints the time per frame of each canvas zone and the time per
+// event of each kind.
+//
+//    gui_bench [frames (500)] [events (10000)]
+#include "console/console.h"
+#include "console/compiledEval.h"
+#include "console/consoleExecute.h"
+#include "console/consoleEval.h"
+#include "console/consoleRegistry.h"
+#include "console/simManager.h"
+#include "core/frameAllocator.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "game/demoGame.h"
+#include "gui/core/guiCanvas.h"
+#include "host/host.h"
+#include "host/hostWindow.h"
+#include "platform/glEntryPoints.h"
+#include "platform/profiler.h"
+#include "platform/videoManager.h"
+#include "ygl/gBitmap.h"
+#include "ygl/gFont.h"
+#include "ygl/gTexManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Ten windows of ten panels of nine items: 1010 controls, three levels deep, tiling the
+// screen (each pixel is covered by one window, one panel and one item).
+const U32 Windows = 10;
+const U32 Panels = 10;
+const U32 Items = 9;
+const U32 WindowControls = 1 + Panels * (1 + Items);
+
+U64 nowNs()
+{
+   return U64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                 std::chrono::steady_clock::now().time_since_epoch())
+                 .count());
+}
+
+void quiet(ConsolePrintLevel level, const char* line)
+{
+   if (level == ConsolePrintLevel(2))
+      std::fprintf(stderr, "%s\n", line);
+}
+
+GuiControl* makeControl(GuiControl* parent, const RectI& bounds)
+{
+   GuiControl* control = new GuiControl;
+   control->registerObject();
+   control->resize(bounds.point, bounds.extent);
+   if (parent)
+      parent->addObject(control);
+   else
+      Sim::getGuiGroup()->addObject(control);
+   return control;
+}
+
+/// Window index: 160 x 300 at its place in a 5 x 2 grid, holding a 2 x 5 grid of panels,
+/// each holding a 3 x 3 grid of items.
+GuiControl* makeWindow(GuiControl* content, U32 index)
+{
+   GuiControl* window = makeControl(nullptr, RectI(S32(index % 5) * 160, S32(index / 5) * 300, 160, 300));
+   for (U32 p = 0; p < Panels; p++)
+   {
+      GuiControl* panel = makeControl(window, RectI(S32(p % 2) * 80, S32(p / 2) * 60, 80, 60));
+      for (U32 i = 0; i < Items; i++)
+         makeControl(panel, RectI(S32(i % 3) * 26 + 1, S32(i / 3) * 20, 26, 20));
+   }
+   content->addObject(window);
+   return window;
+}
+
+ProfilerZone* findZone(const char* name)
+{
+   for (ProfilerZone* zone = gProfiler->getFirstZone(); zone; zone = zone->mNextZone)
+      if (zone->mName && !std::strcmp(zone->mName, name))
+         return zone;
+   return nullptr;
+}
+
+void runFrames(const char* label, U32 visible, U32 hidden, U32 frames)
+{
+   gProfiler->reset();
+   gProfiler->enable(true);
+   const U64 start = nowNs();
+   for (U32 i = 0; i < frames; i++)
+      gCanvas->renderFrame(false, true);
+   const U64 total = nowNs() - start;
+   gProfiler->enable(false);
+
+   std::printf("%-28s %4u visible %4u hidden: frame %7.3f", label, visible, hidden, total / 1e6 / frames);
+   for (const char* name : {"CanvasPreRender", "CanvasRenderControls", "SwapBuffers", "glFinish"})
+   {
+      ProfilerZone* zone = findZone(name);
+      const F64 perFrame = zone && zone->mInvokeCount ? zone->mTotalTime / 1e6 / frames : 0.0;
+      std::printf("  %s %.3f", name, perFrame);
+   }
+   std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+   const U32 frames = argc > 1 ? U32(std::atoi(argv[1])) : 500;
+   const U32 events = argc > 2 ? U32(std::atoi(argv[2])) : 10000;
+
+   InternedStringTable::create();
+   Con::init();
+   Con::registerCommandRecords();
+   ConsoleParser::registerScriptParser();
+   Interpreter::install();
+   Con::addConsumer(quiet);
+   FrameAllocator::init(0x300000);
+   ResourceManager::create();
+   GBitmap::registerResourceTypes();
+   GFont::registerResourceType();
+   TextureManager::create();
+   Sim::init();
+   DemoGame game;
+   gRedrawEnabled = true;
+   gProfiler->setTimeSource(&nowNs);
+
+   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
+   Con::setVariable("$pref::Video::resolution", "800 600 32");
+   Con::setVariable("$pref::Video::fullScreen", "0");
+   Con::setVariable("$GUI::fontCacheDirectory", "");
+   Con::evaluate("function resetCanvas() {}"
+                 "new GuiControlProfile(GuiDefaultProfile) { modal = true; opaque = true; border = 1;"
+                 " fillColor = \"40 60 90 255\"; borderColor = \"200 200 200 255\";"
+                 " fontType = \"Liberation Sans\"; fontSize = 14; };");
+   if (std::strcmp(Con::evaluate("return createCanvas(\"GUI benchmark\");"), "1") != 0 || !gCanvas)
+   {
+      std::fprintf(stderr, "gui_bench: no canvas (is there a display?)\n");
+      return 1;
+   }
+
+   GuiControl* content = makeControl(nullptr, RectI(0, 0, 800, 600));
+   gCanvas->setContent(content);
+   std::vector<GuiControl*> windows;
+   for (U32 i = 0; i < Windows; i++)
+      windows.push_back(makeWindow(content, i));
+   const U32 all = Windows * WindowControls;
+   std::printf("GUI benchmark: %u controls (%u windows of %u), %u frames at 800x600, %u events\n", all, Windows,
+               WindowControls, frames, events);
+   std::printf("times in ms per frame; the profile fills and outlines every control\n");
+
+   runFrames("all visible", all, 0, frames);
+   windows[3]->setVisible(false);
+   windows[7]->setVisible(false);
+   runFrames("two windows hidden", all - 2 * WindowControls, 2 * WindowControls, frames);
+   for (U32 i = 0; i < Windows; i += 2)
+      windows[i]->setVisible(false);
+   windows[3]->setVisible(true);
+   windows[7]->setVisible(true);
+   runFrames("half hidden", all / 2, all / 2, frames);
+   for (U32 i = 0; i < Windows; i += 2)
+   {
+      windows[i]->deleteObject();
+      windows[i] = nullptr;
+   }
+   runFrames("hidden half removed", all / 2, 0, frames);
+   for (U32 i = 0; i < Windows; i++)
+      if (!windows[i])
+         windows[i] = makeWindow(content, i);
+   runFrames("all visible again", all, 0, frames);
+   // Fills alone, then the control walk alone (a profile that draws nothing).
+   Con::evaluate("GuiDefaultProfile.border = 0;");
+   runFrames("all visible, fill only", all, 0, frames);
+   Con::evaluate("GuiDefaultProfile.opaque = false; GuiDefaultProfile.border = 0;");
+   runFrames("all visible, nothing drawn", all, 0, frames);
+   for (U32 i = 0; i < Windows; i += 2)
+      windows[i]->setVisible(false);
+   runFrames("half hidden, nothing drawn", all / 2, all / 2, frames);
+   for (U32 i = 0; i < Windows; i += 2)
+      windows[i]->setVisible(true);
+   Con::evaluate("GuiDefaultProfile.opaque = true; GuiDefaultProfile.border = 1;");
+
+   // Events: mouse moves over the tree, clicks, and keys nobody takes.
+   U64 moveNs = 0, clickNs = 0, keyNs = 0;
+   U32 moves = 0, clicks = 0, keys = 0;
+   for (U32 i = 0; i < events; i++)
+   {
+      const U32 kind = i % 5;
+      const U64 start = nowNs();
+      if (kind < 2)
+      {
+         MouseMoveEvent move{};
+         move.x = S32((i * 37) % 800);
+         move.y = S32((i * 53) % 600);
+         gCanvas->processMouseMoveEvent(move);
+         moveNs += nowNs() - start;
+         moves++;
+      }
+      else if (kind == 2)
+      {
+         InputEvent button{};
+         button.deviceType = MouseDeviceType;
+         button.objectType = InputObjectButton;
+         button.objectInstance = 256;
+         button.action = (i / 5) % 2 ? InputActionBreak : InputActionMake;
+         gCanvas->processInputEvent(button);
+         clickNs += nowNs() - start;
+         clicks++;
+      }
+      else
+      {
+         InputEvent key{};
+         key.deviceType = KeyboardDeviceType;
+         key.objectType = InputObjectKey;
+         key.objectInstance = U16(33 + i % 26);
+         key.action = kind == 3 ? InputActionMake : InputActionBreak;
+         gCanvas->processInputEvent(key);
+         keyNs += nowNs() - start;
+         keys++;
+      }
+   }
+   std::printf("events: mouse move %.3f us (%u), mouse button %.3f us (%u), key %.3f us (%u), all %.3f us\n",
+               moveNs / 1e3 / (moves ? moves : 1), moves, clickNs / 1e3 / (clicks ? clicks : 1), clicks,
+               keyNs / 1e3 / (keys ? keys : 1), keys, (moveNs + clickNs + keyNs) / 1e3 / (events ? events : 1));
+
+   Sim::shutdown();
+   TextureManager::preDestroy();
+   TextureManager::destroy();
+   Video::destroy();
+   Host::destroyWindow();
+   GLLoader::unload();
+   Host::releaseInstanceLock();
+   return 0;
+}

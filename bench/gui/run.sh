@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the engine in release mode with the GUI benchmark and runs it in a virtual
+# display: frames over 1000 nested controls (some hidden) and 10 000 input events,
+# printing the time of each canvas zone and of each kind of event.
+#
+#   bench/gui/run.sh [frames] [events]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$root/build/release-bench"
+log="$(mktemp)"
+if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF -DENGINE_BENCH=ON &&
+       cmake --build "$build" --target gui_bench; } >"$log" 2>&1; then
+  cat "$log"
+  echo "bench/gui/run.sh: the benchmark did not build" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export ENGINE_NO_MESSAGE_BOX=1 ENGINE_INSTANCE_DIR="$work" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/gui/gui_bench" "$@"
+fi
+exec "$build/bench/gui/gui_bench" "$@"

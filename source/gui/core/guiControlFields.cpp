@@ -1,0 +1,141 @@
+// GuiControl: persistent fields, registration with its script namespaces,
+// removal, and saving.
+#include "gui/core/guiControl.h"
+#include "console/consoleExecute.h"
+#include "console/consoleTypes.h"
+#include "console/simManager.h"
+#include "gui/core/guiProfiles.h"
+#include "math/mathTypes.h"
+
+namespace {
+
+const EnumTable::Entry gHorizSizingEntries[] = {
+   {GuiHorizSizingRight, "right"},   {GuiHorizSizingWidth, "width"},       {GuiHorizSizingLeft, "left"},
+   {GuiHorizSizingCenter, "center"}, {GuiHorizSizingRelative, "relative"},
+};
+const EnumTable gHorizSizingTable(5, gHorizSizingEntries);
+
+const EnumTable::Entry gVertSizingEntries[] = {
+   {GuiVertSizingBottom, "bottom"},  {GuiVertSizingHeight, "height"},     {GuiVertSizingTop, "top"},
+   {GuiVertSizingCenter, "center"},  {GuiVertSizingRelative, "relative"},
+};
+const EnumTable gVertSizingTable(5, gVertSizingEntries);
+
+}  // namespace
+
+void GuiControl::initPersistFields()
+{
+   Parent::initPersistFields();
+
+   // Registered in the order scripts are written in; groups open again where
+   // the order moves back into them.
+   addGroup("Parent");
+   addField("class", TypeString, FIELD_OFFSET(GuiControl, mClassName), 1, nullptr, "Script Class of object.");
+   addField("superclass", TypeString, FIELD_OFFSET(GuiControl, mSuperClassName), 1, nullptr,
+            "Script SuperClass of object.");
+   addField("Profile", TypeGuiProfile, FIELD_OFFSET(GuiControl, mProfile));
+   endGroup("Parent");
+
+   addGroup("ToolTip");
+   addField("tooltipprofile", TypeGuiProfile, FIELD_OFFSET(GuiControl, mTooltipProfile));
+   addField("hovertime", TypeS32, FIELD_OFFSET(GuiControl, mTipHoverTime));
+   endGroup("ToolTip");
+
+   addGroup("Parent");
+   addField("Visible", TypeBool, FIELD_OFFSET(GuiControl, mVisible));
+   addField("canSave", TypeBool, FIELD_OFFSET(GuiControl, mCanSave));
+   addField("Position", TypePoint2I, FIELD_OFFSET(GuiControl, mBounds.point));
+   addField("Extent", TypePoint2I, FIELD_OFFSET(GuiControl, mBounds.extent));
+   addField("MinExtent", TypePoint2I, FIELD_OFFSET(GuiControl, mMinExtent));
+   endGroup("Parent");
+
+   addGroup("I18N");
+   addField("langTableMod", TypeString, FIELD_OFFSET(GuiControl, mLangTableName));
+   endGroup("I18N");
+
+   addGroup("Parent");
+   addField("HorizSizing", TypeEnum, FIELD_OFFSET(GuiControl, mHorizSizing), 1, &gHorizSizingTable);
+   addField("VertSizing", TypeEnum, FIELD_OFFSET(GuiControl, mVertSizing), 1, &gVertSizingTable);
+   addField("Variable", TypeString, FIELD_OFFSET(GuiControl, mConsoleVariable));
+   // Script texts keep their letter case.
+   addField("Command", TypeCaseString, FIELD_OFFSET(GuiControl, mConsoleCommand));
+   addField("AltCommand", TypeCaseString, FIELD_OFFSET(GuiControl, mAltConsoleCommand));
+   addField("Accelerator", TypeString, FIELD_OFFSET(GuiControl, mAcceleratorKey));
+   endGroup("Parent");
+
+   addGroup("ToolTip");
+   addField("tooltip", TypeCaseString, FIELD_OFFSET(GuiControl, mTooltip));
+   endGroup("ToolTip");
+
+   // Retired names: accepted and ignored.
+   addDeprecatedField("Modal");
+   addDeprecatedField("SetFirstResponder");
+}
+
+//-----------------------------------------------------------------------------
+
+bool GuiControl::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   mNameSpace = mNamespaceLinks.link(StringTable->insert(getClassName()), mSuperClassName, mClassName, getName());
+   if (SimGroup* guiGroup = Sim::getGuiGroup())
+      guiGroup->addObject(this);
+   Con::executef(this, 1, "onAdd");
+   return true;
+}
+
+void GuiControl::onRemove()
+{
+   SimObjectPtr<GuiControl> parent(getParent());
+   Con::executef(this, 1, "onRemove");
+   mNamespaceLinks.unlink();
+   clearFirstResponder();
+   Parent::onRemove();
+   if (parent)
+      parent->onChildRemoved(this);
+}
+
+void GuiControl::write(Stream& stream, U32 tabStop, U32 flags)
+{
+   for (GuiControl* walk = this; walk; walk = walk->getParent())
+      if (!walk->mCanSave)
+         return;
+   Parent::write(stream, tabStop, flags);
+}
+
+//-----------------------------------------------------------------------------
+
+namespace {
+
+StringTableEntry internText(const char* text, bool caseSensitive)
+{
+   return StringTable->insert(text ? text : "", caseSensitive);
+}
+
+}  // namespace
+
+void GuiControl::setConsoleVariable(const char* variable)
+{
+   mConsoleVariable = internText(variable, false);
+}
+
+void GuiControl::setConsoleCommand(const char* command)
+{
+   mConsoleCommand = internText(command, true);
+}
+
+void GuiControl::setAltConsoleCommand(const char* command)
+{
+   mAltConsoleCommand = internText(command, true);
+}
+
+void GuiControl::setTooltip(const char* text)
+{
+   mTooltip = internText(text, true);
+}
+
+void GuiControl::setAcceleratorKey(const char* text)
+{
+   mAcceleratorKey = internText(text, false);
+}
