@@ -1,6 +1,7 @@
 // GUI benchmark: a canvas in a real window over 1010 nested controls. Frames are drawn
 // with every control visible, with some windows hidden, and with the hidden windows
-// removed (so hidden controls can be seen to cost nothing); then mouse and key events
+// removed (so hidden controls can be seen to cost nothing), then with half the items 20-character
+// labels and a button in every panel; then mouse and key events
 // are fed to the canvas. Prints the time per frame of each canvas zone and the time per
 // event of each kind.
 //
@@ -15,6 +16,8 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "game/demoGame.h"
+#include "gui/controls/guiButtonCtrl.h"
+#include "gui/controls/guiTextCtrl.h"
 #include "gui/core/guiCanvas.h"
 #include "host/host.h"
 #include "host/hostWindow.h"
@@ -53,9 +56,21 @@ void quiet(ConsolePrintLevel level, const char* line)
       std::fprintf(stderr, "%s\n", line);
 }
 
-GuiControl* makeControl(GuiControl* parent, const RectI& bounds)
+/// Item kinds of the label scenario: every even item a 20-character label, item 1 a button.
+enum class ItemKind
 {
-   GuiControl* control = new GuiControl;
+   Plain,
+   Label,
+   Button,
+};
+
+GuiControl* makeControl(GuiControl* parent, const RectI& bounds, ItemKind kind = ItemKind::Plain)
+{
+   GuiControl* control = kind == ItemKind::Label    ? new GuiTextCtrl
+                         : kind == ItemKind::Button ? new GuiButtonCtrl
+                                                    : new GuiControl;
+   if (kind != ItemKind::Plain)
+      control->setDataField(StringTable->insert("text"), nullptr, kind == ItemKind::Label ? "Label of twenty char" : "OK");
    control->registerObject();
    control->resize(bounds.point, bounds.extent);
    if (parent)
@@ -66,15 +81,19 @@ GuiControl* makeControl(GuiControl* parent, const RectI& bounds)
 }
 
 /// Window index: 160 x 300 at its place in a 5 x 2 grid, holding a 2 x 5 grid of panels,
-/// each holding a 3 x 3 grid of items.
-GuiControl* makeWindow(GuiControl* content, U32 index)
+/// each holding a 3 x 3 grid of items (with labels: 5 labels and a button among them).
+GuiControl* makeWindow(GuiControl* content, U32 index, bool withLabels = false)
 {
    GuiControl* window = makeControl(nullptr, RectI(S32(index % 5) * 160, S32(index / 5) * 300, 160, 300));
    for (U32 p = 0; p < Panels; p++)
    {
       GuiControl* panel = makeControl(window, RectI(S32(p % 2) * 80, S32(p / 2) * 60, 80, 60));
       for (U32 i = 0; i < Items; i++)
-         makeControl(panel, RectI(S32(i % 3) * 26 + 1, S32(i / 3) * 20, 26, 20));
+         makeControl(panel, RectI(S32(i % 3) * 26 + 1, S32(i / 3) * 20, 26, 20),
+                     !withLabels ? ItemKind::Plain
+                     : i % 2 == 0 ? ItemKind::Label
+                     : i == 1     ? ItemKind::Button
+                                  : ItemKind::Plain);
    }
    content->addObject(window);
    return window;
@@ -185,6 +204,14 @@ int main(int argc, char** argv)
    for (U32 i = 0; i < Windows; i += 2)
       windows[i]->setVisible(true);
    Con::evaluate("GuiDefaultProfile.opaque = true; GuiDefaultProfile.border = 1;");
+
+   // Half the items are labels of 20 characters, and every panel has a button.
+   for (U32 i = 0; i < Windows; i++)
+   {
+      windows[i]->deleteObject();
+      windows[i] = makeWindow(content, i, true);
+   }
+   runFrames("500 labels, 100 buttons", all, 0, frames);
 
    // Events: mouse moves over the tree, clicks, and keys nobody takes.
    U64 moveNs = 0, clickNs = 0, keyNs = 0;

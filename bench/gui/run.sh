@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine in release mode with the GUI benchmark and runs it in a virtual
-# display: frames over 1000 nested controls (some hidden) and 10 000 input events,
+# display: frames over 1000 nested controls (some hidden, then half of them labels
+# and buttons) and 10 000 input events,
 # printing the time of each canvas zone and of each kind of event.
 #
 #   bench/gui/run.sh [frames] [events]
