@@ -3,14 +3,6 @@
 #   bench/net_packets.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build/release-bench"
-log="$(mktemp)"
-if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF -DENGINE_BENCH=ON &&
-       cmake --build "$build" --target net_packets; } >"$log" 2>&1; then
-  cat "$log"
-  echo "net_packets.sh: the benchmark did not build" >&2
-  rm -f "$log"
-  exit 1
-fi
-rm -f "$log"
+. "$root/bench/native.sh"
+bench_build net_packets
 exec "$build/net_packets"

@@ -7,16 +7,8 @@
 #   bench/gui/run.sh [frames] [events]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$root/build/release-bench"
-log="$(mktemp)"
-if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF -DENGINE_BENCH=ON &&
-       cmake --build "$build" --target gui_bench; } >"$log" 2>&1; then
-  cat "$log"
-  echo "bench/gui/run.sh: the benchmark did not build" >&2
-  rm -f "$log"
-  exit 1
-fi
-rm -f "$log"
+. "$root/bench/native.sh"
+bench_build gui_bench
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"

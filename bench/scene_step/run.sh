@@ -8,13 +8,6 @@
 #   bench/scene_step/run.sh [updates]     (default 120)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${BUILD_DIR:-$root/build/bench}"
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF -DENGINE_BENCH=ON &&
-       cmake --build "$build" --target scene_step_bench; } >"$log" 2>&1; then
-  cat "$log"
-  echo "bench/scene_step/run.sh: the benchmark did not build" >&2
-  exit 1
-fi
+. "$root/bench/native.sh"
+bench_build scene_step_bench
 exec taskset -c 0 "$build/scene_step_bench" "${1:-120}"
