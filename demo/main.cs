@@ -1,5 +1,10 @@
 // Demo game entry script: a tiny simulation driven by scheduled events.
 
+// The window calls this whenever the game becomes active; the demo has no music.
+function playBGM()
+{
+}
+
 function Ball::onAdd(%this)
 {
    %this.y = 0;
