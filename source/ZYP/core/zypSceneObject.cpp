@@ -361,6 +361,12 @@ bool zypSceneObject::setCollisionPolyCustom(U32 count, const Point2F* points)
    return true;
 }
 
+void zypSceneObject::setAutoMountRotation(F32 speed)
+{
+   mAutoMountRotation = speed;
+   mAutoMountRotationActive = std::fabs(speed) >= 0.0001f;
+}
+
 void zypSceneObject::setMountRotation(F32 degrees)
 {
    mMountRotation = std::fmod(degrees, 360.0f);
@@ -467,8 +473,9 @@ bool zypSceneObject::setWorldLimit(U32 mode, const Point2F& min, const Point2F& 
       Con::warnf("zypSceneObject::setWorldLimit - Invalid World Limit!");
       return false;
    }
-   // Written so that NaN extents are refused as well.
-   if (mode != WORLD_LIMIT_OFF && !(std::fabs(max.x - min.x) <= 10000.0f && std::fabs(max.y - min.y) <= 10000.0f))
+   // Written so that NaN extents are refused as well; bounds must be finite in any mode.
+   const bool finite = std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(max.x) && std::isfinite(max.y);
+   if (!finite || (mode != WORLD_LIMIT_OFF && !(std::fabs(max.x - min.x) <= 10000.0f && std::fabs(max.y - min.y) <= 10000.0f)))
    {
       Con::warnf("zypSceneObject::setWorldLimit - World Limit Area is too large!  Maximum width/height is %f!",
                  10000.0);

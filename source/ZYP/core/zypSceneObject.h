@@ -247,6 +247,7 @@ public:
    U32 getGraphGroupMask() const { return mGraphGroupMask; }
    bool setGraphGroup(S32 group);
    const Point2F& getSortPoint() const { return mSortPoint; }
+   void setSortPoint(const Point2F& point) { mSortPoint = point; }
 
    // ---- collision settings ----
    /// Send and receive obey the allowed flags (warning and false when not allowed).
@@ -332,6 +333,8 @@ public:
    /// Stores degrees fmod 360 (the sign kept).
    void setMountRotation(F32 degrees);
    F32 getAutoMountRotation() const { return mAutoMountRotation; }
+   /// Stores the speed; active when its magnitude is at least 0.0001.
+   void setAutoMountRotation(F32 speed);
    bool getAutoMountRotationActive() const { return mAutoMountRotationActive; }
    const F32* getMountNodeFrame() const { return mMountNodeFrame; }
    Vector<zypLinkPoint>& getLinkPoints() { return mLinkPoints; }
@@ -340,6 +343,11 @@ public:
    // ---- namespaces ----
    StringTableEntry getClassNamespace() const { return mClassName; }
    StringTableEntry getSuperClassNamespace() const { return mSuperClassName; }
+   /// Stored only; the namespace links change at the next onAdd.
+   void setClassNamespace(StringTableEntry name) { mClassName = name; }
+   void setSuperClassNamespace(StringTableEntry name) { mSuperClassName = name; }
+   /// The path object the object travels along, null when none.
+   SimObject* getAttachedToPath() const { return mpAttachedToPath; }
 
    // ---- stream bookkeeping ----
    U32 getStreamSerial() const { return mStreamSerial; }

@@ -179,10 +179,7 @@ public:
    {
       F32 value;
       if (readNumber("AutoMountRotation", data, value))
-      {
-         self(obj)->mAutoMountRotation = value;
-         self(obj)->mAutoMountRotationActive = std::fabs(value) >= 0.0001f;
-      }
+         self(obj)->setAutoMountRotation(value);
       return false;
    }
 

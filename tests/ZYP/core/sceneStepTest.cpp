@@ -7,6 +7,7 @@
 #include "console/compiledEval.h"
 #include "console/console.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,23 @@ TEST_F(SceneStep, WorldLimitKillAndStickyActOnTheOverlap)
    EXPECT_EQ(stuck->getPhysics().getLinearVelocity().y, 0.0f);
    zypUpdateScene(graph, 0.25f);
    EXPECT_EQ(Sim::findObject(killedId), nullptr);
+}
+
+TEST_F(SceneStep, WorldLimitRefusesNonFiniteBounds)
+{
+   PassCounter* o = box(Point2F(0.0f, 0.0f), Point2F(0.0f, 0.0f));
+   ASSERT_TRUE(o->setWorldLimit(WORLD_LIMIT_CLAMP, Point2F(-5.0f, -5.0f), Point2F(5.0f, 5.0f), false));
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   const F32 inf = std::numeric_limits<F32>::infinity();
+   for (U32 mode : {U32(WORLD_LIMIT_OFF), U32(WORLD_LIMIT_CLAMP)})
+   {
+      EXPECT_FALSE(o->setWorldLimit(mode, Point2F(nan, -5.0f), Point2F(5.0f, 5.0f), false));
+      EXPECT_FALSE(o->setWorldLimit(mode, Point2F(-5.0f, -5.0f), Point2F(5.0f, nan), false));
+      EXPECT_FALSE(o->setWorldLimit(mode, Point2F(-inf, -5.0f), Point2F(inf, 5.0f), false));
+   }
+   EXPECT_EQ(o->getWorldLimitMode(), U32(WORLD_LIMIT_CLAMP));
+   EXPECT_EQ(o->getWorldLimitMin().x, -5.0f);
+   EXPECT_EQ(o->getWorldLimitMax().y, 5.0f);
 }
 
 }  // namespace
