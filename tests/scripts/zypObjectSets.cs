@@ -106,6 +106,15 @@ echo("after delete " @ %ga.getCount() SPC %gd.getCount() SPC %gc.getCount());
 %ge.add(%j);
 echo("freed " @ %ge.getCount());
 
+// Objects outside any scene have empty world boxes: the set has zero extent
+// and sizing leaves both axes unscaled.
+%z = new zypSceneObjectSet();
+%d = new zypSceneObject() { Position = "1 2"; Size = "2 3"; };
+%z.add(%d);
+%z.setWidth(6);
+%z.setHeight(12);
+echo("zero extent " @ %z.getSize() @ " member " @ %d.Position @ " " @ %d.Size);
+
 %h2.delete();
 %g.delete();
 quit();

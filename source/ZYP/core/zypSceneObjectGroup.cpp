@@ -100,11 +100,8 @@ zypSceneGraph* zypSceneObjectGroup::getSceneGraphOf(SimObject* object)
 
 bool zypSceneObjectGroup::containsRecursive(SimObject* object)
 {
-   lock();
    Vector<SimObject*> members;
-   for (SimObject* member : mObjectList)
-      members.push_back(member);
-   unlock();
+   snapshotMembers(members);
    for (SimObject* member : members)
    {
       if (member == object)

@@ -24,15 +24,7 @@ zypSceneObjectSet::~zypSceneObjectSet() = default;
 
 void zypSceneObjectSet::addObject(SimObject* object)
 {
-   if (!object || refuseCycle(object, "zypSceneObjectSet::addObject"))
-      return;
-   lock();
-   if (!mObjectList.contains(object))
-   {
-      listAppend(object);
-      object->deleteNotify(this);
-   }
-   unlock();
+   Parent::addObject(object);
    membershipChanged();
 }
 
@@ -44,13 +36,14 @@ void zypSceneObjectSet::removeObject(SimObject* object)
 
 void zypSceneObjectSet::removeMember(SimObject* object)
 {
+   Parent::removeObject(object);
+}
+
+void zypSceneObjectSet::snapshotMembers(Vector<SimObject*>& members)
+{
    lock();
-   S32 index = mObjectList.find_next(object);
-   if (index >= 0)
-   {
-      listRemove(U32(index));
-      object->clearNotify(this);
-   }
+   for (SimObject* member : mObjectList)
+      members.push_back(member);
    unlock();
 }
 
@@ -75,11 +68,8 @@ void zypSceneObjectSet::onDeleteNotify(SimObject* object)
 
 void zypSceneObjectSet::collectSceneObjects(Vector<zypSceneObject*>& objects)
 {
-   lock();
    Vector<SimObject*> members;
-   for (SimObject* member : mObjectList)
-      members.push_back(member);
-   unlock();
+   snapshotMembers(members);
    for (SimObject* member : members)
    {
       if (zypSceneObject* object = dynamic_cast<zypSceneObject*>(member))
@@ -189,21 +179,17 @@ void zypSceneObjectSet::rotate(F32 radians)
 
 void zypSceneObjectSet::toggleFlipX()
 {
-   updateBounds();
-   Vector<zypSceneObject*> objects;
-   collectSceneObjects(objects);
-   const Point2F centre = getCentre();
-   for (zypSceneObject* object : objects)
-   {
-      object->setFlip(!object->getFlipX(), object->getFlipY());
-      const Point2F& position = object->getPosition();
-      object->setPosition(Point2F(2.0f * centre.x - position.x, position.y));
-      object->updateSpatialConfig(true);
-   }
+   toggleFlip(true);
    mFlipX = !mFlipX;
 }
 
 void zypSceneObjectSet::toggleFlipY()
+{
+   toggleFlip(false);
+   mFlipY = !mFlipY;
+}
+
+void zypSceneObjectSet::toggleFlip(bool xAxis)
 {
    updateBounds();
    Vector<zypSceneObject*> objects;
@@ -211,12 +197,19 @@ void zypSceneObjectSet::toggleFlipY()
    const Point2F centre = getCentre();
    for (zypSceneObject* object : objects)
    {
-      object->setFlip(object->getFlipX(), !object->getFlipY());
-      const Point2F& position = object->getPosition();
-      object->setPosition(Point2F(position.x, 2.0f * centre.y - position.y));
+      const Point2F position = object->getPosition();
+      if (xAxis)
+      {
+         object->setFlip(!object->getFlipX(), object->getFlipY());
+         object->setPosition(Point2F(2.0f * centre.x - position.x, position.y));
+      }
+      else
+      {
+         object->setFlip(object->getFlipX(), !object->getFlipY());
+         object->setPosition(Point2F(position.x, 2.0f * centre.y - position.y));
+      }
       object->updateSpatialConfig(true);
    }
-   mFlipY = !mFlipY;
 }
 
 void zypSceneObjectSet::setGroup(U32 group)
@@ -241,38 +234,31 @@ void zypSceneObjectSet::setLayer(U32 layer)
       object->setLayer(S32(layer));
 }
 
-U32 zypSceneObjectSet::getGroup()
+U32 zypSceneObjectSet::commonValue(U32& cached, S32 (zypSceneObject::*read)() const)
 {
    Vector<zypSceneObject*> objects;
    collectSceneObjects(objects);
    if (!objects.empty())
    {
-      mGraphGroup = U32(objects[0]->getGraphGroup());
+      cached = U32((objects[0]->*read)());
       for (zypSceneObject* object : objects)
-         if (U32(object->getGraphGroup()) != mGraphGroup)
+         if (U32((object->*read)()) != cached)
          {
-            mGraphGroup = 0;
+            cached = 0;
             break;
          }
    }
-   return mGraphGroup;
+   return cached;
+}
+
+U32 zypSceneObjectSet::getGroup()
+{
+   return commonValue(mGraphGroup, &zypSceneObject::getGraphGroup);
 }
 
 U32 zypSceneObjectSet::getLayer()
 {
-   Vector<zypSceneObject*> objects;
-   collectSceneObjects(objects);
-   if (!objects.empty())
-   {
-      mLayer = U32(objects[0]->getLayer());
-      for (zypSceneObject* object : objects)
-         if (U32(object->getLayer()) != mLayer)
-         {
-            mLayer = 0;
-            break;
-         }
-   }
-   return mLayer;
+   return commonValue(mLayer, &zypSceneObject::getLayer);
 }
 
 F32 zypSceneObjectSet::getRotation()

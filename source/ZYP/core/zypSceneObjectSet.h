@@ -53,6 +53,12 @@ protected:
    /// Rotation 0 and new bounds after a membership change.
    void membershipChanged();
    void onDeleteNotify(SimObject* object) override;
+   /// A copy of the member list taken under the lock.
+   void snapshotMembers(Vector<SimObject*>& members);
+   /// Mirrors the members about the centre on one axis and toggles their flag.
+   void toggleFlip(bool xAxis);
+   /// The members' common value (0 when they differ) into cached; kept without members.
+   U32 commonValue(U32& cached, S32 (zypSceneObject::*read)() const);
 
    RectF mBounds;
    F32 mRotation = 0.0f;
