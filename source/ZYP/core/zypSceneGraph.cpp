@@ -1,4 +1,5 @@
 #include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObjectGroup.h"
 #include "ZYP/core/zypBaseDatablock.h"
 #include "ZYP/core/zypSceneGraphDatablock.h"
 #include "ZYP/core/zypSceneObject.h"
@@ -276,8 +277,65 @@ void zypSceneGraph::addToScene(zypSceneObject* object)
       else
          object->setLayerOrderKey(U32(--mLayerOrderCounter));
    }
-   if (!isDirectMember(object))
+   if (!isDirectMember(object) && !inMemberGroup(object))
       Parent::addObject(object);
+}
+
+bool zypSceneGraph::inMemberGroup(SimObject* object) const
+{
+   for (zypSceneObjectGroup* group = zypSceneObjectGroup::getParentGroup(object); group;
+        group = zypSceneObjectGroup::getParentGroup(group))
+      if (isDirectMember(group))
+         return true;
+   return false;
+}
+
+void zypSceneGraph::addToScene(zypSceneObjectGroup* group)
+{
+   if (!group)
+      return;
+   if (zypSceneGraph* other = group->getSceneGraph())
+      other->removeFromScene(group);
+   group->setSceneGraph(this);
+   if (!isDirectMember(group) && !inMemberGroup(group))
+      Parent::addObject(group);
+   Vector<SimObject*> members;
+   for (SimObject* member : *group)
+      members.push_back(member);
+   for (SimObject* member : members)
+   {
+      if (zypSceneObject* object = dynamic_cast<zypSceneObject*>(member))
+         addToScene(object);
+      else if (zypSceneObjectGroup* nested = dynamic_cast<zypSceneObjectGroup*>(member))
+         addToScene(nested);
+   }
+}
+
+void zypSceneGraph::removeFromScene(zypSceneObjectGroup* group)
+{
+   if (!group)
+      return;
+   if (!group->getSceneGraph())
+   {
+      Con::warnf("zypSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.", group->getIdString());
+      return;
+   }
+   group->setSceneGraph(nullptr);
+   Vector<SimObject*> members;
+   for (SimObject* member : *group)
+      members.push_back(member);
+   for (SimObject* member : members)
+   {
+      if (zypSceneObject* object = dynamic_cast<zypSceneObject*>(member))
+      {
+         if (zypSceneGraph* graph = object->getSceneGraph())
+            graph->removeFromScene(object);
+      }
+      else if (zypSceneObjectGroup* nested = dynamic_cast<zypSceneObjectGroup*>(member))
+         removeFromScene(nested);
+   }
+   if (isDirectMember(group))
+      Parent::removeObject(group);
 }
 
 void zypSceneGraph::removeFromScene(zypSceneObject* object)
@@ -305,6 +363,11 @@ void zypSceneGraph::removeFromScene(zypSceneObject* object)
    object->setSceneGraph(nullptr);
    if (isDirectMember(object))
       Parent::removeObject(object);
+   else if (zypSceneObjectGroup* group = object->getSceneObjectGroup())
+   {
+      if (group->getSceneGraph() == this)
+         group->removeObject(object);
+   }
 }
 
 void zypSceneGraph::addObject(SimObject* simObject)

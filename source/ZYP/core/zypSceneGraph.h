@@ -14,6 +14,7 @@
 class zypSceneObject;
 class zypBaseDatablock;
 
+class zypSceneObjectGroup;
 class zypSceneGraph : public SimSet
 {
    typedef SimSet Parent;
@@ -43,6 +44,10 @@ public:
    // ---- Membership --------------------------------------------------------------
    void addToScene(zypSceneObject* object);
    void removeFromScene(zypSceneObject* object);
+   /// A group joins (leaving its previous scene) with every member, nested
+   /// groups included; removal takes the members out with it.
+   void addToScene(zypSceneObjectGroup* group);
+   void removeFromScene(zypSceneObjectGroup* group);
    /// Removes every object, most recently added first; deleting safe-deletes them.
    void clearScene(bool deleteObjects);
    /// Empties an initialised scene and builds the container. A bin size that is
@@ -171,6 +176,8 @@ private:
    void emptyRing(bool deleteObjects);
    /// True when the object is a direct member of the set.
    bool isDirectMember(SimObject* object) const;
+   /// True when one of the object's enclosing groups is a direct member.
+   bool inMemberGroup(SimObject* object) const;
    /// The objects of a layer sorted by ascending order key.
    void collectLayer(U32 layer, Vector<zypSceneObject*>& objects) const;
    /// Moves the object to another layer directly (no spatial update).

@@ -1,5 +1,6 @@
 // Script methods of zypSceneGraph.
 #include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObjectGroup.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/zypStringElements.h"
 #include "console/console.h"
@@ -66,7 +67,13 @@ ConsoleMethod(zypSceneGraph, initialise, void, 4, 6,
 
 ConsoleMethod(zypSceneGraph, addToScene, void, 3, 3, "(object) - Adds a scene object to the scene.")
 {
-   zypSceneObject* sceneObject = dynamic_cast<zypSceneObject*>(Sim::findObject(argv[2]));
+   SimObject* found = Sim::findObject(argv[2]);
+   if (zypSceneObjectGroup* group = dynamic_cast<zypSceneObjectGroup*>(found))
+   {
+      object->addToScene(group);
+      return;
+   }
+   zypSceneObject* sceneObject = dynamic_cast<zypSceneObject*>(found);
    if (!sceneObject)
    {
       Con::warnf("zypSceneGraph::addToScene - Couldn't find/Invalid object '%s'.", argv[2]);
@@ -77,7 +84,13 @@ ConsoleMethod(zypSceneGraph, addToScene, void, 3, 3, "(object) - Adds a scene ob
 
 ConsoleMethod(zypSceneGraph, removeFromScene, void, 3, 3, "(object) - Removes a scene object from the scene.")
 {
-   zypSceneObject* sceneObject = dynamic_cast<zypSceneObject*>(Sim::findObject(argv[2]));
+   SimObject* found = Sim::findObject(argv[2]);
+   if (zypSceneObjectGroup* group = dynamic_cast<zypSceneObjectGroup*>(found))
+   {
+      object->removeFromScene(group);
+      return;
+   }
+   zypSceneObject* sceneObject = dynamic_cast<zypSceneObject*>(found);
    if (!sceneObject)
    {
       if (Con::getBoolVariable("$pref::ZYP::warnSceneOccupancy", false))
