@@ -78,6 +78,12 @@ ColorI getBitmapModulation()
    return gDrawState.modulation;
 }
 
+void setBitmapTint(const ColorI& color)
+{
+   gDrawState.modulation = color;
+   gDrawState.anchor = color;
+}
+
 void setBitmapModulation(const ColorI& color)
 {
    gDrawState.modulation = color;

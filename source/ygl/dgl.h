@@ -39,6 +39,8 @@ static constexpr U32 TextVertexSize = 20;
 
 /// Clamps each component to 0..1 and sets it as modulation and anchor colour.
 void setBitmapTint(const ColorF& color);
+/// Sets color as modulation and anchor colour.
+void setBitmapTint(const ColorI& color);
 ColorI getBitmapModulation();
 void setBitmapModulation(const ColorI& color);
 
