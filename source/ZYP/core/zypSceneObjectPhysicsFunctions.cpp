@@ -216,10 +216,7 @@ ConsoleMethod(zypSceneObject, setFriction, void, 3, 3, "(friction) - Sets the fr
    F32 friction;
    if (!readNumber("zypSceneObject::setFriction()", argv[2], friction))
       return;
-   if (friction < 0.0f)
-      Con::warnf("zypSceneObject::setDynamicFriction() - Cannot have negative friction! (%f)", friction);
-   else
-      object->getPhysics().setFriction(friction);
+   object->setFriction(friction);
 }
 
 ConsoleMethod(zypSceneObject, setRestitution, void, 3, 3, "(restitution) - Sets the restitution (0 to 1).")
@@ -227,10 +224,7 @@ ConsoleMethod(zypSceneObject, setRestitution, void, 3, 3, "(restitution) - Sets 
    F32 restitution;
    if (!readNumber("zypSceneObject::setRestitution()", argv[2], restitution))
       return;
-   if (restitution < 0.0f || restitution > 1.0f)
-      Con::warnf("zypSceneObject::setRestitution() - Restitution must be in the range (0->1)! (%f)", restitution);
-   else
-      object->getPhysics().setRestitution(restitution);
+   object->setRestitution(restitution);
 }
 
 ConsoleMethod(zypSceneObject, setDensity, void, 3, 3, "(density) - Sets the density.")
@@ -238,10 +232,7 @@ ConsoleMethod(zypSceneObject, setDensity, void, 3, 3, "(density) - Sets the dens
    F32 density;
    if (!readNumber("zypSceneObject::setDensity()", argv[2], density))
       return;
-   if (density < 0.0f)
-      Con::warnf("zypSceneObject::setDensity() - Cannot have negative density! (%f)", density);
-   else
-      object->getPhysics().setDensity(density);
+   object->setDensity(density);
 }
 
 ConsoleMethod(zypSceneObject, setAutoMassInertia, void, 3, 3, "(status) - Sets whether mass and inertia follow the density.")
@@ -268,10 +259,7 @@ ConsoleMethod(zypSceneObject, setDamping, void, 3, 3, "(damping) - Sets the damp
    F32 damping;
    if (!readNumber("zypSceneObject::setDamping()", argv[2], damping))
       return;
-   if (damping < 0.0f)
-      Con::warnf("zypSceneObject::setDamping - Invalid Damping! (%f)", damping);
-   else
-      object->getPhysics().setDamping(damping);
+   object->setDamping(damping);
 }
 
 ConsoleMethod(zypSceneObject, setImmovable, void, 2, 3, "([status]) - Sets whether the object is immovable.")
