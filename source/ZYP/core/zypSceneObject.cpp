@@ -8,6 +8,7 @@
 #include "platform/profiler.h"
 #include "ZYP/collision/zypCollision.h"
 #include "ZYP/zypGeometry.h"
+#include "ZYP/zypStringElements.h"
 #include "ZYP/zypUtility.h"
 
 #include <cmath>
@@ -474,6 +475,12 @@ const char* zypSceneObject::getDstBlendFactorDescription(S32 factor)
 }
 
 // ---- Checks of script values ----
+
+bool zypSceneObject::readFinite(const char* who, const char* text, F32& value)
+{
+   value = zypReadFloat(text);
+   return checkFinite(who, text, value);
+}
 
 bool zypSceneObject::checkFinite(const char* who, const char* text, F32 value)
 {

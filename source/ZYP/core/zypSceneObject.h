@@ -91,6 +91,8 @@ extern zypSceneObjectServices gZYPSceneObjectServices;
 
 /// The world-limit mode names (OFF to KILL).
 extern const EnumTable zypWorldLimitTable;
+/// The name of a world-limit mode; "" when unknown.
+const char* zypWorldLimitName(U32 mode);
 /// The source and destination blend factor names with their GL values.
 extern const EnumTable zypSrcBlendFactorTable;
 extern const EnumTable zypDstBlendFactorTable;
@@ -361,6 +363,9 @@ public:
    /// "<who> - Invalid value '<text>'!" and answers false.
    static bool checkFinite(const char* who, const char* text, F32 value);
    static bool checkFinite(const char* who, const char* text, const Point2F& value);
+   /// Text read as a script number into value; false (with checkFinite's warning)
+   /// when it is not finite.
+   static bool readFinite(const char* who, const char* text, F32& value);
 
    static void initPersistFields();
    DECLARE_CONOBJECT(zypSceneObject);

@@ -13,13 +13,6 @@
 
 namespace {
 
-/// A finite number from text, or the method's warning and false.
-bool readNumber(const char* who, const char* text, F32& value)
-{
-   value = zypReadFloat(text);
-   return zypSceneObject::checkFinite(who, text, value);
-}
-
 const char* formatPair(S32 a, S32 b)
 {
    char* buffer = Con::getReturnBuffer(32);
@@ -61,16 +54,6 @@ const char* formatBitList(U32 mask)
          length += strFormat(buffer + length, size - length, length ? " %u" : "%u", bit);
    }
    return buffer;
-}
-
-const char* worldLimitName(U32 mode)
-{
-   for (S32 i = 0; i < zypWorldLimitTable.count; i++)
-   {
-      if (U32(zypWorldLimitTable.table[i].value) == mode)
-         return zypWorldLimitTable.table[i].label;
-   }
-   return "";
 }
 
 }  // namespace
@@ -305,7 +288,7 @@ ConsoleMethod(zypSceneObject, getCollisionPolyScale, const char*, 2, 2, "() - Ge
 ConsoleMethod(zypSceneObject, setCollisionCircleScale, void, 3, 3, "(scale) - Scales the collision circle (above 0).")
 {
    F32 scale;
-   if (!readNumber("zypSceneObject::setCollisionCircleScale()", argv[2], scale))
+   if (!zypSceneObject::readFinite("zypSceneObject::setCollisionCircleScale()", argv[2], scale))
       return;
    if (scale <= 0.0f)
    {
@@ -457,7 +440,7 @@ ConsoleMethod(zypSceneObject, setCollisionMaterial, void, 3, 3, "(material) - Co
 ConsoleMethod(zypSceneObject, castCollision, const char*, 3, 3, "(elapsedTime) - The earliest collision over the time: \"id time x y normalX normalY\", or \"\".")
 {
    F32 elapsed;
-   if (!readNumber("zypSceneObject::castCollision()", argv[2], elapsed))
+   if (!zypSceneObject::readFinite("zypSceneObject::castCollision()", argv[2], elapsed))
       return "";
    zypCollisionStatus status;
    if (!object->castCollision(elapsed, status))
@@ -475,7 +458,7 @@ ConsoleMethod(zypSceneObject, castCollision, const char*, 3, 3, "(elapsedTime) -
 ConsoleMethod(zypSceneObject, castCollisionList, const char*, 3, 3, "(elapsedTime) - The ids of every object hit over the time, earliest first.")
 {
    F32 elapsed;
-   if (!readNumber("zypSceneObject::castCollisionList()", argv[2], elapsed))
+   if (!zypSceneObject::readFinite("zypSceneObject::castCollisionList()", argv[2], elapsed))
       return "";
    if (!object->castCollisionList(elapsed))
       return "";
@@ -539,8 +522,8 @@ ConsoleMethod(zypSceneObject, setWorldLimit, void, 3, 8,
    }
    else if (words == 1 && (argc == 7 || argc == 8))
    {
-      if (!readNumber(who, argv[3], min.x) || !readNumber(who, argv[4], min.y) || !readNumber(who, argv[5], max.x) ||
-          !readNumber(who, argv[6], max.y))
+      if (!zypSceneObject::readFinite(who, argv[3], min.x) || !zypSceneObject::readFinite(who, argv[4], min.y) || !zypSceneObject::readFinite(who, argv[5], max.x) ||
+          !zypSceneObject::readFinite(who, argv[6], max.y))
          return;
       callbackIndex = 7;
    }
@@ -557,7 +540,7 @@ ConsoleMethod(zypSceneObject, getWorldLimit, const char*, 2, 2, "() - Gets \"mod
    const Point2F& min = object->getWorldLimitMin();
    const Point2F& max = object->getWorldLimitMax();
    char* buffer = Con::getReturnBuffer(256);
-   strFormat(buffer, 256, "%s %f %f %f %f %s", worldLimitName(object->getWorldLimitMode()), min.x, min.y, max.x,
+   strFormat(buffer, 256, "%s %f %f %f %f %s", zypWorldLimitName(object->getWorldLimitMode()), min.x, min.y, max.x,
              max.y, object->getWorldLimitCallback() ? "true" : "false");
    return buffer;
 }
@@ -570,7 +553,7 @@ ConsoleMethod(zypSceneObject, setDefaultWorldLimit, void, 2, 2, "() - Sets the w
 ConsoleMethod(zypSceneObject, setLifetime, void, 3, 3, "(lifetime) - Sets the seconds until the object is deleted (0 = forever).")
 {
    F32 lifetime;
-   if (readNumber("zypSceneObject::setLifetime()", argv[2], lifetime))
+   if (zypSceneObject::readFinite("zypSceneObject::setLifetime()", argv[2], lifetime))
       object->setLifetime(lifetime);
 }
 

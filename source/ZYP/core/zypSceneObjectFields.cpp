@@ -25,6 +25,11 @@ const EnumTable::Entry WorldLimitEntries[] = {
 
 const EnumTable zypWorldLimitTable(7, WorldLimitEntries);
 
+const char* zypWorldLimitName(U32 mode)
+{
+   return mode < U32(zypWorldLimitTable.count) ? WorldLimitEntries[mode].label : "";
+}
+
 namespace {
 
 const EnumTable::Entry DetectionEntries[] = {
