@@ -8,6 +8,7 @@
 #include "platform/profiler.h"
 #include "ZYP/collision/zypCollision.h"
 #include "ZYP/zypGeometry.h"
+#include "ZYP/zypStringElements.h"
 #include "ZYP/zypUtility.h"
 
 #include <cmath>
@@ -325,6 +326,50 @@ void zypSceneObject::setCollisionActive(bool send, bool receive)
    setCollisionActiveReceive(receive);
 }
 
+bool zypSceneObject::setFriction(F32 friction)
+{
+   if (friction < 0.0f)
+   {
+      Con::warnf("zypSceneObject::setDynamicFriction() - Cannot have negative friction! (%f)", friction);
+      return false;
+   }
+   mPhysics.setFriction(friction);
+   return true;
+}
+
+bool zypSceneObject::setRestitution(F32 restitution)
+{
+   if (restitution < 0.0f || restitution > 1.0f)
+   {
+      Con::warnf("zypSceneObject::setRestitution() - Restitution must be in the range (0->1)! (%f)", restitution);
+      return false;
+   }
+   mPhysics.setRestitution(restitution);
+   return true;
+}
+
+bool zypSceneObject::setDensity(F32 density)
+{
+   if (density < 0.0f)
+   {
+      Con::warnf("zypSceneObject::setDensity() - Cannot have negative density! (%f)", density);
+      return false;
+   }
+   mPhysics.setDensity(density);
+   return true;
+}
+
+bool zypSceneObject::setDamping(F32 damping)
+{
+   if (damping < 0.0f)
+   {
+      Con::warnf("zypSceneObject::setDamping - Invalid Damping! (%f)", damping);
+      return false;
+   }
+   mPhysics.setDamping(damping);
+   return true;
+}
+
 bool zypSceneObject::setCollisionPolyScale(const Point2F& scale)
 {
    if (scale.x <= 0.0f || scale.y <= 0.0f)
@@ -436,6 +481,12 @@ const char* zypSceneObject::getDstBlendFactorDescription(S32 factor)
 }
 
 // ---- Checks of script values ----
+
+bool zypSceneObject::readFinite(const char* who, const char* text, F32& value)
+{
+   value = zypReadFloat(text);
+   return checkFinite(who, text, value);
+}
 
 bool zypSceneObject::checkFinite(const char* who, const char* text, F32 value)
 {

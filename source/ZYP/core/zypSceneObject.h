@@ -89,6 +89,10 @@ struct zypSceneObjectServices
 };
 extern zypSceneObjectServices gZYPSceneObjectServices;
 
+/// The world-limit mode names (OFF to KILL).
+extern const EnumTable zypWorldLimitTable;
+/// The name of a world-limit mode; "" when unknown.
+const char* zypWorldLimitName(U32 mode);
 /// The source and destination blend factor names with their GL values.
 extern const EnumTable zypSrcBlendFactorTable;
 extern const EnumTable zypDstBlendFactorTable;
@@ -274,6 +278,12 @@ public:
    /// Stores the automatic mass flag; nothing is recomputed until the next density
    /// or shape change.
    void setAutoMassInertia(bool on) { mPhysics.mAutoMassInertia = on; }
+   /// Checked setters of the physics record: a negative friction, density or damping
+   /// or a restitution outside 0..1 prints the warning and keeps the old value.
+   bool setFriction(F32 friction);
+   bool setRestitution(F32 restitution);
+   bool setDensity(F32 density);
+   bool setDamping(F32 damping);
    /// "Immovable" set or a mass below the epsilon.
    bool isImmovable() const { return mPhysics.getImmovable(); }
    /// Either component at most 0 or above 1: warning and no change.
@@ -361,6 +371,9 @@ public:
    /// "<who> - Invalid value '<text>'!" and answers false.
    static bool checkFinite(const char* who, const char* text, F32 value);
    static bool checkFinite(const char* who, const char* text, const Point2F& value);
+   /// Text read as a script number into value; false (with checkFinite's warning)
+   /// when it is not finite.
+   static bool readFinite(const char* who, const char* text, F32& value);
 
    static void initPersistFields();
    DECLARE_CONOBJECT(zypSceneObject);

@@ -20,7 +20,17 @@ const EnumTable::Entry WorldLimitEntries[] = {
    {WORLD_LIMIT_BOUNCE, "BOUNCE"}, {WORLD_LIMIT_CLAMP, "CLAMP"},   {WORLD_LIMIT_STICKY, "STICKY"},
    {WORLD_LIMIT_KILL, "KILL"},
 };
-const EnumTable WorldLimitTable(7, WorldLimitEntries);
+
+}  // namespace
+
+const EnumTable zypWorldLimitTable(7, WorldLimitEntries);
+
+const char* zypWorldLimitName(U32 mode)
+{
+   return mode < U32(zypWorldLimitTable.count) ? WorldLimitEntries[mode].label : "";
+}
+
+namespace {
 
 const EnumTable::Entry DetectionEntries[] = {
    {COLLISION_DETECTION_FULL, "FULL"},
@@ -186,7 +196,7 @@ public:
    // ---- world limit ----
    static bool setWorldLimitMode(ConsoleObject* obj, const char* data)
    {
-      self(obj)->mWorldLimitMode = U32(zypEnumValue(WorldLimitTable, data, WORLD_LIMIT_INVALID));
+      self(obj)->mWorldLimitMode = U32(zypEnumValue(zypWorldLimitTable, data, WORLD_LIMIT_INVALID));
       return false;
    }
    static bool setWorldLimitMin(ConsoleObject* obj, const char* data)
@@ -515,7 +525,7 @@ void zypSceneObject::initPersistFields()
    ZYP_FIELD("GraphGroup", TypeS32, mGraphGroup, setGraphGroup);
    ZYP_FIELD("MountRotation", TypeF32, mMountRotation, setMountRotation);
    ZYP_FIELD("AutoMountRotation", TypeF32, mAutoMountRotation, setAutoMountRotation);
-   ZYP_ENUM_FIELD("WorldLimitMode", mWorldLimitMode, setWorldLimitMode, WorldLimitTable);
+   ZYP_ENUM_FIELD("WorldLimitMode", mWorldLimitMode, setWorldLimitMode, zypWorldLimitTable);
    ZYP_FIELD("WorldLimitMin", TypePoint2F, mWorldLimitMin, setWorldLimitMin);
    ZYP_FIELD("WorldLimitMax", TypePoint2F, mWorldLimitMax, setWorldLimitMax);
    ZYP_FIELD("WorldLimitCallback", TypeBool, mWorldLimitCallback, setWorldLimitCallback);

@@ -38,13 +38,6 @@ bool readVectorArgs(S32 argc, const char** argv, S32 index, S32 oneArgMax, S32 t
    return false;
 }
 
-/// A finite number from text, or the method's warning and false.
-bool readNumber(const char* who, const char* text, F32& value)
-{
-   value = zypReadFloat(text);
-   return zypSceneObject::checkFinite(who, text, value);
-}
-
 /// The vector of a polar angle (degrees, modulo 360) and length.
 Point2F polarVector(F32 angle, F32 length)
 {
@@ -85,7 +78,7 @@ struct TargetOptions
          callback = zypReadBool(argv[index + 1]);
       if (argc > index + 2)
          snap = zypReadBool(argv[index + 2]);
-      return argc <= index + 3 || readNumber(who, argv[index + 3], margin);
+      return argc <= index + 3 || zypSceneObject::readFinite(who, argv[index + 3], margin);
    }
 };
 
@@ -110,8 +103,8 @@ ConsoleMethod(zypSceneObject, setImpulseForce, void, 3, 5, "(x y or x, y, [gravi
 ConsoleMethod(zypSceneObject, setImpulseForcePolar, void, 4, 5, "(angle, force, [gravitic]) - Applies a polar impulse force.")
 {
    F32 angle, force;
-   if (!readNumber("zypSceneObject::setImpulseForcePolar()", argv[2], angle) ||
-       !readNumber("zypSceneObject::setImpulseForcePolar()", argv[3], force))
+   if (!zypSceneObject::readFinite("zypSceneObject::setImpulseForcePolar()", argv[2], angle) ||
+       !zypSceneObject::readFinite("zypSceneObject::setImpulseForcePolar()", argv[3], force))
       return;
    applyImpulse(object, polarVector(angle, force), argc > 4 && zypReadBool(argv[4]));
 }
@@ -132,8 +125,8 @@ ConsoleMethod(zypSceneObject, setConstantForce, void, 3, 5, "(x y or x, y, [grav
 ConsoleMethod(zypSceneObject, setConstantForcePolar, void, 4, 5, "(angle, force, [gravitic]) - Sets a polar constant force.")
 {
    F32 angle, force;
-   if (!readNumber("zypSceneObject::setConstantForcePolar()", argv[2], angle) ||
-       !readNumber("zypSceneObject::setConstantForcePolar()", argv[3], force))
+   if (!zypSceneObject::readFinite("zypSceneObject::setConstantForcePolar()", argv[2], angle) ||
+       !zypSceneObject::readFinite("zypSceneObject::setConstantForcePolar()", argv[3], force))
       return;
    object->getPhysics().setConstantForce(polarVector(angle, force), argc > 4 && zypReadBool(argv[4]));
 }
@@ -142,7 +135,7 @@ ConsoleMethod(zypSceneObject, setConstantForceX, void, 3, 3, "(forceX) - Sets th
 {
    zypPhysics& physics = object->getPhysics();
    F32 x;
-   if (readNumber("zypSceneObject::setConstantForceX()", argv[2], x))
+   if (zypSceneObject::readFinite("zypSceneObject::setConstantForceX()", argv[2], x))
       physics.setConstantForce(Point2F(x, physics.getConstantForce().y), physics.getConstantForceGravitic());
 }
 
@@ -150,7 +143,7 @@ ConsoleMethod(zypSceneObject, setConstantForceY, void, 3, 3, "(forceY) - Sets th
 {
    zypPhysics& physics = object->getPhysics();
    F32 y;
-   if (readNumber("zypSceneObject::setConstantForceY()", argv[2], y))
+   if (zypSceneObject::readFinite("zypSceneObject::setConstantForceY()", argv[2], y))
       physics.setConstantForce(Point2F(physics.getConstantForce().x, y), physics.getConstantForceGravitic());
 }
 
@@ -189,7 +182,7 @@ ConsoleMethod(zypSceneObject, getGraviticConstantForce, bool, 2, 2, "() - Gets w
 ConsoleMethod(zypSceneObject, setForceScale, void, 3, 3, "(scale) - Sets the scale of every applied force.")
 {
    F32 scale;
-   if (readNumber("zypSceneObject::setForceScale()", argv[2], scale))
+   if (zypSceneObject::readFinite("zypSceneObject::setForceScale()", argv[2], scale))
       object->getPhysics().setForceScale(scale);
 }
 
@@ -214,34 +207,25 @@ ConsoleMethod(zypSceneObject, getAtRest, bool, 2, 2, "() - Gets whether the obje
 ConsoleMethod(zypSceneObject, setFriction, void, 3, 3, "(friction) - Sets the friction.")
 {
    F32 friction;
-   if (!readNumber("zypSceneObject::setFriction()", argv[2], friction))
+   if (!zypSceneObject::readFinite("zypSceneObject::setFriction()", argv[2], friction))
       return;
-   if (friction < 0.0f)
-      Con::warnf("zypSceneObject::setDynamicFriction() - Cannot have negative friction! (%f)", friction);
-   else
-      object->getPhysics().setFriction(friction);
+   object->setFriction(friction);
 }
 
 ConsoleMethod(zypSceneObject, setRestitution, void, 3, 3, "(restitution) - Sets the restitution (0 to 1).")
 {
    F32 restitution;
-   if (!readNumber("zypSceneObject::setRestitution()", argv[2], restitution))
+   if (!zypSceneObject::readFinite("zypSceneObject::setRestitution()", argv[2], restitution))
       return;
-   if (restitution < 0.0f || restitution > 1.0f)
-      Con::warnf("zypSceneObject::setRestitution() - Restitution must be in the range (0->1)! (%f)", restitution);
-   else
-      object->getPhysics().setRestitution(restitution);
+   object->setRestitution(restitution);
 }
 
 ConsoleMethod(zypSceneObject, setDensity, void, 3, 3, "(density) - Sets the density.")
 {
    F32 density;
-   if (!readNumber("zypSceneObject::setDensity()", argv[2], density))
+   if (!zypSceneObject::readFinite("zypSceneObject::setDensity()", argv[2], density))
       return;
-   if (density < 0.0f)
-      Con::warnf("zypSceneObject::setDensity() - Cannot have negative density! (%f)", density);
-   else
-      object->getPhysics().setDensity(density);
+   object->setDensity(density);
 }
 
 ConsoleMethod(zypSceneObject, setAutoMassInertia, void, 3, 3, "(status) - Sets whether mass and inertia follow the density.")
@@ -252,26 +236,23 @@ ConsoleMethod(zypSceneObject, setAutoMassInertia, void, 3, 3, "(status) - Sets w
 ConsoleMethod(zypSceneObject, setMass, void, 3, 3, "(mass) - Sets the mass.")
 {
    F32 mass;
-   if (readNumber("zypSceneObject::setMass()", argv[2], mass))
+   if (zypSceneObject::readFinite("zypSceneObject::setMass()", argv[2], mass))
       object->getPhysics().setMass(mass);
 }
 
 ConsoleMethod(zypSceneObject, setInertialMoment, void, 3, 3, "(moment) - Sets the moment of inertia.")
 {
    F32 moment;
-   if (readNumber("zypSceneObject::setInertialMoment()", argv[2], moment))
+   if (zypSceneObject::readFinite("zypSceneObject::setInertialMoment()", argv[2], moment))
       object->getPhysics().setInertialMoment(moment);
 }
 
 ConsoleMethod(zypSceneObject, setDamping, void, 3, 3, "(damping) - Sets the damping.")
 {
    F32 damping;
-   if (!readNumber("zypSceneObject::setDamping()", argv[2], damping))
+   if (!zypSceneObject::readFinite("zypSceneObject::setDamping()", argv[2], damping))
       return;
-   if (damping < 0.0f)
-      Con::warnf("zypSceneObject::setDamping - Invalid Damping! (%f)", damping);
-   else
-      object->getPhysics().setDamping(damping);
+   object->setDamping(damping);
 }
 
 ConsoleMethod(zypSceneObject, setImmovable, void, 2, 3, "([status]) - Sets whether the object is immovable.")
@@ -354,8 +335,8 @@ ConsoleMethod(zypSceneObject, setLinearVelocity, void, 3, 4, "(x y or x, y) - Se
 ConsoleMethod(zypSceneObject, setLinearVelocityPolar, void, 4, 4, "(angle, speed) - Sets a polar linear velocity.")
 {
    F32 angle, speed;
-   if (readNumber("zypSceneObject::setLinearVelocityPolar()", argv[2], angle) &&
-       readNumber("zypSceneObject::setLinearVelocityPolar()", argv[3], speed))
+   if (zypSceneObject::readFinite("zypSceneObject::setLinearVelocityPolar()", argv[2], angle) &&
+       zypSceneObject::readFinite("zypSceneObject::setLinearVelocityPolar()", argv[3], speed))
       object->getPhysics().setLinearVelocity(polarVector(angle, speed));
 }
 
@@ -363,7 +344,7 @@ ConsoleMethod(zypSceneObject, setLinearVelocityX, void, 3, 3, "(x) - Sets the li
 {
    zypPhysics& physics = object->getPhysics();
    F32 x;
-   if (readNumber("zypSceneObject::setLinearVelocityX()", argv[2], x))
+   if (zypSceneObject::readFinite("zypSceneObject::setLinearVelocityX()", argv[2], x))
       physics.setLinearVelocity(Point2F(x, physics.getLinearVelocity().y));
 }
 
@@ -371,7 +352,7 @@ ConsoleMethod(zypSceneObject, setLinearVelocityY, void, 3, 3, "(y) - Sets the li
 {
    zypPhysics& physics = object->getPhysics();
    F32 y;
-   if (readNumber("zypSceneObject::setLinearVelocityY()", argv[2], y))
+   if (zypSceneObject::readFinite("zypSceneObject::setLinearVelocityY()", argv[2], y))
       physics.setLinearVelocity(Point2F(physics.getLinearVelocity().x, y));
 }
 
@@ -400,7 +381,7 @@ ConsoleMethod(zypSceneObject, getLinearVelocityPolar, const char*, 2, 2, "() - G
 ConsoleMethod(zypSceneObject, setAngularVelocity, void, 3, 3, "(velocity) - Sets the angular velocity.")
 {
    F32 velocity;
-   if (readNumber("zypSceneObject::setAngularVelocity()", argv[2], velocity))
+   if (zypSceneObject::readFinite("zypSceneObject::setAngularVelocity()", argv[2], velocity))
       object->getPhysics().setAngularVelocity(velocity);
 }
 
@@ -413,7 +394,7 @@ ConsoleMethod(zypSceneObject, getAngularVelocity, F32, 2, 2, "() - Gets the angu
    ConsoleMethod(zypSceneObject, set##name, void, 3, 3, "(value) - Sets the limit.")       \
    {                                                                                      \
       F32 value;                                                                          \
-      if (readNumber("zypSceneObject::set" #name "()", argv[2], value))                   \
+      if (zypSceneObject::readFinite("zypSceneObject::set" #name "()", argv[2], value))                   \
          object->getPhysics().set##name(value);                                           \
    }                                                                                      \
    ConsoleMethod(zypSceneObject, get##name, F32, 2, 2, "() - Gets the limit.")            \
@@ -455,7 +436,7 @@ ConsoleMethod(zypSceneObject, setRotationTarget, void, 3, 7,
    const char* who = "zypSceneObject::setRotationTarget()";
    F32 target;
    TargetOptions options;
-   if (readNumber(who, argv[2], target) && options.read(who, argc, argv, 3))
+   if (zypSceneObject::readFinite(who, argv[2], target) && options.read(who, argc, argv, 3))
       object->getPhysics().setRotationTarget(target, options.autoStop, options.callback, options.snap, options.margin);
 }
 
@@ -477,7 +458,7 @@ ConsoleMethod(zypSceneObject, moveTo, void, 4, 9,
    }
    F32 speed;
    TargetOptions options;
-   if (!zypSceneObject::checkFinite(who, argv[2], target) || !readNumber(who, argv[next], speed) ||
+   if (!zypSceneObject::checkFinite(who, argv[2], target) || !zypSceneObject::readFinite(who, argv[next], speed) ||
        !options.read(who, argc, argv, next + 1))
       return;
    zypPhysics& physics = object->getPhysics();
@@ -496,7 +477,7 @@ ConsoleMethod(zypSceneObject, rotateTo, void, 4, 8,
    const char* who = "zypSceneObject::rotateTo()";
    F32 target, speed;
    TargetOptions options;
-   if (!readNumber(who, argv[2], target) || !readNumber(who, argv[3], speed) || !options.read(who, argc, argv, 4))
+   if (!zypSceneObject::readFinite(who, argv[2], target) || !zypSceneObject::readFinite(who, argv[3], speed) || !options.read(who, argc, argv, 4))
       return;
    speed = std::fabs(speed);
    if (speed == 0.0f)

@@ -40,12 +40,6 @@ bool dualCollisionCallbacks()
    return std::atof(value) != 0.0;
 }
 
-const char* worldLimitModeName(U32 mode)
-{
-   static const char* const names[] = {"OFF", "NULL", "RIGID", "BOUNCE", "CLAMP", "STICKY", "KILL"};
-   return mode < 7 ? names[mode] : "";
-}
-
 /// Ids of the candidates, copied before any script may run. Small lists stay on
 /// the stack.
 class CandidateIds
@@ -432,7 +426,7 @@ void zypSceneObject::onWorldLimit(zypCollisionStatus& status, StringTableEntry e
    if (mWorldLimitCallback)
    {
       const SimObjectId id = getId();
-      Con::executef(this, 3, "onWorldLimit", worldLimitModeName(mode), edge ? edge : "");
+      Con::executef(this, 3, "onWorldLimit", zypWorldLimitName(mode), edge ? edge : "");
       if (Sim::findObject(id) != this)
          return;
    }
