@@ -31,13 +31,6 @@ bool warnSceneOccupancy()
    return Con::getBoolVariable("$pref::ZYP::warnSceneOccupancy", false);
 }
 
-/// Reads a finite F32 from field text; false when the text is no such number.
-bool readFiniteFloat(const char* text, F32& value)
-{
-   value = zypReadFloat(text);
-   return std::isfinite(value);
-}
-
 }  // namespace
 
 //-----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // keyboard click, drawing from the bitmap array, check box cells, and labels following their variable.
 #include "../guiWindowFixture.h"
 
+#include "gui/core/guiDefaultControlRender.h"
 #include "gui/controls/guiButtonCtrl.h"
 #include "gui/controls/guiTextCtrl.h"
 #include "platform/platformInput.h"
@@ -244,3 +245,41 @@ TEST_F(GuiButtonTest, LabelFollowsItsVariableAndSizesToItsText)
 }
 
 }  // namespace
+
+namespace {
+
+/// Draws the raised box over its whole extent.
+class RaisedBoxCtrl : public GuiControl
+{
+public:
+   void onRender(Point2I offset, const RectI& updateRect) override
+   {
+      renderRaisedBox(RectI(offset, getExtent()), getControlProfile());
+   }
+};
+
+}  // namespace
+
+TEST_F(GuiButtonTest, RaisedBoxDrawsItsBevelLines)
+{
+   eval("new GuiControlProfile(Bevel) { opaque = true; fillColor = \"0 0 255 255\"; bevelColorHL = \"255 255 255 255\";"
+        "   bevelColorLL = \"255 0 0 255\"; borderColor = \"0 255 0 255\"; };"
+        "new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; };"
+        "new GuiControl(Screen) { profile = Backdrop; extent = \"800 600\"; };"
+        "Canvas.setContent(Screen); Canvas.setCursorPos(700, 500);");
+   auto* box = new RaisedBoxCtrl;
+   ASSERT_TRUE(box->registerObject());
+   box->setDataField(StringTable->insert("profile"), nullptr, "Bevel");
+   box->resize(Point2I(100, 100), Point2I(50, 30));
+   auto* screen = dynamic_cast<GuiControl*>(Sim::findObject("Screen"));
+   ASSERT_TRUE(screen);
+   screen->addObject(box);
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(100, 110), ColorI(255, 255, 255, 255));  // left: highlight
+   EXPECT_EQ(pixelAt(120, 100), ColorI(255, 255, 255, 255));  // top: highlight
+   EXPECT_EQ(pixelAt(120, 129), ColorI(255, 0, 0, 255));      // bottom: shadow
+   EXPECT_EQ(pixelAt(149, 110), ColorI(255, 0, 0, 255));      // right: shadow
+   EXPECT_EQ(pixelAt(120, 128), ColorI(0, 255, 0, 255));      // inner bottom: border
+   EXPECT_EQ(pixelAt(148, 110), ColorI(0, 255, 0, 255));      // inner right: border
+   EXPECT_EQ(pixelAt(120, 115), ColorI(0, 0, 255, 255));      // fill
+}
