@@ -1,6 +1,7 @@
 #include "ZYP/zypStringElements.h"
 
 #include "console/compiler.h"
+#include "console/consoleReturn.h"
 #include "platform/platformString.h"
 
 #include <cstdlib>
@@ -144,4 +145,11 @@ const char* zypScanFloat(const char* text, F32& value)
    }
    value = F32(Compiler::scriptAtof(start));
    return p;
+}
+
+const char* zypReturnPair(F32 a, F32 b)
+{
+   char* buffer = Con::getReturnBuffer(128);
+   strFormat(buffer, 128, "%f %f", a, b);
+   return buffer;
 }

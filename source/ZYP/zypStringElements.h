@@ -39,3 +39,7 @@ bool zypReadBool(const char* text);
 /// would, without the hex, "inf" and "nan" forms; returns the character after
 /// it, or null when no number starts there.
 const char* zypScanFloat(const char* text, F32& value);
+
+/// "a b" as "%f %f" in the console's return buffer.
+const char* zypReturnPair(F32 a, F32 b);
+inline const char* zypReturnPoint(const Point2F& p) { return zypReturnPair(p.x, p.y); }

@@ -209,13 +209,6 @@ bool readVector(const char* text, Point2F& out)
    return true;
 }
 
-const char* formatVector(const Point2F& v)
-{
-   char* buffer = Con::getReturnBuffer(128);
-   strFormat(buffer, 128, "%f %f", v.x, v.y);
-   return buffer;
-}
-
 Point2F normalised(const Point2F& v)
 {
    const F32 length = v.len();
@@ -235,31 +228,31 @@ Point2F normalised(const Point2F& v)
 ConsoleFunction(zypVectorAdd, const char*, 3, 3, "(a, b) - a + b.")
 {
    ZYP_VECTOR_ARGS(zypVectorAdd, 2, "")
-   return formatVector(a + b);
+   return zypReturnPoint(a + b);
 }
 
 ConsoleFunction(zypVectorSub, const char*, 3, 3, "(a, b) - a - b.")
 {
    ZYP_VECTOR_ARGS(zypVectorSub, 2, "")
-   return formatVector(a - b);
+   return zypReturnPoint(a - b);
 }
 
 ConsoleFunction(zypVectorMult, const char*, 3, 3, "(a, b) - a and b multiplied per component.")
 {
    ZYP_VECTOR_ARGS(zypVectorMult, 2, "")
-   return formatVector(Point2F(a.x * b.x, a.y * b.y));
+   return zypReturnPoint(Point2F(a.x * b.x, a.y * b.y));
 }
 
 ConsoleFunction(zypVectorScale, const char*, 3, 3, "(a, scale) - a times the scale.")
 {
    ZYP_VECTOR_ARGS(zypVectorScale, 1, "")
-   return formatVector(a * zypReadFloat(argv[2]));
+   return zypReturnPoint(a * zypReadFloat(argv[2]));
 }
 
 ConsoleFunction(zypVectorNormalise, const char*, 2, 2, "(a) - a at unit length.")
 {
    ZYP_VECTOR_ARGS(zypVectorNormalise, 1, "")
-   return formatVector(normalised(a));
+   return zypReturnPoint(normalised(a));
 }
 
 ConsoleFunction(zypVectorDot, F32, 3, 3, "(a, b) - The dot product.")

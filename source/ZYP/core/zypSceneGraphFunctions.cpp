@@ -13,13 +13,6 @@
 
 namespace {
 
-const char* formatFloats(F32 a, F32 b)
-{
-   char* buffer = Con::getReturnBuffer(64);
-   std::snprintf(buffer, 64, "%f %f", a, b);
-   return buffer;
-}
-
 /// Sets (on) or clears the debug bits named by the arguments after the object.
 void changeDebugModes(zypSceneGraph* graph, S32 argc, const char** argv, bool on, const char* who)
 {
@@ -185,7 +178,7 @@ ConsoleMethod(zypSceneGraph, setConstantForcePolar, void, 4, 5,
 
 ConsoleMethod(zypSceneGraph, getConstantForce, const char*, 2, 2, "() - The constant force as \"x y\".")
 {
-   return formatFloats(object->getConstantForce().x, object->getConstantForce().y);
+   return zypReturnPair(object->getConstantForce().x, object->getConstantForce().y);
 }
 
 ConsoleMethod(zypSceneGraph, stopConstantForce, void, 2, 2, "() - Removes the constant force.")

@@ -45,13 +45,6 @@ Point2F polarVector(F32 angle, F32 length)
    return Point2F(length * std::sin(a), -length * std::cos(a));
 }
 
-const char* formatPair(F32 a, F32 b)
-{
-   char* buffer = Con::getReturnBuffer(128);
-   strFormat(buffer, 128, "%f %f", a, b);
-   return buffer;
-}
-
 /// The gravitic form scales by the mass; then the impulse goes to the velocity.
 void applyImpulse(zypSceneObject* object, Point2F force, bool gravitic)
 {
@@ -161,7 +154,7 @@ ConsoleMethod(zypSceneObject, stopConstantForce, void, 2, 2, "() - Stops the con
 ConsoleMethod(zypSceneObject, getConstantForce, const char*, 2, 2, "() - Gets the constant force.")
 {
    const Point2F& force = object->getPhysics().getConstantForce();
-   return formatPair(force.x, force.y);
+   return zypReturnPair(force.x, force.y);
 }
 
 ConsoleMethod(zypSceneObject, getConstantForceX, F32, 2, 2, "() - Gets the constant force's x.")
@@ -359,7 +352,7 @@ ConsoleMethod(zypSceneObject, setLinearVelocityY, void, 3, 3, "(y) - Sets the li
 ConsoleMethod(zypSceneObject, getLinearVelocity, const char*, 2, 2, "() - Gets the linear velocity.")
 {
    const Point2F& velocity = object->getPhysics().getLinearVelocity();
-   return formatPair(velocity.x, velocity.y);
+   return zypReturnPair(velocity.x, velocity.y);
 }
 
 ConsoleMethod(zypSceneObject, getLinearVelocityX, F32, 2, 2, "() - Gets the linear velocity's x.")
@@ -375,7 +368,7 @@ ConsoleMethod(zypSceneObject, getLinearVelocityY, F32, 2, 2, "() - Gets the line
 ConsoleMethod(zypSceneObject, getLinearVelocityPolar, const char*, 2, 2, "() - Gets the linear velocity as angle and speed.")
 {
    const Point2F& v = object->getPhysics().getLinearVelocity();
-   return formatPair(std::atan2(v.x, -v.y) / DegreesToRadians, v.len());
+   return zypReturnPair(std::atan2(v.x, -v.y) / DegreesToRadians, v.len());
 }
 
 ConsoleMethod(zypSceneObject, setAngularVelocity, void, 3, 3, "(velocity) - Sets the angular velocity.")

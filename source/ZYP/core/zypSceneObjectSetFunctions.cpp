@@ -11,13 +11,6 @@ namespace {
 
 const F32 Pi = 3.14159265358979323846f;
 
-const char* formatPair(F32 a, F32 b)
-{
-   char* buffer = Con::getReturnBuffer(64);
-   std::snprintf(buffer, 64, "%f %f", a, b);
-   return buffer;
-}
-
 }  // namespace
 
 ConsoleMethod(zypSceneObjectSet, setPositionX, void, 3, 3, "(x position)")
@@ -73,7 +66,7 @@ ConsoleMethod(zypSceneObjectSet, getPosition, const char*, 2, 2, "() - Returns p
 {
    object->updateBounds();
    const Point2F centre = object->getCentre();
-   return formatPair(centre.x, centre.y);
+   return zypReturnPair(centre.x, centre.y);
 }
 
 ConsoleMethod(zypSceneObjectSet, getPositionX, F32, 2, 2, "() - Returns x position.")
@@ -91,7 +84,7 @@ ConsoleMethod(zypSceneObjectSet, getPositionY, F32, 2, 2, "() - Returns y positi
 ConsoleMethod(zypSceneObjectSet, getSize, const char*, 2, 2, "() - Returns size.")
 {
    object->updateBounds();
-   return formatPair(object->getBounds().extent.x, object->getBounds().extent.y);
+   return zypReturnPair(object->getBounds().extent.x, object->getBounds().extent.y);
 }
 
 ConsoleMethod(zypSceneObjectSet, getWidth, F32, 2, 2, "() - Returns width.")

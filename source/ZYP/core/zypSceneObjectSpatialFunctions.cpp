@@ -32,20 +32,6 @@ bool readPoint(const char* who, S32 argc, const char** argv, Point2F& point)
    return zypSceneObject::checkFinite(who, argv[2], point);
 }
 
-/// A finite number from text, or the method's warning and false.
-bool readNumber(const char* who, const char* text, F32& value)
-{
-   value = zypReadFloat(text);
-   return zypSceneObject::checkFinite(who, text, value);
-}
-
-const char* formatPoint(const Point2F& point)
-{
-   char* buffer = Con::getReturnBuffer(128);
-   strFormat(buffer, 128, "%f %f", point.x, point.y);
-   return buffer;
-}
-
 }  // namespace
 
 // ---- Scene membership ----
@@ -159,13 +145,13 @@ ConsoleMethod(zypSceneObject, getArea, const char*, 2, 2, "Gets the current area
 
 ConsoleMethod(zypSceneObject, getAreaMin, const char*, 2, 2, "Gets the current area minimum.")
 {
-   return formatPoint(object->getWorldBox().point);
+   return zypReturnPoint(object->getWorldBox().point);
 }
 
 ConsoleMethod(zypSceneObject, getAreaMax, const char*, 2, 2, "Gets the current area maximum.")
 {
    const RectF& box = object->getWorldBox();
-   return formatPoint(box.point + box.extent);
+   return zypReturnPoint(box.point + box.extent);
 }
 
 // ---- Position and rotation ----
@@ -181,13 +167,13 @@ ConsoleMethod(zypSceneObject, setPosition, void, 3, 4, "(x / y) - Sets the objec
 
 ConsoleMethod(zypSceneObject, getPosition, const char*, 2, 2, "Gets the current position.")
 {
-   return formatPoint(object->getPosition());
+   return zypReturnPoint(object->getPosition());
 }
 
 ConsoleMethod(zypSceneObject, setPositionX, void, 3, 3, "Sets Objects Position X-Component.")
 {
    F32 x;
-   if (!readNumber("zypSceneObject::setPositionX()", argv[2], x))
+   if (!zypSceneObject::readFinite("zypSceneObject::setPositionX()", argv[2], x))
       return;
    object->setPosition(Point2F(x, object->getPosition().y));
    object->updateSpatialConfig(true);
@@ -196,7 +182,7 @@ ConsoleMethod(zypSceneObject, setPositionX, void, 3, 3, "Sets Objects Position X
 ConsoleMethod(zypSceneObject, setPositionY, void, 3, 3, "Sets Objects Position Y-Component.")
 {
    F32 y;
-   if (!readNumber("zypSceneObject::setPositionY()", argv[2], y))
+   if (!zypSceneObject::readFinite("zypSceneObject::setPositionY()", argv[2], y))
       return;
    object->setPosition(Point2F(object->getPosition().x, y));
    object->updateSpatialConfig(true);
@@ -215,7 +201,7 @@ ConsoleMethod(zypSceneObject, getPositionY, F32, 2, 2, "Gets Objects Position Y-
 ConsoleMethod(zypSceneObject, setRotation, void, 3, 3, "(rotation) - Sets the objects rotation.")
 {
    F32 rotation;
-   if (!readNumber("zypSceneObject::setRotation()", argv[2], rotation))
+   if (!zypSceneObject::readFinite("zypSceneObject::setRotation()", argv[2], rotation))
       return;
    object->setRotation(rotation);
    object->updateSpatialConfig(true);
@@ -229,7 +215,7 @@ ConsoleMethod(zypSceneObject, getRotation, F32, 2, 2, "Gets the current rotation
 ConsoleMethod(zypSceneObject, setMountRotation, void, 3, 3, "(mountRotation) - Sets the objects Mount rotation.")
 {
    F32 rotation;
-   if (!readNumber("zypSceneObject::setMountRotation()", argv[2], rotation))
+   if (!zypSceneObject::readFinite("zypSceneObject::setMountRotation()", argv[2], rotation))
       return;
    object->setMountRotation(rotation);
    object->updateSpatialConfig(true);
@@ -289,20 +275,20 @@ ConsoleMethod(zypSceneObject, setSortPoint, void, 3, 4, "(X / Y) - Sets the laye
 ConsoleMethod(zypSceneObject, setSortPointX, void, 3, 3, "Sets the X-component of the layer draw order sorting point.")
 {
    F32 x;
-   if (readNumber("zypSceneObject::setSortPointX()", argv[2], x))
+   if (zypSceneObject::readFinite("zypSceneObject::setSortPointX()", argv[2], x))
       object->setSortPoint(Point2F(x, object->getSortPoint().y));
 }
 
 ConsoleMethod(zypSceneObject, setSortPointY, void, 3, 3, "Sets the Y-component of the layer draw order sorting point.")
 {
    F32 y;
-   if (readNumber("zypSceneObject::setSortPointY()", argv[2], y))
+   if (zypSceneObject::readFinite("zypSceneObject::setSortPointY()", argv[2], y))
       object->setSortPoint(Point2F(object->getSortPoint().x, y));
 }
 
 ConsoleMethod(zypSceneObject, getSortPoint, const char*, 2, 2, "Gets the layer draw order sorting point.")
 {
-   return formatPoint(object->getSortPoint());
+   return zypReturnPoint(object->getSortPoint());
 }
 
 ConsoleMethod(zypSceneObject, getSortPointX, F32, 2, 2, "Gets the X-component of the layer draw order sorting point.")
@@ -342,7 +328,7 @@ ConsoleMethod(zypSceneObject, setSize, void, 3, 4, "(width [/ height]) - Sets th
 
 ConsoleMethod(zypSceneObject, getSize, const char*, 2, 2, "Gets the objects size.")
 {
-   return formatPoint(object->getSize());
+   return zypReturnPoint(object->getSize());
 }
 
 // One component of the size with the other kept; the width and height forms
@@ -352,7 +338,7 @@ ConsoleMethod(zypSceneObject, getSize, const char*, 2, 2, "Gets the objects size
    ConsoleMethod(zypSceneObject, name, void, 3, 3, usage)                              \
    {                                                                                   \
       F32 value;                                                                       \
-      if (!readNumber("zypSceneObject::" #name "()", argv[2], value))                  \
+      if (!zypSceneObject::readFinite("zypSceneObject::" #name "()", argv[2], value))                  \
          return;                                                                       \
       Point2F size = object->getSize();                                                \
       size.axis = value;                                                               \
@@ -391,7 +377,7 @@ ConsoleMethod(zypSceneObject, getHeight, F32, 2, 2, "Gets Objects Height.")
 ConsoleMethod(zypSceneObject, setAutoRotation, void, 3, 3, "(autoRotationSpeed) - Sets the objects auto-rotation speed.")
 {
    F32 speed;
-   if (readNumber("zypSceneObject::setAutoRotation()", argv[2], speed))
+   if (zypSceneObject::readFinite("zypSceneObject::setAutoRotation()", argv[2], speed))
       object->getPhysics().setAutoRotation(speed);
 }
 
@@ -404,7 +390,7 @@ ConsoleMethod(zypSceneObject, setAutoMountRotation, void, 3, 3,
               "(autoMountRotationSpeed) - Sets the objects auto mount-rotation speed.")
 {
    F32 speed;
-   if (readNumber("zypSceneObject::setAutoMountRotation()", argv[2], speed))
+   if (zypSceneObject::readFinite("zypSceneObject::setAutoMountRotation()", argv[2], speed))
       object->setAutoMountRotation(speed);
 }
 
@@ -427,7 +413,7 @@ ConsoleMethod(zypSceneObject, getForwardMovementOnly, bool, 2, 2, "Gets the obje
 ConsoleMethod(zypSceneObject, setForwardSpeed, void, 3, 3, "(forwardSpeed) - Sets the object 'forward' speed.")
 {
    F32 speed;
-   if (!readNumber("zypSceneObject::setForwardSpeed()", argv[2], speed))
+   if (!zypSceneObject::readFinite("zypSceneObject::setForwardSpeed()", argv[2], speed))
       return;
    if (speed < 0.0f)
    {
@@ -446,7 +432,7 @@ ConsoleMethod(zypSceneObject, getLocalPoint, const char*, 3, 4, "(X / Y) - Retur
    Point2F point;
    if (!readPoint("zypSceneObject::getLocalPoint()", argc, argv, point))
       return "";
-   return formatPoint(object->getLocalPoint(point));
+   return zypReturnPoint(object->getLocalPoint(point));
 }
 
 ConsoleMethod(zypSceneObject, getWorldPoint, const char*, 3, 4, "(X / Y) - Returns world-point from object.")
@@ -454,7 +440,7 @@ ConsoleMethod(zypSceneObject, getWorldPoint, const char*, 3, 4, "(X / Y) - Retur
    Point2F point;
    if (!readPoint("zypSceneObject::getWorldPoint()", argc, argv, point))
       return "";
-   return formatPoint(object->getWorldPoint(point));
+   return zypReturnPoint(object->getWorldPoint(point));
 }
 
 ConsoleMethod(zypSceneObject, getIsPointInObject, bool, 3, 4, "(X / Y) - Returns whether point intersects with object.")
