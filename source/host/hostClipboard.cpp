@@ -1,28 +1,28 @@
 // The system clipboard's text through SDL. It is reachable only while SDL video
 // is up (the game window exists); without it both calls fail.
 #include "host/host.h"
-#include <SDL.h>
+#include "host/hostSdl.h"
 
 namespace Host {
 
 bool getClipboardText(std::string& text)
 {
    text.clear();
-   if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText())
+   if (!gSdl.WasInit(SDL_INIT_VIDEO) || !gSdl.HasClipboardText())
       return false;
-   char* clip = SDL_GetClipboardText();
+   char* clip = gSdl.GetClipboardText();
    if (!clip)
       return false;
    text = clip;
-   SDL_free(clip);
+   gSdl.free(clip);
    return true;
 }
 
 bool setClipboardText(const char* text)
 {
-   if (!text || !SDL_WasInit(SDL_INIT_VIDEO))
+   if (!text || !gSdl.WasInit(SDL_INIT_VIDEO))
       return false;
-   return SDL_SetClipboardText(text) == 0;
+   return gSdl.SetClipboardText(text) == 0;
 }
 
 }  // namespace Host

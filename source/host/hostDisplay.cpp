@@ -2,7 +2,7 @@
 #include "host/hostDisplay.h"
 #include "host/hostWindow.h"
 
-#include <SDL.h>
+#include "host/hostSdl.h"
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -32,11 +32,11 @@ bool getDisplayMode(S32 index, U32& width, U32& height, U32& bitsPerPixel)
    width = height = bitsPerPixel = 0;
    if (index < 0 || !initVideo())
       return false;
-   S32 count = SDL_GetNumDisplayModes(0);
+   S32 count = gSdl.GetNumDisplayModes(0);
    if (index >= count)
       return false;
    SDL_DisplayMode mode;
-   if (SDL_GetDisplayMode(0, index, &mode) != 0)
+   if (gSdl.GetDisplayMode(0, index, &mode) != 0)
       return false;
    width = U32(mode.w);
    height = U32(mode.h);
@@ -48,11 +48,11 @@ DisplayChangeResult changeDisplayMode(U32 width, U32 height, U32 bitsPerPixel)
 {
    if (!initVideo())
       return DisplayChangeFailed;
-   S32 count = SDL_GetNumDisplayModes(0);
+   S32 count = gSdl.GetNumDisplayModes(0);
    for (S32 i = 0; i < count; ++i)
    {
       SDL_DisplayMode mode;
-      if (SDL_GetDisplayMode(0, i, &mode) != 0)
+      if (gSdl.GetDisplayMode(0, i, &mode) != 0)
          continue;
       if (U32(mode.w) != width || U32(mode.h) != height || (bitsPerPixel && modeDepth(mode.format) != bitsPerPixel))
          continue;
@@ -70,8 +70,8 @@ void restoreDisplayMode()
 {
    gHaveRequestedMode = false;
    if (SDL_Window* window = gameWindow())
-      if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)
-         SDL_SetWindowFullscreen(window, 0);
+      if (gSdl.GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)
+         gSdl.SetWindowFullscreen(window, 0);
 }
 
 bool setWindowFullScreen(bool fullScreen)
@@ -81,20 +81,20 @@ bool setWindowFullScreen(bool fullScreen)
       return false;
    if (!fullScreen)
    {
-      if (SDL_SetWindowFullscreen(window, 0) != 0)
+      if (gSdl.SetWindowFullscreen(window, 0) != 0)
          return false;
-      SDL_SetWindowBordered(window, SDL_TRUE);
+      gSdl.SetWindowBordered(window, SDL_TRUE);
       return true;
    }
-   if (gHaveRequestedMode && SDL_SetWindowDisplayMode(window, &gRequestedMode) != 0)
+   if (gHaveRequestedMode && gSdl.SetWindowDisplayMode(window, &gRequestedMode) != 0)
       return false;
-   return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+   return gSdl.SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 bool isWindowFullScreen()
 {
    SDL_Window* window = gameWindow();
-   return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+   return window && (gSdl.GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void showWindow(bool maximized)
@@ -102,15 +102,15 @@ void showWindow(bool maximized)
    SDL_Window* window = gameWindow();
    if (!window)
       return;
-   SDL_ShowWindow(window);
-   if (maximized && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
-      SDL_MaximizeWindow(window);
+   gSdl.ShowWindow(window);
+   if (maximized && !(gSdl.GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+      gSdl.MaximizeWindow(window);
 }
 
 void raiseWindow()
 {
    if (SDL_Window* window = gameWindow())
-      SDL_RaiseWindow(window);
+      gSdl.RaiseWindow(window);
 }
 
 bool placeWindow(S32 x, S32 y, S32 width, S32 height)
@@ -118,14 +118,14 @@ bool placeWindow(S32 x, S32 y, S32 width, S32 height)
    SDL_Window* window = gameWindow();
    if (!window || width <= 0 || height <= 0)
       return false;
-   if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+   if (!(gSdl.GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
    {
-      SDL_RestoreWindow(window);
-      SDL_SetWindowSize(window, width, height);
-      SDL_SetWindowPosition(window, x, y);
+      gSdl.RestoreWindow(window);
+      gSdl.SetWindowSize(window, width, height);
+      gSdl.SetWindowPosition(window, x, y);
    }
    else
-      SDL_SetWindowSize(window, width, height);
+      gSdl.SetWindowSize(window, width, height);
    return true;
 }
 
@@ -134,7 +134,7 @@ void windowBorders(S32& left, S32& top, S32& right, S32& bottom)
    left = top = right = bottom = 0;
    SDL_Window* window = gameWindow();
    int l = 0, t = 0, r = 0, b = 0;
-   if (window && SDL_GetWindowBordersSize(window, &t, &l, &b, &r) == 0)
+   if (window && gSdl.GetWindowBordersSize(window, &t, &l, &b, &r) == 0)
    {
       left = l;
       top = t;
@@ -146,54 +146,54 @@ void windowBorders(S32& left, S32& top, S32& right, S32& bottom)
 bool getWindowGammaRamp(U16* red, U16* green, U16* blue)
 {
    SDL_Window* window = gameWindow();
-   return window && SDL_GetWindowGammaRamp(window, red, green, blue) == 0;
+   return window && gSdl.GetWindowGammaRamp(window, red, green, blue) == 0;
 }
 
 bool setWindowGammaRamp(const U16* red, const U16* green, const U16* blue)
 {
    SDL_Window* window = gameWindow();
-   return window && SDL_SetWindowGammaRamp(window, red, green, blue) == 0;
+   return window && gSdl.SetWindowGammaRamp(window, red, green, blue) == 0;
 }
 
 bool probeGLWindow(S32 width, S32 height)
 {
    if (!initVideo())
       return false;
-   SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-   SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+   SDL_Window* previousWindow = gSdl.GL_GetCurrentWindow();
+   SDL_GLContext previousContext = gSdl.GL_GetCurrentContext();
    SDL_Window* window =
-      SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+      gSdl.CreateWindow("", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
    if (!window)
       return false;
-   SDL_GLContext context = SDL_GL_CreateContext(window);
+   SDL_GLContext context = gSdl.GL_CreateContext(window);
    bool ok = context != nullptr;
    if (context)
-      SDL_GL_DeleteContext(context);
-   SDL_DestroyWindow(window);
+      gSdl.GL_DeleteContext(context);
+   gSdl.DestroyWindow(window);
    if (previousContext)
-      SDL_GL_MakeCurrent(previousWindow, previousContext);
+      gSdl.GL_MakeCurrent(previousWindow, previousContext);
    return ok;
 }
 
 void peekWindowEvents()
 {
    if (initVideo())
-      SDL_PumpEvents();
+      gSdl.PumpEvents();
 }
 
 void dropFocusEvents()
 {
    if (!initVideo())
       return;
-   SDL_PumpEvents();
+   gSdl.PumpEvents();
    SDL_Event events[64];
-   S32 count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+   S32 count = gSdl.PeepEvents(events, 64, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
    for (S32 i = 0; i < count; ++i)
    {
       Uint8 kind = events[i].window.event;
       if (kind == SDL_WINDOWEVENT_FOCUS_GAINED || kind == SDL_WINDOWEVENT_FOCUS_LOST)
          continue;
-      SDL_PushEvent(&events[i]);
+      gSdl.PushEvent(&events[i]);
    }
 }
 

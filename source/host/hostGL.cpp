@@ -1,6 +1,6 @@
 #include "host/hostGL.h"
 
-#include <SDL.h>
+#include "host/hostSdl.h"
 
 namespace Host {
 
@@ -8,14 +8,14 @@ bool setGLPixelAttributes(const GLPixelAttributes& attributes)
 {
    S32 channel = attributes.colorBits <= 16 ? 5 : 8;
    bool ok = true;
-   ok &= SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) == 0;
-   ok &= SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel) == 0;
-   ok &= SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.colorBits <= 16 ? 6 : 8) == 0;
-   ok &= SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel) == 0;
-   ok &= SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alphaBits) == 0;
-   ok &= SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depthBits) == 0;
-   ok &= SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilBits) == 0;
-   ok &= SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, attributes.doubleBuffer ? 1 : 0) == 0;
+   ok &= gSdl.GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY) == 0;
+   ok &= gSdl.GL_SetAttribute(SDL_GL_RED_SIZE, channel) == 0;
+   ok &= gSdl.GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.colorBits <= 16 ? 6 : 8) == 0;
+   ok &= gSdl.GL_SetAttribute(SDL_GL_BLUE_SIZE, channel) == 0;
+   ok &= gSdl.GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alphaBits) == 0;
+   ok &= gSdl.GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depthBits) == 0;
+   ok &= gSdl.GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilBits) == 0;
+   ok &= gSdl.GL_SetAttribute(SDL_GL_DOUBLEBUFFER, attributes.doubleBuffer ? 1 : 0) == 0;
    return ok;
 }
 
@@ -23,14 +23,14 @@ void* createGLContext(void* window)
 {
    if (!window)
       return nullptr;
-   return SDL_GL_CreateContext(static_cast<SDL_Window*>(window));
+   return gSdl.GL_CreateContext(static_cast<SDL_Window*>(window));
 }
 
 bool deleteGLContext(void* context)
 {
    if (!context)
       return false;
-   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+   gSdl.GL_DeleteContext(static_cast<SDL_GLContext>(context));
    return true;
 }
 
@@ -38,50 +38,50 @@ bool makeGLContextCurrent(void* window, void* context)
 {
    if (!window && context)
       return false;
-   return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context)) == 0;
+   return gSdl.GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(context)) == 0;
 }
 
 void* getCurrentGLContext()
 {
-   return SDL_GL_GetCurrentContext();
+   return gSdl.GL_GetCurrentContext();
 }
 
 void* getCurrentGLWindow()
 {
-   return SDL_GL_GetCurrentWindow();
+   return gSdl.GL_GetCurrentWindow();
 }
 
 bool swapGLWindow(void* window)
 {
    if (!window)
       return false;
-   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window));
+   gSdl.GL_SwapWindow(static_cast<SDL_Window*>(window));
    return true;
 }
 
 bool setGLSwapInterval(S32 interval)
 {
-   return SDL_GL_GetCurrentContext() && SDL_GL_SetSwapInterval(interval) == 0;
+   return gSdl.GL_GetCurrentContext() && gSdl.GL_SetSwapInterval(interval) == 0;
 }
 
 S32 getGLSwapInterval()
 {
-   return SDL_GL_GetCurrentContext() ? SDL_GL_GetSwapInterval() : 0;
+   return gSdl.GL_GetCurrentContext() ? gSdl.GL_GetSwapInterval() : 0;
 }
 
 bool isGLSwapControlAvailable()
 {
-   if (!SDL_GL_GetCurrentContext())
+   if (!gSdl.GL_GetCurrentContext())
       return false;
-   S32 interval = SDL_GL_GetSwapInterval();
-   return SDL_GL_SetSwapInterval(interval) == 0;
+   S32 interval = gSdl.GL_GetSwapInterval();
+   return gSdl.GL_SetSwapInterval(interval) == 0;
 }
 
 void* getGLProcAddress(const char* name)
 {
-   if (!name || !SDL_GL_GetCurrentContext())
+   if (!name || !gSdl.GL_GetCurrentContext())
       return nullptr;
-   return SDL_GL_GetProcAddress(name);
+   return gSdl.GL_GetProcAddress(name);
 }
 
 }  // namespace Host

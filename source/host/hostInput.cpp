@@ -1,8 +1,9 @@
 // Input devices over SDL2 (buffered keyboard and mouse fed by the window pump, polled
 // joysticks) and the scripted backend for tests.
 #include "host/hostInput.h"
-#include <SDL.h>
+#include "host/hostSdl.h"
 #include <cstring>
+#include <dirent.h>
 
 namespace Host {
 
@@ -185,7 +186,7 @@ public:
       InputBufferedItem item;
       item.offset = mOffsets[objectIndex];
       item.data = data;
-      item.timeStamp = SDL_GetTicks();
+      item.timeStamp = gSdl.GetTicks();
       item.sequence = ++mSequence;
       mItems.push_back(item);
    }
@@ -232,7 +233,7 @@ public:
          return InputInvalidParam;
       std::memset(out, 0, size);
       int count = 0;
-      const Uint8* keys = SDL_GetKeyboardState(&count);
+      const Uint8* keys = gSdl.GetKeyboardState(&count);
       for (const KeyMapEntry& e : KeyMap)
       {
          S32 index = mObjectOfScan[e.scan];
@@ -299,9 +300,9 @@ public:
 
    explicit SdlJoystickLink(SDL_Joystick* joystick) : mJoystick(joystick)
    {
-      S32 axes = SDL_JoystickNumAxes(joystick);
-      S32 buttons = SDL_JoystickNumButtons(joystick);
-      S32 hats = SDL_JoystickNumHats(joystick);
+      S32 axes = gSdl.JoystickNumAxes(joystick);
+      S32 buttons = gSdl.JoystickNumButtons(joystick);
+      S32 hats = gSdl.JoystickNumHats(joystick);
       mAxes = axes > 0 ? U32(axes) : 0;
       mButtons = buttons > 0 ? U32(buttons) : 0;
       mHats = hats > 0 ? U32(hats) : 0;
@@ -332,7 +333,7 @@ public:
    ~SdlJoystickLink() override
    {
       if (mJoystick)
-         SDL_JoystickClose(mJoystick);
+         gSdl.JoystickClose(mJoystick);
    }
    bool getCapabilities(InputCapabilities& caps) override
    {
@@ -373,9 +374,9 @@ public:
    {
       if (!mAcquired)
          return InputNotAcquired;
-      if (!SDL_JoystickGetAttached(mJoystick))
+      if (!gSdl.JoystickGetAttached(mJoystick))
          return InputLost;
-      SDL_JoystickUpdate();
+      gSdl.JoystickUpdate();
       return InputOk;
    }
    static U32 hatToPov(Uint8 hat)
@@ -405,17 +406,17 @@ public:
          {
             if (offset + 4 > size)
                continue;
-            S32 v = SDL_JoystickGetAxis(mJoystick, int(i));
+            S32 v = gSdl.JoystickGetAxis(mJoystick, int(i));
             std::memcpy(out + offset, &v, 4);
          }
          else if (i < mAxes + mButtons)
          {
             if (offset < size)
-               out[offset] = SDL_JoystickGetButton(mJoystick, int(i - mAxes)) ? 0x80 : 0;
+               out[offset] = gSdl.JoystickGetButton(mJoystick, int(i - mAxes)) ? 0x80 : 0;
          }
          else if (offset + 4 <= size)
          {
-            U32 v = hatToPov(SDL_JoystickGetHat(mJoystick, int(i - mAxes - mButtons)));
+            U32 v = hatToPov(gSdl.JoystickGetHat(mJoystick, int(i - mAxes - mButtons)));
             std::memcpy(out + offset, &v, 4);
          }
       }
@@ -423,18 +424,43 @@ public:
    }
 };
 
+// True when the system shows a joystick: a joystick device node, or a udev link naming
+// one. Without one (and SDL not in the process already) the joystick subsystem, and SDL
+// with it, is never started.
+bool systemHasJoystick()
+{
+   auto anyEntry = [](const char* folder, bool (*match)(const char*)) {
+      DIR* dir = opendir(folder);
+      if (!dir)
+         return false;
+      bool found = false;
+      while (dirent* entry = readdir(dir))
+         if (match(entry->d_name))
+         {
+            found = true;
+            break;
+         }
+      closedir(dir);
+      return found;
+   };
+   if (anyEntry("/dev/input", [](const char* name) { return std::strncmp(name, "js", 2) == 0; }))
+      return true;
+   return anyEntry("/dev/input/by-id", [](const char* name) {
+      size_t length = std::strlen(name);
+      return length >= 9 && std::strcmp(name + length - 9, "-joystick") == 0;
+   });
+}
+
 class SdlInputBackend : public InputBackend
 {
 public:
    bool mOpen = false;
+   // The joystick subsystem starts on the first joystick query, once per open.
+   bool mJoysticksTried = false;
+   bool mJoysticksUp = false;
 
    bool open() override
    {
-      if (mOpen)
-         return true;
-      SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-      if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
-         return false;
       mOpen = true;
       return true;
    }
@@ -442,11 +468,29 @@ public:
    {
       if (!mOpen)
          return;
-      SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-      // With no subsystem left, SDL lets go of its shared state (the message bus too).
-      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-         SDL_Quit();
-      mOpen = false;
+      if (mJoysticksUp)
+      {
+         gSdl.QuitSubSystem(SDL_INIT_JOYSTICK);
+         // With no subsystem left, SDL lets go of its shared state (the message bus too).
+         if (gSdl.WasInit(SDL_INIT_EVERYTHING) == 0)
+            gSdl.Quit();
+      }
+      mOpen = mJoysticksTried = mJoysticksUp = false;
+   }
+   bool joysticksUp()
+   {
+      if (!mOpen)
+         return false;
+      if (!mJoysticksTried)
+      {
+         mJoysticksTried = true;
+         if ((systemHasJoystick() || sdlInProcess()) && loadSdl())
+         {
+            gSdl.SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+            mJoysticksUp = gSdl.InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+         }
+      }
+      return mJoysticksUp;
    }
    std::vector<U32> enumerate(U8 deviceClass) override
    {
@@ -455,12 +499,12 @@ public:
          list.push_back(KeyboardDevice);
       else if (deviceClass == InputClassMouse)
          list.push_back(MouseDevice);
-      else if (mOpen && (deviceClass == InputClassJoystick || deviceClass == InputClassGamepad))
+      else if ((deviceClass == InputClassJoystick || deviceClass == InputClassGamepad) && joysticksUp())
       {
-         S32 count = SDL_NumJoysticks();
+         S32 count = gSdl.NumJoysticks();
          for (S32 i = 0; i < count; i++)
          {
-            bool pad = SDL_JoystickGetDeviceType(i) == SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+            bool pad = gSdl.JoystickGetDeviceType(i) == SDL_JOYSTICK_TYPE_GAMECONTROLLER;
             if (pad == (deviceClass == InputClassGamepad))
                list.push_back(FirstJoystickDevice + U32(i));
          }
@@ -483,11 +527,11 @@ public:
          return true;
       }
       S32 index = S32(device - FirstJoystickDevice);
-      if (!mOpen || index < 0 || index >= SDL_NumJoysticks())
+      if (index < 0 || !joysticksUp() || index >= gSdl.NumJoysticks())
          return false;
-      bool pad = SDL_JoystickGetDeviceType(index) == SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+      bool pad = gSdl.JoystickGetDeviceType(index) == SDL_JOYSTICK_TYPE_GAMECONTROLLER;
       info.deviceClass = pad ? InputClassGamepad : InputClassJoystick;
-      const char* name = SDL_JoystickNameForIndex(index);
+      const char* name = gSdl.JoystickNameForIndex(index);
       info.productName = name ? name : "";
       return true;
    }
@@ -498,9 +542,9 @@ public:
       if (device == MouseDevice)
          return new SdlMouseLink();
       S32 index = S32(device - FirstJoystickDevice);
-      if (!mOpen || index < 0 || index >= SDL_NumJoysticks())
+      if (index < 0 || !joysticksUp() || index >= gSdl.NumJoysticks())
          return nullptr;
-      SDL_Joystick* joystick = SDL_JoystickOpen(index);
+      SDL_Joystick* joystick = gSdl.JoystickOpen(index);
       return joystick ? new SdlJoystickLink(joystick) : nullptr;
    }
 };

@@ -1,6 +1,6 @@
 // Modal message boxes through SDL, or stderr when there is no display.
 #include "host/host.h"
-#include <SDL.h>
+#include "host/hostSdl.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -79,7 +79,7 @@ MessageBoxResult messageBox(const char* caption, const char* text, MessageBoxBut
    box.numbuttons = count;
    box.buttons = data;
    int chosen = -1;
-   if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
+   if (!loadSdl() || gSdl.ShowMessageBox(&box, &chosen) != 0 || chosen < 0)
    {
       // The display could not show it (closed without a choice counts as the default).
       std::fprintf(stderr, "%s: %s\n", caption, text);
@@ -91,8 +91,8 @@ MessageBoxResult messageBox(const char* caption, const char* text, MessageBoxBut
 
 void showSystemCursor()
 {
-   if (SDL_WasInit(SDL_INIT_VIDEO))
-      SDL_ShowCursor(SDL_ENABLE);
+   if (gSdl.WasInit(SDL_INIT_VIDEO))
+      gSdl.ShowCursor(SDL_ENABLE);
 }
 
 }  // namespace Host

@@ -2,7 +2,6 @@
 // empty; signals set an async-signal-safe flag and wake waiters through a self-pipe. A
 // second quit signal goes to a watcher thread that ends the process.
 #include "host/host.h"
-#include <SDL.h>
 #include <atomic>
 #include <cerrno>
 #include <deque>
@@ -261,7 +260,6 @@ void installSignalHandlers()
    ensureWakePipe();
    static std::once_flag watcher;
    std::call_once(watcher, startFatalSignalWatcher);
-   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
    struct sigaction sa = {};
    sa.sa_handler = onQuitSignal;
    sigemptyset(&sa.sa_mask);

@@ -1,7 +1,7 @@
 // The game window over SDL2 and the pump from SDL events to window messages.
 #include "host/hostWindow.h"
 #include "host/hostInput.h"
-#include <SDL.h>
+#include "host/hostSdl.h"
 #include <cstdlib>
 
 // The system's message-bus library, started with SDL's video and joystick subsystems
@@ -67,14 +67,14 @@ public:
       mDisplayCount += show ? 1 : -1;
       // The system cursor changes only when the count crosses 0.
       if (gVideoUp && (before >= 0) != (mDisplayCount >= 0))
-         SDL_ShowCursor(mDisplayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+         gSdl.ShowCursor(mDisplayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
       return mDisplayCount;
    }
    S32 cursorDisplayCount() override { return mDisplayCount; }
    void setCapture(bool capture) override
    {
       if (gWindow)
-         SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+         gSdl.CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
    }
    void clipCursor(const WindowRect* rect) override
    {
@@ -82,22 +82,22 @@ public:
          return;
       if (!rect)
       {
-         SDL_SetWindowMouseRect(gWindow, nullptr);
-         SDL_SetWindowGrab(gWindow, SDL_FALSE);
+         gSdl.SetWindowMouseRect(gWindow, nullptr);
+         gSdl.SetWindowGrab(gWindow, SDL_FALSE);
          return;
       }
       int wx = 0, wy = 0;
-      SDL_GetWindowPosition(gWindow, &wx, &wy);
+      gSdl.GetWindowPosition(gWindow, &wx, &wy);
       SDL_Rect r = {rect->left - wx, rect->top - wy, rect->right - rect->left, rect->bottom - rect->top};
-      if (SDL_SetWindowMouseRect(gWindow, &r) != 0)
-         SDL_SetWindowGrab(gWindow, SDL_TRUE);
+      if (gSdl.SetWindowMouseRect(gWindow, &r) != 0)
+         gSdl.SetWindowGrab(gWindow, SDL_TRUE);
    }
    bool getCursorPos(S32& x, S32& y) override
    {
       if (!gVideoUp)
          return false;
       int gx = 0, gy = 0;
-      SDL_GetGlobalMouseState(&gx, &gy);
+      gSdl.GetGlobalMouseState(&gx, &gy);
       x = gx;
       y = gy;
       return true;
@@ -109,20 +109,20 @@ public:
       if (gWindow)
       {
          int wx = 0, wy = 0;
-         SDL_GetWindowPosition(gWindow, &wx, &wy);
+         gSdl.GetWindowPosition(gWindow, &wx, &wy);
          gWarpPending = true;
          gWarpX = x - wx;
          gWarpY = y - wy;
       }
-      SDL_WarpMouseGlobal(x, y);
+      gSdl.WarpMouseGlobal(x, y);
    }
    bool getWindowRect(WindowRect& rect) override
    {
       if (!gWindow)
          return false;
       int x = 0, y = 0, w = 0, h = 0;
-      SDL_GetWindowPosition(gWindow, &x, &y);
-      SDL_GetWindowSize(gWindow, &w, &h);
+      gSdl.GetWindowPosition(gWindow, &x, &y);
+      gSdl.GetWindowSize(gWindow, &w, &h);
       rect.left = x;
       rect.top = y;
       rect.right = x + w;
@@ -133,9 +133,9 @@ public:
    void setForeground() override
    {
       if (gWindow)
-         SDL_RaiseWindow(gWindow);
+         gSdl.RaiseWindow(gWindow);
    }
-   bool capsLockToggled() override { return gVideoUp && (SDL_GetModState() & KMOD_CAPS) != 0; }
+   bool capsLockToggled() override { return gVideoUp && (gSdl.GetModState() & KMOD_CAPS) != 0; }
 };
 
 SdlWindowServices gSdlServices;
@@ -308,12 +308,13 @@ bool initVideo()
    const char* wayland = std::getenv("WAYLAND_DISPLAY");
    if ((!display || !*display) && (!wayland || !*wayland))
       return false;
-   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+   if (!loadSdl())
+      return false;
+   gSdl.SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+   if (gSdl.InitSubSystem(SDL_INIT_VIDEO) != 0)
       return false;
    // Characters come from the key translation, not from an input method.
-   SDL_StopTextInput();
+   gSdl.StopTextInput();
    gVideoUp = true;
    return true;
 }
@@ -324,14 +325,14 @@ bool getDesktopMode(U32& bitsPerPixel, U32& width, U32& height, U32& workRight, 
    if (!gVideoUp)
       return false;
    SDL_DisplayMode mode;
-   if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+   if (gSdl.GetDesktopDisplayMode(0, &mode) != 0)
       return false;
    U32 bytes = SDL_BYTESPERPIXEL(mode.format);
    bitsPerPixel = bytes >= 3 ? 32 : bytes * 8;
    width = U32(mode.w);
    height = U32(mode.h);
    SDL_Rect usable;
-   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+   if (gSdl.GetDisplayUsableBounds(0, &usable) == 0)
    {
       workRight = U32(usable.x + usable.w);
       workBottom = U32(usable.y + usable.h);
@@ -356,11 +357,11 @@ bool createWindow(const char* title, S32 width, S32 height, bool fullScreen, std
    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
    if (fullScreen)
       flags |= SDL_WINDOW_FULLSCREEN;
-   gWindow = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+   gWindow = gSdl.CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
    if (!gWindow)
    {
       if (error)
-         *error = SDL_GetError();
+         *error = gSdl.GetError();
       return false;
    }
    gActive = false;
@@ -372,7 +373,7 @@ void destroyWindow()
 {
    if (!gWindow)
       return;
-   SDL_DestroyWindow(gWindow);
+   gSdl.DestroyWindow(gWindow);
    gWindow = nullptr;
    gActive = false;
    gShownOnce = false;
@@ -391,7 +392,7 @@ void* nativeWindow()
 void setWindowTitle(const char* title)
 {
    if (gWindow)
-      SDL_SetWindowTitle(gWindow, title ? title : "");
+      gSdl.SetWindowTitle(gWindow, title ? title : "");
 }
 
 bool getWindowSize(S32& width, S32& height)
@@ -399,7 +400,7 @@ bool getWindowSize(S32& width, S32& height)
    if (!gWindow)
       return false;
    int w = 0, h = 0;
-   SDL_GetWindowSize(gWindow, &w, &h);
+   gSdl.GetWindowSize(gWindow, &w, &h);
    width = w;
    height = h;
    return true;
@@ -408,13 +409,13 @@ bool getWindowSize(S32& width, S32& height)
 void setWindowSize(S32 width, S32 height)
 {
    if (gWindow)
-      SDL_SetWindowSize(gWindow, width, height);
+      gSdl.SetWindowSize(gWindow, width, height);
 }
 
 void minimizeWindow()
 {
    if (gWindow)
-      SDL_MinimizeWindow(gWindow);
+      gSdl.MinimizeWindow(gWindow);
 }
 
 bool waitForInput(U32 timeoutMs)
@@ -433,7 +434,7 @@ bool waitForInput(U32 timeoutMs)
       if (elapsedMs >= timeoutMs)
          return false;
       U64 left = timeoutMs - elapsedMs;
-      if (SDL_WaitEventTimeout(nullptr, int(left < SliceMs ? left : SliceMs)))
+      if (gSdl.WaitEventTimeout(nullptr, int(left < SliceMs ? left : SliceMs)))
          return true;
    }
 }
@@ -443,11 +444,11 @@ void pumpWindowEvents()
    if (!gVideoUp)
       return;
    SDL_Event e;
-   while (SDL_PollEvent(&e))
+   while (gSdl.PollEvent(&e))
       translateEvent(e);
    // Some window managers never report the first showing; the window counts as shown
    // once it exists and is visible.
-   if (gWindow && !gShownOnce && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_SHOWN))
+   if (gWindow && !gShownOnce && (gSdl.GetWindowFlags(gWindow) & SDL_WINDOW_SHOWN))
    {
       gShownOnce = true;
       postActivation(true);
