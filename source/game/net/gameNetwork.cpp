@@ -1,6 +1,7 @@
 #include "game/net/gameNetwork.h"
 #include "game/demoGame.h"
 #include "game/engineServices.h"
+#include "game/net/tcpObject.h"
 #include "sim/netClock.h"
 #include "sim/netConnection.h"
 
@@ -17,6 +18,18 @@ public:
    void processPacketReceiveEvent(const PacketReceiveEvent& event) override
    {
       sNetInterface.processPacketReceiveEvent(&event);
+   }
+   void processConnectionAcceptEvent(const ConnectionAcceptEvent& event) override
+   {
+      TCPObject::processConnectionAcceptEvent(event);
+   }
+   void processConnectedReceiveEvent(const ConnectedReceiveEvent& event) override
+   {
+      TCPObject::processConnectedReceiveEvent(event);
+   }
+   void processConnectionStateEvent(const ConnectionStateEvent& event) override
+   {
+      TCPObject::processConnectionStateEvent(event);
    }
 };
 
