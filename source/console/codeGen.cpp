@@ -32,6 +32,25 @@ CodeWord intWord(S32 value)
    return CodeWord(U32(value));
 }
 
+/// The int and float loads a constant emits (its value, or its float-table entry);
+/// false, emitting nothing, for other types.
+bool emitNumberLoad(CodeWord* code, U32& ip, TypeReq type, F64 value, U32 floatIndex)
+{
+   if (type == TypeReqInt)
+   {
+      ip = emitWord(code, ip, OP_LOAD_INT);
+      ip = emitWord(code, ip, intWord(f64ToS32(value)));
+      return true;
+   }
+   if (type == TypeReqFloat)
+   {
+      ip = emitWord(code, ip, OP_LOAD_FLOAT);
+      ip = emitWord(code, ip, floatIndex);
+      return true;
+   }
+   return false;
+}
+
 U32 conversionSize(TypeReq to, TypeReq from)
 {
    return to != from ? 1 : 0;
@@ -691,20 +710,10 @@ U32 FloatNode::sizeExpr(TypeReq type)
 
 U32 FloatNode::emitExpr(CodeWord* codeStream, U32 ip, TypeReq type)
 {
-   switch (type)
-   {
-   case TypeReqInt:
-      ip = emitWord(codeStream, ip, OP_LOAD_INT);
-      return emitWord(codeStream, ip, intWord(f64ToS32(mValue)));
-   case TypeReqFloat:
-      ip = emitWord(codeStream, ip, OP_LOAD_FLOAT);
-      return emitWord(codeStream, ip, mIndex);
-   case TypeReqString:
-      ip = emitWord(codeStream, ip, OP_LOAD_STR);
-      return emitWord(codeStream, ip, mIndex);
-   default:
+   if (emitNumberLoad(codeStream, ip, type, mValue, mIndex) || type != TypeReqString)
       return ip;
-   }
+   ip = emitWord(codeStream, ip, OP_LOAD_STR);
+   return emitWord(codeStream, ip, mIndex);
 }
 
 TypeReq FloatNode::preferredType()
@@ -734,20 +743,10 @@ U32 StrConstNode::sizeExpr(TypeReq type)
 
 U32 StrConstNode::emitExpr(CodeWord* codeStream, U32 ip, TypeReq type)
 {
-   switch (type)
-   {
-   case TypeReqInt:
-      ip = emitWord(codeStream, ip, OP_LOAD_INT);
-      return emitWord(codeStream, ip, intWord(f64ToS32(mFloatValue)));
-   case TypeReqFloat:
-      ip = emitWord(codeStream, ip, OP_LOAD_FLOAT);
-      return emitWord(codeStream, ip, mIndex);
-   case TypeReqString:
-      ip = emitWord(codeStream, ip, mTagged ? OP_TAG_TO_STR : OP_LOAD_STR);
-      return emitWord(codeStream, ip, mIndex);
-   default:
+   if (emitNumberLoad(codeStream, ip, type, mFloatValue, mIndex) || type != TypeReqString)
       return ip;
-   }
+   ip = emitWord(codeStream, ip, mTagged ? OP_TAG_TO_STR : OP_LOAD_STR);
+   return emitWord(codeStream, ip, mIndex);
 }
 
 TypeReq StrConstNode::preferredType()
@@ -777,20 +776,10 @@ U32 ConstantNode::sizeExpr(TypeReq type)
 
 U32 ConstantNode::emitExpr(CodeWord* codeStream, U32 ip, TypeReq type)
 {
-   switch (type)
-   {
-   case TypeReqInt:
-      ip = emitWord(codeStream, ip, OP_LOAD_INT);
-      return emitWord(codeStream, ip, intWord(f64ToS32(mFloatValue)));
-   case TypeReqFloat:
-      ip = emitWord(codeStream, ip, OP_LOAD_FLOAT);
-      return emitWord(codeStream, ip, mIndex);
-   case TypeReqString:
-      ip = emitWord(codeStream, ip, OP_LOAD_IDENT);
-      return emitIdent(codeStream, ip, mValue);
-   default:
+   if (emitNumberLoad(codeStream, ip, type, mFloatValue, mIndex) || type != TypeReqString)
       return ip;
-   }
+   ip = emitWord(codeStream, ip, OP_LOAD_IDENT);
+   return emitIdent(codeStream, ip, mValue);
 }
 
 TypeReq ConstantNode::preferredType()

@@ -196,22 +196,6 @@ void freeTable(VariableDictionary::HashTableData* table)
    memoryFree(table);
 }
 
-S32 compareNoCase(const char* a, const char* b)
-{
-   for (;; a++, b++)
-   {
-      U8 ca = U8(*a), cb = U8(*b);
-      if (ca >= 'A' && ca <= 'Z')
-         ca = U8(ca + 32);
-      if (cb >= 'A' && cb <= 'Z')
-         cb = U8(cb + 32);
-      if (ca != cb)
-         return ca < cb ? -1 : 1;
-      if (!ca)
-         return 0;
-   }
-}
-
 inline bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 inline bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 
@@ -597,7 +581,7 @@ void VariableDictionary::exportVariables(const char* pattern, const char* fileNa
             sorted.push_back(walk);
    if (sorted.empty())
       return;
-   sorted.sort([](Entry* const* a, Entry* const* b) { return compareNoCase((*a)->mName, (*b)->mName); });
+   sorted.sort([](Entry* const* a, Entry* const* b) { return strCompareNoCase((*a)->mName, (*b)->mName); });
 
    FileStream* stream = nullptr;
    if (fileName)

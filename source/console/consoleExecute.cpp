@@ -1,4 +1,5 @@
 #include "console/consoleExecute.h"
+#include "platform/platformString.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
@@ -18,16 +19,6 @@ Con::ThreadCallPoster gThreadCallPoster = nullptr;
 
 const U32 MaxExecutefArgs = 128;
 const U32 EvaluatefBufferSize = 4096;
-
-char* copyText(const char* text)
-{
-   if (!text)
-      text = "";
-   dsize_t length = std::strlen(text) + 1;
-   char* copy = static_cast<char*>(memoryAlloc(length));
-   std::memcpy(copy, text, length);
-   return copy;
-}
 
 // Result of this thread's last cross-thread call.
 struct ThreadResult
@@ -92,7 +83,7 @@ ThreadCall::ThreadCall(S32 argc, const char* argv[])
 {
    mArgv = static_cast<char**>(memoryAlloc(sizeof(char*) * (argc > 0 ? argc : 1)));
    for (S32 i = 0; i < argc; i++)
-      mArgv[i] = copyText(argv[i]);
+      mArgv[i] = strDuplicate(argv[i] ? argv[i] : "");
    mDone = engineNew<Host::Semaphore>(0, 1);
 }
 
@@ -110,7 +101,7 @@ void ThreadCall::finish(const char* result)
    bool expected = false;
    if (!mFinished.compare_exchange_strong(expected, true))
       return;
-   mResult = copyText(result);
+   mResult = strDuplicate(result ? result : "");
    mDone->release();
 }
 

@@ -74,20 +74,6 @@ void deleteFieldDictionary(DynamicFieldDictionary* dictionary)
       memoryFree(dictionary);
 }
 
-S32 compareNoCase(const char* a, const char* b)
-{
-   for (;; a++, b++)
-   {
-      U8 ca = U8(*a), cb = U8(*b);
-      if (ca >= 'A' && ca <= 'Z')
-         ca = U8(ca + 32);
-      if (cb >= 'A' && cb <= 'Z')
-         cb = U8(cb + 32);
-      if (ca != cb || !ca)
-         return S32(ca) - S32(cb);
-   }
-}
-
 // Copies n bytes (n >= 1) where the two ranges may overlap; short texts
 // without a library call.
 inline void moveText(char* to, const char* from, dsize_t n)
@@ -1182,7 +1168,7 @@ bool SimObject::isMemberOfClass(const char* className)
    if (!className)
       return false;
    for (AbstractClassRep* rep = getClassRep(); rep; rep = rep->getParentClass())
-      if (compareNoCase(rep->getClassName(), className) == 0)
+      if (strCompareNoCase(rep->getClassName(), className) == 0)
          return true;
    return false;
 }
@@ -1205,12 +1191,12 @@ void printFieldLine(const char* name, S32 index, const char* value)
 
 bool fieldNameLess(const AbstractClassRep::Field* a, const AbstractClassRep::Field* b)
 {
-   return compareNoCase(a->fieldName, b->fieldName) < 0;
+   return strCompareNoCase(a->fieldName, b->fieldName) < 0;
 }
 
 bool entryNameLess(const DynamicFieldDictionary::Entry* a, const DynamicFieldDictionary::Entry* b)
 {
-   return compareNoCase(a->slotName, b->slotName) < 0;
+   return strCompareNoCase(a->slotName, b->slotName) < 0;
 }
 
 }  // namespace

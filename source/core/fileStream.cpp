@@ -1,17 +1,11 @@
 #include "core/fileStream.h"
+#include "platform/platformString.h"
 #include "platform/platformMemory.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
-
-char* copyText(const std::string& text)
-{
-   char* copy = static_cast<char*>(memoryAlloc(text.size() + 1));
-   std::memcpy(copy, text.c_str(), text.size() + 1);
-   return copy;
-}
 
 inline U32 clampU32(U64 value)
 {
@@ -90,8 +84,8 @@ StreamStatus File::open(const char* path, FileAccessMode mode)
       mHandle = Host::fileCreateTemporary(resolved.c_str(), tempPath, finalPath, &error);
       if (mHandle != Host::InvalidFileHandle)
       {
-         mTempPath = copyText(tempPath);
-         mFinalPath = copyText(finalPath);
+         mTempPath = strDuplicate(tempPath.c_str());
+         mFinalPath = strDuplicate(finalPath.c_str());
       }
    }
    else

@@ -1,4 +1,5 @@
 #include "core/resManager.h"
+#include "platform/platformString.h"
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -20,23 +21,6 @@ const char* const ExcludedDirectoriesVariable = "Pref::ResourceManager::excluded
 /// The preference's native storage. It outlives every manager, so the binding
 /// never points at freed memory.
 const char* sExcludedDirectories = ".svn;CVS";
-
-char* copyText(const char* text)
-{
-   dsize_t length = std::strlen(text);
-   char* copy = static_cast<char*>(memoryAlloc(length + 1));
-   std::memcpy(copy, text, length + 1);
-   return copy;
-}
-
-std::string forwardSlashes(const char* path)
-{
-   std::string out(path ? path : "");
-   for (char& c : out)
-      if (c == '\\')
-         c = '/';
-   return out;
-}
 
 /// The spelling on disk of path (components that do not exist kept as given).
 std::string diskSpelling(const std::string& path)
@@ -394,7 +378,7 @@ ResourceObject* ResourceManager::find(const char* path)
       ResourceObject* entry = mDictionary.findFile(pathKey, nameKey);
       if (!entry)
          entry = newEntry(pathKey, nameKey);
-      setDiskSpelling(entry, diskSpelling(forwardSlashes(path)).c_str());
+      setDiskSpelling(entry, diskSpelling(pathWithForwardSlashes(path)).c_str());
       mDictionary.pushBehind(entry, ResourceObject::File);
       entry->flags = ResourceObject::File;
       entry->fileOffset = 0;
@@ -437,7 +421,7 @@ bool ResourceManager::add(const char* path, ResourceInstance* instance)
    if (!entry)
    {
       entry = newEntry(pathKey, nameKey);
-      setDiskSpelling(entry, forwardSlashes(path).c_str());
+      setDiskSpelling(entry, pathWithForwardSlashes(path).c_str());
    }
    mDictionary.pushBehind(entry, ResourceObject::ZipMember | ResourceObject::File);
    entry->mInstance = instance;
@@ -738,7 +722,7 @@ void ResourceManager::removeFindCursor(ResourceObject** slot)
 void ResourceManager::recordMissingFile(const char* path)
 {
    if (mLoggingMissingFiles && path)
-      mMissingFiles.push_back(copyText(path));
+      mMissingFiles.push_back(strDuplicate(path));
 }
 
 bool ResourceManager::takeMissingFileList(Vector<char*>& list)

@@ -24,16 +24,6 @@ bool sScriptDirectorySet = false;
 // Profile scripts are small; anything larger is not one.
 const U32 MaxProfileScriptSize = 4u << 20;
 
-char* copyText(const char* text)
-{
-   if (!text)
-      text = "";
-   dsize_t length = std::strlen(text);
-   char* copy = static_cast<char*>(memoryAlloc(length + 1));
-   std::memcpy(copy, text, length + 1);
-   return copy;
-}
-
 const char* orEmpty(const char* text)
 {
    return text ? text : "";
@@ -123,8 +113,8 @@ void addCardProfile(const char* vendor, const char* renderer, bool safeMode, boo
                     bool interiorLock, bool skipFirstFog, bool only16, bool noArraysAlpha, const char* proFile)
 {
    CardProfile profile;
-   profile.vendor = copyText(vendor);
-   profile.renderer = copyText(renderer);
+   profile.vendor = strDuplicate(vendor ? vendor : "");
+   profile.renderer = strDuplicate(renderer ? renderer : "");
    profile.safeMode = safeMode;
    profile.lockArray = lockArray;
    profile.subImage = subImage;
@@ -137,15 +127,15 @@ void addCardProfile(const char* vendor, const char* renderer, bool safeMode, boo
    profile.skipFirstFog = skipFirstFog;
    profile.only16 = only16;
    profile.noArraysAlpha = noArraysAlpha;
-   profile.proFile = proFile && *proFile ? copyText(proFile) : nullptr;
+   profile.proFile = proFile && *proFile ? strDuplicate(proFile) : nullptr;
    sCardProfiles.push_back(profile);
 }
 
 void addOSCardProfile(const char* vendor, const char* renderer, bool allowOpenGL, bool allowD3D, bool preferOpenGL)
 {
    OSCardProfile profile;
-   profile.vendor = copyText(vendor);
-   profile.renderer = copyText(renderer);
+   profile.vendor = strDuplicate(vendor ? vendor : "");
+   profile.renderer = strDuplicate(renderer ? renderer : "");
    profile.allowOpenGL = allowOpenGL;
    profile.allowD3D = allowD3D;
    profile.preferOpenGL = preferOpenGL;

@@ -1,4 +1,5 @@
 #include "platform/platformFile.h"
+#include "platform/platformString.h"
 
 #include "console/console.h"
 #include "host/host.h"
@@ -12,27 +13,10 @@
 
 namespace {
 
-char* copyText(const char* text)
-{
-   dsize_t len = strlen(text);
-   char* copy = static_cast<char*>(memoryAlloc(len + 1));
-   std::memcpy(copy, text, len + 1);
-   return copy;
-}
-
-std::string slashes(const char* path)
-{
-   std::string out(path ? path : "");
-   for (char& c : out)
-      if (c == '\\')
-         c = '/';
-   return out;
-}
-
 /// The path as spelled on disk (components that do not exist kept as given).
 std::string resolved(const char* path)
 {
-   std::string normal = slashes(path);
+   std::string normal = pathWithForwardSlashes(path);
    std::string out;
    Host::resolvePath(normal.c_str(), out);
    return out;
@@ -89,7 +73,7 @@ void setCached(char*& cache, const std::string& text)
 {
    if (cache)
       memoryFree(cache);
-   cache = copyText(text.c_str());
+   cache = strDuplicate(text.c_str());
 }
 
 const char* const ExcludedPreference = "Pref::ResourceManager::excludedDirectories";
@@ -117,7 +101,7 @@ void FindMatch::setExpression(const char* expression)
 {
    if (mExpression)
       memoryFree(mExpression);
-   mExpression = copyText(expression ? expression : "");
+   mExpression = strDuplicate(expression ? expression : "");
    for (char* p = mExpression; *p; p++)
       *p = upperAscii(*p);
 }
@@ -193,7 +177,7 @@ namespace Platform {
 InternedString getCurrentDirectory()
 {
    if (!sCurrentDirectory)
-      setCached(sCurrentDirectory, slashes(Host::currentDirectory().c_str()));
+      setCached(sCurrentDirectory, pathWithForwardSlashes(Host::currentDirectory().c_str()));
    return StringTable->insert(sCurrentDirectory, true);
 }
 
@@ -202,7 +186,7 @@ bool setCurrentDirectory(const char* path)
    std::string target = resolved(path);
    if (!Host::setCurrentDirectory(target.c_str()))
       return false;
-   setCached(sCurrentDirectory, slashes(Host::currentDirectory().c_str()));
+   setCached(sCurrentDirectory, pathWithForwardSlashes(Host::currentDirectory().c_str()));
    return true;
 }
 
@@ -210,7 +194,7 @@ InternedString getExecutableName()
 {
    if (!sExecutableName)
    {
-      std::string path = slashes(Host::executablePath().c_str());
+      std::string path = pathWithForwardSlashes(Host::executablePath().c_str());
       dsize_t slash = path.rfind('/');
       setCached(sExecutableName, slash == std::string::npos ? path : path.substr(slash + 1));
    }
@@ -221,7 +205,7 @@ InternedString getExecutablePath()
 {
    if (!sExecutablePath)
    {
-      std::string path = slashes(Host::executablePath().c_str());
+      std::string path = pathWithForwardSlashes(Host::executablePath().c_str());
       dsize_t slash = path.rfind('/');
       if (slash == std::string::npos)
          path = getCurrentDirectory();
@@ -311,7 +295,7 @@ bool resolvePath(const char* path, char* out, U32 outSize)
 {
    if (!out || outSize == 0)
       return false;
-   std::string normal = slashes(path);
+   std::string normal = pathWithForwardSlashes(path);
    std::string result;
    bool exists = Host::resolvePath(normal.c_str(), result);
    snprintf(out, outSize, "%s", result.c_str());
@@ -322,7 +306,7 @@ bool createPath(const char* path)
 {
    if (!path || !*path)
       return true;
-   std::string normal = slashes(path);
+   std::string normal = pathWithForwardSlashes(path);
    dsize_t last = normal.rfind('/');
    if (last == std::string::npos)
       return true;
@@ -475,7 +459,7 @@ bool listDirectories(const char* basePath, const char* subPath, Vector<InternedS
    if (!basePath)
       return false;
    std::string base = resolved(basePath);
-   std::string sub = slashes(subPath);
+   std::string sub = pathWithForwardSlashes(subPath);
    WalkAncestors ancestors;
    seedAncestors(base + (sub.empty() ? "" : "/" + sub), ancestors);
    return walkDirectories(base, sub, directoryVector, currentDepth, maxDepth, noBasePath, ancestors);
@@ -551,8 +535,8 @@ bool pathCopy(const char* fromName, const char* toName, bool noOverwrite)
    if (strlen(fromName) >= MaxPath || strlen(toName) >= MaxPath)
       return false;
 
-   std::string from = slashes(fromName);
-   std::string to = slashes(toName);
+   std::string from = pathWithForwardSlashes(fromName);
+   std::string to = pathWithForwardSlashes(toName);
    std::string fromRelative, toRelative;
    // Both ends must stay below the working directory.
    if (!belowWorkingDirectory(from, fromRelative) || !belowWorkingDirectory(to, toRelative))
@@ -601,7 +585,7 @@ bool pathCopy(const char* fromName, const char* toName, bool noOverwrite)
 void addExcludedDirectory(const char* name)
 {
    if (name && *name)
-      excludedList().push_back(copyText(name));
+      excludedList().push_back(strDuplicate(name));
 }
 
 void clearExcludedDirectories()

@@ -60,6 +60,22 @@ S32 strCompare(const char* a, const char* b)
    return *x < *y ? -1 : (*x > *y ? 1 : 0);
 }
 
+S32 strCompareNoCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      U8 ca = U8(*a), cb = U8(*b);
+      if (ca >= 'A' && ca <= 'Z')
+         ca = U8(ca + 32);
+      if (cb >= 'A' && cb <= 'Z')
+         cb = U8(cb + 32);
+      if (ca != cb)
+         return ca < cb ? -1 : 1;
+      if (!ca)
+         return 0;
+   }
+}
+
 bool strEqualsNoCase(const char* a, const char* b)
 {
    for (;; a++, b++)
@@ -164,4 +180,13 @@ void pathToBackslashes(char* path)
    for (; *path; ++path)
       if (*path == '/')
          *path = '\\';
+}
+
+std::string pathWithForwardSlashes(const char* path)
+{
+   std::string out(path ? path : "");
+   for (char& c : out)
+      if (c == '\\')
+         c = '/';
+   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // C-string helpers used throughout the engine in place of the C library's.
 #include "platform/types.h"
+#include <string>
 
 /// A copy of text in a new engine-heap block (free with memoryFree); null for null.
 char* strDuplicate(const char* text, const char* fileName = nullptr);
@@ -15,6 +16,8 @@ char* strConcatList(char* buffer, dsize_t size, ...) __attribute__((sentinel));
 S32 strCompare(const char* a, const char* b);
 /// True when the texts are equal but for the case of the letters A-Z.
 bool strEqualsNoCase(const char* a, const char* b);
+/// Orders a and b by byte with ASCII letters folded to lower case: -1, 0 or 1.
+S32 strCompareNoCase(const char* a, const char* b);
 /// Copies text; the caller sizes the buffer. Returns the buffer.
 char* strCopy(char* buffer, const char* text);
 /// Copies at most size - 1 characters, always NUL-terminated (when size is not 0).
@@ -34,3 +37,5 @@ void printToStdout(const char* format, ...) ENGINE_PRINTF(1, 2);
 S32 strScan(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 /// Turns every '/' of the path into '\' in place.
 void pathToBackslashes(char* path);
+/// A copy of path with every '\' turned into '/' ("" for null).
+std::string pathWithForwardSlashes(const char* path);

@@ -1,5 +1,6 @@
 // The process entry and the restart of the executable.
 #include "platformWin32/platformWin32.h"
+#include "platform/platformString.h"
 #include "platform/gameInterface.h"
 #include "platform/platformMemory.h"
 #include <cstring>
@@ -9,27 +10,15 @@
 PlatformState gPlatformState;
 PlatformHooks gPlatformHooks;
 
-namespace {
-
-char* copyText(const char* text)
-{
-   size_t len = std::strlen(text);
-   char* copy = static_cast<char*>(memoryAlloc(len + 1));
-   std::memcpy(copy, text, len + 1);
-   return copy;
-}
-
-}  // namespace
-
 namespace Platform {
 
 S32 buildArgumentVector(S32 argc, const char** argv, const char* executablePath, char*** outArgv)
 {
    S32 count = argc > 1 ? argc : 1;
    char** args = static_cast<char**>(memoryAlloc(sizeof(char*) * (count + 1), true));
-   args[0] = copyText(executablePath);
+   args[0] = strDuplicate(executablePath);
    for (S32 i = 1; i < count; i++)
-      args[i] = copyText(argv[i] ? argv[i] : "");
+      args[i] = strDuplicate(argv[i] ? argv[i] : "");
    args[count] = nullptr;
    *outArgv = args;
    return count;

@@ -1,4 +1,5 @@
 #include "ygl/materialList.h"
+#include "platform/platformString.h"
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
@@ -11,14 +12,6 @@
 #include <strings.h>
 
 namespace {
-
-char* copyText(const char* text)
-{
-   dsize_t n = std::strlen(text) + 1;
-   char* copy = static_cast<char*>(memoryAlloc(n));
-   std::memcpy(copy, text, n);
-   return copy;
-}
 
 const char* filePart(const char* name)
 {
@@ -52,7 +45,7 @@ MaterialList::MaterialList(const MaterialList& other)
    for (U32 i = 0; i < other.mMaterialNames.size(); i++)
    {
       const char* name = other.mMaterialNames[i];
-      mMaterialNames.push_back(name ? copyText(name) : nullptr);
+      mMaterialNames.push_back(name ? strDuplicate(name) : nullptr);
       mMaterials.push_back(other.mMaterials[i]);
    }
 }
@@ -74,7 +67,7 @@ void MaterialList::free()
 
 U32 MaterialList::push_back(const char* name)
 {
-   mMaterialNames.push_back(name ? copyText(name) : nullptr);
+   mMaterialNames.push_back(name ? strDuplicate(name) : nullptr);
    mMaterials.push_back(TextureHandle());
    return mMaterialNames.size() - 1;
 }
