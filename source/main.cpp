@@ -1,5 +1,5 @@
 // Process entry of the engine executable.
-#include "host/host.h"
+#include "host/hostMessageQueue.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv)

@@ -4,7 +4,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/simBase.h"
-#include "host/host.h"
+#include "host/hostProcess.h"
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"
 #include "ZYP/core/zypSceneObject.h"

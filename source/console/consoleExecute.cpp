@@ -5,7 +5,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"
-#include "host/host.h"
+#include "host/hostSync.h"
 #include "platform/platformMemory.h"
 #include <cstdarg>
 #include <cstdio>

@@ -3,6 +3,7 @@
 // script text.
 #include "platform/types.h"
 #include "core/stringTable.h"
+#include "host/hostSync.h"
 #include <atomic>
 
 class SimObject;

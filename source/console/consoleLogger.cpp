@@ -4,7 +4,7 @@
 #include "console/consoleTypes.h"
 #include "core/resManager.h"
 #include "core/tVector.h"
-#include "host/host.h"
+#include "host/hostProcess.h"
 #include "platform/platformString.h"
 #include <cstring>
 

@@ -11,7 +11,7 @@
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
-#include "host/host.h"
+#include "host/hostMessageQueue.h"
 #include "platform/gameInterface.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"

@@ -4,7 +4,6 @@
 // never allocate except when a name table grows. Every operation holds the
 // dictionary's lock for its whole duration and calls nothing outside.
 #include "console/simBase.h"
-#include "host/host.h"
 #include <atomic>
 #include <mutex>
 #include <thread>

@@ -7,7 +7,7 @@
 #include "console/simBase.h"
 #include "console/simDictionary.h"
 #include "core/tVector.h"
-#include "host/host.h"
+#include "host/hostSync.h"
 
 typedef Vector<SimObject*> SimObjectList;
 

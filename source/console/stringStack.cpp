@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"
-#include "host/host.h"
+#include "host/hostVirtualMemory.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMemory.h"
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "platform/profiler.h"
 #include "console/console.h"
-#include "host/host.h"
+#include "host/hostMessageBox.h"
 #include <cstdio>
 #include <new>
 

@@ -29,7 +29,6 @@
 #include "ygl/gFont.h"
 #include "ygl/gTexManager.h"
 #include "ygl/legacyFont.h"
-#include "host/host.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

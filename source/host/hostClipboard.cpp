@@ -1,6 +1,6 @@
 // The system clipboard's text through SDL. It is reachable only while SDL video
 // is up (the game window exists); without it both calls fail.
-#include "host/host.h"
+#include "host/hostClipboard.h"
 #include "host/hostSdl.h"
 
 namespace Host {

@@ -1,5 +1,5 @@
 // Time base: CLOCK_MONOTONIC, replaceable by a test clock.
-#include "host/host.h"
+#include "host/hostClock.h"
 #include <atomic>
 #include <cerrno>
 #include <ctime>

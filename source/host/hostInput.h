@@ -6,7 +6,7 @@
 //
 // The SDL backend offers one buffered keyboard and one buffered mouse, fed by the
 // window pump, and one polled device per joystick. A scripted backend serves tests.
-#include "host/host.h"
+#include "platform/types.h"
 #include <deque>
 #include <string>
 #include <vector>

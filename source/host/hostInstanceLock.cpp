@@ -1,5 +1,5 @@
 // Single-instance lock: an exclusive flock on a file named after the mutex name.
-#include "host/host.h"
+#include "host/hostInstanceLock.h"
 #include "console/console.h"
 #include <cerrno>
 #include <cstdlib>

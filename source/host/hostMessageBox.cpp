@@ -1,5 +1,5 @@
 // Modal message boxes through SDL, or stderr when there is no display.
-#include "host/host.h"
+#include "host/hostMessageBox.h"
 #include "host/hostSdl.h"
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,9 @@
 // The host's Windows-shaped message queue. Quit is a flag reported once the queue is
 // empty; signals set an async-signal-safe flag and wake waiters through a self-pipe. A
 // second quit signal goes to a watcher thread that ends the process.
-#include "host/host.h"
+#include "host/hostMessageQueue.h"
+#include "host/hostClock.h"
+#include "host/hostProcess.h"
 #include <atomic>
 #include <cerrno>
 #include <deque>

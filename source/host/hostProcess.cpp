@@ -1,5 +1,5 @@
 // Process services: executable path, child processes, the browser, exit hooks.
-#include "host/host.h"
+#include "host/hostProcess.h"
 #include <atomic>
 #include <cerrno>
 #include <climits>

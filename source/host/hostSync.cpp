@@ -1,5 +1,5 @@
 // Recursive mutex, counting semaphore and native threads over pthreads.
-#include "host/host.h"
+#include "host/hostSync.h"
 #include <atomic>
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The text console over the process's terminal: raw key input with its settings
 // restored on every way out, line input from pipes and files, and output.
 #include "host/hostTerminal.h"
-#include "host/host.h"
+#include "host/hostProcess.h"
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Address-space reservation for the engine heap's arena.
-#include "host/host.h"
+#include "host/hostVirtualMemory.h"
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -2,6 +2,7 @@
 #include "host/hostWindow.h"
 #include "host/hostInput.h"
 #include "host/hostSdl.h"
+#include "host/hostClock.h"
 #include <cstdlib>
 
 // The system's message-bus library, started with SDL's video and joystick subsystems

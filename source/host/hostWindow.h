@@ -12,7 +12,8 @@
 // - WM_ACTIVATE: the low word of wParam is 1 when active, 0 when not; WM_ACTIVATEAPP:
 //   wParam 1 gaining, 0 losing (lParam 0);
 // - WM_SIZE: lParam width | height << 16; WM_MOVE: lParam x | y << 16.
-#include "host/host.h"
+#include "host/hostMessageQueue.h"
+#include <string>
 
 namespace Host {
 

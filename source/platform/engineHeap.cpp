@@ -3,7 +3,9 @@
 #include "platform/profiler.h"
 #include "platform/platformAssert.h"
 #include "console/console.h"
-#include "host/host.h"
+#include "host/hostMessageBox.h"
+#include "host/hostProcess.h"
+#include "host/hostVirtualMemory.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>

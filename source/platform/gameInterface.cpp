@@ -4,7 +4,8 @@
 #include "platform/platformMemory.h"
 #include "console/console.h"
 #include "core/fileStream.h"
-#include "host/host.h"
+#include "host/hostProcess.h"
+#include "host/hostSync.h"
 #include "host/hostFiles.h"
 #include <new>
 #include <string>

@@ -1,7 +1,8 @@
 // The assert handler.
 #include "platform/platformAssert.h"
 #include "console/console.h"
-#include "host/host.h"
+#include "host/hostMessageBox.h"
+#include "host/hostProcess.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include <cstdarg>

@@ -1,7 +1,7 @@
 #include "platform/platformCPUInfo.h"
 
 #include "console/console.h"
-#include "host/host.h"
+#include "host/hostClock.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformString.h"

@@ -2,7 +2,7 @@
 #include "platform/platformString.h"
 
 #include "console/console.h"
-#include "host/host.h"
+#include "host/hostProcess.h"
 #include "host/hostFiles.h"
 #include "platform/platformMemory.h"
 

@@ -2,7 +2,7 @@
 #include "platform/platformInput.h"
 #include "platform/event.h"
 #include "console/consoleReturn.h"
-#include "host/host.h"
+#include "host/hostClipboard.h"
 #include <cstdio>
 #include <cstring>
 #include <string>

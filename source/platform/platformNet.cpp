@@ -6,7 +6,8 @@
 #include "console/console.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostProcess.h"
 #include "host/hostSockets.h"
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Worker threads over the host's native threads and semaphores.
 #include "platform/platformThread.h"
 #include "console/console.h"
-#include "host/host.h"
+#include "host/hostSync.h"
 #include "platform/platformMemory.h"
 
 // The semaphore's count is 0 exactly while the thread runs.

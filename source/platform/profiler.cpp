@@ -8,7 +8,8 @@
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostProcess.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Process-wide platform state and the attachment points of the window, input, text
 // console, display and CD audio code for the platform step.
 #include "platform/platform.h"
-#include "host/host.h"
+#include "host/hostMessageQueue.h"
 
 /// The desktop's display mode, read at platform start-up.
 struct DesktopMode

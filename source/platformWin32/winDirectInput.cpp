@@ -5,6 +5,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
 #include "console/console.h"
+#include "host/hostSync.h"
 #include <cstdio>
 #include <cstring>
 

@@ -4,6 +4,7 @@
 #include "console/simSet.h"
 #include "host/hostInput.h"
 #include "platform/event.h"
+#include "host/hostSync.h"
 
 /// A device of the input manager.
 class InputDevice : public SimObject

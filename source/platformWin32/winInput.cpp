@@ -8,6 +8,7 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "host/hostWindow.h"
+#include "host/hostMessageQueue.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -4,6 +4,9 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "host/hostWindow.h"
+#include "host/hostClock.h"
+#include "host/hostInstanceLock.h"
+#include "host/hostMessageQueue.h"
 #include <cstring>
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/platformString.h"
 #include "platform/gameInterface.h"
 #include "platform/platformMemory.h"
+#include "host/hostProcess.h"
 #include <cstring>
 #include <string>
 #include <vector>

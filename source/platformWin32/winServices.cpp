@@ -2,7 +2,8 @@
 #include "platform/platform.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "host/host.h"
+#include "host/hostMessageBox.h"
+#include "host/hostProcess.h"
 
 namespace Platform {
 

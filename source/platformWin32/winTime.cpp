@@ -1,7 +1,7 @@
 // The time base: the monotonic clock read in nanoseconds, reported in whole
 // milliseconds with the fraction carried over to the next reading.
 #include "platform/platform.h"
-#include "host/host.h"
+#include "host/hostClock.h"
 #include <cmath>
 
 namespace {

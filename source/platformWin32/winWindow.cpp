@@ -10,6 +10,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "host/hostWindow.h"
+#include "host/hostMessageQueue.h"
 
 // Stops every sound; present when the sound layer is built into the engine.
 void alxStopAll() __attribute__((weak));

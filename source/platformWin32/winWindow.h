@@ -3,6 +3,7 @@
 // events: keys, mouse buttons, the wheel, cursor motion and the locked mouse.
 #include "platformWin32/platformWin32.h"
 #include "core/tVector.h"
+#include "host/hostMessageQueue.h"
 
 /// One message the window procedure kept for the translation.
 struct QueuedWindowMessage

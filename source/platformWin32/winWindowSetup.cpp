@@ -7,7 +7,8 @@
 #include "platformWin32/winWindow.h"
 #include "platform/videoManager.h"
 #include "console/console.h"
-#include "host/host.h"
+#include "host/hostInstanceLock.h"
+#include "host/hostMessageQueue.h"
 #include "host/hostDisplay.h"
 #include "host/hostWindow.h"
 

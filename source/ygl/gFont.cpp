@@ -11,6 +11,7 @@
 #include "platform/glEntryPoints.h"
 #include "platform/profiler.h"
 #include "ygl/gBitmap.h"
+#include "host/hostSync.h"
 
 #include <cstdio>
 #include <cstring>

@@ -18,7 +18,7 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
-#include "host/host.h"
+#include "host/hostSync.h"
 #include "platform/types.h"
 #include "ygl/gTexManager.h"
 #include "ygl/platformFont.h"

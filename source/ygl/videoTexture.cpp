@@ -9,6 +9,8 @@
 #include "platform/platformThread.h"
 #include "platform/profiler.h"
 #include "ygl/gBitmap.h"
+#include "host/hostClock.h"
+#include "host/hostSync.h"
 
 #include <algorithm>
 #include <cstring>

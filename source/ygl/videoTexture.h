@@ -6,7 +6,7 @@
 // the newest frame with refresh() before it draws.
 #include "audio/audioTypes.h"
 #include "core/dataChunker.h"
-#include "host/host.h"
+#include "host/hostSync.h"
 #include "platform/types.h"
 #include "ygl/gTexManager.h"
 

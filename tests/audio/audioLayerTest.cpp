@@ -1,4 +1,5 @@
 #include "audioTestSupport.h"
+#include "host/hostClock.h"
 
 using namespace audioTest;
 

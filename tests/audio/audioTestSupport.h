@@ -5,7 +5,6 @@
 // and sound-file fixtures written at test time.
 #include "audio/audio.h"
 #include "game/engineServices.h"
-#include "host/host.h"
 #include "console/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"

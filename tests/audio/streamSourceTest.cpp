@@ -7,6 +7,8 @@
 #include "audio/vorbisStreamSource.h"
 #include "audio/wavStreamSource.h"
 #include "platform/platform.h"
+#include "host/hostClock.h"
+#include "host/hostProcess.h"
 
 #include <algorithm>
 #include <thread>

@@ -2,6 +2,8 @@
 // level. OpenAL Soft reads its configuration once per process, so the sound
 // is played by a child run of this test with the writer configured.
 #include "audioTestSupport.h"
+#include "host/hostClock.h"
+#include "host/hostProcess.h"
 
 #include <unistd.h>
 

@@ -8,7 +8,8 @@
 #include "console/simManager.h"
 #include "core/stringTable.h"
 #include <gtest/gtest.h>
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostSync.h"
 #include <atomic>
 #include <cstring>
 #include <string>

@@ -4,7 +4,6 @@
 #include "console/consoleLogger.h"
 #include "console/simTestSupport.h"
 #include "core/resManager.h"
-#include "host/host.h"
 #include "host/tempFolder.h"
 #include "platform/platformFile.h"
 #include <filesystem>

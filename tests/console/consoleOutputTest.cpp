@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleExecute.h"
-#include "host/host.h"
+#include "host/hostClipboard.h"
 #include "host/hostFiles.h"
 #include "platform/platformFile.h"
 #include "host/tempFolder.h"

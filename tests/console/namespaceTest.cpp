@@ -5,7 +5,8 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "core/stringTable.h"
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostSync.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>

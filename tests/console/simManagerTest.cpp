@@ -2,7 +2,8 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/simDatablock.h"
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostSync.h"
 #include "simTestSupport.h"
 #include <cstring>
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleTypes.h"
-#include "host/host.h"
 #include "host/hostFiles.h"
 #include "platform/platformFile.h"
 #include "host/tempFolder.h"

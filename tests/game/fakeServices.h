@@ -4,7 +4,8 @@
 #include "game/engineServices.h"
 #include "platformWin32/platformWin32.h"
 #include "console/console.h"
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostMessageQueue.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

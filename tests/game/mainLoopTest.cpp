@@ -1,5 +1,6 @@
 // The main loop: event routing, the time check, the pass, start-up and shutdown.
 #include "fakeServices.h"
+#include "host/hostMessageQueue.h"
 #include <cerrno>
 #include <csignal>
 #include <cstdio>

@@ -16,7 +16,6 @@
 #include "game/engineServices.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
-#include "host/host.h"
 #include "platform/platformFile.h"
 #include "platform/videoManager.h"
 #include "ygl/gBitmap.h"

@@ -2,6 +2,7 @@
 // callbacks, accelerators, clicks counted on the game clock from a played-back journal,
 // the mouse lock, and the cursor read back from the frame.
 #include "guiWindowFixture.h"
+#include "host/hostMessageQueue.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,6 +9,8 @@
 #include "platform/event.h"
 #include "platform/glEntryPoints.h"
 #include "platformWin32/platformWin32.h"
+#include "host/hostInstanceLock.h"
+#include "host/hostMessageQueue.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "host/host.h"
+#include "host/hostClock.h"
 #include <gtest/gtest.h>
 
 TEST(HostClock, MonotonicClockNeverGoesBack)

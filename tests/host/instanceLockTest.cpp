@@ -1,4 +1,4 @@
-#include "host/host.h"
+#include "host/hostInstanceLock.h"
 #include "tempFolder.h"
 #include <cstdlib>
 #include <filesystem>

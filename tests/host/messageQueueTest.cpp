@@ -1,4 +1,6 @@
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostMessageQueue.h"
+#include "host/hostSync.h"
 #include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,6 @@
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostMessageBox.h"
+#include "host/hostProcess.h"
 #include "tempFolder.h"
 #include <cstdio>
 #include <cstdlib>

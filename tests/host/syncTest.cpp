@@ -1,4 +1,5 @@
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostSync.h"
 #include <atomic>
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The terminal as a text console: key decoding, line input, output to a closed pipe,
 // and the terminal's settings given back on every way out of the process.
 #include "host/hostTerminal.h"
-#include "host/host.h"
+#include "host/hostProcess.h"
 #include <gtest/gtest.h>
 #include <chrono>
 #include <csignal>

@@ -2,7 +2,6 @@
 // activation messages, damaged files and the I18N variable names.
 #include "console/simTestSupport.h"
 #include "core/resManager.h"
-#include "host/host.h"
 #include "host/tempFolder.h"
 #include "i18n/lang.h"
 #include "platform/platformFile.h"

@@ -3,7 +3,7 @@
 #include "platform/platformNet.h"
 #include "platform/gameInterface.h"
 #include "core/stringTable.h"
-#include "host/host.h"
+#include "host/hostClock.h"
 #include "host/hostSockets.h"
 #include "host/tempFolder.h"
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "host/host.h"
+#include "host/hostClock.h"
 #include "platform/platformLocalTime.h"
 #include "platform/platformThread.h"
 #include <atomic>

@@ -8,6 +8,7 @@
 #include "console/consoleExecute.h"
 #include "core/stringTable.h"
 #include "host/hostWindow.h"
+#include "host/hostMessageQueue.h"
 #include <SDL.h>
 #include <cstring>
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "console/simManager.h"
 #include "core/stringTable.h"
 #include "host/hostWindow.h"
+#include "host/hostMessageQueue.h"
 #include <SDL.h>
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 #include "platform/gameInterface.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "host/hostMessageQueue.h"
+#include "host/hostProcess.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>

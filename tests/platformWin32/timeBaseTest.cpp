@@ -1,6 +1,6 @@
 // The time base: whole milliseconds with the fraction carried across resets.
 #include "platform/platform.h"
-#include "host/host.h"
+#include "host/hostClock.h"
 #include <gtest/gtest.h>
 
 namespace {

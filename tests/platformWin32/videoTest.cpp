@@ -13,7 +13,8 @@
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "core/stringTable.h"
-#include "host/host.h"
+#include "host/hostInstanceLock.h"
+#include "host/hostMessageQueue.h"
 #include "host/hostWindow.h"
 #include "host/tempFolder.h"
 

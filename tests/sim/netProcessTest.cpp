@@ -1,7 +1,8 @@
 // Connections between processes over real loopback UDP: this test binary runs again as
 // a server or a client, and a Python probe sends raw handshake packets.
 #include "netTestSupport.h"
-#include "host/host.h"
+#include "host/hostClock.h"
+#include "host/hostProcess.h"
 #include "math/mathRandom.h"
 #include "platform/gameInterface.h"
 #include <cstdio>

@@ -5,6 +5,7 @@
 #include "ygl/gBitmap.h"
 #include "ygl/gTexManager.h"
 #include "ygl/videoTexture.h"
+#include "host/hostClock.h"
 
 #include <theora/theora.h>
 
