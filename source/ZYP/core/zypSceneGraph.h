@@ -149,7 +149,8 @@ public:
    // ---- Picking (zypSceneGraphPick.cpp) --------------------------------------------------
    /// Each pick empties the pick result and lists, then leaves its hits in the pick
    /// result, front-most first (the line pick nearest first). Read the result before
-   /// the next pick starts; clearPickList empties it afterwards.
+   /// the next pick starts, and copy it (ids) before running scripts, which may pick
+   /// or delete objects; clearPickList empties it afterwards.
    U32 pickPointQuery(const Point2F& point, U32 groupMask, U32 layerMask, bool showInvisible,
                       zypSceneObject* excluded, bool useWorldBox);
    bool pickLineQuery(const Point2F& start, const Point2F& end, U32 groupMask, U32 layerMask, bool showInvisible,

@@ -144,40 +144,45 @@ ConsoleMethod(zypSceneGraph, pickPoint, const char*, 3, 8,
    return answerPicks(object, "pickPoint");
 }
 
+namespace {
+
+/// The two-corner picks: reads the corners and options, runs query (corners and
+/// options) and answers the ids, or "" after the warnings.
+template <class Query>
+const char* pickCorners(zypSceneGraph* graph, S32 argc, const char** argv, const char* who, Query&& query)
+{
+   Point2F a, b;
+   S32 next = 0;
+   if (!readCorners(argc, argv, a, b, next))
+   {
+      warnParameters(who);
+      return "";
+   }
+   PickOptions options;
+   if (!readOptions(who, argc, argv, next, options))
+      return "";
+   query(a, b, options);
+   return answerPicks(graph, who);
+}
+
+}  // namespace
+
 ConsoleMethod(zypSceneGraph, pickLine, const char*, 3, 10,
               "(start x / y, end x / y, [groupMask], [layerMask], [showInvisible?], [excludeObject]) - The objects "
               "a segment crosses, nearest first.")
 {
-   Point2F start, end;
-   S32 next = 0;
-   if (!readCorners(argc, argv, start, end, next))
-   {
-      warnParameters("pickLine");
-      return "";
-   }
-   PickOptions options;
-   if (!readOptions("pickLine", argc, argv, next, options))
-      return "";
-   object->pickLineQuery(start, end, options.groupMask, options.layerMask, options.showInvisible, options.excluded);
-   return answerPicks(object, "pickLine");
+   return pickCorners(object, argc, argv, "pickLine", [&](const Point2F& a, const Point2F& b, const PickOptions& o) {
+      object->pickLineQuery(a, b, o.groupMask, o.layerMask, o.showInvisible, o.excluded);
+   });
 }
 
 ConsoleMethod(zypSceneGraph, pickRect, const char*, 3, 10,
               "(start x / y, end x / y, [groupMask], [layerMask], [showInvisible?], [excludeObject]) - The objects "
               "inside a rectangle.")
 {
-   Point2F a, b;
-   S32 next = 0;
-   if (!readCorners(argc, argv, a, b, next))
-   {
-      warnParameters("pickRect");
-      return "";
-   }
-   PickOptions options;
-   if (!readOptions("pickRect", argc, argv, next, options))
-      return "";
-   object->pickRectQuery(a, b, options.groupMask, options.layerMask, options.showInvisible, options.excluded, false);
-   return answerPicks(object, "pickRect");
+   return pickCorners(object, argc, argv, "pickRect", [&](const Point2F& a, const Point2F& b, const PickOptions& o) {
+      object->pickRectQuery(a, b, o.groupMask, o.layerMask, o.showInvisible, o.excluded, false);
+   });
 }
 
 ConsoleMethod(zypSceneGraph, pickRadius, const char*, 4, 9,

@@ -1,4 +1,5 @@
 // Debug overlays and blend state of scene objects, read back from real frames.
+#include "ZYP/core/zypSceneObjectMount.h"
 #include "ZYP/render/sceneGLFixture.h"
 
 namespace {
@@ -69,6 +70,20 @@ TEST_F(SceneOverlay, MasksSelectOverlays)
    object->setCollisionActive(true, true);
    render();
    EXPECT_TRUE(colourNear(40, 50, ColorI(0, 255, 0)));
+}
+
+TEST_F(SceneOverlay, LinkPointsAndMountLines)
+{
+   QuadSprite* parent = sprite(Point2F(50, 50), Point2F(20, 20));
+   QuadSprite* child = sprite(Point2F(20, 50), Point2F(4, 4));
+   step();
+   // Node at the parent's right edge centre, (60, 50); the child stays where it is until a step.
+   ASSERT_GE(zypSceneObjectMount::mount(child, parent, Point2F(1, 0), 1.0f, false, false, false, false), 0);
+   graph->setDebugMask((1u << 2) | (1u << 3));
+   render();
+   EXPECT_TRUE(colourNear(30, 50, ColorI(255, 0, 0)));     // child to node
+   EXPECT_TRUE(colourNear(55, 50, ColorI(255, 0, 128)));   // parent to node
+   EXPECT_TRUE(colourNear(60, 47, ColorI(255, 255, 0)));   // the node's cross, 4 units each way
 }
 
 TEST_F(SceneOverlay, BlendOptionsSetGLState)
