@@ -4,18 +4,9 @@
 
 namespace {
 
-class ScenePick : public SceneTest
+class ScenePick : public SceneSpriteTest
 {
 protected:
-   QuadSprite* box(const Point2F& position, const Point2F& size, S32 layer = 0)
-   {
-      QuadSprite* object = make<QuadSprite>();
-      object->setSize(size);
-      object->setPosition(position);
-      object->setLayer(layer);
-      graph->addToScene(object);
-      return object;
-   }
    std::vector<zypSceneObject*> hits()
    {
       const typeSceneObjectVector& list = graph->getPickList();
@@ -25,7 +16,7 @@ protected:
 
 TEST_F(ScenePick, WorldBoxEdgesMiss)
 {
-   box(Point2F(5, 5), Point2F(10, 10));   // world box 0..10
+   sprite(Point2F(5, 5), Point2F(10, 10));   // world box 0..10
    struct Case
    {
       Point2F point;
@@ -38,8 +29,8 @@ TEST_F(ScenePick, WorldBoxEdgesMiss)
 
 TEST_F(ScenePick, KeysQueryableAndSorting)
 {
-   QuadSprite* a = box(Point2F(5, 5), Point2F(10, 10), 4);
-   QuadSprite* b = box(Point2F(5, 5), Point2F(10, 10), 4);
+   QuadSprite* a = sprite(Point2F(5, 5), Point2F(10, 10), 4);
+   QuadSprite* b = sprite(Point2F(5, 5), Point2F(10, 10), 4);
    a->setLayerOrderKey(8);
    b->setLayerOrderKey(3);
    EXPECT_EQ(graph->pickPointQuery(Point2F(5, 5), ~0u, ~0u, false, nullptr, false), 2u);
@@ -60,8 +51,8 @@ TEST_F(ScenePick, KeysQueryableAndSorting)
 TEST_F(ScenePick, WithoutLayerSortingInContainerOrder)
 {
    ASSERT_TRUE(graph->initialise(20.0f, 16, false, true));
-   QuadSprite* a = box(Point2F(5, 5), Point2F(10, 10), 4);
-   QuadSprite* b = box(Point2F(5, 5), Point2F(10, 10), 4);
+   QuadSprite* a = sprite(Point2F(5, 5), Point2F(10, 10), 4);
+   QuadSprite* b = sprite(Point2F(5, 5), Point2F(10, 10), 4);
    a->setLayerOrderKey(8);
    b->setLayerOrderKey(3);
    graph->pickPointQuery(Point2F(5, 5), ~0u, ~0u, false, nullptr, false);
@@ -74,7 +65,7 @@ TEST_F(ScenePick, WithoutLayerSortingInContainerOrder)
 
 TEST_F(ScenePick, RectWithWorldBoxTestsAlwaysInScopeObjects)
 {
-   QuadSprite* inside = box(Point2F(5, 5), Point2F(4, 4));
+   QuadSprite* inside = sprite(Point2F(5, 5), Point2F(4, 4));
    QuadSprite* far = make<QuadSprite>();
    far->setAlwaysInScope(true);
    far->setSize(Point2F(4, 4));

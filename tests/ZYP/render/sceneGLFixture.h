@@ -44,7 +44,22 @@ public:
    DECLARE_CONOBJECT(QuadSprite);
 };
 
-class SceneGLTest : public SceneTest
+/// A scene of quad sprites, without a window.
+class SceneSpriteTest : public SceneTest
+{
+protected:
+   QuadSprite* sprite(const Point2F& position, const Point2F& size, S32 layer = 0)
+   {
+      QuadSprite* object = make<QuadSprite>();
+      object->setSize(size);
+      object->setPosition(position);
+      object->setLayer(layer);
+      graph->addToScene(object);
+      return object;
+   }
+};
+
+class SceneGLTest : public SceneSpriteTest
 {
 protected:
    static constexpr S32 Size = 100;
@@ -53,7 +68,7 @@ protected:
 
    void SetUp() override
    {
-      SceneTest::SetUp();
+      SceneSpriteTest::SetUp();
       const std::string error = window.open("scene", Size, Size);
       if (!error.empty())
          GTEST_SKIP() << error;
@@ -71,7 +86,7 @@ protected:
    void TearDown() override
    {
       zypQuadBatch::unregisterBatch(&sceneSpriteBatch());
-      SceneTest::TearDown();
+      SceneSpriteTest::TearDown();
       if (!opened)
          return;
       TextureManager::preDestroy();
@@ -95,16 +110,6 @@ protected:
    {
       glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT);
-   }
-
-   QuadSprite* sprite(const Point2F& position, const Point2F& size, S32 layer = 0)
-   {
-      QuadSprite* object = make<QuadSprite>();
-      object->setSize(size);
-      object->setPosition(position);
-      object->setLayer(layer);
-      graph->addToScene(object);
-      return object;
    }
 
    /// One step, so that added objects count as initialised.
