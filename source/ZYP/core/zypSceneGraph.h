@@ -136,6 +136,44 @@ public:
    static zypSceneGraph* getMostRecentSceneGraph();
    static void clearMostRecentSceneGraph();
 
+   // ---- Rendering (zypSceneGraphRender.cpp) ------------------------------------------
+   /// Layer sort modes of the "layerSortMode%d" fields.
+   enum LayerSortMode : S32
+   {
+      SortNormal = 0,   ///< ascending layer-order key
+      SortYAxis = 1,    ///< ascending sort y
+      SortXAxis = 2,    ///< ascending sort x
+      SortNegYAxis = 3, ///< descending sort y
+      SortNegXAxis = 4, ///< descending sort x
+   };
+   /// Draws the visible objects of the masks inside view, layer 31 first, each layer
+   /// sorted by its mode; every registered quad batch is flushed after each layer.
+   /// Counts go to stats (potential, actual, sorted, hit percentage).
+   void renderView(U32 layerMask, U32 groupMask, const RectF& view, zypDebugStats& stats);
+   S32 getLayerSortMode(U32 layer) const { return layer < LayerCount ? mLayerSortMode[layer] : SortNormal; }
+   void setLayerSortMode(U32 layer, S32 mode)
+   {
+      if (layer < LayerCount)
+         mLayerSortMode[layer] = mode;
+   }
+
+   // ---- Picking (zypSceneGraphPick.cpp) --------------------------------------------------
+   /// Each pick empties the pick result and lists, then leaves its hits in the pick
+   /// result, front-most first (the line pick nearest first). Read the result before
+   /// the next pick starts; clearPickList empties it afterwards.
+   U32 pickPointQuery(const Point2F& point, U32 groupMask, U32 layerMask, bool showInvisible,
+                      zypSceneObject* excluded, bool useWorldBox);
+   bool pickLineQuery(const Point2F& start, const Point2F& end, U32 groupMask, U32 layerMask, bool showInvisible,
+                      zypSceneObject* excluded);
+   U32 pickRectQuery(const Point2F& corner, const Point2F& otherCorner, U32 groupMask, U32 layerMask,
+                     bool showInvisible, zypSceneObject* excluded, bool useWorldBox);
+   /// A radius not above 0 warns and answers 0.
+   U32 pickRadiusQuery(const Point2F& centre, F32 radius, U32 groupMask, U32 layerMask, bool showInvisible,
+                       zypSceneObject* excluded);
+   typeSceneObjectVector& getPickList() { return mPickResult; }
+   /// Empties the pick result and the 32 pick lists.
+   void clearPickList();
+
    static void initPersistFields();
    DECLARE_CONOBJECT(zypSceneGraph);
 
@@ -170,6 +208,14 @@ private:
    zypSceneStepState mStepState;
    zypBaseDatablock* mConfigDataBlock;
    S32 mLayerSortMode[LayerCount];
+
+   // ---- Render and pick storage ------------------------------------------------------
+   typeSceneObjectVector mRenderLists[LayerCount];
+   typeSceneObjectVector mPickLists[LayerCount];
+   typeSceneObjectVector mPickResult;
+   /// Appends the hits of the pick lists, layer 0 first, each layer front-most
+   /// first (sorted by descending key when layer sorting is on); test says which hit.
+   template <class Test> U32 collectPickHits(Test&& test);
 
    struct DeleteRequest
    {

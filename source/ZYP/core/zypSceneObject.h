@@ -184,6 +184,17 @@ public:
    /// Response for the CUSTOM mode; the base only marks the status handled.
    virtual void customCollisionResponse(zypCollisionStatus& status) { status.handled = true; }
 
+   // ---- drawing (zypSceneObjectRender.cpp) ----
+   /// Draws the object; view is the camera's view and visible its part inside the
+   /// object's world box (the whole view for an always-in-scope object). The base
+   /// draws the debug overlays of the scene's and the object's debug masks; drawing
+   /// classes end with it.
+   virtual void renderObject(const RectF& view, const RectF& visible);
+   /// GL blend state and colour from the blending fields.
+   void setBlendOptions();
+   /// The hit time along the segment of the last line pick that hit the object.
+   F32 getLinePickTime() const { return mLinePickTime; }
+
    // ---- spatial state ----
    zypPhysics& getPhysics() { return mPhysics; }
    const zypPhysics& getPhysics() const { return mPhysics; }

@@ -1,0 +1,103 @@
+// The layered render of a scene graph's view.
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObject.h"
+#include "ZYP/render/zypQuadBatch.h"
+#include "platform/glEntryPoints.h"
+#include "platform/profiler.h"
+
+#include <algorithm>
+
+namespace {
+
+F32 sortX(const zypSceneObject* object)
+{
+   return object->getSize().x * 0.5f * object->getSortPoint().x + object->getPosition().x;
+}
+
+F32 sortY(const zypSceneObject* object)
+{
+   return object->getSize().y * 0.5f * object->getSortPoint().y + object->getPosition().y;
+}
+
+/// Orders a layer's list for drawing; ties keep the container's order.
+void sortLayer(typeSceneObjectVector& list, S32 mode)
+{
+   switch (mode)
+   {
+   case zypSceneGraph::SortYAxis:
+      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return sortY(a) < sortY(b); });
+      break;
+   case zypSceneGraph::SortXAxis:
+      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return sortX(a) < sortX(b); });
+      break;
+   case zypSceneGraph::SortNegYAxis:
+      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return sortY(a) > sortY(b); });
+      break;
+   case zypSceneGraph::SortNegXAxis:
+      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return sortX(a) > sortX(b); });
+      break;
+   default:
+      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) {
+         return S32(a->getLayerOrderKey()) < S32(b->getLayerOrderKey());
+      });
+      break;
+   }
+}
+
+/// The overlap of two rectangles; false unless it has a positive width and height.
+bool intersect(const RectF& a, const RectF& b, RectF& overlap)
+{
+   const F32 left = std::max(a.point.x, b.point.x);
+   const F32 top = std::max(a.point.y, b.point.y);
+   const F32 right = std::min(a.point.x + a.extent.x, b.point.x + b.extent.x);
+   const F32 bottom = std::min(a.point.y + a.extent.y, b.point.y + b.extent.y);
+   if (!(right > left && bottom > top))
+      return false;
+   overlap = RectF(left, top, right - left, bottom - top);
+   return true;
+}
+
+}  // namespace
+
+void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const RectF& view, zypDebugStats& stats)
+{
+   PROFILE_SCOPE(ZYP_zypSceneGraph_renderView);
+   stats.objectsPotentialRender = 0;
+   stats.objectsActualRendered = 0;
+   stats.objectsSorted = 0;
+   for (typeSceneObjectVector& list : mRenderLists)
+      list.clear();
+
+   if (mContainer.findObjects(view, layerMask, groupMask, false, false, mRenderLists, nullptr, false) > 0)
+   {
+      for (S32 layer = LayerCount - 1; layer >= 0; layer--)
+      {
+         typeSceneObjectVector& list = mRenderLists[layer];
+         if (list.empty())
+            continue;
+         if (mUseLayerSorting && list.size() > 1)
+         {
+            sortLayer(list, mLayerSortMode[layer]);
+            stats.objectsSorted += list.size();
+         }
+         for (zypSceneObject* object : list)
+         {
+            stats.objectsPotentialRender++;
+            if (!object->getTickedOnce())
+               continue;
+            RectF visible = view;
+            if (!object->getAlwaysInScope() && !intersect(object->getWorldBox(), view, visible))
+               continue;
+            object->renderObject(view, visible);
+            stats.objectsActualRendered++;
+         }
+         zypQuadBatch::flushAll();
+      }
+      glDisable(GL_BLEND);
+      glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+   }
+   stats.objectsHitPercRendered =
+      stats.objectsPotentialRender == 0
+         ? 100.0f
+         : 100.0f / F32(stats.objectsPotentialRender) * F32(stats.objectsActualRendered);
+}
