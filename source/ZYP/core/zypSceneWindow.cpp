@@ -467,8 +467,7 @@ void zypSceneWindow::updateCameraMount(F32 elapsed)
       area.point = centred;
       return;
    }
-   delta *= step;
-   area.point += delta;
+   area.point.set(area.point.x + delta.x * step, area.point.y + delta.y * step);
 }
 
 // ---- View limit ----------------------------------------------------------------------------

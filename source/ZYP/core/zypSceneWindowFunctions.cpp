@@ -158,10 +158,10 @@ bool readColorText(const char* text, ColorF& color)
    return true;
 }
 
-const char* returnFormat(const char* format, F32 a, F32 b, F32 c, F32 d)
+const char* returnRect(F32 a, F32 b, F32 c, F32 d)
 {
    char* buffer = Con::getReturnBuffer(256);
-   std::snprintf(buffer, 256, format, a, b, c, d);
+   std::snprintf(buffer, 256, "%f %f %f %f", a, b, c, d);
    return buffer;
 }
 
@@ -220,7 +220,7 @@ ConsoleMethod(zypSceneWindow, setCurrentCameraArea, void, 3, 6, "(x1 / y1 / x2 /
 ConsoleMethod(zypSceneWindow, getCurrentCameraArea, const char*, 2, 2, "() - The corners of the camera's area.")
 {
    const RectF& area = object->getCurrentCamera().area;
-   return returnFormat("%f %f %f %f", area.point.x, area.point.y, area.point.x + area.extent.x - 1.0f,
+   return returnRect(area.point.x, area.point.y, area.point.x + area.extent.x - 1.0f,
                        area.point.y + area.extent.y - 1.0f);
 }
 
@@ -290,7 +290,7 @@ ConsoleMethod(zypSceneWindow, setCameraInterpolationTime, void, 3, 3, "(interpol
 
 ConsoleMethod(zypSceneWindow, setCameraInterpolationMode, void, 3, 3, "(interpolationMode) - LINEAR or SIGMOID.")
 {
-   object->setInterpolationMode(dStricmp(argv[2], "LINEAR") == 0 ? zypSceneWindow::LINEAR : zypSceneWindow::SIGMOID);
+   object->setInterpolationMode(strEqualsNoCase(argv[2], "LINEAR") ? zypSceneWindow::LINEAR : zypSceneWindow::SIGMOID);
 }
 
 ConsoleMethod(zypSceneWindow, startCameraMove, void, 2, 3, "([interpolationTime]) - Moves to the target camera.")
