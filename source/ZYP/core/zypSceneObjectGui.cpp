@@ -82,13 +82,7 @@ void zypSceneObject::onTimerEvent(U32 period)
 
 void zypSceneObject::onMouseEvent(const char* name, const GuiEvent& event, const Point2F& worldPoint)
 {
-   char modifier[16];
-   char point[64];
-   char clicks[16];
-   std::snprintf(modifier, sizeof(modifier), "%d", S32(event.modifier));
-   std::snprintf(point, sizeof(point), "%f %f", worldPoint.x, worldPoint.y);
-   std::snprintf(clicks, sizeof(clicks), "%d", S32(event.mouseClickCount));
-   Con::executef(this, 4, name, modifier, point, clicks);
+   zypSendMouseCallback(this, name, event, worldPoint);
 }
 
 // ---- Attached GUI control ----------------------------------------------------------------------

@@ -163,6 +163,14 @@ void zypSceneWindow::calculateCameraView(zypCameraView& view)
                           (view.viewMax.y - view.viewMin.y) / pixelExtent(mBounds.extent.y));
 }
 
+bool zypSceneWindow::refusedWhileMounted(const char* command) const
+{
+   if (!mCameraMounted)
+      return false;
+   Con::warnf("zypSceneWindow::%s - Cannot use this command when camera is mounted!", command);
+   return true;
+}
+
 void zypSceneWindow::stopMoveHere()
 {
    if (!mMovingCamera)
@@ -174,11 +182,8 @@ void zypSceneWindow::stopMoveHere()
 
 void zypSceneWindow::setCurrentCameraArea(const RectF& area)
 {
-   if (mCameraMounted)
-   {
-      Con::warnf("zypSceneWindow::setCurrentCameraArea - Cannot use this command when camera is mounted!");
+   if (refusedWhileMounted("setCurrentCameraArea"))
       return;
-   }
    stopMoveHere();
    mCurrentCamera.area = area;
    mViewDirty = true;
@@ -188,11 +193,8 @@ void zypSceneWindow::setCurrentCameraArea(const RectF& area)
 
 void zypSceneWindow::setCurrentCameraPosition(F32 x, F32 y, F32 width, F32 height)
 {
-   if (mCameraMounted)
-   {
-      Con::warnf("zypSceneWindow::setCurrentCameraPosition - Cannot use this command when camera is mounted!");
+   if (refusedWhileMounted("setCurrentCameraPosition"))
       return;
-   }
    stopMoveHere();
    mCurrentCamera.area.set(x - width / 2.0f, y - height / 2.0f, width, height);
    mViewDirty = true;
@@ -211,11 +213,8 @@ void zypSceneWindow::setCurrentCameraZoom(F32 zoom)
 
 void zypSceneWindow::setTargetCameraArea(const RectF& area)
 {
-   if (mCameraMounted)
-   {
-      Con::warnf("zypSceneWindow::setTargetCameraArea - Cannot use this command when camera is mounted!");
+   if (refusedWhileMounted("setTargetCameraArea"))
       return;
-   }
    stopMoveHere();
    mTargetCamera.area = area;
    mViewDirty = true;
@@ -224,11 +223,8 @@ void zypSceneWindow::setTargetCameraArea(const RectF& area)
 
 void zypSceneWindow::setTargetCameraPosition(F32 x, F32 y, F32 width, F32 height)
 {
-   if (mCameraMounted)
-   {
-      Con::warnf("zypSceneWindow::setTargetCameraPosition - Cannot use this command when camera is mounted!");
+   if (refusedWhileMounted("setTargetCameraPosition"))
       return;
-   }
    stopMoveHere();
    mTargetCamera.area.set(x - width / 2.0f, y - height / 2.0f, width, height);
    mViewDirty = true;
@@ -247,11 +243,8 @@ void zypSceneWindow::setTargetCameraZoom(F32 zoom)
 
 void zypSceneWindow::startCameraMove(F32 interpolationTime)
 {
-   if (mCameraMounted && mTargetCamera.area != mCurrentCamera.area)
-   {
-      Con::warnf("zypSceneWindow::startCameraMove - Cannot use this command when camera is mounted!");
+   if (mTargetCamera.area != mCurrentCamera.area && refusedWhileMounted("startCameraMove"))
       return;
-   }
    if (mTargetCamera.area == mCurrentCamera.area && mTargetCamera.zoom == mCurrentCamera.zoom)
    {
       mMovingCamera = false;
@@ -286,11 +279,8 @@ void zypSceneWindow::completeCameraMove()
 
 void zypSceneWindow::undoCameraMove(F32 interpolationTime)
 {
-   if (mCameraMounted)
-   {
-      Con::warnf("zypSceneWindow::undoCameraMove - Cannot use this command when camera is mounted!");
+   if (refusedWhileMounted("undoCameraMove"))
       return;
-   }
    if (mCameraUndoStack.empty())
       return;
    stopMoveHere();

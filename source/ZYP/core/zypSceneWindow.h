@@ -32,6 +32,10 @@ struct zypCameraView
    Point2F worldPerPixel = Point2F(0.0f, 0.0f);
 };
 
+/// Calls the script method name on object with the event's modifier flags ("%d"),
+/// the world point ("%f %f") and the click count ("%d").
+void zypSendMouseCallback(SimObject* object, const char* name, const GuiEvent& event, const Point2F& worldPoint);
+
 class zypSceneWindow : public GuiControl
 {
    typedef GuiControl Parent;
@@ -214,4 +218,8 @@ private:
    void lockMouseIfSet(bool lock);
    /// The window's callback and the objects' callbacks, each when switched on.
    void dispatchMouseEvent(const GuiEvent& event, const char* name);
+   /// The parent hears the wheel first (its answer unused); the event is always taken.
+   bool onMouseWheel(const GuiEvent& event, bool up);
+   /// Warns that the named camera command is refused while the camera is mounted.
+   bool refusedWhileMounted(const char* command) const;
 };

@@ -109,14 +109,19 @@ bool readCorners(S32 argc, const char** argv, Point2F& a, Point2F& b, const char
    return true;
 }
 
-/// A point as one argument "x y" or two arguments.
-bool readPoint(S32 argc, const char** argv, Point2F& point, const char* who)
+/// A point as one argument "x y" or two arguments; otherwise the method's warning.
+bool readPoint(S32 argc, const char** argv, Point2F& point, const char* method)
 {
+   char who[96];
+   std::snprintf(who, sizeof(who), "zypSceneWindow::%s()", method);
    ArgumentNumbers args;
    if (!args.read(who, argc, argv, 2))
       return false;
    if (!args.isShape({2}) && !args.isShape({1, 1}))
+   {
+      Con::warnf("%s - Invalid number of parameters!", who);
       return false;
+   }
    point.set(args.values[0], args.values[1]);
    return true;
 }
@@ -136,7 +141,8 @@ bool readBitMask(S32 argc, const char** argv, const char* method, const char* ki
    mask = 0;
    for (U32 i = 0; i < count; i++)
    {
-      const S32 bit = words ? S32(getStringElementNumber(argv[2], i)) : zypReadInt(argv[2 + i]);
+      char word[64];
+      const S32 bit = zypReadInt(words ? getStringElement(argv[2], i, word, sizeof(word)) : argv[2 + i]);
       if (bit < 0 || bit > 31)
       {
          Con::warnf("zypSceneWindow::%s() - Invalid %s specified (%d); skipped!", method, kind, bit);
@@ -544,11 +550,8 @@ ConsoleMethod(zypSceneWindow, getLockMouse, bool, 2, 2, "() - Whether the window
 ConsoleMethod(zypSceneWindow, setMousePosition, void, 3, 4, "(x / y) - Moves the cursor to a world point.")
 {
    Point2F point;
-   if (!readPoint(argc, argv, point, "zypSceneWindow::setMousePosition()"))
-   {
-      Con::warnf("zypSceneWindow::setMousePosition() - Invalid number of parameters!");
+   if (!readPoint(argc, argv, point, "setMousePosition"))
       return;
-   }
    object->setMousePosition(point);
 }
 
@@ -560,11 +563,8 @@ ConsoleMethod(zypSceneWindow, getMousePosition, const char*, 2, 2, "() - The wor
 ConsoleMethod(zypSceneWindow, getWorldPoint, const char*, 3, 4, "(x / y) - The world point of a window point.")
 {
    Point2F point;
-   if (!readPoint(argc, argv, point, "zypSceneWindow::getWorldPoint()"))
-   {
-      Con::warnf("zypSceneWindow::getWorldPoint() - Invalid number of parameters!");
+   if (!readPoint(argc, argv, point, "getWorldPoint"))
       return "";
-   }
    object->updateCurrentView();
    return zypReturnPoint(object->windowToWorld(point));
 }
@@ -572,11 +572,8 @@ ConsoleMethod(zypSceneWindow, getWorldPoint, const char*, 3, 4, "(x / y) - The w
 ConsoleMethod(zypSceneWindow, getWindowPoint, const char*, 3, 4, "(x / y) - The window point of a world point.")
 {
    Point2F point;
-   if (!readPoint(argc, argv, point, "zypSceneWindow::getWindowPoint()"))
-   {
-      Con::warnf("zypSceneWindow::getWindowPoint() - Invalid number of parameters!");
+   if (!readPoint(argc, argv, point, "getWindowPoint"))
       return "";
-   }
    object->updateCurrentView();
    return zypReturnPoint(object->worldToWindow(point));
 }
@@ -606,11 +603,8 @@ ConsoleMethod(zypSceneWindow, getCanvasPoint, const char*, 3, 4, "(x / y) - The 
 ConsoleMethod(zypSceneWindow, getIsWindowPoint, bool, 3, 4, "(x / y) - Whether a world point lies in the window.")
 {
    Point2F point;
-   if (!readPoint(argc, argv, point, "zypSceneWindow::getIsWindowPoint()"))
-   {
-      Con::warnf("zypSceneWindow::getIsWindowPoint() - Invalid number of parameters!");
+   if (!readPoint(argc, argv, point, "getIsWindowPoint"))
       return false;
-   }
    object->updateCurrentView();
    return object->getIsWindowPoint(point);
 }

@@ -98,17 +98,21 @@ void zypSceneWindow::setObjectMouseEventFilter(U32 groupMask, U32 layerMask, boo
 
 // ---- Dispatch ------------------------------------------------------------------------------
 
-void zypSceneWindow::sendWindowMouseEvent(const GuiEvent& event, const char* name)
+void zypSendMouseCallback(SimObject* object, const char* name, const GuiEvent& event, const Point2F& worldPoint)
 {
-   calculateCameraView(mCurrentCamera);
-   const Point2F world = getEventWorldPoint(event);
    char modifier[16];
    char point[64];
    char clicks[16];
    std::snprintf(modifier, sizeof(modifier), "%d", S32(event.modifier));
-   std::snprintf(point, sizeof(point), "%f %f", world.x, world.y);
+   std::snprintf(point, sizeof(point), "%f %f", worldPoint.x, worldPoint.y);
    std::snprintf(clicks, sizeof(clicks), "%d", S32(event.mouseClickCount));
-   Con::executef(this, 4, name, modifier, point, clicks);
+   Con::executef(object, 4, name, modifier, point, clicks);
+}
+
+void zypSceneWindow::sendWindowMouseEvent(const GuiEvent& event, const char* name)
+{
+   calculateCameraView(mCurrentCamera);
+   zypSendMouseCallback(this, name, event, getEventWorldPoint(event));
 }
 
 void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& event)
@@ -222,20 +226,26 @@ void zypSceneWindow::onMouseLeave(const GuiEvent& event)
    sendWindowMouseEvent(event, "onMouseLeave");
 }
 
+bool zypSceneWindow::onMouseWheel(const GuiEvent& event, bool up)
+{
+   GuiControl* parent = getParent();
+   if (parent && isVisible() && isAwake())
+   {
+      if (up)
+         parent->onMouseWheelUp(event);
+      else
+         parent->onMouseWheelDown(event);
+   }
+   dispatchMouseEvent(event, up ? "onMouseWheelUp" : "onMouseWheelDown");
+   return true;
+}
+
 bool zypSceneWindow::onMouseWheelUp(const GuiEvent& event)
 {
-   if (isVisible() && isAwake())
-      if (GuiControl* parent = getParent())
-         parent->onMouseWheelUp(event);
-   dispatchMouseEvent(event, "onMouseWheelUp");
-   return true;
+   return onMouseWheel(event, true);
 }
 
 bool zypSceneWindow::onMouseWheelDown(const GuiEvent& event)
 {
-   if (isVisible() && isAwake())
-      if (GuiControl* parent = getParent())
-         parent->onMouseWheelDown(event);
-   dispatchMouseEvent(event, "onMouseWheelDown");
-   return true;
+   return onMouseWheel(event, false);
 }
