@@ -288,3 +288,24 @@ TEST_F(SceneWindowTest, LockedMouseKeepsTheDragOutsideTheWindow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneWindowTest, CursorMovesToWorldPointsAndBack)
+{
+   eval("View.setMousePosition(\"10 5\");");
+   // World (10, 5) is window pixel (480, 340) at 8 pixels per unit.
+   EXPECT_EQ(eval("return Canvas.getCursorPos();"), "480 340");
+   EXPECT_EQ(eval("return View.getMousePosition();"), "10.000000 5.000000");
+   EXPECT_EQ(eval("return View.getCanvasPoint(3, 4);"), "3 4");
+   eval("View.setPosition(100, 50); View.setMousePosition(0, 0);");
+   EXPECT_EQ(eval("return Canvas.getCursorPos();"), "500 350");
+   EXPECT_EQ(eval("return View.getCanvasPoint(\"3 4\");"), "103 54");
+   // Without a scene the cursor stays and a warning says why.
+   eval("View.resetSceneGraph(); View.setMousePosition(20, 20);");
+   EXPECT_EQ(eval("return Canvas.getCursorPos();"), "500 350");
+   EXPECT_TRUE(printed("zypSceneWindow::setMousePosition() - No scene attached to window!"));
+   EXPECT_EQ(eval("return $EventModifier::CTRL SPC $EventModifier::ALT SPC $EventModifier::RSHIFT;"), "12 48 2");
+}
+
+}  // namespace
