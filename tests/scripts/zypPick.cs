@@ -80,5 +80,15 @@ for (%i = 0; %i < 1000; %i++)
 %answer = %g.pickPoint(0, 0);
 echo("too many " @ (strlen(%answer) > 4095) @ " " @ (strlen(%answer) < 4200) @ " " @ (getWordCount(%answer) < 1000));
 %g.clearScene(true);
+
+// An object that leaves for another scene and comes back is found again.
+%h = new zypSceneGraph();
+%m = obj(%g, "0 0", "10 10", 0);
+%m.setName("Mover");
+%h.addToScene(%m);
+%g.addToScene(%m);
+echo("back again " @ names(%g.pickPoint(1, 1)));
+%m.delete();
+%h.delete();
 %g.delete();
 quit();

@@ -1,0 +1,201 @@
+// Scene render benchmark: textured objects of 1 x 1 world units on 32 layers,
+// 2,000 inside a 100 x 75 view shown in an 800 x 600 window, the rest outside
+// the view inside one grid span. Each frame sets the view's projection, renders
+// the view (one quad per visible object through a registered quad batch) and
+// waits for GL to finish.
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneStep.h"
+#include "ZYP/render/zypImageMapFrames.h"
+#include "ZYP/render/zypQuadBatch.h"
+#include "console/console.h"
+#include "console/simManager.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "host/hostGL.h"
+#include "host/hostWindow.h"
+#include "platform/glEntryPoints.h"
+#include "ygl/gBitmap.h"
+#include "ygl/gTexManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+extern bool gRedrawEnabled;
+
+namespace {
+
+const S32 WindowWidth = 800;
+const S32 WindowHeight = 600;
+const RectF View(0.0f, 0.0f, 100.0f, 75.0f);
+
+zypQuadBatch& batch()
+{
+   static zypQuadBatch quads;
+   return quads;
+}
+
+/// A scene object drawn as one quad of its image map.
+class BenchSprite : public zypSceneObject
+{
+   typedef zypSceneObject Parent;
+
+public:
+   const zypImageMapFrames* imageMap = nullptr;
+   void renderObject(const RectF& view, const RectF& visible) override
+   {
+      batch().addQuad(getWorldCorners(), imageMap, 0);
+      Parent::renderObject(view, visible);
+   }
+};
+
+TextureHandle makeTexture()
+{
+   GBitmap* bitmap = new GBitmap(16, 16, false, GBitmap::RGBA);
+   for (S32 y = 0; y < 16; y++)
+      for (S32 x = 0; x < 16; x++)
+      {
+         U8* p = bitmap->getAddress(x, y);
+         p[0] = U8(x * 16);
+         p[1] = U8(y * 16);
+         p[2] = 128;
+         p[3] = 255;
+      }
+   return TextureHandle(nullptr, bitmap, KeepBitmapTexture);
+}
+
+void project()
+{
+   glViewport(0, 0, WindowWidth, WindowHeight);
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(View.point.x, View.point.x + View.extent.x, View.point.y + View.extent.y, View.point.y, 0.0, 32.0);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+}
+
+/// Milliseconds per frame (mean) for inView objects in the view and outside others.
+double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
+{
+   zypSceneGraph* graph = new zypSceneGraph;
+   graph->registerObject();
+   const F32 span = graph->getContainer().getSpan();
+   std::mt19937 random(1234);
+   std::uniform_real_distribution<F32> viewX(View.point.x + 0.5f, View.point.x + View.extent.x - 0.5f);
+   std::uniform_real_distribution<F32> viewY(View.point.y + 0.5f, View.point.y + View.extent.y - 0.5f);
+   std::uniform_real_distribution<F32> spanPlace(-span * 0.5f, span * 0.5f);
+   std::uniform_int_distribution<S32> layer(0, 31);
+   std::vector<BenchSprite*> sprites;
+   for (U32 i = 0; i < inView + outside; i++)
+   {
+      BenchSprite* sprite = new BenchSprite;
+      sprite->registerObject();
+      sprite->imageMap = &map;
+      sprite->setSize(Point2F(1.0f, 1.0f));
+      Point2F at(viewX(random), viewY(random));
+      if (i >= inView)
+      {
+         // Anywhere in the span but clear of the view and its edge.
+         do
+            at.set(spanPlace(random), spanPlace(random));
+         while (at.x > View.point.x - 2.0f && at.x < View.point.x + View.extent.x + 2.0f &&
+                at.y > View.point.y - 2.0f && at.y < View.point.y + View.extent.y + 2.0f);
+      }
+      sprite->setPosition(at);
+      sprite->setLayer(layer(random));
+      graph->addToScene(sprite);
+      sprites.push_back(sprite);
+   }
+   zypStepScene(graph, 0.01f, graph->getDebugStats());
+
+   std::vector<double> times;
+   double submit = 0.0;
+   zypDebugStats& stats = graph->getDebugStats();
+   const U32 warmUp = 30;
+   for (U32 frame = 0; frame < frames + warmUp; frame++)
+   {
+      glClear(GL_COLOR_BUFFER_BIT);
+      glFinish();
+      const auto start = std::chrono::steady_clock::now();
+      project();
+      graph->renderView(~0u, ~0u, View, stats);
+      const auto submitted = std::chrono::steady_clock::now();
+      glFinish();
+      const auto end = std::chrono::steady_clock::now();
+      if (frame >= warmUp)
+      {
+         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+         submit += std::chrono::duration<double, std::milli>(submitted - start).count();
+      }
+   }
+   std::sort(times.begin(), times.end());
+   double total = 0.0;
+   for (double t : times)
+      total += t;
+   const double mean = total / double(times.size());
+   std::printf("%7u objects (%u in view): %.3f ms per frame (median %.3f, best %.3f; render call %.3f), %u drawn, "
+               "%u sorted\n",
+               inView + outside, inView, mean, times[times.size() / 2], times.front(), submit / double(times.size()),
+               stats.objectsActualRendered, stats.objectsSorted);
+   graph->deleteObject();
+   return mean;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+   const U32 frames = argc > 1 ? U32(std::atoi(argv[1])) : 300;
+   InternedStringTable::create();
+   Con::init();
+   Sim::init();
+   if (!Host::initVideo())
+   {
+      std::fprintf(stderr, "scene_render: no video\n");
+      return 1;
+   }
+   Host::GLPixelAttributes attributes = {32, 8, 24, 8, true};
+   std::string error;
+   if (!Host::setGLPixelAttributes(attributes) ||
+       !Host::createWindow("scene render", WindowWidth, WindowHeight, false, &error) ||
+       !GLLoader::load("opengl32", "glu32"))
+   {
+      std::fprintf(stderr, "scene_render: no GL window %s\n", error.c_str());
+      return 1;
+   }
+   void* context = wglCreateContext(Host::nativeWindow());
+   if (!context || !wglMakeCurrent(Host::nativeWindow(), context))
+   {
+      std::fprintf(stderr, "scene_render: no GL context\n");
+      return 1;
+   }
+   GLLoader::detectExtensions();
+   std::printf("GL renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+   ResourceManager::create();
+   TextureManager::create();
+   gRedrawEnabled = true;
+   zypQuadBatch::registerBatch(&batch());
+   {
+      zypImageFrameSheet map(makeTexture());
+      map.addCellFrames(1, 1);
+      run(2000, 18000, frames / 4 + 1, map);   // warms GL up
+      const double base = run(2000, 18000, frames, map);
+      const double large = run(2000, 198000, frames, map);
+      std::printf("ten times the objects: %.2f x the frame time (aim: under 1.5; base aim: under 4 ms)\n",
+                  large / base);
+   }
+   zypQuadBatch::unregisterBatch(&batch());
+   Sim::shutdown();
+   TextureManager::preDestroy();
+   TextureManager::destroy();
+   ResourceManager::destroy();
+   wglMakeCurrent(Host::nativeWindow(), nullptr);
+   wglDeleteContext(context);
+   GLLoader::unload();
+   Host::destroyWindow();
+   return 0;
+}
