@@ -21,6 +21,9 @@ $box.attachGui(Frame, View, true);
 echo("label moved into the window " @ (Label.getGroup() == View.getId()));
 $ball.attachGui(NoSuchControl, View);
 $ball.attachGui(Label, NoSuchWindow);
+Outside.add(View);
+(new zypSceneObject()).attachGui(Outside, View);
+GuiGroup.add(View);
 
 function show()
 {

@@ -102,6 +102,12 @@ void zypSceneObject::attachGui(GuiControl* control, zypSceneWindow* window, bool
    detachGui();
    if (!control || !window)
       return;
+   // The window cannot take in the control that holds it.
+   if (control->isDescendant(window))
+   {
+      Con::warnf("zypSceneObject::attachGui() - GuiControl %s holds the zypSceneWindow!", control->getIdString());
+      return;
+   }
    mSizeAttachedCtrl = sizeControl;
    mpAttachedCtrl = control;
    control->registerReference(&mpAttachedCtrl);
