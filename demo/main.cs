@@ -5,29 +5,55 @@ function playBGM()
 {
 }
 
-function Ball::onAdd(%this)
+// ---- The ball scene ----
+// Two balls fall in a box of four immovable walls and bounce off the walls and each
+// other. The scene steps on its own; the scene window shows every object as its debug
+// box (there are no sprites yet). The camera shows -50..50 by -37.5..37.5 world units;
+// the walls keep the balls within -45..45 by -32.5..32.5.
+
+function newWall(%position, %size)
 {
-   %this.y = 0;
-   %this.vy = 0;
+   %wall = new zypSceneObject() { Position = %position; Size = %size; Immovable = true; };
+   DemoScene.addToScene(%wall);
+   %wall.setCollisionActive(false, true);
+   return %wall;
 }
 
-function Ball::step(%this, %dt)
+function newBall(%name, %position, %velocity, %restitution)
 {
-   %this.vy = %this.vy - 9.8 * %dt;
-   %this.y = %this.y + %this.vy * %dt;
-   if (%this.y < -%this.floor)
-   {
-      %this.y = -%this.floor;
-      %this.vy = -%this.vy * %this.bounce;
-      if (%this.vy > 1)
-         echo("  " @ %this.getName() @ " bounces at t=" @ getSimTime() / 1000);
-   }
+   %ball = new zypSceneObject(%name) { class = Ball; Position = %position; Size = "8 8"; };
+   DemoScene.addToScene(%ball);
+   %ball.setCollisionActive(true, true);
+   %ball.setCollisionDetection("CIRCLE");
+   %ball.setCollisionResponse("BOUNCE");
+   %ball.setCollisionCallback(true);
+   %ball.Restitution = %restitution;
+   %ball.setLinearVelocity(%velocity);
+   return %ball;
+}
+
+function Ball::onCollision(%this, %other, %srcName, %dstName, %time, %normal, %count, %contacts)
+{
+   %what = %other.class $= "Ball" ? %other.getName() : "a wall";
+   if (%this.bounces++ < 3)
+      echo("  " @ %this.getName() @ " bounces off " @ %what @ " at t=" @ getSimTime() / 1000);
+}
+
+function makeBallScene()
+{
+   new zypSceneGraph(DemoScene);
+   DemoScene.setConstantForce("0 40", true);
+   DemoScene.setDebugOn(1);
+   newWall("0 -35", "100 5");
+   newWall("0 35", "100 5");
+   newWall("-47.5 0", "5 75");
+   newWall("47.5 0", "5 75");
+   newBall(RedBall, "-20 -20", "25 0", 0.8);
+   newBall(BlueBall, "20 -10", "-15 -10", 0.5);
 }
 
 function tick(%n)
 {
-   for (%i = 0; %i < BallGroup.getCount(); %i++)
-      BallGroup.getObject(%i).step(0.032);
    if (%n > 0)
       schedule(32, 0, tick, %n - 1);
    else
@@ -36,10 +62,12 @@ function tick(%n)
 
 function finish()
 {
-   for (%i = 0; %i < BallGroup.getCount(); %i++)
+   for (%i = 0; %i < 2; %i++)
    {
-      %b = BallGroup.getObject(%i);
-      echo(%b.getName() @ " ends at height " @ mFloatLength(%b.y, 2));
+      %name = getWord("RedBall BlueBall", %i);
+      %ball = nameToID(%name);
+      %inside = mAbs(getWord(%ball.Position, 0)) < 45 && mAbs(getWord(%ball.Position, 1)) < 32.5;
+      echo(%name @ (%inside ? " ends inside the box." : " left the box!"));
    }
    if ($demoScreenShot !$= "" && isObject(Canvas))
    {
@@ -103,6 +131,10 @@ function startDemoGui()
       fontColorHL = "255 255 0 255";
    };
    new GuiControl(DemoScreen) { profile = GuiDefaultProfile; };
+   // The scene fills the screen behind the dialog.
+   new zypSceneWindow(DemoView) { profile = DemoLayerProfile; horizSizing = "width"; vertSizing = "height"; };
+   DemoScreen.add(DemoView);
+   DemoView.setSceneGraph(DemoScene);
    new GuiControl(DemoDialogLayer)
    {
       profile = DemoLayerProfile;
@@ -130,6 +162,7 @@ function startDemoGui()
       };
    };
    Canvas.setContent(DemoScreen);
+   DemoView.resize(0, 0, getWord(DemoScreen.extent, 0), getWord(DemoScreen.extent, 1));
    Canvas.pushDialog(DemoDialogLayer);
    echo("Dialog shown.");
    if (%journal !$= "")
@@ -142,10 +175,6 @@ function onExit()
 }
 
 echo("Demo game started on " @ $platform @ ".");
-new SimGroup(BallGroup)
-{
-   new ScriptObject(RedBall) { class = Ball; floor = 1; bounce = 0.8; };
-   new ScriptObject(BlueBall) { class = Ball; floor = 2; bounce = 0.5; };
-};
+makeBallScene();
 startDemoGui();
 tick(100);

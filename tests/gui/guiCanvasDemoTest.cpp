@@ -1,20 +1,13 @@
 // The demo game in a real window: its dialog is shown on the canvas, accepted by input
 // played back from a journal, and seen in the saved screenshot. Skipped without a display.
-#include "console/console.h"
-#include "core/fileStream.h"
-#include "core/frameAllocator.h"
-#include "core/stringTable.h"
+#include "demoRunSupport.h"
 #include "platform/event.h"
-#include "ygl/gBitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -46,18 +39,10 @@ InputEvent input(U16 device, U16 object, U16 instance, U8 action)
 
 TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
 {
-   const char* display = std::getenv("DISPLAY");
-   const char* engine = std::getenv("ENGINE_BINARY");
-   const char* data = std::getenv("ENGINE_TEST_DATA");
-   if (!display || !*display || !engine || !data)
+   demoTest::DemoFolder folder;
+   if (!folder.create("guiDemoTest"))
       GTEST_SKIP() << "no display or engine";
-   const fs::path demo = fs::path(data).parent_path().parent_path() / "demo" / "main.cs";
-   ASSERT_TRUE(fs::exists(demo));
-
-   std::string pattern = (fs::temp_directory_path() / "guiDemoTest.XXXXXX").string();
-   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-   const fs::path dir = fs::canonical(pattern);
-   fs::copy_file(demo, dir / "main.cs");
+   const fs::path& dir = folder.dir;
    {
       std::ofstream out(dir / "accept.jrn", std::ios::binary);
       for (int i = 0; i < 4; i++)
@@ -77,14 +62,8 @@ TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
          writeTime(out, 32);
    }
 
-   const std::string command = "cd '" + dir.string() + "' && ENGINE_INSTANCE_DIR='" + dir.string() +
-                               "' ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1 '" + engine +
-                               "' main.cs -journal accept.jrn -shot shot.png > out.txt 2> err.txt";
-   const int status = std::system(command.c_str());
-   ASSERT_TRUE(WIFEXITED(status));
-   EXPECT_EQ(WEXITSTATUS(status), 0);
-   std::ifstream outFile(dir / "out.txt");
-   const std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+   std::string out;
+   EXPECT_EQ(folder.run("-journal accept.jrn -shot shot.png", out), 0);
    EXPECT_NE(out.find("Dialog shown."), std::string::npos) << out;
    // Once by the click on the button, once by its accelerator.
    const std::string accepted = "Dialog accepted: Accepted.";
@@ -94,17 +73,8 @@ TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
    EXPECT_NE(out.find("Demo finished."), std::string::npos) << out;
    EXPECT_EQ(out.find("Could not load this GL function"), std::string::npos) << out;
 
-   if (!StringTable)
-      InternedStringTable::create();
-   Con::init();
-   if (FrameAllocator::getHighWaterMark() == 0)
-      FrameAllocator::init(0x300000);
    GBitmap shot;
-   {
-      FileStream stream;
-      ASSERT_TRUE(stream.open((dir / "shot.png").string().c_str(), File::Read)) << out;
-      ASSERT_TRUE(GBitmap::readPng(stream, shot));
-   }
+   ASSERT_TRUE(folder.readShot("shot.png", shot)) << out;
    auto pixel = [&](S32 x, S32 y) {
       const U8* p = shot.getAddress(x, y);
       return std::vector<int>{p[0], p[1], p[2]};
@@ -119,7 +89,6 @@ TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
       for (S32 x = 310; x < 490; x++)
          labelInk += pixel(x, y) == std::vector<int>{0, 0, 0};
    EXPECT_GT(labelInk, 20);
-   fs::remove_all(dir);
 }
 
 }  // namespace

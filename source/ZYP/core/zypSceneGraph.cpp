@@ -4,6 +4,7 @@
 #include "ZYP/core/zypSceneGraphDatablock.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectMount.h"
+#include "ZYP/core/zypSceneWindow.h"
 #include "ZYP/core/zypSceneTicker.h"
 #include "ZYP/zypStringElements.h"
 #include "console/console.h"
@@ -194,6 +195,8 @@ void zypSceneGraph::onRemove()
    emptyRing(true);
    mLinks.unlink();
    processDeleteRequests(true);
+   while (!mAttachedWindows.empty())
+      mAttachedWindows.last()->resetSceneGraph();
    zypSceneTicker::removeSceneGraph(this);
    if (gMostRecentSceneGraph == this)
       gMostRecentSceneGraph = nullptr;
@@ -347,6 +350,8 @@ void zypSceneGraph::removeFromScene(zypSceneObject* object)
       return;
    }
    zypSceneObjectMount::notifyParentGone(object);
+   if (object->mpCameraWindow)
+      object->mpCameraWindow->dismountMe(object);
    if (isInRing(object))
    {
       if (object->getIsMounted())
@@ -363,6 +368,34 @@ void zypSceneGraph::removeFromScene(zypSceneObject* object)
       if (group->getSceneGraph() == this)
          group->removeObject(object);
    }
+}
+
+// ---- Scene windows ----
+
+bool zypSceneGraph::isWindowAttached(const zypSceneWindow* window) const
+{
+   for (const zypSceneWindow* attached : mAttachedWindows)
+      if (attached == window)
+         return true;
+   return false;
+}
+
+void zypSceneGraph::attachWindow(zypSceneWindow* window)
+{
+   if (window && !isWindowAttached(window))
+      mAttachedWindows.push_back(window);
+}
+
+void zypSceneGraph::detachWindow(zypSceneWindow* window)
+{
+   for (U32 i = 0; i < mAttachedWindows.size(); i++)
+      if (mAttachedWindows[i] == window)
+      {
+         mAttachedWindows.erase(i);
+         break;
+      }
+   if (mRenderingWindow == window)
+      mRenderingWindow = nullptr;
 }
 
 void zypSceneGraph::addObject(SimObject* simObject)

@@ -1,4 +1,5 @@
 #include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneWindow.h"
 #include "ZYP/core/zypSceneStep.h"
 
 #include "console/console.h"
@@ -92,6 +93,9 @@ void zypSceneObject::onRemove()
    Con::executef(this, 1, "onRemove");
    if (gZYPSceneObjectServices.detachGui)
       gZYPSceneObjectServices.detachGui(this);
+   // A camera mounted to the object lets go, in a scene or not.
+   if (mpCameraWindow)
+      mpCameraWindow->dismountMe(this);
    if (mpSceneGraph && gZYPSceneObjectServices.removeFromScene)
       gZYPSceneObjectServices.removeFromScene(mpSceneGraph, this);
    if (gZYPSceneObjectServices.removeAllLinkPoints)

@@ -25,6 +25,8 @@ class zypSceneContainer;
 class zypSceneObjectDatablock;
 class zypSceneObjectGroup;
 class zypSceneWindow;
+class GuiControl;
+struct GuiEvent;
 struct zypSceneBinReference;
 struct zypDebugStats;
 
@@ -361,6 +363,29 @@ public:
    Vector<zypLinkPoint>& getLinkPoints() { return mLinkPoints; }
    Vector<zypMountedChild>& getMountedChildren() { return mMountedChildren; }
 
+   // ---- timer, mouse events, attached GUI control (zypSceneObjectGui.cpp) ----
+   /// Cancels a running timer, then posts one of the period truncated to whole
+   /// milliseconds; a period below 1 ms warns and starts none. False then.
+   bool setTimerOn(F32 period);
+   void setTimerOff();
+   U32 getTimerEventId() const { return mTimerEventId; }
+   /// A timer event ran: its successor is posted, then the script's "onTimer".
+   void onTimerEvent(U32 period);
+   void setUseMouseEvents(bool on) { mUseMouseEvents = on; }
+   /// The script method name with the modifiers, the world point and the clicks.
+   virtual void onMouseEvent(const char* name, const GuiEvent& event, const Point2F& worldPoint);
+   /// Keeps the control over the object through the window (sized to the
+   /// object's box with sizeControl), moving the control into the window.
+   void attachGui(GuiControl* control, zypSceneWindow* window, bool sizeControl);
+   void detachGui();
+   /// Places the attached control over the object (each step).
+   void updateAttachedGui();
+   GuiControl* getAttachedGuiControl() const;
+   zypSceneWindow* getAttachedWindow() const;
+   /// The scene window whose camera is mounted to the object.
+   zypSceneWindow* getCameraWindow() const { return mpCameraWindow; }
+   void setCameraWindow(zypSceneWindow* window) { mpCameraWindow = window; }
+
    // ---- namespaces ----
    StringTableEntry getClassNamespace() const { return mClassName; }
    StringTableEntry getSuperClassNamespace() const { return mSuperClassName; }
@@ -462,7 +487,7 @@ protected:
    ColorF mBlendColor = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    bool mUseMouseEvents = false;
    SimObject* mpAttachedCtrl = nullptr;
-   zypSceneWindow* mpAttachedWindow = nullptr;
+   SimObject* mpAttachedWindow = nullptr;
    bool mSizeAttachedCtrl = false;
    U32 mLayerOrderKey = 0;
    U32 mLayerMask = 1;

@@ -121,6 +121,8 @@ void zypSceneObject::integrateObject(F32, F32 elapsed, zypDebugStats& stats)
    mTickedOnce = true;
    if (mLifetimeActive && !edited)
       updateLifetime(elapsed);
+   if (mpAttachedCtrl && mpAttachedWindow)
+      updateAttachedGui();
    updateSpatialConfig(true);
 }
 
