@@ -3,6 +3,19 @@
 // deleted datablock leaves no reference behind.
 function onExit() {}
 
+function lines(%file, %text)
+{
+   %n = 0;
+   %f = new FileObject();
+   %f.openForRead(%file);
+   while (!%f.isEOF())
+      if (strstr(%f.readLine(), %text) >= 0)
+         %n++;
+   %f.close();
+   %f.delete();
+   return %n;
+}
+
 %g = new zypSceneGraph();
 datablock zypSceneObjectDatablock(SizeOnly) { Size = "4 2"; };
 datablock zypSceneObjectDatablock(Plain) { Lifetime = 0; };
@@ -21,6 +34,13 @@ setDefaultSceneObjectDatablock(StandardConfig);
 %b = new zypSceneObject() { scenegraph = %g; Position = "5 5"; Rotation = 30; };
 %b.setConfigDatablock(SizeOnly);
 echo("with default: position " @ %b.Position @ ", size " @ %b.Size @ ", rotation " @ %b.Rotation);
+%b.save("out/b.cs");
+echo("written: Size " @ lines("out/b.cs", "Size =") @ ", Rotation " @ lines("out/b.cs", " Rotation =")
+     @ ", Lifetime " @ lines("out/b.cs", "Lifetime ="));
+%trigger = new zypTrigger();
+echo("trigger defaults in the default datablock: " @ StandardConfig.EnterCallback @ StandardConfig.StayCallback
+     @ StandardConfig.LeaveCallback);
+%trigger.delete();
 
 %c = new zypSceneObject() { scenegraph = %g; };
 %d = new zypSceneObject() { scenegraph = %g; config = Hidden; };

@@ -223,6 +223,41 @@ TEST_F(StreamBlockTest, BadValuesWarnAndTheRestApplies)
    EXPECT_EQ(Point2F(7.0f, 8.0f), o->getPosition());
 }
 
+/// A scene object whose block cannot be written.
+class UnwritableObject : public zypSceneObject
+{
+public:
+   bool saveStream(Stream& stream, U32, U32) override
+   {
+      stream.write(U32(0xDEAD));
+      return false;
+   }
+};
+
+TEST_F(StreamBlockTest, CloneTakesTheGraphsKeyAndAFailedCloneLeavesNothing)
+{
+   zypSceneObject* a = object();
+   a->setPosition(Point2F(2.0f, 3.0f));
+   zypSceneObject* clone = a->clone(false);
+   ASSERT_TRUE(clone);
+   EXPECT_TRUE(clone->isProperlyAdded());
+   EXPECT_EQ(graph, clone->getSceneGraph());
+   EXPECT_EQ(Point2F(2.0f, 3.0f), clone->getPosition());
+   EXPECT_EQ(U32(graph->getLayerOrderCounter() - 1), clone->getLayerOrderKey());
+   EXPECT_NE(a->getLayerOrderKey(), clone->getLayerOrderKey());
+
+   UnwritableObject* broken = new UnwritableObject;
+   ASSERT_TRUE(broken->registerObject());
+   Sim::getRootGroup()->addObject(broken);
+   graph->addToScene(broken);
+   const U32 count = graph->getSceneObjectCount();
+   const U32 members = graph->size();
+   EXPECT_EQ(nullptr, broken->clone(true));
+   EXPECT_TRUE(printed("zypSceneObject::clone() - Error saving Clone-stream!"));
+   EXPECT_EQ(count, graph->getSceneObjectCount());
+   EXPECT_EQ(members, graph->size());
+}
+
 // ---- physics record ----
 
 class PhysicsBlockTest : public StreamBlockTest
@@ -268,6 +303,41 @@ TEST_F(PhysicsBlockTest, VersionFiveRoundTripAndUncappedMinimum)
    EXPECT_EQ(80.0f, c.getMinLinearVelocity());
    EXPECT_EQ(50.0f, c.getMaxLinearVelocity());
    EXPECT_EQ(1.5f, c.getPosition().x);
+}
+
+// Versions 3 and 4 rebuilt from a version 5 block by their stated differences.
+TEST_F(PhysicsBlockTest, VersionsThreeAndFourReadTheirLayouts)
+{
+   zypPhysics a = fresh();
+   a.setPosition(Point2F(1.25f, -2.5f));
+   a.setAutoMassInertia(false);
+   a.setMass(3.0f);
+   a.setCollisionResponse(COLLISION_RESPONSE_BOUNCE);
+   a.setCollisionDetection(COLLISION_DETECTION_CIRCLE);
+   a.setMaxAngularVelocity(77.0f);
+   const Bytes v5 = savePhysics(a);
+   auto part = [&](size_t from, size_t to) { return Bytes(v5.begin() + P + from, v5.begin() + P + to); };
+   const Bytes reserved = {0, 0, 0, 0};
+   auto join = [&](U32 version, std::initializer_list<Bytes> parts) {
+      Bytes b(v5.begin(), v5.begin() + P);
+      putU32(b, 4, version);
+      for (const Bytes& piece : parts)
+         b.insert(b.end(), piece.begin(), piece.end());
+      return b;
+   };
+   const Bytes v4 = join(4, {part(0, 16), reserved, part(16, 82), part(83, 104), reserved, part(104, v5.size() - P)});
+   const Bytes v3 = join(3, {part(0, 12), part(16, 54), part(83, 104), reserved, part(104, 132), part(136, 140),
+                             part(145, v5.size() - P)});
+   for (const Bytes* b : {&v4, &v3})
+   {
+      zypPhysics p = fresh();
+      ASSERT_TRUE(loadPhysics(p, *b)) << (b == &v4 ? 4 : 3);
+      EXPECT_EQ(Point2F(1.25f, -2.5f), p.getPosition());
+      EXPECT_EQ(3.0f, p.getMass());
+      EXPECT_EQ(COLLISION_RESPONSE_BOUNCE, p.getCollisionResponse());
+      EXPECT_EQ(77.0f, p.getMaxAngularVelocity());
+      EXPECT_EQ(b == &v4 ? COLLISION_DETECTION_CIRCLE : COLLISION_DETECTION_POLYGON, p.getCollisionDetection());
+   }
 }
 
 TEST_F(PhysicsBlockTest, VersionTwoKeepsModesMassAndTargets)
@@ -352,17 +422,6 @@ TEST_F(PhysicsBlockTest, MalformedBlocksAreRefusedBeforeAnythingIsApplied)
 }
 
 // ---- scene files ----
-
-/// A scene object whose block cannot be written.
-class UnwritableObject : public zypSceneObject
-{
-public:
-   bool saveStream(Stream& stream, U32, U32) override
-   {
-      stream.write(U32(0xDEAD));
-      return false;
-   }
-};
 
 class SceneFileTest : public SceneTest
 {
