@@ -5,9 +5,6 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/fileFunctions.h"
-#include "core/fileStream.h"
-#include "core/resManager.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypStreamBlock.h"
 
@@ -31,11 +28,6 @@ AbstractClassRep* findSceneObjectClass(const char* className)
       if (std::strcmp(rep->getClassName(), className) == 0)
          return rep->isClass(base) ? rep : nullptr;
    return nullptr;
-}
-
-const char* expandName(const char* fileName, char* buffer, U32 size)
-{
-   return Con::expandScriptFilename(buffer, size, fileName) ? buffer : fileName;
 }
 
 }  // namespace
@@ -204,31 +196,24 @@ bool zypSceneGraph::loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypS
 bool zypSceneGraph::saveScene(const char* fileName)
 {
    char buffer[1024];
-   const char* name = expandName(fileName, buffer, sizeof(buffer));
-   FileStream stream;
-   if (!ResourceManager::openForWrite(name, stream))
-   {
+   const char* name = zypStreamBlock::expandFileName(fileName, buffer, sizeof(buffer));
+   const zypStreamBlock::FileWrite result = zypStreamBlock::writeFile(name, [this](Stream& stream) {
+      processDeleteRequests(true);
+      return saveStream(stream, takeSaveKey(), 1);
+   });
+   if (result == zypStreamBlock::FileWrite::CannotOpen)
       Con::warnf("zypSceneGraph::saveScene() - Could not open File '%s' for Scene-Save.", name);
-      return false;
-   }
-   processDeleteRequests(true);
-   // The old file is replaced only when every write succeeded.
-   const bool written = saveStream(stream, takeSaveKey(), 1);
-   if (!stream.finish(written) || !written)
-   {
+   else if (result == zypStreamBlock::FileWrite::Failed)
       Con::warnf("zypSceneGraph::saveScene() - Could not write SceneGraph contents to file '%s' for Scene-Save.", name);
-      return false;
-   }
-   return true;
+   return result == zypStreamBlock::FileWrite::Written;
 }
 
 bool zypSceneGraph::loadScene(const char* fileName)
 {
    setLoading(true);
    char buffer[1024];
-   const char* name = expandName(fileName, buffer, sizeof(buffer));
-   ResourceObject* entry = ResourceManager ? ResourceManager->find(name) : nullptr;
-   Stream* stream = entry ? ResourceManager->loadStream(entry) : nullptr;
+   const char* name = zypStreamBlock::expandFileName(fileName, buffer, sizeof(buffer));
+   Stream* stream = zypStreamBlock::openFile(name);
    if (!stream)
    {
       Con::warnf("zypSceneGraph::loadScene() - Could not Open File '%s' for Scene-Load.", name);
@@ -237,7 +222,7 @@ bool zypSceneGraph::loadScene(const char* fileName)
    }
    Vector<zypSceneObject*> loaded;
    const bool ok = loadStream(*stream, this, loaded, false);
-   ResourceManager->closeStream(stream);
+   zypStreamBlock::closeFile(stream);
    if (!ok)
    {
       Con::warnf("zypSceneGraph::loadScene() - Could not read SceneGraph contents from file '%s' for Scene-Load.", name);

@@ -4,22 +4,10 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/fileFunctions.h"
 #include "core/bitStream.h"
-#include "core/fileStream.h"
-#include "core/resManager.h"
 #include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypStreamBlock.h"
 #include "ZYP/zypStringElements.h"
-
-namespace {
-
-/// The script-expanded file name when the expansion succeeds, else the name itself.
-const char* expandName(const char* fileName, char* buffer, U32 size)
-{
-   return Con::expandScriptFilename(buffer, size, fileName) ? buffer : fileName;
-}
-
-}  // namespace
 
 zypSceneObject* zypSceneObject::clone(bool copyFields)
 {
@@ -117,9 +105,8 @@ bool zypSceneObject::loadCopy(const char* fileName)
       return false;
    }
    char buffer[1024];
-   const char* name = expandName(fileName, buffer, sizeof(buffer));
-   ResourceObject* entry = ResourceManager ? ResourceManager->find(name) : nullptr;
-   Stream* stream = entry ? ResourceManager->loadStream(entry) : nullptr;
+   const char* name = zypStreamBlock::expandFileName(fileName, buffer, sizeof(buffer));
+   Stream* stream = zypStreamBlock::openFile(name);
    if (!stream)
    {
       Con::warnf("zypSceneObject::loadCopy() - Could not Open File '%s' for Copy.", name);
@@ -127,7 +114,7 @@ bool zypSceneObject::loadCopy(const char* fileName)
    }
    Vector<zypSceneObject*> loaded;
    const bool ok = loadStream(*stream, graph, loaded, true);
-   ResourceManager->closeStream(stream);
+   zypStreamBlock::closeFile(stream);
    if (!ok)
       Con::warnf("zypSceneObject::loadCopy() - Error Loading Copy!");
    return ok;
@@ -142,21 +129,14 @@ bool zypSceneObject::saveCopy(const char* fileName)
       return false;
    }
    char buffer[1024];
-   const char* name = expandName(fileName, buffer, sizeof(buffer));
-   FileStream stream;
-   if (!ResourceManager::openForWrite(name, stream))
-   {
+   const char* name = zypStreamBlock::expandFileName(fileName, buffer, sizeof(buffer));
+   const zypStreamBlock::FileWrite result = zypStreamBlock::writeFile(
+      name, [this, graph](Stream& stream) { return saveStream(stream, graph->takeSaveKey(), 1); });
+   if (result == zypStreamBlock::FileWrite::CannotOpen)
       Con::warnf("zypSceneObject::saveCopy() - Could not open File '%s' for Copy.", name);
-      return false;
-   }
-   // The old file is replaced only when every write succeeded.
-   const bool written = saveStream(stream, graph->takeSaveKey(), 1);
-   if (!stream.finish(written) || !written)
-   {
+   else if (result == zypStreamBlock::FileWrite::Failed)
       Con::warnf("zypSceneObject::saveCopy() - Error Saving Copy!");
-      return false;
-   }
-   return true;
+   return result == zypStreamBlock::FileWrite::Written;
 }
 
 // ---- Script methods ----

@@ -1,6 +1,9 @@
 #include "ZYP/core/zypStreamBlock.h"
 
 #include "console/console.h"
+#include "console/fileFunctions.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -46,6 +49,32 @@ void warnDeprecatedVersion(const char* who, bool loading, U32 version)
       Con::warnf("%s::loadStream() - Loading Deprecated Version %d! (Save as higher version!)", who, S32(version));
    else
       Con::warnf("%s::saveStream() - Saving Deprecated Version %d!", who, S32(version));
+}
+
+const char* expandFileName(const char* fileName, char* buffer, U32 size)
+{
+   return Con::expandScriptFilename(buffer, size, fileName) ? buffer : fileName;
+}
+
+FileWrite writeFile(const char* fileName, const std::function<bool(Stream&)>& write)
+{
+   FileStream stream;
+   if (!ResourceManager::openForWrite(fileName, stream))
+      return FileWrite::CannotOpen;
+   const bool written = write(stream);
+   return stream.finish(written) && written ? FileWrite::Written : FileWrite::Failed;
+}
+
+Stream* openFile(const char* fileName)
+{
+   ResourceObject* entry = ResourceManager ? ResourceManager->find(fileName) : nullptr;
+   return entry ? ResourceManager->loadStream(entry) : nullptr;
+}
+
+void closeFile(Stream* stream)
+{
+   if (stream && ResourceManager)
+      ResourceManager->closeStream(stream);
 }
 
 U8 colorByte(F32 component)

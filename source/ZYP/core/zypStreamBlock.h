@@ -7,6 +7,8 @@
 #include "math/mathPoint.h"
 #include "platform/types.h"
 
+#include <functional>
+
 class zypSceneGraph;
 class zypSceneObject;
 
@@ -85,6 +87,23 @@ bool load(T& object, Stream& stream, const char* who, U32 tag, const zypStreamVe
       warnDeprecatedVersion(who, true, version);
    return row->load(object, stream, graph, loaded, copyMode);
 }
+
+/// The script-expanded file name (in buffer) when the expansion succeeds, else fileName.
+const char* expandFileName(const char* fileName, char* buffer, U32 size);
+
+enum class FileWrite
+{
+   Written,
+   CannotOpen,
+   Failed,
+};
+/// Opens the file through the resource manager's write path and runs write on it;
+/// the file replaces the old one only when write succeeded.
+FileWrite writeFile(const char* fileName, const std::function<bool(Stream&)>& write);
+/// A read stream of the file through the resource manager; null when it cannot be
+/// opened. Give it back with closeFile.
+Stream* openFile(const char* fileName);
+void closeFile(Stream* stream);
 
 /// The low eight bits of the integer part of component x 255 + 0.5; 0 for a value
 /// that is not finite.

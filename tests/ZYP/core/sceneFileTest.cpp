@@ -4,6 +4,7 @@
 
 #include "ZYP/core/zypStreamBlock.h"
 #include "core/resManager.h"
+#include "core/vectorStream.h"
 #include "platform/platformFile.h"
 
 #include <cmath>
@@ -20,41 +21,6 @@ namespace {
 
 typedef std::vector<U8> Bytes;
 
-/// A stream over a byte vector (plain stream strings, unlike bit streams).
-class ByteStream : public Stream
-{
-public:
-   Bytes data;
-   U32 pos = 0;
-
-   ByteStream() = default;
-   explicit ByteStream(const Bytes& bytes) : data(bytes) {}
-
-   bool _read(U32 size, void* dst) override
-   {
-      if (U64(pos) + size > data.size())
-         return false;
-      std::memcpy(dst, data.data() + pos, size);
-      pos += size;
-      return true;
-   }
-   bool _write(U32 size, const void* src) override
-   {
-      if (pos + size > data.size())
-         data.resize(pos + size);
-      std::memcpy(data.data() + pos, src, size);
-      pos += size;
-      return true;
-   }
-   bool hasCapability(Capability) const override { return true; }
-   U32 getPosition() const override { return pos; }
-   bool setPosition(U32 p) override
-   {
-      pos = p;
-      return true;
-   }
-   U32 getStreamSize() override { return U32(data.size()); }
-};
 
 U32 u32At(const Bytes& b, size_t at)
 {
@@ -85,13 +51,13 @@ protected:
    }
    Bytes save(zypSceneObject* o)
    {
-      ByteStream s;
+      VectorStream s;
       EXPECT_TRUE(o->saveStream(s, graph->takeSaveKey(), 1));
       return s.data;
    }
    bool load(zypSceneObject* o, const Bytes& b, bool copyMode = true)
    {
-      ByteStream s(b);
+      VectorStream s(b);
       Vector<zypSceneObject*> loaded;
       return o->loadStream(s, graph, loaded, copyMode);
    }
@@ -132,7 +98,7 @@ TEST_F(StreamBlockTest, PlainObjectCopyLayout)
 TEST_F(StreamBlockTest, SavedOncePerKeyAndColourBytesWrap)
 {
    zypSceneObject* a = object();
-   ByteStream s;
+   VectorStream s;
    const U32 key = graph->takeSaveKey();
    ASSERT_TRUE(a->saveStream(s, key, 1));
    const size_t once = s.data.size();
@@ -267,13 +233,13 @@ protected:
 
    Bytes savePhysics(zypPhysics& p)
    {
-      ByteStream s;
+      VectorStream s;
       EXPECT_TRUE(p.saveStream(s, 7, 1));
       return s.data;
    }
    bool loadPhysics(zypPhysics& p, const Bytes& b)
    {
-      ByteStream s(b);
+      VectorStream s(b);
       Vector<zypSceneObject*> loaded;
       return p.loadStream(s, nullptr, loaded, false);
    }
@@ -290,7 +256,7 @@ TEST_F(PhysicsBlockTest, VersionFiveRoundTripAndUncappedMinimum)
    zypPhysics a = fresh();
    const Bytes b = savePhysics(a);
    EXPECT_EQ(8u + 178u, b.size());
-   ByteStream again;
+   VectorStream again;
    EXPECT_TRUE(a.saveStream(again, 7, 1));
    EXPECT_TRUE(again.data.empty());  // same key: written once
 
@@ -343,7 +309,7 @@ TEST_F(PhysicsBlockTest, VersionsThreeAndFourReadTheirLayouts)
 TEST_F(PhysicsBlockTest, VersionTwoKeepsModesMassAndTargets)
 {
    Bytes b;
-   ByteStream s;
+   VectorStream s;
    s.write(zypStreamTag('2', 'D', 'P', 'M'));
    s.write(U32(2));
    s.write(U32(4));
