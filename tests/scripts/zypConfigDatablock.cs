@@ -49,6 +49,9 @@ echo("dynamic field " @ %c.flavour @ ", visible " @ %c.Visible @ " " @ %d.Visibl
 Hidden.Visible = true;
 echo("after the change " @ %c.Visible @ " " @ %d.Visible);
 
+Hidden.config = "Hidden";
+%c.setConfigDatablock(Hidden);
+echo("a config field in the datablock is not applied: " @ %c.getConfigDatablock());
 %c.setConfigDatablock("none");
 %d.setConfigDatablock();
 echo("detached '" @ %c.getConfigDatablock() @ "' '" @ %d.getConfigDatablock() @ "'");

@@ -202,10 +202,13 @@ void zypSceneObjectDatablock::configure(zypSceneObject* object, const char* name
    if (!datablock)
       return;
 
+   // A "config" value in the datablock would configure the object again from
+   // inside this call, without end: it is never applied.
+   StringTableEntry configField = StringTable->insert("config");
    zypSceneObjectDatablock* reference = getDefault();
    for (const AbstractClassRep::Field& field : object->getClassRep()->getFieldList())
    {
-      if (isMarkerOrDeprecated(field))
+      if (isMarkerOrDeprecated(field) || field.fieldName == configField)
          continue;
       for (S32 element = 0; element < field.elementCount; element++)
       {
@@ -237,7 +240,8 @@ void zypSceneObjectDatablock::configure(zypSceneObject* object, const char* name
          for (DynamicFieldDictionary::Entry* entry = fields->getBucket(bucket); entry; entry = entry->next)
             entries.push_back(entry);
       for (DynamicFieldDictionary::Entry* entry : entries)
-         object->setDataField(entry->slotName, nullptr, entry->value);
+         if (entry->slotName != configField)
+            object->setDataField(entry->slotName, nullptr, entry->value);
    }
    datablock->mMembers->addObject(object);
    object->setConfigDatablockReference(datablock);
