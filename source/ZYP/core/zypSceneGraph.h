@@ -175,8 +175,30 @@ public:
    /// Empties the pick result and the 32 pick lists.
    void clearPickList();
 
+   // ---- Scene files, stream passes and script text (zypSceneFile.cpp) ------------------
+   /// Raises the save-key counter and answers the new key; each save pass takes one.
+   U32 takeSaveKey() { return ++mSaveKey; }
+   U32 getSaveKey() const { return mSaveKey; }
+   /// The "2DSG" block: settings, then every object that is not a child.
+   bool saveStream(Stream& stream, U32 saveKey, U32 serial);
+   bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode);
+   /// A scene file through the resource manager's write path; a failed save keeps
+   /// the old file.
+   bool saveScene(const char* fileName);
+   /// A failed load leaves the scene empty.
+   bool loadScene(const char* fileName);
+   /// Script text: ring objects carry "mountID" while they are written.
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   /// Re-mounts the objects of an executed script, then forgets the mount ids.
+   void performPostInit();
+
    static void initPersistFields();
    DECLARE_CONOBJECT(zypSceneGraph);
+
+private:
+   friend struct zypSceneFile;
+   U32 mSaveKey = 2;
+   U32 mLastSaveKey = 1;
 
 private:
    StringTableEntry mClassName;

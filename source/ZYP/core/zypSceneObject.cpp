@@ -67,6 +67,9 @@ zypSceneObject::zypSceneObject()
 
 zypSceneObject::~zypSceneObject()
 {
+   // Leaves the config datablock's member set and drops the reference.
+   if (mpConfigDataBlock && gZYPSceneObjectServices.setConfigDatablock)
+      gZYPSceneObjectServices.setConfigDatablock(this, "");
    if (mpSceneGraph && gZYPSceneObjectServices.removeFromScene)
       gZYPSceneObjectServices.removeFromScene(mpSceneGraph, this);
    setSceneGraph(nullptr);

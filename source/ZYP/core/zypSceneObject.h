@@ -98,6 +98,9 @@ const char* zypWorldLimitName(U32 mode);
 /// The source and destination blend factor names with their GL values.
 extern const EnumTable zypSrcBlendFactorTable;
 extern const EnumTable zypDstBlendFactorTable;
+/// The collision detection (FULL to CUSTOM) and response (RIGID to CUSTOM) mode names.
+extern const EnumTable zypCollisionDetectionTable;
+extern const EnumTable zypCollisionResponseTable;
 /// The value of a table's label (any case), or fallback.
 S32 zypEnumValue(const EnumTable& table, const char* label, S32 fallback);
 
@@ -109,6 +112,7 @@ class zypSceneObject : public SimObject
    friend class zypSceneObjectGroup;
    friend class zypSceneObjectFields;
    friend struct zypSceneObjectMount;
+   friend struct zypSceneObjectStream;
 
 public:
    zypSceneObject();
@@ -410,6 +414,28 @@ public:
    /// Text read as a script number into value; false (with checkFinite's warning)
    /// when it is not finite.
    static bool readFinite(const char* who, const char* text, F32& value);
+
+   // ---- stream block, copies and configuration ----
+   // (zypSceneObjectStream.cpp, zypSceneObjectCopy.cpp, zypSceneObjectDatablock.cpp)
+   /// Writes the "2DSO" block (serial first) once per save key; derived classes
+   /// write their own block after it.
+   virtual bool saveStream(Stream& stream, U32 saveKey, U32 serial);
+   /// Reads a "2DSO" block of version 8 to 11 and applies it. Mount parents are
+   /// found by serial among loaded; copy mode keeps the layer-order key.
+   virtual bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode);
+   /// Takes over the state of an object of the same class through its stream.
+   virtual bool copy(zypSceneObject* source, bool copyFields);
+   /// After a script file ran: mounts onto the object whose "mountID" is this
+   /// object's "mountToID".
+   virtual void onPostInit();
+   /// A registered object of the same class in the same scene with this state; null on failure.
+   zypSceneObject* clone(bool copyFields);
+   bool saveCopy(const char* fileName);
+   bool loadCopy(const char* fileName);
+   /// The datablock the object was configured from (null once it is deleted).
+   zypSceneObjectDatablock* getConfigDatablock() const { return mpConfigDataBlock; }
+   /// Holds the datablock as a reference that clears itself when it is deleted.
+   void setConfigDatablockReference(zypSceneObjectDatablock* datablock);
 
    static void initPersistFields();
    DECLARE_CONOBJECT(zypSceneObject);

@@ -38,15 +38,19 @@ const EnumTable::Entry DetectionEntries[] = {
    {COLLISION_DETECTION_POLYGON, "POLYGON"},
    {COLLISION_DETECTION_CUSTOM, "CUSTOM"},
 };
-const EnumTable DetectionTable(4, DetectionEntries);
+}  // namespace
+
+const EnumTable zypCollisionDetectionTable(4, DetectionEntries);
+
+namespace {
 
 const EnumTable::Entry ResponseEntries[] = {
    {COLLISION_RESPONSE_RIGID, "RIGID"}, {COLLISION_RESPONSE_BOUNCE, "BOUNCE"}, {COLLISION_RESPONSE_CLAMP, "CLAMP"},
    {COLLISION_RESPONSE_STICKY, "STICKY"}, {COLLISION_RESPONSE_KILL, "KILL"},   {COLLISION_RESPONSE_CUSTOM, "CUSTOM"},
 };
-const EnumTable ResponseTable(6, ResponseEntries);
-
 }  // namespace
+
+const EnumTable zypCollisionResponseTable(6, ResponseEntries);
 
 /// The field setters; a friend of the object.
 class zypSceneObjectFields
@@ -260,7 +264,7 @@ public:
    }
    static bool setCollisionDetectionMode(ConsoleObject* obj, const char* data)
    {
-      const S32 mode = zypEnumValue(DetectionTable, data, -1);
+      const S32 mode = zypEnumValue(zypCollisionDetectionTable, data, -1);
       if (mode < 0)
          Con::warnf("zypPhysics::setCollisionDetection() - Invalid collision-detection mode!");
       else
@@ -269,7 +273,7 @@ public:
    }
    static bool setCollisionResponseMode(ConsoleObject* obj, const char* data)
    {
-      const S32 mode = zypEnumValue(ResponseTable, data, -1);
+      const S32 mode = zypEnumValue(zypCollisionResponseTable, data, -1);
       if (mode < 0)
          Con::warnf("zypPhysics::setCollisionResponse() - Invalid collision-response mode!");
       else
@@ -539,8 +543,8 @@ void zypSceneObject::initPersistFields()
    ZYP_FIELD("CollisionPolyScale", TypePoint2F, mPhysics.mCollisionPolyScale, setCollisionPolyScale);
    ZYP_FIELD("CollisionCircleScale", TypeF32, mPhysics.mCollisionCircleScale, setCollisionCircleScale);
    ZYP_FIELD("CollisionMaxIterations", TypeS32, mPhysics.mCollisionMaxIterations, setCollisionMaxIterations);
-   ZYP_ENUM_FIELD("CollisionDetectionMode", mPhysics.mDetectionMode, setCollisionDetectionMode, DetectionTable);
-   ZYP_ENUM_FIELD("CollisionResponseMode", mPhysics.mResponseMode, setCollisionResponseMode, ResponseTable);
+   ZYP_ENUM_FIELD("CollisionDetectionMode", mPhysics.mDetectionMode, setCollisionDetectionMode, zypCollisionDetectionTable);
+   ZYP_ENUM_FIELD("CollisionResponseMode", mPhysics.mResponseMode, setCollisionResponseMode, zypCollisionResponseTable);
    ZYP_FIELD("CollisionCircleSuperscribed", TypeBool, mPhysics.mCircleSuperscribed, setCollisionCircleSuperscribed);
    ZYP_FIELD("CollisionPolyList", TypePoint2FVector, mPhysics.mLocalPoly, setCollisionPolyList);
    ZYP_FIELD("BlendingEnabled", TypeBool, mBlendingEnabled, setBlendingEnabled);

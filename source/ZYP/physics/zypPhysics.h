@@ -12,6 +12,8 @@
 #include "math/mathPoint.h"
 #include "ZYP/collision/zypCollisionStatus.h"
 
+class Stream;
+class zypSceneGraph;
 class zypSceneObject;
 
 // ---- modes ----
@@ -273,7 +275,14 @@ public:
    void setLastSaveKey(U32 key) { mLastSaveKey = key; }
    U32 getStreamTag() const { return mStreamTag; }
 
+   // ---- stream block "2DPM" (zypPhysicsStream.cpp) ----
+   /// Writes the block once per save key (version 5).
+   bool saveStream(Stream& stream, U32 saveKey, U32 serial);
+   /// Reads a block of version 2 to 5 and applies it; a malformed block is refused.
+   bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode);
+
 private:
+   friend struct zypPhysicsStream;
    void positionTargetReached();
    void rotationTargetReached();
    void resetLocalPolyToQuad();
