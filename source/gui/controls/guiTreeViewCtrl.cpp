@@ -288,6 +288,7 @@ bool GuiTreeViewCtrl::removeItem(S32 id)
    if (id == 0)
    {
       destroyTree();
+      buildVisibleTree(false);
       return true;
    }
    TreeItem* item = getItem(id);

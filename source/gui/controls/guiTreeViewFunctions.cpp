@@ -172,7 +172,7 @@ ConsoleMethod(GuiTreeViewCtrl, removeAllChildren, void, 3, 3, "removeAllChildren
 
 ConsoleMethod(GuiTreeViewCtrl, clear, void, 2, 2, "() - empty tree")
 {
-   object->destroyTree();
+   object->removeItem(0);
 }
 
 ConsoleMethod(GuiTreeViewCtrl, getFirstRootItem, S32, 2, 2, "Get id for root item.")
