@@ -23,13 +23,6 @@ const EnumTable::Entry gBarModeEntries[] = {
 };
 const EnumTable gBarModeTable(3, gBarModeEntries);
 
-const U32 KeyPageDown = 11;
-const U32 KeyPageUp = 12;
-const U32 KeyLeft = 15;
-const U32 KeyUp = 16;
-const U32 KeyRight = 17;
-const U32 KeyDown = 18;
-
 /// A 64-bit intermediate put back into 32 bits, saturated.
 S32 clampS32(S64 value)
 {
@@ -575,27 +568,27 @@ bool GuiScrollCtrl::onKeyDown(const GuiEvent& event)
    {
       switch (event.keyCode)
       {
-         case KeyPageDown:
-         case KeyPageUp:
+         case GuiKey::PageDown:
+         case GuiKey::PageUp:
             setUpdate();
             if (size() && mVBarEnabled)
-               scrollDelta(0, event.keyCode == KeyPageDown ? pageSize(true) : -pageSize(true));
+               scrollDelta(0, event.keyCode == GuiKey::PageDown ? pageSize(true) : -pageSize(true));
             return true;
-         case KeyLeft:
-         case KeyRight:
+         case GuiKey::Left:
+         case GuiKey::Right:
             if (size() && mHBarEnabled)
             {
                U32 rowHeight = 0;
                U32 columnWidth = 0;
                static_cast<GuiControl*>(at(0))->getScrollLineSizes(&rowHeight, &columnWidth);
                const S32 column = clampS32(S64(columnWidth));
-               scrollDelta(event.keyCode == KeyRight ? column : -column, 0);
+               scrollDelta(event.keyCode == GuiKey::Right ? column : -column, 0);
             }
             return true;
-         case KeyUp:
+         case GuiKey::Up:
             scrollByRegion(UpArrow);
             return true;
-         case KeyDown:
+         case GuiKey::Down:
             scrollByRegion(DownArrow);
             return true;
          default:

@@ -22,21 +22,9 @@ IMPLEMENT_CONOBJECT(GuiTextListCtrl);
 
 namespace {
 
-const U32 KeyReturn = 3;
-const U32 KeyEnd = 13;
-const U32 KeyHome = 14;
-const U32 KeyLeft = 15;
-const U32 KeyUp = 16;
-const U32 KeyRight = 17;
-const U32 KeyDown = 18;
-const U32 KeyDelete = 21;
-
-/// A copy of text in the console's return buffer.
 const char* returnText(const std::string& text)
 {
-   char* buffer = Con::getReturnBuffer(U32(text.size() + 1));
-   std::memcpy(buffer, text.c_str(), text.size() + 1);
-   return buffer;
+   return Con::getReturnCopy(text.c_str(), U32(text.size()));
 }
 
 /// Orders numbers ascending with NaN after every number (NaNs equal among themselves).
@@ -352,11 +340,9 @@ void GuiTextListCtrl::onCellSelected(Point2I cell)
    const TextListEntry* entry = getEntry(cell.y);
    if (!entry)
       return;
-   char id[16];
-   strFormat(id, sizeof(id), "%d", entry->id);
    const std::string text = entry->text;
    SimObjectPtr<GuiControl> self(this);
-   Con::executef(this, 3, "onSelect", id, text.c_str());
+   Con::executef(this, 3, "onSelect", Con::getIntArg(entry->id), text.c_str());
    if (self && mConsoleCommand && mConsoleCommand[0])
       Con::evaluateInOwnFrame(mConsoleCommand);
 }
@@ -374,39 +360,35 @@ bool GuiTextListCtrl::onKeyDown(const GuiEvent& event)
    S64 scroll = 0;
    switch (event.keyCode)
    {
-      case KeyReturn:
+      case GuiKey::Return:
          if (mAltConsoleCommand && mAltConsoleCommand[0])
             evalCommand(mAltConsoleCommand);
          return true;
-      case KeyLeft:
-      case KeyUp:
+      case GuiKey::Left:
+      case GuiKey::Up:
          if (row >= 1)
             newRow = row - 1;
          scroll = -height;
          break;
-      case KeyRight:
-      case KeyDown:
+      case GuiKey::Right:
+      case GuiKey::Down:
          if (row < count - 1)
             newRow = row + 1;
          scroll = height;
          break;
-      case KeyHome:
+      case GuiKey::Home:
          if (count)
             newRow = 0;
          scroll = -(1 + S64(count) * height);
          break;
-      case KeyEnd:
+      case GuiKey::End:
          if (count)
             newRow = count - 1;
          scroll = S64(count) * height + 1;
          break;
-      case KeyDelete:
+      case GuiKey::Delete:
          if (row >= 0)
-         {
-            char id[16];
-            strFormat(id, sizeof(id), "%d", mList[U32(row)].id);
-            Con::executef(this, 2, "onDeleteKey", id);
-         }
+            Con::executef(this, 2, "onDeleteKey", Con::getIntArg(mList[U32(row)].id));
          return true;
       default:
          return Parent::onKeyDown(event);

@@ -2,6 +2,7 @@
 #include "gui/controls/guiTreeViewCtrl.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
+#include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
 #include "console/simSet.h"
@@ -896,9 +897,17 @@ GuiTreeViewCtrl::TreeItem* GuiTreeViewCtrl::findSelectionItem(S32 id) const
 
 void GuiTreeViewCtrl::callWithId(const char* callback, S32 id)
 {
-   char text[16];
-   strFormat(text, sizeof(text), "%d", id);
-   Con::executef(this, 2, callback, text);
+   Con::executef(this, 2, callback, Con::getIntArg(id));
+}
+
+void GuiTreeViewCtrl::dropSelectedId(S32 id, const TreeItem* item)
+{
+   for (auto it = mSelectedIds.begin(); it != mSelectedIds.end(); ++it)
+      if (*it == id || (item && *it == selectionId(item)))
+      {
+         mSelectedIds.erase(it);
+         return;
+      }
 }
 
 void GuiTreeViewCtrl::addSelection(S32 id)
@@ -937,12 +946,7 @@ void GuiTreeViewCtrl::addSelection(S32 id)
 void GuiTreeViewCtrl::removeSelection(S32 id)
 {
    TreeItem* item = findSelectionItem(id);
-   for (auto it = mSelectedIds.begin(); it != mSelectedIds.end(); ++it)
-      if (*it == id || (item && *it == selectionId(item)))
-      {
-         mSelectedIds.erase(it);
-         break;
-      }
+   dropSelectedId(id, item);
    if (!item)
       return;
    item->itemFlags &= ~TreeItem::Selected;
@@ -967,12 +971,7 @@ bool GuiTreeViewCtrl::setItemSelected(S32 id, bool select)
    }
    else
    {
-      for (auto it = mSelectedIds.begin(); it != mSelectedIds.end(); ++it)
-         if (*it == id || *it == selectionId(item))
-         {
-            mSelectedIds.erase(it);
-            break;
-         }
+      dropSelectedId(id, item);
       item->itemFlags &= ~TreeItem::Selected;
       eraseFirst(mSelectedItems, item);
       callWithId("onUnSelect", selectionId(item));

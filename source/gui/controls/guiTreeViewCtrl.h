@@ -200,6 +200,8 @@ protected:
    /// Item id for script items, object id for inspector items with an object.
    static S32 selectionId(const TreeItem* item);
    void measureItem(TreeItem* item);
+   /// Takes the first entry for id (or the item's selection id) out of the selected ids.
+   void dropSelectedId(S32 id, const TreeItem* item);
    /// Runs an optional callback with the item or object id as its argument.
    void callWithId(const char* callback, S32 id);
    /// "onDefineIcons", then the default icon table unless it answered true.

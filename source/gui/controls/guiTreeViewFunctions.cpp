@@ -26,9 +26,7 @@ TreeItem* itemArg(GuiTreeViewCtrl* tree, const char* text, const char* method)
 
 const char* returnText(const std::string& text)
 {
-   char* buffer = Con::getReturnBuffer(U32(text.size() + 1));
-   std::memcpy(buffer, text.c_str(), text.size() + 1);
-   return buffer;
+   return Con::getReturnCopy(text.c_str(), U32(text.size()));
 }
 
 S32 idOf(const TreeItem* item)

@@ -2,6 +2,7 @@
 #include "gui/core/guiArrayCtrl.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
+#include "console/consoleReturn.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/glEntryPoints.h"
@@ -11,15 +12,6 @@
 IMPLEMENT_CONOBJECT(GuiArrayCtrl);
 
 namespace {
-
-const U32 KeyPageDown = 11;
-const U32 KeyPageUp = 12;
-const U32 KeyEnd = 13;
-const U32 KeyHome = 14;
-const U32 KeyLeft = 15;
-const U32 KeyUp = 16;
-const U32 KeyRight = 17;
-const U32 KeyDown = 18;
 
 /// The first of count cells of size step, laid from origin, that can reach the
 /// span starting at clipStart (earlier ones end before it).
@@ -122,11 +114,7 @@ void GuiArrayCtrl::scrollCellVisible(Point2I cell)
 void GuiArrayCtrl::onCellSelected(Point2I cell)
 {
    SimObjectPtr<GuiControl> self(this);
-   char column[32];
-   char row[32];
-   strFormat(column, sizeof(column), "%g", F64(cell.x));
-   strFormat(row, sizeof(row), "%g", F64(cell.y));
-   Con::executef(this, 3, "onSelect", column, row);
+   Con::executef(this, 3, "onSelect", Con::getFloatArg(cell.x), Con::getFloatArg(cell.y));
    if (self && mConsoleCommand && mConsoleCommand[0])
       evalCommand(mConsoleCommand);
 }
@@ -247,13 +235,19 @@ void GuiArrayCtrl::updateCell(const Point2I& cell)
    setUpdateRegion(Point2I(cell.x * mCellSize.x + mHeaderDim.x, cell.y * mCellSize.y + mHeaderDim.y), mCellSize);
 }
 
-void GuiArrayCtrl::onMouseDown(const GuiEvent& event)
+bool GuiArrayCtrl::clickedCell(const GuiEvent& event, Point2I& cell) const
 {
    if (!mActive || !mAwake || !mVisible)
-      return;
+      return false;
    bool inGrid;
-   const Point2I cell = cellAt(event.mousePoint, inGrid);
-   if (!inGrid)
+   cell = cellAt(event.mousePoint, inGrid);
+   return inGrid;
+}
+
+void GuiArrayCtrl::onMouseDown(const GuiEvent& event)
+{
+   Point2I cell;
+   if (!clickedCell(event, cell))
       return;
    const Point2I previous = mSelectedCell;
    SimObjectPtr<GuiControl> self(this);
@@ -310,19 +304,12 @@ void GuiArrayCtrl::onMouseLeave(const GuiEvent&)
 
 void GuiArrayCtrl::onRightMouseDown(const GuiEvent& event)
 {
-   if (!mActive || !mAwake || !mVisible)
+   Point2I cell;
+   if (!clickedCell(event, cell))
       return;
-   bool inGrid;
-   const Point2I cell = cellAt(event.mousePoint, inGrid);
-   if (!inGrid)
-      return;
-   char column[16];
-   char row[16];
    char point[32];
-   strFormat(column, sizeof(column), "%d", cell.x);
-   strFormat(row, sizeof(row), "%d", cell.y);
    strFormat(point, sizeof(point), "%d %d", event.mousePoint.x, event.mousePoint.y);
-   Con::executef(this, 4, "onRightMouseDown", column, row, point);
+   Con::executef(this, 4, "onRightMouseDown", Con::getIntArg(cell.x), Con::getIntArg(cell.y), point);
 }
 
 // ---- Keys ----
@@ -339,18 +326,18 @@ bool GuiArrayCtrl::onKeyDown(const GuiEvent& event)
    Point2I delta(0, 0);
    switch (event.keyCode)
    {
-      case KeyPageDown: delta.y = page; break;
-      case KeyPageUp: delta.y = -page; break;
-      case KeyEnd:
+      case GuiKey::PageDown: delta.y = page; break;
+      case GuiKey::PageUp: delta.y = -page; break;
+      case GuiKey::End:
          setSelectedCell(Point2I(0, mSize.y - 1));
          return true;
-      case KeyHome:
+      case GuiKey::Home:
          setSelectedCell(Point2I(0, 0));
          return true;
-      case KeyLeft: delta.x = -1; break;
-      case KeyUp: delta.y = -1; break;
-      case KeyRight: delta.x = 1; break;
-      case KeyDown: delta.y = 1; break;
+      case GuiKey::Left: delta.x = -1; break;
+      case GuiKey::Up: delta.y = -1; break;
+      case GuiKey::Right: delta.x = 1; break;
+      case GuiKey::Down: delta.y = 1; break;
       default:
          return Parent::onKeyDown(event);
    }

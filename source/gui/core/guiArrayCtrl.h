@@ -62,6 +62,8 @@ protected:
    /// cell size below 1 hits no cell.
    Point2I cellAt(const Point2I& canvasPoint, bool& inGrid) const;
    bool isInGrid(const Point2I& cell) const;
+   /// The cell of a click: false when the control takes no clicks or the point is off the grid.
+   bool clickedCell(const GuiEvent& event, Point2I& cell) const;
    /// Marks a cell's rectangle (headers added) for redraw.
    void updateCell(const Point2I& cell);
    /// The new mouse-over cell for a move to the event's point.
