@@ -18,6 +18,10 @@
 #include "game/demoGame.h"
 #include "gui/controls/guiButtonCtrl.h"
 #include "gui/controls/guiTextCtrl.h"
+#include "gui/containers/guiScrollCtrl.h"
+#include "gui/controls/guiTextListCtrl.h"
+#include "gui/controls/guiTreeViewCtrl.h"
+#include "core/fileStream.h"
 #include "gui/core/guiCanvas.h"
 #include "host/host.h"
 #include "host/hostWindow.h"
@@ -28,6 +32,7 @@
 #include "ygl/gFont.h"
 #include "ygl/gTexManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +132,128 @@ void runFrames(const char* label, U32 visible, U32 hidden, U32 frames)
    std::printf("\n");
 }
 
+
+// ---- Lists: a text list and a tree view in scroll containers ----
+
+/// Milliseconds of the best of runs calls of fn.
+template <class Fn>
+F64 bestMs(U32 runs, Fn fn)
+{
+   F64 best = 1e30;
+   for (U32 i = 0; i < runs; i++)
+   {
+      const U64 start = nowNs();
+      fn();
+      best = std::min(best, (nowNs() - start) / 1e6);
+   }
+   return best;
+}
+
+/// A screen holding a 300 x 500 scroll container with a control of the class as its content.
+GuiControl* makeListScreen(const char* className)
+{
+   Con::evaluate((std::string("new GuiControl(ListScreen) { profile = GuiDefaultProfile; extent = \"800 600\";"
+                              "   new GuiScrollCtrl(ListScroll) { profile = GuiDefaultProfile; position = \"100 50\";"
+                              "      extent = \"300 500\"; hScrollBar = \"dynamic\";"
+                              "      new ") +
+                  className + "(ListContent) { profile = BenchListProfile; }; }; };")
+                    .c_str());
+   GuiControl* screen = dynamic_cast<GuiControl*>(Sim::findObject("ListScreen"));
+   gCanvas->setContent(screen);
+   return dynamic_cast<GuiControl*>(Sim::findObject("ListContent"));
+}
+
+/// Row text: a scrambled word, a tab and a number with a fraction.
+std::string rowText(U32 i)
+{
+   const U32 mixed = i * 2654435761u;
+   char text[48];
+   std::snprintf(text, sizeof(text), "w%08x\t%u.%u", mixed, mixed % 10007, i % 10);
+   return text;
+}
+
+void runTextList(U32 rows, U32 frames)
+{
+   GuiTextListCtrl* list = dynamic_cast<GuiTextListCtrl*>(makeListScreen("GuiTextListCtrl"));
+   std::vector<std::string> texts;
+   for (U32 i = 0; i < rows; i++)
+      texts.push_back(rowText(i));
+   const U64 addStart = nowNs();
+   for (U32 i = 0; i < rows; i++)
+      list->addEntry(S32(i), texts[i].c_str());
+   const F64 addUs = (nowNs() - addStart) / 1e3 / rows;
+   list->setSelectedRow(S32(rows / 2));
+   gCanvas->renderFrame(false, true);
+   const U64 frameStart = nowNs();
+   for (U32 i = 0; i < frames; i++)
+      gCanvas->renderFrame(false, true);
+   const F64 frameMs = (nowNs() - frameStart) / 1e6 / frames;
+   const F64 sortMs = bestMs(3, [&] {
+      list->sortNumerical(0);  // a fixed starting order for each run
+      list->sort(0);
+   }) - bestMs(3, [&] { list->sortNumerical(0); });
+   const F64 numericMs = bestMs(3, [&] {
+      list->sort(0);
+      list->sortNumerical(1);
+   }) - bestMs(3, [&] { list->sort(0); });
+   std::printf("text list %6u rows: addRow %.3f us/row, frame %.3f ms, sort %.2f ms, sortNumerical %.2f ms\n", rows,
+               addUs, frameMs, sortMs, numericMs);
+   Sim::findObject("ListScreen")->deleteObject();
+}
+
+void runTreeView(U32 parents, U32 children, U32 frames)
+{
+   GuiTreeViewCtrl* tree = dynamic_cast<GuiTreeViewCtrl*>(makeListScreen("GuiTreeViewCtrl"));
+   const U64 insertStart = nowNs();
+   for (U32 p = 0; p < parents; p++)
+   {
+      const S32 parent = tree->insertItem(0, rowText(p).c_str());
+      for (U32 c = 0; c < children; c++)
+         tree->insertItem(parent, rowText(c).c_str());
+      tree->setItemExpanded(parent, true);
+   }
+   const U32 items = parents * (children + 1);
+   const F64 insertUs = (nowNs() - insertStart) / 1e3 / items;
+   const F64 buildMs = bestMs(5, [&] { tree->buildVisibleTree(false); });
+   const U64 frameStart = nowNs();
+   for (U32 i = 0; i < frames; i++)
+      gCanvas->renderFrame(false, true);
+   const F64 frameMs = (nowNs() - frameStart) / 1e6 / frames;
+   std::printf("tree view %6u items (%u rows): insertItem %.3f us/item, buildVisibleTree %.2f ms, frame %.3f ms "
+               "(a rebuild every 31st)\n",
+               items, U32(tree->getVisibleItems().size()), insertUs, buildMs, frameMs);
+   Sim::findObject("ListScreen")->deleteObject();
+}
+
+void runListBench(U32 frames)
+{
+   // Artwork of two cells for the tree's profile.
+   GBitmap cells(5, 5, false, GBitmap::RGBA);
+   for (U32 y = 0; y < 5; y++)
+      for (U32 x = 0; x < 5; x++)
+      {
+         U8* p = cells.getAddress(S32(x), S32(y));
+         const bool separator = y == 0 || y == 4 || x == 2;
+         p[0] = separator ? 255 : 200;
+         p[1] = separator ? 0 : 200;
+         p[2] = separator ? 255 : 200;
+         p[3] = 255;
+      }
+   FileStream stream;
+   if (stream.open("benchcells.png", File::Write))
+   {
+      GBitmap::writePNGDefault(stream, cells);
+      stream.close();
+   }
+   Con::evaluate("new GuiControlProfile(BenchListProfile) { opaque = false; border = 0; bitmap = \"benchcells\";"
+                 " fontColor = \"255 255 255 255\"; fontType = \"Liberation Sans\"; fontSize = 14; };");
+   std::printf("lists: times per frame in ms over %u frames; sorts best of 3\n", frames);
+   runTextList(100, frames);
+   runTextList(10000, frames);
+   runTreeView(10, 9, frames);
+   runTreeView(100, 99, frames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -212,6 +339,8 @@ int main(int argc, char** argv)
       windows[i] = makeWindow(content, i, true);
    }
    runFrames("500 labels, 100 buttons", all, 0, frames);
+   runListBench(frames);
+   gCanvas->setContent(content);
 
    // Events: mouse moves over the tree, clicks, and keys nobody takes.
    U64 moveNs = 0, clickNs = 0, keyNs = 0;

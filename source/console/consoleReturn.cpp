@@ -1,6 +1,7 @@
 #include "console/consoleReturn.h"
 #include "platform/platformMemory.h"
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -69,6 +70,15 @@ namespace Con {
 char* getReturnBuffer(U32 size)
 {
    return provider().getReturnBuffer(size);
+}
+
+char* getReturnCopy(const char* text, U32 length)
+{
+   char* buffer = getReturnBuffer(length + 1);
+   if (length)
+      std::memcpy(buffer, text, length);
+   buffer[length] = 0;
+   return buffer;
 }
 
 char* getArgBuffer(U32 size)

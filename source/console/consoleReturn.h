@@ -8,6 +8,8 @@ namespace Con {
 
 /// Room for a result of size bytes (terminator included).
 char* getReturnBuffer(U32 size);
+/// A copy of the first length bytes of text, terminated, in a return buffer.
+char* getReturnCopy(const char* text, U32 length);
 /// Room for an argument text of size bytes; valid while the current call runs.
 char* getArgBuffer(U32 size);
 /// "%d", "%g" and "1"/"0" of the value in an argument buffer.

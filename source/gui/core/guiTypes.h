@@ -15,6 +15,28 @@ struct GuiEvent
    U8 mouseClickCount = 0;   ///< 1 single click, 2 double click, ...
 };
 
+/// Key codes (the GuiEvent keyCode) that controls handle.
+namespace GuiKey {
+enum : U8
+{
+   Backspace = 1,
+   Tab = 2,
+   Return = 3,
+   Escape = 9,
+   Space = 10,
+   PageDown = 11,
+   PageUp = 12,
+   End = 13,
+   Home = 14,
+   Left = 15,
+   Up = 16,
+   Right = 17,
+   Down = 18,
+   Insert = 20,
+   Delete = 21,
+};
+}  // namespace GuiKey
+
 /// What a control does when its parent's width changes.
 enum GuiHorizSizing : S32
 {
