@@ -14,6 +14,29 @@
 class KQShapeAlloc
 {
 public:
+   /// What one pass consumed: elements of each area and bytes of the block.
+   struct PassUsage
+   {
+      U32 words = 0, halfs = 0, bytes = 0;
+      U64 blockSize = 0;
+      bool operator==(const PassUsage& o) const
+      {
+         return words == o.words && halfs == o.halfs && bytes == o.bytes && blockSize == o.blockSize;
+      }
+   };
+   PassUsage usage() const
+   {
+      PassUsage u;
+      u.words = mPos32;
+      u.halfs = mPos16;
+      u.bytes = mPos8;
+      u.blockSize = mSize;
+      return u;
+   }
+   /// The two passes of the last read that got that far.
+   PassUsage countingUsage;
+   PassUsage fillingUsage;
+
    /// Largest memory block a shape may ask for.
    static constexpr U64 MaxBlockSize = U64(1) << 30;
 

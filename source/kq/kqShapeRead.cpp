@@ -173,9 +173,11 @@ bool KQShape::read(Stream& stream)
    const U16* area16 = reinterpret_cast<const U16*>(buffer.words + start16);
    const U8* area8 = reinterpret_cast<const U8*>(buffer.words + start8);
    a.setRead(area32, start16, area16, (start8 - start16) * 2, area8, (sizeWords - start8) * 4);
+   a.countingUsage = KQShapeAlloc::PassUsage();
+   a.fillingUsage = KQShapeAlloc::PassUsage();
    const bool counted = assemble();
+   a.countingUsage = a.usage();
    const U64 blockSize = a.size();
-   const U32 used32 = a.pos32(), used16 = a.pos16(), used8 = a.pos8();
    clearBlockArrays();
    if (!counted || blockSize > KQShapeAlloc::MaxBlockSize)
    {
@@ -188,9 +190,9 @@ bool KQShape::read(Stream& stream)
    a.setRead(area32, start16, area16, (start8 - start16) * 2, area8, (sizeWords - start8) * 4);
    a.setDestination(memoryBlock);
    const bool filled = assemble();
+   a.fillingUsage = a.usage();
    // Both passes run the same code and must agree to the byte.
-   if (!filled || a.size() != blockSize || a.pos32() != used32 || a.pos16() != used16 || a.pos8() != used8 ||
-       !validate())
+   if (!filled || !(a.fillingUsage == a.countingUsage) || !validate())
    {
       badShapeFile();
       return false;
@@ -360,7 +362,8 @@ bool KQShape::assemble()
       return false;
    meshes.set(a.reserveArray<KQMesh*>(U64(meshCount) + U64(skinCount) * U64(detailCount)), U32(meshCount));
    decalMeshFlags.setSize(U32(meshCount));
-   std::memset(decalMeshFlags.address(), 0, decalMeshFlags.size());
+   for (U32 i = 0; i < decalMeshFlags.size(); i++)
+      decalMeshFlags[i] = 0;
    KQMesh::resetSharing(U32(meshCount > skinCount ? meshCount : skinCount), U32(meshCount));
    KQMesh::setReadLimits(U32(nodeCount), materialList ? materialList->size() : 0);
    for (S32 i = 0; i < meshCount; i++)
