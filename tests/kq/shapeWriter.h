@@ -323,6 +323,37 @@ inline void writeSet(std::string& out, const std::vector<uint32_t>& words)
       put32(out, w);
 }
 
+/// Appends a shape material list of the given shape file version.
+inline void writeMaterialList(std::string& out, const std::vector<MaterialSpec>& materials, uint32_t v,
+                              uint8_t listVersion = 1, int64_t countOverride = -1)
+{
+   out.push_back(char(listVersion));
+   put32(out, countOverride >= 0 ? uint32_t(countOverride) : uint32_t(materials.size()));
+   for (const MaterialSpec& m : materials)
+   {
+      out.push_back(char(m.name.size()));
+      out += m.name;
+   }
+   if (v >= 2)
+      for (const MaterialSpec& m : materials)
+         put32(out, m.flags);
+   if (v >= 5)
+   {
+      for (size_t i = 0; i < materials.size(); i++)
+         put32(out, uint32_t(materials[i].reflectance < 0 ? int32_t(i) : materials[i].reflectance));
+      for (const MaterialSpec& m : materials)
+         put32(out, uint32_t(m.bump));
+      for (const MaterialSpec& m : materials)
+         put32(out, uint32_t(m.detail));
+   }
+   if (v >= 12)
+      for (const MaterialSpec& m : materials)
+         putF32(out, m.detailScale);
+   if (v >= 21)
+      for (const MaterialSpec& m : materials)
+         putF32(out, m.reflection);
+}
+
 /// The bytes of a ".kqf" file for the spec.
 inline std::string writeShape(const ShapeSpec& s)
 {
@@ -509,31 +540,7 @@ inline std::string writeShape(const ShapeSpec& s)
          writeSet(out, q.sets[k]);
    }
 
-   out.push_back(char(s.materialListVersion));
-   put32(out, s.materialCountOverride >= 0 ? uint32_t(s.materialCountOverride) : uint32_t(s.materials.size()));
-   for (const MaterialSpec& m : s.materials)
-   {
-      out.push_back(char(m.name.size()));
-      out += m.name;
-   }
-   if (v >= 2)
-      for (const MaterialSpec& m : s.materials)
-         put32(out, m.flags);
-   if (v >= 5)
-   {
-      for (size_t i = 0; i < s.materials.size(); i++)
-         put32(out, uint32_t(s.materials[i].reflectance < 0 ? int32_t(i) : s.materials[i].reflectance));
-      for (const MaterialSpec& m : s.materials)
-         put32(out, uint32_t(m.bump));
-      for (const MaterialSpec& m : s.materials)
-         put32(out, uint32_t(m.detail));
-   }
-   if (v >= 12)
-      for (const MaterialSpec& m : s.materials)
-         putF32(out, m.detailScale);
-   if (v >= 21)
-      for (const MaterialSpec& m : s.materials)
-         putF32(out, m.reflection);
+   writeMaterialList(out, s.materials, v, s.materialListVersion, s.materialCountOverride);
    return out;
 }
 
