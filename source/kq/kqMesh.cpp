@@ -51,6 +51,20 @@ void forceColorAlpha(F32 a)
    setColorAlpha(a);
 }
 
+/// Puts the active unit's texture matrix back to the identity when a detail scale was
+/// applied, and forgets the scale.
+void resetDetailScale()
+{
+   if (sDetailScaled)
+   {
+      glMatrixMode(GL_TEXTURE);
+      glLoadIdentity();
+      glMatrixMode(GL_MODELVIEW);
+   }
+   sDetailScaled = false;
+   sDetailScale = 1.0f;
+}
+
 /// Scales the active unit's texture matrix when the scale moved by more than 0.001.
 void setDetailScale(F32 scale)
 {
@@ -276,26 +290,15 @@ void KQMesh::endRender()
          glDisable(GL_TEXTURE_2D);
          glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_EXT, 1.0f);
          glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-         if (sDetailScaled && unit == GL_TEXTURE1_ARB)
-         {
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glMatrixMode(GL_MODELVIEW);
-         }
       }
+      // The detail scale lives on unit 1, the last one visited.
+      resetDetailScale();
       glClientActiveTextureARB(GL_TEXTURE1_ARB);
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
       glClientActiveTextureARB(GL_TEXTURE0_ARB);
       glActiveTextureARB(GL_TEXTURE0_ARB);
    }
-   else if (sDetailScaled)
-   {
-      glMatrixMode(GL_TEXTURE);
-      glLoadIdentity();
-      glMatrixMode(GL_MODELVIEW);
-   }
-   sDetailScaled = false;
-   sDetailScale = 1.0f;
+   resetDetailScale();
    glDisableClientState(GL_VERTEX_ARRAY);
    glDisableClientState(GL_NORMAL_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -325,14 +328,7 @@ void KQMesh::beginDetailMap()
 
 void KQMesh::endDetailMap()
 {
-   if (sDetailScaled)
-   {
-      glMatrixMode(GL_TEXTURE);
-      glLoadIdentity();
-      glMatrixMode(GL_MODELVIEW);
-   }
-   sDetailScaled = false;
-   sDetailScale = 1.0f;
+   resetDetailScale();
    glDisableClientState(GL_VERTEX_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisable(GL_TEXTURE_2D);
@@ -699,12 +695,21 @@ void KQSkinMesh::render(S32 frame, S32 matFrame, KQMaterialList* materials)
 {
    updateSkin();
    KQMesh::render(frame, matFrame, materials);
+   releaseSkin();
 }
 
 void KQSkinMesh::renderShadow(S32 frame, const MatrixF& transform, S32 dim, U32* bits, KQMaterialList* materials)
 {
    updateSkin();
    KQMesh::renderShadow(frame, transform, dim, bits, materials);
+   releaseSkin();
+}
+
+void KQSkinMesh::releaseSkin()
+{
+   // The scratch moves with the next update of any skinned mesh: never keep it.
+   verts = initialVerts;
+   norms = initialNorms;
 }
 
 void KQSkinMesh::computeBounds(const MatrixF& transform, Box3F& box, S32, Point3F* centerOut, F32* radiusOut)

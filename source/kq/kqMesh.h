@@ -188,8 +188,11 @@ public:
    bool assemble(bool skip) override;
 
    /// Blends the vertices and normals from the node transforms into the scratch
-   /// arrays and points verts and norms at them.
+   /// arrays and points verts and norms at them, until releaseSkin or the next
+   /// update of any skinned mesh.
    void updateSkin();
+   /// Points verts and norms back at the initial pose.
+   void releaseSkin();
 };
 
 class KQSortedMesh : public KQMesh

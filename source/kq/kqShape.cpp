@@ -288,6 +288,19 @@ void KQShape::init()
    computeTranslucency();
 }
 
+namespace {
+
+/// Appends item at the end of the chain starting at *link; next(i) is the link of i.
+template <class Next>
+void appendToChain(S32* link, S32 item, Next next)
+{
+   while (*link >= 0)
+      link = next(*link);
+   *link = item;
+}
+
+}  // namespace
+
 void KQShape::linkNodes()
 {
    for (U32 i = 0; i < nodes.size(); i++)
@@ -297,10 +310,7 @@ void KQShape::linkNodes()
       const S32 parent = nodes[i].parentIndex;
       if (parent < 0 || U32(parent) >= nodes.size())
          continue;
-      S32* link = &nodes[parent].firstChild;
-      while (*link >= 0)
-         link = &nodes[*link].nextSibling;
-      *link = S32(i);
+      appendToChain(&nodes[parent].firstChild, S32(i), [this](S32 k) { return &nodes[k].nextSibling; });
    }
 }
 
@@ -313,10 +323,7 @@ void KQShape::linkObjects()
       const S32 node = objects[i].nodeIndex;
       if (node < 0 || U32(node) >= nodes.size())
          continue;
-      S32* link = &nodes[node].firstObject;
-      while (*link >= 0)
-         link = &objects[*link].nextSibling;
-      *link = S32(i);
+      appendToChain(&nodes[node].firstObject, S32(i), [this](S32 k) { return &objects[k].nextSibling; });
    }
 }
 
@@ -329,10 +336,7 @@ void KQShape::linkDecals()
       const S32 object = decals[i].objectIndex;
       if (object < 0 || U32(object) >= objects.size())
          continue;
-      S32* link = &objects[object].firstDecal;
-      while (*link >= 0)
-         link = &decals[*link].nextSibling;
-      *link = S32(i);
+      appendToChain(&objects[object].firstDecal, S32(i), [this](S32 k) { return &decals[k].nextSibling; });
    }
 }
 

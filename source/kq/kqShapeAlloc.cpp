@@ -26,40 +26,37 @@ void KQShapeAlloc::setRead(const U32* area32, U32 count32, const U16* area16, U3
    mFailed = false;
 }
 
-const U32* KQShapeAlloc::take32(U32 n)
+namespace {
+
+/// n elements from an area at *pos, or null (failing) when fewer are left.
+template <class T>
+const T* takeFrom(const T* area, U32 count, U32* pos, U32 n, bool* failed)
 {
-   if (mFailed || n > mCount32 - mPos32)
+   if (*failed || n > count - *pos)
    {
-      mFailed = true;
+      *failed = true;
       return nullptr;
    }
-   const U32* p = mArea32 + mPos32;
-   mPos32 += n;
+   const T* p = area + *pos;
+   *pos += n;
    return p;
+}
+
+}  // namespace
+
+const U32* KQShapeAlloc::take32(U32 n)
+{
+   return takeFrom(mArea32, mCount32, &mPos32, n, &mFailed);
 }
 
 const U16* KQShapeAlloc::take16(U32 n)
 {
-   if (mFailed || n > mCount16 - mPos16)
-   {
-      mFailed = true;
-      return nullptr;
-   }
-   const U16* p = mArea16 + mPos16;
-   mPos16 += n;
-   return p;
+   return takeFrom(mArea16, mCount16, &mPos16, n, &mFailed);
 }
 
 const U8* KQShapeAlloc::take8(U32 n)
 {
-   if (mFailed || n > mCount8 - mPos8)
-   {
-      mFailed = true;
-      return nullptr;
-   }
-   const U8* p = mArea8 + mPos8;
-   mPos8 += n;
-   return p;
+   return takeFrom(mArea8, mCount8, &mPos8, n, &mFailed);
 }
 
 void* KQShapeAlloc::copyOut(const void* src, U64 bytes)

@@ -35,44 +35,19 @@ T* readRecords(KQShapeAlloc& a, S32 count, U32 words)
    return reinterpret_cast<T*>(const_cast<U32*>(a.readWordsInPlace(U32(count) * words)));
 }
 
-/// Fills a growable array of F32 triples from the 32-bit area.
-bool readPoints(KQShapeAlloc& a, Vector<Point3F>& out, S32 count)
+/// Fills a growable array element by element from one area: `width` elements of
+/// the area per array element (the 32-bit area unless from16).
+template <class T>
+bool readKeys(KQShapeAlloc& a, Vector<T>& out, S32 count, U32 width, bool from16 = false)
 {
-   if (count < 0 || U64(count) * 3 > a.left32())
+   if (count < 0 || U64(count) * width > (from16 ? a.left16() : a.left32()))
       return a.check(false);
    out.setSize(U32(count));
    for (S32 i = 0; i < count; i++)
-      std::memcpy(static_cast<void*>(&out[i]), a.get32(3), sizeof(Point3F));
-   return !a.failed();
-}
-
-bool readQuats(KQShapeAlloc& a, Vector<Quat16>& out, S32 count)
-{
-   if (count < 0 || U64(count) * 4 > a.left16())
-      return a.check(false);
-   out.setSize(U32(count));
-   for (S32 i = 0; i < count; i++)
-      std::memcpy(static_cast<void*>(&out[i]), a.get16(4), sizeof(Quat16));
-   return !a.failed();
-}
-
-bool readFloats(KQShapeAlloc& a, Vector<F32>& out, S32 count)
-{
-   if (count < 0 || U32(count) > a.left32())
-      return a.check(false);
-   out.setSize(U32(count));
-   for (S32 i = 0; i < count; i++)
-      std::memcpy(&out[i], a.get32(1), sizeof(F32));
-   return !a.failed();
-}
-
-bool readTriggers(KQShapeAlloc& a, Vector<KQShape::Trigger>& out, S32 count)
-{
-   if (count < 0 || U64(count) * 2 > a.left32())
-      return a.check(false);
-   out.setSize(U32(count));
-   for (S32 i = 0; i < count; i++)
-      std::memcpy(static_cast<void*>(&out[i]), a.get32(2), sizeof(KQShape::Trigger));
+   {
+      const void* src = from16 ? static_cast<const void*>(a.get16(width)) : static_cast<const void*>(a.get32(width));
+      std::memcpy(static_cast<void*>(&out[i]), src, sizeof(T));
+   }
    return !a.failed();
 }
 
@@ -320,22 +295,22 @@ bool KQShape::assemble()
    defaultTranslations.set(readRecords<Point3F>(a, nodeCount, 3), U32(nodeCount));
 
    // Node keys.
-   if (!readPoints(a, nodeTranslations, translationCount) || !readQuats(a, nodeRotations, rotationCount))
+   if (!readKeys(a, nodeTranslations, translationCount, 3) || !readKeys(a, nodeRotations, rotationCount, 4, true))
       return false;
    a.align();
    a.guard();
    if (v >= 22)
    {
-      if (!readFloats(a, nodeUniformScales, uniformCount) || !readPoints(a, nodeAlignedScales, alignedCount) ||
-          !readPoints(a, nodeArbitraryScaleFactors, arbitraryCount) ||
-          !readQuats(a, nodeArbitraryScaleRots, arbitraryCount))
+      if (!readKeys(a, nodeUniformScales, uniformCount, 1) || !readKeys(a, nodeAlignedScales, alignedCount, 3) ||
+          !readKeys(a, nodeArbitraryScaleFactors, arbitraryCount, 3) ||
+          !readKeys(a, nodeArbitraryScaleRots, arbitraryCount, 4, true))
          return false;
       a.align();
       a.guard();
    }
    if (v >= 24)
    {
-      if (!readPoints(a, groundTranslations, groundCount) || !readQuats(a, groundRotations, groundCount))
+      if (!readKeys(a, groundTranslations, groundCount, 3) || !readKeys(a, groundRotations, groundCount, 4, true))
          return false;
       a.align();
       a.guard();
@@ -348,7 +323,7 @@ bool KQShape::assemble()
    a.guard();
    decalStates.set(readRecords<S32>(a, decalStateCount, 1), U32(decalStateCount));
    a.guard();
-   if (!readTriggers(a, triggers, triggerCount))
+   if (!readKeys(a, triggers, triggerCount, 2))
       return false;
    a.align();
    a.guard();

@@ -232,6 +232,21 @@ ShapeSpec skinnedShape()
    return s;
 }
 
+ShapeSpec decalShape()
+{
+   ShapeSpec s;
+   MeshSpec d;
+   d.type = 2;
+   d.prims = {{0, 3, 0x10000000}};
+   d.startPrimitive = {0};
+   d.texGenS = {1, 0, 0, 0};
+   d.texGenT = {0, 1, 0, 0};
+   s.meshes.push_back(d);
+   s.decals = {{0, 1, 1, 0, -1}};
+   s.subtrees[0][5] = 1;
+   return s;
+}
+
 ShapeSpec childMeshShape()
 {
    ShapeSpec s;
@@ -325,27 +340,27 @@ const Mutant kMutants[] = {
    {"skin vertex index out of range", [](ShapeSpec& s) { s = skinnedShape(); s.meshes[0].vertexIndex[1] = 3; }},
    {"skin bone index out of range", [](ShapeSpec& s) { s = skinnedShape(); s.meshes[0].boneIndex[0] = 1; }},
    {"skin node index out of range", [](ShapeSpec& s) { s = skinnedShape(); s.meshes[0].nodeIndex[0] = 1; }},
-   {"decal material out of range",
-    [](ShapeSpec& s) {
-       MeshSpec d;
-       d.type = 2;
-       d.prims = {{0, 3, 0}};
-       d.startPrimitive = {0};
-       d.texGenS = {1, 0, 0, 0};
-       d.texGenT = {0, 1, 0, 0};
-       d.materialIndex = 0;
-       s.meshes.push_back(d);
-    }},
+   {"decal material out of range", [](ShapeSpec& s) { s = decalShape(); s.meshes[1].materialIndex = 0; }},
+   {"decal start primitive out of range", [](ShapeSpec& s) { s = decalShape(); s.meshes[1].startPrimitive = {2}; }},
+   {"object naming a decal mesh", [](ShapeSpec& s) { s = decalShape(); s.objects[0][2] = 1; }},
 };
 
 TEST_F(ShapeReader, ValidVariantsOfTheMutantsLoad)
 {
    // The fixtures the mutants start from are themselves sound.
-   for (const ShapeSpec& s : {sortedShape(), skinnedShape(), childMeshShape(), withKeys(2)})
+   for (const ShapeSpec& s : {sortedShape(), skinnedShape(), childMeshShape(), withKeys(2), decalShape()})
    {
       expectAgreement(writeShape(s));
       EXPECT_TRUE(load(s));
    }
+   ShapePtr shape = load(decalShape());
+   ASSERT_TRUE(shape);
+   EXPECT_EQ(shape->getMesh(1), nullptr);
+   KQDecalMesh* decal = shape->getDecalMesh(1);
+   ASSERT_NE(decal, nullptr);
+   EXPECT_EQ(decal->texGenT[0].y, 1.0f);
+   EXPECT_EQ(decal->primitives[0].count, 3);
+   EXPECT_EQ(shape->objects[0].firstDecal, 0);
 }
 
 TEST_F(ShapeReader, EveryMutantIsRefused)
@@ -361,7 +376,8 @@ TEST_F(ShapeReader, EveryMutantIsRefused)
 TEST_F(ShapeReader, MutatedBytesNeverCrash)
 {
    std::vector<std::string> fixtures = {writeShape(ShapeSpec()), writeShape(withKeys(3)), writeShape(sortedShape()),
-                                        writeShape(skinnedShape()), writeShape(childMeshShape())};
+                                        writeShape(skinnedShape()), writeShape(childMeshShape()),
+                                        writeShape(decalShape())};
    std::mt19937 random(48);
    int loaded = 0, refusedCount = 0;
    for (const std::string& original : fixtures)
