@@ -200,6 +200,50 @@ void KQMesh::setMaterial(U32 word, KQMaterialList* materials)
 
 // ---- Render state -------------------------------------------------------------------------------
 
+namespace {
+
+struct EnvSetting
+{
+   GLenum name;
+   GLint value;
+};
+
+/// Enables texturing on a unit in combine mode with the given settings.
+template <size_t N>
+void combineUnit(GLenum unit, const EnvSetting (&settings)[N], F32 rgbScale)
+{
+   glActiveTextureARB(unit);
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_EXT);
+   for (const EnvSetting& setting : settings)
+      glTexEnvi(GL_TEXTURE_ENV, setting.name, setting.value);
+   glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_EXT, rgbScale);
+}
+
+// Method 5: RGB = previous x detail texture, doubled; alpha = previous alpha.
+const EnvSetting kDetailModulate[] = {
+   {GL_COMBINE_RGB_EXT, GL_MODULATE},     {GL_SOURCE0_RGB_EXT, GL_PREVIOUS_EXT}, {GL_OPERAND0_RGB_EXT, GL_SRC_COLOR},
+   {GL_SOURCE1_RGB_EXT, GL_TEXTURE},      {GL_OPERAND1_RGB_EXT, GL_SRC_COLOR},   {GL_COMBINE_ALPHA_EXT, GL_REPLACE},
+   {GL_SOURCE0_ALPHA_EXT, GL_PREVIOUS_EXT}, {GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA}};
+// Method 6, detail unit: RGB = interpolate(constant alpha, constant, texture); alpha = constant alpha.
+const EnvSetting kDetailFade[] = {
+   {GL_COMBINE_RGB_EXT, GL_INTERPOLATE_EXT}, {GL_SOURCE0_RGB_EXT, GL_CONSTANT_EXT},
+   {GL_OPERAND0_RGB_EXT, GL_SRC_COLOR},      {GL_SOURCE1_RGB_EXT, GL_TEXTURE},
+   {GL_OPERAND1_RGB_EXT, GL_SRC_COLOR},      {GL_SOURCE2_RGB_EXT, GL_CONSTANT_EXT},
+   {GL_OPERAND2_RGB_EXT, GL_SRC_ALPHA},      {GL_COMBINE_ALPHA_EXT, GL_REPLACE},
+   {GL_SOURCE0_ALPHA_EXT, GL_CONSTANT_EXT},  {GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA}};
+// Method 6, next unit: RGB = previous x texture, doubled; alpha = texture alpha.
+const EnvSetting kBaseTexture[] = {{GL_COMBINE_RGB_EXT, GL_MODULATE},  {GL_SOURCE0_RGB_EXT, GL_PREVIOUS_EXT},
+                                   {GL_SOURCE1_RGB_EXT, GL_TEXTURE},   {GL_COMBINE_ALPHA_EXT, GL_REPLACE},
+                                   {GL_SOURCE0_ALPHA_EXT, GL_TEXTURE}};
+// Method 6, last unit: RGB and alpha = previous x primary colour.
+const EnvSetting kPrimaryColor[] = {
+   {GL_COMBINE_RGB_EXT, GL_MODULATE},        {GL_SOURCE0_RGB_EXT, GL_PREVIOUS_EXT},
+   {GL_SOURCE1_RGB_EXT, GL_PRIMARY_COLOR_EXT}, {GL_COMBINE_ALPHA_EXT, GL_MODULATE},
+   {GL_SOURCE0_ALPHA_EXT, GL_PREVIOUS_EXT},  {GL_SOURCE1_ALPHA_EXT, GL_PRIMARY_COLOR_EXT}};
+
+}  // namespace
+
 void KQMesh::beginRender()
 {
    if (detailUnitMethod() && gGLCaps.textureEnvCombine)
@@ -207,56 +251,16 @@ void KQMesh::beginRender()
       glClientActiveTextureARB(GL_TEXTURE1_ARB);
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
       glClientActiveTextureARB(GL_TEXTURE0_ARB);
-      glActiveTextureARB(GL_TEXTURE1_ARB);
-      glEnable(GL_TEXTURE_2D);
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_EXT);
       if (sState.detailMethod == 5)
-      {
-         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_EXT, GL_MODULATE);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_EXT, GL_PREVIOUS_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_EXT, GL_SRC_COLOR);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_EXT, GL_TEXTURE);
-         glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_EXT, GL_SRC_COLOR);
-         glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_EXT, 2.0f);
-         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_EXT, GL_REPLACE);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_EXT, GL_PREVIOUS_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA);
-      }
+         combineUnit(GL_TEXTURE1_ARB, kDetailModulate, 2.0f);
       else
       {
          const F32 d = (1.0f - sState.detailFade) * 0.5f;
          const F32 constant[4] = {d, d, d, 1.0f - d};
+         combineUnit(GL_TEXTURE1_ARB, kDetailFade, 1.0f);
          glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
-         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_EXT, GL_INTERPOLATE_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_EXT, GL_CONSTANT_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_EXT, GL_SRC_COLOR);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_EXT, GL_TEXTURE);
-         glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_EXT, GL_SRC_COLOR);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_EXT, GL_CONSTANT_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_EXT, GL_SRC_ALPHA);
-         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_EXT, GL_REPLACE);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_EXT, GL_CONSTANT_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_EXT, GL_SRC_ALPHA);
-
-         glActiveTextureARB(GL_TEXTURE2_ARB);
-         glEnable(GL_TEXTURE_2D);
-         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_EXT, GL_MODULATE);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_EXT, GL_PREVIOUS_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_EXT, GL_TEXTURE);
-         glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_EXT, 2.0f);
-         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_EXT, GL_REPLACE);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_EXT, GL_TEXTURE);
-
-         glActiveTextureARB(GL_TEXTURE3_ARB);
-         glEnable(GL_TEXTURE_2D);
-         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_EXT, GL_MODULATE);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_EXT, GL_PREVIOUS_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_EXT, GL_PRIMARY_COLOR_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_EXT, GL_MODULATE);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_EXT, GL_PREVIOUS_EXT);
-         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_EXT, GL_PRIMARY_COLOR_EXT);
+         combineUnit(GL_TEXTURE2_ARB, kBaseTexture, 2.0f);
+         combineUnit(GL_TEXTURE3_ARB, kPrimaryColor, 1.0f);
       }
       glActiveTextureARB(GL_TEXTURE0_ARB);
    }
