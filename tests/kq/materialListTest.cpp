@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string listBytes(const std::vector<MaterialSpec>& materials, uint32_t version)
+std::string listBytes(const std::vector<MaterialDesc>& materials, uint32_t version)
 {
    std::string out;
    writeMaterialList(out, materials, version);
@@ -56,7 +56,7 @@ TEST_F(ShapeMaterials, VersionOneHasDefaults)
 
 TEST_F(ShapeMaterials, ArraysByVersion)
 {
-   MaterialSpec glass{"glass", 3 | 4, 0, 1, 0, 2.0f, 0.5f};
+   MaterialDesc glass{"glass", 3 | 4, 0, 1, 0, 2.0f, 0.5f};
    ASSERT_TRUE(read(listBytes({glass}, 15), 15));
    EXPECT_EQ(list.flags[0], 3u | 4u | 0x40u);
    EXPECT_EQ(list.detailScales[0], 2.0f);
@@ -74,7 +74,7 @@ TEST_F(ShapeMaterials, ArraysByVersion)
 
 TEST_F(ShapeMaterials, AnimatedMaterialNamesAreDropped)
 {
-   MaterialSpec upper{"water.IFL", 3};
+   MaterialDesc upper{"water.IFL", 3};
    ASSERT_TRUE(read(listBytes({upper}, 5), 5));
    EXPECT_EQ(list.getMaterialName(0), nullptr);
    ASSERT_TRUE(read(listBytes({upper}, 6), 6));
@@ -140,9 +140,9 @@ protected:
       std::ofstream(dir / rel, std::ios::binary) << text;
    }
    /// A shape with animated materials on the given names, each on its own slot.
-   static ShapeSpec withIfls(const std::vector<std::string>& files)
+   static ShapeDesc withIfls(const std::vector<std::string>& files)
    {
-      ShapeSpec s;
+      ShapeDesc s;
       for (size_t i = 0; i < files.size(); i++)
       {
          s.names.push_back(files[i]);

@@ -44,8 +44,8 @@ TEST_F(Mesh, RepackingCopiesListsByTriplesAndDropsShortStrips)
 
 TEST_F(Mesh, PolygonCounts)
 {
-   ShapeSpec s;
-   MeshSpec& m = s.meshes[0];
+   ShapeDesc s;
+   MeshDesc& m = s.meshes[0];
    m.verts.assign(5, V3());
    m.normals.assign(5, V3{0, 0, 1});
    m.tverts.assign(10, 0);
@@ -60,9 +60,9 @@ TEST_F(Mesh, PolygonCounts)
 
 TEST_F(Mesh, ChildMeshSharesItsParentsData)
 {
-   ShapeSpec s;
+   ShapeDesc s;
    s.objects[0][1] = 2;
-   MeshSpec child;
+   MeshDesc child;
    child.parent = 0;
    child.prims = {{0, 3, List}};
    s.meshes.push_back(child);
@@ -84,12 +84,12 @@ TEST_F(Mesh, SkinBlendsBonesByWeight)
 {
    // Vertex 0 hangs half on bone 0 (node 0 at the identity) and half on bone 1
    // (node 1 moved by 2 along x); its normal of squared length 0.005 stays as summed.
-   ShapeSpec s;
+   ShapeDesc s;
    s.nodes = {{0, -1, -1, -1, -1}, {0, 0, -1, -1, -1}};
    s.defaultRotations.assign(2, Q16());
    s.defaultTranslations.assign(2, V3());
    s.subtrees[0][3] = 2;
-   MeshSpec& m = s.meshes[0];
+   MeshDesc& m = s.meshes[0];
    m.type = 1;
    m.initialVerts = m.verts;
    m.initialNorms = {{0.05f, 0.05f, 0}, {0, 0, 1}, {0, 0, 1}};
@@ -172,8 +172,8 @@ protected:
 TEST_F(SortedWalk, EqualLinksAreFollowedWithoutAPlaneTest)
 {
    // Clusters: 0 draws a list of 3 and links to 1 both ways; 1 draws a strip of 4.
-   ShapeSpec s;
-   MeshSpec& m = s.meshes[0];
+   ShapeDesc s;
+   MeshDesc& m = s.meshes[0];
    m.type = 3;
    m.verts.push_back({1, 1, 0});
    m.normals.push_back({0, 0, 1});
@@ -260,8 +260,8 @@ TEST_F(Mesh, ShadowRasteriser)
 TEST_F(Mesh, ShadowProjectsXAndZIntoTheMask)
 {
    // The triangle (0,0,0) (10,0,0) (0,0,10) in x and z, pushed 2 up in z.
-   ShapeSpec s;
-   MeshSpec& m = s.meshes[0];
+   ShapeDesc s;
+   MeshDesc& m = s.meshes[0];
    m.verts = {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}};
    m.indices = {0, 1, 2};
    ShapePtr shape = load(s);
@@ -305,7 +305,7 @@ protected:
 TEST_F(MeshPixels, MinimalShapeDrawsItsTriangle)
 {
    EXPECT_FALSE(gGLCaps.vertexBuffer);
-   ShapePtr shape = load(ShapeSpec());
+   ShapePtr shape = load(ShapeDesc());
    ASSERT_TRUE(shape);
    glViewport(0, 0, 64, 64);
    glClearColor(0, 0, 0, 1);

@@ -11,9 +11,9 @@ class ShapeModel : public ShapeFixture
 };
 
 /// A shape of `count` nodes with the given parents, one subtree over all of them.
-ShapeSpec withNodes(std::vector<int32_t> parents)
+ShapeDesc withNodes(std::vector<int32_t> parents)
 {
-   ShapeSpec s;
+   ShapeDesc s;
    s.nodes.clear();
    for (int32_t p : parents)
       s.nodes.push_back({0, p, -1, -1, -1});
@@ -37,11 +37,11 @@ TEST_F(ShapeModel, ChildrenJoinTheirParentInIndexOrder)
 
 TEST_F(ShapeModel, ScaleKindIsTheLargestOfTheSequences)
 {
-   ShapePtr shape = load(ShapeSpec());
+   ShapePtr shape = load(ShapeDesc());
    ASSERT_TRUE(shape);
    EXPECT_EQ(shape->flags & KQShape::AnyScale, 0u);
 
-   ShapeSpec s = withTwoSequences();
+   ShapeDesc s = withTwoSequences();
    s.sequences[0].flags |= KQShape::AlignedScale;
    s.sequences[1].flags |= KQShape::UniformScale;
    shape = load(s);
@@ -52,7 +52,7 @@ TEST_F(ShapeModel, ScaleKindIsTheLargestOfTheSequences)
 TEST_F(ShapeModel, FadesPerDetail)
 {
    // Mesh level, mesh level, billboard level, then a level that is never drawn.
-   ShapeSpec s;
+   ShapeDesc s;
    s.details = {{2, 0, 0, 0x42800000u, 0, 0, 0},
                 {2, 0, 0, 0x42000000u, 0, 0, 0},
                 {2, 0xFFFFFFFFu, 0x04000008u, 0x41000000u, 0, 0, 0},
@@ -71,7 +71,7 @@ TEST_F(ShapeModel, FadesPerDetail)
 TEST_F(ShapeModel, PolygonCountsSkipMissingMeshes)
 {
    // The second level asks for object detail 1 of an object with a single mesh.
-   ShapeSpec s;
+   ShapeDesc s;
    s.details.push_back({2, 0, 1, 0x42000000u, 0, 0, 0});
    ShapePtr shape = load(s);
    ASSERT_TRUE(shape);
@@ -82,12 +82,12 @@ TEST_F(ShapeModel, PolygonCountsSkipMissingMeshes)
 TEST_F(ShapeModel, EverySubtreeFindsItsFirstTranslucentObject)
 {
    // Two subtrees of two objects each; objects 1 and 3 use the translucent material 1.
-   ShapeSpec s = withNodes({-1, -1});
+   ShapeDesc s = withNodes({-1, -1});
    s.objects = {{1, 1, 0, 0, -1, -1}, {1, 1, 1, 0, -1, -1}, {1, 1, 2, 1, -1, -1}, {1, 1, 3, 1, -1, -1}};
    s.subtrees = {{0, 0, 0, 1, 2, 0}, {1, 2, 0, 1, 2, 0}};
    s.objectStates.assign(4, {0x3F800000u, 0, 0});
    s.materials = {{"opaque", 3}, {"glass", 3 | 4}};
-   s.meshes.assign(4, MeshSpec());
+   s.meshes.assign(4, MeshDesc());
    for (int i : {0, 2})
       s.meshes[size_t(i)].prims[0].material = 0;
    for (int i : {1, 3})
@@ -140,7 +140,7 @@ TEST_F(ShapeModel, IntegerSet)
 
 TEST_F(ShapeModel, KeyframeLookup)
 {
-   ShapePtr shape = load(ShapeSpec());
+   ShapePtr shape = load(ShapeDesc());
    ASSERT_TRUE(shape);
    KQShape::Sequence seq{};
    struct Case
@@ -170,7 +170,7 @@ TEST_F(ShapeModel, KeyframeLookup)
 
 TEST_F(ShapeModel, AnimatedMaterialWithoutFramesShowsFrameZero)
 {
-   ShapePtr shape = load(ShapeSpec());
+   ShapePtr shape = load(ShapeDesc());
    ASSERT_TRUE(shape);
    KQShape::IflMaterial ifl = {0, 0, 0, 0, 0};
    EXPECT_EQ(shape->getIflFrame(ifl, 5.0f), 0);

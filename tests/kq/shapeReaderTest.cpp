@@ -35,7 +35,7 @@ std::string u32le(uint32_t v)
 
 TEST_F(ShapeReader, MinimalShapeIsLaidOutWordByWord)
 {
-   const std::string bytes = writeShape(ShapeSpec());
+   const std::string bytes = writeShape(ShapeDesc());
    ASSERT_EQ(bytes.size(), 621u);
    // Header: version 24, 149 buffer words, the 16-bit area at 125, the 8-bit area at 139.
    EXPECT_EQ(bytes.substr(0, 16), u32le(24) + u32le(149) + u32le(125) + u32le(139));
@@ -48,7 +48,7 @@ TEST_F(ShapeReader, MinimalShapeIsLaidOutWordByWord)
 
 TEST_F(ShapeReader, MinimalShapeLoads)
 {
-   ShapePtr shape = load(ShapeSpec());
+   ShapePtr shape = load(ShapeDesc());
    ASSERT_TRUE(shape);
    EXPECT_EQ(shape->readVersion, 24);
    EXPECT_EQ(shape->exporterVersion, 0);
@@ -86,7 +86,7 @@ TEST_F(ShapeReader, MinimalShapeLoads)
 
 TEST_F(ShapeReader, VersionWord)
 {
-   ShapeSpec s;
+   ShapeDesc s;
    s.exporter = 0x7FFF;
    ShapePtr shape = load(s);
    ASSERT_TRUE(shape);
@@ -101,7 +101,7 @@ TEST_F(ShapeReader, VersionWord)
 
 TEST_F(ShapeReader, EveryTruncationIsRefused)
 {
-   for (const std::string& bytes : {writeShape(ShapeSpec()), writeShape(withKeys(3))})
+   for (const std::string& bytes : {writeShape(ShapeDesc()), writeShape(withKeys(3))})
       for (size_t n = 0; n < bytes.size(); n++)
          EXPECT_TRUE(refused(bytes.substr(0, n))) << "cut at " << n;
 }
@@ -132,7 +132,7 @@ TEST_F(ShapeReader, OlderVersionsRead)
 {
    for (uint32_t v : {21u, 22u, 23u})
    {
-      ShapeSpec s = withKeys(3);
+      ShapeDesc s = withKeys(3);
       s.version = v;
       if (v <= 21)
       {
@@ -155,7 +155,7 @@ TEST_F(ShapeReader, OlderVersionsRead)
 
 TEST_F(ShapeReader, Version21GroundFramesLeaveTheNodeKeys)
 {
-   ShapeSpec s = withKeys(5);
+   ShapeDesc s = withKeys(5);
    s.version = 21;
    s.sequences[0].keyframes = 3;
    s.sequences[0].baseRotation = s.sequences[0].baseTranslation = 1;
@@ -173,9 +173,9 @@ TEST_F(ShapeReader, Version21GroundFramesLeaveTheNodeKeys)
 
 TEST_F(ShapeReader, NamesAreInternedWithoutCase)
 {
-   ShapeSpec a;
+   ShapeDesc a;
    a.names[0] = "Root";
-   ShapeSpec b;
+   ShapeDesc b;
    ShapePtr first = load(a);
    ShapePtr second = load(b);
    ASSERT_TRUE(first && second);
@@ -184,7 +184,7 @@ TEST_F(ShapeReader, NamesAreInternedWithoutCase)
 
 TEST_F(ShapeReader, ResourceManagerLoadsKqfThroughTheConstructor)
 {
-   const std::string bytes = writeShape(ShapeSpec());
+   const std::string bytes = writeShape(ShapeDesc());
    ResourceInstance* instance = nullptr;
    {
       BytesStream stream(bytes);
@@ -199,13 +199,13 @@ TEST_F(ShapeReader, ResourceManagerLoadsKqfThroughTheConstructor)
 struct Mutant
 {
    const char* what;
-   void (*apply)(ShapeSpec&);
+   void (*apply)(ShapeDesc&);
 };
 
-ShapeSpec sortedShape()
+ShapeDesc sortedShape()
 {
-   ShapeSpec s;
-   MeshSpec& m = s.meshes[0];
+   ShapeDesc s;
+   MeshDesc& m = s.meshes[0];
    m.type = 3;
    m.clusters = {{0, 1, {0, 0, 1}, 0, -1, -1}};
    m.clusterStart = {0};
@@ -215,10 +215,10 @@ ShapeSpec sortedShape()
    return s;
 }
 
-ShapeSpec skinnedShape()
+ShapeDesc skinnedShape()
 {
-   ShapeSpec s;
-   MeshSpec& m = s.meshes[0];
+   ShapeDesc s;
+   MeshDesc& m = s.meshes[0];
    m.type = 1;
    m.initialVerts = m.verts;
    m.initialNorms = m.normals;
@@ -232,10 +232,10 @@ ShapeSpec skinnedShape()
    return s;
 }
 
-ShapeSpec decalShape()
+ShapeDesc decalShape()
 {
-   ShapeSpec s;
-   MeshSpec d;
+   ShapeDesc s;
+   MeshDesc d;
    d.type = 2;
    d.prims = {{0, 3, 0x10000000}};
    d.startPrimitive = {0};
@@ -247,12 +247,12 @@ ShapeSpec decalShape()
    return s;
 }
 
-ShapeSpec childMeshShape()
+ShapeDesc childMeshShape()
 {
-   ShapeSpec s;
+   ShapeDesc s;
    s.objects[0][1] = 2;
    s.details.push_back({2, 0, 1, 0x42000000u, 0, 0, 0});
-   MeshSpec child;
+   MeshDesc child;
    child.parent = 0;
    s.meshes.push_back(child);
    return s;
@@ -260,95 +260,95 @@ ShapeSpec childMeshShape()
 
 const Mutant kMutants[] = {
    {"193 nodes",
-    [](ShapeSpec& s) {
+    [](ShapeDesc& s) {
        s.nodes.assign(193, {0, -1, -1, -1, -1});
        s.defaultRotations.assign(193, Q16());
        s.defaultTranslations.assign(193, V3());
        s.subtrees[0][3] = 193;
     }},
-   {"193 objects", [](ShapeSpec& s) { s.objects.assign(193, {1, 0, 0, 0, -1, -1}); }},
-   {"buffer of 2^30 words", [](ShapeSpec& s) { s.bufferSizeOverride = int64_t(1) << 30; }},
-   {"16-bit area after the 8-bit area", [](ShapeSpec& s) { s.start16Override = 140; }},
-   {"8-bit area past the buffer", [](ShapeSpec& s) { s.start8Override = 150; }},
-   {"node count past the area", [](ShapeSpec& s) { s.nodeCountOverride = 100; }},
-   {"mesh count past the area", [](ShapeSpec& s) { s.meshCountOverride = 0x40000000; }},
-   {"name count past the area", [](ShapeSpec& s) { s.nameCountOverride = 1000; }},
-   {"rotation key count past the area", [](ShapeSpec& s) { s.nodeRotationCountOverride = 0x10000000; }},
-   {"sequence count past the stream", [](ShapeSpec& s) { s.sequenceCountOverride = 0x01000000; }},
-   {"material count past the stream", [](ShapeSpec& s) { s.materialCountOverride = 5; }},
-   {"node parent out of range", [](ShapeSpec& s) { s.nodes[0][1] = 1; }},
+   {"193 objects", [](ShapeDesc& s) { s.objects.assign(193, {1, 0, 0, 0, -1, -1}); }},
+   {"buffer of 2^30 words", [](ShapeDesc& s) { s.bufferSizeOverride = int64_t(1) << 30; }},
+   {"16-bit area after the 8-bit area", [](ShapeDesc& s) { s.start16Override = 140; }},
+   {"8-bit area past the buffer", [](ShapeDesc& s) { s.start8Override = 150; }},
+   {"node count past the area", [](ShapeDesc& s) { s.nodeCountOverride = 100; }},
+   {"mesh count past the area", [](ShapeDesc& s) { s.meshCountOverride = 0x40000000; }},
+   {"name count past the area", [](ShapeDesc& s) { s.nameCountOverride = 1000; }},
+   {"rotation key count past the area", [](ShapeDesc& s) { s.nodeRotationCountOverride = 0x10000000; }},
+   {"sequence count past the stream", [](ShapeDesc& s) { s.sequenceCountOverride = 0x01000000; }},
+   {"material count past the stream", [](ShapeDesc& s) { s.materialCountOverride = 5; }},
+   {"node parent out of range", [](ShapeDesc& s) { s.nodes[0][1] = 1; }},
    {"node parent cycle",
-    [](ShapeSpec& s) {
+    [](ShapeDesc& s) {
        s.nodes = {{0, 1, -1, -1, -1}, {0, 0, -1, -1, -1}};
        s.defaultRotations.assign(2, Q16());
        s.defaultTranslations.assign(2, V3());
        s.subtrees[0][3] = 2;
     }},
-   {"node name out of range", [](ShapeSpec& s) { s.nodes[0][0] = 3; }},
-   {"object node out of range", [](ShapeSpec& s) { s.objects[0][3] = 1; }},
-   {"object meshes past the table", [](ShapeSpec& s) { s.objects[0][2] = 1; }},
-   {"decal object out of range", [](ShapeSpec& s) { s.decals = {{0, 0, 0, 4, -1}}; s.subtrees[0][5] = 1; }},
-   {"animated material slot out of range", [](ShapeSpec& s) { s.ifls = {{0, 0, 0, 0, 0}}; }},
-   {"subtree objects past the table", [](ShapeSpec& s) { s.subtrees[0][4] = 2; }},
-   {"subtree first node negative", [](ShapeSpec& s) { s.subtrees[0][0] = -1; }},
-   {"detail subtree out of range", [](ShapeSpec& s) { s.details[0][1] = 1; }},
-   {"smallest visible detail out of range", [](ShapeSpec& s) { s.smallestVisibleDetail = 1; }},
-   {"billboard of a billboard level", [](ShapeSpec& s) { s.details[0][1] = 0xFFFFFFFFu; s.details[0][2] = 0x00800001u; }},
+   {"node name out of range", [](ShapeDesc& s) { s.nodes[0][0] = 3; }},
+   {"object node out of range", [](ShapeDesc& s) { s.objects[0][3] = 1; }},
+   {"object meshes past the table", [](ShapeDesc& s) { s.objects[0][2] = 1; }},
+   {"decal object out of range", [](ShapeDesc& s) { s.decals = {{0, 0, 0, 4, -1}}; s.subtrees[0][5] = 1; }},
+   {"animated material slot out of range", [](ShapeDesc& s) { s.ifls = {{0, 0, 0, 0, 0}}; }},
+   {"subtree objects past the table", [](ShapeDesc& s) { s.subtrees[0][4] = 2; }},
+   {"subtree first node negative", [](ShapeDesc& s) { s.subtrees[0][0] = -1; }},
+   {"detail subtree out of range", [](ShapeDesc& s) { s.details[0][1] = 1; }},
+   {"smallest visible detail out of range", [](ShapeDesc& s) { s.smallestVisibleDetail = 1; }},
+   {"billboard of a billboard level", [](ShapeDesc& s) { s.details[0][1] = 0xFFFFFFFFu; s.details[0][2] = 0x00800001u; }},
    {"billboard of dimension 0",
-    [](ShapeSpec& s) { s.details.push_back({2, 0xFFFFFFFFu, 0x00000001u, 0x41000000u, 0, 0, 0}); }},
+    [](ShapeDesc& s) { s.details.push_back({2, 0xFFFFFFFFu, 0x00000001u, 0x41000000u, 0, 0, 0}); }},
    {"billboard of too many pixels",
-    [](ShapeSpec& s) { s.details.push_back({2, 0xFFFFFFFFu, 0x7F801FFFu, 0x41000000u, 0, 0, 0}); }},
-   {"mesh type 7", [](ShapeSpec& s) { s.meshes[0].type = 7; }},
-   {"primitive past the indices", [](ShapeSpec& s) { s.meshes[0].prims[0].count = 4; }},
-   {"index past the frame", [](ShapeSpec& s) { s.meshes[0].indices[2] = 3; }},
-   {"frames past the vertices", [](ShapeSpec& s) { s.meshes[0].frameCount = 2; }},
-   {"material frames past the coordinates", [](ShapeSpec& s) { s.meshes[0].matFrameCount = 2; }},
-   {"material index past the list", [](ShapeSpec& s) { s.meshes[0].prims[0].material = 0; }},
-   {"merge index past the frame", [](ShapeSpec& s) { s.meshes[0].merge = {5}; }},
-   {"vertex count past the area", [](ShapeSpec& s) { s.meshes[0].vertexCountOverride = 0x7FFFFFFF; }},
-   {"negative index count", [](ShapeSpec& s) { s.meshes[0].indexCountOverride = 0xFFFFFFFF; }},
-   {"parent mesh of itself", [](ShapeSpec& s) { s.meshes[0].parent = 0; }},
+    [](ShapeDesc& s) { s.details.push_back({2, 0xFFFFFFFFu, 0x7F801FFFu, 0x41000000u, 0, 0, 0}); }},
+   {"mesh type 7", [](ShapeDesc& s) { s.meshes[0].type = 7; }},
+   {"primitive past the indices", [](ShapeDesc& s) { s.meshes[0].prims[0].count = 4; }},
+   {"index past the frame", [](ShapeDesc& s) { s.meshes[0].indices[2] = 3; }},
+   {"frames past the vertices", [](ShapeDesc& s) { s.meshes[0].frameCount = 2; }},
+   {"material frames past the coordinates", [](ShapeDesc& s) { s.meshes[0].matFrameCount = 2; }},
+   {"material index past the list", [](ShapeDesc& s) { s.meshes[0].prims[0].material = 0; }},
+   {"merge index past the frame", [](ShapeDesc& s) { s.meshes[0].merge = {5}; }},
+   {"vertex count past the area", [](ShapeDesc& s) { s.meshes[0].vertexCountOverride = 0x7FFFFFFF; }},
+   {"negative index count", [](ShapeDesc& s) { s.meshes[0].indexCountOverride = 0xFFFFFFFF; }},
+   {"parent mesh of itself", [](ShapeDesc& s) { s.meshes[0].parent = 0; }},
    {"child mesh larger than its parent",
-    [](ShapeSpec& s) {
+    [](ShapeDesc& s) {
        s = childMeshShape();
        s.meshes[1].vertexCountOverride = 4;
     }},
-   {"sequence name out of range", [](ShapeSpec& s) { s = withTwoSequences(); s.sequences[1].name = 9; }},
-   {"sequence duration 0", [](ShapeSpec& s) { s = withTwoSequences(); s.sequences[0].duration = 0; }},
-   {"sequence duration NaN", [](ShapeSpec& s) { s = withTwoSequences(); s.sequences[0].duration = std::nanf(""); }},
-   {"keys past the rotations", [](ShapeSpec& s) { s = withKeys(3); s.sequences[0].baseRotation = 1; }},
-   {"no keyframes but animated", [](ShapeSpec& s) { s = withKeys(3); s.sequences[0].keyframes = 0; }},
-   {"set member past the nodes", [](ShapeSpec& s) { s = withKeys(3); s.sequences[0].sets[0] = {2}; }},
-   {"set of seven words", [](ShapeSpec& s) { s = withTwoSequences(); s.sequences[0].sets[5].assign(7, 0); }},
-   {"triggers past the table", [](ShapeSpec& s) { s = withTwoSequences(); s.sequences[0].triggerCount = 1; }},
-   {"ground frames past the table", [](ShapeSpec& s) { s = withTwoSequences(); s.sequences[0].groundCount = 1; }},
+   {"sequence name out of range", [](ShapeDesc& s) { s = withTwoSequences(); s.sequences[1].name = 9; }},
+   {"sequence duration 0", [](ShapeDesc& s) { s = withTwoSequences(); s.sequences[0].duration = 0; }},
+   {"sequence duration NaN", [](ShapeDesc& s) { s = withTwoSequences(); s.sequences[0].duration = std::nanf(""); }},
+   {"keys past the rotations", [](ShapeDesc& s) { s = withKeys(3); s.sequences[0].baseRotation = 1; }},
+   {"no keyframes but animated", [](ShapeDesc& s) { s = withKeys(3); s.sequences[0].keyframes = 0; }},
+   {"set member past the nodes", [](ShapeDesc& s) { s = withKeys(3); s.sequences[0].sets[0] = {2}; }},
+   {"set of seven words", [](ShapeDesc& s) { s = withTwoSequences(); s.sequences[0].sets[5].assign(7, 0); }},
+   {"triggers past the table", [](ShapeDesc& s) { s = withTwoSequences(); s.sequences[0].triggerCount = 1; }},
+   {"ground frames past the table", [](ShapeDesc& s) { s = withTwoSequences(); s.sequences[0].groundCount = 1; }},
    {"object states past the table",
-    [](ShapeSpec& s) {
+    [](ShapeDesc& s) {
        s = withTwoSequences();
        s.sequences[0].sets[5] = {1};
        s.sequences[0].keyframes = 2;
     }},
    {"sorted cluster cycle",
-    [](ShapeSpec& s) {
+    [](ShapeDesc& s) {
        s = sortedShape();
        s.meshes[0].clusters = {{0, 1, {0, 0, 1}, 0, 1, 1}, {0, 0, {0, 0, 1}, 0, -1, 0}};
     }},
-   {"sorted cluster links itself", [](ShapeSpec& s) { s = sortedShape(); s.meshes[0].clusters[0].back = 0; }},
-   {"sorted cluster past the primitives", [](ShapeSpec& s) { s = sortedShape(); s.meshes[0].clusters[0].end = 2; }},
-   {"sorted cluster start out of range", [](ShapeSpec& s) { s = sortedShape(); s.meshes[0].clusterStart = {1}; }},
-   {"sorted frame past the vertices", [](ShapeSpec& s) { s = sortedShape(); s.meshes[0].frameFirstVertex = {1}; }},
-   {"skin vertex index out of range", [](ShapeSpec& s) { s = skinnedShape(); s.meshes[0].vertexIndex[1] = 3; }},
-   {"skin bone index out of range", [](ShapeSpec& s) { s = skinnedShape(); s.meshes[0].boneIndex[0] = 1; }},
-   {"skin node index out of range", [](ShapeSpec& s) { s = skinnedShape(); s.meshes[0].nodeIndex[0] = 1; }},
-   {"decal material out of range", [](ShapeSpec& s) { s = decalShape(); s.meshes[1].materialIndex = 0; }},
-   {"decal start primitive out of range", [](ShapeSpec& s) { s = decalShape(); s.meshes[1].startPrimitive = {2}; }},
-   {"object naming a decal mesh", [](ShapeSpec& s) { s = decalShape(); s.objects[0][2] = 1; }},
+   {"sorted cluster links itself", [](ShapeDesc& s) { s = sortedShape(); s.meshes[0].clusters[0].back = 0; }},
+   {"sorted cluster past the primitives", [](ShapeDesc& s) { s = sortedShape(); s.meshes[0].clusters[0].end = 2; }},
+   {"sorted cluster start out of range", [](ShapeDesc& s) { s = sortedShape(); s.meshes[0].clusterStart = {1}; }},
+   {"sorted frame past the vertices", [](ShapeDesc& s) { s = sortedShape(); s.meshes[0].frameFirstVertex = {1}; }},
+   {"skin vertex index out of range", [](ShapeDesc& s) { s = skinnedShape(); s.meshes[0].vertexIndex[1] = 3; }},
+   {"skin bone index out of range", [](ShapeDesc& s) { s = skinnedShape(); s.meshes[0].boneIndex[0] = 1; }},
+   {"skin node index out of range", [](ShapeDesc& s) { s = skinnedShape(); s.meshes[0].nodeIndex[0] = 1; }},
+   {"decal material out of range", [](ShapeDesc& s) { s = decalShape(); s.meshes[1].materialIndex = 0; }},
+   {"decal start primitive out of range", [](ShapeDesc& s) { s = decalShape(); s.meshes[1].startPrimitive = {2}; }},
+   {"object naming a decal mesh", [](ShapeDesc& s) { s = decalShape(); s.objects[0][2] = 1; }},
 };
 
 TEST_F(ShapeReader, ValidVariantsOfTheMutantsLoad)
 {
    // The fixtures the mutants start from are themselves sound.
-   for (const ShapeSpec& s : {sortedShape(), skinnedShape(), childMeshShape(), withKeys(2), decalShape()})
+   for (const ShapeDesc& s : {sortedShape(), skinnedShape(), childMeshShape(), withKeys(2), decalShape()})
    {
       expectAgreement(writeShape(s));
       EXPECT_TRUE(load(s));
@@ -367,7 +367,7 @@ TEST_F(ShapeReader, EveryMutantIsRefused)
 {
    for (const Mutant& m : kMutants)
    {
-      ShapeSpec s;
+      ShapeDesc s;
       m.apply(s);
       EXPECT_TRUE(refused(s)) << m.what;
    }
@@ -375,7 +375,7 @@ TEST_F(ShapeReader, EveryMutantIsRefused)
 
 TEST_F(ShapeReader, MutatedBytesNeverCrash)
 {
-   std::vector<std::string> fixtures = {writeShape(ShapeSpec()), writeShape(withKeys(3)), writeShape(sortedShape()),
+   std::vector<std::string> fixtures = {writeShape(ShapeDesc()), writeShape(withKeys(3)), writeShape(sortedShape()),
                                         writeShape(skinnedShape()), writeShape(childMeshShape()),
                                         writeShape(decalShape())};
    std::mt19937 random(48);

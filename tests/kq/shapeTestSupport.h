@@ -58,9 +58,9 @@ inline ShapePtr load(const std::string& bytes)
    return ShapePtr(static_cast<KQShape*>(constructKQShape(stream)));
 }
 
-inline ShapePtr load(const ShapeSpec& spec)
+inline ShapePtr load(const ShapeDesc& desc)
 {
-   return load(writeShape(spec));
+   return load(writeShape(desc));
 }
 
 class ShapeFixture : public testing::Test
@@ -81,28 +81,28 @@ protected:
       ShapePtr shape = load(bytes);
       return !shape && FakeGL::Capture::count("Error: bad shape file.") == 1;
    }
-   static bool refused(const ShapeSpec& spec) { return refused(writeShape(spec)); }
+   static bool refused(const ShapeDesc& desc) { return refused(writeShape(desc)); }
 };
 
 /// Two sequences "run" (cyclic) and "idle" with empty sets.
-inline ShapeSpec withTwoSequences()
+inline ShapeDesc withTwoSequences()
 {
-   ShapeSpec s;
+   ShapeDesc s;
    s.names.push_back("run");
    s.names.push_back("idle");
-   SequenceSpec run;
+   SequenceDesc run;
    run.name = 3;
    run.flags = 0x10;
-   SequenceSpec idle;
+   SequenceDesc idle;
    idle.name = 4;
    s.sequences = {run, idle};
    return s;
 }
 
 /// Node 0 animated over k keyframes of rotation and translation.
-inline ShapeSpec withKeys(int k)
+inline ShapeDesc withKeys(int k)
 {
-   ShapeSpec s = withTwoSequences();
+   ShapeDesc s = withTwoSequences();
    for (int i = 0; i < k; i++)
    {
       s.nodeRotations.push_back(Q16{0, 0, int16_t(i), 32767});

@@ -1,7 +1,7 @@
 #pragma once
 // A small ".kqf" writer for the shape tests, written from the file layout alone and
 // sharing no code with the reader, and a walker that reads the same layout back and
-// checks every guard against its number. A ShapeSpec describes the shape; every field
+// checks every guard against its number. A ShapeDesc describes the shape; every field
 // a test may want to break is a plain value, so a mutant differs from a valid file in
 // exactly one place.
 #include <cstdint>
@@ -20,13 +20,13 @@ struct Q16
    int16_t x = 0, y = 0, z = 0, w = 32767;
 };
 
-struct PrimSpec
+struct PrimDesc
 {
    uint16_t start = 0, count = 0;
    uint32_t material = 0x10000000;
 };
 
-struct ClusterSpec
+struct ClusterDesc
 {
    int32_t start = 0, end = 0;
    V3 normal;
@@ -34,7 +34,7 @@ struct ClusterSpec
    int32_t front = -1, back = -1;
 };
 
-struct MeshSpec
+struct MeshDesc
 {
    uint32_t type = 0;
    int32_t frameCount = 1, matFrameCount = 1, parent = -1;
@@ -44,7 +44,7 @@ struct MeshSpec
    std::vector<V3> verts = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
    std::vector<float> tverts = {0, 0, 1, 0, 0.5f, 1};
    std::vector<V3> normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-   std::vector<PrimSpec> prims = {{0, 3, 0x10000000}};
+   std::vector<PrimDesc> prims = {{0, 3, 0x10000000}};
    std::vector<uint16_t> indices = {0, 1, 2};
    std::vector<uint16_t> merge;
    int32_t vertsPerFrame = 3;
@@ -59,7 +59,7 @@ struct MeshSpec
    std::vector<int32_t> vertexIndex, boneIndex, nodeIndex;
    std::vector<float> weights;
    // Sorted meshes.
-   std::vector<ClusterSpec> clusters;
+   std::vector<ClusterDesc> clusters;
    std::vector<int32_t> clusterStart, frameFirstVertex, frameVertexCount, frameFirstTexCoord;
    bool writesDepth = false;
    // Decal meshes.
@@ -68,7 +68,7 @@ struct MeshSpec
    int32_t materialIndex = -1;
 };
 
-struct SequenceSpec
+struct SequenceDesc
 {
    int32_t name = 0;
    uint32_t flags = 0;
@@ -82,7 +82,7 @@ struct SequenceSpec
    std::vector<uint32_t> sets[8];
 };
 
-struct MaterialSpec
+struct MaterialDesc
 {
    std::string name;
    uint32_t flags = 3;
@@ -90,7 +90,7 @@ struct MaterialSpec
    float detailScale = 1, reflection = 1;
 };
 
-struct ShapeSpec
+struct ShapeDesc
 {
    uint32_t version = 24;
    uint32_t exporter = 0;
@@ -115,17 +115,17 @@ struct ShapeSpec
    std::vector<std::pair<uint32_t, float>> triggers;
    /// name, subtree, objectDetail, size (float bits), two stored words, polyCount
    std::vector<std::vector<uint32_t>> details = {{2, 0, 0, 0x42800000u, 0xBF800000u, 0xBF800000u, 0}};
-   std::vector<MeshSpec> meshes = {MeshSpec()};
+   std::vector<MeshDesc> meshes = {MeshDesc()};
    std::vector<std::string> names = {"root", "box", "detail0"};
    int32_t smallestVisibleSize = 0, smallestVisibleDetail = 0;
    float radius = 1.7320508f, tubeRadius = 1.0f;
    float center[3] = {0, 0, 0};
    float bounds[6] = {-1, -1, -1, 1, 1, 1};
-   std::vector<SequenceSpec> sequences;
+   std::vector<SequenceDesc> sequences;
    uint8_t materialListVersion = 1;
-   std::vector<MaterialSpec> materials;
+   std::vector<MaterialDesc> materials;
    // Versions 22 and below.
-   std::vector<MeshSpec> skins;
+   std::vector<MeshDesc> skins;
    std::vector<int32_t> detailFirstSkin, detailSkinCount;
    /// Header values written in place of the real ones when not -1.
    int64_t nodeCountOverride = -1, meshCountOverride = -1, nameCountOverride = -1, sequenceCountOverride = -1;
@@ -187,7 +187,7 @@ inline void putF32(std::string& out, float f)
    put32(out, v);
 }
 
-inline void writeMeshBody(AreaWriter& a, const MeshSpec& m, uint32_t version, bool withType)
+inline void writeMeshBody(AreaWriter& a, const MeshDesc& m, uint32_t version, bool withType)
 {
    if (withType)
       a.word(m.type);
@@ -195,7 +195,7 @@ inline void writeMeshBody(AreaWriter& a, const MeshSpec& m, uint32_t version, bo
    {
       // Decal body.
       a.sword(m.primCountOverride >= 0 ? m.primCountOverride : int64_t(m.prims.size()));
-      for (const PrimSpec& p : m.prims)
+      for (const PrimDesc& p : m.prims)
       {
          a.half(p.start);
          a.half(p.count);
@@ -241,9 +241,9 @@ inline void writeMeshBody(AreaWriter& a, const MeshSpec& m, uint32_t version, bo
             a.byte(0);
    }
    a.sword(m.primCountOverride >= 0 ? m.primCountOverride : int64_t(m.prims.size()));
-   for (const PrimSpec& p : m.prims)
+   for (const PrimDesc& p : m.prims)
       a.word(p.material);
-   for (const PrimSpec& p : m.prims)
+   for (const PrimDesc& p : m.prims)
    {
       a.half(p.start);
       a.half(p.count);
@@ -294,7 +294,7 @@ inline void writeMeshBody(AreaWriter& a, const MeshSpec& m, uint32_t version, bo
    else if (m.type == 3)
    {
       a.sword(int64_t(m.clusters.size()));
-      for (const ClusterSpec& c : m.clusters)
+      for (const ClusterDesc& c : m.clusters)
       {
          a.sword(c.start);
          a.sword(c.end);
@@ -324,38 +324,38 @@ inline void writeSet(std::string& out, const std::vector<uint32_t>& words)
 }
 
 /// Appends a shape material list of the given shape file version.
-inline void writeMaterialList(std::string& out, const std::vector<MaterialSpec>& materials, uint32_t v,
+inline void writeMaterialList(std::string& out, const std::vector<MaterialDesc>& materials, uint32_t v,
                               uint8_t listVersion = 1, int64_t countOverride = -1)
 {
    out.push_back(char(listVersion));
    put32(out, countOverride >= 0 ? uint32_t(countOverride) : uint32_t(materials.size()));
-   for (const MaterialSpec& m : materials)
+   for (const MaterialDesc& m : materials)
    {
       out.push_back(char(m.name.size()));
       out += m.name;
    }
    if (v >= 2)
-      for (const MaterialSpec& m : materials)
+      for (const MaterialDesc& m : materials)
          put32(out, m.flags);
    if (v >= 5)
    {
       for (size_t i = 0; i < materials.size(); i++)
          put32(out, uint32_t(materials[i].reflectance < 0 ? int32_t(i) : materials[i].reflectance));
-      for (const MaterialSpec& m : materials)
+      for (const MaterialDesc& m : materials)
          put32(out, uint32_t(m.bump));
-      for (const MaterialSpec& m : materials)
+      for (const MaterialDesc& m : materials)
          put32(out, uint32_t(m.detail));
    }
    if (v >= 12)
-      for (const MaterialSpec& m : materials)
+      for (const MaterialDesc& m : materials)
          putF32(out, m.detailScale);
    if (v >= 21)
-      for (const MaterialSpec& m : materials)
+      for (const MaterialDesc& m : materials)
          putF32(out, m.reflection);
 }
 
-/// The bytes of a ".kqf" file for the spec.
-inline std::string writeShape(const ShapeSpec& s)
+/// The bytes of a ".kqf" file for the desc.
+inline std::string writeShape(const ShapeDesc& s)
 {
    const uint32_t v = s.version;
    AreaWriter a;
@@ -455,7 +455,7 @@ inline std::string writeShape(const ShapeSpec& s)
       for (uint32_t w : d)
          a.word(w);
    a.guard();
-   for (const MeshSpec& m : s.meshes)
+   for (const MeshDesc& m : s.meshes)
       writeMeshBody(a, m, v, true);
    a.guard();
    for (const std::string& n : s.names)
@@ -472,7 +472,7 @@ inline std::string writeShape(const ShapeSpec& s)
       for (size_t i = 0; i < s.details.size(); i++)
          a.sword(i < s.detailSkinCount.size() ? s.detailSkinCount[i] : 0);
       a.guard();
-      for (const MeshSpec& m : s.skins)
+      for (const MeshDesc& m : s.skins)
          writeMeshBody(a, m, v, false);
       a.guard();
    }
@@ -504,7 +504,7 @@ inline std::string writeShape(const ShapeSpec& s)
       out.push_back(char(b));
 
    put32(out, s.sequenceCountOverride >= 0 ? uint32_t(s.sequenceCountOverride) : uint32_t(s.sequences.size()));
-   for (const SequenceSpec& q : s.sequences)
+   for (const SequenceDesc& q : s.sequences)
    {
       put32(out, uint32_t(q.name));
       if (v >= 22)
