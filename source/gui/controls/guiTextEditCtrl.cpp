@@ -45,16 +45,23 @@ GuiEvent redispatched(const GuiEvent& event, U8 keyCode, U8 modifier)
 
 std::string GuiTextEditCtrl::getTextUTF8(U32 maxBytes) const
 {
+   // Whole characters only: the text is cut before the first one that does not fit.
+   std::string out;
+   const UTF16* text = mTextBuffer.getPtr();
    const U32 units = mTextBuffer.length();
-   if (!units)
-      return std::string();
-   // Three bytes per unit hold any conversion (a surrogate pair makes four from two).
-   U64 room = U64(units) * 3 + 1;
-   if (maxBytes != 0xFFFFFFFFu && room > U64(maxBytes) + 1)
-      room = U64(maxBytes) + 1;
-   std::string out(size_t(room), '\0');
-   const U32 written = mTextBuffer.getUTF8(reinterpret_cast<UTF8*>(out.data()), U32(room));
-   out.resize(written);
+   out.reserve(std::min<U64>(U64(units) * 3, maxBytes));
+   U32 i = 0;
+   while (i < units)
+   {
+      U32 used = 1;
+      const UTF32 c = oneUTF16toUTF32(text + i, &used);
+      UTF8 bytes[4];
+      const U32 count = oneUTF32toUTF8(c, bytes);
+      if (U64(out.size()) + count > maxBytes)
+         break;
+      out.append(reinterpret_cast<const char*>(bytes), count);
+      i += used ? used : 1;
+   }
    return out;
 }
 
