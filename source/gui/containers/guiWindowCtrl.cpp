@@ -392,7 +392,7 @@ void GuiWindowCtrl::getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEve
                         q.y < pos.y + ext.y;
    const bool inBottom = q.x >= pos.x && q.x < pos.x + ext.x && q.y >= pos.y + ext.y - mResizeBottomHeight &&
                          q.y < pos.y + ext.y;
-   if ((inRight || inBottom) && mResizeWidth && mResizeHeight)
+   if (inRight && inBottom && mResizeWidth && mResizeHeight)
       cursor = mNWSECursor;
    else if (inBottom && mResizeHeight)
       cursor = mUpDownCursor;
