@@ -12,6 +12,7 @@
 #include "gui/controls/guiTextCtrl.h"
 
 #include <memory>
+#include <vector>
 
 class AudioProfile;
 class GuiCursor;
@@ -129,18 +130,25 @@ private:
    S32 mHistoryAllocated;
    U32 mTextVersion;
 
-   /// Widths measured for the last draw: reused while text, font, mask and cursor stay.
-   struct MeasureCache
+   /// What the last draw measured: the display text (masked in password mode), the
+   /// pen position before each of its units and where its colour codes are. Rebuilt when
+   /// text, font or mask change, so a frame of a long text costs its visible part.
+   struct DrawCache
    {
       U32 version = 0xFFFFFFFFu;
       const void* font = nullptr;
-      S32 cursor = -1;
       bool password = false;
       StringTableEntry mask = nullptr;
-      S32 width = 0;
-      S32 widthBeforeCursor = 0;
-   } mMeasure;
+      std::vector<UTF16> masked;  ///< the display text in password mode
+      std::vector<S32> prefix;    ///< prefix[i]: width of the first i display units
+      std::vector<U32> colourCodes;
+   } mDrawCache;
 
+   /// Rebuilds the draw cache when needed; answers the display text and its length.
+   const UTF16* displayText(GFont* font, U32& length);
+   /// Draws display units [start, end) from pen x, only what lies within clipLeft to
+   /// clipRight. Answers the pen x after the run.
+   S32 drawRun(GFont* font, const UTF16* display, U32 start, U32 end, S32 x, S32 y, S32 clipLeft, S32 clipRight);
    char* historyEntry(S32 index) const { return mHistoryBuffer.get() + size_t(index) * HistoryEntryBytes; }
    /// Handles one key (also a key re-dispatched from the Ctrl table).
    bool handleKey(const GuiEvent& event);

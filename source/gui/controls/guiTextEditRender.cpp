@@ -8,6 +8,7 @@
 #include "gui/core/guiProfiles.h"
 #include "ygl/dgl.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,49 +22,83 @@ inline S32 advanceOf(GFont* font, UTF16 c)
    return 0;
 }
 
-S32 widthOf(GFont* font, const UTF16* text, U32 count)
-{
-   S64 width = 0;
-   for (U32 i = 0; i < count; i++)
-      width += advanceOf(font, text[i]);
-   return S32(width);
-}
-
 /// Characters that change the drawing colour (the font's colour codes).
 inline bool isColourCode(UTF16 c)
 {
    return (c >= 1 && c <= 7) || c == 11 || c == 12 || c == 14 || c == 15;
 }
 
-/// Draws text[0, count) with its pen starting at x, turning into glyphs only what lies
-/// between clipLeft and clipRight. Answers the pen x after the whole run.
-S32 drawRun(GFont* font, S32 x, S32 y, const UTF16* text, U32 count, S32 clipLeft, S32 clipRight,
-            const ColorI* colours)
+}  // namespace
+
+const UTF16* GuiTextEditCtrl::displayText(GFont* font, U32& length)
 {
-   S64 pen = x;
-   U32 first = 0;
-   S32 lastColour = -1;
-   while (first < count && pen + advanceOf(font, text[first]) <= clipLeft)
+   DrawCache& cache = mDrawCache;
+   const bool stale = cache.version != mTextVersion || cache.font != font || cache.password != mPassword ||
+                      cache.mask != mPasswordMask;
+   if (stale)
    {
-      if (isColourCode(text[first]))
-         lastColour = S32(first);
-      pen += advanceOf(font, text[first]);
-      first++;
+      cache.version = mTextVersion;
+      cache.font = font;
+      cache.password = mPassword;
+      cache.mask = mPasswordMask;
+      cache.masked.clear();
+      if (mPassword)
+      {
+         UTF16Buffer mask;
+         mask.setFromUTF8(reinterpret_cast<const UTF8*>(mPasswordMask));
+         const U32 count = mTextBuffer.length();
+         cache.masked.reserve(size_t(count) * mask.length() + 1);
+         for (U32 i = 0; i < count; i++)
+            cache.masked.insert(cache.masked.end(), mask.getPtr(), mask.getPtr() + mask.length());
+         cache.masked.push_back(0);
+      }
    }
-   const S32 drawStart = S32(pen);
-   if (lastColour >= 0)
-      drawTextCharsWide(font, Point2I(drawStart, y), text + lastColour, 1, colours, 9);
-   U32 last = first;
-   while (last < count && pen < clipRight)
-      pen += advanceOf(font, text[last++]);
-   if (last > first)
-      drawTextCharsWide(font, Point2I(drawStart, y), text + first, last - first, colours, 9);
-   for (U32 i = last; i < count; i++)
-      pen += advanceOf(font, text[i]);
-   return S32(pen);
+   const UTF16* display = mPassword ? cache.masked.data() : mTextBuffer.getPtr();
+   length = mPassword ? U32(cache.masked.size() - 1) : mTextBuffer.length();
+   if (stale)
+   {
+      cache.prefix.resize(size_t(length) + 1);
+      cache.colourCodes.clear();
+      S64 pen = 0;
+      cache.prefix[0] = 0;
+      for (U32 i = 0; i < length; i++)
+      {
+         if (isColourCode(display[i]))
+            cache.colourCodes.push_back(i);
+         pen += advanceOf(font, display[i]);
+         cache.prefix[i + 1] = S32(pen);
+      }
+   }
+   return display;
 }
 
-}  // namespace
+S32 GuiTextEditCtrl::drawRun(GFont* font, const UTF16* display, U32 start, U32 end, S32 x, S32 y, S32 clipLeft,
+                             S32 clipRight)
+{
+   const std::vector<S32>& prefix = mDrawCache.prefix;
+   const S64 base = S64(x) - prefix[start];
+   // The first unit whose right edge passes the clip's left, the first starting at its right.
+   const auto begin = prefix.begin() + start;
+   U32 first = U32(std::upper_bound(begin + 1, prefix.begin() + end + 1, S64(clipLeft) - base,
+                                    [](S64 value, S32 p) { return value < S64(p); }) -
+                   prefix.begin()) - 1;
+   U32 last = U32(std::lower_bound(begin, prefix.begin() + end, S64(clipRight) - base,
+                                   [](S32 p, S64 value) { return S64(p) < value; }) -
+                  prefix.begin());
+   first = std::max(first, start);
+   last = std::min(last, end);
+   if (first < last)
+   {
+      const Point2I pen(S32(base + prefix[first]), y);
+      // The colour the skipped units left selected.
+      const std::vector<U32>& codes = mDrawCache.colourCodes;
+      const auto code = std::lower_bound(codes.begin(), codes.end(), first);
+      if (code != codes.begin() && *(code - 1) >= start)
+         drawTextCharsWide(font, pen, display + *(code - 1), 1, mProfile->mFontColors, 9);
+      drawTextCharsWide(font, pen, display + first, last - first, mProfile->mFontColors, 9);
+   }
+   return S32(base + prefix[end]);
+}
 
 void GuiTextEditCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
@@ -90,20 +125,8 @@ void GuiTextEditCtrl::drawText(const RectI& rect, bool focused)
    // The display text: the text itself or the mask once per character.
    const U32 length = mTextBuffer.length();
    const U32 perChar = displayUnitsPerChar();
-   std::vector<UTF16> masked;
-   const UTF16* display = mTextBuffer.getPtr();
-   U32 displayLength = length;
-   if (mPassword)
-   {
-      UTF16Buffer mask;
-      mask.setFromUTF8(reinterpret_cast<const UTF8*>(mPasswordMask));
-      masked.reserve(size_t(length) * perChar + 1);
-      for (U32 i = 0; i < length; i++)
-         masked.insert(masked.end(), mask.getPtr(), mask.getPtr() + perChar);
-      masked.push_back(0);
-      display = masked.data();
-      displayLength = length * perChar;
-   }
+   U32 displayLength = 0;
+   const UTF16* display = displayText(font, displayLength);
 
    if (mCursorPos > S32(length))
       mCursorPos = S32(length);
@@ -112,22 +135,8 @@ void GuiTextEditCtrl::drawText(const RectI& rect, bool focused)
    const S32 fontHeight = S32(font->getHeight());
    const S32 y = rect.point.y + my + (rect.extent.y - 2 * my - fontHeight) / 2;
 
-   // Widths of the whole text and of the part before the cursor, measured again only
-   // when text, font, mask or cursor changed.
-   if (mMeasure.version != mTextVersion || mMeasure.font != font || mMeasure.cursor != mCursorPos ||
-       mMeasure.password != mPassword || mMeasure.mask != mPasswordMask)
-   {
-      if (mMeasure.version != mTextVersion || mMeasure.font != font || mMeasure.password != mPassword ||
-          mMeasure.mask != mPasswordMask)
-         mMeasure.width = widthOf(font, display, displayLength);
-      mMeasure.widthBeforeCursor = widthOf(font, display, U32(mCursorPos) * perChar);
-      mMeasure.version = mTextVersion;
-      mMeasure.font = font;
-      mMeasure.cursor = mCursorPos;
-      mMeasure.password = mPassword;
-      mMeasure.mask = mPasswordMask;
-   }
-   const S32 w = mMeasure.width;
+   const std::vector<S32>& prefix = mDrawCache.prefix;
+   const S32 w = prefix[displayLength];
    const S32 right = rect.point.x + rect.extent.x;
    const bool fits = w < rect.extent.x - mx;
 
@@ -155,7 +164,7 @@ void GuiTextEditCtrl::drawText(const RectI& rect, bool focused)
    S32 caretBottom = 0;
    if (focused)
    {
-      const S32 pw = mMeasure.widthBeforeCursor;
+      const S32 pw = prefix[std::min<U32>(U32(mCursorPos) * perChar, displayLength)];
       const S32 cw = mCursorPos < S32(length) ? advanceOf(font, display[U32(mCursorPos) * perChar]) : mx;
       const S32 q = rect.extent.x / 4;
       if (mTextOffset.x + pw + cw >= right - mx)
@@ -191,31 +200,30 @@ void GuiTextEditCtrl::drawText(const RectI& rect, bool focused)
       clearSelection();
 
    // Up to three pieces: before the selection, the selection, after it.
-   const ColorI* colours = profile->mFontColors;
    const ColorI& textColour =
       profile->getFontColor(mActive ? GuiControlProfile::ColorNormal : GuiControlProfile::ColorNA);
    const S32 clipLeft = std::max(rect.point.x, getDrawClipRect().point.x);
    const S32 clipRight = std::min(right, getDrawClipRect().point.x + getDrawClipRect().extent.x);
    S32 pen = mTextOffset.x;
-   const U32 selStart = U32(mBlockStart) * perChar;
-   const U32 selEnd = U32(mBlockEnd) * perChar;
+   const U32 selStart = std::min<U32>(U32(mBlockStart) * perChar, displayLength);
+   const U32 selEnd = std::min<U32>(U32(mBlockEnd) * perChar, displayLength);
    if (mBlockStart > 0)
    {
       setBitmapTint(textColour);
-      pen = drawRun(font, pen, y, display, selStart, clipLeft, clipRight, colours);
+      pen = drawRun(font, display, 0, selStart, pen, y, clipLeft, clipRight);
    }
    if (mBlockEnd > 0)
    {
-      const S32 selWidth = widthOf(font, display + selStart, selEnd - selStart);
+      const S32 selWidth = prefix[selEnd] - prefix[selStart];
       drawFilledRectFromCorners(Point2I(pen, rect.point.y), profile->mFillColorHL,
                                 Point2I(pen + selWidth, rect.point.y + rect.extent.y - 1));
       setBitmapTint(profile->getFontColor(GuiControlProfile::ColorHL));
-      pen = drawRun(font, pen, y, display + selStart, selEnd - selStart, clipLeft, clipRight, colours);
+      pen = drawRun(font, display, selStart, selEnd, pen, y, clipLeft, clipRight);
    }
    if (mBlockEnd < S32(length))
    {
       setBitmapTint(textColour);
-      drawRun(font, pen, y, display + selEnd, displayLength - selEnd, clipLeft, clipRight, colours);
+      drawRun(font, display, selEnd, displayLength, pen, y, clipLeft, clipRight);
    }
 
    if (focused && mCaretVisible)

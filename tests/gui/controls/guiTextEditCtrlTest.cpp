@@ -312,6 +312,12 @@ TEST_F(GuiTextEditTest, SelectionDrawsHighlightedAndLongOrMaskedTextsDrawSafely)
       gCanvas->renderFrame(false, false);
    EXPECT_EQ(edit->getCursorPos(), 100000);
    EXPECT_LT(edit->getTextOffset().x, 100);
+   // The visible end of the text is drawn: dark glyph pixels across the line.
+   int dark = 0;
+   for (S32 x = 104; x < 296; x += 3)
+      for (S32 y = 104; y < 120; y += 2)
+         dark += pixelAt(x, y).red < 100 ? 1 : 0;
+   EXPECT_GT(dark, 20);
 
    // Password mode with an empty mask measures with '*'.
    eval("Edit.password = true; Edit.passwordMask = \"\"; Edit.setValue(\"abc\");");
