@@ -167,6 +167,15 @@ TEST_F(GuiWindowTest, CloseNeedsPressAndReleaseOnTheButton)
    EXPECT_EQ(pixelAt(100, 100), FrameColour);
    EXPECT_EQ(pixelAt(299, 249), FrameColour);
    EXPECT_EQ(pixelAt(200, 180), ColorI(0, 0, 255, 255));
+
+   // A close command that deletes the window.
+   eval("Win.closeCommand = \"Win.delete();\";");
+   moveTo(close.x, close.y);
+   press(true);
+   press(false);
+   EXPECT_EQ(Sim::findObject("Win"), nullptr);
+   EXPECT_EQ(gCanvas->getMouseLockedControl(), nullptr);
+   gCanvas->renderFrame(false, false);
 }
 
 TEST_F(GuiWindowTest, MinimiseSlotsFillInOrderAndAFreedSlotIsReused)
