@@ -1,6 +1,7 @@
 // The text edit line on a real canvas: typing from journals (numbers only with the
 // denied sound, Command after each edit), keyboard selection, undo, the history ring,
-// Tab validation, pasting, mouse selection, and drawing very long or masked texts.
+// Tab validation, pasting, mouse selection, drawing very long or masked texts, and the
+// caret's blink on the game clock.
 #include "../guiWindowFixture.h"
 
 #include "audio/audioTestSupport.h"
@@ -329,6 +330,35 @@ TEST_F(GuiTextEditTest, SelectionDrawsHighlightedAndLongOrMaskedTextsDrawSafely)
    EXPECT_LE(edit->getCursorPos(), 3);
    eval("Edit.passwordMask = \"ab\";");
    gCanvas->renderFrame(false, false);
+}
+
+TEST_F(GuiTextEditTest, CaretBlinksAfterMoreThanThreeFramesAndHalfASecond)
+{
+   makeScreen("cursorColor = \"255 0 0 255\";");
+   eval("Edit.setValue(\"ab\"); Canvas.setCursorPos(700, 500);");
+   // Frames at one clock time never toggle; after 500 ms the fourth frame since the last toggle does.
+   accumulatedRealTime = 0;
+   for (int i = 0; i < 10; i++)
+      gCanvas->renderFrame(false, false);
+   edit->setCursorPos(0);
+   gCanvas->renderFrame(false, false);
+   const S32 caretX = edit->getTextOffset().x;
+   EXPECT_NE(pixelAt(caretX, 112), ColorI(255, 0, 0, 255));
+   accumulatedRealTime = 501;
+   int frames = 0;
+   while (pixelAt(caretX, 112) != ColorI(255, 0, 0, 255) && frames < 10)
+   {
+      gCanvas->renderFrame(false, false);
+      frames++;
+   }
+   EXPECT_EQ(frames, 1);  // eleven frames counted already: the next one after 500 ms toggles
+   accumulatedRealTime = 900;
+   for (int i = 0; i < 5; i++)
+      gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(caretX, 112), ColorI(255, 0, 0, 255));  // not 500 ms since the toggle
+   accumulatedRealTime = 1002;
+   gCanvas->renderFrame(false, false);
+   EXPECT_NE(pixelAt(caretX, 112), ColorI(255, 0, 0, 255));
 }
 
 }  // namespace
