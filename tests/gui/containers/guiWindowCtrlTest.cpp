@@ -306,6 +306,10 @@ TEST_F(GuiWindowTest, TabCyclesInsideAWindowAndCtrlTabWalksTheWindows)
    EXPECT_EQ(focusName(), "E0b");
    playKeys({key(KeyTab, InputActionMake)});
    EXPECT_EQ(focusName(), "E0a");  // wraps inside the window
+   playKeys({key(KeyTab, InputActionMake, InputModLeftShift)});
+   EXPECT_EQ(focusName(), "E0b");  // backwards too
+   playKeys({key(KeyTab, InputActionMake)});
+   EXPECT_EQ(focusName(), "E0a");
 
    playKeys({key(KeyTab, InputActionMake, InputModLeftControl)});
    EXPECT_EQ(focusName(), "E1a");
@@ -313,6 +317,18 @@ TEST_F(GuiWindowTest, TabCyclesInsideAWindowAndCtrlTabWalksTheWindows)
    playKeys({key(KeyTab, InputActionMake, InputModLeftControl), key(KeyTab, InputActionMake, InputModLeftControl)});
    EXPECT_EQ(focusName(), "E0a");
    EXPECT_EQ(topChild(), window("W0"));
+
+   // A window that had nothing to focus when it woke has no place in the cycle: with no
+   // window at index 0 beside it, control-Tab goes on to the parent.
+   eval("Screen.delete(); WindowProfile.tab = false; WindowProfile.canKeyFocus = false;"
+        "new GuiControl(Lone) { profile = Backdrop; extent = \"800 600\"; };"
+        "Canvas.setContent(Lone);"
+        "Lone.add(new GuiWindowCtrl(LoneWin) { profile = WindowProfile; extent = \"240 200\"; });"
+        "LoneWin.add(new GuiTextEditCtrl(LoneEdit) { profile = EditProfile; position = \"10 30\"; extent = \"100 24\"; });"
+        "LoneEdit.makeFirstResponder(true);");
+   EXPECT_EQ(window("LoneWin")->getTabIndex(), -1);
+   EXPECT_FALSE(gCanvas->processInputEvent(key(KeyTab, InputActionMake, InputModLeftControl)));
+   EXPECT_EQ(focusName(), "LoneEdit");
 }
 
 }  // namespace
