@@ -3,7 +3,8 @@
 // removed (so hidden controls can be seen to cost nothing), then with half the items 20-character
 // labels and a button in every panel; then mouse and key events
 // are fed to the canvas. Prints the time per frame of each canvas zone and the time per
-// event of each kind.
+// event of each kind. Last, 1000 characters are typed into a text edit line (time per key
+// near the start and the end) and frames are drawn with a short and a 100 000-character line.
 //
 //    gui_bench [frames (500)] [events (10000)]
 #include "console/console.h"
@@ -17,6 +18,7 @@
 #include "core/stringTable.h"
 #include "game/demoGame.h"
 #include "gui/controls/guiButtonCtrl.h"
+#include "gui/controls/guiTextEditCtrl.h"
 #include "gui/controls/guiTextCtrl.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/guiTextListCtrl.h"
@@ -252,6 +254,65 @@ void runListBench(U32 frames)
    runTextList(10000, frames);
    runTreeView(10, 9, frames);
    runTreeView(100, 99, frames);
+// ---- Text edit: typing into a growing line, and frames of a short and a very long value ----
+
+F64 frameMs(U32 frames)
+{
+   const U64 start = nowNs();
+   for (U32 i = 0; i < frames; i++)
+      gCanvas->renderFrame(false, true);
+   return (nowNs() - start) / 1e6 / frames;
+}
+
+void benchTextEdit(U32 frames)
+{
+   Con::evaluate("new GuiControlProfile(BenchEditProfile) { canKeyFocus = true; tab = true; modal = true;"
+                 " opaque = true; fillColor = \"255 255 255 255\"; fontColor = \"0 0 0 255\";"
+                 " fontType = \"Liberation Sans\"; fontSize = 14; };"
+                 "new GuiControl(BenchEditScreen) { extent = \"800 600\";"
+                 "   new GuiTextEditCtrl(BenchEdit) { profile = BenchEditProfile; position = \"100 100\";"
+                 "      extent = \"400 24\"; }; };"
+                 "Canvas.setContent(BenchEditScreen); BenchEdit.makeFirstResponder(true);");
+   GuiTextEditCtrl* edit = dynamic_cast<GuiTextEditCtrl*>(Sim::findObject("BenchEdit"));
+   if (!edit)
+   {
+      std::fprintf(stderr, "gui_bench: no text edit\n");
+      return;
+   }
+
+   // 1000 characters typed one key at a time; the time per key near the start and the end.
+   const U32 keys = 1000;
+   std::vector<U64> keyNs(keys);
+   for (U32 i = 0; i < keys; i++)
+   {
+      InputEvent key{};
+      key.deviceType = KeyboardDeviceType;
+      key.objectType = InputObjectKey;
+      key.objectInstance = U16(33 + i % 26);
+      key.character = U16('a' + i % 26);
+      key.action = InputActionMake;
+      const U64 start = nowNs();
+      gCanvas->processInputEvent(key);
+      keyNs[i] = nowNs() - start;
+   }
+   auto meanUs = [&](U32 from, U32 to) {
+      U64 sum = 0;
+      for (U32 i = from; i < to; i++)
+         sum += keyNs[i];
+      return sum / 1e3 / (to - from);
+   };
+   std::printf("text edit typing: %u characters, per key %.3f us at 0-100, %.3f us at 900-1000 (length %u)\n", keys,
+               meanUs(0, 100), meanUs(900, 1000), edit->getTextBuffer().length());
+
+   // Frames with a short value and with 100 000 characters (the caret at the end).
+   edit->setScriptValue("short text");
+   const F64 shortMs = frameMs(frames);
+   const std::string longText(100000, 'm');
+   edit->setScriptValue(longText.c_str());
+   const F64 firstLongMs = frameMs(1);
+   const F64 longMs = frameMs(frames);
+   std::printf("text edit frames: short value %.3f ms, 100000 characters %.3f ms (first frame %.3f ms), ratio %.2f\n",
+               shortMs, longMs, firstLongMs, longMs / (shortMs > 0 ? shortMs : 1));
 }
 
 }  // namespace
@@ -384,6 +445,8 @@ int main(int argc, char** argv)
    std::printf("events: mouse move %.3f us (%u), mouse button %.3f us (%u), key %.3f us (%u), all %.3f us\n",
                moveNs / 1e3 / (moves ? moves : 1), moves, clickNs / 1e3 / (clicks ? clicks : 1), clicks,
                keyNs / 1e3 / (keys ? keys : 1), keys, (moveNs + clickNs + keyNs) / 1e3 / (events ? events : 1));
+
+   benchTextEdit(frames);
 
    Sim::shutdown();
    TextureManager::preDestroy();

@@ -2,7 +2,8 @@
 # Builds the engine in release mode with the GUI benchmark and runs it in a virtual
 # display: frames over 1000 nested controls (some hidden, then half of them labels
 # and buttons) and 10 000 input events,
-# printing the time of each canvas zone and of each kind of event.
+# printing the time of each canvas zone and of each kind of event; then 1000 keys typed
+# into a text edit line and frames of a short and of a 100 000-character line.
 #
 #   bench/gui/run.sh [frames] [events]
 set -euo pipefail
