@@ -380,19 +380,13 @@ public:
 
 protected:
    // ---- hot state: what every scene step and container query reads, together at the
-   // front of the object (the spatial boxes are computed only while in a scene; zero
-   // until then) ----
+   // front of the object; the links and flags a pass over the scene checks come first
+   // (the spatial boxes are computed only while in a scene; zero until then) ----
    zypSceneObject* mpRingNext;
    zypSceneObject* mpRingPrev;
    SimObject* mpSceneGraph = nullptr;
    zypSceneBinReference* mpBinReference = nullptr;
    zypSceneObject* mpMountParent = nullptr;
-   U32 mContainerQueryKey = 0;
-   U32 mLayerMask = 1;
-   U32 mGraphGroupMask = 1;
-   U32 mCollisionLayers = 0xFFFFFFFFu;
-   U32 mCollisionGroups = 0xFFFFFFFFu;
-   U32 mWorldLimitMode = WORLD_LIMIT_OFF;
    bool mEnabled = true;
    bool mVisible = true;
    bool mPaused = false;
@@ -414,6 +408,12 @@ protected:
    bool mMountOwned = true;
    bool mFlipX = false;
    bool mFlipY = false;
+   U32 mContainerQueryKey = 0;
+   U32 mLayerMask = 1;
+   U32 mGraphGroupMask = 1;
+   U32 mCollisionLayers = 0xFFFFFFFFu;
+   U32 mCollisionGroups = 0xFFFFFFFFu;
+   U32 mWorldLimitMode = WORLD_LIMIT_OFF;
    F32 mMountForce = 0.0f;
    S32 mLayer = 0;
    U32 mBinRange[4] = {0, 0, 0, 0};
