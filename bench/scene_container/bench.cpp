@@ -97,11 +97,19 @@ void run(U32 count, U32 rounds, F32 world)
 int main(int argc, char** argv)
 {
    const U32 rounds = argc > 1 ? U32(std::atoi(argv[1])) : 200;
+   // A second argument runs that one object count in the 2000 x 2000 world only.
+   const U32 only = argc > 2 ? U32(std::atoi(argv[2])) : 0;
    InternedStringTable::create();
    Con::init();
    Sim::init();
    std::printf("a scene object is %u bytes, a bin reference %u\n", U32(sizeof(zypSceneObject)),
                U32(sizeof(zypSceneBinReference)));
+   if (only > 0)
+   {
+      run(only, rounds, 2000.0f);
+      Sim::shutdown();
+      return 0;
+   }
    for (U32 count : {10000u, 20000u, 40000u})
       run(count, rounds, 2000.0f);
    // The same density as 10,000 objects in the 2000 x 2000 world.

@@ -5,10 +5,11 @@
 # to the density of the first; each round re-bins every object and runs one
 # swept-area query per object.
 #
-#   bench/scene_container/run.sh [rounds]     (default 200)
+#   bench/scene_container/run.sh [rounds] [objects]   (default 200 rounds; objects:
+#   only that count in the 2000 x 2000 world)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"
 bench_build scene_container_bench
 # One core.
-exec taskset -c 0 "$build/scene_container_bench" "${1:-200}"
+exec taskset -c 0 "$build/scene_container_bench" "${1:-200}" ${2:+"$2"}

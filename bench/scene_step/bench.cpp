@@ -78,6 +78,16 @@ int main(int argc, char** argv)
    Con::init();
    Sim::init();
    Interpreter::install();
+   // A second argument runs that one object count on the default grid only.
+   const U32 only = argc > 2 ? U32(std::atoi(argv[2])) : 0;
+   if (only > 0)
+   {
+      const Result result = run(only, updates, false, 0.0f);
+      std::printf("default grid, %u objects: %.3f ms per update (best %.3f), %.1f collisions per update\n", only,
+                  result.mean, result.best, result.collisions);
+      Sim::shutdown();
+      return 0;
+   }
    // The default grid (bins of 20 units), then bins of 4 units (256 bins span
    // the whole world), which keep the objects per bin low at both counts.
    for (F32 binSize : {0.0f, 4.0f})

@@ -5,9 +5,10 @@
 # scene update of 1/60 s; then 1,000 objects whose collisions call a script
 # "onCollision", as updates per second.
 #
-#   bench/scene_step/run.sh [updates]     (default 120)
+#   bench/scene_step/run.sh [updates] [objects]   (default 120 updates; objects:
+#   only that count on the default grid)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"
 bench_build scene_step_bench
-exec taskset -c 0 "$build/scene_step_bench" "${1:-120}"
+exec taskset -c 0 "$build/scene_step_bench" "${1:-120}" ${2:+"$2"}

@@ -54,8 +54,6 @@ void zypSceneContainer::setup(zypSceneGraph* owner, F32 binSize, U32 binCount)
 void zypSceneContainer::initialiseBins()
 {
    mBins.assign(dsize_t(mBinCount) * dsize_t(mBinCount), nullptr);
-   mEntries.clear();
-   mFreeEntries.clear();
    mFreeList = nullptr;
    mOverflow = nullptr;
    mReferenceBlocks.clear();
@@ -69,8 +67,6 @@ void zypSceneContainer::clear()
    mFreeList = nullptr;
    mOverflow = nullptr;
    std::vector<zypSceneBinReference*>().swap(mBins);
-   std::vector<zypSceneBinEntry>().swap(mEntries);
-   std::vector<U32>().swap(mFreeEntries);
    for (zypSceneObject* object : mAlwaysInScope)
       object->mpBinReference = nullptr;
    mAlwaysInScope.clear();
@@ -85,7 +81,8 @@ void zypSceneContainer::setStatistics(zypDebugStats* stats)
 
 F32 zypSceneContainer::wrap(F32 value) const
 {
-   F32 m = std::fmod(value, mSpan);
+   // Within one span of 0, fmod gives the value itself: skip the division.
+   F32 m = value > -mSpan && value < mSpan ? value : std::fmod(value, mSpan);
    if (m < 0.0f)
       m += mSpan;
    // A value just below 0 can round up to the span itself: keep it in the last bin.
@@ -161,24 +158,6 @@ zypSceneBinReference* zypSceneContainer::allocateSceneBinReference()
    return reference;
 }
 
-U32 zypSceneContainer::allocateEntry(const RectF& binBox)
-{
-   U32 index;
-   if (!mFreeEntries.empty())
-   {
-      index = mFreeEntries.back();
-      mFreeEntries.pop_back();
-   }
-   else
-   {
-      index = U32(mEntries.size());
-      mEntries.emplace_back();
-   }
-   mEntries[index].binBox = binBox;
-   mEntries[index].queryKey = 0;
-   return index;
-}
-
 void zypSceneContainer::freeSceneBinReference(zypSceneBinReference* reference)
 {
    reference->mpSceneObject = nullptr;
@@ -232,12 +211,11 @@ void zypSceneContainer::insertByRange(zypSceneObject* object)
 {
    PROFILE_SCOPE(zypSceneContainer_allocateSceneBinReference);
    const U32* range = object->mBinRange;
-   const U32 entry = allocateEntry(object->mBinBox);
    if (range[2] - range[0] + 1 >= mBinCount && range[3] - range[1] + 1 >= mBinCount)
    {
       zypSceneBinReference* reference = allocateSceneBinReference();
       reference->mpSceneObject = object;
-      reference->mEntry = entry;
+      reference->mBinBox = object->mBinBox;
       linkFront(&mOverflow, reference);
       object->mpBinReference = reference;
       return;
@@ -249,7 +227,7 @@ void zypSceneContainer::insertByRange(zypSceneObject* object)
       {
          zypSceneBinReference* reference = allocateSceneBinReference();
          reference->mpSceneObject = object;
-         reference->mEntry = entry;
+         reference->mBinBox = object->mBinBox;
          linkFront(binHead(i, j), reference);
          *chainEnd = reference;
          chainEnd = &reference->mpNextObjectReference;
@@ -279,8 +257,6 @@ void zypSceneContainer::removeSceneObject(zypSceneObject* object)
    PROFILE_SCOPE(zypSceneContainer_freeSceneBinReference);
    zypSceneBinReference* reference = object->mpBinReference;
    object->mpBinReference = nullptr;
-   if (reference)
-      mFreeEntries.push_back(reference->mEntry);
    while (reference)
    {
       zypSceneBinReference* next = reference->mpNextObjectReference;
@@ -316,7 +292,9 @@ void zypSceneContainer::BinRelocation(zypSceneObject* object)
    const U32* range = object->mBinRange;
    if (x.first == range[0] && y.first == range[1] && x.last == range[2] && y.last == range[3])
    {
-      mEntries[object->mpBinReference->mEntry].binBox = object->mBinBox;
+      for (zypSceneBinReference* reference = object->mpBinReference; reference;
+           reference = reference->mpNextObjectReference)
+         reference->mBinBox = object->mBinBox;
       return;
    }
    removeSceneObject(object);
@@ -386,7 +364,7 @@ U32 zypSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
    // The world box lies inside the bin box, so an entry whose bin box misses the
    // rectangle is passed over without touching its object.
    auto test = [&](const zypSceneBinReference* ref) {
-      if (!overlaps(rect, mEntries[ref->mEntry].binBox))
+      if (!overlaps(rect, ref->mBinBox))
          return;
       zypSceneObject* object = ref->mpSceneObject;
       if (admit(object, key, layerMask, groupMask, showInvisible, requireQueryable, excluded) &&
@@ -428,12 +406,12 @@ bool zypSceneContainer::findObjectsLine(const Point2F& start, const Point2F& end
       for (zypSceneBinReference* ref = head; ref; ref = ref->mpNextBinReference)
       {
          mStats->objectBinSearches++;
-         zypSceneObject* object = ref->mpSceneObject;
-         if (!admit(object, key, layerMask, groupMask, showInvisible, true, excluded))
+         // The box first: an object whose box the segment misses is never admitted.
+         const RectF& box = ref->mBinBox;
+         if (!segmentIntersectsRectangle(start, end, box.point, box.point + box.extent))
             continue;
-         const RectF& box = object->mBinBox;
-         if (segmentIntersectsRectangle(start, end, box.point, box.point + box.extent) &&
-             lineHits(object, start, end))
+         zypSceneObject* object = ref->mpSceneObject;
+         if (admit(object, key, layerMask, groupMask, showInvisible, true, excluded) && lineHits(object, start, end))
             results.push_back(object);
       }
    });
@@ -523,15 +501,16 @@ U32 zypSceneContainer::findPotentialCollisions(zypSceneObject* object, F32 elaps
    const U32 collisionGroups = object->mCollisionGroups;
    const U32 collisionLayers = object->mCollisionLayers;
    U32 found = 0;
-   // The box test first, on the dense entries: it rejects most references without
-   // touching their objects. Every test is a pure filter, so the order does not
+   // The box test first, on the reference's copy: it rejects most references
+   // without touching their objects. Every test is a pure filter, so the order does not
    // change the result.
    auto test = [&](const zypSceneBinReference* ref) {
-      zypSceneBinEntry& entry = mEntries[ref->mEntry];
-      zypSceneObject* other = ref->mpSceneObject;
-      if (other == object || entry.queryKey == key || !overlaps(sweptArea, entry.binBox))
+      if (!overlaps(sweptArea, ref->mBinBox))
          return;
-      entry.queryKey = key;
+      zypSceneObject* other = ref->mpSceneObject;
+      if (other == object || other->mContainerQueryKey == key)
+         return;
+      other->mContainerQueryKey = key;
       if (!other->mEnabled || other->mDeleteRequested || (other->mGraphGroupMask & collisionGroups) == 0 ||
           (other->mLayerMask & collisionLayers) == 0)
          return;

@@ -17,21 +17,15 @@ typedef Vector<zypSceneObject*> typeSceneObjectVector;
 
 /// One entry of an object in a bin (or in the overflow list). Unlinking is
 /// constant time: the back link addresses the pointer that points at this entry.
+/// The entry holds a copy of the object's bin box, so that a query walking a bin
+/// touches an object only when its box passes.
 struct zypSceneBinReference
 {
+   RectF mBinBox;                               ///< the object's bin box when last binned or moved
    zypSceneObject* mpSceneObject;
    zypSceneBinReference* mpNextBinReference;    ///< next entry of the same bin or list
    zypSceneBinReference** mppBackLink;          ///< the field that points at this entry
    zypSceneBinReference* mpNextObjectReference; ///< next entry of the same object
-   U32 mEntry;                                  ///< the object's record in the container's dense list
-};
-
-/// What the queries test first, kept densely so that a query touches an object
-/// only when its bin box passes: the object's bin box and the last query that saw it.
-struct zypSceneBinEntry
-{
-   RectF binBox;
-   U32 queryKey;
 };
 
 /// Bins covered by an interval on one axis.
@@ -121,8 +115,6 @@ private:
    /// Bin heads: the first entry of each bin.
    std::vector<zypSceneBinReference*> mBins;
    zypSceneBinReference* mOverflow;
-   std::vector<zypSceneBinEntry> mEntries;
-   std::vector<U32> mFreeEntries;
    typeSceneObjectVector mAlwaysInScope;
    zypSceneBinReference mAlwaysInScopeMarker;
    U32 mQueryKey;
@@ -138,7 +130,6 @@ private:
    }
    U32 nextQueryKey();
    zypSceneBinReference* allocateSceneBinReference();
-   U32 allocateEntry(const RectF& binBox);
    void addSceneReferenceBlock();
    void freeSceneBinReference(zypSceneBinReference* reference);
    /// Links the reference at the front of the list at head.

@@ -30,10 +30,10 @@ const Point2F UnitQuad[4] = {Point2F(-1.0f, -1.0f), Point2F(1.0f, -1.0f), Point2
 // ---- Construction ----
 
 zypSceneObject::zypSceneObject()
-   : mClassName(StringTable->insert("")),
-     mSuperClassName(StringTable->insert("")),
-     mpRingNext(this),
+   : mpRingNext(this),
      mpRingPrev(this),
+     mClassName(StringTable->insert("")),
+     mSuperClassName(StringTable->insert("")),
      mSrcBlendFactor(GL_SRC_ALPHA_VALUE),
      mDstBlendFactor(GL_ONE_MINUS_SRC_ALPHA_VALUE),
      mStreamTag(U32('2') | U32('D') << 8 | U32('S') << 16 | U32('O') << 24)

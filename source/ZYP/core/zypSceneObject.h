@@ -441,72 +441,93 @@ public:
    DECLARE_CONOBJECT(zypSceneObject);
 
 protected:
+   // ---- hot state: what every scene step and container query reads, together at the
+   // front of the object; the links and flags a pass over the scene checks come first
+   // (the spatial boxes are computed only while in a scene; zero until then) ----
+   zypSceneObject* mpRingNext;
+   zypSceneObject* mpRingPrev;
+   SimObject* mpSceneGraph = nullptr;
+   zypSceneBinReference* mpBinReference = nullptr;
+   zypSceneObject* mpMountParent = nullptr;
+   bool mEnabled = true;
+   bool mVisible = true;
+   bool mPaused = false;
+   bool mTickedOnce = false;
+   bool mSafeDeleteReady = true;
+   bool mDeleteRequested = false;
+   bool mQueryable = true;
+   bool mIsChild = false;
+   bool mIsTrigger = false;
+   bool mAlwaysInScope = false;
+   bool mCollisionActiveSend = false;
+   bool mCollisionActiveReceive = false;
+   bool mCollisionPhysicsSend = true;
+   bool mCollisionPhysicsReceive = true;
+   bool mCollisionCallback = false;
+   bool mCollisionSuppress = false;
+   bool mLifetimeActive = false;
+   bool mAutoMountRotationActive = false;
+   bool mMountOwned = true;
+   bool mFlipX = false;
+   bool mFlipY = false;
+   U32 mContainerQueryKey = 0;
+   U32 mLayerMask = 1;
+   U32 mGraphGroupMask = 1;
+   U32 mCollisionLayers = 0xFFFFFFFFu;
+   U32 mCollisionGroups = 0xFFFFFFFFu;
+   U32 mWorldLimitMode = WORLD_LIMIT_OFF;
+   F32 mMountForce = 0.0f;
+   S32 mLayer = 0;
+   U32 mBinRange[4] = {0, 0, 0, 0};
+   RectF mBinBox;
+   RectF mWorldBox;
+   F32 mWorldMinX = 0.0f;
+   F32 mWorldMaxX = 0.0f;
+   F32 mWorldMinY = 0.0f;
+   F32 mWorldMaxY = 0.0f;
+   Point2F mWorldCorners[4];
+   Point2F mLocalCorners[4];
+   RectF mLocalBox;
+   Point2F mWorldLimitMin;
+   Point2F mWorldLimitMax;
+   Vector<zypPhysics*> mCollisionAreaList;
+   Vector<zypSceneObject*> mPotentialColliders;
+   Vector<zypCollisionStatus> mCollisionList;
+   Vector<zypLinkPoint> mLinkPoints;
+   zypPhysics mPhysics;
+
    // ---- namespaces and configuration ----
    StringTableEntry mClassName;
    StringTableEntry mSuperClassName;
    zypSceneObjectDatablock* mpConfigDataBlock = nullptr;
 
-   // ---- collision scratch ----
-   Vector<zypSceneObject*> mPotentialColliders;
-   Vector<zypCollisionStatus> mCollisionList;
-
    // ---- flags ----
-   bool mIsChild = false;
-   bool mQueryable = true;
    bool mCollisionSendAllowed = true;
    bool mCollisionReceiveAllowed = true;
-   bool mAlwaysInScope = false;
    U32 mDebugMask = 0;
    U32 mStreamSerial = 0;
-   bool mDeleteRequested = false;
    F32 mLinePickTime = 0.0f;
    Point2F mLinePickNormal;
    U32 mTimerEventId = 0;
 
    // ---- scene ring, camera and mounts ----
-   zypSceneObject* mpRingNext;
-   zypSceneObject* mpRingPrev;
    zypSceneWindow* mpCameraWindow = nullptr;
-   zypSceneObject* mpMountParent = nullptr;
    Point2F mMountOffset;
    U32 mMountNodeId = 0;
-   F32 mMountForce = 0.0f;
    bool mMountTrackRotation = true;
    F32 mMountRotationOffset = 0.0f;
-   bool mMountOwned = true;
    bool mMountInheritAttributes = true;
-   Vector<zypLinkPoint> mLinkPoints;
    /// What the "LinkPoints" field is registered over; only raw field copies touch it.
    Vector<Point2F> mLinkPointFieldStorage;
    SimObject* mpAttachedToPath = nullptr;
-   bool mIsTrigger = false;
 
    // ---- state ----
-   bool mEnabled = true;
-   bool mVisible = true;
-   bool mPaused = false;
    F32 mMountRotation = 0.0f;
-   bool mFlipX = false;
-   bool mFlipY = false;
    Point2F mSortPoint;
-   S32 mLayer = 0;
    S32 mGraphGroup = 0;
    F32 mLifetime = 0.0f;
-   bool mLifetimeActive = false;
-   U32 mWorldLimitMode = WORLD_LIMIT_OFF;
-   Point2F mWorldLimitMin;
-   Point2F mWorldLimitMax;
    bool mWorldLimitCallback = false;
    F32 mAutoMountRotation = 0.0f;
-   bool mAutoMountRotationActive = false;
-   bool mCollisionActiveSend = false;
-   bool mCollisionActiveReceive = false;
-   bool mCollisionPhysicsSend = true;
-   bool mCollisionPhysicsReceive = true;
-   U32 mCollisionLayers = 0xFFFFFFFFu;
-   U32 mCollisionGroups = 0xFFFFFFFFu;
-   bool mCollisionCallback = false;
-   bool mCollisionSuppress = false;
    bool mBlendingEnabled = true;
    S32 mSrcBlendFactor;
    S32 mDstBlendFactor;
@@ -516,38 +537,19 @@ protected:
    SimObject* mpAttachedWindow = nullptr;
    bool mSizeAttachedCtrl = false;
    U32 mLayerOrderKey = 0;
-   U32 mLayerMask = 1;
-   U32 mGraphGroupMask = 1;
 
-   // ---- spatial boxes (computed only while in a scene; zero until then) ----
-   Point2F mLocalCorners[4];
-   Point2F mWorldCorners[4];
-   RectF mLocalBox;
-   RectF mWorldBox;
-   RectF mBinBox;
-   F32 mWorldMinX = 0.0f;
-   F32 mWorldMaxX = 0.0f;
-   F32 mWorldMinY = 0.0f;
-   F32 mWorldMaxY = 0.0f;
+   // ---- mount frame ----
    F32 mMountNodeFrame[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
    // ---- scene and container bookkeeping ----
-   SimObject* mpSceneGraph = nullptr;
    zypSceneObjectGroup* mpSceneObjectGroup = nullptr;
-   zypSceneBinReference* mpBinReference = nullptr;
-   U32 mContainerQueryKey = 0;
-   U32 mBinRange[4] = {0, 0, 0, 0};
-   bool mTickedOnce = false;
-   bool mSafeDeleteReady = true;
 
    // ---- physics ----
-   zypPhysics mPhysics;
    zypPhysics mWorldLimitEdges[4];
    zypCollisionStatus mWorldLimitEdgeStatus[4];
    StringTableEntry mWorldLimitEdgeName[4];
    /// Places the four edge bodies around the world-limit area.
    void placeWorldLimitEdges();
-   Vector<zypPhysics*> mCollisionAreaList;
    Vector<zypMountedChild> mMountedChildren;
    U32 mLastSaveKey = 1;
    U32 mStreamTag;

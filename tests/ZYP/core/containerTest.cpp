@@ -180,6 +180,31 @@ TEST_F(Container, RelocationOnlyWhenTheBinRangeChanges)
    EXPECT_FALSE(contains(query(RectF(0.0f, 0.0f, 12.0f, 12.0f)), object));
 }
 
+TEST_F(Container, MovesWithinTheBinRangeReachEveryBinOfTheObject)
+{
+   // 4 x 4 at (20, 20) covers bins 0..1 on both axes, and still does at (21, 19).
+   zypSceneObject* object = place(20.0f, 20.0f, 4.0f, 4.0f);
+   ASSERT_EQ(container().countReferences(object), 4u);
+   const U32 before = graph->getDebugStats().objectBinRelocations;
+   moveTo(object, 21.0f, 19.0f);
+   EXPECT_EQ(graph->getDebugStats().objectBinRelocations, before);
+   // Only the new box, seen from bin (1, 0); only the old box, from bin (0, 1).
+   EXPECT_TRUE(contains(query(RectF(22.5f, 17.5f, 1.0f, 1.0f)), object));
+   EXPECT_FALSE(contains(query(RectF(18.1f, 21.5f, 0.5f, 0.5f)), object));
+   typeSceneObjectVector found;
+   EXPECT_TRUE(container().findObjectsLine(Point2F(22.5f, 10.0f), Point2F(22.5f, 18.0f), ~0u, ~0u, true, found,
+                                           nullptr));
+   // A swept query inside bin (1, 0) that reaches the new box but not the old one.
+   zypSceneObject* mover = place(30.0f, 18.0f, 1.0f, 1.0f);
+   mover->setCollisionActiveSend(true);
+   mover->getPhysics().setLinearVelocity(Point2F(-7.0f, 0.0f));
+   found.clear();
+   RectF swept;
+   EXPECT_EQ(container().findPotentialCollisions(mover, 1.0f, found, swept), 1u);
+   ASSERT_EQ(found.size(), 1u);
+   EXPECT_EQ(found[0], object);
+}
+
 TEST_F(Container, AlwaysInScopeObjectsSkipTheBins)
 {
    EverywhereObject* everywhere = make<EverywhereObject>();
