@@ -16,6 +16,7 @@
 #include <cstring>
 
 bool TextureManager::smCreated = false;
+bool TextureManager::smUseAlternate = false;
 bool TextureManager::smKilled = false;
 bool TextureManager::smResurrecting = false;
 TextureObject** TextureManager::smHashTable = nullptr;

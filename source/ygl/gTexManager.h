@@ -108,6 +108,18 @@ public:
    /// The head of the list of all objects, newest first.
    static TextureObject* getFirst() { return smList; }
 
+   /// The alternate-texture switch: while on, drawing binds a texture's small GL name
+   /// (its lower mip levels) where it has one. Off at start.
+   static void setUseAlternateTextures(bool on) { smUseAlternate = on; }
+   static bool getUseAlternateTextures() { return smUseAlternate; }
+   /// The GL name drawing binds for object under the switch; 0 for null.
+   static U32 getBindName(const TextureObject* object)
+   {
+      if (!object)
+         return 0;
+      return smUseAlternate && object->smallTexGLName ? object->smallTexGLName : object->texGLName;
+   }
+
    // ---- Upload --------------------------------------------------------------------------
    /// Whether GL work may be done now: drawing is allowed or a resurrect runs.
    static bool canUpload();
@@ -128,6 +140,7 @@ public:
 
    // Preferences bound to "$pref::OpenGL::..." by create().
    static bool smForce16BitTexture;
+   static bool smUseAlternate;
    static bool smForcePalettedTexture;
    static bool smAllowCompression;
    static bool smDisableSubImage;

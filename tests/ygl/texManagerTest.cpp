@@ -556,3 +556,19 @@ TEST_F(TexUploadTest, AnisotropyAndCompressionHint)
 }
 
 }  // namespace
+
+TEST(TextureBindName, AlternateSwitchPicksTheSmallNameWhereThereIsOne)
+{
+   TextureObject object;
+   object.texGLName = 5;
+   object.smallTexGLName = 9;
+   TextureObject plain;
+   plain.texGLName = 7;
+   EXPECT_FALSE(TextureManager::getUseAlternateTextures());
+   EXPECT_EQ(TextureManager::getBindName(&object), 5u);
+   TextureManager::setUseAlternateTextures(true);
+   EXPECT_EQ(TextureManager::getBindName(&object), 9u);
+   EXPECT_EQ(TextureManager::getBindName(&plain), 7u);
+   EXPECT_EQ(TextureManager::getBindName(nullptr), 0u);
+   TextureManager::setUseAlternateTextures(false);
+}

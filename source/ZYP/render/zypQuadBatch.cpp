@@ -154,7 +154,7 @@ void zypQuadBatch::drawGroups()
       const Vertex* first = mVertices + group.firstVertex;
       glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &first->x);
       glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &first->u);
-      glBindTexture(GL_TEXTURE_2D, group.texture->texGLName);
+      glBindTexture(GL_TEXTURE_2D, TextureManager::getBindName(group.texture));
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
       glDrawElements(GL_TRIANGLES, GLsizei(group.triangleCount * 3), GL_UNSIGNED_SHORT, gIndexTable.indices);
       smDrawCount++;
