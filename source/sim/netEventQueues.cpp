@@ -11,8 +11,8 @@ namespace {
 
 /// Header room a data packet may need before and around its events, in bits.
 const U32 PacketOverheadBits = 128;
-const U32 SequenceBits = 7;
-const S32 SequenceMask = (1 << SequenceBits) - 1;
+const U32 EventSequenceBits = 7;
+const S32 EventSequenceMask = (1 << EventSequenceBits) - 1;
 
 void releaseNote(NetEventNote* note)
 {
@@ -47,7 +47,7 @@ U32 eventBits(NetConnection* connection, NetEvent* event)
    InfiniteBitStream stream;
    event->pack(connection, &stream);
    U32 idBits = AbstractClassRep::getClassIdBitSize(connection->getNetClassGroup(), AbstractClassRep::ClassTypeEvent);
-   return U32(stream.getBitPosition()) + idBits + 2 + SequenceBits;
+   return U32(stream.getBitPosition()) + idBits + 2 + EventSequenceBits;
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
       S32 start = stream->getBitPosition();
       stream->writeFlag(true);
       if (!stream->writeFlag(note->mSeqCount == previous + 1))
-         stream->writeInt(U32(note->mSeqCount) & SequenceMask, SequenceBits);
+         stream->writeInt(U32(note->mSeqCount) & EventSequenceMask, EventSequenceBits);
       stream->writeClassId(U32(note->mEvent->getClassRep()->getClassId(classGroup)), classGroup,
                            AbstractClassRep::ClassTypeEvent);
       note->mEvent->pack(this, stream);
@@ -184,9 +184,9 @@ void NetConnection::eventReadPacket(BitStream* stream)
       if (ordered)
       {
          if (stream->readFlag())
-            sequence = (previous + 1) & SequenceMask;
+            sequence = (previous + 1) & EventSequenceMask;
          else
-            sequence = S32(stream->readInt(SequenceBits));
+            sequence = S32(stream->readInt(EventSequenceBits));
          previous = sequence;
       }
 
@@ -238,9 +238,9 @@ void NetConnection::eventReadPacket(BitStream* stream)
 
       // The full sequence lies in [next receive, next receive + 127]; a correct sender
       // never goes past its window, and a duplicate of a waiting event is dropped.
-      S32 full = sequence | (mNextRecvEventSeq & ~SequenceMask);
+      S32 full = sequence | (mNextRecvEventSeq & ~EventSequenceMask);
       if (full < mNextRecvEventSeq)
-         full += SequenceMask + 1;
+         full += EventSequenceMask + 1;
       if (full > mNextRecvEventSeq + MaxOrderedEventWindow)
       {
          event->decRef();
