@@ -11,8 +11,8 @@ class NetConnection;
 class ConnectionStringTable
 {
 public:
-   static const U32 EntryCount = 32;
-   static const U32 EntryBitSize = 5;
+   static constexpr U32 EntryCount = 32;
+   static constexpr U32 EntryBitSize = 5;
 
    explicit ConnectionStringTable(NetConnection* parent);
    /// Releases every id held by its slots and by the remote table.

@@ -178,12 +178,12 @@ public:
    void setSendingEvents(bool sending) { mSendingEvents = sending; }
    bool isSendingEvents() const { return mSendingEvents; }
    /// Ordered events at most this far past the last one reported delivered are sent.
-   static const S32 MaxOrderedEventWindow = 126;
+   static constexpr S32 MaxOrderedEventWindow = 126;
 
    // ---- Ghosting ----------------------------------------------------------------------
-   static const U32 MaxGhostCount = 4096;
-   static const U32 GhostIdBitSize = 12;
-   static const U32 GhostLookupTableSize = 4096;
+   static constexpr U32 MaxGhostCount = 4096;
+   static constexpr U32 GhostIdBitSize = 12;
+   static constexpr U32 GhostLookupTableSize = 4096;
    /// Connection message types.
    enum GhostConnectionMessage : U32
    {
@@ -241,7 +241,7 @@ public:
    void loadNextGhostAlwaysObject(bool afterDownloads);
    U32 getGhostAlwaysQueueLength() const { return mGhostAlwaysQueue.size(); }
    /// Queued ghost-always objects at most.
-   static const U32 MaxGhostAlwaysQueue = 4096;
+   static constexpr U32 MaxGhostAlwaysQueue = 4096;
 
    // ---- Strings ---------------------------------------------------------------------------
    /// This connection's string table (made on first use).
