@@ -1,6 +1,8 @@
 // Connections between processes over real loopback UDP: this test binary runs again as
 // a server or a client, and a Python probe sends raw handshake packets.
 #include "netTestSupport.h"
+#include "game/net/simpleMessageEvent.h"
+#include "game/net/simpleNetObject.h"
 #include "host/host.h"
 #include "math/mathRandom.h"
 #include "platform/gameInterface.h"
@@ -127,6 +129,32 @@ TEST_F(NetProcessTest, LossyPairOverUdpStaysUpAndNotifiesEveryPacketOnce)
    EXPECT_NE(server.find("RESULT connected alive ordered"), std::string::npos) << server;
 }
 
+TEST_F(NetProcessTest, GhostsAndMessagesCrossALossyLink)
+{
+   U16 serverPort = U16(basePort() + 10);
+   S32 serverPid = 0, clientPid = 0;
+   ASSERT_TRUE(spawnChild("server", serverPort, 0, 0, "ghost", workDir + "/server.txt", &serverPid));
+   ASSERT_TRUE(waitForFiles({workDir + "/server.txt.ready"}));
+   ASSERT_TRUE(spawnChild("client", serverPort + 1, serverPort, 12000, "ghost", workDir + "/client.txt", &clientPid));
+   S32 clientCode = -1, serverCode = -1;
+   ASSERT_TRUE(Host::waitProcess(clientPid, &clientCode));
+   touch(workDir + "/server.txt.stop");
+   ASSERT_TRUE(Host::waitProcess(serverPid, &serverCode));
+   std::string client = readFile(workDir + "/client.txt");
+   std::string server = readFile(workDir + "/server.txt");
+   EXPECT_EQ(clientCode, 0) << client;
+   EXPECT_EQ(serverCode, 0) << server;
+   EXPECT_NE(client.find("RESULT connected alive ordered"), std::string::npos) << client;
+   size_t first = client.find("Got message: Hello World!");
+   size_t changed = client.find("Got message: Changed over UDP");
+   EXPECT_NE(first, std::string::npos) << client;
+   EXPECT_NE(changed, std::string::npos) << client;
+   EXPECT_LT(first, changed);
+   EXPECT_NE(server.find("Ghost Always objects received."), std::string::npos) << server;
+   EXPECT_NE(server.find("  hello from the client"), std::string::npos) << server;
+   EXPECT_EQ(server.find("error"), std::string::npos) << server;
+}
+
 TEST_F(NetProcessTest, RawProbesAgainstOpenAndClosedServers)
 {
    U16 port = basePort();
@@ -215,6 +243,21 @@ TEST(NetProcessChild, Run)
    }
    Math::setRandomSeed(S32(port));
 
+   // With "ghost", the server ghosts a SimpleNetObject and changes its message once
+   // ghosting runs; the client sends a message.
+   const bool ghost = option == "ghost";
+   if (ghost)
+      NetStringTable::create();
+   SimpleNetObject* ghosted = nullptr;
+   if (ghost && kind == "server")
+   {
+      ghosted = new SimpleNetObject;
+      ghosted->registerObject();
+      Sim::getRootGroup()->addObject(ghosted);
+   }
+   bool activated = false, changed = false, messaged = false;
+   U32 ghostingSince = 0;
+
    SimObjectPtr<TestConnection> connection;
    if (kind == "client")
    {
@@ -243,7 +286,28 @@ TEST(NetProcessChild, Run)
          connection->setSimulatedNetParams(0.3f, 50);
          paramsSet = connected = true;
       }
+      if (ghost && connection && connected)
+      {
+         if (kind == "server" && !activated)
+         {
+            connection->activateGhosting();
+            activated = true;
+         }
+         if (kind == "server" && connection->isGhosting() && !ghostingSince)
+            ghostingSince = realMs();
+         if (ghosted && ghostingSince && !changed && realMs() - ghostingSince > 1000)
+         {
+            ghosted->setMessage("Changed over UDP");
+            changed = true;
+         }
+         if (kind == "client" && !messaged)
+         {
+            connection->postNetEvent(new SimpleMessageEvent("hello from the client"));
+            messaged = true;
+         }
+      }
       Sim::advanceToTime(realMs());
+      NetObject::collectDirtyMasks();
       NetConnection::sendPacketsToServer();
       NetConnection::sendPacketsToClients();
       netInterface.checkTimeouts();
@@ -268,6 +332,7 @@ TEST(NetProcessChild, Run)
    std::fclose(sChildOutput);
    sChildOutput = nullptr;
    Sim::shutdown();
+   NetStringTable::destroy();
    NetClock::setSource(nullptr);
    NetInterface::set(nullptr);
 }
