@@ -323,12 +323,11 @@ protected:
    void ghostPushToZero(GhostInfo* info);
    void ghostPushZeroToFree(GhostInfo* info);
    void ghostPushFreeToZero(GhostInfo* info);
-   /// Orders [0, end) so that its last batch holds the highest priorities, ascending;
-   /// answers where that batch starts.
-   U32 sortGhostBatch(U32 end);
    /// Reads one ghost update; false after a protocol error.
    bool readGhost(BitStream* stream, U32 idSize);
-   void prioritizeGhosts();
+   /// Ages, scopes and prices the records with dirty bits; answers the highest ghost
+   /// index among them.
+   U32 prioritizeGhosts();
    /// Client: deletes every local and queued ghost.
    void clearLocalGhosts();
    /// Ends the phase of queued objects: recording off, missing list cleared.

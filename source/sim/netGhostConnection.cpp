@@ -14,6 +14,7 @@
 #include "platform/platformMemory.h"
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -34,7 +35,6 @@ U32 bitCount(U32 value)
    return bits;
 }
 
-bool lowerPriority(const GhostInfo* a, const GhostInfo* b) { return a->priority < b->priority; }
 
 }  // namespace
 
@@ -313,38 +313,44 @@ NetObject* NetConnection::resolveObjectFromGhostIndex(S32 index) const
 
 // ---- Writing -----------------------------------------------------------------------------
 
-U32 NetConnection::sortGhostBatch(U32 end)
+namespace {
+
+/// A record of the non-zero part with its priority, for choosing the most urgent ones
+/// without touching the records themselves.
+struct GhostPriority
 {
-   U32 start = end > PriorityBatch ? end - PriorityBatch : 0;
-   GhostInfo** base = mGhostArray;
-   std::nth_element(base, base + start, base + end, lowerPriority);
-   std::sort(base + start, base + end, lowerPriority);
-   for (U32 k = 0; k < end; k++)
-      base[k]->arrayIndex = k;
-   return start;
+   F32 priority;
+   GhostInfo* info;
+   bool operator<(const GhostPriority& other) const { return priority < other.priority; }
+};
+
+/// Scratch of the connection being written (connections write one at a time).
+std::vector<GhostPriority>& priorityScratch()
+{
+   static std::vector<GhostPriority> sScratch;
+   return sScratch;
 }
 
-void NetConnection::prioritizeGhosts()
+}  // namespace
+
+U32 NetConnection::prioritizeGhosts()
 {
-   // Skip counts rise; records out of scope are killed.
-   for (U32 i = 0; i < mGhostZeroUpdateIndex; i++)
+   // One pass from the last record to the first: skip counts rise, records out of
+   // scope are killed, kills of records never created are dropped at once, and the
+   // rest get their priority. A record leaving the part swaps with one already seen.
+   std::vector<GhostPriority>& order = priorityScratch();
+   order.clear();
+   CameraScopeQuery query;
+   U32 highest = 0;
+   for (U32 i = mGhostZeroUpdateIndex; i-- > 0;)
    {
       GhostInfo* info = mGhostArray[i];
       info->updateSkipCount++;
       if (!(info->flags & (GhostInfo::ScopeAlways | GhostInfo::ScopeLocalAlways)))
          info->flags &= ~GhostInfo::InScope;
-   }
-   for (U32 i = mGhostZeroUpdateIndex; i-- > 0;)
-   {
-      GhostInfo* info = mGhostArray[i];
       if (!(info->flags & GhostInfo::InScope))
          detachObject(info);
-   }
 
-   CameraScopeQuery query;
-   for (U32 i = mGhostZeroUpdateIndex; i-- > 0;)
-   {
-      GhostInfo* info = mGhostArray[i];
       if ((info->flags & GhostInfo::KillGhost) && (info->flags & GhostInfo::NotYetGhosted))
       {
          // Never created on the peer: nothing to send.
@@ -352,14 +358,18 @@ void NetConnection::prioritizeGhosts()
          ghostPushToZero(info);
          ghostPushZeroToFree(info);
          info->flags = 0;
+         continue;
       }
-      else if (info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
+      if (info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          info->priority = 0.0f;
       else if (info->flags & GhostInfo::KillGhost)
          info->priority = 10000.0f;
       else
          info->priority = info->obj->getUpdatePriority(&query, info->updateMask, S32(info->updateSkipCount));
+      highest = std::max(highest, info->index);
+      order.push_back({info->priority, info});
    }
+   return highest;
 }
 
 void NetConnection::ghostWritePacket(BitStream* stream, PacketNotify* notify)
@@ -369,27 +379,28 @@ void NetConnection::ghostWritePacket(BitStream* stream, PacketNotify* notify)
    if (!stream->writeFlag(mGhosting))
       return;
 
-   prioritizeGhosts();
-
-   U32 highest = 0;
-   for (U32 i = 0; i < mGhostZeroUpdateIndex; i++)
-      highest = std::max(highest, mGhostArray[i]->index);
+   U32 highest = prioritizeGhosts();
    U32 idSize = std::max(bitCount(highest), 3u);
    stream->writeInt(idSize - 3, 4);
 
-   // The most urgent records first. Only as many as fit are written, so the array is
-   // ordered a batch at a time from the top: the records written come out in the order
-   // a full sort by priority gives. Records written and clean move to the zero part by
-   // swapping with entries already visited.
-   U32 sortedFrom = mGhostZeroUpdateIndex;
-   U32 i = mGhostZeroUpdateIndex;
+   // The most urgent records first. Only as many as fit are written, so the records
+   // are ordered a batch at a time from the top: those written come out in the order a
+   // full sort by priority gives.
+   std::vector<GhostPriority>& order = priorityScratch();
+   GhostPriority* base = order.data();
+   U32 sortedFrom = U32(order.size());
+   U32 i = sortedFrom;
    GhostRef* packetRefs = nullptr;
    while (i > 0 && !stream->isFull())
    {
       if (i == sortedFrom)
-         sortedFrom = sortGhostBatch(sortedFrom);
+      {
+         sortedFrom = sortedFrom > PriorityBatch ? sortedFrom - PriorityBatch : 0;
+         std::nth_element(base, base + sortedFrom, base + i);
+         std::sort(base + sortedFrom, base + i);
+      }
       i--;
-      GhostInfo* info = mGhostArray[i];
+      GhostInfo* info = base[i].info;
       if (info->flags & (GhostInfo::Ghosting | GhostInfo::KillingGhost))
          continue;
 
