@@ -133,6 +133,11 @@ ConnectionStringTable* NetConnection::getStringTable()
    return mStringTable;
 }
 
+bool NetConnection::isStillAlive(const NetConnection* connection, SimObjectId id)
+{
+   return !id || Sim::findObject(id) == connection;
+}
+
 // ---- Payload -----------------------------------------------------------------------
 
 void NetConnection::writePacket(BitStream* stream, PacketNotify* notify)
@@ -145,7 +150,7 @@ void NetConnection::readPacket(BitStream* stream)
 {
    SimObjectId id = getId();
    eventReadPacket(stream);
-   if (getLastError()[0] || !stream->isValid() || Sim::findObject(id) != this)
+   if (getLastError()[0] || !stream->isValid() || !isStillAlive(this, id))
       return;
    ghostReadPacket(stream);
 }
@@ -535,7 +540,7 @@ void NetConnection::handlePacket(BitStream* stream)
    SimObjectId id = getId();
    if (stream->isValid())
       readPacket(stream);
-   if (id && Sim::findObject(id) != this)
+   if (!isStillAlive(this, id))
       return;
    if (!sLastError[0] && !stream->isValid())
       setLastError("Invalid packet.");

@@ -255,6 +255,9 @@ public:
    U32 mPingSendCount = 0;
    U32 mLastPingSendTime = 0;
 
+   /// Whether connection, registered under id before a handler ran, still exists (an
+   /// unregistered one, id 0, always does). Touches nothing of the connection.
+   static bool isStillAlive(const NetConnection* connection, SimObjectId id);
    /// A local ghost's removal (called by the ghost itself).
    void onGhostRemoved(NetObject* ghost);
 
@@ -314,11 +317,16 @@ protected:
    PacketNotify* mNotifyQueueHead = nullptr;
    PacketNotify* mNotifyQueueTail = nullptr;
 
+   /// Writes one queued event (with its sequence when ordered); false, with the stream
+   /// as it was, when it does not fit.
+   bool writeEventNote(BitStream* stream, NetEventNote* note, S32 previous);
    /// Frees the event queues, ghost tables and string table (idempotent).
    void releaseNetState();
    void freeGhostTables();
    void freeLocalGhosts();
-   /// Moves a record into or out of the part of the array with a non-zero mask.
+   /// Swaps a record's array entry with the entry at to.
+   void swapGhostEntry(GhostInfo* info, U32 to);
+   /// Move a record across the boundaries of the array's three parts.
    void ghostPushNonZero(GhostInfo* info);
    void ghostPushToZero(GhostInfo* info);
    void ghostPushZeroToFree(GhostInfo* info);

@@ -95,28 +95,35 @@ bool NetConnection::postNetEvent(NetEvent* event)
    return true;
 }
 
-void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
+bool NetConnection::writeEventNote(BitStream* stream, NetEventNote* note, S32 previous)
 {
    const U32 classGroup = mNetClassGroup;
+   S32 start = stream->getBitPosition();
+   stream->writeFlag(true);
+   if (note->mSeqCount >= 0 && !stream->writeFlag(note->mSeqCount == previous + 1))
+      stream->writeInt(U32(note->mSeqCount) & EventSequenceMask, EventSequenceBits);
+   stream->writeClassId(U32(note->mEvent->getClassRep()->getClassId(classGroup)), classGroup,
+                        AbstractClassRep::ClassTypeEvent);
+   note->mEvent->pack(this, stream);
+   if (!stream->hasError())
+      return true;
+   // It overran the stream: taken back, it waits for the next packet.
+   stream->setBitPosition(U32(start));
+   stream->clearError();
+   return false;
+}
+
+void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
+{
    NetEventNote* packetList = nullptr;
    NetEventNote** packetTail = &packetList;
 
-   // Unordered section. An event that overruns the stream is taken back and waits for
-   // the next packet.
+   // Unordered section.
    while (mUnorderedSendEventQueueHead && !stream->isFull())
    {
       NetEventNote* note = mUnorderedSendEventQueueHead;
-      S32 start = stream->getBitPosition();
-      stream->writeFlag(true);
-      stream->writeClassId(U32(note->mEvent->getClassRep()->getClassId(classGroup)), classGroup,
-                           AbstractClassRep::ClassTypeEvent);
-      note->mEvent->pack(this, stream);
-      if (stream->hasError())
-      {
-         stream->setBitPosition(U32(start));
-         stream->clearError();
+      if (!writeEventNote(stream, note, -2))
          break;
-      }
       mUnorderedSendEventQueueHead = note->mNextEvent;
       if (!mUnorderedSendEventQueueHead)
          mUnorderedSendEventQueueTail = nullptr;
@@ -131,21 +138,8 @@ void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
    while (mSendEventQueueHead && !stream->isFull())
    {
       NetEventNote* note = mSendEventQueueHead;
-      if (note->mSeqCount > mLastAckedEventSeq + MaxOrderedEventWindow)
+      if (note->mSeqCount > mLastAckedEventSeq + MaxOrderedEventWindow || !writeEventNote(stream, note, previous))
          break;
-      S32 start = stream->getBitPosition();
-      stream->writeFlag(true);
-      if (!stream->writeFlag(note->mSeqCount == previous + 1))
-         stream->writeInt(U32(note->mSeqCount) & EventSequenceMask, EventSequenceBits);
-      stream->writeClassId(U32(note->mEvent->getClassRep()->getClassId(classGroup)), classGroup,
-                           AbstractClassRep::ClassTypeEvent);
-      note->mEvent->pack(this, stream);
-      if (stream->hasError())
-      {
-         stream->setBitPosition(U32(start));
-         stream->clearError();
-         break;
-      }
       previous = note->mSeqCount;
       mSendEventQueueHead = note->mNextEvent;
       if (!mSendEventQueueHead)
@@ -231,7 +225,7 @@ void NetConnection::eventReadPacket(BitStream* stream)
       {
          event->process(this);
          event->decRef();
-         if (Sim::findObject(id) != this || getLastError()[0])
+         if (!isStillAlive(this, id) || getLastError()[0])
             return;
          continue;
       }
@@ -270,7 +264,7 @@ void NetConnection::eventReadPacket(BitStream* stream)
       NetEventNote::free(note);
       event->process(this);
       event->decRef();
-      if (Sim::findObject(id) != this || getLastError()[0])
+      if (!isStillAlive(this, id) || getLastError()[0])
          return;
    }
 }

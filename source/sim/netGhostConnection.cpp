@@ -136,41 +136,18 @@ void NetConnection::onGhostRemoved(NetObject* ghost)
 
 // ---- The three parts of the array --------------------------------------------------------
 
-void NetConnection::ghostPushNonZero(GhostInfo* info)
+void NetConnection::swapGhostEntry(GhostInfo* info, U32 to)
 {
    U32 from = info->arrayIndex;
-   U32 to = mGhostZeroUpdateIndex++;
    std::swap(mGhostArray[from], mGhostArray[to]);
    mGhostArray[from]->arrayIndex = from;
    mGhostArray[to]->arrayIndex = to;
 }
 
-void NetConnection::ghostPushToZero(GhostInfo* info)
-{
-   U32 from = info->arrayIndex;
-   U32 to = --mGhostZeroUpdateIndex;
-   std::swap(mGhostArray[from], mGhostArray[to]);
-   mGhostArray[from]->arrayIndex = from;
-   mGhostArray[to]->arrayIndex = to;
-}
-
-void NetConnection::ghostPushZeroToFree(GhostInfo* info)
-{
-   U32 from = info->arrayIndex;
-   U32 to = --mGhostFreeIndex;
-   std::swap(mGhostArray[from], mGhostArray[to]);
-   mGhostArray[from]->arrayIndex = from;
-   mGhostArray[to]->arrayIndex = to;
-}
-
-void NetConnection::ghostPushFreeToZero(GhostInfo* info)
-{
-   U32 from = info->arrayIndex;
-   U32 to = mGhostFreeIndex++;
-   std::swap(mGhostArray[from], mGhostArray[to]);
-   mGhostArray[from]->arrayIndex = from;
-   mGhostArray[to]->arrayIndex = to;
-}
+void NetConnection::ghostPushNonZero(GhostInfo* info) { swapGhostEntry(info, mGhostZeroUpdateIndex++); }
+void NetConnection::ghostPushToZero(GhostInfo* info) { swapGhostEntry(info, --mGhostZeroUpdateIndex); }
+void NetConnection::ghostPushZeroToFree(GhostInfo* info) { swapGhostEntry(info, --mGhostFreeIndex); }
+void NetConnection::ghostPushFreeToZero(GhostInfo* info) { swapGhostEntry(info, mGhostFreeIndex++); }
 
 // ---- Scope -------------------------------------------------------------------------------
 
@@ -479,7 +456,7 @@ void NetConnection::ghostReadPacket(BitStream* stream)
    const SimObjectId id = getId();
    while (stream->readFlag() && stream->isValid())
    {
-      if (!readGhost(stream, idSize) || Sim::findObject(id) != this)
+      if (!readGhost(stream, idSize) || !isStillAlive(this, id))
          return;
    }
 }

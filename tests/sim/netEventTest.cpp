@@ -230,6 +230,27 @@ TEST_F(NetEventTest, DuplicateOfAWaitingEventIsDropped)
    EXPECT_EQ(TestEvent::processed(), (std::vector<U32>{10, 11, 12}));
 }
 
+TEST_F(NetEventTest, ConnectionDeletedByAnEventStopsReadingSafely)
+{
+   connect();
+   client->postNetEvent(new TestEvent(1, 1, NetEvent::Unguaranteed));
+   client->postNetEvent(new TestEvent(TestEvent::DeleteConnection, 1, NetEvent::Unguaranteed));
+   client->postNetEvent(new TestEvent(2, 1, NetEvent::Unguaranteed));
+   client->postNetEvent(new TestEvent(3, 1));
+   client->checkPacketSend(true);
+   EXPECT_TRUE(server.isNull());
+   EXPECT_EQ(TestEvent::processed(), (std::vector<U32>{1, TestEvent::DeleteConnection}));
+
+   // The same for an ordered event taken from the wait list.
+   TestEvent::processed().clear();
+   connect();
+   client->postNetEvent(new TestEvent(TestEvent::DeleteConnection, 1));
+   client->postNetEvent(new TestEvent(4, 1));
+   client->checkPacketSend(true);
+   EXPECT_TRUE(server.isNull());
+   EXPECT_EQ(TestEvent::processed(), (std::vector<U32>{TestEvent::DeleteConnection}));
+}
+
 TEST_F(NetEventTest, ServerOnlyEventFromAClientEndsItsConnectionUnbuilt)
 {
    connect();

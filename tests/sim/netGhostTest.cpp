@@ -7,6 +7,27 @@
 #include "console/consoleExecute.h"
 #include "math/mathRandom.h"
 
+/// While it registers (the head of the client's queue), more objects arrive: as many as
+/// a download pause would let pile up.
+class QueueFillingObject : public NetObject
+{
+   typedef NetObject Parent;
+
+public:
+   DECLARE_CONOBJECT(QueueFillingObject);
+   static NetConnection* target;
+   static U32 arrivals;
+   bool onAdd() override
+   {
+      for (U32 i = 0; i < arrivals; i++)
+         target->queueGhostAlwaysObject(new TestNetObject, S32(i));
+      return Parent::onAdd();
+   }
+};
+IMPLEMENT_CONOBJECT(QueueFillingObject);
+NetConnection* QueueFillingObject::target = nullptr;
+U32 QueueFillingObject::arrivals = 0;
+
 namespace {
 
 class NetGhostTest : public LocalPairTest
@@ -279,6 +300,23 @@ TEST_F(NetGhostTest, GhostAlwaysObjectForAnOccupiedSlotIsRefused)
    EXPECT_EQ(TestNetObject::constructed, constructed + 1);
    EXPECT_EQ(client->getGhostAlwaysQueueLength(), 0u);
    EXPECT_EQ(client->resolveGhost(4095)->getServerObject(), object);
+}
+
+TEST_F(NetGhostTest, GhostAlwaysQueueHoldsAt4096Objects)
+{
+   connect();
+   QueueFillingObject::target = client;
+   for (U32 arrivals : {4095u, 4096u})
+   {
+      QueueFillingObject::arrivals = arrivals;
+      NetConnection::setLastError("%s", "");
+      client->queueGhostAlwaysObject(new QueueFillingObject, 4095);
+      EXPECT_STREQ(NetConnection::getLastError(), arrivals == 4095 ? "" : "Invalid packet.") << arrivals;
+      EXPECT_EQ(client->getGhostAlwaysQueueLength(), 0u);
+      EXPECT_EQ(client->getGhostsActive(), 4096u);
+      client->handleConnectionMessage(NetConnection::EndGhosting, 0, 0);
+      EXPECT_EQ(client->getGhostsActive(), 0u);
+   }
 }
 
 TEST_F(NetGhostTest, ConnectionMessagesOnTheWrongSideAreProtocolErrors)

@@ -101,6 +101,24 @@ protected:
       ASSERT_NE(mkdtemp(pattern), nullptr);
       workDir = pattern;
    }
+   /// Runs a server child until the client child, run for durationMs, has ended; both
+   /// must exit with 0. Their console output is returned.
+   void runPair(U16 serverPort, U32 durationMs, const std::string& option, std::string* client, std::string* server)
+   {
+      S32 serverPid = 0, clientPid = 0;
+      ASSERT_TRUE(spawnChild("server", serverPort, 0, 0, option, workDir + "/server.txt", &serverPid));
+      ASSERT_TRUE(waitForFiles({workDir + "/server.txt.ready"}));
+      ASSERT_TRUE(
+         spawnChild("client", serverPort + 1, serverPort, durationMs, option, workDir + "/client.txt", &clientPid));
+      S32 clientCode = -1, serverCode = -1;
+      ASSERT_TRUE(Host::waitProcess(clientPid, &clientCode));
+      touch(workDir + "/server.txt.stop");
+      ASSERT_TRUE(Host::waitProcess(serverPid, &serverCode));
+      *client = readFile(workDir + "/client.txt");
+      *server = readFile(workDir + "/server.txt");
+      EXPECT_EQ(clientCode, 0) << *client;
+      EXPECT_EQ(serverCode, 0) << *server;
+   }
    void TearDown() override
    {
       std::error_code ignored;
@@ -111,39 +129,16 @@ protected:
 
 TEST_F(NetProcessTest, LossyPairOverUdpStaysUpAndNotifiesEveryPacketOnce)
 {
-   // The server runs until told to stop; the client for 20 s once started.
-   U16 serverPort = basePort();
-   S32 serverPid = 0, clientPid = 0;
-   ASSERT_TRUE(spawnChild("server", serverPort, 0, 0, "-", workDir + "/server.txt", &serverPid));
-   ASSERT_TRUE(waitForFiles({workDir + "/server.txt.ready"}));
-   ASSERT_TRUE(spawnChild("client", serverPort + 1, serverPort, 20000, "-", workDir + "/client.txt", &clientPid));
-   S32 clientCode = -1, serverCode = -1;
-   ASSERT_TRUE(Host::waitProcess(clientPid, &clientCode));
-   touch(workDir + "/server.txt.stop");
-   ASSERT_TRUE(Host::waitProcess(serverPid, &serverCode));
-   std::string client = readFile(workDir + "/client.txt");
-   std::string server = readFile(workDir + "/server.txt");
-   EXPECT_EQ(clientCode, 0) << client;
-   EXPECT_EQ(serverCode, 0) << server;
+   std::string client, server;
+   ASSERT_NO_FATAL_FAILURE(runPair(basePort(), 20000, "-", &client, &server));
    EXPECT_NE(client.find("RESULT connected alive ordered"), std::string::npos) << client;
    EXPECT_NE(server.find("RESULT connected alive ordered"), std::string::npos) << server;
 }
 
 TEST_F(NetProcessTest, GhostsAndMessagesCrossALossyLink)
 {
-   U16 serverPort = U16(basePort() + 10);
-   S32 serverPid = 0, clientPid = 0;
-   ASSERT_TRUE(spawnChild("server", serverPort, 0, 0, "ghost", workDir + "/server.txt", &serverPid));
-   ASSERT_TRUE(waitForFiles({workDir + "/server.txt.ready"}));
-   ASSERT_TRUE(spawnChild("client", serverPort + 1, serverPort, 12000, "ghost", workDir + "/client.txt", &clientPid));
-   S32 clientCode = -1, serverCode = -1;
-   ASSERT_TRUE(Host::waitProcess(clientPid, &clientCode));
-   touch(workDir + "/server.txt.stop");
-   ASSERT_TRUE(Host::waitProcess(serverPid, &serverCode));
-   std::string client = readFile(workDir + "/client.txt");
-   std::string server = readFile(workDir + "/server.txt");
-   EXPECT_EQ(clientCode, 0) << client;
-   EXPECT_EQ(serverCode, 0) << server;
+   std::string client, server;
+   ASSERT_NO_FATAL_FAILURE(runPair(U16(basePort() + 10), 12000, "ghost", &client, &server));
    EXPECT_NE(client.find("RESULT connected alive ordered"), std::string::npos) << client;
    size_t first = client.find("Got message: Hello World!");
    size_t changed = client.find("Got message: Changed over UDP");

@@ -132,8 +132,8 @@ public:
    bool canRemoteCreate() override { return true; }
 };
 
-/// An ordered event of a given number of payload bytes (each the event's number); its
-/// receiver logs "process <number>" and flags a payload that did not survive.
+/// An event of a given number of payload bytes (each the event's number); its receiver
+/// records the number and counts a payload that did not survive.
 class TestEvent : public NetEvent
 {
    typedef NetEvent Parent;
@@ -165,7 +165,14 @@ public:
             corrupted()++;
       }
    }
-   void process(NetConnection*) override { processed().push_back(number); }
+   /// The event numbered so deletes the connection it arrives on.
+   static constexpr U32 DeleteConnection = 0xDEAD0;
+   void process(NetConnection* connection) override
+   {
+      processed().push_back(number);
+      if (number == DeleteConnection)
+         connection->deleteObject();
+   }
 };
 
 /// A ghostable object with two state bits; counts its constructions and logs what its
