@@ -50,6 +50,18 @@ U32 eventBits(NetConnection* connection, NetEvent* event)
    return U32(stream.getBitPosition()) + idBits + 2 + EventSequenceBits;
 }
 
+/// Moves the head note of a send queue to the end of a packet's list.
+void moveHeadToPacket(NetEventNote** head, NetEventNote** tail, NetEventNote*** packetTail)
+{
+   NetEventNote* note = *head;
+   *head = note->mNextEvent;
+   if (!*head)
+      *tail = nullptr;
+   note->mNextEvent = nullptr;
+   **packetTail = note;
+   *packetTail = &note->mNextEvent;
+}
+
 }  // namespace
 
 bool NetConnection::postNetEvent(NetEvent* event)
@@ -124,12 +136,7 @@ void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
       NetEventNote* note = mUnorderedSendEventQueueHead;
       if (!writeEventNote(stream, note, -2))
          break;
-      mUnorderedSendEventQueueHead = note->mNextEvent;
-      if (!mUnorderedSendEventQueueHead)
-         mUnorderedSendEventQueueTail = nullptr;
-      note->mNextEvent = nullptr;
-      *packetTail = note;
-      packetTail = &note->mNextEvent;
+      moveHeadToPacket(&mUnorderedSendEventQueueHead, &mUnorderedSendEventQueueTail, &packetTail);
    }
    stream->writeFlag(false);
 
@@ -141,12 +148,7 @@ void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
       if (note->mSeqCount > mLastAckedEventSeq + MaxOrderedEventWindow || !writeEventNote(stream, note, previous))
          break;
       previous = note->mSeqCount;
-      mSendEventQueueHead = note->mNextEvent;
-      if (!mSendEventQueueHead)
-         mSendEventQueueTail = nullptr;
-      note->mNextEvent = nullptr;
-      *packetTail = note;
-      packetTail = &note->mNextEvent;
+      moveHeadToPacket(&mSendEventQueueHead, &mSendEventQueueTail, &packetTail);
    }
    stream->writeFlag(false);
 
