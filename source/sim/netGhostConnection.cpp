@@ -187,10 +187,7 @@ void NetConnection::objectInScope(NetObject* object)
    info->updateSkipCount = 0;
    info->lastUpdateChain = nullptr;
 
-   info->prevObjectRef = nullptr;
    info->nextObjectRef = object->mFirstObjectRef;
-   if (object->mFirstObjectRef)
-      object->mFirstObjectRef->prevObjectRef = info;
    object->mFirstObjectRef = info;
 
    U32 bucket = lookupBucket(object);
@@ -210,13 +207,16 @@ void NetConnection::detachObject(GhostInfo* info)
       ghostPushNonZero(info);
    }
 
-   if (info->prevObjectRef)
-      info->prevObjectRef->nextObjectRef = info->nextObjectRef;
-   else
-      object->mFirstObjectRef = info->nextObjectRef;
-   if (info->nextObjectRef)
-      info->nextObjectRef->prevObjectRef = info->prevObjectRef;
-   info->prevObjectRef = info->nextObjectRef = nullptr;
+   // An object has one record per connection: its list is short.
+   for (GhostInfo** walk = &object->mFirstObjectRef; *walk; walk = &(*walk)->nextObjectRef)
+   {
+      if (*walk == info)
+      {
+         *walk = info->nextObjectRef;
+         break;
+      }
+   }
+   info->nextObjectRef = nullptr;
 
    for (GhostInfo** walk = &mGhostLookupTable[lookupBucket(object)]; *walk; walk = &(*walk)->nextLookupInfo)
    {

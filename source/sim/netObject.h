@@ -21,8 +21,9 @@ struct CameraScopeQuery
    F32 visibleDistance = 1.0f;
 };
 
-/// One object's record on one connection (server side).
-struct GhostInfo
+/// One object's record on one connection (server side): one cache line, since a
+/// server step touches every record with dirty bits.
+struct alignas(64) GhostInfo
 {
    enum Flags : U32
    {
@@ -42,8 +43,8 @@ struct GhostInfo
    U32 flags = 0;
    F32 priority = 0.0f;
    struct GhostRef* lastUpdateChain = nullptr;
+   /// The next record of the same object (on another connection).
    GhostInfo* nextObjectRef = nullptr;
-   GhostInfo* prevObjectRef = nullptr;
    NetConnection* connection = nullptr;
    GhostInfo* nextLookupInfo = nullptr;
    U32 index = 0;
