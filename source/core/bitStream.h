@@ -86,6 +86,8 @@ public:
    /// False once an overrun (or a malformed value) has set the error flag.
    bool isValid() const { return !mError; }
    bool hasError() const { return mError; }
+   /// Clears the error flag, for a writer that rewinds past a failed write.
+   void clearError() { mError = false; }
 
    // Integers.
    /// The low bitCount (0 to 32) bits of value.

@@ -2,8 +2,6 @@
 #include "console/consoleReturn.h"
 #include <cstring>
 
-bool netGhostRegistrationFlag = false;
-
 namespace {
 
 CanvasService* sCanvas = nullptr;

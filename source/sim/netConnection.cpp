@@ -1,6 +1,7 @@
 #include "sim/netConnection.h"
 #include "sim/netClock.h"
 #include "sim/netInterface.h"
+#include "sim/connectionStringTable.h"
 #include "core/bitStream.h"
 #include "core/stringTable.h"
 #include "console/console.h"
@@ -95,6 +96,7 @@ NetConnection::~NetConnection()
    removeFromConnectionList();
    if (mInterface)
       mInterface->removePendingConnection(this);
+   releaseNetState();
    while (PacketNotify* notify = mNotifyQueueHead)
    {
       mNotifyQueueHead = notify->nextPacket;
@@ -110,7 +112,59 @@ void NetConnection::onRemove()
    removeFromHash();
    while (mNotifyQueueHead)
       handleNotify(false);
+   releaseNetState();
    Parent::onRemove();
+}
+
+void NetConnection::releaseNetState()
+{
+   mSendingEvents = false;
+   clearEventQueues();
+   freeGhostTables();
+   freeLocalGhosts();
+   delete mStringTable;
+   mStringTable = nullptr;
+}
+
+ConnectionStringTable* NetConnection::getStringTable()
+{
+   if (!mStringTable)
+      mStringTable = new ConnectionStringTable(this);
+   return mStringTable;
+}
+
+bool NetConnection::isStillAlive(const NetConnection* connection, SimObjectId id)
+{
+   return !id || Sim::findObject(id) == connection;
+}
+
+// ---- Payload -----------------------------------------------------------------------
+
+void NetConnection::writePacket(BitStream* stream, PacketNotify* notify)
+{
+   eventWritePacket(stream, notify);
+   ghostWritePacket(stream, notify);
+}
+
+void NetConnection::readPacket(BitStream* stream)
+{
+   SimObjectId id = getId();
+   eventReadPacket(stream);
+   if (getLastError()[0] || !stream->isValid() || !isStillAlive(this, id))
+      return;
+   ghostReadPacket(stream);
+}
+
+void NetConnection::packetReceived(PacketNotify* notify)
+{
+   eventPacketReceived(notify);
+   ghostPacketReceived(notify);
+}
+
+void NetConnection::packetDropped(PacketNotify* notify)
+{
+   eventPacketDropped(notify);
+   ghostPacketDropped(notify);
 }
 
 void NetConnection::consoleInit()
@@ -482,8 +536,12 @@ void NetConnection::handlePacket(BitStream* stream)
       }
    }
 
+   // A handler may delete this connection while the payload is read.
+   SimObjectId id = getId();
    if (stream->isValid())
       readPacket(stream);
+   if (!isStillAlive(this, id))
+      return;
    if (!sLastError[0] && !stream->isValid())
       setLastError("Invalid packet.");
    if (sLastError[0])

@@ -4,15 +4,20 @@
 // This level sends data packets at the negotiated rate, carries the rate blocks,
 // keeps one notify per unacknowledged data packet, measures the round trip, can
 // simulate loss and latency, and pairs two connections in one process
-// (connectLocal). The payload comes from readPacket / writePacket, which the event
-// and ghost layers extend.
+// (connectLocal). The payload of a data packet is the event stream followed by the
+// ghost stream.
 #include "sim/connectionProtocol.h"
 #include "console/simSet.h"
 #include "platform/event.h"
+#include "core/tVector.h"
 
 class BitStream;
 class NetInterface;
+class NetEvent;
+class NetObject;
+class ConnectionStringTable;
 struct NetEventNote;
+struct GhostInfo;
 struct GhostRef;
 
 /// One per data packet sent and not yet acknowledged or lost.
@@ -32,6 +37,7 @@ struct PacketNotify
 class NetConnection : public ConnectionProtocol, public SimGroup
 {
    typedef SimGroup Parent;
+   friend class NetObject;
 
 public:
    enum Flags : U32
@@ -104,13 +110,15 @@ public:
    virtual PacketNotify* allocNotify() { return new PacketNotify; }
    virtual void freeNotify(PacketNotify* notify) { delete notify; }
    /// The payload: the event stream, then the ghost stream.
-   virtual void readPacket(BitStream* stream) {}
-   virtual void writePacket(BitStream* stream, PacketNotify* notify) {}
-   virtual void packetReceived(PacketNotify* notify) {}
-   virtual void packetDropped(PacketNotify* notify) {}
+   virtual void readPacket(BitStream* stream);
+   virtual void writePacket(BitStream* stream, PacketNotify* notify);
+   virtual void packetReceived(PacketNotify* notify);
+   virtual void packetDropped(PacketNotify* notify);
    virtual void onConnectionError(const char* errorString) {}
-   virtual void handleConnectionMessage(U32 message, U32 sequence, U32 ghostCount) {}
-   virtual void onFileDownloadsDone() {}
+   /// A connection message (phase markers of the ghost-always transfer, downloads).
+   virtual void handleConnectionMessage(U32 message, U32 sequence, U32 ghostCount);
+   /// A download pass ended: queued ghost-always objects are registered again.
+   virtual void onFileDownloadsDone();
    /// A recorded block: type 0 is a received packet, type 1 forces a send.
    virtual void handleRecordedBlock(U32 type, U32 size, void* data);
 
@@ -157,6 +165,88 @@ public:
    /// "" on success, else the error text (both objects are then deleted).
    const char* connectLocal();
 
+   // ---- Events ----------------------------------------------------------------------
+   /// Queues an event for sending; false (the event released) when this connection
+   /// does not send events or the event cannot fit into an empty packet.
+   bool postNetEvent(NetEvent* event);
+   void eventWritePacket(BitStream* stream, PacketNotify* notify);
+   void eventReadPacket(BitStream* stream);
+   void eventPacketReceived(PacketNotify* notify);
+   void eventPacketDropped(PacketNotify* notify);
+   /// Frees every queued and waiting note, releasing their events.
+   void clearEventQueues();
+   void setSendingEvents(bool sending) { mSendingEvents = sending; }
+   bool isSendingEvents() const { return mSendingEvents; }
+   /// Ordered events at most this far past the last one reported delivered are sent.
+   static constexpr S32 MaxOrderedEventWindow = 126;
+
+   // ---- Ghosting ----------------------------------------------------------------------
+   static constexpr U32 MaxGhostCount = 4096;
+   static constexpr U32 GhostIdBitSize = 12;
+   static constexpr U32 GhostLookupTableSize = 4096;
+   /// Connection message types.
+   enum GhostConnectionMessage : U32
+   {
+      SendNextDownloadRequest = 4,
+      FileDownloadSizeMessage = 5,
+      GhostAlwaysDone = 0,
+      ReadyForNormalGhosts = 1,
+      EndGhosting = 2,
+      GhostAlwaysStarting = 3,
+      MaxConnectionMessage = 5,
+   };
+
+   /// Makes this side one that ghosts objects to its peer (the server tables).
+   void setGhostFrom(bool ghostFrom);
+   /// Makes this side one that keeps ghosts of its peer's objects (the local table).
+   void setGhostTo(bool ghostTo);
+   bool doesGhostFrom() const { return mGhostArray != nullptr; }
+   bool doesGhostTo() const { return mLocalGhosts != nullptr; }
+   bool isGhosting() const { return mGhosting; }
+   bool isScoping() const { return mScoping; }
+   U32 getGhostingSequence() const { return mGhostingSequence; }
+   U32 getGhostsActive() const { return mGhostsActive; }
+
+   void ghostWritePacket(BitStream* stream, PacketNotify* notify);
+   void ghostReadPacket(BitStream* stream);
+   void ghostPacketReceived(PacketNotify* notify);
+   void ghostPacketDropped(PacketNotify* notify);
+   /// Every queued packet's ghosts count as delivered; every record is freed.
+   void clearGhostInfo();
+   /// Puts an object in scope of this connection (taking a free record when it has none).
+   void objectInScope(NetObject* object);
+   /// Starts the kill of a record and unlinks it from its object.
+   void detachObject(GhostInfo* info);
+   /// The record of object on this connection, or null.
+   GhostInfo* findGhostInfo(NetObject* object) const;
+   /// The ghost index of object here, or -1 when it has none that is ghosted.
+   S32 getGhostIndex(NetObject* object) const;
+   /// The local ghost at index (client side), or null.
+   NetObject* resolveGhost(S32 index) const;
+   /// The object of the server record at index, or null.
+   NetObject* resolveObjectFromGhostIndex(S32 index) const;
+   /// The ghost records, the array and the bounds of its parts (tests and statistics).
+   GhostInfo* getGhostRecord(U32 index) const;
+   U32 getGhostZeroUpdateIndex() const { return mGhostZeroUpdateIndex; }
+   U32 getGhostFreeIndex() const { return mGhostFreeIndex; }
+
+   // ---- Ghost-always transfer -------------------------------------------------------------
+   /// Server: starts a phase: scope-always objects are sent as events, then ghosting.
+   void activateGhosting();
+   /// Server: ghosting and scoping end; the client drops every ghost.
+   void resetGhosting();
+   /// Client: an object that arrived in a ghost-always event (ownership passes).
+   void queueGhostAlwaysObject(NetObject* object, S32 index);
+   /// Client: registers queued objects in order.
+   void loadNextGhostAlwaysObject(bool afterDownloads);
+   U32 getGhostAlwaysQueueLength() const { return mGhostAlwaysQueue.size(); }
+   /// Queued ghost-always objects at most.
+   static constexpr U32 MaxGhostAlwaysQueue = 4096;
+
+   // ---- Strings ---------------------------------------------------------------------------
+   /// This connection's string table (made on first use).
+   ConnectionStringTable* getStringTable();
+
    // Handshake fields (kept by the network interface).
    U32 mConnectionState = NotConnected;
    U32 mConnectSendCount = 0;
@@ -164,6 +254,12 @@ public:
    U32 mConnectionDigest[4] = {};
    U32 mPingSendCount = 0;
    U32 mLastPingSendTime = 0;
+
+   /// Whether connection, registered under id before a handler ran, still exists (an
+   /// unregistered one, id 0, always does). Touches nothing of the connection.
+   static bool isStillAlive(const NetConnection* connection, SimObjectId id);
+   /// A local ghost's removal (called by the ghost itself).
+   void onGhostRemoved(NetObject* ghost);
 
    // ---- Lists ---------------------------------------------------------------------
    static NetConnection* getConnectionList() { return sConnectionList; }
@@ -221,6 +317,74 @@ protected:
    PacketNotify* mNotifyQueueHead = nullptr;
    PacketNotify* mNotifyQueueTail = nullptr;
 
+   /// Writes one queued event (with its sequence when ordered); false, with the stream
+   /// as it was, when it does not fit.
+   bool writeEventNote(BitStream* stream, NetEventNote* note, S32 previous);
+   /// Frees the event queues, ghost tables and string table (idempotent).
+   void releaseNetState();
+   void freeGhostTables();
+   void freeLocalGhosts();
+   /// Swaps a record's array entry with the entry at to.
+   void swapGhostEntry(GhostInfo* info, U32 to);
+   /// Move a record across the boundaries of the array's three parts.
+   void ghostPushNonZero(GhostInfo* info);
+   void ghostPushToZero(GhostInfo* info);
+   void ghostPushZeroToFree(GhostInfo* info);
+   void ghostPushFreeToZero(GhostInfo* info);
+   /// Reads one ghost update; false after a protocol error.
+   bool readGhost(BitStream* stream, U32 idSize);
+   /// Ages, scopes and prices the records with dirty bits; answers the highest ghost
+   /// index among them.
+   U32 prioritizeGhosts();
+   /// Client: deletes every local and queued ghost.
+   void clearLocalGhosts();
+   /// Ends the phase of queued objects: recording off, missing list cleared.
+   static void stopMissingFileRecording();
+   void reportError();
+
+   // Events.
+   NetEventNote* mSendEventQueueHead = nullptr;
+   NetEventNote* mSendEventQueueTail = nullptr;
+   NetEventNote* mUnorderedSendEventQueueHead = nullptr;
+   NetEventNote* mUnorderedSendEventQueueTail = nullptr;
+   NetEventNote* mWaitSeqEvents = nullptr;
+   NetEventNote* mNotifyEventList = nullptr;
+   S32 mNextSendEventSeq = 0;
+   S32 mNextRecvEventSeq = 0;
+   S32 mLastAckedEventSeq = -1;
+   bool mSendingEvents = true;
+
+   // Ghosting, server side.
+   GhostInfo* mGhostRefs = nullptr;
+   GhostInfo** mGhostArray = nullptr;
+   GhostInfo** mGhostLookupTable = nullptr;
+   U32 mGhostZeroUpdateIndex = 0;
+   U32 mGhostFreeIndex = 0;
+   bool mGhosting = false;
+   bool mScoping = false;
+   U32 mGhostingSequence = 0;
+
+   // Ghosting, client side.
+   NetObject** mLocalGhosts = nullptr;
+   /// Per local slot: its ghost was deleted here (a later kill for it is expected), or
+   /// an object for it waits in the ghost-always queue.
+   enum GhostSlotState : U8
+   {
+      SlotDeletedLocally = 0x1,
+      SlotQueued = 0x2,
+   };
+   U8* mGhostSlotState = nullptr;
+   U32 mGhostsActive = 0;
+   struct GhostSave
+   {
+      NetObject* ghost;
+      S32 index;
+   };
+   Vector<GhostSave> mGhostAlwaysQueue;
+   U32 mNumDownloadedFiles = 0;
+
+   ConnectionStringTable* mStringTable = nullptr;
+
    NetConnection* mNextConnection = nullptr;
    NetConnection* mPrevConnection = nullptr;
    bool mInConnectionList = false;
@@ -230,6 +394,10 @@ protected:
    static NetConnection* sConnectionList;
    static NetConnection* sHashTable[AddressHashSize];
 };
+
+/// Set around the registration of each ghost-always object a client receives; sound
+/// profiles check their files during preload only while it is set.
+extern bool netGhostRegistrationFlag;
 
 /// Declares className (a NetConnection class) one a peer may create by name.
 #define IMPLEMENT_REMOTE_CREATABLE_CONNECTION(className)                                        \

@@ -2,13 +2,13 @@
 #include "console/console.h"
 #include "core/stringTable.h"
 #include "platform/platformMemory.h"
+#include <cstdio>
 #include <cstring>
 
 NetStringTable* gNetStringTable = nullptr;
 
 NetStringTable::NetStringTable()
-   : mTable(nullptr), mSize(InitialSize), mFirstFree(NoEntry), mUsedCount(0), mUseHead(0),
-     mAllocator(DataChunkerSize)
+   : mTable(nullptr), mSize(InitialSize), mFirstFree(NoEntry), mUsedCount(0), mUseHead(0)
 {
    mTable = static_cast<Entry*>(memoryAlloc(sizeof(Entry) * mSize, true));
    std::memset(mTable, 0, sizeof(Entry) * mSize);
@@ -20,6 +20,9 @@ NetStringTable::NetStringTable()
 
 NetStringTable::~NetStringTable()
 {
+   for (U32 id = 1; id < mSize; id++)
+      if (mTable[id].string)
+         memoryFree(mTable[id].string);
    memoryFree(mTable);
 }
 
@@ -94,7 +97,7 @@ U32 NetStringTable::addString(const char* text)
    mFirstFree = e.next;
 
    dsize_t length = std::strlen(text) + 1;
-   e.string = static_cast<char*>(mAllocator.alloc(length));
+   e.string = static_cast<char*>(memoryAlloc(length));
    std::memcpy(e.string, text, length);
    e.refCount = 1;
    e.scriptRefCount = 0;
@@ -166,7 +169,7 @@ void NetStringTable::removeString(U32 id, bool script)
    if (e.nextLink)
       mTable[e.nextLink].prevLink = e.prevLink;
 
-   // The text stays in the allocator until the table goes.
+   memoryFree(e.string);
    e.string = nullptr;
    e.prevLink = 0;
    e.nextLink = 0;
@@ -183,4 +186,60 @@ const char* NetStringTable::lookupString(U32 id) const
    if (!e.string || (e.refCount == 0 && e.scriptRefCount == 0))
       return nullptr;
    return e.string;
+}
+
+// ---- Expansion ---------------------------------------------------------------------------
+
+char* NetStringTable::getSharedBuffer()
+{
+   static char sBuffer[SharedBufferSize];
+   return sBuffer;
+}
+
+const char* NetStringTable::expandString(U32 id, U32 argc, const char* const* args) const
+{
+   char* buffer = getSharedBuffer();
+   // Arguments may point into the shared buffer: expand into scratch first.
+   char result[SharedBufferSize];
+   S32 length = std::snprintf(result, sizeof(result), "%c%u ", StringTagPrefixByte, id);
+   U32 used = U32(length);
+   auto append = [&](const char* text, dsize_t count) {
+      for (dsize_t i = 0; i < count && used + 1 < SharedBufferSize; i++)
+         result[used++] = text[i];
+   };
+
+   const char* text = lookupString(id);
+   if (!text)
+      append("<NULL>", 6);
+   for (const char* walk = text; walk && *walk; walk++)
+   {
+      if (*walk != '%')
+      {
+         append(walk, 1);
+         continue;
+      }
+      char next = walk[1];
+      if (!next)
+         break;
+      walk++;
+      if (next < '0' || next > '9')
+      {
+         append(&next, 1);
+         continue;
+      }
+      U32 argIndex = U32(next - '1');
+      if (next == '0' || argIndex >= argc || !args[argIndex])
+         continue;
+      const char* arg = args[argIndex];
+      if (arg[0] == StringTagPrefixByte)
+      {
+         // A received tag contributes its text after the first space.
+         const char* space = std::strchr(arg, ' ');
+         arg = space ? space + 1 : "";
+      }
+      append(arg, std::strlen(arg));
+   }
+   result[used] = 0;
+   std::memcpy(buffer, result, used + 1);
+   return buffer;
 }

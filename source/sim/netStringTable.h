@@ -3,10 +3,12 @@
 // tag: byte 1 followed by the decimal id of an entry here. Every entry carries
 // two reference counts, one for native holders (network objects, compiled
 // tagged constants) and one for script holders; an entry whose counts are both
-// 0 is free for reuse. Texts live in the table's own block allocator and are
-// freed only with the table.
-#include "core/dataChunker.h"
+// 0 is freed with its text and its id reused, so peers that keep sending new
+// texts cannot grow the table without bound.
 #include "platform/types.h"
+
+/// The first byte of a tag text.
+inline constexpr char StringTagPrefixByte = 0x01;
 
 class NetStringTable
 {
@@ -14,8 +16,8 @@ public:
    /// Entries at creation (id 0 is never used); the array doubles when full.
    static const U32 InitialSize = 16;
    static const U32 HashTableSize = 2128;
-   /// Block size of the text allocator.
-   static const U32 DataChunkerSize = 65536;
+   /// Size of the shared result buffer of expandString and unpackString.
+   static const U32 SharedBufferSize = 1024;
    /// The end of the free list and of bucket chains.
    static const U32 NoEntry = 0xFFFFFFFF;
 
@@ -55,6 +57,13 @@ public:
    /// The id of a text in use, or 0.
    U32 findString(const char* text) const;
 
+   /// The text of id with "%1" to "%9" replaced by args (a received tag argument
+   /// gives its text after the first space), as a received tag: byte 1, the id, a
+   /// space and the text, cut at 1024 bytes. The result is the shared buffer.
+   const char* expandString(U32 id, U32 argc, const char* const* args) const;
+   /// The shared 1024-byte result buffer: callers copy before the next use.
+   static char* getSharedBuffer();
+
    U32 getTableSize() const { return mSize; }
    /// Number of ids in use.
    U32 getUsedCount() const { return mUsedCount; }
@@ -69,7 +78,6 @@ private:
    U32 mUsedCount;
    U32 mUseHead;
    U32 mHashTable[HashTableSize];
-   DataChunker mAllocator;
 
    static U32 bucketOf(const char* text);
    /// Appends entries [from, to) to the free list in id order.

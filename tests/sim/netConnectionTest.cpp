@@ -6,22 +6,6 @@
 
 namespace {
 
-class LocalPairTest : public NetTest
-{
-protected:
-   TestConnection* client = nullptr;
-   SimObjectPtr<NetConnection> server;
-
-   void connect()
-   {
-      client = makeConnection();
-      ASSERT_STREQ(client->connectLocal(), "");
-      server = client->getRemoteConnection();
-      ASSERT_FALSE(server.isNull());
-   }
-   TestConnection* serverTest() { return static_cast<TestConnection*>(server.getObject()); }
-};
-
 TEST_F(LocalPairTest, ConnectLocalPairsTwoObjects)
 {
    connect();

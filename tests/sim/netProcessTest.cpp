@@ -1,6 +1,8 @@
 // Connections between processes over real loopback UDP: this test binary runs again as
 // a server or a client, and a Python probe sends raw handshake packets.
 #include "netTestSupport.h"
+#include "game/net/simpleMessageEvent.h"
+#include "game/net/simpleNetObject.h"
 #include "host/hostClock.h"
 #include "host/hostProcess.h"
 #include "math/mathRandom.h"
@@ -100,6 +102,24 @@ protected:
       ASSERT_NE(mkdtemp(pattern), nullptr);
       workDir = pattern;
    }
+   /// Runs a server child until the client child, run for durationMs, has ended; both
+   /// must exit with 0. Their console output is returned.
+   void runPair(U16 serverPort, U32 durationMs, const std::string& option, std::string* client, std::string* server)
+   {
+      S32 serverPid = 0, clientPid = 0;
+      ASSERT_TRUE(spawnChild("server", serverPort, 0, 0, option, workDir + "/server.txt", &serverPid));
+      ASSERT_TRUE(waitForFiles({workDir + "/server.txt.ready"}));
+      ASSERT_TRUE(
+         spawnChild("client", serverPort + 1, serverPort, durationMs, option, workDir + "/client.txt", &clientPid));
+      S32 clientCode = -1, serverCode = -1;
+      ASSERT_TRUE(Host::waitProcess(clientPid, &clientCode));
+      touch(workDir + "/server.txt.stop");
+      ASSERT_TRUE(Host::waitProcess(serverPid, &serverCode));
+      *client = readFile(workDir + "/client.txt");
+      *server = readFile(workDir + "/server.txt");
+      EXPECT_EQ(clientCode, 0) << *client;
+      EXPECT_EQ(serverCode, 0) << *server;
+   }
    void TearDown() override
    {
       std::error_code ignored;
@@ -110,22 +130,25 @@ protected:
 
 TEST_F(NetProcessTest, LossyPairOverUdpStaysUpAndNotifiesEveryPacketOnce)
 {
-   // The server runs until told to stop; the client for 20 s once started.
-   U16 serverPort = basePort();
-   S32 serverPid = 0, clientPid = 0;
-   ASSERT_TRUE(spawnChild("server", serverPort, 0, 0, "-", workDir + "/server.txt", &serverPid));
-   ASSERT_TRUE(waitForFiles({workDir + "/server.txt.ready"}));
-   ASSERT_TRUE(spawnChild("client", serverPort + 1, serverPort, 20000, "-", workDir + "/client.txt", &clientPid));
-   S32 clientCode = -1, serverCode = -1;
-   ASSERT_TRUE(Host::waitProcess(clientPid, &clientCode));
-   touch(workDir + "/server.txt.stop");
-   ASSERT_TRUE(Host::waitProcess(serverPid, &serverCode));
-   std::string client = readFile(workDir + "/client.txt");
-   std::string server = readFile(workDir + "/server.txt");
-   EXPECT_EQ(clientCode, 0) << client;
-   EXPECT_EQ(serverCode, 0) << server;
+   std::string client, server;
+   ASSERT_NO_FATAL_FAILURE(runPair(basePort(), 20000, "-", &client, &server));
    EXPECT_NE(client.find("RESULT connected alive ordered"), std::string::npos) << client;
    EXPECT_NE(server.find("RESULT connected alive ordered"), std::string::npos) << server;
+}
+
+TEST_F(NetProcessTest, GhostsAndMessagesCrossALossyLink)
+{
+   std::string client, server;
+   ASSERT_NO_FATAL_FAILURE(runPair(U16(basePort() + 10), 12000, "ghost", &client, &server));
+   EXPECT_NE(client.find("RESULT connected alive ordered"), std::string::npos) << client;
+   size_t first = client.find("Got message: Hello World!");
+   size_t changed = client.find("Got message: Changed over UDP");
+   EXPECT_NE(first, std::string::npos) << client;
+   EXPECT_NE(changed, std::string::npos) << client;
+   EXPECT_LT(first, changed);
+   EXPECT_NE(server.find("Ghost Always objects received."), std::string::npos) << server;
+   EXPECT_NE(server.find("  hello from the client"), std::string::npos) << server;
+   EXPECT_EQ(server.find("error"), std::string::npos) << server;
 }
 
 TEST_F(NetProcessTest, RawProbesAgainstOpenAndClosedServers)
@@ -216,6 +239,21 @@ TEST(NetProcessChild, Run)
    }
    Math::setRandomSeed(S32(port));
 
+   // With "ghost", the server ghosts a SimpleNetObject and changes its message once
+   // ghosting runs; the client sends a message.
+   const bool ghost = option == "ghost";
+   if (ghost)
+      NetStringTable::create();
+   SimpleNetObject* ghosted = nullptr;
+   if (ghost && kind == "server")
+   {
+      ghosted = new SimpleNetObject;
+      ghosted->registerObject();
+      Sim::getRootGroup()->addObject(ghosted);
+   }
+   bool activated = false, changed = false, messaged = false;
+   U32 ghostingSince = 0;
+
    SimObjectPtr<TestConnection> connection;
    if (kind == "client")
    {
@@ -244,7 +282,28 @@ TEST(NetProcessChild, Run)
          connection->setSimulatedNetParams(0.3f, 50);
          paramsSet = connected = true;
       }
+      if (ghost && connection && connected)
+      {
+         if (kind == "server" && !activated)
+         {
+            connection->activateGhosting();
+            activated = true;
+         }
+         if (kind == "server" && connection->isGhosting() && !ghostingSince)
+            ghostingSince = realMs();
+         if (ghosted && ghostingSince && !changed && realMs() - ghostingSince > 1000)
+         {
+            ghosted->setMessage("Changed over UDP");
+            changed = true;
+         }
+         if (kind == "client" && !messaged)
+         {
+            connection->postNetEvent(new SimpleMessageEvent("hello from the client"));
+            messaged = true;
+         }
+      }
       Sim::advanceToTime(realMs());
+      NetObject::collectDirtyMasks();
       NetConnection::sendPacketsToServer();
       NetConnection::sendPacketsToClients();
       netInterface.checkTimeouts();
@@ -269,6 +328,7 @@ TEST(NetProcessChild, Run)
    std::fclose(sChildOutput);
    sChildOutput = nullptr;
    Sim::shutdown();
+   NetStringTable::destroy();
    NetClock::setSource(nullptr);
    NetInterface::set(nullptr);
 }

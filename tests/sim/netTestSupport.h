@@ -4,6 +4,9 @@
 #include "sim/netConnection.h"
 #include "sim/netInterface.h"
 #include "sim/netClock.h"
+#include "sim/netEvent.h"
+#include "sim/netObject.h"
+#include "sim/netStringTable.h"
 #include "console/console.h"
 #include "console/simManager.h"
 #include "core/bitStream.h"
@@ -16,7 +19,8 @@
 #include <vector>
 
 /// A connection class a peer may create; it logs its callbacks and numbers the data
-/// packets it sends, checking that every one is notified once, in order.
+/// packets it sends, checking that every one is notified once, in order. Its server
+/// side ghosts objects to the client side.
 class TestConnection : public NetConnection
 {
    typedef NetConnection Parent;
@@ -48,18 +52,33 @@ public:
    void onConnectionEstablished(bool isInitiator) override
    {
       record(isInitiator ? "established client" : "established server");
+      // The server side ghosts to its client, which keeps the ghosts.
+      if (isInitiator)
+         setGhostTo(true);
+      else
+      {
+         setGhostFrom(true);
+         Sim::getClientGroup()->addObject(this);
+      }
    }
    void onConnectTerminated(const char* reason) override { record(std::string("terminated ") + reason); }
+   /// Whether an error ends the connection (deletes it), as a game connection does.
+   bool deleteOnError = false;
+
    void onConnectionError(const char* text) override
    {
       errors++;
       record(std::string("error ") + text);
+      if (deleteOnError)
+         deleteObject();
    }
    PacketNotify* allocNotify() override { return new Notify; }
+   /// Each packet starts with its number, then the events and ghosts.
    void writePacket(BitStream* stream, PacketNotify* notify) override
    {
       static_cast<Notify*>(notify)->number = ++sent;
       stream->writeU32(sent);
+      Parent::writePacket(stream, notify);
    }
    void readPacket(BitStream* stream) override
    {
@@ -69,9 +88,18 @@ public:
          receivedOutOfOrder++;
       lastReceived = number;
       received++;
+      Parent::readPacket(stream);
    }
-   void packetReceived(PacketNotify* notify) override { count(notify, true); }
-   void packetDropped(PacketNotify* notify) override { count(notify, false); }
+   void packetReceived(PacketNotify* notify) override
+   {
+      count(notify, true);
+      Parent::packetReceived(notify);
+   }
+   void packetDropped(PacketNotify* notify) override
+   {
+      count(notify, false);
+      Parent::packetDropped(notify);
+   }
 
    /// Sets the rate this side announces as its current one.
    void announceRate(U32 delay, U32 size)
@@ -102,6 +130,80 @@ public:
    static U32 constructed;
    UncreatableTestConnection() { constructed++; }
    bool canRemoteCreate() override { return true; }
+};
+
+/// An event of a given number of payload bytes (each the event's number); its receiver
+/// records the number and counts a payload that did not survive.
+class TestEvent : public NetEvent
+{
+   typedef NetEvent Parent;
+
+public:
+   DECLARE_CONOBJECT(TestEvent);
+   static std::vector<U32>& processed();
+   static U32& corrupted();
+   U32 number = 0;
+   U32 size = 1;
+   TestEvent() = default;
+   TestEvent(U32 n, U32 bytes, U32 guarantee = GuaranteedOrdered) : number(n), size(bytes) { mGuaranteeType = guarantee; }
+   void pack(NetConnection*, BitStream* stream) override
+   {
+      stream->writeU32(number);
+      stream->writeInt(size, 11);
+      for (U32 i = 0; i < size; i++)
+         stream->writeU8(U8(number));
+   }
+   void unpack(NetConnection*, BitStream* stream) override
+   {
+      stream->readU32(&number);
+      size = stream->readInt(11);
+      for (U32 i = 0; i < size; i++)
+      {
+         U8 byte = 0;
+         stream->readU8(&byte);
+         if (byte != U8(number))
+            corrupted()++;
+      }
+   }
+   /// The event numbered so deletes the connection it arrives on.
+   static constexpr U32 DeleteConnection = 0xDEAD0;
+   void process(NetConnection* connection) override
+   {
+      processed().push_back(number);
+      if (number == DeleteConnection)
+         connection->deleteObject();
+   }
+};
+
+/// A ghostable object with two state bits; counts its constructions and logs what its
+/// ghosts read.
+class TestNetObject : public NetObject
+{
+   typedef NetObject Parent;
+
+public:
+   DECLARE_CONOBJECT(TestNetObject);
+   static U32 constructed;
+   U32 value = 0;
+   U32 lastMaskRead = 0;
+   TestNetObject()
+   {
+      constructed++;
+      mNetFlags |= Ghostable;
+   }
+   U32 packUpdate(NetConnection*, U32 mask, BitStream* stream) override
+   {
+      stream->writeInt(mask & 3, 2);
+      if (mask & 1)
+         stream->writeU32(value);
+      return 0;
+   }
+   void unpackUpdate(NetConnection*, BitStream* stream) override
+   {
+      lastMaskRead = stream->readInt(2);
+      if (lastMaskRead & 1)
+         stream->readU32(&value);
+   }
 };
 
 /// The network clock, moved by hand.
@@ -203,6 +305,7 @@ protected:
    void SetUp() override
    {
       SimTest::SetUp();
+      NetStringTable::create();
       NetConnection::consoleInit();
       NetConnection::sPacketRateToServer = 32;
       NetConnection::sPacketRateToClient = 10;
@@ -215,6 +318,7 @@ protected:
    void TearDown() override
    {
       SimTest::TearDown();
+      NetStringTable::destroy();
       NetClock::setSource(nullptr);
       NetInterface::set(nullptr);
    }
@@ -240,5 +344,33 @@ protected:
       EXPECT_TRUE(connection->registerObject());
       Sim::getRootGroup()->addObject(connection);
       return connection;
+   }
+};
+
+/// A client TestConnection paired with its server in this process (connectLocal).
+class LocalPairTest : public NetTest
+{
+protected:
+   TestConnection* client = nullptr;
+   SimObjectPtr<NetConnection> server;
+
+   void connect()
+   {
+      client = makeConnection();
+      ASSERT_STREQ(client->connectLocal(), "");
+      server = client->getRemoteConnection();
+      ASSERT_FALSE(server.isNull());
+   }
+   TestConnection* serverTest() { return static_cast<TestConnection*>(server.getObject()); }
+   /// Each side sends a packet, rounds times (the server first).
+   void exchange(U32 rounds = 1)
+   {
+      for (U32 i = 0; i < rounds; i++)
+      {
+         if (!server.isNull())
+            server->checkPacketSend(true);
+         if (!server.isNull())
+            client->checkPacketSend(true);
+      }
    }
 };
