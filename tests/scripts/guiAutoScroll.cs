@@ -12,6 +12,8 @@ new GuiAutoScrollCtrl(Credits) {
 };
 new GuiControl(Text) { extent = "30 60"; };
 Credits.add(Text);
+// Switching ticks off stops "onTick" only: the content still moves on elapsed time.
+Credits.setProcessTicks(false);
 echo("fields: " @ Credits.startDelay SPC Credits.resetDelay SPC Credits.childBorder SPC Credits.scrollSpeed SPC Credits.tickCallback);
 echo("child: " @ Text.getPosition() @ " / " @ Text.getExtent());
 
