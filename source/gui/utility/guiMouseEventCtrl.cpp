@@ -41,36 +41,22 @@ void GuiMouseEventCtrl::sendMouseEvent(const char* callback, const GuiEvent& eve
    Con::executef(this, 4, callback, modifier, point, clicks);
 }
 
-void GuiMouseEventCtrl::onMouseDown(const GuiEvent& event)
+void GuiMouseEventCtrl::sendButtonEvent(const char* callback, const GuiEvent& event, bool down)
 {
    if (mLockMouse)
-      lockMouse();
-   sendMouseEvent("onMouseDown", event);
-}
-
-void GuiMouseEventCtrl::onMouseUp(const GuiEvent& event)
-{
-   if (mLockMouse)
-      if (GuiCanvas* root = getRoot())
+   {
+      if (down)
+         lockMouse();
+      else if (GuiCanvas* root = getRoot())
          root->mouseUnlock(this);
-   sendMouseEvent("onMouseUp", event);
+   }
+   sendMouseEvent(callback, event);
 }
 
-void GuiMouseEventCtrl::onRightMouseDown(const GuiEvent& event)
-{
-   if (mLockMouse)
-      lockMouse();
-   sendMouseEvent("onRightMouseDown", event);
-}
-
-void GuiMouseEventCtrl::onRightMouseUp(const GuiEvent& event)
-{
-   if (mLockMouse)
-      if (GuiCanvas* root = getRoot())
-         root->mouseUnlock(this);
-   sendMouseEvent("onRightMouseUp", event);
-}
-
+void GuiMouseEventCtrl::onMouseDown(const GuiEvent& event) { sendButtonEvent("onMouseDown", event, true); }
+void GuiMouseEventCtrl::onMouseUp(const GuiEvent& event) { sendButtonEvent("onMouseUp", event, false); }
+void GuiMouseEventCtrl::onRightMouseDown(const GuiEvent& event) { sendButtonEvent("onRightMouseDown", event, true); }
+void GuiMouseEventCtrl::onRightMouseUp(const GuiEvent& event) { sendButtonEvent("onRightMouseUp", event, false); }
 void GuiMouseEventCtrl::onMouseMove(const GuiEvent& event) { sendMouseEvent("onMouseMove", event); }
 void GuiMouseEventCtrl::onMouseDragged(const GuiEvent& event) { sendMouseEvent("onMouseDragged", event); }
 void GuiMouseEventCtrl::onMouseEnter(const GuiEvent& event) { sendMouseEvent("onMouseEnter", event); }

@@ -30,4 +30,6 @@ private:
 
    /// callback(modifier, "x y", click count) on this control; skipped when undefined.
    void sendMouseEvent(const char* callback, const GuiEvent& event);
+   /// With "lockMouse" takes the lock on a press or releases it, then the callback.
+   void sendButtonEvent(const char* callback, const GuiEvent& event, bool down);
 };
