@@ -9,7 +9,7 @@
 IMPLEMENT_CONOBJECT(GuiDynamicCtrlArrayControl);
 
 GuiDynamicCtrlArrayControl::GuiDynamicCtrlArrayControl()
-   : mCols(0), mRowSize(64), mColSize(64), mRowSpacing(0), mColSpacing(0), mResizing(false)
+   : mCols(0), mRowSize(64), mColSize(64), mRowSpacing(0), mColSpacing(0), mLayingOut(false)
 {
 }
 
@@ -25,9 +25,9 @@ void GuiDynamicCtrlArrayControl::initPersistFields()
 
 void GuiDynamicCtrlArrayControl::updateChildControls()
 {
-   if (mResizing)
+   if (mLayingOut)
       return;
-   mResizing = true;
+   mLayingOut = true;
    SimObjectPtr<GuiDynamicCtrlArrayControl> self(this);
 
    const S32 columnWidth = mColSize < 1 ? 1 : mColSize;
@@ -58,7 +58,7 @@ void GuiDynamicCtrlArrayControl::updateChildControls()
       k++;
    }
    mBounds.extent.y = (mRowSpacing + mRowSize) * (highestRow + 1);
-   mResizing = false;
+   mLayingOut = false;
 }
 
 void GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2I& newExtent)
@@ -68,17 +68,8 @@ void GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2
       Parent::resize(newPosition, newExtent);
       return;
    }
-   SimObjectPtr<GuiDynamicCtrlArrayControl> self(this);
-   setUpdate();
-   const Point2I extent(newExtent.x > mMinExtent.x ? newExtent.x : mMinExtent.x,
-                        newExtent.y > mMinExtent.y ? newExtent.y : mMinExtent.y);
-   mBounds.set(newPosition.x, newPosition.y, extent.x, extent.y);
-   if (GuiControl* parent = getParent())
-      parent->onChildResized(this);
-   if (!self)
-      return;
-   setUpdate();
-   updateChildControls();
+   if (storeBoundsAndTellParent(newPosition, newExtent))
+      updateChildControls();
 }
 
 void GuiDynamicCtrlArrayControl::addObject(SimObject* object)

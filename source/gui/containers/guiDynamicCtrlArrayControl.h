@@ -34,5 +34,5 @@ protected:
    S32 mColSize;
    S32 mRowSpacing;
    S32 mColSpacing;
-   bool mResizing;  ///< inside updateChildControls
+   bool mLayingOut;  ///< inside updateChildControls
 };

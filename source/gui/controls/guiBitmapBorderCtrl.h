@@ -3,6 +3,7 @@
 // corners at their natural size, edges stretched between them. An opaque
 // profile also fills the inside, over the children.
 #include "gui/core/guiControl.h"
+#include "gui/core/guiDefaultControlRender.h"
 #include "ygl/gTexManager.h"
 
 class GuiBitmapBorderCtrl : public GuiControl
@@ -10,20 +11,6 @@ class GuiBitmapBorderCtrl : public GuiControl
    typedef GuiControl Parent;
 
 public:
-   /// Cells of the profile's bitmap array.
-   enum Cell : U32
-   {
-      CellTopLeft = 0,
-      CellTopRight = 1,
-      CellTop = 2,
-      CellLeft = 3,
-      CellRight = 4,
-      CellBottomLeft = 5,
-      CellBottom = 6,
-      CellBottomRight = 7,
-      CellCount = 8,
-   };
-
    GuiBitmapBorderCtrl() = default;
    ~GuiBitmapBorderCtrl() override;
 
@@ -35,6 +22,7 @@ public:
    DECLARE_CONOBJECT(GuiBitmapBorderCtrl);
 
 private:
-   RectI mCells[CellCount];
+   /// The profile's first eight cells, in BorderPiece order.
+   RectI mCells[BorderPieceCount];
    TextureHandle mTextureHandle;
 };
