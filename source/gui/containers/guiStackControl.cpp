@@ -91,17 +91,8 @@ void GuiStackControl::removeObject(SimObject* object)
 
 void GuiStackControl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   SimObjectPtr<GuiStackControl> self(this);
-   setUpdate();
-   const Point2I extent(newExtent.x > mMinExtent.x ? newExtent.x : mMinExtent.x,
-                        newExtent.y > mMinExtent.y ? newExtent.y : mMinExtent.y);
-   mBounds.set(newPosition.x, newPosition.y, extent.x, extent.y);
-   if (GuiControl* parent = getParent())
-      parent->onChildResized(this);
-   if (!self)
-      return;
-   setUpdate();
-   updateStack();
+   if (storeBoundsAndTellParent(newPosition, newExtent))
+      updateStack();
 }
 
 void GuiStackControl::onChildResized(GuiControl*)

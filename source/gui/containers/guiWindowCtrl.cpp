@@ -8,6 +8,7 @@
 #include "console/simManager.h"
 #include "core/stringTable.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"
 #include "math/mathTypes.h"
 #include "platform/event.h"
@@ -492,28 +493,9 @@ void GuiWindowCtrl::renderFrame(Point2I o, bool focused)
                            e.y - top.extent.y - bottom.extent.y),
                      profile->mFillColor);
 
-   setBitmapModulation(ColorI(255, 255, 255, 255));
-   drawBitmapRegion(mTextureHandle, o, topLeft);
-   drawBitmapRegion(mTextureHandle, Point2I(o.x + e.x - topRight.extent.x, o.y), topRight);
-   drawBitmapRegionScaled(
-      mTextureHandle,
-      RectI(o.x + topLeft.extent.x, o.y, e.x - topRight.extent.x - topLeft.extent.x, top.extent.y),
-      RectI(top.point.x + 1, top.point.y, top.extent.x - 2, top.extent.y));
-   drawBitmapRegionScaled(
-      mTextureHandle,
-      RectI(o.x, o.y + topLeft.extent.y, left.extent.x, e.y - bottomLeft.extent.y - topLeft.extent.y),
-      RectI(left.point.x, left.point.y + 1, left.extent.x, left.extent.y - 2));
-   drawBitmapRegionScaled(mTextureHandle,
-                          RectI(o.x + e.x - right.extent.x, o.y + topRight.extent.y, right.extent.x,
-                                e.y - bottomRight.extent.y - topRight.extent.y),
-                          RectI(right.point.x, right.point.y + 1, right.extent.x, right.extent.y - 2));
-   drawBitmapRegion(mTextureHandle, Point2I(o.x, o.y + e.y - bottomLeft.extent.y), bottomLeft);
-   drawBitmapRegion(mTextureHandle,
-                    Point2I(o.x + e.x - bottomRight.extent.x, o.y + e.y - bottomRight.extent.y), bottomRight);
-   drawBitmapRegionScaled(mTextureHandle,
-                          RectI(o.x + bottomLeft.extent.x, o.y + e.y - bottom.extent.y,
-                                e.x - bottomRight.extent.x - bottomLeft.extent.x, bottom.extent.y),
-                          RectI(bottom.point.x + 1, bottom.point.y, bottom.extent.x - 2, bottom.extent.y));
+   const RectI* const pieces[BorderPieceCount] = {&topLeft, &topRight, &top,    &left,
+                                                  &right,   &bottomLeft, &bottom, &bottomRight};
+   renderEightPieceBorder(mTextureHandle, o, e, pieces);
 }
 
 void GuiWindowCtrl::renderTitle(Point2I o)

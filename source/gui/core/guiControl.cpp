@@ -391,6 +391,21 @@ void GuiControl::resize(const Point2I& newPosition, const Point2I& newExtent)
       setUpdate();
 }
 
+bool GuiControl::storeBoundsAndTellParent(const Point2I& newPosition, const Point2I& newExtent)
+{
+   SimObjectPtr<GuiControl> self(this);
+   setUpdate();
+   const Point2I extent(newExtent.x > mMinExtent.x ? newExtent.x : mMinExtent.x,
+                        newExtent.y > mMinExtent.y ? newExtent.y : mMinExtent.y);
+   mBounds.set(newPosition.x, newPosition.y, extent.x, extent.y);
+   if (GuiControl* parent = getParent())
+      parent->onChildResized(this);
+   if (!self)
+      return false;
+   setUpdate();
+   return true;
+}
+
 void GuiControl::setPosition(const Point2I& newPosition)
 {
    resize(newPosition, mBounds.extent);

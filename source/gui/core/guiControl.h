@@ -254,6 +254,10 @@ protected:
    StringTableEntry mAcceleratorKey;
    StringTableEntry mTooltip;
 
+   /// Stores the bounds (the extent at least the minimum extent) between two redraw
+   /// requests and tells the parent control, without re-laying the children; false
+   /// when the parent's answer deleted this control.
+   bool storeBoundsAndTellParent(const Point2I& newPosition, const Point2I& newExtent);
    /// Marks the control awake or asleep without running onWake/onSleep.
    void setAwakeFlag(bool awake) { mAwake = awake; }
    /// Takes the references of the profiles set now (awake controls only).

@@ -231,3 +231,40 @@ void renderFixedBitmapBordersFilled(S32 state, const RectI& bounds, GuiControlPr
    drawBitmapRegionScaled(tex, RectI(x + c[0].extent.x, y, w - c[0].extent.x - c[2].extent.x, c[1].extent.y),
                           shrunk(c[1], true, false));
 }
+
+void renderEightPieceBorder(const TextureHandle& texture, Point2I o, Point2I e,
+                            const RectI* const pieces[BorderPieceCount])
+{
+   const RectI& topLeft = *pieces[BorderTopLeft];
+   const RectI& topRight = *pieces[BorderTopRight];
+   const RectI& top = *pieces[BorderTop];
+   const RectI& left = *pieces[BorderLeft];
+   const RectI& right = *pieces[BorderRight];
+   const RectI& bottomLeft = *pieces[BorderBottomLeft];
+   const RectI& bottom = *pieces[BorderBottom];
+   const RectI& bottomRight = *pieces[BorderBottomRight];
+
+   setBitmapModulation(ColorI(255, 255, 255, 255));
+   drawBitmapRegionScaled(texture, RectI(o, topLeft.extent), topLeft);
+   drawBitmapRegionScaled(texture, RectI(Point2I(o.x + e.x - topRight.extent.x, o.y), topRight.extent), topRight);
+   drawBitmapRegionScaled(
+      texture, RectI(o.x + topLeft.extent.x, o.y, e.x - topRight.extent.x - topLeft.extent.x, top.extent.y),
+      RectI(top.point.x + 1, top.point.y, top.extent.x - 2, top.extent.y));
+   drawBitmapRegionScaled(
+      texture, RectI(o.x, o.y + topLeft.extent.y, left.extent.x, e.y - bottomLeft.extent.y - topLeft.extent.y),
+      RectI(left.point.x, left.point.y + 1, left.extent.x, left.extent.y - 2));
+   drawBitmapRegionScaled(texture,
+                          RectI(o.x + e.x - right.extent.x, o.y + topRight.extent.y, right.extent.x,
+                                e.y - bottomRight.extent.y - topRight.extent.y),
+                          RectI(right.point.x, right.point.y + 1, right.extent.x, right.extent.y - 2));
+   drawBitmapRegionScaled(texture, RectI(Point2I(o.x, o.y + e.y - bottomLeft.extent.y), bottomLeft.extent),
+                          bottomLeft);
+   drawBitmapRegionScaled(
+      texture,
+      RectI(Point2I(o.x + e.x - bottomRight.extent.x, o.y + e.y - bottomRight.extent.y), bottomRight.extent),
+      bottomRight);
+   drawBitmapRegionScaled(texture,
+                          RectI(o.x + bottomLeft.extent.x, o.y + e.y - bottom.extent.y,
+                                e.x - bottomRight.extent.x - bottomLeft.extent.x, bottom.extent.y),
+                          RectI(bottom.point.x + 1, bottom.point.y, bottom.extent.x - 2, bottom.extent.y));
+}

@@ -5,6 +5,21 @@
 #include "math/mathRect.h"
 
 class GuiControlProfile;
+class TextureHandle;
+
+/// The pieces of an eight-piece frame, in this order.
+enum BorderPiece : U32
+{
+   BorderTopLeft,
+   BorderTopRight,
+   BorderTop,
+   BorderLeft,
+   BorderRight,
+   BorderBottomLeft,
+   BorderBottom,
+   BorderBottomRight,
+   BorderPieceCount,
+};
 
 void renderRaisedBox(const RectI& bounds, GuiControlProfile* profile);
 void renderLoweredBox(const RectI& bounds, GuiControlProfile* profile);
@@ -19,3 +34,8 @@ void renderSizableBitmapBordersFilled(S32 state, const RectI& bounds, GuiControl
 void renderSizableBitmapBordersFilledIndex(S32 startIndex, const RectI& bounds, GuiControlProfile* profile);
 /// Three-piece bar of state n (1-based), as high as its cells.
 void renderFixedBitmapBordersFilled(S32 state, const RectI& bounds, GuiControlProfile* profile);
+/// Eight-piece frame around (offset, extent) in opaque white modulation: corners at
+/// their natural size, edges stretched between them, each edge's source one pixel
+/// in at both ends along the stretch. pieces are texture cells in BorderPiece order.
+void renderEightPieceBorder(const TextureHandle& texture, Point2I offset, Point2I extent,
+                            const RectI* const pieces[BorderPieceCount]);

@@ -1,0 +1,99 @@
+// GuiDynamicCtrlArrayControl: visible children flowed into equal cells.
+#include "gui/containers/guiDynamicCtrlArrayControl.h"
+
+#include "console/consoleRegistry.h"
+#include "console/consoleTypes.h"
+
+#include <vector>
+
+IMPLEMENT_CONOBJECT(GuiDynamicCtrlArrayControl);
+
+GuiDynamicCtrlArrayControl::GuiDynamicCtrlArrayControl()
+   : mCols(0), mRowSize(64), mColSize(64), mRowSpacing(0), mColSpacing(0), mLayingOut(false)
+{
+}
+
+void GuiDynamicCtrlArrayControl::initPersistFields()
+{
+   Parent::initPersistFields();
+   addField("colCount", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mCols));
+   addField("colSize", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mColSize));
+   addField("rowSize", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mRowSize));
+   addField("rowSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mRowSpacing));
+   addField("colSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mColSpacing));
+}
+
+void GuiDynamicCtrlArrayControl::updateChildControls()
+{
+   if (mLayingOut)
+      return;
+   mLayingOut = true;
+   SimObjectPtr<GuiDynamicCtrlArrayControl> self(this);
+
+   const S32 columnWidth = mColSize < 1 ? 1 : mColSize;
+   mCols = mColSize < 1 ? 1 : mBounds.extent.x / columnWidth;
+   if (mCols < 1)
+      mCols = 1;
+
+   // Children resized below may run scripts that change the child list: walk a snapshot.
+   std::vector<SimObjectPtr<GuiControl>> children;
+   children.reserve(size());
+   for (SimObject* object : *this)
+      if (GuiControl* child = dynamic_cast<GuiControl*>(object); child && child->isVisible())
+         children.push_back(child);
+
+   S32 highestRow = 0;
+   S32 k = 0;
+   for (const SimObjectPtr<GuiControl>& entry : children)
+   {
+      GuiControl* child = entry;
+      if (!child || child->getGroup() != this)
+         continue;
+      const S32 row = k / mCols;
+      child->resize(Point2I((k % mCols) * (columnWidth + mColSpacing), row * (mRowSize + mRowSpacing)),
+                    Point2I(columnWidth, mRowSize));
+      if (!self)
+         return;
+      highestRow = row;
+      k++;
+   }
+   mBounds.extent.y = (mRowSpacing + mRowSize) * (highestRow + 1);
+   mLayingOut = false;
+}
+
+void GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2I& newExtent)
+{
+   if (size() == 0)
+   {
+      Parent::resize(newPosition, newExtent);
+      return;
+   }
+   if (storeBoundsAndTellParent(newPosition, newExtent))
+      updateChildControls();
+}
+
+void GuiDynamicCtrlArrayControl::addObject(SimObject* object)
+{
+   SimObjectPtr<GuiDynamicCtrlArrayControl> self(this);
+   Parent::addObject(object);
+   if (self)
+      updateChildControls();
+}
+
+void GuiDynamicCtrlArrayControl::onChildResized(GuiControl*)
+{
+   updateChildControls();
+}
+
+void GuiDynamicCtrlArrayControl::inspectPostApply()
+{
+   SimObjectPtr<GuiDynamicCtrlArrayControl> self(this);
+   resize(mBounds.point, mBounds.extent);
+   if (self)
+      Parent::inspectPostApply();
+}
+
+ConsoleMethod(GuiDynamicCtrlArrayControl, refresh, void, 2, 2, "Forces the child controls to recalculate")
+{
+   object->updateChildControls();
+}
