@@ -6,13 +6,13 @@
 #include "console/simManager.h"
 #include "core/stringTable.h"
 #include "gui/core/guiProfiles.h"
+#include "platform/platformString.h"
 #include "platform/glEntryPoints.h"
 #include "ygl/dgl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <strings.h>
 
 IMPLEMENT_CONOBJECT(GuiGraphCtrl);
 
@@ -113,7 +113,7 @@ bool GuiGraphCtrl::setGraphType(S32 plotId, const char* graphType)
       GraphType type;
    } Names[] = {{"Bar", Bar}, {"Filled", Filled}, {"Point", Point}, {"Polyline", Polyline}};
    for (const auto& entry : Names)
-      if (!strcasecmp(graphType, entry.name))
+      if (strEqualsNoCase(graphType, entry.name))
       {
          mPlots[plotId].graphType = entry.type;
          return true;

@@ -4,9 +4,9 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "core/stringTable.h"
+#include "platform/platformString.h"
 
 #include <cstdlib>
-#include <strings.h>
 
 IMPLEMENT_CONOBJECT(GuiImageList);
 
@@ -63,7 +63,7 @@ bool GuiImageList::remove(U32 id)
 S32 GuiImageList::getIndex(const char* path) const
 {
    for (const ImageEntry* entry : mEntries)
-      if (!strcasecmp(entry->path, path))
+      if (strEqualsNoCase(entry->path, path))
          return S32(entry->id);
    return -1;
 }

@@ -65,6 +65,12 @@ TEST_F(GuiFilterWindowTest, DrawsThePlotOutlineAndPointSquares)
    eval("Filter.setValue(\"inf nan -inf\");");
    frameAt(0, 0);
    EXPECT_EQ(eval("return Filter.getValue();"), "inf nan -inf ");
+
+   // A new point count resets the curve to the identity at the next frame.
+   eval("Filter.controlPoints = 4;");
+   EXPECT_EQ(eval("return Filter.getValue();"), "inf nan -inf ");
+   frameAt(0, 0);
+   EXPECT_EQ(eval("return Filter.getValue();"), "0.00000 0.33333 0.66667 1.00000 ");
 }
 
 TEST_F(GuiFilterWindowTest, PressesPickTheNearestColumnAndDragsClampToTheControl)

@@ -126,7 +126,10 @@ TEST_F(GuiGraphWindowTest, AutoPlotCountsFramesPerIntervalWhileDrawn)
    frames(1);
    EXPECT_EQ(graph->getDatum(3, 0), 31.0f);
    eval("Graph.removeAutoPlot(3);");
+   // A plot on an empty variable name samples 0 every frame.
+   eval("Graph.addAutoPlot(4, \"\", 0);");
    frames(30);
+   EXPECT_EQ(graph->getDatum(4, 0), 0.0f);
    EXPECT_EQ(graph->getDatum(3, 0), 31.0f);
 }
 
