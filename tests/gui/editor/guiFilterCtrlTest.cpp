@@ -120,3 +120,29 @@ TEST_F(GuiFilterWindowTest, APressOnANarrowControlTakesAtMostTheLastPoint)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuiFilterWindowTest, AJournalledDragSetsThePressedPointAndRunsTheCommand)
+{
+   make("102 54", "Command = \"$released = Filter.getValue();\";");
+   frameAt(0, 0);
+   const std::string path = (dir / "drag.jrn").string();
+   {
+      JournalWriter out(path);
+      out.time(32);
+      out.move(100 + 50, 100 + 40);  // nearest to point 3 of 7
+      out.write(mouseButton(256, true));
+      out.time(32);
+      out.move(100 + 90, 100 - 20);  // above the top: 1
+      out.time(32);
+      out.write(mouseButton(256, false));
+      out.time(32);
+   }
+   play(path);
+   EXPECT_EQ(filter->getDraggedPoint(), 3);
+   EXPECT_EQ(Con::getVariable("$released"),
+             std::string("0.00000 0.16667 0.33333 1.00000 0.66667 0.83333 1.00000 "));
+}
+
+}  // namespace
