@@ -5,6 +5,8 @@
 // are fed to the canvas. Prints the time per frame of each canvas zone and the time per
 // event of each kind. Last, 1000 characters are typed into a text edit line (time per key
 // near the start and the end) and frames are drawn with a short and a 100 000-character line.
+// Last, frames of a 1920 x 1080 picture over the whole canvas: one plain bitmap control, a
+// chunked bitmap control, and a 256 x 256 chunked picture tiled.
 //
 //    gui_bench [frames (500)] [events (10000)]
 #include "console/console.h"
@@ -23,6 +25,7 @@
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/guiTextListCtrl.h"
 #include "gui/controls/guiTreeViewCtrl.h"
+#include "gui/game/guiChunkedBitmapCtrl.h"
 #include "core/fileStream.h"
 #include "gui/core/guiCanvas.h"
 #include "host/host.h"
@@ -254,6 +257,8 @@ void runListBench(U32 frames)
    runTextList(10000, frames);
    runTreeView(10, 9, frames);
    runTreeView(100, 99, frames);
+}
+
 // ---- Text edit: typing into a growing line, and frames of a short and a very long value ----
 
 F64 frameMs(U32 frames)
@@ -313,6 +318,61 @@ void benchTextEdit(U32 frames)
    const F64 longMs = frameMs(frames);
    std::printf("text edit frames: short value %.3f ms, 100000 characters %.3f ms (first frame %.3f ms), ratio %.2f\n",
                shortMs, longMs, firstLongMs, longMs / (shortMs > 0 ? shortMs : 1));
+}
+
+// ---- Backgrounds: a chunked picture against one plain bitmap control ----
+
+void writeBenchPicture(const char* name, U32 width, U32 height)
+{
+   GBitmap picture(width, height, false, GBitmap::RGBA);
+   for (U32 y = 0; y < height; y++)
+      for (U32 x = 0; x < width; x++)
+      {
+         U8* p = picture.getAddress(S32(x), S32(y));
+         p[0] = U8(x);
+         p[1] = U8(y);
+         p[2] = U8(x ^ y);
+         p[3] = 255;
+      }
+   FileStream stream;
+   if (stream.open(name, File::Write))
+   {
+      GBitmap::writePNGDefault(stream, picture);
+      stream.close();
+   }
+}
+
+void benchBackgrounds(U32 frames)
+{
+   writeBenchPicture("benchback.png", 1920, 1080);
+   writeBenchPicture("benchtile.png", 256, 256);
+   Con::evaluate("new GuiControlProfile(BenchBackProfile) { opaque = false; border = 0; };"
+                 "new GuiBitmapCtrl(BenchPlain) { profile = BenchBackProfile; extent = \"800 600\";"
+                 "   bitmap = \"benchback\"; };"
+                 "new GuiChunkedBitmapCtrl(BenchChunked) { profile = BenchBackProfile; extent = \"800 600\";"
+                 "   bitmap = \"benchback\"; };"
+                 "new GuiChunkedBitmapCtrl(BenchChunkedTiled) { profile = BenchBackProfile; extent = \"800 600\";"
+                 "   bitmap = \"benchtile\"; tile = true; };");
+   std::printf("backgrounds: times per frame in ms over %u frames, 1920x1080 picture over 800x600\n", frames);
+   const struct
+   {
+      const char* name;
+      const char* label;
+   } cases[] = {
+      {"BenchPlain", "plain bitmap control (one texture)"},
+      {"BenchChunked", "chunked bitmap control (8 x 5 tiles)"},
+      {"BenchChunkedTiled", "chunked 256x256 picture tiled (4 x 3 copies)"},
+   };
+   F64 plainMs = 0.0;
+   for (const auto& c : cases)
+   {
+      gCanvas->setContent(dynamic_cast<GuiControl*>(Sim::findObject(c.name)));
+      frameMs(10);
+      const F64 ms = frameMs(frames);
+      if (c.name == cases[0].name)
+         plainMs = ms;
+      std::printf("  %-46s %.3f ms (%+.3f ms against the plain control)\n", c.label, ms, ms - plainMs);
+   }
 }
 
 }  // namespace
@@ -447,6 +507,7 @@ int main(int argc, char** argv)
                keyNs / 1e3 / (keys ? keys : 1), keys, (moveNs + clickNs + keyNs) / 1e3 / (events ? events : 1));
 
    benchTextEdit(frames);
+   benchBackgrounds(frames);
 
    Sim::shutdown();
    TextureManager::preDestroy();

@@ -10,6 +10,7 @@
 #include "platform/profiler.h"
 #include "platform/videoManager.h"
 #include "ygl/dgl.h"
+#include "ygl/gDynamicTexture.h"
 
 #include <cmath>
 
@@ -861,6 +862,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
             glDisable(GL_CULL_FACE);
             layer->onRender(layer->getPosition(), updateUnion);
          }
+         // Queued dynamic textures copy the frame drawn so far, before the cursor.
+         DynamicTexture::updateListEntries();
          renderCursorAndTooltip(updateUnion);
       }
    }

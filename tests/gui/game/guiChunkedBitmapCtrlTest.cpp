@@ -1,0 +1,138 @@
+// The chunked bitmap control on a real canvas: stretched tile edges, tiled copies,
+// the picture name from a variable, and one picture shared by two controls.
+#include "../guiWindowFixture.h"
+
+#include "gui/game/guiChunkedBitmapCtrl.h"
+
+using namespace guiTest;
+
+namespace {
+
+const ColorI Black(0, 0, 0, 255);
+const ColorI Red(255, 0, 0, 255);
+const ColorI Blue(0, 0, 255, 255);
+
+/// The colour of every pixel of tile (column, row) of the big test picture.
+ColorI tileColour(U32 column, U32 row)
+{
+   return ColorI(U8(60 + 90 * column), U8(60 + 150 * row), 200, 255);
+}
+
+class GuiChunkedBitmapTest : public GuiWindowFixture
+{
+protected:
+   void makeScreen(const std::string& script)
+   {
+      writePng("big.png", 640, 480, [](U32 x, U32 y) { return tileColour(x / 256, y / 256); });
+      writePng("small.png", 100, 100, [](U32 x, U32 y) { return x == 0 || y == 0 ? Blue : Red; });
+      eval("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; };"
+           "new GuiControl(Screen) { profile = Backdrop; extent = \"800 600\"; };"
+           "Canvas.setContent(Screen); Canvas.setCursorPos(790, 590);" +
+           script);
+   }
+
+   static GuiChunkedBitmapCtrl* chunked(const char* name)
+   {
+      return dynamic_cast<GuiChunkedBitmapCtrl*>(Sim::findObject(name));
+   }
+};
+
+TEST_F(GuiChunkedBitmapTest, StretchedTilesMeetAtTheirScaledEdgesAndTheLastTakesTheRest)
+{
+   makeScreen("Screen.add(new GuiChunkedBitmapCtrl(Big) { profile = Backdrop; position = \"100 100\";"
+              "   extent = \"320 240\"; bitmap = \"big\"; });");
+   GuiChunkedBitmapCtrl* big = chunked("Big");
+   ASSERT_TRUE(big && big->getTexture());
+   EXPECT_EQ(big->getTexture()->columns, 3u);
+   EXPECT_EQ(big->getTexture()->rows, 2u);
+   gCanvas->renderFrame(false, false);
+   // Columns 128, 128 and 64 wide; rows 128 and 112 high.
+   const struct
+   {
+      S32 x, y;
+      ColorI expected;
+   } cases[] = {
+      {100, 100, tileColour(0, 0)}, {227, 227, tileColour(0, 0)}, {228, 227, tileColour(1, 0)},
+      {355, 150, tileColour(1, 0)}, {356, 150, tileColour(2, 0)}, {419, 227, tileColour(2, 0)},
+      {150, 228, tileColour(0, 1)}, {300, 339, tileColour(1, 1)}, {419, 339, tileColour(2, 1)},
+      {420, 200, Black},            {200, 340, Black},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(pixelAt(c.x, c.y), c.expected) << c.x << " " << c.y;
+}
+
+TEST_F(GuiChunkedBitmapTest, TilingRepeatsThePictureAtItsOwnSizePastTheEdges)
+{
+   makeScreen("Screen.add(new GuiChunkedBitmapCtrl(Tiled) { profile = Backdrop; position = \"100 100\";"
+              "   extent = \"250 120\"; bitmap = \"small\"; tile = true; });");
+   gCanvas->renderFrame(false, false);
+   // Three columns and two rows of copies, each starting with its blue row and column;
+   // the last ones reach past the control's right and bottom edges, where the clip cuts them.
+   for (S32 column = 0; column < 3; column++)
+      for (S32 row = 0; row < 2; row++)
+      {
+         const S32 x = 100 + 100 * column;
+         const S32 y = 100 + 100 * row;
+         EXPECT_EQ(pixelAt(x, y + 10), Blue) << column << " " << row;
+         EXPECT_EQ(pixelAt(x + 10, y), Blue) << column << " " << row;
+         EXPECT_EQ(pixelAt(x + 10, y + 10), Red) << column << " " << row;
+      }
+   EXPECT_EQ(pixelAt(349, 219), Red);
+   EXPECT_EQ(pixelAt(350, 150), Black);
+   EXPECT_EQ(pixelAt(150, 220), Black);
+}
+
+TEST_F(GuiChunkedBitmapTest, NameFromTheVariableAndNoPictureDrawsLikeAPlainControl)
+{
+   makeScreen("$Background = \"big\";"
+              "Screen.add(new GuiChunkedBitmapCtrl(NoVariable) { profile = Backdrop; bitmap = \"big\";"
+              "   useVariable = true; });"
+              "Screen.add(new GuiChunkedBitmapCtrl(FromVariable) { profile = Backdrop; bitmap = \"small\";"
+              "   useVariable = true; variable = \"$Background\"; });"
+              "new GuiControlProfile(Filled) { opaque = true; fillColor = \"255 0 0 255\"; };"
+              "Screen.add(new GuiChunkedBitmapCtrl(Missing) { profile = Filled; position = \"500 100\";"
+              "   extent = \"50 50\"; bitmap = \"nothing\"; });");
+   ASSERT_TRUE(chunked("NoVariable") && chunked("FromVariable") && chunked("Missing"));
+   EXPECT_EQ(chunked("NoVariable")->getTexture(), nullptr);
+   ASSERT_TRUE(chunked("FromVariable")->getTexture());
+   EXPECT_EQ(chunked("FromVariable")->getTexture()->width, 640u);
+   EXPECT_EQ(chunked("Missing")->getTexture(), nullptr);
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(520, 120), Red);
+
+   // setBitmap applies at once on an awake control.
+   eval("Missing.setBitmap(\"small\");");
+   EXPECT_EQ(eval("return Missing.bitmap;"), "small");
+   ASSERT_TRUE(chunked("Missing")->getTexture());
+   gCanvas->renderFrame(false, false);
+   EXPECT_GT(pixelAt(500, 120).blue, 100);   // the blue first column, stretched to half
+   EXPECT_EQ(pixelAt(520, 120), Red);
+   eval("Missing.setBitmap(\"\");");
+   EXPECT_EQ(chunked("Missing")->getTexture(), nullptr);
+}
+
+TEST_F(GuiChunkedBitmapTest, TwoControlsShareOnePictureThatOutlivesOneSleeping)
+{
+   makeScreen("Screen.add(new GuiChunkedBitmapCtrl(First) { profile = Backdrop; bitmap = \"big\"; });"
+              "Screen.add(new GuiChunkedBitmapCtrl(Second) { profile = Backdrop; bitmap = \"big\"; });");
+   ChunkedTexture* shared = chunked("First")->getTexture();
+   ASSERT_TRUE(shared);
+   EXPECT_EQ(chunked("Second")->getTexture(), shared);
+   EXPECT_EQ(shared->refCount, 2u);
+
+   eval("Screen.remove(First);");
+   EXPECT_EQ(chunked("First")->getTexture(), nullptr);
+   ASSERT_EQ(ChunkedTexture::getFirst(), shared);
+   EXPECT_EQ(shared->refCount, 1u);
+   EXPECT_TRUE(bool(shared->getTile(2, 1)));
+
+   eval("Screen.remove(Second);");
+   EXPECT_EQ(ChunkedTexture::getFirst(), nullptr);
+   eval("Screen.add(First);");
+   ASSERT_TRUE(chunked("First")->getTexture());
+   EXPECT_EQ(chunked("First")->getTexture()->refCount, 1u);
+   eval("First.delete(); Second.delete();");
+   EXPECT_EQ(ChunkedTexture::getFirst(), nullptr);
+}
+
+}  // namespace
