@@ -71,3 +71,56 @@ TEST_F(GuiTabBookTest, HoverPageClearsWhenItsPageGoes)
 }
 
 }  // namespace
+
+#include "../guiWindowFixture.h"
+
+namespace {
+
+class GuiTabBookWindowTest : public GuiWindowFixture
+{
+};
+
+TEST_F(GuiTabBookWindowTest, CaptionsSizeTheTabsAndAClickSelectsAPage)
+{
+   eval("new GuiControlProfile(TabProfile) { modal = true; opaque = true; fillColor = \"255 0 0 255\";"
+        "   fillColorHL = \"0 255 0 255\"; fillColorNA = \"0 0 128 255\";"
+        "   fontType = \"Liberation Sans\"; fontSize = 14; };"
+        "new GuiControlProfile(PageProfile) { modal = true; opaque = true; fillColor = \"255 255 255 255\"; };"
+        "function Book::onTabSelected(%this, %text) { echo(\"selected \" @ %text); }"
+        "new GuiControl(Screen) { profile = PageProfile; extent = \"800 600\";"
+        "   new GuiTabBookCtrl(Book) { profile = TabProfile; extent = \"400 300\"; MinTabWidth = 10;"
+        "      new GuiTabPageCtrl(First) { profile = PageProfile; text = \"A\"; };"
+        "      new GuiTabPageCtrl(Second) { profile = PageProfile; text = \"Wide caption\"; }; }; };"
+        "Canvas.setContent(Screen);");
+   GuiTabBookCtrl* book = dynamic_cast<GuiTabBookCtrl*>(Sim::findObject("Book"));
+   ASSERT_TRUE(book && book->isAwake());
+   GFont* font = book->getControlProfile()->mFont.getPointer();
+   ASSERT_TRUE(font);
+   book->calculatePageTabs();
+   const S32 first = S32(font->getStrNWidth(reinterpret_cast<const UTF8*>("A"), 1)) + 14;
+   const S32 second = S32(font->getStrNWidth(reinterpret_cast<const UTF8*>("Wide caption"), 12)) + 14;
+   ASSERT_EQ(book->getPages().size(), 2u);
+   EXPECT_EQ(book->getPages()[0].tabRect, RectI(0, 0, first, 24));
+   EXPECT_EQ(book->getPages()[1].tabRect, RectI(first, 0, second, 24));
+
+   // The last page added is active: its tab in the fill colour, the other one dimmed.
+   moveTo(790, 590);
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(first + second - 2, 22), ColorI(255, 0, 0, 255));
+   EXPECT_EQ(pixelAt(1, 22), ColorI(0, 0, 128, 255));
+   EXPECT_EQ(pixelAt(200, 200), ColorI(255, 255, 255, 255));
+
+   lines().clear();
+   moveTo(2, 12);
+   gCanvas->processInputEvent(mouseButton(256, true));
+   gCanvas->processInputEvent(mouseButton(256, false));
+   EXPECT_TRUE(printed("selected A"));
+   EXPECT_EQ(book->getActivePage(), book->getPages()[0].page);
+   EXPECT_FALSE(book->getPages()[1].page->isVisible());
+   moveTo(first + 2, 12);
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(1, 22), ColorI(255, 0, 0, 255));
+   EXPECT_EQ(pixelAt(first + second - 2, 22), ColorI(0, 255, 0, 255));  // hovered
+}
+
+}  // namespace
