@@ -407,29 +407,12 @@ void GuiWindowCtrl::getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEve
 
 GuiControl* GuiWindowCtrl::findNextTabStop(GuiControl* curResponder, bool)
 {
-   if (!curResponder || !isDescendant(curResponder))
-      return nullptr;
-   // The walk starts afresh inside the window, so Tab cycles within it.
-   GuiControl* found = nullptr;
-   for (U32 i = 0; i < size() && !found; i++)
-      found = static_cast<GuiControl*>(at(i))->findNextTabStop(curResponder, i == 0);
-   if (!found)
-      found = findFirstTabStop();
-   mFirstResponder = found;
-   return found;
+   return cycleTabStop(curResponder, true);
 }
 
 GuiControl* GuiWindowCtrl::findPrevTabStop(GuiControl* curResponder, bool)
 {
-   if (!curResponder || !isDescendant(curResponder))
-      return nullptr;
-   GuiControl* found = nullptr;
-   for (U32 i = 0; i < size() && !found; i++)
-      found = static_cast<GuiControl*>(at(i))->findPrevTabStop(curResponder, i == 0);
-   if (!found)
-      found = findLastTabStop();
-   mFirstResponder = found;
-   return found;
+   return cycleTabStop(curResponder, false);
 }
 
 void GuiWindowCtrl::selectWindow(GuiWindowCtrl* window)

@@ -550,6 +550,23 @@ void GuiControl::lockMouse()
       root->mouseLock(this);
 }
 
+GuiControl* GuiControl::cycleTabStop(GuiControl* curResponder, bool forward)
+{
+   if (!curResponder || !isDescendant(curResponder))
+      return nullptr;
+   // The walk starts afresh inside this control, so Tab cycles within it.
+   GuiControl* found = nullptr;
+   for (U32 i = 0; i < size() && !found; i++)
+   {
+      GuiControl* child = static_cast<GuiControl*>(at(i));
+      found = forward ? child->findNextTabStop(curResponder, i == 0) : child->findPrevTabStop(curResponder, i == 0);
+   }
+   if (!found)
+      found = forward ? findFirstTabStop() : findLastTabStop();
+   mFirstResponder = found;
+   return found;
+}
+
 LangTable* GuiControl::getLangTable()
 {
    for (GuiControl* walk = this; walk; walk = walk->getParent())

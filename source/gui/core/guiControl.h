@@ -188,6 +188,10 @@ public:
    /// True when the canvas's cursor lies inside the control.
    bool cursorInControl();
    void lockMouse();
+   /// The next (forward) or previous tab stop after curResponder, searched only
+   /// among this control's children and wrapping round; remembered as this
+   /// control's focus. Null when curResponder is not below this control.
+   GuiControl* cycleTabStop(GuiControl* curResponder, bool forward);
 
    // ---- State ------------------------------------------------------------------------------------
    bool isVisible() const { return mVisible; }
