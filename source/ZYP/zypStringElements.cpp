@@ -7,52 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-inline bool isSeparator(char c)
-{
-   return c == ' ' || c == '\t' || c == '\n';
-}
-
-}  // namespace
-
-namespace {
-
-/// Finds the next element at or after p; false at the end of the text. p moves
-/// past the element.
-bool nextElement(const char*& p, zypStringElementSpan& element)
-{
-   while (isSeparator(*p))
-      ++p;
-   if (!*p)
-      return false;
-   element.start = p;
-   while (*p && !isSeparator(*p))
-      ++p;
-   element.length = U32(p - element.start);
-   return true;
-}
-
-}  // namespace
-
-U32 countWords(const char* text)
-{
-   U32 count = 0;
-   zypStringElementSpan element;
-   for (const char* p = text ? text : ""; nextElement(p, element);)
-      ++count;
-   return count;
-}
-
-bool findStringElement(const char* text, U32 index, zypStringElementSpan& element)
-{
-   U32 count = 0;
-   for (const char* p = text ? text : ""; nextElement(p, element);)
-      if (count++ == index)
-         return true;
-   return false;
-}
-
 const char* getStringElement(const char* text, U32 index, char* buffer, U32 size)
 {
    if (size == 0)

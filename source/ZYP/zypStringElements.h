@@ -1,20 +1,18 @@
 #pragma once
 // Elements of 2D script arguments: words of a text separated by blanks, tabs
 // and newlines ("x y" vectors and point lists), read in place.
+#include "core/stringWords.h"
 #include "math/mathPoint.h"
 #include "platform/types.h"
 
 /// One element of a text: where it starts and how many characters it has.
-struct zypStringElementSpan
-{
-   const char* start;
-   U32 length;
-};
+using zypStringElementSpan = StringWordSpan;
 
-/// Number of elements of the text (null counts as empty).
-U32 countWords(const char* text);
 /// Finds element index (0-based); false when the text has no such element.
-bool findStringElement(const char* text, U32 index, zypStringElementSpan& element);
+inline bool findStringElement(const char* text, U32 index, zypStringElementSpan& element)
+{
+   return findWord(text, index, element);
+}
 /// Copies element index into buffer (size bytes, cut to fit, always
 /// terminated) and returns buffer; " " when there is no such element.
 const char* getStringElement(const char* text, U32 index, char* buffer, U32 size);
