@@ -38,6 +38,12 @@ Namespace* ScriptNamespaceLinks::link(StringTableEntry root, StringTableEntry su
    return Con::lookupNamespace(current);
 }
 
+Namespace* ScriptNamespaceLinks::linkBelowClass(SimObject* object, StringTableEntry superClass,
+                                                StringTableEntry className)
+{
+   return link(StringTable->insert(object->getClassRep()->getClassName()), superClass, className, object->getName());
+}
+
 void ScriptNamespaceLinks::unlink()
 {
    while (count > 0)

@@ -20,6 +20,8 @@ struct ScriptNamespaceLinks
    /// last name linked (root's when none).
    Namespace* link(StringTableEntry root, StringTableEntry superClass, StringTableEntry className,
                    StringTableEntry objectName);
+   /// link() below the object's native class, ending at the object's name.
+   Namespace* linkBelowClass(SimObject* object, StringTableEntry superClass, StringTableEntry className);
    /// Undoes every link made, last first.
    void unlink();
 };

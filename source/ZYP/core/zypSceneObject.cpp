@@ -85,8 +85,7 @@ bool zypSceneObject::onAdd()
    if (!mpSceneGraph && !mIsChild && defaultScene && gZYPSceneObjectServices.addToScene)
       gZYPSceneObjectServices.addToScene(defaultScene, this);
    mNamespaceLinks.unlink();
-   mNameSpace = mNamespaceLinks.link(StringTable->insert(getClassRep()->getClassName()), mSuperClassName, mClassName,
-                                     getName());
+   mNameSpace = mNamespaceLinks.linkBelowClass(this, mSuperClassName, mClassName);
    Con::executef(this, 1, "onAdd");
    return true;
 }

@@ -33,8 +33,7 @@ bool zypSceneObjectGroup::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   mNameSpace = mNamespaceLinks.link(StringTable->insert(getClassRep()->getClassName()), mSuperClassName, mClassName,
-                                     getName());
+   mNameSpace = mNamespaceLinks.linkBelowClass(this, mSuperClassName, mClassName);
    Con::executef(this, 1, "onAdd");
    return true;
 }

@@ -83,7 +83,7 @@ bool TCPObject::onAdd()
    if (!Parent::onAdd())
       return false;
    // Scripts write callbacks for a named socket as "Name::onLine".
-   mNameSpace = mLinks.link(StringTable->insert(getClassRep()->getClassName()), nullptr, nullptr, getName());
+   mNameSpace = mLinks.linkBelowClass(this, nullptr, nullptr);
    if (SimGroup* group = Sim::getTCPGroup())
       group->addObject(this);
    return true;
