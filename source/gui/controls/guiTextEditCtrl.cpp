@@ -714,7 +714,7 @@ void GuiTextEditCtrl::onPreRender()
    {
       if (mScrollDir < 0 && mCursorPos > 0)
          mCursorPos--;
-      else if (mScrollDir > 0 && mCursorPos < S32(mTextBuffer.length()))
+      else if (mScrollDir > 0 && mCursorPos < dragScrollLimit())
          mCursorPos++;
    }
 }

@@ -123,6 +123,8 @@ protected:
    void clearSelection() { mBlockStart = mBlockEnd = 0; }
    /// Marks the text changed (the drawing caches measure again).
    void textChanged() { mTextVersion++; }
+   /// Where a drag past the right edge stops moving the cursor: the text's length.
+   virtual S32 dragScrollLimit() const { return S32(mTextBuffer.length()); }
 
 private:
    /// The ring's storage and its allocated entry count (fixed at onAdd).
