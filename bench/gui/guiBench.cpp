@@ -44,6 +44,9 @@
 #include <cstring>
 #include <vector>
 
+/// Frames of the console log view (consoleBench.cpp).
+void benchConsole(U32 frames);
+
 namespace {
 
 // Ten windows of ten panels of nine items: 1010 controls, three levels deep, tiling the
@@ -508,6 +511,7 @@ int main(int argc, char** argv)
 
    benchTextEdit(frames);
    benchBackgrounds(frames);
+   benchConsole(frames);
 
    Sim::shutdown();
    TextureManager::preDestroy();
