@@ -67,3 +67,18 @@ const char* getStringUnit(const char* delimiters, const char* text, U32 index)
    result[length] = 0;
    return result;
 }
+
+U32 countUnits(const char* text)
+{
+   if (!text || !text[0])
+      return 0;
+   U32 count = 0;
+   const char* last = text;
+   for (const char* p = text; *p; p++)
+   {
+      if (*p == ';')
+         count++;
+      last = p;
+   }
+   return *last == ';' ? count : count + 1;
+}

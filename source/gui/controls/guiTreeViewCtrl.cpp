@@ -681,11 +681,12 @@ bool GuiTreeViewCtrl::setItemExpanded(S32 id, bool expand)
       return true;
    if (expand)
    {
+      // The state first: a virtual parent loads its children only once it is expanded.
       for (TreeItem* walk = item; walk; walk = walk->parent)
       {
+         setExpandedState(walk, true);
          if (walk->isVirtualParent())
             onVirtualParentExpand(walk);
-         setExpandedState(walk, true);
       }
    }
    else
@@ -1069,19 +1070,4 @@ void GuiTreeViewCtrl::onCellSelected(Point2I cell)
 {
    if (cell.y >= 0 && cell.y < S32(mVisibleItems.size()))
       setItemSelected(mVisibleItems[U32(cell.y)]->itemId, true);
-}
-
-void GuiTreeViewCtrl::onRenderCell(Point2I offset, Point2I cell, bool selected, bool)
-{
-   GuiControlProfile* profile = mProfile;
-   GFont* font = mFont.getPointer();
-   if (!profile || !font || cell.y < 0 || cell.y >= S32(mVisibleItems.size()))
-      return;
-   const TreeItem* item = mVisibleItems[U32(cell.y)];
-   const bool highlighted = selected || item->isSelected();
-   setBitmapTint(profile->getFontColor(highlighted ? GuiControlProfile::ColorHL : GuiControlProfile::ColorNormal));
-   const std::string text = getDisplayText(item);
-   const Point2I at(offset.x + (item->tabLevel + 1) * mTabSize + mTextOffset,
-                    offset.y + (mItemHeight - S32(font->getHeight())) / 2);
-   drawTextChars(font, at, reinterpret_cast<const UTF8*>(text.c_str()), U32(text.size()), profile->mFontColors, 9);
 }

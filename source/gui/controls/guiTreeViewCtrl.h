@@ -6,6 +6,7 @@
 //
 // Where things live:
 //   items, inspector mode, selection, moving ..... guiTreeViewCtrl.cpp
+//   keys, hit test, mouse, drag and drop, drawing  guiTreeViewInput.cpp
 //   script methods ............................... guiTreeViewFunctions.cpp
 #include "gui/core/guiArrayCtrl.h"
 #include "ygl/gTexManager.h"
@@ -67,8 +68,28 @@ public:
    void onMiddleMouseDown(const GuiEvent& event) override;
    /// Selects the item of the row.
    void onCellSelected(Point2I cell) override;
-   /// The item's text indented by its depth.
+   /// Tree lines, expand glyph, icons and the text of a row.
    void onRenderCell(Point2I offset, Point2I cell, bool selected, bool mouseOver) override;
+   void onRender(Point2I offset, const RectI& updateRect) override;
+   bool onKeyDown(const GuiEvent& event) override;
+   void onMouseDown(const GuiEvent& event) override;
+   void onMouseUp(const GuiEvent& event) override;
+   void onMouseMove(const GuiEvent& event) override;
+   void onMouseDragged(const GuiEvent& event) override;
+   void onMouseEnter(const GuiEvent& event) override;
+   void onMouseLeave(const GuiEvent& event) override;
+   void onRightMouseDown(const GuiEvent& event) override;
+
+   /// Where on its row a point lies.
+   enum HitFlags : U32
+   {
+      HitIndent = 1,
+      HitImage = 2,
+      HitText = 4,
+      HitRow = 8,
+   };
+   /// The item under a canvas point and HitFlags; false when no row is there.
+   bool hitTest(const Point2I& canvasPoint, TreeItem*& item, U32& flags);
 
    /// Called for a virtual parent as it is built; false when the item was removed.
    virtual bool onVirtualParentBuild(TreeItem* item, bool forceFull);
@@ -131,6 +152,8 @@ public:
    const std::vector<TreeItem*>& getSelectedItems() const { return mSelectedItems; }
    const std::vector<S32>& getSelectedIds() const { return mSelectedIds; }
    S32 getLastSelectedItem() const { return mLastSelectedItem; }
+   /// Where a drag would drop: 0 onto the row, 1 above it, 2 below it.
+   S32 getDragMidPoint() const { return mDragMidPoint; }
 
    /// Icon number of a class name.
    static S32 iconForClass(const char* className);
@@ -204,6 +227,28 @@ protected:
    void dropSelectedId(S32 id, const TreeItem* item);
    /// Runs an optional callback with the item or object id as its argument.
    void callWithId(const char* callback, S32 id);
+
+   // ---- Input helpers (guiTreeViewInput.cpp) ----
+   bool altMove(TreeItem* item, U8 keyCode);
+   bool navigate(TreeItem* item, U8 keyCode);
+   /// Selects target in place of item and scrolls it into view.
+   void moveSelection(TreeItem* item, TreeItem* target);
+   /// The set shown by the nearest inspector item at or above item, or null.
+   SimSet* setAtOrAbove(TreeItem* item) const;
+   /// After item moved away from below oldParent: its object (or, for a script item,
+   /// the objects below it) leaves the old set for the new one. placeObject puts an
+   /// inspected object before its next inspector sibling's. False when item has no
+   /// sibling to place its object by.
+   bool moveObjects(TreeItem* item, TreeItem* oldParent, bool placeObject);
+   void unlinkItem(TreeItem* item);
+   /// Links item after `after`, or as parent's first child when after is null.
+   void linkItem(TreeItem* item, TreeItem* parent, TreeItem* after);
+   void clearHover(S32 row);
+   void setHover(const GuiEvent& event);
+   /// Draws cell index of the profile's bitmap array at point; false when it has none.
+   bool drawArrayCell(S32 index, const Point2I& point);
+   /// The drop of the selection onto the row under the mouse.
+   void dropSelection(const GuiEvent& event);
    /// "onDefineIcons", then the default icon table unless it answered true.
    void defineIcons();
 };
