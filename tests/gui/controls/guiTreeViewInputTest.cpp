@@ -219,3 +219,28 @@ TEST_F(GuiTreeViewInputTest, RowsDrawSelectionAndHoverAndSurviveAProfileShortOfC
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuiTreeViewInputTest, AltArrowsMoveItemsAndTheirObjectsInAnEditableTree)
+{
+   makeTree();
+   eval("new SimGroup(Top) { new SimGroup(G1) { new ScriptObject(X); }; new SimGroup(G2) { new ScriptObject(Z); }; };"
+        "Tree.open(Top, true); Tree.expandItem(Tree.getFirstRootItem()); Tree.buildVisibleTree(false);"
+        "Tree.expandItem(Tree.findItemByObjectId(G2.getId())); Tree.buildVisibleTree(false);"
+        "Tree.buildVisibleTree(false); Tree.selectItem(Tree.findItemByObjectId(Z.getId()));");
+   tree->setFirstResponder();
+   const U8 alt = InputModLeftAlt;
+   // Left: out of G2, right after it, and into Top's set.
+   press(KeyLeft, alt);
+   EXPECT_EQ(eval("return Z.getGroup() == Top.getId() && Top.getObject(2) == Z.getId();"), "1");
+   // Up: before G2 among the items.
+   press(KeyUp, alt);
+   const S32 z = tree->findItemByObjectId(S32(Sim::findObject("Z")->getId()));
+   EXPECT_EQ(tree->getItem(z)->next->itemId, tree->findItemByObjectId(S32(Sim::findObject("G2")->getId())));
+   // Right: into the previous sibling G1 as its last child.
+   press(KeyRight, alt);
+   EXPECT_EQ(eval("return Z.getGroup() == G1.getId() && G1.getObject(1) == Z.getId();"), "1");
+}
+
+}  // namespace
