@@ -13,6 +13,7 @@
 #include "ygl/gDynamicTexture.h"
 
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(GuiCanvas);
 
@@ -51,12 +52,28 @@ U32 matchingModifier(U32 flags)
 }
 
 /// Children first, then the control itself; controls asleep and below are skipped.
+/// A script run from a pre-render may delete controls: the children are walked over
+/// a snapshot, and deleted ones (or a deleted parent) end their part of the walk.
 void preRenderTree(GuiControl* control)
 {
    if (!control->isAwake())
       return;
-   for (U32 i = 0; i < control->size(); i++)
-      preRenderTree(layerAt(control, i));
+   const U32 count = control->size();
+   if (count)
+   {
+      SimObjectPtr<GuiControl> self(control);
+      std::vector<SimObjectPtr<GuiControl>> children;
+      children.reserve(count);
+      for (U32 i = 0; i < count; i++)
+         children.emplace_back(layerAt(control, i));
+      for (SimObjectPtr<GuiControl>& child : children)
+      {
+         if (child)
+            preRenderTree(child);
+         if (!self)
+            return;
+      }
+   }
    control->onPreRender();
 }
 

@@ -1,0 +1,5 @@
+function demo(%obj)
+{
+	echo(%obj);
+	$x = %obj.name;
+}
