@@ -226,6 +226,39 @@ TEST_F(GuiMessageVectorCtrlTest, AWrappedLinkIsUnderlinedOnBothLinesAndReportedO
    EXPECT_EQ(gCanvas->getMouseLockedControl(), nullptr);
 }
 
+TEST_F(GuiMessageVectorCtrlTest, AnInTextColourLastsIntoTheMessagesLaterLinesOnly)
+{
+   makeScreen();
+   eval("ChatProfile.fontColorHL = \"255 0 0 255\"; View.attach(Chat);");
+   auto* chat = dynamic_cast<MessageVector*>(Sim::findObject("Chat"));
+   ASSERT_TRUE(chat);
+   // Colour code 2 picks entry 1 of the profile's colours for the rest of the message.
+   chat->insertLine(0, "\x02" "red words that go on long enough to wrap onto a second line of the view", 0);
+   chat->insertLine(1, "white words", 0);
+   ASSERT_GE(view->getMessage(0).lineCount(), 2u);
+   gCanvas->renderFrame(false, false);
+
+   // The brightest pixel of a wrapped line's text.
+   auto brightest = [&](U32 line) {
+      const Point2I top = view->localToGlobalCoord(Point2I(0, S32(line) * view->getLineHeight()));
+      ColorI best(0, 0, 0, 255);
+      for (S32 y = top.y; y < top.y + view->getLineHeight(); y++)
+         for (S32 x = top.x; x < top.x + 150; x++)
+         {
+            const ColorI p = pixelAt(x, y);
+            if (p.red + p.green + p.blue > best.red + best.green + best.blue)
+               best = p;
+         }
+      return best;
+   };
+   const ColorI second = brightest(1);
+   EXPECT_GT(second.red, 150);
+   EXPECT_LT(second.green, 40);
+   const ColorI next = brightest(view->getMessage(1).firstLine);
+   EXPECT_GT(next.green, 150);
+   EXPECT_GT(next.blue, 150);
+}
+
 TEST_F(GuiMessageVectorCtrlTest, OutsideAScrollContainerTheViewNeverScrolls)
 {
    eval("new GuiControlProfile(ChatProfile) { fontType = \"Liberation Sans\"; fontSize = 14; };"
