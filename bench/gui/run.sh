@@ -4,7 +4,8 @@
 # and buttons) and 10 000 input events,
 # printing the time of each canvas zone and of each kind of event; then 1000 keys typed
 # into a text edit line and frames of a short and of a 100 000-character line; last,
-# frames of a 1920x1080 background as a plain and as a chunked bitmap control.
+# frames of a 1920x1080 background as a plain and as a chunked bitmap control, a
+# 640x360 video playing over the chunked one, and 10 000 chat messages into a view.
 #
 #   bench/gui/run.sh [frames] [events]
 set -euo pipefail

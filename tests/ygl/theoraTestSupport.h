@@ -1,7 +1,8 @@
 #pragma once
 // Theora fixtures made at run time: Ogg files with one Theora stream of solid-colour
 // frames (each frame an upper and a lower colour) and, when asked, a Vorbis tone of
-// the same length, and a clock the decode thread can read while a test moves it.
+// the same length, a clock the decode thread can read while a test moves it, and a
+// bounded wait for what that thread does.
 // Shared by the video texture tests, the GUI tests and the GUI benchmark; needs
 // libtheora's encoder and vorbisenc.
 #include "host/hostClock.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -225,5 +227,17 @@ public:
    U64 nowNanoseconds() override { return now.load(); }
    void advanceMilliseconds(F64 ms) { now += U64(ms * 1000000.0); }
 };
+
+/// Polls (bounded) until done() holds; the bound only guards against a hang.
+inline bool eventually(const std::function<bool()>& done)
+{
+   for (int i = 0; i < 10000; i++)
+   {
+      if (done())
+         return true;
+      Host::sleepMilliseconds(2);
+   }
+   return done();
+}
 
 }  // namespace theoraTest

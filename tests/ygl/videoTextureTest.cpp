@@ -21,18 +21,6 @@ using namespace theoraTest;
 
 namespace {
 
-/// Polls (bounded) until done() holds; the bound only guards against a hang.
-bool eventually(const std::function<bool()>& done)
-{
-   for (int i = 0; i < 10000; i++)
-   {
-      if (done())
-         return true;
-      Host::sleepMilliseconds(2);
-   }
-   return done();
-}
-
 class VideoTexture : public AudioFixture
 {
 protected:

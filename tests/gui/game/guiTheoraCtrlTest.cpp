@@ -6,26 +6,12 @@
 #include "gui/game/guiTheoraCtrl.h"
 #include "ygl/theoraTestSupport.h"
 
-#include <functional>
-
 using namespace guiTest;
 using namespace theoraTest;
 
 namespace {
 
 const ColorI Magenta(255, 0, 255, 255);
-
-/// Polls (bounded) until done() holds; the bound only guards against a hang.
-bool eventually(const std::function<bool()>& done)
-{
-   for (int i = 0; i < 5000; i++)
-   {
-      if (done())
-         return true;
-      Host::sleepMilliseconds(2);
-   }
-   return done();
-}
 
 class GuiTheoraCtrlTest : public GuiWindowFixture
 {
