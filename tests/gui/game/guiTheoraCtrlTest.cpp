@@ -140,6 +140,12 @@ TEST_F(GuiTheoraCtrlTest, StopShowsTheBackgroundAndAWakeDoesNotRestart)
    eval("Video.setFile(\"clip.ogv\");");
    EXPECT_TRUE(video->getVideo().isPlaying());
    EXPECT_EQ(eval("return Video.theoraFile;"), "clip.ogv");
+
+   // An inspector apply stops what plays and starts "theoraFile" again.
+   eval("Video.stop();");
+   video->inspectPostApply();
+   EXPECT_TRUE(video->getVideo().isPlaying());
+   EXPECT_EQ(done(), "0");
 }
 
 TEST_F(GuiTheoraCtrlTest, WithoutAFileTheBackgroundShowsAndNothingIsDone)
