@@ -6,7 +6,10 @@
 // event of each kind. Last, 1000 characters are typed into a text edit line (time per key
 // near the start and the end) and frames are drawn with a short and a 100 000-character line.
 // Last, frames of a 1920 x 1080 picture over the whole canvas: one plain bitmap control, a
-// chunked bitmap control, and a 256 x 256 chunked picture tiled.
+// chunked bitmap control, and a 256 x 256 chunked picture tiled; then a 640 x 360 Theora
+// video playing over the chunked picture against the plain control; last, 10 000 chat
+// messages inserted into a 400-pixel view kept at the bottom of its scroll container,
+// and frames of that view at 100 and at 10 000 messages.
 //
 //    gui_bench [frames (500)] [events (10000)]
 #include "console/console.h"
@@ -26,6 +29,9 @@
 #include "gui/controls/guiTextListCtrl.h"
 #include "gui/controls/guiTreeViewCtrl.h"
 #include "gui/game/guiChunkedBitmapCtrl.h"
+#include "gui/game/guiTheoraCtrl.h"
+#include "gui/utility/guiMessageVectorCtrl.h"
+#include "gui/utility/messageVector.h"
 #include "core/fileStream.h"
 #include "gui/core/guiCanvas.h"
 #include "host/host.h"
@@ -36,12 +42,14 @@
 #include "ygl/gBitmap.h"
 #include "ygl/gFont.h"
 #include "ygl/gTexManager.h"
+#include "ygl/theoraTestSupport.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 /// Frames of the console log view (consoleBench.cpp).
@@ -378,6 +386,171 @@ void benchBackgrounds(U32 frames)
    }
 }
 
+// ---- Chat: messages into a view at the bottom of its scroll container ----
+
+/// About 100 characters of words; every seventh message holds a link.
+std::string chatMessage(U32 i)
+{
+   static const char* const words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
+                                       "india", "juliet", "kilo", "lima", "mike", "november", "oscar", "papa"};
+   std::string text = "player" + std::to_string(i % 97) + ": ";
+   if (i % 7 == 0)
+      text += "see http://example.com/maps/" + std::to_string(i) + " ";
+   for (U32 w = i; text.size() < 100; w = w * 7 + 3)
+      text += std::string(words[w % 16]) + " ";
+   text.resize(100);
+   return text;
+}
+
+/// A screen holding a 420 x 400 scroll container whose content is a chat view
+/// attached to a new vector; the view.
+GuiMessageVectorCtrl* makeChatScreen(const char* name)
+{
+   const std::string n(name);
+   Con::evaluate(("new GuiControlProfile(BenchChatProfile) { opaque = false; modal = true;"
+                  " fontType = \"Liberation Sans\"; fontSize = 14; fontColor = \"255 255 255 255\"; };"
+                  "new MessageVector(" + n + "Vector);"
+                  "new GuiControl(" + n + "Screen) { extent = \"800 600\";"
+                  "   new GuiScrollCtrl(" + n + "Scroll) { position = \"100 100\"; extent = \"420 400\";"
+                  "      hScrollBar = \"alwaysOff\"; vScrollBar = \"alwaysOn\";"
+                  "      new GuiMessageVectorCtrl(" + n + "View) { profile = BenchChatProfile;"
+                  "         horizSizing = \"width\"; extent = \"400 20\"; allowedMatches[0] = \"http\"; }; }; };"
+                  "Canvas.setContent(" + n + "Screen);" + n + "View.attach(" + n + "Vector);")
+                     .c_str());
+   return dynamic_cast<GuiMessageVectorCtrl*>(Sim::findObject((n + "View").c_str()));
+}
+
+/// Appends count messages; the milliseconds they took.
+F64 pushMessages(MessageVector* vector, U32 count)
+{
+   std::vector<std::string> texts;
+   for (U32 i = 0; i < count; i++)
+      texts.push_back(chatMessage(vector->getNumLines() + i));
+   const U64 start = nowNs();
+   for (const std::string& text : texts)
+      vector->insertLine(vector->getNumLines(), text.c_str(), 0);
+   return (nowNs() - start) / 1e6;
+}
+
+void benchChat(U32 frames)
+{
+   GuiMessageVectorCtrl* small = makeChatScreen("BenchChatSmall");
+   GuiMessageVectorCtrl* large = makeChatScreen("BenchChatLarge");
+   auto* smallVector = dynamic_cast<MessageVector*>(Sim::findObject("BenchChatSmallVector"));
+   auto* largeVector = dynamic_cast<MessageVector*>(Sim::findObject("BenchChatLargeVector"));
+   if (!small || !large || !smallVector || !largeVector)
+   {
+      std::fprintf(stderr, "gui_bench: no chat view\n");
+      return;
+   }
+   pushMessages(smallVector, 100);
+   const F64 insertMs = pushMessages(largeVector, 10000);
+   auto* scroll = dynamic_cast<GuiScrollCtrl*>(large->getParent());
+   const bool atBottom = scroll && scroll->getScrollPosition().y ==
+                                       scroll->getChildExtent().y - scroll->getContentExtent().y;
+   std::printf("chat view: 10000 messages of 100 characters (every 7th with a link) inserted in %.1f ms"
+               " (%.2f us each), %u wrapped lines, %s\n",
+               insertMs, insertMs * 1e3 / 10000, large->getTotalLines(), atBottom ? "kept at the bottom" : "NOT at the bottom");
+
+   // Frames alternate between the two views in batches (a view that sleeps is
+   // detached, so each is attached again on waking); the best batch of each counts.
+   auto showChat = [](const char* name) {
+      const std::string n(name);
+      Con::evaluate(("Canvas.setContent(" + n + "Screen); " + n + "View.attach(" + n + "Vector);").c_str());
+      frameMs(10);
+   };
+   F64 smallMs = 1e9;
+   F64 largeMs = 1e9;
+   const U32 batches = 5;
+   const U32 batchFrames = std::max<U32>(frames / batches, 1);
+   for (U32 b = 0; b < batches; b++)
+   {
+      showChat("BenchChatSmall");
+      smallMs = std::min(smallMs, frameMs(batchFrames));
+      showChat("BenchChatLarge");
+      largeMs = std::min(largeMs, frameMs(batchFrames));
+   }
+   std::printf("chat view frames (best of %u batches of %u): 100 messages %.3f ms, 10000 messages %.3f ms (%+.1f %%)\n",
+               batches, batchFrames, smallMs, largeMs, (largeMs / (smallMs > 0 ? smallMs : 1) - 1.0) * 100.0);
+}
+
+// ---- Video over a chunked background, against one plain bitmap control ----
+
+void benchVideo(U32 frames)
+{
+   // 150 frames of 640 x 360 at 30 per second: five seconds of changing colours.
+   theoraTest::VideoSpec spec;
+   // Theora codes whole 16 x 16 blocks: a 640 x 368 frame holding the 640 x 360 picture.
+   spec.width = 640;
+   spec.height = 368;
+   spec.pictureHeight = 360;
+   spec.fps = 30;
+   const theoraTest::Yuv colours[] = {theoraTest::kRed, theoraTest::kGreen, theoraTest::kBlue, theoraTest::kYellow};
+   for (U32 i = 0; i < 150; i++)
+      spec.frames.push_back({colours[i % 4], colours[(i + 1) % 4]});
+   const std::string data = theoraTest::encodeVideo(spec);
+   FileStream stream;
+   if (data.empty() || !stream.open("benchclip.ogv", File::Write))
+   {
+      std::fprintf(stderr, "gui_bench: no video\n");
+      return;
+   }
+   stream.write(U32(data.size()), data.data());
+   stream.close();
+
+   Con::evaluate("new GuiControl(BenchVideoScreen) { extent = \"800 600\";"
+                 "   new GuiChunkedBitmapCtrl(BenchVideoBack) { profile = BenchBackProfile; extent = \"800 600\";"
+                 "      bitmap = \"benchback\"; };"
+                 "   new GuiTheoraCtrl(BenchVideo) { profile = BenchBackProfile; position = \"80 120\";"
+                 "      extent = \"640 360\"; }; };");
+   auto* video = dynamic_cast<GuiTheoraCtrl*>(Sim::findObject("BenchVideo"));
+   auto* screen = dynamic_cast<GuiControl*>(Sim::findObject("BenchVideoScreen"));
+   auto* plain = dynamic_cast<GuiControl*>(Sim::findObject("BenchPlain"));
+   if (!video || !screen || !plain)
+      return;
+
+   // Batches alternate: the plain control, the chunked background alone (video hidden),
+   // and the background with the video playing; the best batch of each counts.
+   const U32 batches = 5;
+   const U32 batchFrames = std::max<U32>(frames / batches, 1);
+   F64 plainMs = 1e9, chunkedMs = 1e9, videoMs = 1e9;
+   U32 drawnWithVideo = 0, decoded = 0;
+   for (U32 b = 0; b < batches; b++)
+   {
+      gCanvas->setContent(plain);
+      frameMs(5);
+      plainMs = std::min(plainMs, frameMs(batchFrames));
+
+      gCanvas->setContent(screen);
+      video->setVisible(false);
+      frameMs(5);
+      chunkedMs = std::min(chunkedMs, frameMs(batchFrames));
+
+      video->setVisible(true);
+      if (!video->getVideo().isPlaying())
+         video->setFile("benchclip.ogv");
+      frameMs(5);
+      const U32 shownBefore = video->getVideo().getFramesShown();
+      U32 drawn = 0;
+      const U64 start = nowNs();
+      while (drawn < batchFrames && video->getVideo().isPlaying())
+      {
+         gCanvas->renderFrame(false, true);
+         drawn++;
+      }
+      if (drawn)
+         videoMs = std::min(videoMs, (nowNs() - start) / 1e6 / drawn);
+      drawnWithVideo += drawn;
+      decoded += video->getVideo().getFramesShown() - shownBefore;
+   }
+   std::printf("video (best of %u batches of %u frames): plain bitmap control %.3f ms; 1920x1080 chunked background"
+               " %.3f ms (%+.3f ms); with a 640x360 Theora video playing over it %.3f ms (%+.3f ms against the"
+               " plain control, %+.3f ms against the background alone); %u video frames decoded in %u drawn\n",
+               batches, batchFrames, plainMs, chunkedMs, chunkedMs - plainMs, videoMs, videoMs - plainMs,
+               videoMs - chunkedMs, decoded, drawnWithVideo);
+   video->stop();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -511,6 +684,8 @@ int main(int argc, char** argv)
 
    benchTextEdit(frames);
    benchBackgrounds(frames);
+   benchVideo(frames);
+   benchChat(frames);
    benchConsole(frames);
 
    Sim::shutdown();

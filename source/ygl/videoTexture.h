@@ -85,6 +85,9 @@ public:
    bool setFile(const char* fileName);
    /// Stops the thread and releases decoders, sound and file.
    void destroyTexture();
+   /// Tells the decode thread to stop and waits for it; the file stays open and
+   /// the last frame stays in the texture.
+   void stop() { stopThread(); }
    /// Seconds of play: from the sound played when there is sound, else from
    /// the real-time clock since the thread started.
    F32 getTheoraTime();

@@ -1,0 +1,177 @@
+// The Theora video control on a real canvas, over videos encoded at test time and a
+// clock the test moves: playing from wake to "done", the frame stretched over the
+// control, stopping, waking without a restart, and sleeping with or without a stop.
+#include "../guiWindowFixture.h"
+
+#include "gui/game/guiTheoraCtrl.h"
+#include "ygl/theoraTestSupport.h"
+
+using namespace guiTest;
+using namespace theoraTest;
+
+namespace {
+
+const ColorI Magenta(255, 0, 255, 255);
+
+class GuiTheoraCtrlTest : public GuiWindowFixture
+{
+protected:
+   SharedClock clock;
+   U32 oldWaitLimit = 0;
+   GuiTheoraCtrl* video = nullptr;
+
+   void SetUp() override
+   {
+      GuiWindowFixture::SetUp();
+      if (IsSkipped())
+         return;
+      // Frames wait for their time however long that takes; time moves only when told.
+      oldWaitLimit = TheoraTexture::smFrameWaitLimit;
+      TheoraTexture::smFrameWaitLimit = 0xFFFFFFFF;
+      clock.now = 1000000000ull;
+      Host::setClock(&clock);
+   }
+
+   void TearDown() override
+   {
+      if (video)
+         video->getVideo().destroyTexture();
+      Host::setClock(nullptr);
+      TheoraTexture::smFrameWaitLimit = oldWaitLimit;
+      GuiWindowFixture::TearDown();
+   }
+
+   /// Three frames at 10 per second: red over blue, green, yellow over white.
+   void writeClip()
+   {
+      VideoSpec spec;
+      spec.frames = {{kRed, kBlue}, {kGreen, kGreen}, {kYellow, kWhite}};
+      const std::string data = encodeVideo(spec);
+      ASSERT_FALSE(data.empty());
+      std::ofstream((dir / "clip.ogv").string(), std::ios::binary).write(data.data(), std::streamsize(data.size()));
+   }
+
+   /// A 320 x 200 video control at (100, 100) on a black screen, awake.
+   void makeScreen(const char* fields)
+   {
+      writeClip();
+      eval(std::string("new GuiControlProfile(Backdrop) { opaque = true; fillColor = \"0 0 0 255\"; };"
+                       "new GuiControl(Screen) { profile = Backdrop; extent = \"800 600\";"
+                       "   new GuiTheoraCtrl(Video) { profile = Backdrop; position = \"100 100\"; extent = \"320 200\";"
+                       "      backgroundColor = \"255 0 255 255\"; ") +
+           fields +
+           " }; };"
+           "new GuiControl(Other) { profile = Backdrop; extent = \"800 600\"; };"
+           "Canvas.setContent(Screen); Canvas.setCursorPos(790, 590);");
+      video = dynamic_cast<GuiTheoraCtrl*>(Sim::findObject("Video"));
+      ASSERT_TRUE(video && video->isAwake());
+   }
+
+   /// Moves the clock until frame (0-based) has been converted.
+   bool showFrame(U32 frame)
+   {
+      return eventually([&] {
+         if (video->getVideo().getFramesShown() > frame)
+            return true;
+         clock.advanceMilliseconds(5);
+         return false;
+      });
+   }
+
+   static bool near(const ColorI& pixel, const Yuv& colour)
+   {
+      const std::array<S32, 3> rgb = rgbOf(colour);
+      return std::abs(pixel.red - rgb[0]) <= 12 && std::abs(pixel.green - rgb[1]) <= 12 &&
+             std::abs(pixel.blue - rgb[2]) <= 12;
+   }
+
+   /// After a drawn frame: the control's upper and lower quarters.
+   ColorI upper() const { return pixelAt(260, 140); }
+   ColorI lower() const { return pixelAt(260, 260); }
+   std::string done() const { return eval("return Video.done;"); }
+};
+
+TEST_F(GuiTheoraCtrlTest, PlaysFromWakeStretchedAndIsDoneAfterTheLastFrame)
+{
+   makeScreen("theoraFile = \"clip.ogv\";");
+   EXPECT_TRUE(video->getVideo().isPlaying());
+   ASSERT_TRUE(showFrame(0));
+   gCanvas->renderFrame(false, false);
+   EXPECT_TRUE(near(upper(), kRed)) << upper().red << " " << upper().green << " " << upper().blue;
+   EXPECT_TRUE(near(lower(), kBlue));
+   // The 32 x 32 frame reaches every edge of the 320 x 200 control.
+   EXPECT_TRUE(near(pixelAt(100, 100), kRed));
+   EXPECT_TRUE(near(pixelAt(419, 299), kBlue));
+   EXPECT_EQ(pixelAt(420, 200), ColorI(0, 0, 0, 255));
+   EXPECT_EQ(done(), "0");
+
+   ASSERT_TRUE(showFrame(2));
+   ASSERT_TRUE(eventually([&] {
+      clock.advanceMilliseconds(50);
+      return !video->getVideo().isPlaying();
+   }));
+   EXPECT_EQ(done(), "0");  // raised by the next drawn frame
+   EXPECT_GT(std::atof(eval("return Video.getCurrentTime();").c_str()), 0.2);
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(done(), "1");
+   EXPECT_EQ(upper(), Magenta);
+   EXPECT_EQ(lower(), Magenta);
+}
+
+TEST_F(GuiTheoraCtrlTest, StopShowsTheBackgroundAndAWakeDoesNotRestart)
+{
+   makeScreen("theoraFile = \"clip.ogv\";");
+   ASSERT_TRUE(showFrame(0));
+   eval("Video.stop();");
+   EXPECT_FALSE(video->getVideo().isPlaying());
+   EXPECT_TRUE(video->getVideo().isOpen());
+   EXPECT_EQ(done(), "1");
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(upper(), Magenta);
+
+   eval("Canvas.setContent(Other); Canvas.setContent(Screen);");
+   EXPECT_FALSE(video->getVideo().isPlaying());
+   EXPECT_EQ(done(), "1");
+
+   // An empty name only clears "done"; a name plays that file from its start.
+   eval("Video.setFile(\"\");");
+   EXPECT_EQ(done(), "0");
+   EXPECT_FALSE(video->getVideo().isPlaying());
+   eval("Video.setFile(\"clip.ogv\");");
+   EXPECT_TRUE(video->getVideo().isPlaying());
+   EXPECT_EQ(eval("return Video.theoraFile;"), "clip.ogv");
+
+   // An inspector apply stops what plays and starts "theoraFile" again.
+   eval("Video.stop();");
+   video->inspectPostApply();
+   EXPECT_TRUE(video->getVideo().isPlaying());
+   EXPECT_EQ(done(), "0");
+}
+
+TEST_F(GuiTheoraCtrlTest, WithoutAFileTheBackgroundShowsAndNothingIsDone)
+{
+   makeScreen("");
+   EXPECT_FALSE(video->getVideo().isOpen());
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(upper(), Magenta);
+   EXPECT_EQ(done(), "0");
+}
+
+TEST_F(GuiTheoraCtrlTest, ASleepingVideoPlaysOnUnlessItStopsOnSleep)
+{
+   makeScreen("theoraFile = \"clip.ogv\";");
+   ASSERT_TRUE(showFrame(0));
+   eval("Canvas.setContent(Other);");
+   EXPECT_TRUE(video->getVideo().isPlaying());
+   ASSERT_TRUE(showFrame(1));
+   eval("Canvas.setContent(Screen);");
+   gCanvas->renderFrame(false, false);
+   EXPECT_TRUE(near(upper(), kGreen));
+   EXPECT_EQ(done(), "0");
+
+   eval("Video.stopOnSleep = true; Canvas.setContent(Other);");
+   EXPECT_FALSE(video->getVideo().isPlaying());
+   EXPECT_EQ(done(), "1");
+}
+
+}  // namespace
