@@ -38,6 +38,11 @@ Pop.add("Bar|", 3);
 check("size", Pop.size(), 6);
 check("a colour box ends the text", Pop.getTextById(1) @ "," @ Pop.getTextById(2) @ "," @ Pop.getTextById(3), "Red,Half,Bar");
 check("unknown id", "[" @ Pop.getTextById(99) @ "]", "[]");
+%long = "";
+for (%i = 0; %i < 200; %i++)
+   %long = %long @ "\xc3\xa9";
+Pop.add(%long, 4);
+check("a long text is cut to 255 bytes at a character boundary", strlen(Pop.getTextById(4)), 254);
 check("findText is exact", Pop.findText("twenty") SPC Pop.findText("Twenty") SPC Pop.findText("tw"), "20 -1 -1");
 
 // ---- Selecting by id ----
@@ -120,6 +125,13 @@ Pop.forceOnAction();
 Pop.forceClose();
 check("without a selected row closing cancels", takeLog() @ Pop.getSelected(), "cancel command 0");
 Pop.delete();
+new GuiPopUpMenuCtrl(Empty) { profile = GuiDefaultProfile; };
+Offscreen.add(Empty);
+function Empty::onCancel(%this) { $log = $log @ "empty cancel "; }
+Empty.forceOnAction();
+check("an empty pop-up opens an empty list", Offscreen.getCount() - %layers, 1);
+Empty.forceClose();
+check("and closing it cancels", takeLog() @ (Offscreen.getCount() - %layers), "empty cancel 0");
 
 // ---- The control class list ----
 new GuiControlListPopUp(Classes) { profile = GuiDefaultProfile; text = "pick"; };
