@@ -3,7 +3,7 @@
 // click and the background closing with the row selected then, opening above with the
 // rows reversed, the shift at the right edge, colour boxes on screen, a single
 // background for a second opening, a bound variable that keeps the label on the text,
-// and a pop-up deleted by its own callback.
+// a pop-up deleted by its own callback, and sleeping or deleting it while open.
 #include "../guiWindowFixture.h"
 
 #include "gui/containers/guiScrollCtrl.h"
@@ -273,6 +273,23 @@ TEST_F(GuiPopUpMenuTest, APopUpDeletedByItsOwnCallbackLeavesNothingBehind)
    clickAt(rowPoint(1));
    EXPECT_EQ(takeLog(), "deleted 20");
    EXPECT_EQ(Sim::findObject("Pop"), nullptr);
+   EXPECT_EQ(layersOn99(), 0u);
+   // The canvas goes on taking clicks.
+   clickAt(Point2I(600, 500));
+}
+
+TEST_F(GuiPopUpMenuTest, SleepingOrDeletingThePopUpClosesItsList)
+{
+   makePopup("100 100");
+   openByClick();
+   ASSERT_TRUE(pop->isOpen());
+   eval("Screen.remove(Pop);");
+   EXPECT_FALSE(pop->isOpen());
+   EXPECT_EQ(layersOn99(), 0u);
+   EXPECT_EQ(takeLog(), "cancel command ");
+   eval("Screen.add(Pop); Pop.forceOnAction();");
+   ASSERT_TRUE(pop->isOpen());
+   eval("Pop.delete();");
    EXPECT_EQ(layersOn99(), 0u);
    // The canvas goes on taking clicks.
    clickAt(Point2I(600, 500));
