@@ -1,7 +1,7 @@
 // Pop-up menus in a window, clicks and keys played from journals: opening below with
 // Down and Return choosing, Escape cancelling with the label kept, rows chosen by a
 // click and the background closing with the row selected then, opening above with the
-// rows reversed, the shift at the right edge, colour boxes on screen, a single
+// rows reversed, the shift at the right edge, colour boxes and the skin on screen, a single
 // background for a second opening, a bound variable that keeps the label on the text,
 // a pop-up deleted by its own callback, and sleeping or deleting it while open.
 #include "../guiWindowFixture.h"
@@ -250,6 +250,39 @@ TEST_F(GuiPopUpMenuTest, ColourBoxesAreDrawnInTheListAndTheLabel)
    // The label shows the chosen entry's box, centred vertically.
    EXPECT_EQ(frameAt(100 + 4 + 7, 100 + 5 + 5), ColorI(255, 0, 0, 255));
    EXPECT_EQ(pixelAt(100 + 4, 100 + 5), ColorI(0, 0, 0, 255));
+}
+
+TEST_F(GuiPopUpMenuTest, ASkinnedPopUpDrawsTheBarAndBitmapOfItsState)
+{
+   // Three states of three cells each, cell i in red 20 + 20 i.
+   writePng("bar.png", 9 * 17, 18, [](U32 x, U32 y) {
+      if (y == 0 || y == 17 || x % 17 == 16)
+         return ColorI(255, 0, 255, 255);
+      return ColorI(U8(20 + x / 17 * 20), 100, 100, 255);
+   });
+   writePng("skin_n.png", 8, 8, [](U32, U32) { return ColorI(255, 0, 0, 255); });
+   writePng("skin_d.png", 8, 8, [](U32, U32) { return ColorI(0, 255, 0, 255); });
+   eval("GuiDefaultProfile.opaque = false;"
+        "new GuiControlProfile(ListSkin) { modal = true; canKeyFocus = true; fontType = \"Liberation Sans\"; fontSize = 14; };"
+        "new GuiControlProfile(BarSkin) { modal = true; canKeyFocus = true; bitmap = \"bar\"; profileForChildren = ListSkin;"
+        "   fontType = \"Liberation Sans\"; fontSize = 14; };"
+        "new GuiControl(Screen) { extent = \"800 600\";"
+        "   new GuiPopUpMenuCtrl(Pop) { profile = BarSkin; position = \"100 100\"; extent = \"120 16\";"
+        "      bitmap = \"skin\"; bitmapBounds = \"8 8\"; }; };"
+        "Canvas.setContent(Screen); Pop.add(\"ten\", 10);");
+   pop = dynamic_cast<GuiPopUpMenuCtrl*>(Sim::findObject("Pop"));
+   ASSERT_TRUE(pop && pop->isAwake());
+   moveTo(700, 500);
+   // Closed: the first state's middle piece and the normal bitmap.
+   EXPECT_EQ(frameAt(160, 108), ColorI(40, 100, 100, 255));
+   EXPECT_EQ(pixelAt(103, 103), ColorI(255, 0, 0, 255));
+   // Open: the third state and the down bitmap; the list takes the children's profile.
+   eval("Pop.forceOnAction();");
+   ASSERT_TRUE(pop->isOpen());
+   EXPECT_EQ(pop->getList()->getControlProfile(), GuiControlProfile::find("ListSkin"));
+   EXPECT_EQ(frameAt(160, 108), ColorI(160, 100, 100, 255));
+   EXPECT_EQ(pixelAt(103, 103), ColorI(0, 255, 0, 255));
+   eval("Pop.forceClose();");
 }
 
 TEST_F(GuiPopUpMenuTest, ABoundVariableGetsTheIdAndTheLabelKeepsTheText)
