@@ -74,6 +74,8 @@ public:
    /// A new instance on the engine heap (delete frees it), or null for a
    /// class that cannot be instantiated.
    virtual ConsoleObject* create() const = 0;
+   /// Whether create() makes an instance, answered without making one.
+   virtual bool canCreate() const = 0;
 
    const char* getClassName() const { return mClassName; }
    AbstractClassRep* getParentClass();
@@ -214,13 +216,17 @@ public:
 
    ConsoleObject* create() const override
    {
-      if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
+      if constexpr (!creatable())
          return nullptr;
       else
          return new T;
    }
 
+   bool canCreate() const override { return creatable(); }
+
 protected:
+   static constexpr bool creatable() { return !std::is_abstract_v<T> && std::is_default_constructible_v<T>; }
+
    void init() override
    {
       linkNamespaceToParent();

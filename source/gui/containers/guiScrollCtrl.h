@@ -83,6 +83,7 @@ public:
    bool isHScrollEnabled() const { return mHBarEnabled; }
    bool isVScrollEnabled() const { return mVBarEnabled; }
    S32 getBarThickness() const { return mScrollBarThickness; }
+   const Point2I& getChildMargin() const { return mChildMargin; }
    S32 getThumbPos(bool vertical) const { return vertical ? mVThumbPos : mHThumbPos; }
    S32 getThumbSize(bool vertical) const { return vertical ? mVThumbSize : mHThumbSize; }
    S32 getCurrentRegion() const { return mHitRegion; }

@@ -26,6 +26,24 @@ std::vector<SimObjectPtr<GuiControl>>& failedWakes()
    return sList;
 }
 
+// Controls already unregistered, destroyed when the outermost call ends.
+std::vector<GuiControl*>& unregisteredControls()
+{
+   static std::vector<GuiControl*> sList;
+   return sList;
+}
+
+void destroyUnregisteredControls()
+{
+   while (!unregisteredControls().empty())
+   {
+      std::vector<GuiControl*> pending;
+      pending.swap(unregisteredControls());
+      for (GuiControl* control : pending)
+         delete control;
+   }
+}
+
 void deleteFailedWakes()
 {
    // Deleting may run scripts that start new calls; take the list first.
@@ -90,7 +108,24 @@ GuiControl::CallScope::CallScope()
 GuiControl::CallScope::~CallScope()
 {
    if (--gCallDepth == 0)
+   {
       deleteFailedWakes();
+      destroyUnregisteredControls();
+   }
+}
+
+void GuiControl::deleteAfterCall(GuiControl* control)
+{
+   if (!control || control->isRemoved())
+      return;
+   if (gCallDepth == 0)
+   {
+      control->deleteObject();
+      return;
+   }
+   control->setFlags(FlagDeleted);
+   control->unregisterObject();
+   unregisteredControls().push_back(control);
 }
 
 void GuiControl::deferFailedWake(GuiControl* control)

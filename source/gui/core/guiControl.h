@@ -164,6 +164,10 @@ public:
    };
    /// True once a wake of this control failed (it waits for deletion).
    bool hasFailedWake() const { return mWakeFailed; }
+   /// For controls deleted from their own handlers: unregisters the control at once
+   /// (every safe reference to it clears) and destroys it when the outermost GUI call
+   /// ends, or at once when none runs.
+   static void deleteAfterCall(GuiControl* control);
 
    // ---- Helpers --------------------------------------------------------------------------------
    /// The parent when it is a control, else null.

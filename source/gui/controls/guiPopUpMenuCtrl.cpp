@@ -1,0 +1,4 @@
+// GuiPopUpMenuCtrl: its class registration.
+#include "gui/controls/guiPopUpMenuCtrl.h"
+
+IMPLEMENT_CONOBJECT(GuiPopUpMenuCtrl);
