@@ -26,16 +26,27 @@ std::vector<SimObjectPtr<GuiControl>>& failedWakes()
    return sList;
 }
 
+// Controls already unregistered, waiting to be destroyed.
+std::vector<GuiControl*>& removedControls()
+{
+   static std::vector<GuiControl*> sList;
+   return sList;
+}
+
 void deleteFailedWakes()
 {
    // Deleting may run scripts that start new calls; take the list first.
-   while (!failedWakes().empty())
+   while (!failedWakes().empty() || !removedControls().empty())
    {
       std::vector<SimObjectPtr<GuiControl>> pending;
       pending.swap(failedWakes());
       for (SimObjectPtr<GuiControl>& control : pending)
          if (control)
             control->deleteObject();
+      std::vector<GuiControl*> removed;
+      removed.swap(removedControls());
+      for (GuiControl* control : removed)
+         delete control;
    }
 }
 
@@ -99,6 +110,19 @@ void GuiControl::deferFailedWake(GuiControl* control)
    failedWakes().push_back(control);
    if (gCallDepth == 0)
       deleteFailedWakes();
+}
+
+void GuiControl::deleteAfterDispatch()
+{
+   if (gCallDepth == 0 || !isProperlyAdded())
+   {
+      deleteObject();
+      return;
+   }
+   if (isRemoved())
+      return;
+   unregisterObject();
+   removedControls().push_back(this);
 }
 
 //-----------------------------------------------------------------------------

@@ -164,6 +164,10 @@ public:
    };
    /// True once a wake of this control failed (it waits for deletion).
    bool hasFailedWake() const { return mWakeFailed; }
+   /// Takes the control out of the simulation at once and destroys it when the
+   /// outermost GUI call ends (at once when none runs), so that a handler running
+   /// on it or on one of its children can still return through it.
+   void deleteAfterDispatch();
 
    // ---- Helpers --------------------------------------------------------------------------------
    /// The parent when it is a control, else null.
