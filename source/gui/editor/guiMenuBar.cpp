@@ -172,12 +172,12 @@ GuiMenuBar::MenuItem* GuiMenuBar::addMenuItem(Menu* menu, const char* text, S32 
    return menu->items.back().get();
 }
 
-GuiMenuBar::MenuItem* GuiMenuBar::addSubmenuItem(MenuItem* parent, const char* text, S32 id,
+GuiMenuBar::MenuItem* GuiMenuBar::addSubmenuItem(Menu* menu, MenuItem* parent, const char* text, S32 id,
                                                  const char* accelerator, S32 checkGroup)
 {
    parent->submenuItems.push_back(makeItem(text, id, accelerator, checkGroup));
    MenuItem* item = parent->submenuItems.back().get();
-   item->parentMenu = parent->parentMenu;
+   item->parentMenu = menu;
    return item;
 }
 

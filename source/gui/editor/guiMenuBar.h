@@ -88,7 +88,7 @@ public:
    void clearMenus();
    Menu* addMenu(const char* text, S32 id);
    static MenuItem* addMenuItem(Menu* menu, const char* text, S32 id, const char* accelerator, S32 checkGroup);
-   static MenuItem* addSubmenuItem(MenuItem* parent, const char* text, S32 id, const char* accelerator,
+   static MenuItem* addSubmenuItem(Menu* menu, MenuItem* parent, const char* text, S32 id, const char* accelerator,
                                    S32 checkGroup);
    void removeMenuItem(Menu* menu, MenuItem* item);
    void clearMenuItems(Menu* menu);

@@ -199,7 +199,7 @@ ConsoleMethod(GuiMenuBar, addSubmenuItem, void, 6, 8,
       Con::errorf("GuiMenuBar::addSubmenuItem: Attempting to add menuitem '%s' to an invalid submenu", argv[4]);
       return;
    }
-   GuiMenuBar::addSubmenuItem(item, argv[4], std::atoi(argv[5]), argc > 6 ? argv[6] : "",
+   GuiMenuBar::addSubmenuItem(menu, item, argv[4], std::atoi(argv[5]), argc > 6 ? argv[6] : "",
                               argc > 7 ? std::atoi(argv[7]) : -1);
 }
 
