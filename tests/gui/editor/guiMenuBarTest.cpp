@@ -276,6 +276,19 @@ TEST_F(GuiMenuBarTest, ClickOpensTheVisibleItemsAndARowChoosesPastHiddenOnes)
    EXPECT_EQ(gCanvas->size(), 1u);
 }
 
+TEST_F(GuiMenuBarTest, MarginsTakeEffectAtTheNextLayoutRequest)
+{
+   makeBar(FileMenu);
+   const S32 width = bar->findMenu("File")->bounds.extent.x;
+   eval("Bar.setMenuMargins(10, 3, 2);");
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(bar->findMenu("File")->bounds.extent.x, width);
+   eval("Bar.setMenuText(File, \"File\");");
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(bar->findMenu("File")->bounds.extent, Point2I(width + 8, 20 - 6));
+   EXPECT_EQ(bar->findMenu("Edit")->bounds.point.x, width + 8);
+}
+
 TEST_F(GuiMenuBarTest, MovingOverAnotherMenuSwitchesAndEmptyMenusDoNotOpen)
 {
    makeBar(FileMenu + std::string("Bar.addMenu(Empty, 3); Bar.addMenuItem(Empty, Gone, 30);"
