@@ -118,7 +118,7 @@ void GuiControl::deleteAfterCall(GuiControl* control)
 {
    if (!control || control->isRemoved())
       return;
-   if (gCallDepth == 0)
+   if (gCallDepth == 0 || !control->isProperlyAdded())
    {
       control->deleteObject();
       return;
