@@ -13,6 +13,7 @@
 #include "ygl/gDynamicTexture.h"
 
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(GuiCanvas);
 
@@ -51,13 +52,24 @@ U32 matchingModifier(U32 flags)
 }
 
 /// Children first, then the control itself; controls asleep and below are skipped.
+/// A pre-render callback may delete controls: the walk goes over held pointers.
 void preRenderTree(GuiControl* control)
 {
    if (!control->isAwake())
       return;
-   for (U32 i = 0; i < control->size(); i++)
-      preRenderTree(layerAt(control, i));
-   control->onPreRender();
+   SimObjectPtr<GuiControl> self(control);
+   if (control->size())
+   {
+      std::vector<SimObjectPtr<GuiControl>> children;
+      children.reserve(control->size());
+      for (U32 i = 0; i < control->size(); i++)
+         children.emplace_back(layerAt(control, i));
+      for (SimObjectPtr<GuiControl>& child : children)
+         if (child)
+            preRenderTree(child);
+   }
+   if (self)
+      control->onPreRender();
 }
 
 RectI rectUnion(const RectI& a, const RectI& b)
