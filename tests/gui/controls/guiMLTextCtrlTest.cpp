@@ -4,6 +4,7 @@
 #include "../guiCanvasFixture.h"
 #include "mlFakeFont.h"
 
+#include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/guiMLTextCtrl.h"
 
 #include <map>
@@ -302,6 +303,53 @@ TEST_F(GuiMLTextReflowTest, TextModelHonoursMaxCharsAndTheCursorRules)
    ctrl->removeText(1, 3);
    EXPECT_EQ(ctrl->getTextUTF8(), "ac");
    EXPECT_EQ(ctrl->getCursorPosition(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+class GuiMLTextScrollTest : public GuiMLTextReflowTest
+{
+protected:
+   /// ML awake inside a 200 x 100 scroll container (border 1) on an offscreen canvas.
+   void makeScroll()
+   {
+      eval("new GuiControlProfile(ScrollProfile) { borderThickness = 1; };"
+           "new GuiCanvas(Offscreen);"
+           "new GuiScrollCtrl(Scroll) { profile = ScrollProfile; extent = \"200 100\"; hScrollBar = \"alwaysOff\";"
+           "   vScrollBar = \"alwaysOn\"; };"
+           "ML.resize(1, 1, 180, 8); Scroll.add(ML); Offscreen.add(Scroll);");
+      ASSERT_TRUE(ctrl->isAwake());
+   }
+   std::string scrollY() { return eval("return Scroll.getScrollPositionY();"); }
+};
+
+TEST_F(GuiMLTextScrollTest, ScrollRequestsGoToTheScrollContainer)
+{
+   makeScroll();
+   eval("function ML::onResize(%this, %w, %h) { $resized = %w SPC %h; }");
+   std::string text;
+   for (int i = 0; i < 20; i++)
+      text += (i == 15 ? "<tag:9>line" : "line") + std::string("\n");
+   ctrl->setText(text.c_str(), U32(text.size() - 1));
+   eval("ML.forceReflow();");
+   EXPECT_EQ(eval("return $resized;"), "180 320");
+   EXPECT_EQ(ctrl->getExtent().y, 320);
+   EXPECT_EQ(scrollY(), "0");
+
+   // The tag's line (y 240) comes into the 98 visible rows.
+   eval("ML.scrollToTag(9);");
+   EXPECT_EQ(scrollY(), "143");
+   eval("ML.scrollToTag(4);");
+   EXPECT_TRUE(printed("GuiMLTextCtrl::scrollToTag - tag id 4 not found!"));
+   eval("ML.scrollToTop();");
+   EXPECT_EQ(scrollY(), "0");
+
+   // A reflow keeps the cursor in view: at the end of the text, the last line.
+   ctrl->setCursorPosition(S32(text.size()));
+   eval("ML.forceReflow();");
+   EXPECT_EQ(scrollY(), "222");
 }
 
 }  // namespace
