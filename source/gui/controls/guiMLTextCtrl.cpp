@@ -141,18 +141,7 @@ void GuiMLTextCtrl::freeResources()
    mFontList = nullptr;
    mBitmapCache = nullptr;
    mResourceChunker.freeBlocks();
-   mViewChunker.freeBlocks();
-   mLineList = nullptr;
-   mBitmapList = nullptr;
-   mTagList = nullptr;
-   mTabStops = nullptr;
-   mTabStopCount = 0;
-   mHitURL = nullptr;
-   mCurStyle = nullptr;
-   mCurLink = nullptr;
-   mLineAtoms = mEmitAtoms = nullptr;
-   mLineAtomPtr = &mLineAtoms;
-   mEmitAtomPtr = &mEmitAtoms;
+   clearLayout();
    mDirty = true;
 }
 
@@ -238,12 +227,26 @@ void GuiMLTextCtrl::removeText(U32 first, U32 end)
    mDirty = true;
 }
 
+std::string GuiMLTextCtrl::unitsToUTF8(const UTF16* units, U32 count)
+{
+   std::string out;
+   out.reserve(count);
+   for (U32 i = 0; i < count;)
+   {
+      // A surrogate pair cut by count decodes as the replacement character.
+      const UTF16 pair[3] = {units[i], i + 1 < count ? units[i + 1] : UTF16(0), 0};
+      U32 used = 1;
+      const UTF32 c = oneUTF16toUTF32(pair, &used);
+      UTF8 bytes[4];
+      out.append(reinterpret_cast<const char*>(bytes), oneUTF32toUTF8(c, bytes));
+      i += used ? used : 1;
+   }
+   return out;
+}
+
 std::string GuiMLTextCtrl::getTextUTF8() const
 {
-   const U32 bytes = mText.length() * 3 + 1;
-   std::string out(bytes, '\0');
-   out.resize(mText.getUTF8(reinterpret_cast<UTF8*>(out.data()), bytes));
-   return out;
+   return unitsToUTF8(mText.getPtr(), mText.length());
 }
 
 void GuiMLTextCtrl::playDeniedSound()
@@ -286,11 +289,8 @@ void GuiMLTextCtrl::copySelection()
    const U32 last = mSelectionEnd < mText.length() ? mSelectionEnd : mText.length() - 1;
    if (last < mSelectionStart)
       return;
-   const UTF16Buffer selected = mText.substring(mSelectionStart, last - mSelectionStart + 1);
-   const U32 bytes = selected.length() * 3 + 1;
-   std::string out(bytes, '\0');
-   selected.getUTF8(reinterpret_cast<UTF8*>(out.data()), bytes);
-   Platform::setClipboard(out.c_str());
+   const std::string selected = unitsToUTF8(mText.getPtr() + mSelectionStart, last - mSelectionStart + 1);
+   Platform::setClipboard(selected.c_str());
 }
 
 GuiScrollCtrl* GuiMLTextCtrl::scrollParent() const
@@ -529,10 +529,7 @@ void GuiMLTextCtrl::onMouseUp(const GuiEvent& event)
    if (mHitURL && mHitURL->pressed && hit && hit->link == mHitURL)
    {
       mHitURL->pressed = false;
-      const UTF16Buffer target = mText.substring(mHitURL->textStart, mHitURL->length);
-      const U32 bytes = target.length() * 3 + 1;
-      std::string url(bytes, '\0');
-      target.getUTF8(reinterpret_cast<UTF8*>(url.data()), bytes);
+      const std::string url = unitsToUTF8(mText.getPtr() + mHitURL->textStart, mHitURL->length);
       mHitURL = nullptr;
       setUpdate();
       // The callback may delete this control: nothing is touched after it.

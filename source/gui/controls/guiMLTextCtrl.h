@@ -18,6 +18,9 @@
 #include "ygl/gFont.h"
 #include "ygl/gTexManager.h"
 
+#include <string>
+#include <unordered_set>
+
 class AudioProfile;
 
 class GuiMLTextCtrl : public GuiControl
@@ -189,6 +192,7 @@ protected:
    BitmapRef* mBitmapList;
    FontEntry* mFontList;
    LineTag* mTagList;
+   std::unordered_set<S32> mTagIds;  ///< ids of mTagList, for the duplicate test
    bool mDirty;
 
    // Reflow state.
@@ -230,6 +234,10 @@ protected:
 
    /// Frees fonts, bitmaps and the layout; marks dirty.
    void freeResources();
+   /// Frees the records of the last reflow.
+   void clearLayout();
+   /// count units of UTF-16 text as UTF-8.
+   static std::string unitsToUTF8(const UTF16* units, U32 count);
    void playDeniedSound();
    /// The index at the point, clamped to 0 .. text length.
    U32 clampedIndexAtPoint(const Point2I& localPoint);

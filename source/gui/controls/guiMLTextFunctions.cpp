@@ -30,12 +30,7 @@ ConsoleMethod(GuiMLTextCtrl, setText, void, 3, 3, "(text) Replaces the text.")
 
 ConsoleMethod(GuiMLTextCtrl, getText, const char*, 2, 2, "() The text, markup included.")
 {
-   const std::string text = object->getTextUTF8();
-   if (text.empty())
-      return "";
-   char* buffer = Con::getReturnBuffer(U32(text.size()) + 1);
-   std::memcpy(buffer, text.c_str(), text.size() + 1);
-   return buffer;
+   return object->getScriptValue();
 }
 
 ConsoleMethod(GuiMLTextCtrl, addText, void, 4, 4, "(text, reformat) Appends text.")

@@ -129,23 +129,6 @@ private:
    U8 hexPair(U32 index) { return U8(hexDigit(at(index)) * 16 + hexDigit(at(index + 1))); }
 };
 
-/// count units of text as UTF-8.
-std::string toUTF8(const UTF16* text, U32 count)
-{
-   std::string out;
-   out.reserve(count);
-   for (U32 i = 0; i < count; i++)
-   {
-      U32 used = 1;
-      UTF16 pair[3] = {text[i], i + 1 < count ? text[i + 1] : UTF16(0), 0};
-      const UTF32 c = oneUTF16toUTF32(pair, &used);
-      UTF8 bytes[4];
-      out.append(reinterpret_cast<const char*>(bytes), oneUTF32toUTF8(c, bytes));
-      i += used > 1 ? used - 1 : 0;
-   }
-   return out;
-}
-
 }  // namespace
 
 // ---- Caches and records ----
@@ -273,7 +256,7 @@ bool GuiMLTextCtrl::applyTag()
       if (size <= 0 || size > 64)
          return false;
       mScanPos = idx + 1;
-      const std::string face = toUTF8(text + faceStart, colon - faceStart);
+      const std::string face = unitsToUTF8(text + faceStart, colon - faceStart);
       if (FontEntry* font = allocFont(face.c_str(), U32(face.size()), U32(size)))
          writableStyle()->font = font;
       return true;
@@ -285,12 +268,11 @@ bool GuiMLTextCtrl::applyTag()
          return false;
       mScanPos = idx + 1;
       const S32 id = tag.readInt(start);
-      for (LineTag* walk = mTagList; walk; walk = walk->next)
-         if (walk->id == id)
-         {
-            Con::warnf("GuiMLTextCtrl - can't add duplicate line tags!");
-            return true;
-         }
+      if (!mTagIds.insert(id).second)
+      {
+         Con::warnf("GuiMLTextCtrl - can't add duplicate line tags!");
+         return true;
+      }
       LineTag* line = new (mViewChunker.alloc(sizeof(LineTag))) LineTag{id, mCurY, mTagList};
       mTagList = line;
       return true;
@@ -339,7 +321,7 @@ bool GuiMLTextCtrl::applyTag()
          return false;
       mScanPos = idx + 1;
       processEmitAtoms();
-      const std::string name = toUTF8(text + start, idx - start);
+      const std::string name = unitsToUTF8(text + start, idx - start);
       if (BitmapEntry* bitmap = allocBitmap(name.c_str(), U32(name.size())))
          emitBitmapToken(bitmap, open, bitmapBreak);
       return true;
@@ -783,15 +765,26 @@ GuiMLTextCtrl::Atom* GuiMLTextCtrl::splitAtomListEmit(Atom* list, U32 width)
 
 // ---- Reflow ----
 
-void GuiMLTextCtrl::reflow()
+void GuiMLTextCtrl::clearLayout()
 {
    mViewChunker.freeBlocks();
    mLineList = nullptr;
    mBitmapList = nullptr;
    mTagList = nullptr;
+   mTagIds.clear();
    mHitURL = nullptr;
    mTabStops = nullptr;
    mTabStopCount = 0;
+   mCurStyle = nullptr;
+   mCurLink = nullptr;
+   mLineAtoms = mEmitAtoms = nullptr;
+   mLineAtomPtr = &mLineAtoms;
+   mEmitAtomPtr = &mEmitAtoms;
+}
+
+void GuiMLTextCtrl::reflow()
+{
+   clearLayout();
    mDirty = false;
    mScanPos = 0;
    mLineInsert = &mLineList;
@@ -812,9 +805,6 @@ void GuiMLTextCtrl::reflow()
    mCurStyle->linkColorHL = profile->mFontColors[GuiControlProfile::ColorLinkHL];
 
    const U32 width = mBounds.extent.x > 0 ? U32(mBounds.extent.x) : 0;
-   mLineAtoms = mEmitAtoms = nullptr;
-   mLineAtomPtr = &mLineAtoms;
-   mEmitAtomPtr = &mEmitAtoms;
    mSentinel = BitmapRef{};
    mSentinel.x = width;
    mSentinel.height = 0x7FFFFF;

@@ -5,7 +5,9 @@
 #include "mlFakeFont.h"
 
 #include "gui/containers/guiScrollCtrl.h"
-#include "gui/controls/guiMLTextCtrl.h"
+#include "gui/controls/guiMLTextEditCtrl.h"
+#include "platform/event.h"
+#include "platform/platformInput.h"
 
 #include <map>
 
@@ -25,7 +27,7 @@ protected:
       Con::setVariable("$GUI::fontCacheDirectory", "");
       eval("new GuiControlProfile(MLProfile) { fontType = \"MLFake\"; fontSize = 16; fontColor = \"10 20 30 255\";"
            " fontColorLink = \"0 0 200 255\"; fontColorLinkHL = \"200 0 0 255\"; };"
-           "new GuiMLTextCtrl(ML) { profile = MLProfile; extent = \"300 8\"; minExtent = \"8 2\"; };");
+           "new GuiMLTextCtrl(ML) { profile = MLProfile; class = \"MLTest\"; extent = \"300 8\"; minExtent = \"8 2\"; };");
       ctrl = dynamic_cast<GuiMLTextCtrl*>(Sim::findObject("ML"));
       ASSERT_TRUE(ctrl);
    }
@@ -328,7 +330,8 @@ protected:
 TEST_F(GuiMLTextScrollTest, ScrollRequestsGoToTheScrollContainer)
 {
    makeScroll();
-   eval("function ML::onResize(%this, %w, %h) { $resized = %w SPC %h; }");
+   // Script functions outlive a test: the callback goes on the class namespace.
+   eval("function MLTest::onResize(%this, %w, %h) { $resized = %w SPC %h; }");
    std::string text;
    for (int i = 0; i < 20; i++)
       text += (i == 15 ? "<tag:9>line" : "line") + std::string("\n");
@@ -350,6 +353,23 @@ TEST_F(GuiMLTextScrollTest, ScrollRequestsGoToTheScrollContainer)
    ctrl->setCursorPosition(S32(text.size()));
    eval("ML.forceReflow();");
    EXPECT_EQ(scrollY(), "222");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuiMLTextReflowTest, HeadlessPasteFindsAnEmptyClipboard)
+{
+   eval("new GuiMLTextEditCtrl(Edit) { profile = MLProfile; extent = \"300 20\"; };");
+   GuiMLTextEditCtrl* edit = dynamic_cast<GuiMLTextEditCtrl*>(Sim::findObject("Edit"));
+   ASSERT_TRUE(edit);
+   edit->setText("abc", 3);
+   GuiEvent paste;
+   paste.keyCode = KeyV;
+   paste.modifier = InputModLeftControl;
+   EXPECT_TRUE(edit->onKeyDown(paste));
+   EXPECT_EQ(edit->getTextUTF8(), "abc");
 }
 
 }  // namespace
