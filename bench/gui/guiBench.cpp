@@ -5,6 +5,8 @@
 // are fed to the canvas. Prints the time per frame of each canvas zone and the time per
 // event of each kind. Last, 1000 characters are typed into a text edit line (time per key
 // near the start and the end) and frames are drawn with a short and a 100 000-character line.
+// Then a 100 KB markup text (a tag every ~50 characters) is reflowed in a 600-px control,
+// once and at twice its length, and typed into at its end in the markup edit control.
 // Last, frames of a 1920 x 1080 picture over the whole canvas: one plain bitmap control, a
 // chunked bitmap control, and a 256 x 256 chunked picture tiled; then a 640 x 360 Theora
 // video playing over the chunked picture against the plain control; last, 10 000 chat
@@ -23,6 +25,7 @@
 #include "core/stringTable.h"
 #include "game/demoGame.h"
 #include "gui/controls/guiButtonCtrl.h"
+#include "gui/controls/guiMLTextEditCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/controls/guiTextCtrl.h"
 #include "gui/containers/guiScrollCtrl.h"
@@ -280,6 +283,18 @@ F64 frameMs(U32 frames)
    return (nowNs() - start) / 1e6 / frames;
 }
 
+/// The key press of letter i % 26, with its character.
+InputEvent letterKey(U32 i)
+{
+   InputEvent key{};
+   key.deviceType = KeyboardDeviceType;
+   key.objectType = InputObjectKey;
+   key.objectInstance = U16(33 + i % 26);
+   key.character = U16('a' + i % 26);
+   key.action = InputActionMake;
+   return key;
+}
+
 void benchTextEdit(U32 frames)
 {
    Con::evaluate("new GuiControlProfile(BenchEditProfile) { canKeyFocus = true; tab = true; modal = true;"
@@ -301,12 +316,7 @@ void benchTextEdit(U32 frames)
    std::vector<U64> keyNs(keys);
    for (U32 i = 0; i < keys; i++)
    {
-      InputEvent key{};
-      key.deviceType = KeyboardDeviceType;
-      key.objectType = InputObjectKey;
-      key.objectInstance = U16(33 + i % 26);
-      key.character = U16('a' + i % 26);
-      key.action = InputActionMake;
+      const InputEvent key = letterKey(i);
       const U64 start = nowNs();
       gCanvas->processInputEvent(key);
       keyNs[i] = nowNs() - start;
@@ -329,6 +339,94 @@ void benchTextEdit(U32 frames)
    const F64 longMs = frameMs(frames);
    std::printf("text edit frames: short value %.3f ms, 100000 characters %.3f ms (first frame %.3f ms), ratio %.2f\n",
                shortMs, longMs, firstLongMs, longMs / (shortMs > 0 ? shortMs : 1));
+}
+
+// ---- Markup text: reflowing long texts and typing at their end ----
+
+/// About bytes of markup: words with a tag every ~50 characters (colours, fonts, links,
+/// style pushes, justification, tabs and line breaks in turn).
+std::string markupText(U32 bytes)
+{
+   static const char* const tags[] = {"<color:c04020>", "<font:Liberation Sans:16>", "<a:gamelink7>",
+                                      "</a>",           "<spush>",                   "<color:2040c0ff>",
+                                      "<spop>",         "<just:center>",             "<just:left>",
+                                      "\t",             "<br>",                      "<font:Liberation Sans:14>"};
+   static const char* const words[] = {"markup ", "text ", "flows ", "around ", "the ", "bitmaps ", "and ", "wraps "};
+   std::string text;
+   text.reserve(bytes + 64);
+   U32 word = 0;
+   for (U32 tag = 0; text.size() < bytes; tag++)
+   {
+      const size_t segmentEnd = text.size() + 50;
+      while (text.size() < segmentEnd)
+         text += words[word++ % 8];
+      text += tags[tag % 12];
+   }
+   return text;
+}
+
+/// Milliseconds per reflow of text in ml (the mean of the best 5 of runs).
+F64 reflowMs(GuiMLTextCtrl* ml, const std::string& text, U32 runs)
+{
+   ml->setText(text.c_str(), U32(text.size()));
+   ml->reflow();
+   std::vector<F64> times;
+   for (U32 i = 0; i < runs; i++)
+   {
+      const U64 start = nowNs();
+      ml->reflow();
+      times.push_back((nowNs() - start) / 1e6);
+   }
+   std::sort(times.begin(), times.end());
+   const U32 best = std::min<U32>(5, runs);
+   F64 sum = 0;
+   for (U32 i = 0; i < best; i++)
+      sum += times[i];
+   return sum / best;
+}
+
+void benchMarkup(U32 frames)
+{
+   Con::evaluate("new GuiControlProfile(BenchMLProfile) { canKeyFocus = true; modal = true; opaque = true;"
+                 " fillColor = \"255 255 255 255\"; fontColor = \"0 0 0 255\"; fontColorLink = \"0 0 200 255\";"
+                 " fontType = \"Liberation Sans\"; fontSize = 14; };"
+                 "new GuiControl(BenchMLScreen) { extent = \"800 600\";"
+                 "   new GuiMLTextCtrl(BenchML) { profile = BenchMLProfile; position = \"0 0\"; extent = \"600 20\"; };"
+                 "   new GuiMLTextEditCtrl(BenchMLEdit) { profile = BenchMLProfile; position = \"0 0\";"
+                 "      extent = \"600 20\"; visible = false; }; };"
+                 "Canvas.setContent(BenchMLScreen);");
+   GuiMLTextCtrl* ml = dynamic_cast<GuiMLTextCtrl*>(Sim::findObject("BenchML"));
+   GuiMLTextEditCtrl* edit = dynamic_cast<GuiMLTextEditCtrl*>(Sim::findObject("BenchMLEdit"));
+   if (!ml || !edit)
+   {
+      std::fprintf(stderr, "gui_bench: no markup controls\n");
+      return;
+   }
+   const U32 runs = frames < 20 ? 20 : std::min<U32>(frames, 50);
+   const std::string text = markupText(100 * 1024);
+   const F64 oneMs = reflowMs(ml, text, runs);
+   const U32 height = U32(ml->getExtent().y);
+   const F64 twoMs = reflowMs(ml, text + text, runs);
+   std::printf("markup reflow in 600 px: %zu bytes %.3f ms (height %u), twice the text %.3f ms, ratio %.2f"
+               " (aim: under 20 ms, ratio at most 2.2)\n",
+               text.size(), oneMs, height, twoMs, twoMs / (oneMs > 0 ? oneMs : 1));
+
+   // Typing at the end of the long text in the edit control: each key reflows and draws.
+   ml->setVisible(false);
+   edit->setVisible(true);
+   edit->setText(text.c_str(), U32(text.size()));
+   edit->setCursorPosition(S32(text.size()));
+   edit->makeFirstResponder(true);
+   gCanvas->renderFrame(false, true);
+   const U32 keys = 50;
+   const U64 start = nowNs();
+   for (U32 i = 0; i < keys; i++)
+   {
+      gCanvas->processInputEvent(letterKey(i));
+      gCanvas->renderFrame(false, true);
+   }
+   std::printf("markup edit typing at the end of %zu bytes: %.3f ms per key with its reflow and frame (length %u)\n",
+               text.size(), (nowNs() - start) / 1e6 / keys, edit->getTextLength());
 }
 
 // ---- Backgrounds: a chunked picture against one plain bitmap control ----
@@ -683,6 +781,7 @@ int main(int argc, char** argv)
                keyNs / 1e3 / (keys ? keys : 1), keys, (moveNs + clickNs + keyNs) / 1e3 / (events ? events : 1));
 
    benchTextEdit(frames);
+   benchMarkup(frames);
    benchBackgrounds(frames);
    benchVideo(frames);
    benchChat(frames);

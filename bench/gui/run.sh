@@ -3,7 +3,8 @@
 # display: frames over 1000 nested controls (some hidden, then half of them labels
 # and buttons) and 10 000 input events,
 # printing the time of each canvas zone and of each kind of event; then 1000 keys typed
-# into a text edit line and frames of a short and of a 100 000-character line; last,
+# into a text edit line and frames of a short and of a 100 000-character line; a 100 KB
+# markup text reflowed in 600 px (and at twice the length) and typed into at its end; last,
 # frames of a 1920x1080 background as a plain and as a chunked bitmap control, a
 # 640x360 video playing over the chunked one, 10 000 chat messages into a view, and
 # frames of the console log view at 1 000 and at 100 000 lines.

@@ -414,14 +414,20 @@ U32 GFont::getBreakPos(const UTF8* text, U32 length, U32 width, bool wrap)
       return 0;
    FrameTemp<UTF16> wide(length + 1);
    convertUTF8toUTF16(text, wide, length + 1);
+   return getBreakPosUTF16(wide, length, width, wrap);
+}
 
+U32 GFont::getBreakPosUTF16(const UTF16* text, U32 length, U32 width, bool wrap)
+{
+   if (!text || !*text || !length)
+      return 0;
    U32 remaining = width;
    U32 breakAt = 0;
    bool haveBreak = false;
    U32 i = 0;
-   for (; i < length && wide[i]; i++)
+   for (; i < length && text[i]; i++)
    {
-      UTF16 c = wide[i];
+      UTF16 c = text[i];
       if (c == '\t')
          c = ' ';
       if (!isValidChar(c))

@@ -79,6 +79,7 @@ public:
    /// How many of the first length characters of text fit width; with wrap
    /// the break falls after the last space when there was one.
    U32 getBreakPos(const UTF8* text, U32 length, U32 width, bool wrap);
+   U32 getBreakPosUTF16(const UTF16* text, U32 length, U32 width, bool wrap);
 
    U32 getHeight() const { return mHeight; }
    U32 getBaseline() const { return mBaseline; }

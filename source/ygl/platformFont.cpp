@@ -48,10 +48,20 @@ UTF16 firstCharacter(const UTF8* text)
    return UTF16(codePoint > 0xFFFF ? UnicodeReplacement : codePoint);
 }
 
+PlatformFontFactory gFontFactory = nullptr;
+
 }  // namespace
+
+void setPlatformFontFactory(PlatformFontFactory factory)
+{
+   gFontFactory = factory;
+}
 
 PlatformFont* createPlatformFont(const char* faceName, U32 size, U32 charset)
 {
+   if (gFontFactory)
+      if (PlatformFont* font = gFontFactory(faceName, size, charset))
+         return font;
    WinFont* font = new WinFont;
    if (font->create(faceName, size, charset))
       return font;

@@ -60,6 +60,12 @@ public:
 /// A new platform font of face at size, or null when it cannot be created.
 PlatformFont* createPlatformFont(const char* faceName, U32 size, U32 charset);
 
+/// Makes platform fonts ahead of the system's (tests install fonts of known
+/// metrics); a factory answering null leaves the face to the system.
+typedef PlatformFont* (*PlatformFontFactory)(const char* faceName, U32 size, U32 charset);
+/// Installs factory; null removes it.
+void setPlatformFontFactory(PlatformFontFactory factory);
+
 /// Text metrics of a created face, in pixels.
 struct TextMetrics
 {
