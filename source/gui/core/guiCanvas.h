@@ -73,7 +73,7 @@ public:
    void setRenderFront(bool front) { mRenderFront = front; }
 
    // ---- Layers ------------------------------------------------------------------------------
-   void setContent(GuiControl* control);
+   virtual void setContent(GuiControl* control);
    /// The bottom layer, or null.
    GuiControl* getContent() const;
    void pushDialog(GuiControl* control, S32 layer = 0);
