@@ -173,7 +173,7 @@ F32 GuiSliderCtrl::valueAt(const Point2I& canvasPoint) const
 
 F32 GuiSliderCtrl::snapToTick(F32 value) const
 {
-   const F32 step = (mRange.y - mRange.x) / F32(mTicks + 1);
+   const F32 step = (mRange.y - mRange.x) / (F32(mTicks) + 1.0f);
    if (!(step != 0.0f) || !std::isfinite(step))
       return value;
    return std::trunc((value - mRange.x) / step + 0.5f) * step + mRange.x;
