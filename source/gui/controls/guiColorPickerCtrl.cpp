@@ -340,11 +340,15 @@ void GuiColorPickerCtrl::onMouseDown(const GuiEvent& event)
 {
    if (!mActive || mDisplayMode == Dropper)
       return;
+   SimObjectPtr<GuiColorPickerCtrl> self(this);
    if (GuiCanvas* root = getRoot())
       root->mouseLock(this);
    GuiControlProfile* profile = mProfile;
-   if (profile && profile->mCanKeyFocus)
+   if (self && profile && profile->mCanKeyFocus)
       setFirstResponder();
+   // The previous mouse control and focus hear of it, and their scripts may delete us.
+   if (!self)
+      return;
    if (mDisplayMode != Pallet)
       setSelectorPos(globalToLocalCoord(event.mousePoint));
    mMouseDown = true;

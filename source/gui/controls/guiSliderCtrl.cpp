@@ -183,9 +183,13 @@ void GuiSliderCtrl::onMouseDown(const GuiEvent& event)
 {
    if (!acceptsMouse())
       return;
+   SimObjectPtr<GuiSliderCtrl> self(this);
    if (GuiCanvas* root = getRoot())
       root->mouseLock(this);
    setFirstResponder();
+   // The previous mouse control and focus hear of it, and their scripts may delete us.
+   if (!self)
+      return;
    mDepressed = true;
    updateThumb(valueAt(event.mousePoint), false);
 }
@@ -214,8 +218,11 @@ void GuiSliderCtrl::onMouseUp(const GuiEvent&)
    if (!acceptsMouse())
       return;
    mDepressed = false;
+   SimObjectPtr<GuiSliderCtrl> self(this);
    if (GuiCanvas* root = getRoot())
       root->mouseUnlock(this);
+   if (!self)
+      return;
    if (mConsoleCommand && mConsoleCommand[0])
       evalCommand(mConsoleCommand);
 }

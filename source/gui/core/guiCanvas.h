@@ -160,6 +160,10 @@ private:
 /// The one canvas; null until "createCanvas" made it.
 extern GuiCanvas* gCanvas;
 
+/// Registers a new canvas as "Canvas" and makes it the one canvas; when it cannot be
+/// registered it is deleted and the answer is false.
+bool installCanvas(GuiCanvas* canvas);
+
 /// Milliseconds of the game clock: the sum of the processed time events, each at most
 /// 1024 ms. Clicks are timed by it.
 U32 gameClock();

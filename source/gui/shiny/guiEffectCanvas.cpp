@@ -152,16 +152,7 @@ ConsoleFunction(createEffectCanvas, bool, 2, 2, "createEffectCanvas(windowTitle)
    }
    if (!Platform::createEffectCanvasWindow(argv[1]))
       return false;
-
-   GuiEffectCanvas* canvas = new GuiEffectCanvas;
-   if (!canvas->registerObject("Canvas"))
-   {
-      delete canvas;
-      return false;
-   }
-   gCanvas = canvas;
-   EngineServices::setCanvas(canvas);
-   return true;
+   return installCanvas(new GuiEffectCanvas);
 }
 
 ConsoleMethod(GuiEffectCanvas, startEffect, void, 2, 2, "() Copies the next frame and draws the screen effect over the frames that follow, until 102 ticks after the content was last set.")
