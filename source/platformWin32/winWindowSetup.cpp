@@ -44,6 +44,13 @@ struct InstallVideoHooks
    }
 } sInstallVideoHooks;
 
+/// A device is active and offers modes.
+bool hasUsableDevice()
+{
+   DisplayDevice* device = Video::getCurrentDevice();
+   return device && Video::isActive() && DisplayDevice::getResolutionList(device) != nullptr;
+}
+
 }  // namespace
 
 bool createCanvasWindow(const char* title)
@@ -55,8 +62,18 @@ bool createCanvasWindow(const char* title)
       return false;
    }
    initWindow(Point2I(800, 600), title);
-   DisplayDevice* device = Video::getCurrentDevice();
-   return device && Video::isActive() && DisplayDevice::getResolutionList(device) != nullptr;
+   return hasUsableDevice();
+}
+
+bool createEffectCanvasWindow(const char* title)
+{
+   if (!Host::acquireInstanceLock(InstanceMutexName))
+   {
+      Con::errorf("Another instance of the game is running.");
+      return false;
+   }
+   initWindow(Point2I(800, 600), title);
+   return hasUsableDevice();
 }
 
 void initWindow(const Point2I& initialSize, const char* title)

@@ -9,6 +9,9 @@ namespace Platform {
 /// The canvas's window: refuses a second instance (posting quit), sets the window up at
 /// 800 x 600 with title, and succeeds when a device is active and offers modes.
 bool createCanvasWindow(const char* title);
+/// The effect canvas's window: as createCanvasWindow, but a second instance only
+/// makes it fail (no quit is posted).
+bool createEffectCanvasWindow(const char* title);
 
 /// Probes and installs the display devices, records title and size, activates a device.
 void initWindow(const Point2I& initialSize, const char* title);

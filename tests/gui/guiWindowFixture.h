@@ -30,6 +30,9 @@ protected:
    bool hadInstanceDir = false;
    bool windowMade = false;
 
+   /// The script function that makes the window's canvas.
+   virtual const char* canvasFunction() const { return "createCanvas"; }
+
    void SetUp() override
    {
       if (!haveDisplay())
@@ -51,7 +54,7 @@ protected:
       eval("function resetCanvas() {}"
            "new GuiControlProfile(GuiDefaultProfile) { modal = true; opaque = true; fillColor = \"0 0 255 255\";"
            " canKeyFocus = true; tab = true; fontType = \"Liberation Sans\"; fontSize = 14; };");
-      ASSERT_EQ(eval("return createCanvas(\"Control test\");"), "1");
+      ASSERT_EQ(eval(std::string("return ") + canvasFunction() + "(\"Control test\");"), "1");
       windowMade = true;
       ASSERT_TRUE(gCanvas);
    }

@@ -73,7 +73,7 @@ public:
    void setRenderFront(bool front) { mRenderFront = front; }
 
    // ---- Layers ------------------------------------------------------------------------------
-   void setContent(GuiControl* control);
+   virtual void setContent(GuiControl* control);
    /// The bottom layer, or null.
    GuiControl* getContent() const;
    void pushDialog(GuiControl* control, S32 layer = 0);
@@ -159,6 +159,10 @@ private:
 
 /// The one canvas; null until "createCanvas" made it.
 extern GuiCanvas* gCanvas;
+
+/// Registers a new canvas as "Canvas" and makes it the one canvas; when it cannot be
+/// registered it is deleted and the answer is false.
+bool installCanvas(GuiCanvas* canvas);
 
 /// Milliseconds of the game clock: the sum of the processed time events, each at most
 /// 1024 ms. Clicks are timed by it.

@@ -28,6 +28,18 @@ GuiControl* findControlArg(const char* method, const char* text)
 
 }  // namespace
 
+bool installCanvas(GuiCanvas* canvas)
+{
+   if (!canvas->registerObject("Canvas"))
+   {
+      delete canvas;
+      return false;
+   }
+   gCanvas = canvas;
+   EngineServices::setCanvas(canvas);
+   return true;
+}
+
 ConsoleFunction(createCanvas, bool, 2, 2, "createCanvas(windowTitle) - creates the window and the canvas")
 {
    if (gCanvas)
@@ -37,16 +49,7 @@ ConsoleFunction(createCanvas, bool, 2, 2, "createCanvas(windowTitle) - creates t
    }
    if (!Platform::createCanvasWindow(argv[1]))
       return false;
-
-   GuiCanvas* canvas = new GuiCanvas;
-   if (!canvas->registerObject("Canvas"))
-   {
-      delete canvas;
-      return false;
-   }
-   gCanvas = canvas;
-   EngineServices::setCanvas(canvas);
-   return true;
+   return installCanvas(new GuiCanvas);
 }
 
 ConsoleFunction(setCanvasTitle, void, 2, 2, "setCanvasTitle(title)")
