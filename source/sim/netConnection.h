@@ -246,6 +246,7 @@ public:
    // ---- Strings ---------------------------------------------------------------------------
    /// This connection's string table (made on first use).
    ConnectionStringTable* getStringTable();
+   bool hasStringTable() const { return mStringTable != nullptr; }
 
    // Handshake fields (kept by the network interface).
    U32 mConnectionState = NotConnected;
