@@ -1,49 +1,18 @@
 // Two engines on scripts over loopback UDP with simulated loss: a game connection,
 // remote commands both ways, ghosting, and a server-side delete with a reason.
+#include "game/engineProcess.h"
 #include "platform/types.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Starts the engine on main.cs in folder; its standard output goes to folder/out.txt.
-pid_t startEngine(const std::string& binary, const fs::path& folder)
-{
-   pid_t pid = fork();
-   if (pid == 0)
-   {
-      if (chdir(folder.c_str()) != 0)
-         _exit(126);
-      int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(err, 2);
-      unsetenv("DISPLAY");
-      unsetenv("WAYLAND_DISPLAY");
-      setenv("ENGINE_ECHO_STDOUT", "1", 1);
-      setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
-      execl(binary.c_str(), binary.c_str(), "main.cs", static_cast<char*>(nullptr));
-      _exit(127);
-   }
-   return pid;
-}
-
-int waitEngine(pid_t pid)
-{
-   int status = 0;
-   if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-      return -1;
-   return WEXITSTATUS(status);
-}
 
 std::string readFile(const fs::path& path)
 {
@@ -115,8 +84,7 @@ void writeScript(const fs::path& folder, std::string text, U32 port)
 
 TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason)
 {
-   const char* binary = std::getenv("ENGINE_BINARY");
-   if (!binary)
+   if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
    char pattern[] = "/tmp/gameConnectionXXXXXX";
    ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -125,13 +93,13 @@ TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason
    writeScript(dir / "server", ServerScript, port);
    writeScript(dir / "client", ClientScript, port);
 
-   pid_t server = startEngine(binary, dir / "server");
+   pid_t server = startEngine((dir / "server").string(), {"main.cs"});
    usleep(300000);
-   pid_t client = startEngine(binary, dir / "client");
+   pid_t client = startEngine((dir / "client").string(), {"main.cs"});
    EXPECT_EQ(waitEngine(client), 0);
    EXPECT_EQ(waitEngine(server), 0);
-   const std::string serverOut = readFile(dir / "server" / "out.txt");
-   const std::string clientOut = readFile(dir / "client" / "out.txt");
+   const std::string serverOut = readFile(dir / "server" / "stdout");
+   const std::string clientOut = readFile(dir / "client" / "stdout");
 
    for (const char* line : {"onConnectRequest Player\n", "onConnect Player\n", "serverCmdHello from client\n",
                             "Ghost Always objects received.\n", "onDrop Kicked by server\n"})

@@ -6,12 +6,9 @@
 #include "sim/connectionStringTable.h"
 #include "sim/netClock.h"
 #include "sim/netStringTable.h"
-#include "console/compiledEval.h"
-#include "console/consoleEval.h"
 #include "console/consoleRegistry.h"
 #include "console/simTestSupport.h"
 #include "core/bitStream.h"
-#include "core/frameAllocator.h"
 #include <algorithm>
 
 namespace {
@@ -25,11 +22,7 @@ protected:
    void SetUp() override
    {
       SimTest::SetUp();
-      Con::registerCommandRecords();
-      ConsoleParser::registerScriptParser();
-      Interpreter::install();
-      if (FrameAllocator::getHighWaterMark() == 0)
-         FrameAllocator::init(0x300000);
+      installScripts();
       NetStringTable::create();
       NetConnection::consoleInit();
       GameConnection::consoleInit();
