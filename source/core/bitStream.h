@@ -51,6 +51,26 @@ public:
    /// detaches it with null. Both ends reset it in step.
    void setStringBuffer(char buffer[StringBufferSize]) { mStringBuffer = buffer; }
    char* getStringBuffer() const { return mStringBuffer; }
+   /// The string buffer's contents when made; restore() puts them back, for a writer
+   /// that takes back what it wrote since.
+   class StringBufferMark
+   {
+   public:
+      explicit StringBufferMark(BitStream* stream) : mBuffer(stream->getStringBuffer())
+      {
+         if (mBuffer)
+            std::memcpy(mSaved, mBuffer, StringBufferSize);
+      }
+      void restore() const
+      {
+         if (mBuffer)
+            std::memcpy(mBuffer, mSaved, StringBufferSize);
+      }
+
+   private:
+      char* mBuffer;
+      char mSaved[StringBufferSize];
+   };
 
    // Stream interface. _read and _write move byte count x 8 bits at the current
    // bit position; they fail (setting the error flag) on an overrun.

@@ -391,6 +391,14 @@ ResourceObject* ResourceManager::find(const char* path)
    return nullptr;
 }
 
+ResourceObject* ResourceManager::findInDictionary(const char* path)
+{
+   InternedString pathKey, nameKey;
+   if (!path || !*path || !splitKeys(path, false, pathKey, nameKey))
+      return nullptr;
+   return mDictionary.find(pathKey, nameKey);
+}
+
 ResourceObject* ResourceManager::load(const char* path)
 {
    ResourceObject* entry = find(path);

@@ -196,6 +196,9 @@ public:
    /// now. Null when neither exists (the path is then recorded as missing
    /// while recording is on).
    ResourceObject* find(const char* path);
+   /// The entry of path only when the dictionary already holds it: nothing is
+   /// looked up on disk or recorded as missing.
+   ResourceObject* findInDictionary(const char* path);
    /// Finds path, locks its entry and builds its instance when it has none.
    /// Null when the path is unknown or the instance cannot be built.
    ResourceObject* load(const char* path);

@@ -119,6 +119,8 @@ void NetConnection::onRemove()
 void NetConnection::releaseNetState()
 {
    mSendingEvents = false;
+   freeMissingFileList();
+   closeSendingFile();
    clearEventQueues();
    freeGhostTables();
    freeLocalGhosts();

@@ -243,9 +243,36 @@ public:
    /// Queued ghost-always objects at most.
    static constexpr U32 MaxGhostAlwaysQueue = 4096;
 
+   // ---- File download -----------------------------------------------------------------------
+   /// Client: drops missing paths that now exist (all of them when downloads are refused,
+   /// and those this side never writes), then requests the first 31 that remain or ends
+   /// the download pass.
+   void sendNextFileDownloadRequest();
+   /// Server: starts sending a file of this side's resource dictionary; false (with the
+   /// client told) when it cannot be sent.
+   bool startSendingFile(const char* path);
+   /// Server: posts the next chunk of the file being sent, or closes it when done.
+   void sendNextFileChunk();
+   /// Client: a chunk of the file being received (length 0: the server has no such file).
+   void chunkReceived(const U8* data, U32 length);
+   bool isSendingFile() const { return mSendingFileStream != nullptr; }
+   U32 getMissingFileCount() const { return mMissingFileList.size(); }
+   U32 getDownloadedFileCount() const { return mNumDownloadedFiles; }
+   /// Downloaded files are larger than this at most.
+   static constexpr U32 MaxDownloadFileSize = 16u << 20;
+   /// Paths of one download request at most, and bytes of one chunk.
+   static constexpr U32 MaxFileRequestPaths = 31;
+   static constexpr U32 MaxFileChunkSize = 63;
+   /// Chunks in flight while a file is sent.
+   static constexpr U32 FileChunksAhead = 32;
+   /// Whether a path may travel in a download (either side): below the working directory,
+   /// and not a script, interface or mission file.
+   static bool isDownloadablePath(const char* path);
+
    // ---- Strings ---------------------------------------------------------------------------
    /// This connection's string table (made on first use).
    ConnectionStringTable* getStringTable();
+   bool hasStringTable() const { return mStringTable != nullptr; }
 
    // Handshake fields (kept by the network interface).
    U32 mConnectionState = NotConnected;
@@ -382,6 +409,35 @@ protected:
    };
    Vector<GhostSave> mGhostAlwaysQueue;
    U32 mNumDownloadedFiles = 0;
+
+   // File download, client side.
+   /// Paths waiting to be downloaded (engine-heap copies).
+   Vector<char*> mMissingFileList;
+   /// Paths of the outstanding request still at the front of the list; the request is
+   /// outstanding while mFileRequestOutstanding is set.
+   U32 mRequestedFileCount = 0;
+   bool mFileRequestOutstanding = false;
+   /// The file being received: its size is known once the size message came.
+   bool mFileSizeKnown = false;
+   Vector<U8> mFileBuffer;
+   U32 mFileBufferOffset = 0;
+   /// The registration error that started the download pass.
+   char mLastFileErrorBuffer[256] = {};
+   /// Drops the first missing path (and one requested path).
+   void dropFirstMissingFile();
+   void freeMissingFileList();
+   /// The file just received is complete: it is saved and the next request sent.
+   void saveReceivedFile();
+   /// A size message: the file about to arrive.
+   void receiveFileSize(U32 size);
+   /// The server answered the request without a file: the requested paths are dropped.
+   void requestAnswered();
+
+   // File download, server side.
+   Stream* mSendingFileStream = nullptr;
+   U32 mSendingFileSize = 0;
+   U32 mSendingFilePosition = 0;
+   void closeSendingFile();
 
    ConnectionStringTable* mStringTable = nullptr;
 

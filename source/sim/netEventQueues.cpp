@@ -111,6 +111,7 @@ bool NetConnection::writeEventNote(BitStream* stream, NetEventNote* note, S32 pr
 {
    const U32 classGroup = mNetClassGroup;
    S32 start = stream->getBitPosition();
+   BitStream::StringBufferMark mark(stream);
    stream->writeFlag(true);
    if (note->mSeqCount >= 0 && !stream->writeFlag(note->mSeqCount == previous + 1))
       stream->writeInt(U32(note->mSeqCount) & EventSequenceMask, EventSequenceBits);
@@ -122,6 +123,7 @@ bool NetConnection::writeEventNote(BitStream* stream, NetEventNote* note, S32 pr
    // It overran the stream: taken back, it waits for the next packet.
    stream->setBitPosition(U32(start));
    stream->clearError();
+   mark.restore();
    return false;
 }
 

@@ -13,6 +13,7 @@
 #include "console/simManager.h"
 #include "console/simSet.h"
 #include "core/resManager.h"
+#include <cstdio>
 
 bool netGhostRegistrationFlag = false;
 
@@ -113,12 +114,11 @@ void NetConnection::handleConnectionMessage(U32 message, U32 sequence, U32 ghost
          clearLocalGhosts();
          break;
       case FileDownloadSizeMessage:
-         // A file size is only expected while a download request is outstanding, and
-         // this side has none.
-         setLastError("Invalid packet.");
+         receiveFileSize(sequence);
          break;
       default:
-         // SendNextDownloadRequest: nothing is being downloaded.
+         // SendNextDownloadRequest: ignored unless a request is outstanding.
+         requestAnswered();
          break;
    }
 }
@@ -185,11 +185,32 @@ void NetConnection::loadNextGhostAlwaysObject(bool afterDownloads)
       netGhostRegistrationFlag = afterDownloads;
       bool registered = save.ghost->registerObject();
       netGhostRegistrationFlag = false;
+      if (!registered && !mLocalGhosts[save.index])
+      {
+         if (!getLastError()[0])
+            setLastError("Invalid packet.");
+         if (!afterDownloads)
+         {
+            // A download pass brought no file: the error that started it stands.
+            if (mLastFileErrorBuffer[0])
+               setLastError("%s", mLastFileErrorBuffer);
+         }
+         else if (ResourceManager && ResourceManager->takeMissingFileList(mMissingFileList))
+         {
+            // Fetch the files it needs, then try again; the object waits at the front.
+            stopMissingFileRecording();
+            std::snprintf(mLastFileErrorBuffer, sizeof(mLastFileErrorBuffer), "%s", getLastError());
+            setLastError("%s", "");
+            mNumDownloadedFiles = 0;
+            sendNextFileDownloadRequest();
+            return;
+         }
+      }
       mGhostAlwaysQueue.erase(U32(0));
       mGhostSlotState[save.index] &= ~SlotQueued;
       if (!registered || mLocalGhosts[save.index])
       {
-         // The files it needs cannot be fetched here: the error ends the connection.
+         // The files it needs cannot be fetched: the error ends the connection.
          stopMissingFileRecording();
          if (registered)
             save.ghost->deleteObject();

@@ -382,6 +382,7 @@ void NetConnection::ghostWritePacket(BitStream* stream, PacketNotify* notify)
          continue;
 
       S32 start = stream->getBitPosition();
+      BitStream::StringBufferMark mark(stream);
       stream->writeFlag(true);
       stream->writeInt(info->index, S32(idSize));
       U32 retMask = 0;
@@ -399,6 +400,7 @@ void NetConnection::ghostWritePacket(BitStream* stream, PacketNotify* notify)
          // It does not fit: it waits for the next packet.
          stream->setBitPosition(U32(start));
          stream->clearError();
+         mark.restore();
          break;
       }
 

@@ -1,10 +1,14 @@
 #pragma once
 // A running simulation for each test, with the console's output collected and
 // helpers that call script functions and methods natively.
+#include "console/compiledEval.h"
 #include "console/console.h"
+#include "console/consoleEval.h"
+#include "console/consoleRegistry.h"
 #include "console/consoleExecute.h"
 #include "console/simManager.h"
 #include "console/simSet.h"
+#include "core/frameAllocator.h"
 #include "core/stringTable.h"
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -35,6 +39,16 @@ protected:
    {
       Con::removeConsumer(collect);
       Sim::shutdown();
+   }
+
+   /// Native functions and methods registered, and script text compiled and run.
+   static void installScripts()
+   {
+      Con::registerCommandRecords();
+      ConsoleParser::registerScriptParser();
+      Interpreter::install();
+      if (FrameAllocator::getHighWaterMark() == 0)
+         FrameAllocator::init(0x300000);
    }
 
    /// True when some collected line equals text.

@@ -1,5 +1,6 @@
 // Start-up and shutdown of the engine process: choosing and running the entry
 // script, and the restart.
+#include "game/engineProcess.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
@@ -42,33 +43,9 @@ protected:
    /// and error go to the files "stdout" and "stderr" there.
    int runEngine(const std::vector<std::string>& args)
    {
-      const char* binary = std::getenv("ENGINE_BINARY");
-      if (!binary)
+      if (!std::getenv("ENGINE_BINARY"))
          return -1;
-      pid_t pid = fork();
-      if (pid == 0)
-      {
-         if (chdir(mDir.c_str()) != 0)
-            _exit(126);
-         int out = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-         int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-         dup2(out, 1);
-         dup2(err, 2);
-         unsetenv("DISPLAY");
-         unsetenv("WAYLAND_DISPLAY");
-         setenv("ENGINE_ECHO_STDOUT", "1", 1);
-         setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
-         std::vector<char*> argv{const_cast<char*>(binary)};
-         for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-         argv.push_back(nullptr);
-         execv(binary, argv.data());
-         _exit(127);
-      }
-      int status = 0;
-      if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-         return -1;
-      return WEXITSTATUS(status);
+      return waitEngine(startEngine(mDir.string(), args));
    }
 };
 

@@ -6,6 +6,9 @@
 #include "host/hostClock.h"
 #include "host/hostProcess.h"
 #include "math/mathRandom.h"
+#include "console/consoleRegistry.h"
+#include "core/resManager.h"
+#include "platform/platformFile.h"
 #include "platform/gameInterface.h"
 #include <cstdio>
 #include <cstdlib>
@@ -200,6 +203,53 @@ TEST_F(NetProcessTest, RawProbesAgainstOpenAndClosedServers)
    EXPECT_EQ(open.find("error"), std::string::npos) << open;
 }
 
+// ---- Downloads -----------------------------------------------------------------------------
+
+/// Reports each chunk of a file before its last.
+ConsoleFunction(onFileChunkReceived, void, 4, 4, "(path, position, size)")
+{
+   Con::printf("chunk %s %s %s", argv[1], argv[2], argv[3]);
+}
+
+/// The files the download test's ghosted objects name: 63 bytes (one chunk), 64 (two)
+/// and an empty file.
+const std::vector<std::vector<std::string>>& downloadFileSets()
+{
+   static const std::vector<std::vector<std::string>> sSets{{"data/a63.png", "data/b64.png"}, {"data/empty.png"}};
+   return sSets;
+}
+
+size_t downloadFileSize(const std::string& path)
+{
+   return path == "data/a63.png" ? 63 : path == "data/b64.png" ? 64 : 0;
+}
+
+TEST_F(NetProcessTest, FilesAServerHasDownloadToItsClient)
+{
+   for (const std::vector<std::string>& paths : downloadFileSets())
+      for (const std::string& path : paths)
+      {
+         std::filesystem::path file = std::filesystem::path(workDir) / "server" / path;
+         std::filesystem::create_directories(file.parent_path());
+         std::string bytes;
+         for (size_t i = 0; i < downloadFileSize(path); i++)
+            bytes += char('A' + (i * 7 + path.size()) % 26);
+         std::ofstream(file, std::ios::binary) << bytes;
+      }
+   std::string client, server;
+   ASSERT_NO_FATAL_FAILURE(runPair(U16(basePort() + 20), 15000, "download", &client, &server));
+   EXPECT_NE(client.find("RESULT 3 of 3 files saved"), std::string::npos) << client;
+   EXPECT_NE(client.find("NeedsFilesObject registered with 2 files"), std::string::npos) << client;
+   EXPECT_NE(client.find("NeedsFilesObject registered with 1 files"), std::string::npos) << client;
+   EXPECT_NE(client.find("Saving file data/empty.png."), std::string::npos) << client;
+   // 63 bytes are one chunk, so only the 64-byte file reports a chunk before its last.
+   EXPECT_EQ(client.find("chunk data/a63.png"), std::string::npos) << client;
+   EXPECT_NE(client.find("chunk data/b64.png 63 64"), std::string::npos) << client;
+   EXPECT_NE(server.find("Ghost Always objects received."), std::string::npos) << server;
+   EXPECT_NE(server.find("Sending file 'data/b64.png'."), std::string::npos) << server;
+   EXPECT_EQ(client.find("error"), std::string::npos) << client;
+}
+
 // ---- The child ------------------------------------------------------------------------
 
 // Runs only when the tests above start this binary as a child.
@@ -240,12 +290,35 @@ TEST(NetProcessChild, Run)
    Math::setRandomSeed(S32(port));
 
    // With "ghost", the server ghosts a SimpleNetObject and changes its message once
-   // ghosting runs; the client sends a message.
-   const bool ghost = option == "ghost";
+   // ghosting runs; the client sends a message. With "download", each side works in its
+   // own folder beside output and the server ghosts objects naming files only it has.
+   const bool download = option == "download";
+   const bool ghost = option == "ghost" || download;
    if (ghost)
       NetStringTable::create();
+   std::string oldCwd = std::filesystem::current_path().string();
+   if (download)
+   {
+      Con::registerCommandRecords();
+      std::string folder = std::filesystem::path(output).parent_path().string() + "/" + kind;
+      std::filesystem::create_directories(folder);
+      ASSERT_TRUE(Platform::setCurrentDirectory(folder.c_str()));
+      ResourceManager::create();
+   }
+   if (download && kind == "server")
+   {
+      for (const std::vector<std::string>& paths : downloadFileSets())
+      {
+         NeedsFilesObject* object = new NeedsFilesObject;
+         object->paths = paths;
+         for (const std::string& path : paths)
+            ASSERT_NE(ResourceManager->find(path.c_str()), nullptr) << path;
+         object->registerObject();
+         Sim::getRootGroup()->addObject(object);
+      }
+   }
    SimpleNetObject* ghosted = nullptr;
-   if (ghost && kind == "server")
+   if (option == "ghost" && kind == "server")
    {
       ghosted = new SimpleNetObject;
       ghosted->registerObject();
@@ -296,7 +369,7 @@ TEST(NetProcessChild, Run)
             ghosted->setMessage("Changed over UDP");
             changed = true;
          }
-         if (kind == "client" && !messaged)
+         if (kind == "client" && !messaged && !download)
          {
             connection->postNetEvent(new SimpleMessageEvent("hello from the client"));
             messaged = true;
@@ -323,6 +396,22 @@ TEST(NetProcessChild, Run)
                   connection->notified, connection->delivered, connection->dropped, connection->received);
    if (kind == "client" || connection)
       Con::printf("%s", result.c_str());
+   if (download && kind == "client")
+   {
+      U32 same = 0, total = 0;
+      for (const std::vector<std::string>& paths : downloadFileSets())
+         for (const std::string& path : paths)
+         {
+            total++;
+            same += readFile(path) == readFile("../server/" + path);
+         }
+      Con::printf("RESULT %u of %u files saved", same, total);
+   }
+   if (download)
+   {
+      ResourceManager::destroy();
+      Platform::setCurrentDirectory(oldCwd.c_str());
+   }
    Net::closePort();
    Con::removeConsumer(childConsumer);
    std::fclose(sChildOutput);

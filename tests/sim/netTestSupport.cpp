@@ -1,4 +1,5 @@
 #include "netTestSupport.h"
+#include "core/resManager.h"
 
 IMPLEMENT_CONOBJECT(TestConnection);
 IMPLEMENT_REMOTE_CREATABLE_CONNECTION(TestConnection);
@@ -26,4 +27,23 @@ U32& TestEvent::corrupted()
 {
    static U32 sCorrupted = 0;
    return sCorrupted;
+}
+
+IMPLEMENT_CONOBJECT_NET(NeedsFilesObject);
+
+bool NeedsFilesObject::onAdd()
+{
+   if (isGhost())
+   {
+      bool missing = false;
+      for (const std::string& path : paths)
+         missing = !(ResourceManager && ResourceManager->find(path.c_str())) || missing;
+      if (missing)
+      {
+         NetConnection::setLastError("Missing files for NeedsFilesObject.");
+         return false;
+      }
+      Con::printf("NeedsFilesObject registered with %d files", S32(paths.size()));
+   }
+   return Parent::onAdd();
 }

@@ -206,6 +206,36 @@ public:
    }
 };
 
+/// A scope-always object whose ghost registers only when every file it names exists
+/// (through the resource manager, so that missing ones are recorded for download).
+class NeedsFilesObject : public NetObject
+{
+   typedef NetObject Parent;
+
+public:
+   DECLARE_CONOBJECT(NeedsFilesObject);
+   std::vector<std::string> paths;
+   NeedsFilesObject() { mNetFlags |= Ghostable | ScopeAlways; }
+   U32 packUpdate(NetConnection*, U32, BitStream* stream) override
+   {
+      stream->writeInt(U32(paths.size()), 6);
+      for (const std::string& path : paths)
+         stream->writeString(path.c_str());
+      return 0;
+   }
+   void unpackUpdate(NetConnection*, BitStream* stream) override
+   {
+      paths.resize(stream->readInt(6));
+      for (std::string& path : paths)
+      {
+         char text[256];
+         stream->readString(text);
+         path = text;
+      }
+   }
+   bool onAdd() override;
+};
+
 /// The network clock, moved by hand.
 struct FakeNetClock
 {

@@ -1,6 +1,7 @@
 #include "game/net/gameNetwork.h"
 #include "game/demoGame.h"
 #include "game/engineServices.h"
+#include "game/net/gameConnection.h"
 #include "game/net/tcpObject.h"
 #include "sim/netClock.h"
 #include "sim/netConnection.h"
@@ -45,6 +46,7 @@ U32 virtualClock() { return gTimeProcessState.serverTime; }
 void GameNetwork::init()
 {
    NetConnection::consoleInit();
+   GameConnection::consoleInit();
    NetInterface::set(&sNetInterface);
    NetClock::setSource(&virtualClock);
 }

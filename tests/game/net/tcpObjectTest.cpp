@@ -2,11 +2,8 @@
 // socket has: line splitting, the line cap, HTTP header and chunk parsing.
 #include "game/net/httpObject.h"
 #include "game/net/tcpObject.h"
-#include "console/compiledEval.h"
-#include "console/consoleEval.h"
 #include "console/consoleRegistry.h"
 #include "console/simTestSupport.h"
-#include "core/frameAllocator.h"
 #include <cstring>
 
 namespace {
@@ -19,11 +16,7 @@ protected:
    void SetUp() override
    {
       SimTest::SetUp();
-      Con::registerCommandRecords();
-      ConsoleParser::registerScriptParser();
-      Interpreter::install();
-      if (FrameAllocator::getHighWaterMark() == 0)
-         FrameAllocator::init(0x300000);
+      installScripts();
       Con::evaluate("function TCPObject::onLine(%this, %line) { echo(\"[\" @ %line @ \"]\"); }"
                     "function TCPObject::onDisconnect(%this) { echo(\"disconnect\"); }");
    }

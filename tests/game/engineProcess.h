@@ -1,0 +1,48 @@
+#pragma once
+// Runs the engine binary named by ENGINE_BINARY as a child process in a folder, without
+// a display, its console echoed to the files "stdout" and "stderr" there.
+#include <string>
+#include <vector>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+/// Starts the engine with args in folder; the child's id, or -1 when it could not start
+/// (also when ENGINE_BINARY is not set).
+inline pid_t startEngine(const std::string& folder, const std::vector<std::string>& args)
+{
+   const char* binary = std::getenv("ENGINE_BINARY");
+   if (!binary)
+      return -1;
+   pid_t pid = fork();
+   if (pid == 0)
+   {
+      if (chdir(folder.c_str()) != 0)
+         _exit(126);
+      int out = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(err, 2);
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      setenv("ENGINE_ECHO_STDOUT", "1", 1);
+      setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
+      std::vector<char*> argv{const_cast<char*>(binary)};
+      for (const std::string& arg : args)
+         argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(binary, argv.data());
+      _exit(127);
+   }
+   return pid;
+}
+
+/// Waits for a child from startEngine; its exit code, or -1.
+inline int waitEngine(pid_t pid)
+{
+   int status = 0;
+   if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+      return -1;
+   return WEXITSTATUS(status);
+}

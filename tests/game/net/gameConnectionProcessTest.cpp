@@ -1,0 +1,114 @@
+// Two engines on scripts over loopback UDP with simulated loss: a game connection,
+// remote commands both ways, ghosting, and a server-side delete with a reason.
+#include "game/engineProcess.h"
+#include "platform/types.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+   std::ifstream in(path);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+const char ServerScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(PORT);
+allowConnections(true);
+new SimpleNetObject();
+function GameConnection::onConnectRequest(%this, %address, %name) { echo("onConnectRequest " @ %name); return ""; }
+function GameConnection::onConnect(%this, %name)
+{
+   echo("onConnect " @ %name);
+   %this.setSimulatedNetParams(0.2, 30);
+   %this.activateGhosting();
+}
+function GameConnection::onGhostAlwaysObjectsReceived(%this) { echo("ghost always objects received"); }
+function serverCmdHello(%client, %a, %b)
+{
+   echo("serverCmdHello " @ %a @ " " @ %b);
+   commandToClient(%client, 'Welcome', 'Hi %1', "there", 42);
+}
+function serverCmdBye(%client) { %client.delete("Kicked by server"); }
+function GameConnection::onDrop(%this, %reason)
+{
+   echo("onDrop " @ %reason);
+   schedule(500, 0, quit);
+}
+schedule(40000, 0, quit);
+)";
+
+const char ClientScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(PORT + 1);
+function GameConnection::onConnectionAccepted(%this)
+{
+   echo("onConnectionAccepted");
+   %this.setSimulatedNetParams(0.2, 30);
+   commandToServer('Hello', "from", "client");
+}
+function clientCmdWelcome(%a, %b, %c)
+{
+   echo("clientCmdWelcome " @ detag(%a) @ " " @ %b @ " " @ %c);
+   schedule(3000, 0, commandToServer, 'Bye');
+}
+function GameConnection::onConnectionDropped(%this, %reason)
+{
+   echo("onConnectionDropped " @ %reason);
+   schedule(200, 0, quit);
+}
+%c = new GameConnection();
+%c.setConnectArgs("Player");
+%c.connect("IP:127.0.0.1:" @ PORT);
+schedule(40000, 0, quit);
+)";
+
+void writeScript(const fs::path& folder, std::string text, U32 port)
+{
+   fs::create_directories(folder);
+   for (size_t at = text.find("PORT"); at != std::string::npos; at = text.find("PORT"))
+      text.replace(at, 4, std::to_string(port));
+   std::ofstream(folder / "main.cs") << text;
+}
+
+TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason)
+{
+   if (!std::getenv("ENGINE_BINARY"))
+      GTEST_SKIP() << "ENGINE_BINARY is not set";
+   char pattern[] = "/tmp/gameConnectionXXXXXX";
+   ASSERT_NE(mkdtemp(pattern), nullptr);
+   fs::path dir = pattern;
+   const U32 port = 20000 + (U32(getpid()) * 17) % 40000;
+   writeScript(dir / "server", ServerScript, port);
+   writeScript(dir / "client", ClientScript, port);
+
+   pid_t server = startEngine((dir / "server").string(), {"main.cs"});
+   usleep(300000);
+   pid_t client = startEngine((dir / "client").string(), {"main.cs"});
+   EXPECT_EQ(waitEngine(client), 0);
+   EXPECT_EQ(waitEngine(server), 0);
+   const std::string serverOut = readFile(dir / "server" / "stdout");
+   const std::string clientOut = readFile(dir / "client" / "stdout");
+
+   for (const char* line : {"onConnectRequest Player\n", "onConnect Player\n", "serverCmdHello from client\n",
+                            "Ghost Always objects received.\n", "onDrop Kicked by server\n"})
+      EXPECT_NE(serverOut.find(line), std::string::npos) << line << serverOut;
+   for (const char* line : {"onConnectionAccepted\n", "Got message: Hello World!\n", "clientCmdWelcome Hi there there 42\n",
+                            "onConnectionDropped Kicked by server\n"})
+      EXPECT_NE(clientOut.find(line), std::string::npos) << line << clientOut;
+   std::error_code ignored;
+   fs::remove_all(dir, ignored);
+}
+
+}  // namespace
