@@ -10,6 +10,9 @@ namespace {
 // Stamp of the running containsDeep walk; sets visited by it carry it.
 U32 gVisitStamp = 0;
 
+// A member list this long gets an address index for membership tests.
+const U32 MemberIndexThreshold = 64;
+
 S32 compareById(const void* a, const void* b)
 {
    SimObjectId ia = (*static_cast<SimObject* const*>(a))->getId();
@@ -50,14 +53,43 @@ SimSet::~SimSet()
 
 void SimSet::listRemove(U32 index)
 {
+   if (mMemberIndex)
+   {
+      mMemberIndex->erase(mObjectList[index]);
+      if (mObjectList.size() == 1)
+         mMemberIndex.reset();
+   }
    mObjectList.erase(index);
    mListVersion++;
 }
 
 void SimSet::listAppend(SimObject* object)
 {
+   // Doubling keeps a long run of additions linear.
+   mObjectList.reserveGrowing(mObjectList.size() + 1);
    mObjectList.push_back(object);
    mListVersion++;
+   if (mMemberIndex)
+      mMemberIndex->insert(object);
+   else if (mObjectList.size() >= MemberIndexThreshold)
+      mMemberIndex.reset(new std::unordered_set<SimObject*>(mObjectList.begin(), mObjectList.end()));
+}
+
+bool SimSet::listContains(SimObject* object) const
+{
+   if (mMemberIndex)
+      return mMemberIndex->count(object) != 0;
+   return mObjectList.contains(object);
+}
+
+S32 SimSet::listFind(SimObject* object) const
+{
+   if (mMemberIndex && !mMemberIndex->count(object))
+      return -1;
+   for (U32 i = mObjectList.size(); i-- > 0;)
+      if (mObjectList[i] == object)
+         return S32(i);
+   return -1;
 }
 
 void SimSet::sortById()
@@ -123,7 +155,7 @@ void SimSet::addObject(SimObject* object)
    if (!object || refuseCycle(object, "SimSet::addObject"))
       return;
    lock();
-   if (!mObjectList.contains(object))
+   if (!listContains(object))
    {
       listAppend(object);
       object->deleteNotify(this);
@@ -134,7 +166,7 @@ void SimSet::addObject(SimObject* object)
 void SimSet::removeObject(SimObject* object)
 {
    lock();
-   S32 index = mObjectList.find_next(object);
+   S32 index = listFind(object);
    if (index >= 0)
    {
       listRemove(U32(index));
@@ -148,7 +180,7 @@ void SimSet::pushObject(SimObject* object)
    if (!object)
       return;
    lock();
-   S32 index = mObjectList.find_next(object);
+   S32 index = listFind(object);
    if (index >= 0)
    {
       listRemove(U32(index));
@@ -171,7 +203,7 @@ bool SimSet::reOrder(SimObject* object, SimObject* target)
 {
    lock();
    bool result = false;
-   S32 index = mObjectList.find_next(object);
+   S32 index = listFind(object);
    if (index < 0)
       result = false;
    else if (object == target)
@@ -203,7 +235,7 @@ bool SimSet::reOrder(SimObject* object, SimObject* target)
 bool SimSet::isMember(SimObject* object)
 {
    lock();
-   bool member = mObjectList.contains(object);
+   bool member = listContains(object);
    unlock();
    return member;
 }
@@ -262,7 +294,7 @@ SimGroup::~SimGroup()
    while (!mObjectList.empty())
    {
       SimObject* member = mObjectList.last();
-      mObjectList.pop_back();
+      listRemove(mObjectList.size() - 1);
       // A member whose registration or removal still runs on the stack (its
       // own callback deleted the group) is left to that frame: registration
       // fails and frees it, a deletion frees it when done.
@@ -327,7 +359,7 @@ void SimGroup::removeObject(SimObject* object)
    {
       object->onGroupRemove();
       mNameDictionary.remove(object);
-      S32 index = mObjectList.find_next(object);
+      S32 index = listFind(object);
       if (index >= 0)
          listRemove(U32(index));
       object->mGroup = nullptr;
@@ -352,7 +384,7 @@ void SimGroup::onRemove()
    for (U32 i = snapshot.size(); i-- > 0;)
    {
       SimObject* member = snapshot[i];
-      if (mListVersion != version && !mObjectList.contains(member))
+      if (mListVersion != version && !listContains(member))
          continue;
       if (member->getGroup() != this || member->isRemoved())
          continue;
@@ -365,7 +397,7 @@ void SimGroup::onRemove()
       {
          // Adopted elsewhere by a callback: it is no longer ours.
          mNameDictionary.remove(member);
-         S32 index = mObjectList.find_next(member);
+         S32 index = listFind(member);
          if (index >= 0)
             listRemove(U32(index));
       }

@@ -9,6 +9,9 @@
 #include "core/tVector.h"
 #include "host/hostSync.h"
 
+#include <memory>
+#include <unordered_set>
+
 typedef Vector<SimObject*> SimObjectList;
 
 class SimSet : public SimObject
@@ -79,11 +82,19 @@ protected:
    bool refuseCycle(SimObject* object, const char* who);
    void listRemove(U32 index);
    void listAppend(SimObject* object);
+   /// True when the object is in the member list (constant time for long lists).
+   bool listContains(SimObject* object) const;
+   /// Position of the object in the member list, or -1. Members are unique; the
+   /// search runs from the end, where the most recent members sit.
+   S32 listFind(SimObject* object) const;
    /// The member list sorted by id ascending.
    void sortById();
 
 private:
    U32 mVisitMark;
+   /// The members by address once the list has grown long, kept beside it by
+   /// listAppend and listRemove, so that membership tests do not scan the list.
+   std::unique_ptr<std::unordered_set<SimObject*>> mMemberIndex;
 };
 
 class SimGroup : public SimSet

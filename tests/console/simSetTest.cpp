@@ -70,6 +70,67 @@ TEST_F(SimSets, MembershipFollowsAdditionAndDeletion)
    EXPECT_EQ(a->getGroup(), Sim::getRootGroup());
 }
 
+// Long member lists answer membership from an index kept beside the list:
+// every way in and out must keep the two in step.
+TEST_F(SimSets, LongSetsKeepMembershipThroughEveryChange)
+{
+   SimSet* set = make<SimSet>();
+   std::vector<SimObject*> objects;
+   for (int i = 0; i < 200; i++)
+      objects.push_back(make<SimObject>());
+   for (SimObject* object : objects)
+   {
+      set->addObject(object);
+      set->addObject(object);
+   }
+   ASSERT_EQ(200u, set->size());
+   EXPECT_EQ(members(set), objects);
+
+   // Removal from the middle and the end, re-adding, moving to the end.
+   set->removeObject(objects[10]);
+   set->removeObject(objects[199]);
+   EXPECT_FALSE(set->isMember(objects[10]));
+   EXPECT_FALSE(set->isMember(objects[199]));
+   EXPECT_TRUE(set->isMember(objects[11]));
+   set->addObject(objects[10]);
+   EXPECT_EQ(set->last(), objects[10]);
+   set->pushObject(objects[0]);
+   EXPECT_EQ(set->last(), objects[0]);
+   EXPECT_EQ(198u, set->indexOf(objects[0]) + 0u);
+   EXPECT_TRUE(set->reOrder(objects[0], objects[1]));
+   EXPECT_EQ(0, set->indexOf(objects[0]));
+   EXPECT_EQ(199u, set->size());
+
+   // Deleted members leave; shrinking to nothing and growing again works.
+   objects[50]->deleteObject();
+   EXPECT_EQ(198u, set->size());
+   while (!set->empty())
+      set->popObject();
+   EXPECT_FALSE(set->isMember(objects[0]));
+   for (int i = 0; i < 100; i++)
+      set->addObject(objects[i == 50 ? 51 : i]);
+   EXPECT_EQ(99u, set->size());
+   EXPECT_TRUE(set->isMember(objects[99]));
+   EXPECT_FALSE(set->isMember(objects[150]));
+
+   // A long group: adoption elsewhere and the group's deletion.
+   SimGroup* group = make<SimGroup>();
+   SimGroup* other = make<SimGroup>();
+   for (int i = 100; i < 200; i++)
+      if (i != 199)
+         group->addObject(objects[i]);
+   other->addObject(objects[120]);
+   EXPECT_FALSE(group->isMember(objects[120]));
+   EXPECT_TRUE(other->isMember(objects[120]));
+   EXPECT_EQ(98u, group->size());
+   const SimObjectId kept = objects[120]->getId();
+   const SimObjectId gone = objects[121]->getId();
+   group->deleteObject();
+   EXPECT_EQ(nullptr, Sim::findObject(gone));
+   EXPECT_EQ(objects[120], Sim::findObject(kept));
+   EXPECT_EQ(99u, set->size());
+}
+
 TEST_F(SimGroups, AdoptionMovesAnObjectBetweenGroups)
 {
    SimGroup* first = make<SimGroup>();

@@ -129,6 +129,7 @@ struct zypSceneFile
          return false;
       }
       g.addToScene(object);
+      loaded.reserveGrowing(loaded.size() + 1);
       loaded.push_back(object);
       if (!object->loadStream(stream, &g, loaded, false))
       {

@@ -414,7 +414,7 @@ void zypSceneGraph::addObject(SimObject* simObject)
 
 bool zypSceneGraph::isDirectMember(SimObject* object) const
 {
-   return mObjectList.find_next(object) >= 0;
+   return listContains(object);
 }
 
 void zypSceneGraph::emptyRing(bool deleteObjects)

@@ -236,6 +236,28 @@ public:
    U32 getLayerOrderKey() const { return mLayerOrderKey; }
    void setLayerOrderKey(U32 key) { mLayerOrderKey = key; }
    zypSceneObject* getRingNext() const { return mpRingNext; }
+   /// What a pass over the scene reads of an object, for prefetchStepState.
+   enum StepState : U32
+   {
+      StepHeader,   ///< class, flags, id, ring links and scene flags
+      StepPhysics,  ///< and the forces and velocities of the physics record
+      StepAll       ///< and the spatial state, the container bookkeeping and the attached control
+   };
+   /// Starts loading the memory a pass over the scene will read of this object,
+   /// so that a walk can fetch the objects ahead of the one it works on.
+   __attribute__((always_inline)) void prefetchStepState(StepState state) const
+   {
+      // The class, the object's flags and id, and the hot state after them.
+      if (state != StepAll)
+         prefetchBytes<HeaderBytes>(this);
+      else
+         prefetchBytes<HotBytes>(this);
+      if (state == StepHeader)
+         return;
+      prefetchBytes<PhysicsBytes>(&mPhysics);
+      if (state == StepAll)
+         __builtin_prefetch(&mpAttachedCtrl);
+   }
    zypSceneObject* getRingPrev() const { return mpRingPrev; }
 
    // ---- flags ----
@@ -441,6 +463,24 @@ public:
    DECLARE_CONOBJECT(zypSceneObject);
 
 protected:
+   /// Sizes prefetchStepState loads: from the start of the object to the scene
+   /// flags, to the end of the hot state, and the front of the physics record.
+   static const U32 HeaderBytes = 224;
+   static const U32 HotBytes = 448;
+   static const U32 PhysicsBytes = 192;
+   /// Prefetches every cache line of the first Bytes bytes at begin.
+   /// Always inlined: the compiler takes a call that only prefetches for one
+   /// without effect and drops it.
+   template <U32 Bytes> __attribute__((always_inline)) static void prefetchBytes(const void* begin)
+   {
+      const char* bytes = static_cast<const char*>(begin);
+      __builtin_prefetch(bytes);
+      if constexpr (Bytes > 64)
+         prefetchBytes<Bytes - 64>(bytes + 64);
+      else
+         __builtin_prefetch(bytes + Bytes - 1);
+   }
+
    // ---- hot state: what every scene step and container query reads, together at the
    // front of the object; the links and flags a pass over the scene checks come first
    // (the spatial boxes are computed only while in a scene; zero until then) ----

@@ -117,6 +117,19 @@ struct zypSceneObjectStream
       o.mUseMouseEvents = b.useMouseEvents;
    }
 
+   /// The loaded object of a serial. A scene file numbers its objects from 1 in
+   /// order, so the object at that place is tried before the list is searched.
+   static zypSceneObject* findLoaded(const Vector<zypSceneObject*>& loaded, U32 serial)
+   {
+      const U32 place = serial - 1;
+      if (place < loaded.size() && loaded[place] && loaded[place]->getStreamSerial() == serial)
+         return loaded[place];
+      for (zypSceneObject* candidate : loaded)
+         if (candidate && candidate->getStreamSerial() == serial)
+            return candidate;
+      return nullptr;
+   }
+
    static bool load(zypSceneObject& o, Stream& stream, U32 version, zypSceneGraph* graph,
                     Vector<zypSceneObject*>& loaded, bool copyMode)
    {
@@ -135,13 +148,7 @@ struct zypSceneObjectStream
          if (!in.read(m.parentSerial) || !in.read(m.offset) || !in.read(m.force) || !in.read(m.trackRotation) ||
              (version >= 9 && !in.read(m.rotationOffset)) || !in.read(m.owned) || !in.read(m.inherit))
             return false;
-         zypSceneObject* parent = nullptr;
-         for (zypSceneObject* candidate : loaded)
-            if (candidate && candidate->getStreamSerial() == m.parentSerial)
-            {
-               parent = candidate;
-               break;
-            }
+         zypSceneObject* parent = findLoaded(loaded, m.parentSerial);
          if (!parent)
             return true;
          if (version >= 9)

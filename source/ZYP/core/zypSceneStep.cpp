@@ -67,19 +67,28 @@ struct UpdateScope
 /// registered or unregistered during a call, the pointers are checked by id.
 /// newIds lists the objects new at the start of the step (sorted), which run
 /// every pass; a non-null collect receives them instead.
+/// state is what the call reads of an object: the walk prefetches it for the
+/// objects ahead.
 template <class Call>
 void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::vector<SimObjectId>* collect,
-             Call&& call)
+             zypSceneObject::StepState state, Call&& call)
 {
    zypSceneObject* head = graph->getRingHead();
    if (!head)
       return;
    zypSceneObject* object = head->getRingNext();
+   if (object)
+   {
+      object->prefetchStepState(state);
+      object->getRingNext()->prefetchStepState(state);
+   }
    while (object && object != head)
    {
       const SimObjectId id = object->getId();
       zypSceneObject* next = object->getRingNext();
       const SimObjectId nextId = next->getId();
+      // Two ahead: only a hint, the pointer is not used otherwise.
+      next->getRingNext()->prefetchStepState(state);
       bool run = zypIsProcessable(object);
       if (collect)
       {
@@ -171,17 +180,17 @@ void zypStepScene(zypSceneGraph* graph, F32 elapsed, zypDebugStats& stats)
    std::vector<SimObjectId> newIds;
    if (!edited)
    {
-      runPass(graph, newIds, &newIds,
+      runPass(graph, newIds, &newIds, zypSceneObject::StepPhysics,
               [&](zypSceneObject* object) { object->preIntegrate(sceneTime, elapsed, stats); });
       std::sort(newIds.begin(), newIds.end());
-      runPass(graph, newIds, nullptr,
+      runPass(graph, newIds, nullptr, zypSceneObject::StepAll,
               [&](zypSceneObject* object) { object->integrateObject(sceneTime, elapsed, stats); });
-      runPass(graph, newIds, nullptr,
+      runPass(graph, newIds, nullptr, zypSceneObject::StepHeader,
               [&](zypSceneObject* object) { object->postIntegrate(sceneTime, elapsed, stats); });
    }
    else
    {
-      runPass(graph, newIds, nullptr,
+      runPass(graph, newIds, nullptr, zypSceneObject::StepAll,
               [&](zypSceneObject* object) { object->integrateObject(sceneTime, elapsed, stats); });
    }
 }
