@@ -102,3 +102,14 @@ TEST_F(ConsoleExecuteTest, MethodsReceiveTheObjectIdAsText)
    for (const Case& c : cases)
       EXPECT_EQ(method(c.object, "conExecTestThis"), c.idText) << c.idText;
 }
+
+TEST_F(ConsoleExecuteTest, ANullArgumentAfterAMethodCallReadsEmpty)
+{
+   // A method call on an id leaves nothing behind for the next call's binding.
+   Con::evaluate("function ScriptObject::conExecTestId(%this) { return %this; }"
+                 "function conExecTestNull(%a) { return \"[\" @ %a @ \"]\"; }"
+                 "$conExecTestObject = new ScriptObject();"
+                 "$conExecTestId = $conExecTestObject.conExecTestId() @ $conExecTestObject.conExecTestId();");
+   EXPECT_NE(Con::getVariable("$conExecTestId"), std::string(""));
+   EXPECT_EQ(call({"conExecTestNull", nullptr}), "[]");
+}
