@@ -32,6 +32,24 @@ ColorI colorFromFloat(const ColorF& value)
    return color;
 }
 
+/// One axis of a knob drag to p: the low edge moves (the far edge stays, a shortfall
+/// below the minimum pushes the edge back), else the high edge follows p.
+void sizeAxis(S32& pos, S32& extent, S32 p, S32 minExtent, bool lowEdge, bool highEdge)
+{
+   if (lowEdge)
+   {
+      extent = pos + extent - p;
+      pos = p;
+      if (extent < minExtent)
+      {
+         pos -= minExtent - extent;
+         extent = minExtent;
+      }
+   }
+   else if (highEdge)
+      extent = std::max(p - pos, minExtent);
+}
+
 }  // namespace
 
 GuiEditCtrl::GuiEditCtrl()
@@ -525,30 +543,8 @@ void GuiEditCtrl::sizeSelected(const GuiEvent& event)
    const Point2I minExtent = control->getMinExtent();
    Point2I pos = control->getPosition();
    Point2I extent = control->getExtent();
-   if (mSizingMode & EdgeLeft)
-   {
-      extent.x = pos.x + extent.x - p.x;
-      pos.x = p.x;
-      if (extent.x < minExtent.x)
-      {
-         pos.x -= minExtent.x - extent.x;
-         extent.x = minExtent.x;
-      }
-   }
-   else if (mSizingMode & EdgeRight)
-      extent.x = std::max(p.x - pos.x, minExtent.x);
-   if (mSizingMode & EdgeTop)
-   {
-      extent.y = pos.y + extent.y - p.y;
-      pos.y = p.y;
-      if (extent.y < minExtent.y)
-      {
-         pos.y -= minExtent.y - extent.y;
-         extent.y = minExtent.y;
-      }
-   }
-   else if (mSizingMode & EdgeBottom)
-      extent.y = std::max(p.y - pos.y, minExtent.y);
+   sizeAxis(pos.x, extent.x, p.x, minExtent.x, mSizingMode & EdgeLeft, mSizingMode & EdgeRight);
+   sizeAxis(pos.y, extent.y, p.y, minExtent.y, mSizingMode & EdgeTop, mSizingMode & EdgeBottom);
    SimObjectPtr<GuiControl> keep(control);
    control->resize(pos, extent);
    if (keep && mCurrentAddSet)
@@ -557,30 +553,38 @@ void GuiEditCtrl::sizeSelected(const GuiEvent& event)
       callWithId("onSelect", control);
 }
 
+void GuiEditCtrl::restoreBeginAxis(bool vertical)
+{
+   const std::vector<GuiControl*> controls = getSelection();
+   if (mDragBeginPoints.size() != controls.size())
+      return;
+   for (size_t i = 0; i < controls.size(); i++)
+   {
+      Point2I pos = controls[i]->getPosition();
+      S32& coordinate = vertical ? pos.y : pos.x;
+      const S32 begin = vertical ? mDragBeginPoints[i].y : mDragBeginPoints[i].x;
+      if (coordinate == begin)
+         continue;
+      coordinate = begin;
+      controls[i]->resize(pos, controls[i]->getExtent());
+   }
+}
+
 void GuiEditCtrl::dragSelection(const GuiEvent& event, const Point2I& mousePoint)
 {
    Point2I delta = mousePoint - mLastMousePos;
    if (event.modifier & ShiftMask)
    {
+      // A drag mostly along one axis since the move began keeps the other axis.
       const Point2I drag = event.mousePoint - mDragBeginPoint;
-      std::vector<GuiControl*> controls = getSelection();
-      const bool recorded = mDragBeginPoints.size() == controls.size();
       if (drag.y >= -AxisLockRange && drag.y <= AxisLockRange)
       {
-         for (size_t i = 0; recorded && i < controls.size(); i++)
-            if (controls[i]->getPosition().y != mDragBeginPoints[i].y)
-               controls[i]->resize(Point2I(controls[i]->getPosition().x, mDragBeginPoints[i].y),
-                                   controls[i]->getExtent());
+         restoreBeginAxis(true);
          delta.y = 0;
       }
       if (drag.x >= -AxisLockRange && drag.x <= AxisLockRange)
       {
-         controls = getSelection();
-         const bool same = mDragBeginPoints.size() == controls.size();
-         for (size_t i = 0; same && i < controls.size(); i++)
-            if (controls[i]->getPosition().x != mDragBeginPoints[i].x)
-               controls[i]->resize(Point2I(mDragBeginPoints[i].x, controls[i]->getPosition().y),
-                                   controls[i]->getExtent());
+         restoreBeginAxis(false);
          delta.x = 0;
       }
    }

@@ -112,6 +112,8 @@ private:
    RectI editorBox(GuiControl* control) const;
    void sizeSelected(const GuiEvent& event);
    void dragSelection(const GuiEvent& event, const Point2I& mousePoint);
+   /// Puts every selected control back to its coordinate on one axis from when the move began.
+   void restoreBeginAxis(bool vertical);
    void selectRubberBand();
    void renderAddSetFrame();
    void renderSelected(GuiControl* control, bool several, bool focused);
