@@ -164,6 +164,13 @@ function startDemoGui()
    Canvas.setContent(DemoScreen);
    DemoView.resize(0, 0, getWord(DemoScreen.extent, 0), getWord(DemoScreen.extent, 1));
    Canvas.pushDialog(DemoDialogLayer);
+   if (isFile("guiEditor.cs"))
+   {
+      exec("guiEditor.cs");
+      %dialogFile = guiEditorLoadArgument();
+      if (%dialogFile !$= "")
+         guiEditorLoadDialog(%dialogFile);
+   }
    echo("Dialog shown.");
    if (%journal !$= "")
       playJournal(%journal);

@@ -34,7 +34,10 @@ struct DemoFolder
       if (!fs::exists(demo) || !mkdtemp(pattern.data()))
          return false;
       dir = fs::canonical(pattern);
-      fs::copy_file(demo, dir / "main.cs");
+      // The entry script and the scripts it executes.
+      for (const fs::directory_entry& entry : fs::directory_iterator(demo.parent_path()))
+         if (entry.is_regular_file() && entry.path().extension() == ".cs")
+            fs::copy_file(entry.path(), dir / entry.path().filename());
       return true;
    }
 

@@ -1,0 +1,124 @@
+// The demo game's GUI editor driven by a journal: F2 opens it over the dialog, a click
+// selects the label, a knob drag resizes it, the bar adds a button and saves the dialog;
+// a second run loading the saved file rebuilds the same tree. Skipped without a display.
+#include "../demoRunSupport.h"
+#include "platform/event.h"
+#include "platform/platformInput.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Journal
+{
+public:
+   explicit Journal(const fs::path& path) : mOut(path, std::ios::binary) {}
+   template <class Record>
+   void write(const Record& record)
+   {
+      mOut.write(reinterpret_cast<const char*>(&record), sizeof(record));
+   }
+   void time(int frames = 1)
+   {
+      for (int i = 0; i < frames; i++)
+      {
+         TimeEvent event{};
+         event.elapsedMs = 32;
+         write(event);
+      }
+   }
+   void move(S32 x, S32 y)
+   {
+      MouseMoveEvent event{};
+      event.x = x;
+      event.y = y;
+      write(event);
+   }
+   void input(U16 device, U16 object, U16 instance, bool make)
+   {
+      InputEvent event{};
+      event.deviceType = device;
+      event.objectType = object;
+      event.objectInstance = instance;
+      event.action = make ? InputActionMake : InputActionBreak;
+      event.value = make ? 1.0f : 0.0f;
+      write(event);
+   }
+   void button(bool make) { input(MouseDeviceType, InputObjectButton, 256, make); }
+   void click(S32 x, S32 y)
+   {
+      move(x, y);
+      button(true);
+      button(false);
+      time();
+   }
+   void key(U16 code)
+   {
+      input(KeyboardDeviceType, InputObjectKey, code, true);
+      input(KeyboardDeviceType, InputObjectKey, code, false);
+      time();
+   }
+
+private:
+   std::ofstream mOut;
+};
+
+/// The dump lines ("| ...") that follow the header line.
+std::string dumpAfter(const std::string& out, const std::string& header)
+{
+   const size_t at = out.find(header);
+   if (at == std::string::npos)
+      return "";
+   std::istringstream lines(out.substr(at + header.size()));
+   std::string line, dump;
+   std::getline(lines, line);
+   while (std::getline(lines, line) && line.rfind("| ", 0) == 0)
+      dump += line + "\n";
+   return dump;
+}
+
+TEST(GuiEditorDemo, JournalSelectsResizesAddsAndSavesAndTheFileLoadsBack)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("guiEditorDemo"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Journal j(folder.dir / "edit.jrn");
+      j.time(4);
+      j.key(KeyF2);
+      j.click(400, 215);  // the label
+      // Its bottom-right knob at (489, 229), dragged 10 right and 10 down.
+      j.move(489, 229);
+      j.button(true);
+      j.move(494, 234);
+      j.move(499, 239);
+      j.button(false);
+      j.time();
+      j.click(256, 462);  // Add
+      j.click(344, 462);  // Save
+      j.time(3);
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0);
+   EXPECT_NE(out.find("GUI editor open over 640 480."), std::string::npos) << out;
+   EXPECT_NE(out.find("Selected GuiTextCtrl DemoLabel at 10 10 size 180 20"), std::string::npos) << out;
+   EXPECT_NE(out.find("Selected GuiTextCtrl DemoLabel at 10 10 size 189 29"), std::string::npos) << out;
+   EXPECT_NE(out.find("Added a GuiButtonCtrl."), std::string::npos) << out;
+   const std::string saved = dumpAfter(out, "Dialog saved to edited/demoDialog.gui:");
+   ASSERT_NE(saved, "") << out;
+   EXPECT_NE(saved.find("GuiTextCtrl DemoLabel @ 10 10 x 189 29"), std::string::npos) << saved;
+   EXPECT_NE(saved.find("GuiButtonCtrl  @ 10 100 x 80 24 \"New\""), std::string::npos) << saved;
+   ASSERT_TRUE(fs::exists(folder.dir / "edited" / "demoDialog.gui"));
+
+   std::string again;
+   EXPECT_EQ(folder.run("-load edited/demoDialog.gui", again), 0);
+   EXPECT_EQ(dumpAfter(again, "Dialog loaded from edited/demoDialog.gui:"), saved) << again;
+}
+
+}  // namespace
