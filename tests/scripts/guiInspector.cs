@@ -34,11 +34,11 @@ function rowOf(%group, %index) { return %group.getObject(0).getObject(%index); }
 new ScriptObject(Thing) { class = "ThingClass"; };
 Insp.inspect(Thing);
 check("script object groups", groups(Insp), "Classes(2,61) Dynamic Fields(0,78) ");
-check("inspected", Insp.getInspectObject(), Thing.getId());
+check("inspected", Insp.getInspectObject() == Thing.getId(), 1);
 %classes = Insp.getObject(0);
 %classRow = rowOf(%classes, 0);
 check("class row value", %classRow.getObject(0).getText(), "ThingClass");
-check("edit name", %classRow.getObject(0).getName(), "IE_GuiTextEditCtrl_" @ Thing.getId() @ "_Field");
+check("edit name", strreplace(%classRow.getObject(0).getName(), Thing.getId(), "ID"), "IE_GuiTextEditCtrl_ID_Field");
 
 // Refreshing keeps the rows and shows the new value.
 Thing.superClass = "Base";
@@ -70,7 +70,7 @@ check("renamed", Thing.color @ "|" @ Thing.NewDynamicField, "Default Value|");
 eval(%valueEdit.altCommand);
 check("after rename", Thing.color, "a\";quit();//");
 %rename = %row.getObject(1);
-check("rename edit", %rename.getName() @ " " @ %rename.getText(), "IE_GuiTextEditCtrl_" @ Thing.getId() @ "_NewDynamicField_Rename NewDynamicField");
+check("rename edit", strreplace(%rename.getName() @ " " @ %rename.getText(), Thing.getId(), "ID"), "IE_GuiTextEditCtrl_ID_NewDynamicField_Rename NewDynamicField");
 %rename.setText("size");
 eval(%rename.altCommand);
 check("renamed by edit", Thing.size @ "|" @ Thing.color, "a\";quit();//|");
@@ -109,6 +109,34 @@ check("bool row", %boolRow.getObject(0).getValue(), 1);
 %profileRow = %rowOf["GuiPopUpMenuCtrl", "GuiInspectorTypeGuiProfile"];
 check("profile row", %profileRow.getObject(0).getText(), "GuiDefaultProfile");
 check("profile entries", %profileRow.getObject(0).size(), 3);
+
+// Browse buttons pass the current value, escaped, to the script's dialog function with
+// the row's callback; the value comes back unchanged and no script in it runs.
+function getLoadFilename(%filter, %callback, %value) { $browse = %filter @ "|" @ %callback @ "|" @ %value; }
+function getColorI(%value, %callback) { $browse = %callback @ "|" @ %value; }
+new GuiControlProfile(Skin) { bitmap = "x\";echo(\"INJECTED\");//"; fillColor = "1 2 3 4"; };
+Insp.inspect(Skin);
+%fileRow = 0;
+%colorRow = 0;
+for (%g = 0; %g < Insp.getCount(); %g++)
+{
+   %stack = Insp.getObject(%g).getObject(0);
+   for (%i = 0; %i < %stack.getCount(); %i++)
+   {
+      %r = %stack.getObject(%i);
+      if (%r.getClassName() $= "GuiInspectorTypeFileName" && !%fileRow)
+         %fileRow = %r;
+      if (%r.getClassName() $= "GuiInspectorTypeColorI" && !%colorRow)
+         %colorRow = %r;
+   }
+}
+check("file button", %fileRow.getObject(1).text, "...");
+eval(%fileRow.getObject(1).command);
+check("file browse", strreplace($browse, %fileRow.getId(), "ROW"), "*.*|ROW.apply|x\";echo(\"INJECTED\");//");
+eval(getField(strreplace($browse, "|", "\t"), 1) @ "(\"y\\\";echo(\\\"INJECTED\\\");//\");");
+check("file callback", Skin.bitmap, "y\";echo(\"INJECTED\");//");
+eval(%colorRow.getObject(1).command);
+check("colour browse", strreplace($browse, %colorRow.getId(), "ROW"), "ROW.apply|1 2 3 4");
 
 // An object outside any canvas is not inspected; an invalid one warns.
 new GuiInspector(Loose);
