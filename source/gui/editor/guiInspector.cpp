@@ -10,10 +10,12 @@
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"
 #include "gui/core/guiTypes.h"
+#include "gui/controls/guiPopUpMenuCtrl.h"
 #include "platform/platformString.h"
 #include "ygl/dgl.h"
 #include "ygl/gFont.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -49,6 +51,14 @@ std::string formatText(const char* format, ...)
       std::vsnprintf(text.data(), size_t(length) + 1, format, args);
    va_end(args);
    return text;
+}
+
+void addNamesDescending(GuiPopUpMenuCtrl* menu, std::vector<std::string> names)
+{
+   std::sort(names.begin(), names.end(),
+             [](const std::string& a, const std::string& b) { return strCompareNoCase(b.c_str(), a.c_str()) < 0; });
+   for (const std::string& name : names)
+      menu->addEntry(name.c_str(), 0);
 }
 
 bool isPlainIdentifier(const char* text)
@@ -563,10 +573,7 @@ DynamicFieldDictionary::Entry* GuiInspectorDynamicGroup::findDynamicEntry(const 
 
 GuiInspectorField* GuiInspectorDynamicGroup::findDynamicRow(const char* name)
 {
-   for (GuiInspectorField* row : getRows())
-      if (strEqualsNoCase(row->getFieldName(), name))
-         return row;
-   return nullptr;
+   return findFieldRow(name);
 }
 
 void GuiInspectorDynamicGroup::addDynamicField()

@@ -12,9 +12,11 @@
 #include "gui/controls/guiTickCtrl.h"
 
 #include <string>
+#include <vector>
 
 class GuiInspectorGroup;
 class GuiInspectorField;
+class GuiPopUpMenuCtrl;
 class GuiTextEditCtrl;
 
 namespace InspectorText {
@@ -23,6 +25,8 @@ namespace InspectorText {
 std::string escaped(const char* text);
 /// printf into a string of any length.
 std::string formatText(const char* format, ...) ENGINE_PRINTF(1, 2);
+/// Adds the names to the pop-up with id 0, sorted without letter case, last first.
+void addNamesDescending(GuiPopUpMenuCtrl* menu, std::vector<std::string> names);
 /// A letter or '_', then letters, digits and '_'.
 bool isPlainIdentifier(const char* text);
 }  // namespace InspectorText

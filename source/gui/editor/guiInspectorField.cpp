@@ -18,10 +18,10 @@
 #include "ygl/dgl.h"
 #include "ygl/gFont.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 IMPLEMENT_CONOBJECT(GuiInspectorField);
 IMPLEMENT_CONOBJECT(GuiInspectorDynamicField);
@@ -427,9 +427,6 @@ GuiControl* GuiInspectorDatablockField::createEditControl()
          }
       }
    }
-   std::sort(names.begin(), names.end(),
-             [](const std::string& a, const std::string& b) { return strCompareNoCase(b.c_str(), a.c_str()) < 0; });
-   for (const std::string& name : names)
-      menu->addEntry(name.c_str(), 0);
+   InspectorText::addNamesDescending(menu, std::move(names));
    return menu;
 }

@@ -13,10 +13,9 @@
 #include "gui/core/guiProfiles.h"
 #include "platform/platformString.h"
 
-#include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 IMPLEMENT_CONOBJECT(GuiInspectorTypeEnum);
@@ -131,10 +130,7 @@ GuiControl* GuiInspectorTypeGuiProfile::createEditControl()
       for (SimObject* object : *group)
          if (dynamic_cast<GuiControlProfile*>(object) && object->getName() && object->getName()[0])
             names.emplace_back(object->getName());
-   std::sort(names.begin(), names.end(),
-             [](const std::string& a, const std::string& b) { return strCompareNoCase(b.c_str(), a.c_str()) < 0; });
-   for (const std::string& name : names)
-      menu->addEntry(name.c_str(), 0);
+   InspectorText::addNamesDescending(menu, std::move(names));
    return menu;
 }
 

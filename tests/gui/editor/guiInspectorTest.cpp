@@ -3,6 +3,9 @@
 #include "../guiCanvasFixture.h"
 
 #include "console/consoleTypes.h"
+#include "console/simDatablock.h"
+#include "console/simManager.h"
+#include "gui/core/guiTypes.h"
 #include "gui/controls/guiPopUpMenuCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/editor/guiInspector.h"
@@ -11,8 +14,6 @@
 #include <strings.h>
 
 using namespace guiTest;
-
-namespace {
 
 /// An object with a three-element field.
 class InspectedTriple : public SimObject
@@ -29,9 +30,64 @@ public:
    DECLARE_CONOBJECT(InspectedTriple);
 };
 
-}  // namespace
+/// A datablock class, a subclass of it and an object with a field naming one of them.
+class InspectTestData : public SimDataBlock
+{
+   typedef SimDataBlock Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectTestData);
+};
+
+class InspectTestSubData : public InspectTestData
+{
+   typedef InspectTestData Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectTestSubData);
+};
+
+class InspectTestOtherData : public SimDataBlock
+{
+   typedef SimDataBlock Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectTestOtherData);
+};
+
+DECLARE_CONSOLETYPE(TypeInspectTestDataPtr);
+IMPLEMENT_DATABLOCK_CONSOLETYPE(TypeInspectTestDataPtr, "InspectTestData", sizeof(SimObject*))
+
+CONSOLETYPE_GETDATA(TypeInspectTestDataPtr)
+{
+   SimObject* object = *static_cast<SimObject**>(dptr);
+   return object && object->getName() ? object->getName() : "";
+}
+
+CONSOLETYPE_SETDATA(TypeInspectTestDataPtr)
+{
+   *static_cast<SimObject**>(dptr) = argc == 1 ? dynamic_cast<InspectTestData*>(Sim::findObject(argv[0])) : nullptr;
+}
+
+class InspectedUser : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   SimObject* mData = nullptr;
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      addField("data", TypeInspectTestDataPtr, FIELD_OFFSET(InspectedUser, mData));
+   }
+   DECLARE_CONOBJECT(InspectedUser);
+};
 
 IMPLEMENT_CONOBJECT(InspectedTriple);
+IMPLEMENT_CONOBJECT_DATABLOCK(InspectTestData);
+IMPLEMENT_CONOBJECT_DATABLOCK(InspectTestSubData);
+IMPLEMENT_CONOBJECT_DATABLOCK(InspectTestOtherData);
+IMPLEMENT_CONOBJECT(InspectedUser);
 
 namespace {
 
@@ -114,6 +170,35 @@ TEST_F(GuiInspectorTest, CollapseAnimatesInHalvingSteps)
    EXPECT_TRUE(dynamicGroup->isExpanded());
 }
 
+TEST_F(GuiInspectorTest, ClicksAddAFieldAndToggleTheGroup)
+{
+   GuiInspector* inspector = make();
+   ASSERT_TRUE(inspector);
+   eval("new ScriptObject(Clicked);");
+   SimObject* clicked = Sim::findObject("Clicked");
+   inspector->inspect(clicked);
+   auto* dynamicGroup = dynamic_cast<GuiInspectorDynamicGroup*>(inspector->findGroup("Dynamic Fields"));
+   ASSERT_TRUE(dynamicGroup);
+   GuiEvent event;
+   // The header right of the expander collapses the group.
+   event.mousePoint = dynamicGroup->localToGlobalCoord(Point2I(dynamicGroup->getIndent() + 5, 5));
+   dynamicGroup->onMouseDown(event);
+   EXPECT_TRUE(dynamicGroup->isAnimating());
+   for (S32 i = 0; i < 10 && dynamicGroup->isAnimating(); i++)
+      dynamicGroup->processTick();
+   EXPECT_FALSE(dynamicGroup->isExpanded());
+   EXPECT_EQ(dynamicGroup->getExtent().y, dynamicGroup->getHeaderHeight());
+   // Left of the caption column the header does nothing.
+   event.mousePoint = dynamicGroup->localToGlobalCoord(Point2I(dynamicGroup->getIndent() - 1, 5));
+   dynamicGroup->onMouseDown(event);
+   EXPECT_FALSE(dynamicGroup->isAnimating());
+   // The rotated "Add Field" strip left of the rows.
+   event.mousePoint = dynamicGroup->localToGlobalCoord(Point2I(2, dynamicGroup->getHeaderHeight() + 10));
+   dynamicGroup->onMouseDown(event);
+   EXPECT_STREQ(clicked->getDataField(StringTable->insert("NewDynamicField"), nullptr), "Default Value");
+   EXPECT_EQ(dynamicGroup->getRowCount(), 1);
+}
+
 TEST_F(GuiInspectorTest, ProfileListIsSortedDescending)
 {
    GuiInspector* inspector = make();
@@ -135,6 +220,44 @@ TEST_F(GuiInspectorTest, ProfileListIsSortedDescending)
       names.push_back(menu->getEntry(i)->text);
    EXPECT_EQ(names, (std::vector<std::string>{"ZuluProfile", "GuiDefaultProfile", "alphaProfile"}));
    EXPECT_STREQ(menu->getText(), "alphaProfile");
+}
+
+TEST_F(GuiInspectorTest, DatablockRowListsDatablocksOfItsClassDescending)
+{
+   GuiInspector* inspector = make();
+   ASSERT_TRUE(inspector);
+   std::vector<SimObject*> made;
+   auto addData = [&](SimDataBlock* data, const char* name) {
+      ASSERT_TRUE(data->registerObject(name));
+      Sim::getDataBlockGroup()->addObject(data);
+      made.push_back(data);
+   };
+   addData(new InspectTestData(), "bravoData");
+   addData(new InspectTestSubData(), "CharlieData");
+   addData(new InspectTestData(), "AlphaData");
+   addData(new InspectTestOtherData(), "OtherData");
+   InspectedUser* user = new InspectedUser();
+   ASSERT_TRUE(user->registerObject("User"));
+   made.push_back(user);
+   eval("User.data = bravoData;");
+   inspector->inspect(user);
+   GuiInspectorGroup* general = inspector->findGroup("General");
+   ASSERT_TRUE(general);
+   GuiInspectorField* row = general->findFieldRow("data");
+   ASSERT_TRUE(dynamic_cast<GuiInspectorDatablockField*>(row));
+   auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(row->getEditControl());
+   ASSERT_TRUE(menu);
+   std::vector<std::string> names;
+   for (S32 i = 0; i < menu->getNumEntries(); i++)
+      names.push_back(menu->getEntry(i)->text);
+   EXPECT_EQ(names, (std::vector<std::string>{"CharlieData", "bravoData", "AlphaData"}));
+   EXPECT_STREQ(menu->getText(), "bravoData");
+   // Choosing runs the pop-up's command: the field is assigned and the object shown again.
+   menu->setText("AlphaData");
+   eval(menu->getConsoleCommand());
+   EXPECT_EQ(user->mData, Sim::findObject("AlphaData"));
+   for (SimObject* object : made)
+      object->deleteObject();
 }
 
 }  // namespace
