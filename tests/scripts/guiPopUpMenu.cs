@@ -140,5 +140,5 @@ check("controls are listed with id 0", Classes.findText("GuiControl") SPC Classe
 check("no canvas, input capture or other class", Classes.findText("GuiCanvas") SPC Classes.findText("GuiInputCtrl") SPC Classes.findText("ScriptObject") SPC Classes.findText("GuiControlProfile") SPC Classes.findText("SimObject"), "-1 -1 -1 -1 -1");
 function Classes::onSelect(%this, %id, %text) { $log = $log @ "class(" @ %id @ "," @ %text @ ") "; }
 Classes.setFirstSelected();
-check("choosing calls onSelect with id 0 and the first class", takeLog() $= "class(0," @ Classes.getText() @ ") ", 1);
+check("choosing calls onSelect with id 0 and the first class", takeLog() $= ("class(0," @ Classes.getText() @ ") "), 1);
 quit();
