@@ -577,16 +577,16 @@ void benchChat(U32 frames)
 void benchVideo(U32 frames)
 {
    // 150 frames of 640 x 360 at 30 per second: five seconds of changing colours.
-   theoraTest::VideoSpec spec;
+   theoraTest::VideoClip clip;
    // Theora codes whole 16 x 16 blocks: a 640 x 368 frame holding the 640 x 360 picture.
-   spec.width = 640;
-   spec.height = 368;
-   spec.pictureHeight = 360;
-   spec.fps = 30;
+   clip.width = 640;
+   clip.height = 368;
+   clip.pictureHeight = 360;
+   clip.fps = 30;
    const theoraTest::Yuv colours[] = {theoraTest::kRed, theoraTest::kGreen, theoraTest::kBlue, theoraTest::kYellow};
    for (U32 i = 0; i < 150; i++)
-      spec.frames.push_back({colours[i % 4], colours[(i + 1) % 4]});
-   const std::string data = theoraTest::encodeVideo(spec);
+      clip.frames.push_back({colours[i % 4], colours[(i + 1) % 4]});
+   const std::string data = theoraTest::encodeVideo(clip);
    FileStream stream;
    if (data.empty() || !stream.open("benchclip.ogv", File::Write))
    {

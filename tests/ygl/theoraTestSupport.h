@@ -56,7 +56,7 @@ inline void appendPages(std::string& out, ogg_stream_state& os, bool flush)
    }
 }
 
-struct VideoSpec
+struct VideoClip
 {
    U32 width = 32, height = 32;
    /// The picture inside the frame: its height (0: the frame's) and top offset.
@@ -70,7 +70,7 @@ struct VideoSpec
 
 /// An Ogg file with one Theora stream and, when asked, a Vorbis stream of the
 /// same length (a quiet tone), pages interleaved frame by frame.
-inline std::string encodeVideo(const VideoSpec& desc)
+inline std::string encodeVideo(const VideoClip& desc)
 {
    theora_info ti;
    theora_info_init(&ti);
@@ -210,9 +210,9 @@ inline std::string encodeVideo(const VideoSpec& desc)
    return ok ? out : std::string();
 }
 
-inline VideoSpec solidVideo(std::initializer_list<Yuv> colours, U32 soundChannels = 0)
+inline VideoClip solidVideo(std::initializer_list<Yuv> colours, U32 soundChannels = 0)
 {
-   VideoSpec desc;
+   VideoClip desc;
    for (const Yuv& c : colours)
       desc.frames.push_back({c, c});
    desc.soundChannels = soundChannels;

@@ -180,7 +180,7 @@ TEST_F(VideoTexture, FramesFollowTheTickClockWithLateFramesDropped)
 
 TEST_F(VideoTexture, RowsAreWrittenFromTheTop)
 {
-   VideoSpec desc;
+   VideoClip desc;
    desc.width = 48;
    desc.frames = {{kBlue, kYellow}};
    writeFile("halves.ogv", encodeVideo(desc));
@@ -213,7 +213,7 @@ TEST_F(VideoTexture, PictureOffsetPicksTheRowsShown)
 {
    // A 24-row picture 4 rows down a 32-row frame: frame rows 4 to 27 become
    // bitmap rows 0 to 23; the rest of the bitmap stays black.
-   VideoSpec desc;
+   VideoClip desc;
    desc.pictureHeight = 24;
    desc.pictureTop = 4;
    desc.frames = {{kBlue, kYellow}};
@@ -247,7 +247,7 @@ TEST_F(VideoTexture, SoundTrackDrivesTheClockThroughPlayedBuffers)
    {
       SCOPED_TRACE(c.channels);
       lines().clear();
-      VideoSpec desc = solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kWhite}, c.channels);
+      VideoClip desc = solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kWhite}, c.channels);
       writeFile("sound.ogv", encodeVideo(desc));
 
       TheoraTexture video;
@@ -298,7 +298,7 @@ TEST_F(VideoTexture, ReplacingTheFileWhilePlayingJoinsTheOldThread)
    ASSERT_TRUE(alxOpen());
    useFakeClock();
    writeFile("a.ogv", encodeVideo(solidVideo({kRed, kGreen, kBlue})));
-   VideoSpec wide = solidVideo({kYellow, kWhite}, 1);
+   VideoClip wide = solidVideo({kYellow, kWhite}, 1);
    wide.width = 64;
    writeFile("b.ogv", encodeVideo(wide));
 

@@ -44,9 +44,9 @@ protected:
    /// Three frames at 10 per second: red over blue, green, yellow over white.
    void writeClip()
    {
-      VideoSpec spec;
-      spec.frames = {{kRed, kBlue}, {kGreen, kGreen}, {kYellow, kWhite}};
-      const std::string data = encodeVideo(spec);
+      VideoClip clip;
+      clip.frames = {{kRed, kBlue}, {kGreen, kGreen}, {kYellow, kWhite}};
+      const std::string data = encodeVideo(clip);
       ASSERT_FALSE(data.empty());
       std::ofstream((dir / "clip.ogv").string(), std::ios::binary).write(data.data(), std::streamsize(data.size()));
    }
