@@ -4,6 +4,7 @@
 #include "core/stream.h"
 #include "kq/kqShape.h"
 #include "platform/platformMemory.h"
+#include "platform/platformString.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,19 @@ void KQMaterialList::loadMaterial(U32 index, const char* path)
       setTextureType(f & NoMipMap ? PlainTexture : f & MipMapZeroBorder ? ZeroBorderMipTexture : HeldMipTexture);
    }
    Parent::loadMaterial(index, path);
+}
+
+void KQMaterialList::showFrame(U32 slot, U32 frame)
+{
+   if (slot >= size() || frame >= size() || slot == frame)
+      return;
+   mMaterials[slot] = mMaterials[frame];
+   const char* name = mMaterialNames[frame];
+   char*& shown = mMaterialNames[slot];
+   if (shown && name && std::strcmp(shown, name) == 0)
+      return;
+   memoryFree(shown);
+   shown = name ? strDuplicate(name) : nullptr;
 }
 
 U32 KQMaterialList::push_back(const char* name)

@@ -43,6 +43,9 @@ public:
    /// Appends a frame material of an animated material.
    U32 push_back(const char* name);
 
+   /// Shows material frame in slot: its texture (counted) and a copy of its name.
+   void showFrame(U32 slot, U32 frame);
+
    U32 getFlags(U32 index) const { return index < flags.size() ? flags[index] : 0; }
 
    Vector<U32> flags;

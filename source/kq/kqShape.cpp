@@ -1,6 +1,7 @@
 #include "kq/kqShape.h"
 
 #include "core/stream.h"
+#include "kq/kqLastDetail.h"
 #include "kq/kqMaterialList.h"
 #include "kq/kqMesh.h"
 #include "platform/glEntryPoints.h"
@@ -165,8 +166,7 @@ KQShape::~KQShape()
    materialList = nullptr;
    destroyMeshes();
    for (U32 i = 0; i < billboardDetails.size(); i++)
-      if (billboardDetails[i] && billboardDeleter)
-         billboardDeleter(billboardDetails[i]);
+      delete billboardDetails[i];
    billboardDetails.clear();
    memoryFree(memoryBlock);
    memoryBlock = nullptr;
@@ -275,6 +275,37 @@ S32 KQShape::getIflFrame(const IflMaterial& ifl, F32 time) const
 }
 
 // ---- Initialisation -----------------------------------------------------------------------
+
+// ---- Billboards -----------------------------------------------------------------------------------
+
+KQShape::BillboardParams KQShape::BillboardParams::unpack(S32 objectDetail)
+{
+   const U32 word = U32(objectDetail);
+   BillboardParams b;
+   b.equatorSteps = word & 0x7F;
+   b.polarSteps = (word >> 7) & 0x3F;
+   b.polarAngle = (word >> 13) & 0x3F;
+   b.level = (word >> 19) & 0x0F;
+   b.dimension = (word >> 23) & 0xFF;
+   b.includePoles = (word >> 31) != 0;
+   return b;
+}
+
+void KQShape::setupBillboardDetails(KQShapeInstance* instance)
+{
+   if (!billboardDetails.empty())
+      return;
+   billboardDetails.setSize(details.size());
+   for (U32 i = 0; i < details.size(); i++)
+   {
+      billboardDetails[i] = nullptr;
+      if (details[i].subtree >= 0)
+         continue;
+      const BillboardParams b = BillboardParams::unpack(details[i].objectDetail);
+      billboardDetails[i] = new KQLastDetail(b.equatorSteps, instance, b.polarSteps, b.polarAngleRadians(),
+                                             b.includePoles, S32(b.level), b.dimension);
+   }
+}
 
 void KQShape::init()
 {
@@ -541,16 +572,10 @@ bool KQShape::validateDetails() const
       }
       // A billboard level: its packed parameters must name a mesh level and a
       // bounded set of snapshots.
-      const U32 word = U32(d.objectDetail);
-      const U32 equatorSteps = word & 0x7F;
-      const U32 polarSteps = (word >> 7) & 0x3F;
-      const U32 level = (word >> 19) & 0x0F;
-      const U32 dimension = (word >> 23) & 0xFF;
-      const bool poles = (word >> 31) != 0;
-      if (level >= details.size() || details[level].subtree < 0 || dimension < 1 || equatorSteps < 1)
+      const BillboardParams b = BillboardParams::unpack(d.objectDetail);
+      if (b.level >= details.size() || details[b.level].subtree < 0 || b.dimension < 1 || b.equatorSteps < 1)
          return false;
-      const U64 snapshots = U64(equatorSteps) * (2 * polarSteps + 1) + (poles ? 2 : 0);
-      billboardPixels += snapshots * dimension * dimension;
+      billboardPixels += b.snapshotCount() * b.dimension * b.dimension;
       if (billboardPixels > MaxBillboardPixels)
          return false;
    }

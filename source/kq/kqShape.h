@@ -18,6 +18,7 @@ class KQMesh;
 class KQDecalMesh;
 class KQMaterialList;
 class KQLastDetail;
+class KQShapeInstance;
 
 /// The integers 0..191 as six words, bit i of word w standing for 32w + i.
 class KQIntegerSet
@@ -163,6 +164,24 @@ public:
       void computeDirtyFlags();
    };
 
+   /// The billboard parameters packed into a billboard level's objectDetail word.
+   struct BillboardParams
+   {
+      U32 equatorSteps;
+      U32 polarSteps;
+      /// Units of pi/128.
+      U32 polarAngle;
+      /// The detail level photographed.
+      U32 level;
+      /// Width and height of every snapshot.
+      U32 dimension;
+      bool includePoles;
+
+      static BillboardParams unpack(S32 objectDetail);
+      F32 polarAngleRadians() const { return F32(polarAngle) * 0.024543693f; }
+      U64 snapshotCount() const { return U64(equatorSteps) * (2 * polarSteps + 1) + (includePoles ? 2 : 0); }
+   };
+
    enum ShapeFlags : U32
    {
       IflSetUp = 0x40,
@@ -223,8 +242,6 @@ public:
    Vector<S32> objectBufferStart;
    S32 mergeBufferSize = 0;
 
-   /// Destroys a billboard detail; set by whoever creates them.
-   void (*billboardDeleter)(KQLastDetail*) = nullptr;
    /// Decal meshes share `meshes` with the others; this marks their entries.
    Vector<U8> decalMeshFlags;
    /// Name copies kept when there is no string table.
@@ -258,6 +275,9 @@ public:
    void computeTranslucency();
    /// Expands the animated materials from their ".ifl" files in directory path.
    void setupIflMaterials(const char* path);
+   /// Once per shape: makes the billboard of every billboard level (null for the
+   /// others), photographing the shape through instance.
+   void setupBillboardDetails(KQShapeInstance* instance);
 
    /// Checks every index and count of the loaded data; false for a file to refuse.
    bool validate() const;
