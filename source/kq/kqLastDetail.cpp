@@ -191,14 +191,7 @@ void KQLastDetail::render(F32 alpha)
 
    chooseView(mat);
 
-   // The square faces the viewer, turned about the viewing axis by the roll.
-   const F32 cosRoll = rollAngle * rollAngle > 0.0001f ? std::cos(rollAngle) : 1.0f;
-   const F32 sinRoll = rollAngle * rollAngle > 0.0001f ? std::sin(rollAngle) : 0.0f;
-   const F32 rows[3][3] = {{cosRoll, 0.0f, sinRoll}, {0.0f, 1.0f, 0.0f}, {-sinRoll, 0.0f, cosRoll}};
-   for (U32 row = 0; row < 3; row++)
-      for (U32 col = 0; col < 3; col++)
-         m[4 * row + col] = rows[row][col];
-
+   faceViewer(mat, rollAngle);
    mat.transpose();
    glLoadMatrixf(mat.m);
    const Point3F* scale = KQRenderState::get().objectScale;
@@ -206,6 +199,17 @@ void KQLastDetail::render(F32 alpha)
       glScalef(scale->x, scale->y, scale->z);
    drawSquare(alpha);
    glPopMatrix();
+}
+
+void KQLastDetail::faceViewer(MatrixF& modelView, F32 roll)
+{
+   const bool turned = roll * roll > 0.0001f;
+   const F32 c = turned ? std::cos(roll) : 1.0f;
+   const F32 s = turned ? std::sin(roll) : 0.0f;
+   const F32 rows[3][3] = {{c, 0.0f, s}, {0.0f, 1.0f, 0.0f}, {-s, 0.0f, c}};
+   for (U32 row = 0; row < 3; row++)
+      for (U32 col = 0; col < 3; col++)
+         modelView.m[4 * row + col] = rows[row][col];
 }
 
 void KQLastDetail::drawSquare(F32 alpha) const

@@ -46,6 +46,9 @@ public:
    /// translation is the shape's centre in eye space.
    void chooseView(const MatrixF& modelView);
 
+   /// Replaces the rotation of a row-major model-view matrix, keeping its translation:
+   /// a turn about the viewing (y) axis by roll, or the identity for rolls of 0.01 and less.
+   static void faceViewer(MatrixF& modelView, F32 roll);
    /// Snapshots of the parameters: numEquatorSteps x (2n + 1), plus 2 with poles.
    U32 getSnapshotCount() const;
    F32 getStepAngle() const;

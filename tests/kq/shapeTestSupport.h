@@ -1,7 +1,9 @@
 #pragma once
 // Shared set-up of the shape tests: the console with a capture of its lines, a
 // read stream over bytes in memory, and loading a shape from written bytes.
+#include "core/resManager.h"
 #include "core/stream.h"
+#include "platform/platformFile.h"
 #include "kq/kqMaterialList.h"
 #include "kq/kqMesh.h"
 #include "kq/kqShape.h"
@@ -11,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <stdlib.h>
 
 namespace shapeTest {
 
@@ -113,5 +118,84 @@ inline ShapeDesc withKeys(int k)
    s.sequences[0].sets[1] = {1};
    return s;
 }
+
+inline uint32_t floatBits(float f)
+{
+   uint32_t v;
+   std::memcpy(&v, &f, 4);
+   return v;
+}
+
+/// The objectDetail word of a billboard level.
+inline uint32_t billboardWord(uint32_t equatorSteps, uint32_t polarSteps, uint32_t polarAngle, uint32_t level,
+                              uint32_t dimension, bool poles)
+{
+   return equatorSteps | polarSteps << 7 | polarAngle << 13 | level << 19 | dimension << 23 | (poles ? 1u << 31 : 0);
+}
+
+/// Appends a billboard level named "billboard" of the given word and size.
+inline ShapeDesc withBillboard(ShapeDesc s, uint32_t word, float size = 16.0f)
+{
+   s.names.push_back("billboard");
+   s.details.push_back({uint32_t(s.names.size() - 1), 0xFFFFFFFFu, word, floatBits(size), 0xBF800000u, 0xBF800000u, 0});
+   return s;
+}
+
+/// One mesh: a square of half side h in the plane normal to axis (0 x, 1 y, 2 z),
+/// both windings, drawn with material 0.
+inline MeshDesc squareMesh(float h, int axis, uint32_t material = 0)
+{
+   MeshDesc m;
+   const float c[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+   m.verts.clear();
+   for (const auto& p : c)
+      m.verts.push_back(axis == 2 ? V3{p[0], p[1], 0} : axis == 1 ? V3{p[0], 0, p[1]} : V3{0, p[0], p[1]});
+   m.normals.assign(4, V3{0, 0, 1});
+   m.tverts = {0, 0, 1, 0, 1, 1, 0, 1};
+   m.vertsPerFrame = 4;
+   m.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+   m.prims = {{0, 12, material}};
+   m.bounds[0] = m.bounds[1] = -h;
+   m.bounds[3] = m.bounds[4] = h;
+   return m;
+}
+
+/// A temporary working directory with the resource manager loading ".kqf" files.
+class ShapeFilesFixture : public ShapeFixture
+{
+protected:
+   std::filesystem::path dir;
+   std::string oldCwd;
+
+   void SetUp() override
+   {
+      ShapeFixture::SetUp();
+      std::string pattern = (std::filesystem::temp_directory_path() / "kqShape.XXXXXX").string();
+      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+      dir = std::filesystem::canonical(pattern);
+      oldCwd = std::filesystem::current_path().string();
+      ASSERT_TRUE(Platform::setCurrentDirectory(dir.string().c_str()));
+      ResourceManager::create();
+      ResourceManager->registerExtension(".kqf", constructKQShape);
+   }
+   void TearDown() override
+   {
+      ResourceManager::destroy();
+      Platform::setCurrentDirectory(oldCwd.c_str());
+      std::filesystem::remove_all(dir);
+      ShapeFixture::TearDown();
+   }
+   void writeFile(const std::string& rel, const std::string& bytes)
+   {
+      std::filesystem::create_directories((dir / rel).parent_path());
+      std::ofstream(dir / rel, std::ios::binary) << bytes;
+   }
+   /// Writes the shape to rel and loads it; a null handle when it does not load.
+   ResourceHandle loadShape(const ShapeDesc& desc, const std::string& rel = "shapes/box.kqf")
+   {
+      writeFile(rel, writeShape(desc));
+      return ResourceHandle(ResourceManager->load(rel.c_str()));
+   }
+};
 
 }  // namespace shapeTest
