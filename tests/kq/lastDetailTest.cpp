@@ -176,63 +176,8 @@ public:
    }
 };
 
-class BillboardPixels : public ShapeFilesFixture
+class BillboardPixels : public ShapePixelsFixture
 {
-protected:
-   static constexpr U8 Paint[3] = {200, 100, 50};
-   GLTestWindow window;
-
-   void SetUp() override
-   {
-      ShapeFilesFixture::SetUp();
-      const std::string error = window.open("kq", 800, 600);
-      if (!error.empty())
-         GTEST_SKIP() << error;
-      GLLoader::detectExtensions();
-      Video::gCurrentMode = Resolution(800, 600, 32);
-      GBitmap::registerResourceTypes();
-      TextureManager::create();
-      writePaint();
-   }
-   void TearDown() override
-   {
-      // Shapes hold textures: they go before the texture manager.
-      if (ResourceManager)
-         ResourceManager->purge();
-      TextureManager::destroy();
-      Video::gCurrentMode = Resolution();
-      window.close();
-      ShapeFilesFixture::TearDown();
-   }
-
-   void writePaint()
-   {
-      GBitmap bitmap(4, 4, false, GBitmap::RGB);
-      for (S32 y = 0; y < 4; y++)
-         for (S32 x = 0; x < 4; x++)
-            std::memcpy(bitmap.getAddress(x, y), Paint, 3);
-      std::filesystem::create_directories(dir / "shapes");
-      FileStream out;
-      ASSERT_TRUE(out.open((dir / "shapes/paint.png").string().c_str(), File::Write));
-      ASSERT_TRUE(GBitmap::writePNGDefault(out, bitmap));
-      ASSERT_TRUE(out.close());
-   }
-
-   /// A painted square of half side h normal to axis, in a shape of radius 2.
-   static ShapeDesc paintedSquare(float h, int axis)
-   {
-      ShapeDesc s;
-      s.meshes = {squareMesh(h, axis)};
-      s.materials = {{"paint"}};
-      s.radius = 2.0f;
-      return s;
-   }
-
-   static void expectPaint(const U8* p, const char* what)
-   {
-      for (int c = 0; c < 3; c++)
-         EXPECT_NEAR(p[c], Paint[c], 2) << what << " channel " << c;
-   }
 };
 
 TEST_F(BillboardPixels, RenderToBitmapSupersamplesAndCombinesBlocks)

@@ -2,6 +2,8 @@
 // expanded from ".ifl" files through the resource manager.
 #include "shapeTestSupport.h"
 
+#include "kq/kqShapeInstance.h"
+
 #include "core/resManager.h"
 #include "platform/platformFile.h"
 #include "ygl/gTexManager.h"
@@ -12,8 +14,6 @@
 using namespace shapeTest;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string listBytes(const std::vector<MaterialDesc>& materials, uint32_t version)
 {
@@ -111,34 +111,9 @@ TEST_F(ShapeMaterials, FrameMaterialsAndTextureTypes)
 
 // ---- Animated materials through the resource manager ----------------------------------------------
 
-class IflSetup : public ShapeFixture
+class IflSetup : public ShapeFilesFixture
 {
 protected:
-   fs::path dir;
-   std::string oldCwd;
-
-   void SetUp() override
-   {
-      ShapeFixture::SetUp();
-      std::string pattern = (fs::temp_directory_path() / "kqIfl.XXXXXX").string();
-      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-      dir = fs::canonical(pattern);
-      oldCwd = fs::current_path().string();
-      ASSERT_TRUE(Platform::setCurrentDirectory(dir.string().c_str()));
-      ResourceManager::create();
-   }
-   void TearDown() override
-   {
-      ResourceManager::destroy();
-      Platform::setCurrentDirectory(oldCwd.c_str());
-      fs::remove_all(dir);
-      ShapeFixture::TearDown();
-   }
-   void makeFile(const std::string& rel, const std::string& text)
-   {
-      fs::create_directories((dir / rel).parent_path());
-      std::ofstream(dir / rel, std::ios::binary) << text;
-   }
    /// A shape with animated materials on the given names, each on its own slot.
    static ShapeDesc withIfls(const std::vector<std::string>& files)
    {
@@ -155,7 +130,7 @@ protected:
 
 TEST_F(IflSetup, FramesAndOffTimesFromTheFile)
 {
-   makeFile("shapes/anim/frames.ifl", "a.png 3\r\n\tb.png\r\n\r\n");
+   writeFile("shapes/anim/frames.ifl", "a.png 3\r\n\tb.png\r\n\r\n");
    ShapePtr shape = load(withIfls({"Anim\\Frames.ifl", "missing.ifl"}));
    ASSERT_TRUE(shape);
    const char* interned = shape->names[3];
@@ -186,6 +161,26 @@ TEST_F(IflSetup, FramesAndOffTimesFromTheFile)
    // Set up once only.
    shape->setupIflMaterials("shapes");
    EXPECT_EQ(shape->materialList->size(), 4u);
+}
+
+TEST_F(IflSetup, InstanceShowsTheCurrentFrameInTheAnimatedSlot)
+{
+   writeFile("shapes/anim/frames.ifl", "a.png\r\nb.png\r\n");
+   ResourceHandle handle = loadShape(withIfls({"anim/frames.ifl"}));
+   ASSERT_TRUE(handle);
+   KQShapeInstance instance(handle);
+   KQMaterialList* list = instance.materialList;
+   ASSERT_EQ(list->size(), 3u);
+   ASSERT_EQ(instance.iflMaterialInstances.size(), 1u);
+   EXPECT_EQ(instance.iflMaterialInstances[0].frame, 0);
+   list->showFrame(0, 2);
+   EXPECT_STREQ(list->getMaterialName(0), "b");
+   list->showFrame(0, 1);
+   EXPECT_STREQ(list->getMaterialName(0), "a");
+   // Out of range: nothing changes.
+   list->showFrame(0, 3);
+   list->showFrame(5, 1);
+   EXPECT_STREQ(list->getMaterialName(0), "a");
 }
 
 }  // namespace

@@ -366,4 +366,70 @@ TEST(Snapshot, BlocksCombineIntoColourAndCoverage)
    EXPECT_EQ(std::vector<U8>(out, out + 8), (std::vector<U8>{10, 20, 30, 255, 0, 0, 0, 0}));
 }
 
+// ---- Drawing into a real window ---------------------------------------------------------------------
+
+class ShapeInstancePixels : public ShapePixelsFixture
+{
+protected:
+   /// Clears to black and sets a plain orthographic view of x -4..4, y -3..3.
+   static void clearView()
+   {
+      glViewport(0, 0, 800, 600);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_LIGHTING);
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      glOrtho(-4, 4, -3, 3, -10, 10);
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+   }
+};
+
+TEST_F(ShapeInstancePixels, ObjectsDrawUnderTheirNodeAtTheirVisibility)
+{
+   // A translucent painted square on node 0, which moves it to x 1..3 (pixels 500..700).
+   ShapeDesc s = paintedSquare(1.0f, 2, 3 | KQMaterialList::Translucent);
+   s.defaultTranslations = {V3{2, 0, 0}};
+   ResourceHandle handle = loadShape(s);
+   ASSERT_TRUE(handle);
+   KQShapeInstance instance(handle);
+   struct Case
+   {
+      F32 visibility, shade;
+   };
+   for (const Case& c : {Case{1.0f, 1.0f}, Case{0.5f, 0.5f}, Case{0.01f, 0.0f}})
+   {
+      SCOPED_TRACE(c.visibility);
+      instance.meshObjects[0].visibility = c.visibility;
+      clearView();
+      instance.renderDetail(0, 1.0f);
+      U8 inside[4], unmoved[4];
+      window.pixel(600, 300, inside);
+      window.pixel(400, 300, unmoved);
+      for (int ch = 0; ch < 3; ch++)
+         EXPECT_NEAR(inside[ch], Paint[ch] * c.shade, 2) << "channel " << ch;
+      EXPECT_EQ(unmoved[0], 0);
+      GLint depth = 0;
+      glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+      EXPECT_EQ(depth, 1);
+   }
+}
+
+TEST_F(ShapeInstancePixels, FadingDrawsEveryMaterialTranslucent)
+{
+   ResourceHandle handle = loadShape(paintedSquare(1.0f, 2));
+   ASSERT_TRUE(handle);
+   KQShapeInstance instance(handle);
+   instance.setFadeAlpha(0.5f);
+   clearView();
+   instance.render();
+   U8 centre[4];
+   window.pixel(400, 300, centre);
+   for (int ch = 0; ch < 3; ch++)
+      EXPECT_NEAR(centre[ch], Paint[ch] * 0.5f, 2) << "channel " << ch;
+   EXPECT_FALSE(KQMesh::renderState().forceTranslucent);
+}
+
 }  // namespace

@@ -3,7 +3,11 @@
 // read stream over bytes in memory, and loading a shape from written bytes.
 #include "core/resManager.h"
 #include "core/stream.h"
+#include "platform/glTestWindow.h"
 #include "platform/platformFile.h"
+#include "platform/videoManager.h"
+#include "ygl/gBitmap.h"
+#include "ygl/gTexManager.h"
 #include "kq/kqMaterialList.h"
 #include "kq/kqMesh.h"
 #include "kq/kqShape.h"
@@ -195,6 +199,67 @@ protected:
    {
       writeFile(rel, writeShape(desc));
       return ResourceHandle(ResourceManager->load(rel.c_str()));
+   }
+};
+
+/// A real 800 x 600 window as the current mode, the texture manager, and a texture of
+/// one colour in "shapes/paint.png".
+class ShapePixelsFixture : public ShapeFilesFixture
+{
+protected:
+   static constexpr U8 Paint[3] = {200, 100, 50};
+   GLTestWindow window;
+
+   void SetUp() override
+   {
+      ShapeFilesFixture::SetUp();
+      const std::string error = window.open("kq", 800, 600);
+      if (!error.empty())
+         GTEST_SKIP() << error;
+      GLLoader::detectExtensions();
+      Video::gCurrentMode = Resolution(800, 600, 32);
+      GBitmap::registerResourceTypes();
+      TextureManager::create();
+      writePaint();
+   }
+   void TearDown() override
+   {
+      // Shapes hold textures: they go before the texture manager.
+      if (ResourceManager)
+         ResourceManager->purge();
+      TextureManager::destroy();
+      Video::gCurrentMode = Resolution();
+      window.close();
+      ShapeFilesFixture::TearDown();
+   }
+
+   void writePaint()
+   {
+      GBitmap bitmap(4, 4, false, GBitmap::RGB);
+      for (S32 y = 0; y < 4; y++)
+         for (S32 x = 0; x < 4; x++)
+            std::memcpy(bitmap.getAddress(x, y), Paint, 3);
+      std::filesystem::create_directories(dir / "shapes");
+      FileStream out;
+      ASSERT_TRUE(out.open((dir / "shapes/paint.png").string().c_str(), File::Write));
+      ASSERT_TRUE(GBitmap::writePNGDefault(out, bitmap));
+      ASSERT_TRUE(out.close());
+   }
+
+   /// A painted square of half side h normal to axis, in a shape of radius 2.
+   static ShapeDesc paintedSquare(float h, int axis, uint32_t materialFlags = 3)
+   {
+      ShapeDesc s;
+      s.meshes = {squareMesh(h, axis)};
+      s.materials = {{"paint", materialFlags}};
+      s.radius = 2.0f;
+      return s;
+   }
+
+   static void expectPaint(const U8* p, const char* what)
+   {
+      for (int c = 0; c < 3; c++)
+         EXPECT_NEAR(p[c], Paint[c], 2) << what << " channel " << c;
    }
 };
 
