@@ -395,7 +395,11 @@ void KQShapeInstance::beginDetail(S32 level, F32 intra, const Point3F* objectSca
    meshState.objectScale = objectScale ? *objectScale : Point3F(1.0f, 1.0f, 1.0f);
    meshState.mergeVerts = state.mergeVerts.address();
    meshState.mergeTVerts = state.mergeTVerts.address();
+   mergeDrawnMeshes(level, false);
+}
 
+void KQShapeInstance::mergeDrawnMeshes(S32 level, bool restore)
+{
    const KQShape::Detail& detail = shape->details[U32(level)];
    if (detail.subtree < 0)
       return;
@@ -404,7 +408,10 @@ void KQShapeInstance::beginDetail(S32 level, F32 intra, const Point3F* objectSca
    for (S32 i = first; i < end; i++)
    {
       const MeshObjectInstance& object = meshObjects[U32(i)];
-      if (KQMesh* mesh = object.getMesh(detail.objectDetail))
+      KQMesh* mesh = object.getMesh(detail.objectDetail);
+      if (mesh && restore)
+         mesh->restoreMergeVerts(object.frame, object.materialFrame);
+      else if (mesh)
          mesh->morphMergeVerts(object.frame, object.materialFrame);
    }
 }
@@ -418,18 +425,7 @@ void KQShapeInstance::endDetail(S32 level)
    meshState.nodeTransformCount = 0;
    meshState.overrideTexture = 0;
    meshState.forceTranslucent = false;
-
-   const KQShape::Detail& detail = shape->details[U32(level)];
-   if (detail.subtree < 0)
-      return;
-   const S32 first = shape->subtreeFirstObject[U32(detail.subtree)];
-   const S32 end = first + shape->subtreeObjectCount[U32(detail.subtree)];
-   for (S32 i = first; i < end; i++)
-   {
-      const MeshObjectInstance& object = meshObjects[U32(i)];
-      if (KQMesh* mesh = object.getMesh(detail.objectDetail))
-         mesh->restoreMergeVerts(object.frame, object.materialFrame);
-   }
+   mergeDrawnMeshes(level, true);
 }
 
 void KQShapeInstance::showIflFrames()

@@ -158,6 +158,8 @@ private:
    /// Sets the render state for a level and morphs the merge vertices of its meshes.
    void beginDetail(S32 level, F32 intra, const Point3F* objectScale);
    void endDetail(S32 level);
+   /// Morphs (or restores) the merge vertices of every mesh a level draws.
+   void mergeDrawnMeshes(S32 level, bool restore);
    void showIflFrames();
    void drawObjects(S32 subtree, S32 objectDetail, bool detailPass);
    /// Node pose of one subtree from the rest values, composed down the parent chain.

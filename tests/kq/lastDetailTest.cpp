@@ -21,6 +21,14 @@ namespace {
 
 constexpr F32 Pi = 3.1415927f;
 
+/// A camera looking straight down (the first pole snapshot's).
+MatrixF cameraAbove()
+{
+   MatrixF m;
+   m.set(EulerF(Pi / 2, 0, 0));
+   return m;
+}
+
 /// A model-view whose centre lies along direction (a, b, c) from the eye.
 MatrixF lookingAlong(F32 a, F32 b, F32 c)
 {
@@ -119,9 +127,7 @@ TEST(LastDetail, SnapshotCamerasLookAtTheShapeFromTheirHeadingAndHeight)
       EXPECT_NEAR(f.y, -std::cos(c.heading) * std::cos(c.height), 1e-5f);
       EXPECT_NEAR(f.z, -std::sin(c.height), 1e-5f);
    }
-   MatrixF above;
-   above.set(EulerF(Pi / 2, 0, 0));
-   EXPECT_NEAR(above.getColumn(1).z, -1.0f, 1e-6f);
+   EXPECT_NEAR(cameraAbove().getColumn(1).z, -1.0f, 1e-6f);
 }
 
 class Billboard : public ShapeFilesFixture
@@ -191,9 +197,7 @@ TEST_F(BillboardPixels, RenderToBitmapSupersamplesAndCombinesBlocks)
       ViewportInstance instance(handle);
       ASSERT_NE(instance.materialList->getMaterial(0).getObject(), nullptr);
       glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
-      MatrixF above;
-      above.set(EulerF(Pi / 2, 0, 0));
-      GBitmap* bitmap = instance.renderToBitmap(above, 64, 64);
+      GBitmap* bitmap = instance.renderToBitmap(cameraAbove(), 64, 64);
       ASSERT_NE(bitmap, nullptr);
       // Drawn twice, at 128 x 128 in the middle of the 800 x 600 window.
       ASSERT_EQ(instance.viewports.size(), 2u);
@@ -224,16 +228,14 @@ TEST_F(BillboardPixels, NoSupersamplingWhenTwiceTheSizeDoesNotFit)
 {
    ResourceHandle handle = loadShape(paintedSquare(1.0f, 2));
    ViewportInstance instance(handle);
-   MatrixF above;
-   above.set(EulerF(Pi / 2, 0, 0));
-   GBitmap* bitmap = instance.renderToBitmap(above, 320, 320);
+   GBitmap* bitmap = instance.renderToBitmap(cameraAbove(), 320, 320);
    ASSERT_NE(bitmap, nullptr);
    ASSERT_EQ(instance.viewports.size(), 2u);
    EXPECT_EQ(instance.viewports[0], (std::array<GLint, 4>{240, 140, 320, 320}));
    EXPECT_EQ(bitmap->getAddress(160, 160)[3], 255);
    delete bitmap;
    Video::gCurrentMode = Resolution();
-   EXPECT_EQ(instance.renderToBitmap(above, 8, 8), nullptr);
+   EXPECT_EQ(instance.renderToBitmap(cameraAbove(), 8, 8), nullptr);
 }
 
 TEST_F(BillboardPixels, SnapshotsOfAShapeAreDrawnFacingTheView)
