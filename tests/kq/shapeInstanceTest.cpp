@@ -26,12 +26,14 @@ public:
       S32 level;
       F32 intra;
       F32 alpha;
+      /// The GL metrics category while drawing.
+      S32 bin = 3;
    };
    std::vector<Draw> draws;
 
    void renderDetail(S32 level, F32 intra, const Point3F*) override
    {
-      draws.push_back({level, intra, fadeAlphaOn ? fadeAlpha : 1.0f});
+      draws.push_back({level, intra, fadeAlphaOn ? fadeAlpha : 1.0f, gGLCaps.metricsBin});
    }
 };
 
@@ -173,6 +175,7 @@ TEST_F(ShapeInstance, CrossFadeBetweenALevelAndTheNextOne)
          EXPECT_EQ(instance.draws[i].level, c.draws[i].level);
          EXPECT_FLOAT_EQ(instance.draws[i].intra, c.draws[i].intra);
          EXPECT_NEAR(instance.draws[i].alpha, c.draws[i].alpha, 1e-5f);
+         EXPECT_EQ(instance.draws[i].bin, c.draws[i].bin);
       }
       // The instance's own alpha is back afterwards.
       EXPECT_EQ(instance.fadeAlpha, c.alpha);
