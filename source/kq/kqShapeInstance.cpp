@@ -64,15 +64,22 @@ bool startsWithNoCase(const char* text, const char* prefix)
 
 }  // namespace
 
+KQMesh* KQShapeInstance::MeshObjectInstance::placeMesh(S32 objectDetail, const Vector<MatrixF>& nodeTransforms) const
+{
+   if (visibility <= 0.01f)
+      return nullptr;
+   KQMesh* mesh = getMesh(objectDetail);
+   if (mesh)
+      pushNodeTransform(nodeIndex, nodeTransforms);
+   return mesh;
+}
+
 void KQShapeInstance::MeshObjectInstance::render(S32 objectDetail, KQMaterialList* materials,
                                                  const Vector<MatrixF>& nodeTransforms) const
 {
-   if (visibility <= 0.01f)
-      return;
-   KQMesh* mesh = getMesh(objectDetail);
+   KQMesh* mesh = placeMesh(objectDetail, nodeTransforms);
    if (!mesh)
       return;
-   pushNodeTransform(nodeIndex, nodeTransforms);
    if (visibility > 0.99f)
    {
       mesh->render(frame, materialFrame, materials);
@@ -86,13 +93,8 @@ void KQShapeInstance::MeshObjectInstance::render(S32 objectDetail, KQMaterialLis
 void KQShapeInstance::MeshObjectInstance::renderDetailMap(S32 objectDetail, KQMaterialList* materials,
                                                           const Vector<MatrixF>& nodeTransforms) const
 {
-   if (visibility <= 0.01f)
-      return;
-   KQMesh* mesh = getMesh(objectDetail);
-   if (!mesh)
-      return;
-   pushNodeTransform(nodeIndex, nodeTransforms);
-   if (mesh->getFlags() & KQMesh::HasDetailTexture)
+   KQMesh* mesh = placeMesh(objectDetail, nodeTransforms);
+   if (mesh && (mesh->getFlags() & KQMesh::HasDetailTexture))
       mesh->renderDetailMap(frame, materialFrame, materials);
 }
 

@@ -46,6 +46,9 @@ public:
 
       /// The mesh at an object detail, or null.
       KQMesh* getMesh(S32 objectDetail) const;
+      /// The mesh of an object detail with its node transform pushed; null (nothing
+      /// pushed) when the object is invisible or has no mesh there.
+      KQMesh* placeMesh(S32 objectDetail, const Vector<MatrixF>& nodeTransforms) const;
       /// Draws the mesh of an object detail under the object's node transform.
       void render(S32 objectDetail, KQMaterialList* materials, const Vector<MatrixF>& nodeTransforms) const;
       /// The detail-texture pass of the same mesh.
