@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace ServerQuery {
 
@@ -56,7 +57,8 @@ enum QueryType
    MasterQuery,
 };
 
-Vector<ServerInfo> sServers;
+// Entries own texts, so they live in a standard vector (moved, never copied bytewise).
+std::vector<ServerInfo> sServers;
 Vector<Ping> sPings;
 Vector<Ping> sQueries;
 Vector<MissingPacket> sMissingPackets;
@@ -132,16 +134,16 @@ ServerInfo* findOrAddServer(const NetAddress* address)
    if (ServerInfo* server = findServer(address))
       return server;
    sServers.push_back(ServerInfo());
-   sServers.last().address = *address;
-   return &sServers.last();
+   sServers.back().address = *address;
+   return &sServers.back();
 }
 
 void removeServer(const NetAddress* address)
 {
-   for (U32 i = 0; i < sServers.size(); i++)
+   for (size_t i = 0; i < sServers.size(); i++)
       if (sameAddress(sServers[i].address, *address))
       {
-         sServers.erase(i);
+         sServers.erase(sServers.begin() + std::ptrdiff_t(i));
          return;
       }
 }
@@ -532,7 +534,7 @@ void processPingStep(U32 queryNumber)
       else if (sServers.size() == 1)
          std::snprintf(message, sizeof(message), "One server found.");
       else
-         std::snprintf(message, sizeof(message), "%u servers found.", sServers.size());
+         std::snprintf(message, sizeof(message), "%u servers found.", U32(sServers.size()));
       endQuery(message, "1");
       return;
    }
@@ -893,8 +895,8 @@ void handleGameTypesResponse(const NetAddress* address, U32 key, BitStream* stre
    // Only the master being asked, answering its latest request.
    if (!sHaveMaster || !sMasterRequestSent || !sameAddress(*address, sMasterAddress) || key != sMasterRequestKey)
       return;
-   Vector<std::string> lists[2];
-   for (Vector<std::string>& list : lists)
+   std::vector<std::string> lists[2];
+   for (std::vector<std::string>& list : lists)
    {
       U8 count = 0;
       stream->readU8(&count);
@@ -1039,7 +1041,7 @@ U32 getQueryNumber()
 
 U32 getServerCount()
 {
-   return sServers.size();
+   return U32(sServers.size());
 }
 
 const ServerInfo* getServer(U32 index)

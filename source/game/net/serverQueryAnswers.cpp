@@ -18,32 +18,55 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace ServerQuery {
 
 // ---- Shared ---------------------------------------------------------------------------
 
+namespace {
+
+/// The preference texts the cached list was read from, and that list: a request from
+/// outside never makes the server resolve the masters' names again.
+std::vector<std::string> sCachedMasterTexts;
+Vector<MasterServer> sCachedMasters;
+
+}  // namespace
+
 void readMasterServers(Vector<MasterServer>* masters, bool report)
 {
-   masters->clear();
+   std::vector<std::string> texts;
    for (U32 i = 0; i < 10; i++)
    {
       char name[32];
       std::snprintf(name, sizeof(name), "Pref::Master%u", i);
-      const char* text = Con::getVariable(name);
-      if (!text[0])
+      texts.push_back(Con::getVariable(name));
+   }
+   if (!report && texts == sCachedMasterTexts)
+   {
+      *masters = sCachedMasters;
+      return;
+   }
+
+   masters->clear();
+   for (const std::string& text : texts)
+   {
+      if (text.empty())
          continue;
-      const char* colon = std::strchr(text, ':');
+      size_t colon = text.find(':');
       MasterServer master;
-      master.region = colon ? U32(scriptAtoi(std::string(text, colon).c_str())) : 0;
-      if (!colon || !master.region || !Net::stringToAddress(colon + 1, &master.address))
+      master.region = colon != std::string::npos ? U32(scriptAtoi(text.substr(0, colon).c_str())) : 0;
+      if (colon == std::string::npos || !master.region ||
+          !Net::stringToAddress(text.c_str() + colon + 1, &master.address))
       {
          if (report)
-            Con::printf("Bad master server address: %s", text);
+            Con::printf("Bad master server address: %s", text.c_str());
          continue;
       }
       masters->push_back(master);
    }
+   sCachedMasterTexts = texts;
+   sCachedMasters = *masters;
 }
 
 BitStream* beginInfoPacket(U8 type, U8 flags, U32 key)

@@ -284,6 +284,7 @@ TEST_F(BrowserTest, MasterListPacketsArriveOrAreAskedForAgain)
 {
    FakeServer& a = addServer(7020);
    FakeServer& b = addServer(7021);
+   a.players = b.players = 3;
    startMasterQuery("0, \"Race\", \"Laps\", 1, 20, 5, 7, 0, 300, 0x81");
    run(100);
    std::vector<SentDatagram> requests = sentTo(master, MasterServerListRequest);
