@@ -320,21 +320,21 @@ void postStep(U32* pending, SimEvent* event, SimTime time)
 
 // ---- Sending ----------------------------------------------------------------------------
 
+/// A list request; a request for one missing packet carries every filter field as zero.
 void sendListRequest(const NetAddress* address, U8 packetIndex, U32 key, bool withFilter)
 {
-   BitStream* out = beginInfoPacket(MasterServerListRequest, sFilter.queryFlags, key);
+   const Filter& f = sFilter;
+   BitStream* out = beginInfoPacket(MasterServerListRequest, f.queryFlags, key);
    out->writeU8(packetIndex);
-   const Filter none;
-   const Filter& filter = withFilter ? sFilter : none;
-   out->Stream::writeString(withFilter ? filter.gameType.c_str() : "");
-   out->Stream::writeString(withFilter ? filter.missionType.c_str() : "");
-   out->writeU8(withFilter ? filter.minPlayers : 0);
-   out->writeU8(withFilter ? filter.maxPlayers : 0);
-   out->writeU32(withFilter ? filter.regionMask : 0);
-   out->writeU32(withFilter && (filter.filterFlags & CurrentVersionOnly) ? GameVersion : 0);
-   out->writeU8(withFilter ? filter.filterFlags : 0);
-   out->writeU8(withFilter ? filter.maxBots : 0);
-   out->writeU16(withFilter ? filter.minCPU : 0);
+   out->Stream::writeString(withFilter ? f.gameType.c_str() : "");
+   out->Stream::writeString(withFilter ? f.missionType.c_str() : "");
+   out->writeU8(withFilter ? f.minPlayers : 0);
+   out->writeU8(withFilter ? f.maxPlayers : 0);
+   out->writeU32(withFilter ? f.regionMask : 0);
+   out->writeU32(withFilter && (f.filterFlags & CurrentVersionOnly) ? GameVersion : 0);
+   out->writeU8(withFilter ? f.filterFlags : 0);
+   out->writeU8(withFilter ? f.maxBots : 0);
+   out->writeU16(withFilter ? f.minCPU : 0);
    out->writeU8(0);   // buddies
    sendInfoPacket(address, out);
 }

@@ -18,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-   std::ifstream in(path);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
-
 const char ServerScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(PORT);
@@ -82,16 +74,6 @@ queryLanServers(PORT + 50, 0, "Any", "Any", 0, 255, 16, 0, 0, 0, 0);
 schedule(40000, 0, quit);
 )";
 
-void writeScript(const fs::path& folder, std::string text, U32 port, U32 masterPort)
-{
-   fs::create_directories(folder);
-   for (size_t at = text.find("MASTER"); at != std::string::npos; at = text.find("MASTER"))
-      text.replace(at, 6, std::to_string(masterPort));
-   for (size_t at = text.find("PORT"); at != std::string::npos; at = text.find("PORT"))
-      text.replace(at, 4, std::to_string(port));
-   std::ofstream(folder / "main.cs") << text;
-}
-
 bool waitForFile(const fs::path& file)
 {
    for (U32 waited = 0; waited < 20000; waited += 20)
@@ -113,8 +95,10 @@ TEST(ServerQueryProcessTest, ClientBrowsesAServerThroughLanAndAFakeMaster)
    fs::path dir = pattern;
    const U32 port = 20000 + (U32(getpid()) * 29) % 40000;
    const U32 masterPort = port + 2;
-   writeScript(dir / "server", ServerScript, port, masterPort);
-   writeScript(dir / "client", ClientScript, port, masterPort);
+   const std::vector<std::pair<std::string, std::string>> ports = {{"MASTER", std::to_string(masterPort)},
+                                                                    {"PORT", std::to_string(port)}};
+   writeMainScript(dir / "server", ServerScript, ports);
+   writeMainScript(dir / "client", ClientScript, ports);
 
    std::string probe = (fs::path(data).parent_path() / "game" / "net" / "queryProbe.py").string();
    S32 probePid = 0;
@@ -133,9 +117,9 @@ TEST(ServerQueryProcessTest, ClientBrowsesAServerThroughLanAndAFakeMaster)
    EXPECT_EQ(waitEngine(server), 0);
    EXPECT_EQ(probeCode, 0);
 
-   const std::string serverOut = readFile(dir / "server" / "stdout");
-   const std::string clientOut = readFile(dir / "client" / "stdout");
-   const std::string probeOut = readFile(dir / "probe.txt");
+   const std::string serverOut = readTextFile(dir / "server" / "stdout");
+   const std::string clientOut = readTextFile(dir / "client" / "stdout");
+   const std::string probeOut = readTextFile(dir / "probe.txt");
 
    const std::string expectedProbe =
       "flood of 50: 10 answered, 3 more a second later: 3 answered\n"
