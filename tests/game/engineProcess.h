@@ -2,8 +2,12 @@
 // Runs the engine binary named by ENGINE_BINARY as a child process in a folder, without
 // a display, its console echoed to the files "stdout" and "stderr" there.
 #include <string>
+#include <utility>
 #include <vector>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,4 +49,25 @@ inline int waitEngine(pid_t pid)
    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
       return -1;
    return WEXITSTATUS(status);
+}
+
+/// The whole text of a file ("" when it cannot be read).
+inline std::string readTextFile(const std::filesystem::path& path)
+{
+   std::ifstream in(path);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+/// Writes folder/main.cs (making the folder): text with every occurrence of each name in
+/// replacements, in their order, replaced by its value.
+inline void writeMainScript(const std::filesystem::path& folder, std::string text,
+                            const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+   std::filesystem::create_directories(folder);
+   for (const auto& [name, value] : replacements)
+      for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+         text.replace(at, name.size(), value);
+   std::ofstream(folder / "main.cs") << text;
 }

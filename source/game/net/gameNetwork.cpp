@@ -2,6 +2,7 @@
 #include "game/demoGame.h"
 #include "game/engineServices.h"
 #include "game/net/gameConnection.h"
+#include "game/net/serverQuery.h"
 #include "game/net/tcpObject.h"
 #include "sim/netClock.h"
 #include "sim/netConnection.h"
@@ -49,6 +50,11 @@ void GameNetwork::init()
    GameConnection::consoleInit();
    NetInterface::set(&sNetInterface);
    NetClock::setSource(&virtualClock);
+}
+
+void DemoNetInterface::handleInfoPacket(const NetAddress* address, U8 packetType, BitStream* stream)
+{
+   ServerQuery::handleInfoPacket(address, packetType, stream);
 }
 
 NetworkService& GameNetwork::getService() { return sNetworkService; }

@@ -8,6 +8,8 @@ class NetworkService;
 /// The program's network interface; server queries are answered here.
 class DemoNetInterface : public NetInterface
 {
+public:
+   void handleInfoPacket(const NetAddress* address, U8 packetType, BitStream* stream) override;
 };
 
 namespace GameNetwork {

@@ -14,14 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-   std::ifstream in(path);
-   std::stringstream text;
-   text << in.rdbuf();
-   return text.str();
-}
-
 const char ServerScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(PORT);
@@ -74,14 +66,6 @@ function GameConnection::onConnectionDropped(%this, %reason)
 schedule(40000, 0, quit);
 )";
 
-void writeScript(const fs::path& folder, std::string text, U32 port)
-{
-   fs::create_directories(folder);
-   for (size_t at = text.find("PORT"); at != std::string::npos; at = text.find("PORT"))
-      text.replace(at, 4, std::to_string(port));
-   std::ofstream(folder / "main.cs") << text;
-}
-
 TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason)
 {
    if (!std::getenv("ENGINE_BINARY"))
@@ -90,16 +74,16 @@ TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason
    ASSERT_NE(mkdtemp(pattern), nullptr);
    fs::path dir = pattern;
    const U32 port = 20000 + (U32(getpid()) * 17) % 40000;
-   writeScript(dir / "server", ServerScript, port);
-   writeScript(dir / "client", ClientScript, port);
+   writeMainScript(dir / "server", ServerScript, {{"PORT", std::to_string(port)}});
+   writeMainScript(dir / "client", ClientScript, {{"PORT", std::to_string(port)}});
 
    pid_t server = startEngine((dir / "server").string(), {"main.cs"});
    usleep(300000);
    pid_t client = startEngine((dir / "client").string(), {"main.cs"});
    EXPECT_EQ(waitEngine(client), 0);
    EXPECT_EQ(waitEngine(server), 0);
-   const std::string serverOut = readFile(dir / "server" / "stdout");
-   const std::string clientOut = readFile(dir / "client" / "stdout");
+   const std::string serverOut = readTextFile(dir / "server" / "stdout");
+   const std::string clientOut = readTextFile(dir / "client" / "stdout");
 
    for (const char* line : {"onConnectRequest Player\n", "onConnect Player\n", "serverCmdHello from client\n",
                             "Ghost Always objects received.\n", "onDrop Kicked by server\n"})
