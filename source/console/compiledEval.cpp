@@ -758,6 +758,37 @@ void blankVariables(VariableDictionary* frame)
          blankEntry(entry);
 }
 
+/// The text of the last argument written from a float that is a multiple of
+/// 1/16 below 100 in magnitude but not whole, with the numbers it reads as:
+/// such a text is the exact value, so the numbers are the value itself and
+/// its whole part.
+/// A parameter bound to the same text takes them instead of reading them.
+struct ArgumentNumber
+{
+   char text[16];  ///< empty when nothing is noted
+   F32 floatValue;
+   S32 intValue;
+};
+ArgumentNumber sArgumentNumber;
+
+/// Notes the current string, just written from value, when value qualifies.
+inline void noteArgumentFloat(F64 value)
+{
+   // Whole numbers are bound from their texts without reading them anyway.
+   const F64 scaled = value * 16.0;
+   if (!(scaled > -1600.0 && scaled < 1600.0) || F64(S32(scaled)) != scaled || !(S32(scaled) & 15))
+      return;
+   // A full string stack leaves the empty text, which reads as 0. Otherwise
+   // the text (at most 8 bytes here) lies in room for a number text.
+   const char* text = gStringStack.getStringValue();
+   if (!text[0])
+      return;
+   static_assert(sizeof(sArgumentNumber.text) <= StringStack::NumberTextSize);
+   std::memcpy(sArgumentNumber.text, text, sizeof(sArgumentNumber.text));
+   sArgumentNumber.floatValue = F32(value);
+   sArgumentNumber.intValue = S32(value);
+}
+
 /// entry->setStringValue(text) for an argument. A short plain integer going
 /// into an unbound variable is bound as the integer when its text is the
 /// integer's own ("%d": no leading zeros, no "-0"), else copied and read in
@@ -789,6 +820,24 @@ inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
          entry->mNumbersPending = false;
          entry->mIntValue = value;
          entry->mFloatValue = value ? F32(value) : (negative ? -0.0f : 0.0f);
+         return;
+      }
+   }
+   if (entry->mType < 0 && text && entry->mBufferLen >= 16 && sArgumentNumber.text[0])
+   {
+      // The noted text is terminated within the buffer, so the walk stops there.
+      const char* noted = sArgumentNumber.text;
+      U32 i = 0;
+      while (text[i] && text[i] == noted[i])
+         i++;
+      if (text[i] == noted[i])
+      {
+         std::memcpy(entry->mStringValue, noted, sizeof(sArgumentNumber.text));
+         entry->mStringLength = i;
+         entry->mType = VariableDictionary::Entry::TypeInternalString;
+         entry->mNumbersPending = false;
+         entry->mIntValue = sArgumentNumber.intValue;
+         entry->mFloatValue = sArgumentNumber.floatValue;
          return;
       }
    }
@@ -2405,7 +2454,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                goto done;
             }
          }
-         setFloatText(floats[ftop--]);
+         setFloatText(floats[ftop]);
+         if (opcodeOf(code[ip]) == OP_PUSH)
+            noteArgumentFloat(floats[ftop]);
+         ftop--;
          NEXT;
    L_OP_FLOAT_TO_NONE:
          NEED_FLOATS(1);

@@ -505,9 +505,49 @@ char* formatFloatG(char* out, F64 value, U32 precision)
 
 namespace {
 
+/// "%g" of a value below 100 in magnitude that is a multiple of 1/16 but not
+/// whole: at most two whole and four fraction digits, so the text is the
+/// exact value and reads back as it. False, writing nothing, for others.
+inline bool writeSixteenths(char*& out, F64 value)
+{
+   const F64 scaled = value * 16.0;  // exact
+   if (!(scaled > -1600.0 && scaled < 1600.0))
+      return false;
+   const S32 sixteenths = S32(scaled);
+   const U32 magnitude = U32(sixteenths < 0 ? -sixteenths : sixteenths);
+   if (F64(sixteenths) != scaled || !(magnitude & 15))
+      return false;
+   char* p = out;
+   if (sixteenths < 0)
+      *p++ = '-';
+   const U32 whole = magnitude >> 4;
+   if (whole >= 10)
+      *p++ = char('0' + whole / 10);
+   *p++ = char('0' + whole % 10);
+   *p++ = '.';
+   // Ten-thousandths, 625 to 9375; trailing zeros are not written.
+   U32 fraction = (magnitude & 15) * 625;
+   U32 scale = 1000;
+   while (fraction)
+   {
+      *p++ = char('0' + fraction / scale);
+      fraction %= scale;
+      scale /= 10;
+   }
+   *p = 0;
+   out = p;
+   return true;
+}
+
 /// writeFloatText for values that are not whole numbers of at most 2^53.
 __attribute__((noinline)) char* writeFractionText(char* out, F64 value, F64* textValue)
 {
+   if (writeSixteenths(out, value))
+   {
+      if (textValue)
+         *textValue = value;
+      return out;
+   }
    const F64 magnitude = __builtin_fabs(value);
    U64 digits = 0;
    S32 exponent = 0;

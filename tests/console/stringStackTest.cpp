@@ -189,6 +189,29 @@ TEST_F(StringStackTest, WholeFloatsFormatAsTheCLibraryDoes)
    }
 }
 
+TEST_F(StringStackTest, SixteenthsFormatAsTheCLibraryDoes)
+{
+   // Multiples of 1/16 inside and just outside the short form's range, and
+   // neighbours of a few that are not multiples.
+   std::vector<double> values;
+   for (int n = -1700; n <= 1700; n++)
+      values.push_back(n / 16.0);
+   for (double value : {0.0625, 99.9375, 12.5, -0.5})
+   {
+      values.push_back(std::nextafter(value, 1000.0));
+      values.push_back(std::nextafter(value, -1000.0));
+   }
+   for (double value : values)
+   {
+      char expected[64];
+      std::snprintf(expected, sizeof(expected), "%g", value);
+      mStack.setFloatValue(value);
+      ASSERT_STREQ(mStack.getStringValue(), expected) << value;
+      ASSERT_EQ(mStack.getStringLength(), std::strlen(expected)) << value;
+      expectReadBack(value, expected);
+   }
+}
+
 TEST_F(StringStackTest, FloatTextMatchesTheCLibrary)
 {
    // Values across the whole range, ties at every digit position, and the
