@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -24,8 +27,7 @@ inline bool isFinite(F32 value)
 
 zypSceneContainer::zypSceneContainer()
    : mOwner(nullptr), mBinSize(DefaultBinSize), mBinCount(DefaultBinCount), mSpan(DefaultBinSize * DefaultBinCount),
-     mInvBinSize(1.0f / DefaultBinSize), mFreeList(nullptr), mOverflow(nullptr), mAlwaysInScopeMarker{},
-     mQueryKey(1), mStats(&gUnownedStats)
+     mInvBinSize(1.0f / DefaultBinSize), mQueryKey(1), mStats(&gUnownedStats)
 {
 }
 
@@ -53,23 +55,25 @@ void zypSceneContainer::setup(zypSceneGraph* owner, F32 binSize, U32 binCount)
 
 void zypSceneContainer::initialiseBins()
 {
-   mBins.assign(dsize_t(mBinCount) * dsize_t(mBinCount), nullptr);
-   mFreeList = nullptr;
-   mOverflow = nullptr;
-   mReferenceBlocks.clear();
+   std::vector<zypSceneBin>(dsize_t(mBinCount) * dsize_t(mBinCount)).swap(mBins);
+   mOverflow.release();
 }
 
 void zypSceneContainer::clear()
 {
-   for (zypSceneBinReference* block : mReferenceBlocks)
-      delete[] block;
-   mReferenceBlocks.clear();
-   mFreeList = nullptr;
-   mOverflow = nullptr;
-   std::vector<zypSceneBinReference*>().swap(mBins);
+   std::vector<zypSceneBin>().swap(mBins);
+   mOverflow.release();
    for (zypSceneObject* object : mAlwaysInScope)
-      object->mpBinReference = nullptr;
+      object->mBinState = NotBinned;
    mAlwaysInScope.clear();
+}
+
+dsize_t zypSceneContainer::getEntryCount() const
+{
+   dsize_t count = mOverflow.size();
+   for (const zypSceneBin& entries : mBins)
+      count += entries.size();
+   return count;
 }
 
 void zypSceneContainer::setStatistics(zypDebugStats* stats)
@@ -133,47 +137,64 @@ bool zypSceneContainer::overlaps(const RectF& a, const RectF& b)
    return right - left > 0.0f && bottom - top > 0.0f;
 }
 
-// ---- References ------------------------------------------------------------------
+// ---- Bins ----------------------------------------------------------------------
 
-void zypSceneContainer::addSceneReferenceBlock()
+zypSceneBin::~zypSceneBin()
 {
-   PROFILE_SCOPE(zypSceneContainer_addSceneReferenceBlock);
-   zypSceneBinReference* block = new zypSceneBinReference[ReferenceBlockSize];
-   mReferenceBlocks.push_back(block);
-   for (U32 i = 0; i < ReferenceBlockSize; i++)
+   std::free(mData);
+}
+
+void zypSceneBin::release()
+{
+   std::free(mData);
+   mData = nullptr;
+   mCount = 0;
+   mCapacity = 0;
+}
+
+void zypSceneBin::grow()
+{
+   const U32 capacity = mCapacity ? mCapacity * 2 : 4;
+   char* data = static_cast<char*>(std::malloc(dsize_t(capacity) * (sizeof(RectF) + sizeof(zypSceneObject*))));
+   if (!data)
+      throw std::bad_alloc();
+   if (mCount > 0)
    {
-      block[i] = zypSceneBinReference{};
-      block[i].mpNextObjectReference = i + 1 < ReferenceBlockSize ? &block[i + 1] : mFreeList;
+      std::memcpy(data, mData, dsize_t(mCount) * sizeof(RectF));
+      std::memcpy(data + dsize_t(capacity) * sizeof(RectF), objects(), dsize_t(mCount) * sizeof(zypSceneObject*));
    }
-   mFreeList = block;
+   std::free(mData);
+   mData = data;
+   mCapacity = capacity;
 }
 
-zypSceneBinReference* zypSceneContainer::allocateSceneBinReference()
+void zypSceneBin::push(zypSceneObject* object, const RectF& box)
 {
-   if (!mFreeList)
-      addSceneReferenceBlock();
-   zypSceneBinReference* reference = mFreeList;
-   mFreeList = reference->mpNextObjectReference;
-   reference->mpNextObjectReference = nullptr;
-   return reference;
+   if (mCount == mCapacity)
+      grow();
+   boxes()[mCount] = box;
+   objectSlots()[mCount] = object;
+   mCount++;
 }
 
-void zypSceneContainer::freeSceneBinReference(zypSceneBinReference* reference)
+S32 zypSceneBin::find(const zypSceneObject* object) const
 {
-   reference->mpSceneObject = nullptr;
-   reference->mpNextBinReference = nullptr;
-   reference->mppBackLink = nullptr;
-   reference->mpNextObjectReference = mFreeList;
-   mFreeList = reference;
+   zypSceneObject* const* slots = objects();
+   for (U32 i = mCount; i-- > 0;)
+      if (slots[i] == object)
+         return S32(i);
+   return -1;
 }
 
-void zypSceneContainer::linkFront(zypSceneBinReference** head, zypSceneBinReference* reference)
+void zypSceneBin::erase(U32 index)
 {
-   reference->mpNextBinReference = *head;
-   reference->mppBackLink = head;
-   if (*head)
-      (*head)->mppBackLink = &reference->mpNextBinReference;
-   *head = reference;
+   const U32 after = mCount - index - 1;
+   if (after > 0)
+   {
+      std::memmove(boxes() + index, boxes() + index + 1, dsize_t(after) * sizeof(RectF));
+      std::memmove(objectSlots() + index, objectSlots() + index + 1, dsize_t(after) * sizeof(zypSceneObject*));
+   }
+   mCount--;
 }
 
 // ---- Objects ---------------------------------------------------------------------
@@ -183,7 +204,7 @@ void zypSceneContainer::addSceneObject(zypSceneObject* object)
    if (object->getAlwaysInScope())
    {
       mAlwaysInScope.push_back(object);
-      object->mpBinReference = &mAlwaysInScopeMarker;
+      object->mBinState = InAlwaysInScope;
       return;
    }
    if (mBins.empty())
@@ -213,24 +234,39 @@ void zypSceneContainer::insertByRange(zypSceneObject* object)
    const U32* range = object->mBinRange;
    if (range[2] - range[0] + 1 >= mBinCount && range[3] - range[1] + 1 >= mBinCount)
    {
-      zypSceneBinReference* reference = allocateSceneBinReference();
-      reference->mpSceneObject = object;
-      reference->mBinBox = object->mBinBox;
-      linkFront(&mOverflow, reference);
-      object->mpBinReference = reference;
+      mOverflow.push(object, object->mBinBox);
+      object->mBinState = InOverflow;
       return;
    }
-   zypSceneBinReference** chainEnd = &object->mpBinReference;
+   for (U32 j = range[1]; j <= range[3]; j++)
+      for (U32 i = range[0]; i <= range[2]; i++)
+         bin(i, j).push(object, object->mBinBox);
+   object->mBinState = InBins;
+}
+
+void zypSceneContainer::removeFromBins(zypSceneObject* object)
+{
+   PROFILE_SCOPE(zypSceneContainer_freeSceneBinReference);
+   const U32 state = object->mBinState;
+   object->mBinState = NotBinned;
+   if (state == InOverflow)
+   {
+      const S32 index = mOverflow.find(object);
+      if (index >= 0)
+         mOverflow.erase(U32(index));
+      return;
+   }
+   if (mBins.empty())
+      return;
+   const U32* range = object->mBinRange;
    for (U32 j = range[1]; j <= range[3]; j++)
    {
       for (U32 i = range[0]; i <= range[2]; i++)
       {
-         zypSceneBinReference* reference = allocateSceneBinReference();
-         reference->mpSceneObject = object;
-         reference->mBinBox = object->mBinBox;
-         linkFront(binHead(i, j), reference);
-         *chainEnd = reference;
-         chainEnd = &reference->mpNextObjectReference;
+         zypSceneBin& entries = bin(i, j);
+         const S32 index = entries.find(object);
+         if (index >= 0)
+            entries.erase(U32(index));
       }
    }
 }
@@ -238,7 +274,7 @@ void zypSceneContainer::insertByRange(zypSceneObject* object)
 void zypSceneContainer::removeSceneObject(zypSceneObject* object)
 {
    // An object binned before its always-in-scope flag was set leaves its bins.
-   if (object->mpBinReference == &mAlwaysInScopeMarker || (object->getAlwaysInScope() && !object->mpBinReference))
+   if (object->mBinState == InAlwaysInScope || (object->getAlwaysInScope() && object->mBinState == NotBinned))
    {
       for (U32 i = 0; i < mAlwaysInScope.size(); i++)
       {
@@ -246,7 +282,7 @@ void zypSceneContainer::removeSceneObject(zypSceneObject* object)
          {
             mAlwaysInScope[i] = mAlwaysInScope.last();
             mAlwaysInScope.pop_back();
-            object->mpBinReference = nullptr;
+            object->mBinState = NotBinned;
             return;
          }
       }
@@ -254,30 +290,20 @@ void zypSceneContainer::removeSceneObject(zypSceneObject* object)
                  object->getIdString());
       return;
    }
-   PROFILE_SCOPE(zypSceneContainer_freeSceneBinReference);
-   zypSceneBinReference* reference = object->mpBinReference;
-   object->mpBinReference = nullptr;
-   while (reference)
-   {
-      zypSceneBinReference* next = reference->mpNextObjectReference;
-      *reference->mppBackLink = reference->mpNextBinReference;
-      if (reference->mpNextBinReference)
-         reference->mpNextBinReference->mppBackLink = reference->mppBackLink;
-      freeSceneBinReference(reference);
-      reference = next;
-   }
+   if (object->mBinState != NotBinned)
+      removeFromBins(object);
 }
 
 void zypSceneContainer::BinRelocation(zypSceneObject* object)
 {
    if (!object->getEnabled())
       return;
-   if (!object->mpBinReference)
+   if (object->mBinState == NotBinned)
    {
       addSceneObject(object);
       return;
    }
-   if (object->mpBinReference == &mAlwaysInScopeMarker)
+   if (object->mBinState == InAlwaysInScope)
       return;
    PROFILE_SCOPE(zypSceneContainer_BinRelocation);
    zypBinRange x, y;
@@ -292,12 +318,27 @@ void zypSceneContainer::BinRelocation(zypSceneObject* object)
    const U32* range = object->mBinRange;
    if (x.first == range[0] && y.first == range[1] && x.last == range[2] && y.last == range[3])
    {
-      for (zypSceneBinReference* reference = object->mpBinReference; reference;
-           reference = reference->mpNextObjectReference)
-         reference->mBinBox = object->mBinBox;
+      // The same bins: only the copies of the box change.
+      if (object->mBinState == InOverflow)
+      {
+         const S32 index = mOverflow.find(object);
+         if (index >= 0)
+            mOverflow.boxes()[index] = object->mBinBox;
+         return;
+      }
+      for (U32 j = range[1]; j <= range[3]; j++)
+      {
+         for (U32 i = range[0]; i <= range[2]; i++)
+         {
+            zypSceneBin& entries = bin(i, j);
+            const S32 index = entries.find(object);
+            if (index >= 0)
+               entries.boxes()[index] = object->mBinBox;
+         }
+      }
       return;
    }
-   removeSceneObject(object);
+   removeFromBins(object);
    setRange(object, x, y);
    insertByRange(object);
    mStats->objectBinRelocations++;
@@ -321,14 +362,19 @@ template <class F> U32 zypSceneContainer::visitRange(const zypBinRange& x, const
       for (U32 i = x.first; i <= x.last; i++)
       {
          visited++;
-         for (zypSceneBinReference* ref = *binHead(i, j); ref; ref = ref->mpNextBinReference)
-            visit(ref);
+         const zypSceneBin& entries = bin(i, j);
+         const RectF* boxes = entries.boxes();
+         zypSceneObject* const* objects = entries.objects();
+         for (U32 k = entries.size(); k-- > 0;)
+            visit(boxes[k], objects[k]);
       }
    }
-   for (zypSceneBinReference* ref = mOverflow; ref; ref = ref->mpNextBinReference)
+   const RectF* boxes = mOverflow.boxes();
+   zypSceneObject* const* objects = mOverflow.objects();
+   for (U32 k = mOverflow.size(); k-- > 0;)
    {
       visited++;
-      visit(ref);
+      visit(boxes[k], objects[k]);
    }
    return visited;
 }
@@ -363,10 +409,9 @@ U32 zypSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
    };
    // The world box lies inside the bin box, so an entry whose bin box misses the
    // rectangle is passed over without touching its object.
-   auto test = [&](const zypSceneBinReference* ref) {
-      if (!overlaps(rect, ref->mBinBox))
+   auto test = [&](const RectF& binBox, zypSceneObject* object) {
+      if (!overlaps(rect, binBox))
          return;
-      zypSceneObject* object = ref->mpSceneObject;
       if (admit(object, key, layerMask, groupMask, showInvisible, requireQueryable, excluded) &&
           overlaps(rect, useWorldBox ? object->mWorldBox : object->mBinBox))
          take(object);
@@ -395,22 +440,25 @@ bool zypSceneContainer::findObjectsLine(const Point2F& start, const Point2F& end
       return false;
    }
    const U32 key = nextQueryKey();
-   for (zypSceneBinReference* ref = mOverflow; ref; ref = ref->mpNextBinReference)
+   zypSceneObject* const* overflow = mOverflow.objects();
+   for (U32 k = mOverflow.size(); k-- > 0;)
    {
       mStats->objectBinSearches++;
-      zypSceneObject* object = ref->mpSceneObject;
+      zypSceneObject* object = overflow[k];
       if (admit(object, key, layerMask, groupMask, showInvisible, true, excluded) && lineHits(object, start, end))
          results.push_back(object);
    }
-   walkLineBins(start, end, [&](zypSceneBinReference* head) {
-      for (zypSceneBinReference* ref = head; ref; ref = ref->mpNextBinReference)
+   walkLineBins(start, end, [&](const zypSceneBin& entries) {
+      const RectF* boxes = entries.boxes();
+      zypSceneObject* const* objects = entries.objects();
+      for (U32 k = entries.size(); k-- > 0;)
       {
          mStats->objectBinSearches++;
          // The box first: an object whose box the segment misses is never admitted.
-         const RectF& box = ref->mBinBox;
+         const RectF& box = boxes[k];
          if (!segmentIntersectsRectangle(start, end, box.point, box.point + box.extent))
             continue;
-         zypSceneObject* object = ref->mpSceneObject;
+         zypSceneObject* object = objects[k];
          if (admit(object, key, layerMask, groupMask, showInvisible, true, excluded) && lineHits(object, start, end))
             results.push_back(object);
       }
@@ -452,7 +500,7 @@ template <class F> void zypSceneContainer::walkLineBins(const Point2F& start, co
          wrapped += binCount;
       const U32 gridColumn = std::min(U32(wrapped), mBinCount - 1);
       for (U32 j = rows.first; j <= rows.last; j++)
-         visitBin(*binHead(gridColumn, j));
+         visitBin(bin(gridColumn, j));
    }
 }
 
@@ -504,10 +552,9 @@ U32 zypSceneContainer::findPotentialCollisions(zypSceneObject* object, F32 elaps
    // The box test first, on the reference's copy: it rejects most references
    // without touching their objects. Every test is a pure filter, so the order does not
    // change the result.
-   auto test = [&](const zypSceneBinReference* ref) {
-      if (!overlaps(sweptArea, ref->mBinBox))
+   auto test = [&](const RectF& binBox, zypSceneObject* other) {
+      if (!overlaps(sweptArea, binBox))
          return;
-      zypSceneObject* other = ref->mpSceneObject;
       if (other == object || other->mContainerQueryKey == key)
          return;
       other->mContainerQueryKey = key;
@@ -525,21 +572,30 @@ U32 zypSceneContainer::findPotentialCollisions(zypSceneObject* object, F32 elaps
 
 U32 zypSceneContainer::countReferences(const zypSceneObject* object) const
 {
-   const zypSceneBinReference* reference = object->mpBinReference;
-   if (reference == &mAlwaysInScopeMarker)
+   switch (object->mBinState)
+   {
+   case InAlwaysInScope:
       return 1;
+   case InOverflow:
+      return mOverflow.find(object) >= 0 ? 1 : 0;
+   case InBins:
+      break;
+   default:
+      return 0;
+   }
+   if (mBins.empty())
+      return 0;
    U32 count = 0;
-   for (; reference; reference = reference->mpNextObjectReference)
-      count++;
+   const U32* range = object->mBinRange;
+   for (U32 j = range[1]; j <= range[3]; j++)
+      for (U32 i = range[0]; i <= range[2]; i++)
+         count += bin(i, j).find(object) >= 0 ? 1 : 0;
    return count;
 }
 
 bool zypSceneContainer::isInOverflow(const zypSceneObject* object) const
 {
-   for (zypSceneBinReference* ref = mOverflow; ref; ref = ref->mpNextBinReference)
-      if (ref->mpSceneObject == object)
-         return true;
-   return false;
+   return mOverflow.find(object) >= 0;
 }
 
 bool zypSceneContainer::lineHits(zypSceneObject* object, const Point2F& start, const Point2F& end)

@@ -124,7 +124,7 @@ TEST_F(Container, ObjectsAreEnteredOncePerCoveredBin)
    graph->removeFromScene(corner);
    EXPECT_EQ(container().countReferences(corner), 0u);
    EXPECT_FALSE(contains(query(RectF(-100.0f, -100.0f, 200.0f, 200.0f)), corner));
-   EXPECT_EQ(container().getReferenceBlockCount(), 1u);
+   EXPECT_EQ(container().getEntryCount(), 258u);   // small, huge and wide: nothing of corner is left
 }
 
 TEST_F(Container, RectangleQueriesFilterAndNeedPositiveOverlap)
