@@ -103,7 +103,7 @@ int main(int argc, char** argv)
    Con::init();
    Sim::init();
    std::printf("a scene object is %u bytes, a bin entry %u\n", U32(sizeof(zypSceneObject)),
-               U32(sizeof(RectF) + sizeof(zypSceneObject*)));
+               U32(sizeof(zypSceneBinEntry)));
    if (only > 0)
    {
       run(only, rounds, 2000.0f);

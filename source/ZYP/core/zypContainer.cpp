@@ -141,13 +141,13 @@ bool zypSceneContainer::overlaps(const RectF& a, const RectF& b)
 
 zypSceneBin::~zypSceneBin()
 {
-   std::free(mData);
+   std::free(mEntries);
 }
 
 void zypSceneBin::release()
 {
-   std::free(mData);
-   mData = nullptr;
+   std::free(mEntries);
+   mEntries = nullptr;
    mCount = 0;
    mCapacity = 0;
 }
@@ -155,16 +155,10 @@ void zypSceneBin::release()
 void zypSceneBin::grow()
 {
    const U32 capacity = mCapacity ? mCapacity * 2 : 4;
-   char* data = static_cast<char*>(std::malloc(dsize_t(capacity) * (sizeof(RectF) + sizeof(zypSceneObject*))));
-   if (!data)
+   void* entries = std::realloc(mEntries, dsize_t(capacity) * sizeof(zypSceneBinEntry));
+   if (!entries)
       throw std::bad_alloc();
-   if (mCount > 0)
-   {
-      std::memcpy(data, mData, dsize_t(mCount) * sizeof(RectF));
-      std::memcpy(data + dsize_t(capacity) * sizeof(RectF), objects(), dsize_t(mCount) * sizeof(zypSceneObject*));
-   }
-   std::free(mData);
-   mData = data;
+   mEntries = static_cast<zypSceneBinEntry*>(entries);
    mCapacity = capacity;
 }
 
@@ -172,28 +166,20 @@ void zypSceneBin::push(zypSceneObject* object, const RectF& box)
 {
    if (mCount == mCapacity)
       grow();
-   boxes()[mCount] = box;
-   objectSlots()[mCount] = object;
-   mCount++;
+   mEntries[mCount++] = zypSceneBinEntry{box, object};
 }
 
 S32 zypSceneBin::find(const zypSceneObject* object) const
 {
-   zypSceneObject* const* slots = objects();
    for (U32 i = mCount; i-- > 0;)
-      if (slots[i] == object)
+      if (mEntries[i].object == object)
          return S32(i);
    return -1;
 }
 
 void zypSceneBin::erase(U32 index)
 {
-   const U32 after = mCount - index - 1;
-   if (after > 0)
-   {
-      std::memmove(boxes() + index, boxes() + index + 1, dsize_t(after) * sizeof(RectF));
-      std::memmove(objectSlots() + index, objectSlots() + index + 1, dsize_t(after) * sizeof(zypSceneObject*));
-   }
+   std::memmove(mEntries + index, mEntries + index + 1, dsize_t(mCount - index - 1) * sizeof(zypSceneBinEntry));
    mCount--;
 }
 
@@ -323,7 +309,7 @@ void zypSceneContainer::BinRelocation(zypSceneObject* object)
       {
          const S32 index = mOverflow.find(object);
          if (index >= 0)
-            mOverflow.boxes()[index] = object->mBinBox;
+            mOverflow.entries()[index].box = object->mBinBox;
          return;
       }
       for (U32 j = range[1]; j <= range[3]; j++)
@@ -333,7 +319,7 @@ void zypSceneContainer::BinRelocation(zypSceneObject* object)
             zypSceneBin& entries = bin(i, j);
             const S32 index = entries.find(object);
             if (index >= 0)
-               entries.boxes()[index] = object->mBinBox;
+               entries.entries()[index].box = object->mBinBox;
          }
       }
       return;
@@ -363,18 +349,16 @@ template <class F> U32 zypSceneContainer::visitRange(const zypBinRange& x, const
       {
          visited++;
          const zypSceneBin& entries = bin(i, j);
-         const RectF* boxes = entries.boxes();
-         zypSceneObject* const* objects = entries.objects();
+         const zypSceneBinEntry* entry = entries.entries();
          for (U32 k = entries.size(); k-- > 0;)
-            visit(boxes[k], objects[k]);
+            visit(entry[k].box, entry[k].object);
       }
    }
-   const RectF* boxes = mOverflow.boxes();
-   zypSceneObject* const* objects = mOverflow.objects();
+   const zypSceneBinEntry* overflow = mOverflow.entries();
    for (U32 k = mOverflow.size(); k-- > 0;)
    {
       visited++;
-      visit(boxes[k], objects[k]);
+      visit(overflow[k].box, overflow[k].object);
    }
    return visited;
 }
@@ -440,25 +424,24 @@ bool zypSceneContainer::findObjectsLine(const Point2F& start, const Point2F& end
       return false;
    }
    const U32 key = nextQueryKey();
-   zypSceneObject* const* overflow = mOverflow.objects();
+   const zypSceneBinEntry* overflow = mOverflow.entries();
    for (U32 k = mOverflow.size(); k-- > 0;)
    {
       mStats->objectBinSearches++;
-      zypSceneObject* object = overflow[k];
+      zypSceneObject* object = overflow[k].object;
       if (admit(object, key, layerMask, groupMask, showInvisible, true, excluded) && lineHits(object, start, end))
          results.push_back(object);
    }
    walkLineBins(start, end, [&](const zypSceneBin& entries) {
-      const RectF* boxes = entries.boxes();
-      zypSceneObject* const* objects = entries.objects();
+      const zypSceneBinEntry* entry = entries.entries();
       for (U32 k = entries.size(); k-- > 0;)
       {
          mStats->objectBinSearches++;
          // The box first: an object whose box the segment misses is never admitted.
-         const RectF& box = boxes[k];
+         const RectF& box = entry[k].box;
          if (!segmentIntersectsRectangle(start, end, box.point, box.point + box.extent))
             continue;
-         zypSceneObject* object = objects[k];
+         zypSceneObject* object = entry[k].object;
          if (admit(object, key, layerMask, groupMask, showInvisible, true, excluded) && lineHits(object, start, end))
             results.push_back(object);
       }

@@ -15,10 +15,17 @@ struct zypDebugStats;
 
 typedef Vector<zypSceneObject*> typeSceneObjectVector;
 
-/// The entries of one bin (or of the overflow list), in the order entered: a
-/// copy of each object's bin box and the object, as two arrays of one block, so
-/// that a query reads the boxes of a bin contiguously and touches an object only
-/// when its box passes. Queries visit the entries newest first.
+/// One entry of an object in a bin: a copy of the object's bin box (when last
+/// binned or moved) beside it, so that a query touches an object only when its
+/// box passes.
+struct zypSceneBinEntry
+{
+   RectF box;
+   zypSceneObject* object;
+};
+
+/// The entries of one bin (or of the overflow list), contiguous in the order
+/// entered. Queries visit them newest first.
 class zypSceneBin
 {
 public:
@@ -29,12 +36,8 @@ public:
 
    U32 size() const { return mCount; }
    bool empty() const { return mCount == 0; }
-   const RectF* boxes() const { return reinterpret_cast<const RectF*>(mData); }
-   RectF* boxes() { return reinterpret_cast<RectF*>(mData); }
-   zypSceneObject* const* objects() const
-   {
-      return reinterpret_cast<zypSceneObject* const*>(mData + dsize_t(mCapacity) * sizeof(RectF));
-   }
+   const zypSceneBinEntry* entries() const { return mEntries; }
+   zypSceneBinEntry* entries() { return mEntries; }
    /// Enters the object as the newest entry.
    void push(zypSceneObject* object, const RectF& box);
    /// The index of the object's entry; -1 when it has none.
@@ -45,11 +48,10 @@ public:
    void release();
 
 private:
-   char* mData = nullptr;   ///< mCapacity boxes, then mCapacity object pointers
+   zypSceneBinEntry* mEntries = nullptr;
    U32 mCount = 0;
    U32 mCapacity = 0;
 
-   zypSceneObject** objectSlots() { return reinterpret_cast<zypSceneObject**>(mData + dsize_t(mCapacity) * sizeof(RectF)); }
    void grow();
 };
 
