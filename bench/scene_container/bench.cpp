@@ -102,8 +102,8 @@ int main(int argc, char** argv)
    InternedStringTable::create();
    Con::init();
    Sim::init();
-   std::printf("a scene object is %u bytes, a bin entry %u\n", U32(sizeof(zypSceneObject)),
-               U32(sizeof(zypSceneBinEntry)));
+   std::printf("a scene object is %u bytes, a bin reference %u\n", U32(sizeof(zypSceneObject)),
+               U32(sizeof(zypSceneBinReference)));
    if (only > 0)
    {
       run(only, rounds, 2000.0f);

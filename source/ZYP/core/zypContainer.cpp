@@ -8,9 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 
 namespace {
 
@@ -27,7 +24,8 @@ inline bool isFinite(F32 value)
 
 zypSceneContainer::zypSceneContainer()
    : mOwner(nullptr), mBinSize(DefaultBinSize), mBinCount(DefaultBinCount), mSpan(DefaultBinSize * DefaultBinCount),
-     mInvBinSize(1.0f / DefaultBinSize), mQueryKey(1), mStats(&gUnownedStats)
+     mInvBinSize(1.0f / DefaultBinSize), mFreeList(nullptr), mOverflow(nullptr), mAlwaysInScopeMarker{},
+     mQueryKey(1), mStats(&gUnownedStats)
 {
 }
 
@@ -55,25 +53,23 @@ void zypSceneContainer::setup(zypSceneGraph* owner, F32 binSize, U32 binCount)
 
 void zypSceneContainer::initialiseBins()
 {
-   std::vector<zypSceneBin>(dsize_t(mBinCount) * dsize_t(mBinCount)).swap(mBins);
-   mOverflow.release();
+   mBins.assign(dsize_t(mBinCount) * dsize_t(mBinCount), nullptr);
+   mFreeList = nullptr;
+   mOverflow = nullptr;
+   mReferenceBlocks.clear();
 }
 
 void zypSceneContainer::clear()
 {
-   std::vector<zypSceneBin>().swap(mBins);
-   mOverflow.release();
+   for (zypSceneBinReference* block : mReferenceBlocks)
+      delete[] block;
+   mReferenceBlocks.clear();
+   mFreeList = nullptr;
+   mOverflow = nullptr;
+   std::vector<zypSceneBinReference*>().swap(mBins);
    for (zypSceneObject* object : mAlwaysInScope)
-      object->mBinState = NotBinned;
+      object->mpBinReference = nullptr;
    mAlwaysInScope.clear();
-}
-
-dsize_t zypSceneContainer::getEntryCount() const
-{
-   dsize_t count = mOverflow.size();
-   for (const zypSceneBin& entries : mBins)
-      count += entries.size();
-   return count;
 }
 
 void zypSceneContainer::setStatistics(zypDebugStats* stats)
@@ -137,50 +133,47 @@ bool zypSceneContainer::overlaps(const RectF& a, const RectF& b)
    return right - left > 0.0f && bottom - top > 0.0f;
 }
 
-// ---- Bins ----------------------------------------------------------------------
+// ---- References ------------------------------------------------------------------
 
-zypSceneBin::~zypSceneBin()
+void zypSceneContainer::addSceneReferenceBlock()
 {
-   std::free(mEntries);
+   PROFILE_SCOPE(zypSceneContainer_addSceneReferenceBlock);
+   zypSceneBinReference* block = new zypSceneBinReference[ReferenceBlockSize];
+   mReferenceBlocks.push_back(block);
+   for (U32 i = 0; i < ReferenceBlockSize; i++)
+   {
+      block[i] = zypSceneBinReference{};
+      block[i].mpNextObjectReference = i + 1 < ReferenceBlockSize ? &block[i + 1] : mFreeList;
+   }
+   mFreeList = block;
 }
 
-void zypSceneBin::release()
+zypSceneBinReference* zypSceneContainer::allocateSceneBinReference()
 {
-   std::free(mEntries);
-   mEntries = nullptr;
-   mCount = 0;
-   mCapacity = 0;
+   if (!mFreeList)
+      addSceneReferenceBlock();
+   zypSceneBinReference* reference = mFreeList;
+   mFreeList = reference->mpNextObjectReference;
+   reference->mpNextObjectReference = nullptr;
+   return reference;
 }
 
-void zypSceneBin::grow()
+void zypSceneContainer::freeSceneBinReference(zypSceneBinReference* reference)
 {
-   const U32 capacity = mCapacity ? mCapacity * 2 : 4;
-   void* entries = std::realloc(mEntries, dsize_t(capacity) * sizeof(zypSceneBinEntry));
-   if (!entries)
-      throw std::bad_alloc();
-   mEntries = static_cast<zypSceneBinEntry*>(entries);
-   mCapacity = capacity;
+   reference->mpSceneObject = nullptr;
+   reference->mpNextBinReference = nullptr;
+   reference->mppBackLink = nullptr;
+   reference->mpNextObjectReference = mFreeList;
+   mFreeList = reference;
 }
 
-void zypSceneBin::push(zypSceneObject* object, const RectF& box)
+void zypSceneContainer::linkFront(zypSceneBinReference** head, zypSceneBinReference* reference)
 {
-   if (mCount == mCapacity)
-      grow();
-   mEntries[mCount++] = zypSceneBinEntry{box, object};
-}
-
-S32 zypSceneBin::find(const zypSceneObject* object) const
-{
-   for (U32 i = mCount; i-- > 0;)
-      if (mEntries[i].object == object)
-         return S32(i);
-   return -1;
-}
-
-void zypSceneBin::erase(U32 index)
-{
-   std::memmove(mEntries + index, mEntries + index + 1, dsize_t(mCount - index - 1) * sizeof(zypSceneBinEntry));
-   mCount--;
+   reference->mpNextBinReference = *head;
+   reference->mppBackLink = head;
+   if (*head)
+      (*head)->mppBackLink = &reference->mpNextBinReference;
+   *head = reference;
 }
 
 // ---- Objects ---------------------------------------------------------------------
@@ -190,7 +183,7 @@ void zypSceneContainer::addSceneObject(zypSceneObject* object)
    if (object->getAlwaysInScope())
    {
       mAlwaysInScope.push_back(object);
-      object->mBinState = InAlwaysInScope;
+      object->mpBinReference = &mAlwaysInScopeMarker;
       return;
    }
    if (mBins.empty())
@@ -220,39 +213,24 @@ void zypSceneContainer::insertByRange(zypSceneObject* object)
    const U32* range = object->mBinRange;
    if (range[2] - range[0] + 1 >= mBinCount && range[3] - range[1] + 1 >= mBinCount)
    {
-      mOverflow.push(object, object->mBinBox);
-      object->mBinState = InOverflow;
+      zypSceneBinReference* reference = allocateSceneBinReference();
+      reference->mpSceneObject = object;
+      reference->mBinBox = object->mBinBox;
+      linkFront(&mOverflow, reference);
+      object->mpBinReference = reference;
       return;
    }
-   for (U32 j = range[1]; j <= range[3]; j++)
-      for (U32 i = range[0]; i <= range[2]; i++)
-         bin(i, j).push(object, object->mBinBox);
-   object->mBinState = InBins;
-}
-
-void zypSceneContainer::removeFromBins(zypSceneObject* object)
-{
-   PROFILE_SCOPE(zypSceneContainer_freeSceneBinReference);
-   const U32 state = object->mBinState;
-   object->mBinState = NotBinned;
-   if (state == InOverflow)
-   {
-      const S32 index = mOverflow.find(object);
-      if (index >= 0)
-         mOverflow.erase(U32(index));
-      return;
-   }
-   if (mBins.empty())
-      return;
-   const U32* range = object->mBinRange;
+   zypSceneBinReference** chainEnd = &object->mpBinReference;
    for (U32 j = range[1]; j <= range[3]; j++)
    {
       for (U32 i = range[0]; i <= range[2]; i++)
       {
-         zypSceneBin& entries = bin(i, j);
-         const S32 index = entries.find(object);
-         if (index >= 0)
-            entries.erase(U32(index));
+         zypSceneBinReference* reference = allocateSceneBinReference();
+         reference->mpSceneObject = object;
+         reference->mBinBox = object->mBinBox;
+         linkFront(binHead(i, j), reference);
+         *chainEnd = reference;
+         chainEnd = &reference->mpNextObjectReference;
       }
    }
 }
@@ -260,7 +238,7 @@ void zypSceneContainer::removeFromBins(zypSceneObject* object)
 void zypSceneContainer::removeSceneObject(zypSceneObject* object)
 {
    // An object binned before its always-in-scope flag was set leaves its bins.
-   if (object->mBinState == InAlwaysInScope || (object->getAlwaysInScope() && object->mBinState == NotBinned))
+   if (object->mpBinReference == &mAlwaysInScopeMarker || (object->getAlwaysInScope() && !object->mpBinReference))
    {
       for (U32 i = 0; i < mAlwaysInScope.size(); i++)
       {
@@ -268,7 +246,7 @@ void zypSceneContainer::removeSceneObject(zypSceneObject* object)
          {
             mAlwaysInScope[i] = mAlwaysInScope.last();
             mAlwaysInScope.pop_back();
-            object->mBinState = NotBinned;
+            object->mpBinReference = nullptr;
             return;
          }
       }
@@ -276,20 +254,30 @@ void zypSceneContainer::removeSceneObject(zypSceneObject* object)
                  object->getIdString());
       return;
    }
-   if (object->mBinState != NotBinned)
-      removeFromBins(object);
+   PROFILE_SCOPE(zypSceneContainer_freeSceneBinReference);
+   zypSceneBinReference* reference = object->mpBinReference;
+   object->mpBinReference = nullptr;
+   while (reference)
+   {
+      zypSceneBinReference* next = reference->mpNextObjectReference;
+      *reference->mppBackLink = reference->mpNextBinReference;
+      if (reference->mpNextBinReference)
+         reference->mpNextBinReference->mppBackLink = reference->mppBackLink;
+      freeSceneBinReference(reference);
+      reference = next;
+   }
 }
 
 void zypSceneContainer::BinRelocation(zypSceneObject* object)
 {
    if (!object->getEnabled())
       return;
-   if (object->mBinState == NotBinned)
+   if (!object->mpBinReference)
    {
       addSceneObject(object);
       return;
    }
-   if (object->mBinState == InAlwaysInScope)
+   if (object->mpBinReference == &mAlwaysInScopeMarker)
       return;
    PROFILE_SCOPE(zypSceneContainer_BinRelocation);
    zypBinRange x, y;
@@ -304,27 +292,12 @@ void zypSceneContainer::BinRelocation(zypSceneObject* object)
    const U32* range = object->mBinRange;
    if (x.first == range[0] && y.first == range[1] && x.last == range[2] && y.last == range[3])
    {
-      // The same bins: only the copies of the box change.
-      if (object->mBinState == InOverflow)
-      {
-         const S32 index = mOverflow.find(object);
-         if (index >= 0)
-            mOverflow.entries()[index].box = object->mBinBox;
-         return;
-      }
-      for (U32 j = range[1]; j <= range[3]; j++)
-      {
-         for (U32 i = range[0]; i <= range[2]; i++)
-         {
-            zypSceneBin& entries = bin(i, j);
-            const S32 index = entries.find(object);
-            if (index >= 0)
-               entries.entries()[index].box = object->mBinBox;
-         }
-      }
+      for (zypSceneBinReference* reference = object->mpBinReference; reference;
+           reference = reference->mpNextObjectReference)
+         reference->mBinBox = object->mBinBox;
       return;
    }
-   removeFromBins(object);
+   removeSceneObject(object);
    setRange(object, x, y);
    insertByRange(object);
    mStats->objectBinRelocations++;
@@ -348,17 +321,14 @@ template <class F> U32 zypSceneContainer::visitRange(const zypBinRange& x, const
       for (U32 i = x.first; i <= x.last; i++)
       {
          visited++;
-         const zypSceneBin& entries = bin(i, j);
-         const zypSceneBinEntry* entry = entries.entries();
-         for (U32 k = entries.size(); k-- > 0;)
-            visit(entry[k].box, entry[k].object);
+         for (zypSceneBinReference* ref = *binHead(i, j); ref; ref = ref->mpNextBinReference)
+            visit(ref);
       }
    }
-   const zypSceneBinEntry* overflow = mOverflow.entries();
-   for (U32 k = mOverflow.size(); k-- > 0;)
+   for (zypSceneBinReference* ref = mOverflow; ref; ref = ref->mpNextBinReference)
    {
       visited++;
-      visit(overflow[k].box, overflow[k].object);
+      visit(ref);
    }
    return visited;
 }
@@ -393,9 +363,10 @@ U32 zypSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
    };
    // The world box lies inside the bin box, so an entry whose bin box misses the
    // rectangle is passed over without touching its object.
-   auto test = [&](const RectF& binBox, zypSceneObject* object) {
-      if (!overlaps(rect, binBox))
+   auto test = [&](const zypSceneBinReference* ref) {
+      if (!overlaps(rect, ref->mBinBox))
          return;
+      zypSceneObject* object = ref->mpSceneObject;
       if (admit(object, key, layerMask, groupMask, showInvisible, requireQueryable, excluded) &&
           overlaps(rect, useWorldBox ? object->mWorldBox : object->mBinBox))
          take(object);
@@ -424,24 +395,22 @@ bool zypSceneContainer::findObjectsLine(const Point2F& start, const Point2F& end
       return false;
    }
    const U32 key = nextQueryKey();
-   const zypSceneBinEntry* overflow = mOverflow.entries();
-   for (U32 k = mOverflow.size(); k-- > 0;)
+   for (zypSceneBinReference* ref = mOverflow; ref; ref = ref->mpNextBinReference)
    {
       mStats->objectBinSearches++;
-      zypSceneObject* object = overflow[k].object;
+      zypSceneObject* object = ref->mpSceneObject;
       if (admit(object, key, layerMask, groupMask, showInvisible, true, excluded) && lineHits(object, start, end))
          results.push_back(object);
    }
-   walkLineBins(start, end, [&](const zypSceneBin& entries) {
-      const zypSceneBinEntry* entry = entries.entries();
-      for (U32 k = entries.size(); k-- > 0;)
+   walkLineBins(start, end, [&](zypSceneBinReference* head) {
+      for (zypSceneBinReference* ref = head; ref; ref = ref->mpNextBinReference)
       {
          mStats->objectBinSearches++;
          // The box first: an object whose box the segment misses is never admitted.
-         const RectF& box = entry[k].box;
+         const RectF& box = ref->mBinBox;
          if (!segmentIntersectsRectangle(start, end, box.point, box.point + box.extent))
             continue;
-         zypSceneObject* object = entry[k].object;
+         zypSceneObject* object = ref->mpSceneObject;
          if (admit(object, key, layerMask, groupMask, showInvisible, true, excluded) && lineHits(object, start, end))
             results.push_back(object);
       }
@@ -483,7 +452,7 @@ template <class F> void zypSceneContainer::walkLineBins(const Point2F& start, co
          wrapped += binCount;
       const U32 gridColumn = std::min(U32(wrapped), mBinCount - 1);
       for (U32 j = rows.first; j <= rows.last; j++)
-         visitBin(bin(gridColumn, j));
+         visitBin(*binHead(gridColumn, j));
    }
 }
 
@@ -535,9 +504,10 @@ U32 zypSceneContainer::findPotentialCollisions(zypSceneObject* object, F32 elaps
    // The box test first, on the reference's copy: it rejects most references
    // without touching their objects. Every test is a pure filter, so the order does not
    // change the result.
-   auto test = [&](const RectF& binBox, zypSceneObject* other) {
-      if (!overlaps(sweptArea, binBox))
+   auto test = [&](const zypSceneBinReference* ref) {
+      if (!overlaps(sweptArea, ref->mBinBox))
          return;
+      zypSceneObject* other = ref->mpSceneObject;
       if (other == object || other->mContainerQueryKey == key)
          return;
       other->mContainerQueryKey = key;
@@ -555,30 +525,21 @@ U32 zypSceneContainer::findPotentialCollisions(zypSceneObject* object, F32 elaps
 
 U32 zypSceneContainer::countReferences(const zypSceneObject* object) const
 {
-   switch (object->mBinState)
-   {
-   case InAlwaysInScope:
+   const zypSceneBinReference* reference = object->mpBinReference;
+   if (reference == &mAlwaysInScopeMarker)
       return 1;
-   case InOverflow:
-      return mOverflow.find(object) >= 0 ? 1 : 0;
-   case InBins:
-      break;
-   default:
-      return 0;
-   }
-   if (mBins.empty())
-      return 0;
    U32 count = 0;
-   const U32* range = object->mBinRange;
-   for (U32 j = range[1]; j <= range[3]; j++)
-      for (U32 i = range[0]; i <= range[2]; i++)
-         count += bin(i, j).find(object) >= 0 ? 1 : 0;
+   for (; reference; reference = reference->mpNextObjectReference)
+      count++;
    return count;
 }
 
 bool zypSceneContainer::isInOverflow(const zypSceneObject* object) const
 {
-   return mOverflow.find(object) >= 0;
+   for (zypSceneBinReference* ref = mOverflow; ref; ref = ref->mpNextBinReference)
+      if (ref->mpSceneObject == object)
+         return true;
+   return false;
 }
 
 bool zypSceneContainer::lineHits(zypSceneObject* object, const Point2F& start, const Point2F& end)

@@ -15,44 +15,17 @@ struct zypDebugStats;
 
 typedef Vector<zypSceneObject*> typeSceneObjectVector;
 
-/// One entry of an object in a bin: a copy of the object's bin box (when last
-/// binned or moved) beside it, so that a query touches an object only when its
-/// box passes.
-struct zypSceneBinEntry
+/// One entry of an object in a bin (or in the overflow list). Unlinking is
+/// constant time: the back link addresses the pointer that points at this entry.
+/// The entry holds a copy of the object's bin box, so that a query walking a bin
+/// touches an object only when its box passes.
+struct zypSceneBinReference
 {
-   RectF box;
-   zypSceneObject* object;
-};
-
-/// The entries of one bin (or of the overflow list), contiguous in the order
-/// entered. Queries visit them newest first.
-class zypSceneBin
-{
-public:
-   zypSceneBin() = default;
-   ~zypSceneBin();
-   zypSceneBin(const zypSceneBin&) = delete;
-   zypSceneBin& operator=(const zypSceneBin&) = delete;
-
-   U32 size() const { return mCount; }
-   bool empty() const { return mCount == 0; }
-   const zypSceneBinEntry* entries() const { return mEntries; }
-   zypSceneBinEntry* entries() { return mEntries; }
-   /// Enters the object as the newest entry.
-   void push(zypSceneObject* object, const RectF& box);
-   /// The index of the object's entry; -1 when it has none.
-   S32 find(const zypSceneObject* object) const;
-   /// Removes entry index, keeping the order of the others.
-   void erase(U32 index);
-   /// Frees the entries.
-   void release();
-
-private:
-   zypSceneBinEntry* mEntries = nullptr;
-   U32 mCount = 0;
-   U32 mCapacity = 0;
-
-   void grow();
+   RectF mBinBox;                               ///< the object's bin box when last binned or moved
+   zypSceneObject* mpSceneObject;
+   zypSceneBinReference* mpNextBinReference;    ///< next entry of the same bin or list
+   zypSceneBinReference** mppBackLink;          ///< the field that points at this entry
+   zypSceneBinReference* mpNextObjectReference; ///< next entry of the same object
 };
 
 /// Bins covered by an interval on one axis.
@@ -65,6 +38,7 @@ struct zypBinRange
 class zypSceneContainer
 {
 public:
+   static const U32 ReferenceBlockSize = 4096;
    static const U32 DefaultBinCount = 256;
    static const U32 MaxBinCount = 4096;
    static constexpr F32 DefaultBinSize = 20.0f;
@@ -80,10 +54,11 @@ public:
    static bool isValidGeometry(F32 binSize, U32 binCount);
    /// Sets the geometry (which must be valid) and builds empty bins.
    void setup(zypSceneGraph* owner, F32 binSize, U32 binCount);
-   /// Allocates bin count x bin count empty bins and empties the overflow list.
+   /// Allocates bin count x bin count empty bins; empties the free list, the
+   /// overflow list and the block list.
    void initialiseBins();
-   /// Frees the bins and the overflow list. Objects still entered must have
-   /// been removed first.
+   /// Frees every reference block and the bins. Objects still entered must
+   /// have been removed first.
    void clear();
 
    // ---- Geometry -----------------------------------------------------------------
@@ -121,8 +96,7 @@ public:
    U32 countReferences(const zypSceneObject* object) const;
    bool isInOverflow(const zypSceneObject* object) const;
    U32 getAlwaysInScopeCount() const { return U32(mAlwaysInScope.size()); }
-   /// Entries held by all bins and the overflow list.
-   dsize_t getEntryCount() const;
+   dsize_t getReferenceBlockCount() const { return mReferenceBlocks.size(); }
    /// The counters go to these statistics (the owner's; a private record by default).
    void setStatistics(zypDebugStats* stats);
    zypSceneGraph* getOwner() const { return mOwner; }
@@ -131,37 +105,35 @@ public:
    static bool overlaps(const RectF& a, const RectF& b);
 
 private:
-   /// What an object's bin state records (zypSceneObject::mBinState).
-   enum BinState : U8
-   {
-      NotBinned = 0,
-      InBins,
-      InOverflow,
-      InAlwaysInScope
-   };
-
    zypSceneGraph* mOwner;
    F32 mBinSize;
    U32 mBinCount;
    F32 mSpan;
    F32 mInvBinSize;
-   /// bin count x bin count bins, row by row.
-   std::vector<zypSceneBin> mBins;
-   zypSceneBin mOverflow;
+   std::vector<zypSceneBinReference*> mReferenceBlocks;
+   zypSceneBinReference* mFreeList;
+   /// Bin heads: the first entry of each bin.
+   std::vector<zypSceneBinReference*> mBins;
+   zypSceneBinReference* mOverflow;
    typeSceneObjectVector mAlwaysInScope;
+   zypSceneBinReference mAlwaysInScopeMarker;
    U32 mQueryKey;
    zypDebugStats* mStats;
 
    F32 wrap(F32 value) const;
    /// The bin of a pair of indices of a range (below twice the bin count).
-   zypSceneBin& bin(U32 x, U32 y)
+   zypSceneBinReference** binHead(U32 x, U32 y)
    {
       x = x >= mBinCount ? x - mBinCount : x;
       y = y >= mBinCount ? y - mBinCount : y;
-      return mBins[dsize_t(y) * mBinCount + x];
+      return &mBins[dsize_t(y) * mBinCount + x];
    }
-   const zypSceneBin& bin(U32 x, U32 y) const { return const_cast<zypSceneContainer*>(this)->bin(x, y); }
    U32 nextQueryKey();
+   zypSceneBinReference* allocateSceneBinReference();
+   void addSceneReferenceBlock();
+   void freeSceneBinReference(zypSceneBinReference* reference);
+   /// Links the reference at the front of the list at head.
+   static void linkFront(zypSceneBinReference** head, zypSceneBinReference* reference);
    /// Bins the object (not always in scope) over its stored range.
    void insertByRange(zypSceneObject* object);
    static void setRange(zypSceneObject* object, const zypBinRange& x, const zypBinRange& y);
@@ -174,10 +146,8 @@ private:
    /// The physics line test of the segment against the object's collision shape;
    /// stores the hit time and normal in the object.
    static bool lineHits(zypSceneObject* object, const Point2F& start, const Point2F& end);
-   /// Takes the object's entries out of the bins of its stored range.
-   void removeFromBins(zypSceneObject* object);
-   /// Visits the entries (box, object) of every bin of the ranges, newest first,
-   /// then of the overflow list; answers the bins and overflow entries visited.
+   /// Visits the references of every bin of the ranges, then of the overflow list;
+   /// answers the bins and overflow entries visited.
    template <class F> U32 visitRange(const zypBinRange& x, const zypBinRange& y, F&& visit);
    /// Visits every bin the segment may cross, each grid column at most once.
    template <class F> void walkLineBins(const Point2F& start, const Point2F& end, F&& visitBin);

@@ -27,6 +27,7 @@ class zypSceneObjectGroup;
 class zypSceneWindow;
 class GuiControl;
 struct GuiEvent;
+struct zypSceneBinReference;
 struct zypDebugStats;
 
 /// One mount node of an object: an id, how many mounts use it, its offset in the
@@ -492,6 +493,7 @@ protected:
    zypSceneObject* mpRingNext;
    zypSceneObject* mpRingPrev;
    SimObject* mpSceneGraph = nullptr;
+   zypSceneBinReference* mpBinReference = nullptr;
    zypSceneObject* mpMountParent = nullptr;
    bool mEnabled = true;
    bool mVisible = true;
@@ -514,7 +516,6 @@ protected:
    bool mMountOwned = true;
    bool mFlipX = false;
    bool mFlipY = false;
-   U8 mBinState = 0;   ///< where the container holds the object (its own record)
    U32 mContainerQueryKey = 0;
    U32 mLayerMask = 1;
    U32 mGraphGroupMask = 1;

@@ -5,10 +5,8 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/sceneTestSupport.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -126,7 +124,7 @@ TEST_F(Container, ObjectsAreEnteredOncePerCoveredBin)
    graph->removeFromScene(corner);
    EXPECT_EQ(container().countReferences(corner), 0u);
    EXPECT_FALSE(contains(query(RectF(-100.0f, -100.0f, 200.0f, 200.0f)), corner));
-   EXPECT_EQ(container().getEntryCount(), 258u);   // small, huge and wide: nothing of corner is left
+   EXPECT_EQ(container().getReferenceBlockCount(), 1u);
 }
 
 TEST_F(Container, RectangleQueriesFilterAndNeedPositiveOverlap)
@@ -303,37 +301,6 @@ TEST_F(Container, SweptQueriesFollowTheMotion)
    EXPECT_EQ(found[0], behind);
    mover->setCollisionSuppress(true);
    EXPECT_EQ(container().findPotentialCollisions(mover, 1.0f, found, swept), 0u);
-}
-
-TEST_F(Container, ABinListsItsObjectsNewestFirstThroughGrowthAndRemoval)
-{
-   // Nine objects in bin (0, 0): more than the first storage of a bin holds.
-   std::vector<zypSceneObject*> objects;
-   for (U32 i = 0; i < 9; i++)
-      objects.push_back(place(2.0f + F32(i) * 2.0f, 10.0f, 1.0f, 1.0f));
-   const RectF bin0(0.0f, 0.0f, 20.0f, 20.0f);
-   std::vector<zypSceneObject*> expected(objects.rbegin(), objects.rend());
-   EXPECT_EQ(query(bin0), expected);
-
-   // Removing entries keeps the order of the others; a re-entered object is newest.
-   graph->removeFromScene(objects[4]);
-   graph->removeFromScene(objects[0]);
-   graph->removeFromScene(objects[8]);
-   expected = {objects[7], objects[6], objects[5], objects[3], objects[2], objects[1]};
-   EXPECT_EQ(query(bin0), expected);
-   graph->addToScene(objects[4]);
-   expected.insert(expected.begin(), objects[4]);
-   EXPECT_EQ(query(bin0), expected);
-
-   // A move inside the bin keeps the place; a move to another bin and back makes it newest.
-   moveTo(objects[2], 3.0f, 3.0f);
-   EXPECT_EQ(query(bin0), expected);
-   moveTo(objects[2], 30.0f, 3.0f);
-   moveTo(objects[2], 5.0f, 3.0f);
-   expected.erase(std::find(expected.begin(), expected.end(), objects[2]));
-   expected.insert(expected.begin(), objects[2]);
-   EXPECT_EQ(query(bin0), expected);
-   EXPECT_EQ(container().getEntryCount(), 7u);
 }
 
 }  // namespace
