@@ -47,13 +47,11 @@ std::thread::id mainThreadId()
 // other thread can enter a zone.
 [[maybe_unused]] const std::thread::id sMainThreadAtStart = mainThreadId();
 
-thread_local S8 tOnMainThread = 0;   // 0 not known yet, 1 main thread, -1 other
-
 inline bool onMainThread()
 {
-   if (tOnMainThread == 0)
-      tOnMainThread = std::this_thread::get_id() == mainThreadId() ? 1 : -1;
-   return tOnMainThread > 0;
+   if (tProfilerThread == 0)
+      tProfilerThread = std::this_thread::get_id() == mainThreadId() ? 1 : -1;
+   return tProfilerThread > 0;
 }
 
 // ---- Time -------------------------------------------------------------------------
@@ -223,7 +221,7 @@ U64 Profiler::now() const
 
 // ---- Zones --------------------------------------------------------------------------
 
-void Profiler::startZone(ProfilerZone* zone)
+void Profiler::startZoneSlow(ProfilerZone* zone)
 {
    if (!onMainThread())
       return;
@@ -288,7 +286,7 @@ ProfilerNode* Profiler::createNode(ProfilerNode* parent, ProfilerZone* zone)
    return node;
 }
 
-void Profiler::endZone()
+void Profiler::endZoneSlow()
 {
    if (!onMainThread() || mStackDepth == 0)
       return;
@@ -400,6 +398,7 @@ void Profiler::endOfPass()
    if (!mEnabled && mEnabledNext)
       mRoot.mStartTime = now();
    mEnabled = mEnabledNext;
+   mCountOnly = mEnabled ? 2 : 1;
 
    mInEndOfPass = false;
 }

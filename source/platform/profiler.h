@@ -55,6 +55,10 @@ struct ProfilerNode
    F64 mSubTime = 0.0;
 };
 
+/// The calling thread for the profiler: 0 not known yet, 1 the main thread, -1
+/// another. Set by the first zone a thread enters.
+inline constinit thread_local S8 tProfilerThread = 0;
+
 class Profiler
 {
 public:
@@ -73,9 +77,27 @@ public:
    /// Called once per zone site, at its first use.
    void registerZone(ProfilerZone* zone, const char* name);
    /// Entered and left around each step; zones must nest. Only calls on the
-   /// main thread count, all others return at once.
-   void startZone(ProfilerZone* zone);
-   void endZone();
+   /// main thread count, all others return at once. While profiling is off, a
+   /// zone on the main thread only counts the depth, inline.
+   void startZone(ProfilerZone* zone)
+   {
+      if (__builtin_expect(tProfilerThread == mCountOnly, 1))
+      {
+         mStackDepth++;
+         return;
+      }
+      startZoneSlow(zone);
+   }
+   void endZone()
+   {
+      // Leaving the outermost zone may apply a pending control: not inline.
+      if (__builtin_expect(tProfilerThread == mCountOnly && mStackDepth > 1, 1))
+      {
+         mStackDepth--;
+         return;
+      }
+      endZoneSlow();
+   }
 
    // Controls. Each takes effect when the zone stack is empty: at once when no
    // zone is open, else when the outermost zone ends (the end of the main-loop pass).
@@ -120,9 +142,14 @@ private:
    bool mDumpToFile = false;
    bool mInEndOfPass = false;
    bool mPending = false;           ///< a control waits for the zone stack to empty
+   /// The thread (as tProfilerThread) whose zones only count the depth: the main
+   /// thread while profiling is off, none (2) while it is on.
+   S8 mCountOnly = 1;
    char mDumpFileName[MaxFileNameLength + 1] = {};
 
    U64 now() const;
+   void startZoneSlow(ProfilerZone* zone);
+   void endZoneSlow();
    void startZoneEnabled(ProfilerZone* zone);
    ProfilerNode* createNode(ProfilerNode* parent, ProfilerZone* zone);
    void requestApply();

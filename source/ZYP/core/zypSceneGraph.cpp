@@ -736,9 +736,11 @@ struct InstallGraphServices
          if (zypSceneGraph* scene = asGraph(graph))
             scene->addDeleteRequest(object);
       };
+      // An object's scene is set only by a graph adding it (as getSceneGraph
+      // assumes): no type check on this per-move call.
       gZYPSceneObjectServices.binRelocation = [](SimObject* graph, zypSceneObject* object) {
-         if (zypSceneGraph* scene = asGraph(graph))
-            scene->getContainer().BinRelocation(object);
+         if (graph)
+            static_cast<zypSceneGraph*>(graph)->getContainer().BinRelocation(object);
       };
    }
 } gInstallGraphServices;

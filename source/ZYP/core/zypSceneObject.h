@@ -245,18 +245,24 @@ public:
    };
    /// Starts loading the memory a pass over the scene will read of this object,
    /// so that a walk can fetch the objects ahead of the one it works on.
-   __attribute__((always_inline)) void prefetchStepState(StepState state) const
+   __attribute__((always_inline)) void prefetchStepState(StepState state) const { prefetchStepStateAt(this, state); }
+   /// The same for the scene object at address, laid out as this one. The
+   /// address is only a hint: nothing is read through it, so it may be one of
+   /// an object deleted since.
+   __attribute__((always_inline)) void prefetchStepStateAt(const void* address, StepState state) const
    {
+      const char* self = reinterpret_cast<const char*>(this);
+      const char* bytes = static_cast<const char*>(address);
       // The class, the object's flags and id, and the hot state after them.
       if (state != StepAll)
-         prefetchBytes<HeaderBytes>(this);
+         prefetchBytes<HeaderBytes>(bytes);
       else
-         prefetchBytes<HotBytes>(this);
+         prefetchBytes<HotBytes>(bytes);
       if (state == StepHeader)
          return;
-      prefetchBytes<PhysicsBytes>(&mPhysics);
+      prefetchBytes<PhysicsBytes>(bytes + (reinterpret_cast<const char*>(&mPhysics) - self));
       if (state == StepAll)
-         __builtin_prefetch(&mpAttachedCtrl);
+         __builtin_prefetch(bytes + (reinterpret_cast<const char*>(&mpAttachedCtrl) - self));
    }
    zypSceneObject* getRingPrev() const { return mpRingPrev; }
 

@@ -40,39 +40,48 @@ bool dualCollisionCallbacks()
    return std::atof(value) != 0.0;
 }
 
-/// Ids of the candidates, copied before any script may run. Small lists stay on
-/// the stack.
+/// The candidates, kept as ids (with their pointers) before any script may run.
+/// Small lists stay on the stack. A candidate is found again by its id only
+/// once an object was registered or unregistered since the list was taken:
+/// until then every pointer still addresses the object it was taken from.
 class CandidateIds
 {
 public:
-   explicit CandidateIds(const Vector<zypSceneObject*>& objects)
+   explicit CandidateIds(const Vector<zypSceneObject*>& objects) : mGeneration(Sim::getRegistryGeneration())
    {
       mCount = objects.size();
       if (mCount > InlineCount)
          mHeap.resize(mCount);
-      SimObjectId* ids = data();
+      Entry* entries = data();
       for (U32 i = 0; i < mCount; i++)
-         ids[i] = objects[i]->getId();
+         entries[i] = Entry{objects[i], objects[i]->getId()};
    }
    U32 size() const { return mCount; }
-   SimObjectId operator[](U32 i) const { return mCount > InlineCount ? mHeap[i] : mInline[i]; }
+   /// The candidate i when it still exists and is in the graph.
+   zypSceneObject* resolve(U32 i, const zypSceneGraph* graph) const
+   {
+      const Entry& entry = mCount > InlineCount ? mHeap[i] : mInline[i];
+      zypSceneObject* object = entry.object;
+      if (Sim::getRegistryGeneration() != mGeneration)
+         object = dynamic_cast<zypSceneObject*>(Sim::findObject(entry.id));
+      if (!object || object->isRemoved() || object->getSceneGraph() != graph)
+         return nullptr;
+      return object;
+   }
 
 private:
+   struct Entry
+   {
+      zypSceneObject* object;
+      SimObjectId id;
+   };
    static const U32 InlineCount = 32;
-   SimObjectId* data() { return mCount > InlineCount ? mHeap.data() : mInline; }
+   Entry* data() { return mCount > InlineCount ? mHeap.data() : mInline; }
+   U64 mGeneration;
    U32 mCount;
-   SimObjectId mInline[InlineCount];
-   std::vector<SimObjectId> mHeap;
+   Entry mInline[InlineCount];
+   std::vector<Entry> mHeap;
 };
-
-/// The candidate of an id when it still exists and is in the graph.
-zypSceneObject* resolveCandidate(SimObjectId id, const zypSceneGraph* graph)
-{
-   zypSceneObject* object = dynamic_cast<zypSceneObject*>(Sim::findObject(id));
-   if (!object || object->isRemoved() || object->getSceneGraph() != graph)
-      return nullptr;
-   return object;
-}
 
 }  // namespace
 
@@ -208,7 +217,7 @@ struct CollisionGather
       const SimObjectId casterId = caster->getId();
       for (U32 i = 0; i < ids.size(); i++)
       {
-         zypSceneObject* candidate = resolveCandidate(ids[i], graph);
+         zypSceneObject* candidate = ids.resolve(i, graph);
          if (!candidate || !candidate->isCollisionReceiveActive())
             continue;
          if (skipDeleted && candidate->getDeleteRequested())
@@ -229,7 +238,7 @@ struct CollisionGather
                // The callbacks may have taken the caster or the candidate away.
                if (Sim::findObject(casterId) != caster || caster->getSceneGraph() != graph)
                   return !hits().empty();
-               if (resolveCandidate(ids[i], graph) != candidate)
+               if (ids.resolve(i, graph) != candidate)
                   break;
             }
             else

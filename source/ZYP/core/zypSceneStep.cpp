@@ -66,9 +66,11 @@ struct UpdateScope
 /// the call, and the pass ends when that one has gone too. When any object was
 /// registered or unregistered during a call, the pointers are checked by id.
 /// newIds lists the objects new at the start of the step (sorted), which run
-/// every pass; a non-null collect receives them instead.
+/// every pass; a non-null collect receives them instead, and that pass records
+/// the walk order.
 /// state is what the call reads of an object: the walk prefetches it for the
-/// objects ahead.
+/// objects ahead, by their place in the recorded walk order (an address from an
+/// older walk only costs a useless prefetch).
 template <class Call>
 void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::vector<SimObjectId>* collect,
              zypSceneObject::StepState state, Call&& call)
@@ -76,22 +78,43 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
    zypSceneObject* head = graph->getRingHead();
    if (!head)
       return;
-   zypSceneObject* object = head->getRingNext();
-   if (object)
+   // Far enough ahead to cover a memory load: more objects during the short passes.
+   const dsize_t ahead = state == zypSceneObject::StepAll ? 8 : 24;
+   // The recording pass is guided by the order of the step before.
+   std::vector<const void*>& hints = graph->getStepState().walkOrder;
+   std::vector<const void*> recorded;
+   if (collect)
+      recorded.reserve(hints.size());
+   struct KeepOrder
    {
-      object->prefetchStepState(state);
-      object->getRingNext()->prefetchStepState(state);
-   }
+      std::vector<const void*>& order;
+      std::vector<const void*>& recorded;
+      bool active;
+      ~KeepOrder()
+      {
+         if (active)
+            order.swap(recorded);
+      }
+   } keepOrder{hints, recorded, collect != nullptr};
+   // A call may step this scene again (the list then changes under the walk):
+   // its size is read at each use.
+   const dsize_t firstHints = std::min(ahead, hints.size());
+   for (dsize_t i = 0; i < firstHints; i++)
+      head->prefetchStepStateAt(hints[i], state);
+   dsize_t position = 0;
+   zypSceneObject* object = head->getRingNext();
    while (object && object != head)
    {
+      if (position + ahead < hints.size())
+         head->prefetchStepStateAt(hints[position + ahead], state);
+      position++;
       const SimObjectId id = object->getId();
       zypSceneObject* next = object->getRingNext();
       const SimObjectId nextId = next->getId();
-      // Two ahead: only a hint, the pointer is not used otherwise.
-      next->getRingNext()->prefetchStepState(state);
       bool run = zypIsProcessable(object);
       if (collect)
       {
+         recorded.push_back(object);
          if (!object->getTickedOnce())
             collect->push_back(id);
       }

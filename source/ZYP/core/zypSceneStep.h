@@ -5,6 +5,8 @@
 // safe (see zypSceneStep.cpp).
 #include "platform/types.h"
 
+#include <vector>
+
 class zypSceneGraph;
 class zypSceneObject;
 class SimObject;
@@ -21,6 +23,10 @@ struct zypSceneStepState
    F32 maxFPSSeen = 0.0f;
    U32 peakBinRelocations = 0;
    U32 peakPotentialCollisions = 0;
+   /// The addresses of the objects in the order the latest first pass met them.
+   /// A pass prefetches the objects ahead of it from this list; the addresses
+   /// are only hints and are never read through.
+   std::vector<const void*> walkOrder;
 };
 
 /// One update of a scene by the elapsed seconds (the scene ticker's work).
