@@ -8,7 +8,8 @@
 // Then a 100 KB markup text (a tag every ~50 characters) is reflowed in a 600-px control,
 // once and at twice its length, and typed into at its end in the markup edit control.
 // Last, frames of a 1920 x 1080 picture over the whole canvas: one plain bitmap control, a
-// chunked bitmap control, and a 256 x 256 chunked picture tiled; then a 640 x 360 Theora
+// chunked bitmap control, a 256 x 256 chunked picture tiled and a translucent chunked
+// picture (drawn tile by tile every frame); then a 640 x 360 Theora
 // video playing over the chunked picture against the plain control; last, 10 000 chat
 // messages inserted into a 400-pixel view kept at the bottom of its scroll container,
 // and frames of that view at 100 and at 10 000 messages.
@@ -435,7 +436,8 @@ void benchMarkup(U32 frames)
 
 // ---- Backgrounds: a chunked picture against one plain bitmap control ----
 
-void writeBenchPicture(const char* name, U32 width, U32 height)
+/// A picture of changing colours; a translucent one has one pixel of alpha 254.
+void writeBenchPicture(const char* name, U32 width, U32 height, bool translucent = false)
 {
    GBitmap picture(width, height, false, GBitmap::RGBA);
    for (U32 y = 0; y < height; y++)
@@ -445,7 +447,7 @@ void writeBenchPicture(const char* name, U32 width, U32 height)
          p[0] = U8(x);
          p[1] = U8(y);
          p[2] = U8(x ^ y);
-         p[3] = 255;
+         p[3] = translucent && x == 0 && y == 0 ? 254 : 255;
       }
    FileStream stream;
    if (stream.open(name, File::Write))
@@ -459,13 +461,16 @@ void benchBackgrounds(U32 frames)
 {
    writeBenchPicture("benchback.png", 1920, 1080);
    writeBenchPicture("benchtile.png", 256, 256);
+   writeBenchPicture("benchglass.png", 1920, 1080, true);
    Con::evaluate("new GuiControlProfile(BenchBackProfile) { opaque = false; border = 0; };"
                  "new GuiBitmapCtrl(BenchPlain) { profile = BenchBackProfile; extent = \"800 600\";"
                  "   bitmap = \"benchback\"; };"
                  "new GuiChunkedBitmapCtrl(BenchChunked) { profile = BenchBackProfile; extent = \"800 600\";"
                  "   bitmap = \"benchback\"; };"
                  "new GuiChunkedBitmapCtrl(BenchChunkedTiled) { profile = BenchBackProfile; extent = \"800 600\";"
-                 "   bitmap = \"benchtile\"; tile = true; };");
+                 "   bitmap = \"benchtile\"; tile = true; };"
+                 "new GuiChunkedBitmapCtrl(BenchChunkedGlass) { profile = BenchBackProfile; extent = \"800 600\";"
+                 "   bitmap = \"benchglass\"; };");
    const struct
    {
       const char* name;
@@ -474,13 +479,15 @@ void benchBackgrounds(U32 frames)
       {"BenchPlain", "plain bitmap control (one texture)"},
       {"BenchChunked", "chunked bitmap control (8 x 5 tiles)"},
       {"BenchChunkedTiled", "chunked 256x256 picture tiled (4 x 3 copies)"},
+      {"BenchChunkedGlass", "chunked translucent picture (tile by tile)"},
    };
+   constexpr U32 count = sizeof(cases) / sizeof(cases[0]);
    // The machine may be shared: batches of the cases alternate and the best batch of each counts.
    const U32 batches = 5;
    const U32 batchFrames = std::max<U32>(frames / batches, 1);
-   F64 best[3] = {1e9, 1e9, 1e9};
+   F64 best[count] = {1e9, 1e9, 1e9, 1e9};
    for (U32 b = 0; b < batches; b++)
-      for (U32 c = 0; c < 3; c++)
+      for (U32 c = 0; c < count; c++)
       {
          gCanvas->setContent(dynamic_cast<GuiControl*>(Sim::findObject(cases[c].name)));
          frameMs(5);
@@ -489,7 +496,7 @@ void benchBackgrounds(U32 frames)
    std::printf("backgrounds: times per frame in ms (best of %u batches of %u frames), 1920x1080 picture over "
                "800x600\n",
                batches, batchFrames);
-   for (U32 c = 0; c < 3; c++)
+   for (U32 c = 0; c < count; c++)
       std::printf("  %-46s %.3f ms (%+.3f ms against the plain control)\n", cases[c].label, best[c],
                   best[c] - best[0]);
 }
