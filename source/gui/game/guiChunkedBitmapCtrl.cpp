@@ -131,11 +131,12 @@ bool GuiChunkedBitmapCtrl::renderCopy(const FrameKey& key)
 {
    if (!mCopy || !mCopyGLName || !(key == mCopyKey) || mCopy->getGLName() != mCopyGLName)
       return false;
-   // The copy's rows run from the bottom of the window up: read upside down, texel for pixel.
+   // Texel for pixel and opaque: neither filtering nor blending could change what was copied.
+   // The copy's rows run from the bottom of the window up, so it is read upside down.
    const S32 width = key.bounds.extent.x;
    const S32 height = key.bounds.extent.y;
    setBitmapModulation(ColorI(255, 255, 255, 255));
-   drawBitmapRegionScaled(*mCopy->getTextureHandle(), key.bounds, RectI(0, height, width, -height));
+   drawOpaqueBitmapRegionScaled(*mCopy->getTextureHandle(), key.bounds, RectI(0, height, width, -height));
    return true;
 }
 
