@@ -8,12 +8,17 @@
 // Then a 100 KB markup text (a tag every ~50 characters) is reflowed in a 600-px control,
 // once and at twice its length, and typed into at its end in the markup edit control.
 // Last, frames of a 1920 x 1080 picture over the whole canvas: one plain bitmap control, a
-// chunked bitmap control, and a 256 x 256 chunked picture tiled; then a 640 x 360 Theora
+// chunked bitmap control, a 256 x 256 chunked picture tiled and a translucent chunked
+// picture (drawn tile by tile every frame); then a 640 x 360 Theora
 // video playing over the chunked picture against the plain control; last, 10 000 chat
 // messages inserted into a 400-pixel view kept at the bottom of its scroll container,
 // and frames of that view at 100 and at 10 000 messages.
 //
-//    gui_bench [frames (500)] [events (10000)]
+//    gui_bench [frames (500)] [events (10000)] [sections]
+//
+// sections, when given, is a comma-separated list of the parts to run: controls (the
+// nested controls, lists and events), textedit, markup, backgrounds, video (which runs the
+// backgrounds too: it draws them), chat, console.
 #include "console/console.h"
 #include "console/compiledEval.h"
 #include "console/consoleExecute.h"
@@ -431,7 +436,8 @@ void benchMarkup(U32 frames)
 
 // ---- Backgrounds: a chunked picture against one plain bitmap control ----
 
-void writeBenchPicture(const char* name, U32 width, U32 height)
+/// A picture of changing colours; a translucent one has one pixel of alpha 254.
+void writeBenchPicture(const char* name, U32 width, U32 height, bool translucent = false)
 {
    GBitmap picture(width, height, false, GBitmap::RGBA);
    for (U32 y = 0; y < height; y++)
@@ -441,7 +447,7 @@ void writeBenchPicture(const char* name, U32 width, U32 height)
          p[0] = U8(x);
          p[1] = U8(y);
          p[2] = U8(x ^ y);
-         p[3] = 255;
+         p[3] = translucent && x == 0 && y == 0 ? 254 : 255;
       }
    FileStream stream;
    if (stream.open(name, File::Write))
@@ -455,14 +461,16 @@ void benchBackgrounds(U32 frames)
 {
    writeBenchPicture("benchback.png", 1920, 1080);
    writeBenchPicture("benchtile.png", 256, 256);
+   writeBenchPicture("benchglass.png", 1920, 1080, true);
    Con::evaluate("new GuiControlProfile(BenchBackProfile) { opaque = false; border = 0; };"
                  "new GuiBitmapCtrl(BenchPlain) { profile = BenchBackProfile; extent = \"800 600\";"
                  "   bitmap = \"benchback\"; };"
                  "new GuiChunkedBitmapCtrl(BenchChunked) { profile = BenchBackProfile; extent = \"800 600\";"
                  "   bitmap = \"benchback\"; };"
                  "new GuiChunkedBitmapCtrl(BenchChunkedTiled) { profile = BenchBackProfile; extent = \"800 600\";"
-                 "   bitmap = \"benchtile\"; tile = true; };");
-   std::printf("backgrounds: times per frame in ms over %u frames, 1920x1080 picture over 800x600\n", frames);
+                 "   bitmap = \"benchtile\"; tile = true; };"
+                 "new GuiChunkedBitmapCtrl(BenchChunkedGlass) { profile = BenchBackProfile; extent = \"800 600\";"
+                 "   bitmap = \"benchglass\"; };");
    const struct
    {
       const char* name;
@@ -471,17 +479,26 @@ void benchBackgrounds(U32 frames)
       {"BenchPlain", "plain bitmap control (one texture)"},
       {"BenchChunked", "chunked bitmap control (8 x 5 tiles)"},
       {"BenchChunkedTiled", "chunked 256x256 picture tiled (4 x 3 copies)"},
+      {"BenchChunkedGlass", "chunked translucent picture (tile by tile)"},
    };
-   F64 plainMs = 0.0;
-   for (const auto& c : cases)
-   {
-      gCanvas->setContent(dynamic_cast<GuiControl*>(Sim::findObject(c.name)));
-      frameMs(10);
-      const F64 ms = frameMs(frames);
-      if (c.name == cases[0].name)
-         plainMs = ms;
-      std::printf("  %-46s %.3f ms (%+.3f ms against the plain control)\n", c.label, ms, ms - plainMs);
-   }
+   constexpr U32 count = sizeof(cases) / sizeof(cases[0]);
+   // The machine may be shared: batches of the cases alternate and the best batch of each counts.
+   const U32 batches = 5;
+   const U32 batchFrames = std::max<U32>(frames / batches, 1);
+   F64 best[count] = {1e9, 1e9, 1e9, 1e9};
+   for (U32 b = 0; b < batches; b++)
+      for (U32 c = 0; c < count; c++)
+      {
+         gCanvas->setContent(dynamic_cast<GuiControl*>(Sim::findObject(cases[c].name)));
+         frameMs(5);
+         best[c] = std::min(best[c], frameMs(batchFrames));
+      }
+   std::printf("backgrounds: times per frame in ms (best of %u batches of %u frames), 1920x1080 picture over "
+               "800x600\n",
+               batches, batchFrames);
+   for (U32 c = 0; c < count; c++)
+      std::printf("  %-46s %.3f ms (%+.3f ms against the plain control)\n", cases[c].label, best[c],
+                  best[c] - best[0]);
 }
 
 // ---- Chat: messages into a view at the bottom of its scroll container ----
@@ -596,7 +613,8 @@ void benchVideo(U32 frames)
    stream.write(U32(data.size()), data.data());
    stream.close();
 
-   Con::evaluate("new GuiControl(BenchVideoScreen) { extent = \"800 600\";"
+   // The screen itself draws nothing: only the background and the video are measured.
+   Con::evaluate("new GuiControl(BenchVideoScreen) { profile = BenchBackProfile; extent = \"800 600\";"
                  "   new GuiChunkedBitmapCtrl(BenchVideoBack) { profile = BenchBackProfile; extent = \"800 600\";"
                  "      bitmap = \"benchback\"; };"
                  "   new GuiTheoraCtrl(BenchVideo) { profile = BenchBackProfile; position = \"80 120\";"
@@ -655,6 +673,10 @@ int main(int argc, char** argv)
 {
    const U32 frames = argc > 1 ? U32(std::atoi(argv[1])) : 500;
    const U32 events = argc > 2 ? U32(std::atoi(argv[2])) : 10000;
+   const std::string sections = argc > 3 ? "," + std::string(argv[3]) + "," : std::string();
+   const auto runs = [&](const char* name) {
+      return sections.empty() || sections.find("," + std::string(name) + ",") != std::string::npos;
+   };
 
    InternedStringTable::create();
    Con::init();
@@ -686,106 +708,115 @@ int main(int argc, char** argv)
       return 1;
    }
 
-   GuiControl* content = makeControl(nullptr, RectI(0, 0, 800, 600));
-   gCanvas->setContent(content);
-   std::vector<GuiControl*> windows;
-   for (U32 i = 0; i < Windows; i++)
-      windows.push_back(makeWindow(content, i));
-   const U32 all = Windows * WindowControls;
-   std::printf("GUI benchmark: %u controls (%u windows of %u), %u frames at 800x600, %u events\n", all, Windows,
-               WindowControls, frames, events);
-   std::printf("times in ms per frame; the profile fills and outlines every control\n");
-
-   runFrames("all visible", all, 0, frames);
-   windows[3]->setVisible(false);
-   windows[7]->setVisible(false);
-   runFrames("two windows hidden", all - 2 * WindowControls, 2 * WindowControls, frames);
-   for (U32 i = 0; i < Windows; i += 2)
-      windows[i]->setVisible(false);
-   windows[3]->setVisible(true);
-   windows[7]->setVisible(true);
-   runFrames("half hidden", all / 2, all / 2, frames);
-   for (U32 i = 0; i < Windows; i += 2)
+   if (runs("controls"))
    {
-      windows[i]->deleteObject();
-      windows[i] = nullptr;
-   }
-   runFrames("hidden half removed", all / 2, 0, frames);
-   for (U32 i = 0; i < Windows; i++)
-      if (!windows[i])
-         windows[i] = makeWindow(content, i);
-   runFrames("all visible again", all, 0, frames);
-   // Fills alone, then the control walk alone (a profile that draws nothing).
-   Con::evaluate("GuiDefaultProfile.border = 0;");
-   runFrames("all visible, fill only", all, 0, frames);
-   Con::evaluate("GuiDefaultProfile.opaque = false; GuiDefaultProfile.border = 0;");
-   runFrames("all visible, nothing drawn", all, 0, frames);
-   for (U32 i = 0; i < Windows; i += 2)
-      windows[i]->setVisible(false);
-   runFrames("half hidden, nothing drawn", all / 2, all / 2, frames);
-   for (U32 i = 0; i < Windows; i += 2)
-      windows[i]->setVisible(true);
-   Con::evaluate("GuiDefaultProfile.opaque = true; GuiDefaultProfile.border = 1;");
+      GuiControl* content = makeControl(nullptr, RectI(0, 0, 800, 600));
+      gCanvas->setContent(content);
+      std::vector<GuiControl*> windows;
+      for (U32 i = 0; i < Windows; i++)
+         windows.push_back(makeWindow(content, i));
+      const U32 all = Windows * WindowControls;
+      std::printf("GUI benchmark: %u controls (%u windows of %u), %u frames at 800x600, %u events\n", all, Windows,
+                  WindowControls, frames, events);
+      std::printf("times in ms per frame; the profile fills and outlines every control\n");
 
-   // Half the items are labels of 20 characters, and every panel has a button.
-   for (U32 i = 0; i < Windows; i++)
-   {
-      windows[i]->deleteObject();
-      windows[i] = makeWindow(content, i, true);
-   }
-   runFrames("500 labels, 100 buttons", all, 0, frames);
-   runListBench(frames);
-   gCanvas->setContent(content);
+      runFrames("all visible", all, 0, frames);
+      windows[3]->setVisible(false);
+      windows[7]->setVisible(false);
+      runFrames("two windows hidden", all - 2 * WindowControls, 2 * WindowControls, frames);
+      for (U32 i = 0; i < Windows; i += 2)
+         windows[i]->setVisible(false);
+      windows[3]->setVisible(true);
+      windows[7]->setVisible(true);
+      runFrames("half hidden", all / 2, all / 2, frames);
+      for (U32 i = 0; i < Windows; i += 2)
+      {
+         windows[i]->deleteObject();
+         windows[i] = nullptr;
+      }
+      runFrames("hidden half removed", all / 2, 0, frames);
+      for (U32 i = 0; i < Windows; i++)
+         if (!windows[i])
+            windows[i] = makeWindow(content, i);
+      runFrames("all visible again", all, 0, frames);
+      // Fills alone, then the control walk alone (a profile that draws nothing).
+      Con::evaluate("GuiDefaultProfile.border = 0;");
+      runFrames("all visible, fill only", all, 0, frames);
+      Con::evaluate("GuiDefaultProfile.opaque = false; GuiDefaultProfile.border = 0;");
+      runFrames("all visible, nothing drawn", all, 0, frames);
+      for (U32 i = 0; i < Windows; i += 2)
+         windows[i]->setVisible(false);
+      runFrames("half hidden, nothing drawn", all / 2, all / 2, frames);
+      for (U32 i = 0; i < Windows; i += 2)
+         windows[i]->setVisible(true);
+      Con::evaluate("GuiDefaultProfile.opaque = true; GuiDefaultProfile.border = 1;");
 
-   // Events: mouse moves over the tree, clicks, and keys nobody takes.
-   U64 moveNs = 0, clickNs = 0, keyNs = 0;
-   U32 moves = 0, clicks = 0, keys = 0;
-   for (U32 i = 0; i < events; i++)
-   {
-      const U32 kind = i % 5;
-      const U64 start = nowNs();
-      if (kind < 2)
+      // Half the items are labels of 20 characters, and every panel has a button.
+      for (U32 i = 0; i < Windows; i++)
       {
-         MouseMoveEvent move{};
-         move.x = S32((i * 37) % 800);
-         move.y = S32((i * 53) % 600);
-         gCanvas->processMouseMoveEvent(move);
-         moveNs += nowNs() - start;
-         moves++;
+         windows[i]->deleteObject();
+         windows[i] = makeWindow(content, i, true);
       }
-      else if (kind == 2)
-      {
-         InputEvent button{};
-         button.deviceType = MouseDeviceType;
-         button.objectType = InputObjectButton;
-         button.objectInstance = 256;
-         button.action = (i / 5) % 2 ? InputActionBreak : InputActionMake;
-         gCanvas->processInputEvent(button);
-         clickNs += nowNs() - start;
-         clicks++;
-      }
-      else
-      {
-         InputEvent key{};
-         key.deviceType = KeyboardDeviceType;
-         key.objectType = InputObjectKey;
-         key.objectInstance = U16(33 + i % 26);
-         key.action = kind == 3 ? InputActionMake : InputActionBreak;
-         gCanvas->processInputEvent(key);
-         keyNs += nowNs() - start;
-         keys++;
-      }
-   }
-   std::printf("events: mouse move %.3f us (%u), mouse button %.3f us (%u), key %.3f us (%u), all %.3f us\n",
-               moveNs / 1e3 / (moves ? moves : 1), moves, clickNs / 1e3 / (clicks ? clicks : 1), clicks,
-               keyNs / 1e3 / (keys ? keys : 1), keys, (moveNs + clickNs + keyNs) / 1e3 / (events ? events : 1));
+      runFrames("500 labels, 100 buttons", all, 0, frames);
+      runListBench(frames);
+      gCanvas->setContent(content);
 
-   benchTextEdit(frames);
-   benchMarkup(frames);
-   benchBackgrounds(frames);
-   benchVideo(frames);
-   benchChat(frames);
-   benchConsole(frames);
+      // Events: mouse moves over the tree, clicks, and keys nobody takes.
+      U64 moveNs = 0, clickNs = 0, keyNs = 0;
+      U32 moves = 0, clicks = 0, keys = 0;
+      for (U32 i = 0; i < events; i++)
+      {
+         const U32 kind = i % 5;
+         const U64 start = nowNs();
+         if (kind < 2)
+         {
+            MouseMoveEvent move{};
+            move.x = S32((i * 37) % 800);
+            move.y = S32((i * 53) % 600);
+            gCanvas->processMouseMoveEvent(move);
+            moveNs += nowNs() - start;
+            moves++;
+         }
+         else if (kind == 2)
+         {
+            InputEvent button{};
+            button.deviceType = MouseDeviceType;
+            button.objectType = InputObjectButton;
+            button.objectInstance = 256;
+            button.action = (i / 5) % 2 ? InputActionBreak : InputActionMake;
+            gCanvas->processInputEvent(button);
+            clickNs += nowNs() - start;
+            clicks++;
+         }
+         else
+         {
+            InputEvent key{};
+            key.deviceType = KeyboardDeviceType;
+            key.objectType = InputObjectKey;
+            key.objectInstance = U16(33 + i % 26);
+            key.action = kind == 3 ? InputActionMake : InputActionBreak;
+            gCanvas->processInputEvent(key);
+            keyNs += nowNs() - start;
+            keys++;
+         }
+      }
+      std::printf("events: mouse move %.3f us (%u), mouse button %.3f us (%u), key %.3f us (%u), all %.3f us\n",
+                  moveNs / 1e3 / (moves ? moves : 1), moves, clickNs / 1e3 / (clicks ? clicks : 1), clicks,
+                  keyNs / 1e3 / (keys ? keys : 1), keys, (moveNs + clickNs + keyNs) / 1e3 / (events ? events : 1));
+   }
+
+   if (runs("textedit"))
+      benchTextEdit(frames);
+   if (runs("markup"))
+      benchMarkup(frames);
+   if (runs("backgrounds") || runs("video"))
+      benchBackgrounds(frames);
+   if (runs("video"))
+      benchVideo(frames);
+   if (runs("chat"))
+      benchChat(frames);
+   if (runs("console"))
+      benchConsole(frames);
 
    Sim::shutdown();
    TextureManager::preDestroy();

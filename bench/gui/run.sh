@@ -9,7 +9,7 @@
 # 640x360 video playing over the chunked one, 10 000 chat messages into a view, and
 # frames of the console log view at 1 000 and at 100 000 lines.
 #
-#   bench/gui/run.sh [frames] [events]
+#   bench/gui/run.sh [frames] [events] [sections, e.g. backgrounds,video]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"

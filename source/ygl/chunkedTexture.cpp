@@ -55,6 +55,31 @@ void ChunkedTexture::releaseTiles()
       tiles[i].unlock();
 }
 
+bool ChunkedTexture::isOpaque(const GBitmap* bitmap)
+{
+   if (!bitmap || !bitmap->getBits(0))
+      return false;
+   switch (bitmap->getFormat())
+   {
+   case GBitmap::RGB:
+   case GBitmap::Luminance:
+      return true;
+   case GBitmap::Palettized:
+      return bitmap->getPalette() && bitmap->getPalette()->getPaletteType() == GPalette::PaletteRGB;
+   case GBitmap::RGBA:
+   {
+      const U8* pixel = bitmap->getBits(0);
+      const U64 count = U64(bitmap->getWidth()) * bitmap->getHeight();
+      for (U64 i = 0; i < count; i++)
+         if (pixel[i * 4 + 3] != 255)
+            return false;
+      return true;
+   }
+   default:
+      return false;
+   }
+}
+
 void ChunkedTexture::buildTiles()
 {
    if (!bitmap)
@@ -62,6 +87,8 @@ void ChunkedTexture::buildTiles()
    releaseTiles();
    tiles.clear();
    tiles.setSize(columns * rows);
+   generation++;
+   opaque = isOpaque(bitmap);
 
    const BitmapFormat format = bitmap->getFormat();
    for (U32 row = 0; row < rows; row++)

@@ -26,6 +26,12 @@ struct ChunkedTexture
    Vector<TextureHandle> tiles;           ///< row-major: (column, row) at column + columns * row
    U32 refCount = 0;                      ///< kept by the users' handles
    GBitmap* bitmap = nullptr;             ///< held only while the tiles are built
+   U32 generation = 0;                    ///< counts the times the tiles were cut
+   bool opaque = false;                   ///< every pixel of the last cut image is fully opaque
+
+   /// Whether every pixel of bitmap is fully opaque (formats without alpha, opaque
+   /// palettes, RGBA images whose alpha is 255 throughout).
+   static bool isOpaque(const GBitmap* bitmap);
 
    /// Columns and rows of tiles for an image of these sides; 0 x 0 for an empty side.
    static void tileCounts(U32 imageWidth, U32 imageHeight, U32& columns, U32& rows);

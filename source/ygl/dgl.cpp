@@ -91,7 +91,9 @@ void setBitmapModulation(const ColorI& color)
 
 // ---- Bitmaps --------------------------------------------------------------------------------
 
-void drawBitmapRegionScaled(const TextureHandle& texture, const RectI& dst, const RectI& src)
+namespace {
+
+void drawRegion(const TextureHandle& texture, const RectI& dst, const RectI& src, bool blend)
 {
    const TextureObject* object = texture.getObject();
    if (!object || dst.extent.x < 1 || dst.extent.y < 1 || !object->texWidth || !object->texHeight)
@@ -101,8 +103,13 @@ void drawBitmapRegionScaled(const TextureHandle& texture, const RectI& dst, cons
    glEnable(GL_TEXTURE_2D);
    glBindTexture(GL_TEXTURE_2D, object->texGLName);
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   if (blend)
+   {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   }
+   else
+      glDisable(GL_BLEND);
 
    const F32 texWidth = F32(object->texWidth);
    const F32 texHeight = F32(object->texHeight);
@@ -130,6 +137,19 @@ void drawBitmapRegionScaled(const TextureHandle& texture, const RectI& dst, cons
 
    glDisable(GL_BLEND);
    glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+void drawBitmapRegionScaled(const TextureHandle& texture, const RectI& dst, const RectI& src)
+{
+   drawRegion(texture, dst, src, true);
+}
+
+void drawOpaqueBitmapRegionScaled(const TextureHandle& texture, const RectI& dst, const RectI& src)
+{
+   const ColorI& c = gDrawState.modulation;
+   drawRegion(texture, dst, src, c.alpha != 255);
 }
 
 void drawBitmapAt(const TextureHandle& texture, const Point2I& point)

@@ -45,6 +45,9 @@ ColorI getBitmapModulation();
 void setBitmapModulation(const ColorI& color);
 
 void drawBitmapRegionScaled(const TextureHandle& texture, const RectI& destination, const RectI& source);
+/// drawBitmapRegionScaled for a texture whose every texel is opaque: in an opaque
+/// modulation colour blending could change nothing, and it is left off.
+void drawOpaqueBitmapRegionScaled(const TextureHandle& texture, const RectI& destination, const RectI& source);
 void drawBitmapAt(const TextureHandle& texture, const Point2I& point);
 void drawBitmapScaled(const TextureHandle& texture, const RectI& destination);
 void drawBitmapRegion(const TextureHandle& texture, const Point2I& point, const RectI& source);

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "core/resManager.h"
 #include "core/stream.h"
+#include "platform/glEntryPoints.h"
 #include "platform/platform.h"
 #include "platform/platformThread.h"
 #include "platform/profiler.h"
@@ -646,8 +647,42 @@ void TheoraTexture::refresh()
 {
    Host::MutexLock lock(mFrameLock);
    if (mFrameDirty && mTextureHandle)
-      mTextureHandle->refresh();
+      uploadFrame();
    mFrameDirty = false;
+}
+
+void TheoraTexture::uploadFrame()
+{
+   TextureObject* object = mTextureHandle->getObject();
+   GBitmap* frame = mFrontBitmap;
+   const bool hasStorage = object && object->texGLName && frame && object->bitmap == frame &&
+                           frame->getFormat() == GBitmap::RGB && frame->getWidth() && frame->getHeight() &&
+                           object->texWidth >= frame->getWidth() && object->texHeight >= frame->getHeight();
+   if (!hasStorage || TextureManager::smDisableSubImage || !TextureManager::canUpload())
+   {
+      // A whole upload (with its padded copy) makes or replaces the storage.
+      mTextureHandle->refresh();
+      return;
+   }
+   // Only the frame goes up, straight from the bitmap. Filtering at the frame's right and
+   // bottom edges reads one texel past them: that column and row repeat the frame's last
+   // ones, as the padding of a whole upload does.
+   const GLsizei width = GLsizei(frame->getWidth());
+   const GLsizei height = GLsizei(frame->getHeight());
+   const U8* bits = frame->getBits();
+   const U8* lastColumn = bits + U64(width - 1) * 3;
+   const U8* lastRow = bits + U64(height - 1) * width * 3;
+   glBindTexture(GL_TEXTURE_2D, object->texGLName);
+   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+   glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bits);
+   if (U32(width) < object->texWidth)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, width, 0, 1, height, GL_RGB, GL_UNSIGNED_BYTE, lastColumn);
+   if (U32(height) < object->texHeight)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, height, width, 1, GL_RGB, GL_UNSIGNED_BYTE, lastRow);
+   if (U32(width) < object->texWidth && U32(height) < object->texHeight)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, width, height, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, lastRow + U64(width - 1) * 3);
+   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 bool TheoraTexture::copyFrame(GBitmap& out)

@@ -131,6 +131,8 @@ private:
    bool readyVideo(F64 lastFrameTime, F64& nextFrameTime);
    bool readyAudio();
    void convertFrame();
+   /// Sends the front bitmap to the texture; the frame lock is held.
+   void uploadFrame();
    void makeFrameBitmap();
    void releaseHeaderState(bool theora, bool vorbis);
    void closeFile();

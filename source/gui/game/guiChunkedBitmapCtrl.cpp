@@ -5,7 +5,10 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
+#include "platform/glEntryPoints.h"
+#include "platform/platformMemory.h"
 #include "ygl/dgl.h"
+#include "ygl/gDynamicTexture.h"
 
 IMPLEMENT_CONOBJECT(GuiChunkedBitmapCtrl);
 IMPLEMENT_CONOBJECT(GuiAviBitmapCtrl);
@@ -19,6 +22,7 @@ GuiChunkedBitmapCtrl::GuiChunkedBitmapCtrl()
 
 GuiChunkedBitmapCtrl::~GuiChunkedBitmapCtrl()
 {
+   releaseCopy();
    mTexHandle.unlock();
 }
 
@@ -62,6 +66,7 @@ bool GuiChunkedBitmapCtrl::onWake()
 
 void GuiChunkedBitmapCtrl::onSleep()
 {
+   releaseCopy();
    mTexHandle.unlock();
    Parent::onSleep();
 }
@@ -96,14 +101,8 @@ void GuiChunkedBitmapCtrl::renderRegion(const Point2I& position, const Point2I& 
    }
 }
 
-void GuiChunkedBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
+void GuiChunkedBitmapCtrl::renderPicture(ChunkedTexture* texture, const Point2I& offset)
 {
-   ChunkedTexture* texture = mTexHandle.getObject();
-   if (!texture)
-   {
-      Parent::onRender(offset, updateRect);
-      return;
-   }
    if (mTile)
    {
       // An empty picture would never advance; it draws nothing.
@@ -116,6 +115,81 @@ void GuiChunkedBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
    }
    else
       renderRegion(offset, mBounds.extent);
+}
+
+void GuiChunkedBitmapCtrl::releaseCopy()
+{
+   if (mCopy)
+      engineDelete(mCopy);
+   mCopy = nullptr;
+   mCopyKey = FrameKey();
+   mCopyGLName = 0;
+   mLastKey = FrameKey();
+}
+
+bool GuiChunkedBitmapCtrl::renderCopy(const FrameKey& key)
+{
+   if (!mCopy || !mCopyGLName || !(key == mCopyKey) || mCopy->getGLName() != mCopyGLName)
+      return false;
+   // Texel for pixel and opaque: neither filtering nor blending could change what was copied.
+   // The copy's rows run from the bottom of the window up, so it is read upside down.
+   const S32 width = key.bounds.extent.x;
+   const S32 height = key.bounds.extent.y;
+   setBitmapModulation(ColorI(255, 255, 255, 255));
+   drawOpaqueBitmapRegionScaled(*mCopy->getTextureHandle(), key.bounds, RectI(0, height, width, -height));
+   return true;
+}
+
+void GuiChunkedBitmapCtrl::updateCopy(const FrameKey& key)
+{
+   const bool again = key == mLastKey;
+   mLastKey = key;
+   RectI visible = key.bounds;
+   if (!again || !key.texture->opaque || !visible.intersect(getDrawClipRect()) || !(visible == key.bounds))
+      return;
+   // Only a picture drawn whole covers the control: no copy while a tile is missing.
+   ChunkedTexture* texture = key.texture;
+   if (!texture->width || !texture->height || texture->tiles.size() != texture->getTileCount())
+      return;
+   for (U32 i = 0; i < texture->tiles.size(); i++)
+   {
+      const TextureObject* tile = texture->tiles[i].getObject();
+      if (!tile || !tile->texGLName)
+         return;
+   }
+   if (!mCopy)
+      mCopy = engineNew<DynamicTexture>();
+   mCopy->setUpdateRect(key.bounds);
+   mCopy->update();
+   mCopyGLName = mCopy->getGLName();
+   mCopyKey = key;
+   if (!mCopyGLName)
+      return;
+   glBindTexture(GL_TEXTURE_2D, mCopyGLName);
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+}
+
+void GuiChunkedBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
+{
+   ChunkedTexture* texture = mTexHandle.getObject();
+   mDrewFromCopy = false;
+   if (!texture)
+   {
+      Parent::onRender(offset, updateRect);
+      return;
+   }
+   FrameKey key;
+   key.texture = texture;
+   key.generation = texture->generation;
+   key.bounds = RectI(offset, mBounds.extent);
+   key.tile = mTile;
+   mDrewFromCopy = renderCopy(key);
+   if (!mDrewFromCopy)
+   {
+      renderPicture(texture, offset);
+      updateCopy(key);
+   }
    renderChildControls(offset, updateRect);
 }
 

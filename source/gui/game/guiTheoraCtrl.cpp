@@ -85,8 +85,9 @@ void GuiTheoraCtrl::onRender(Point2I offset, const RectI& updateRect)
       mTheoraTexture.refresh();
       const GBitmap* frame = texture->getBitmap();
       setBitmapModulation(ColorI(255, 255, 255, 255));
-      drawBitmapRegionScaled(*texture, RectI(offset, mBounds.extent),
-                             RectI(0, 0, S32(frame->getWidth()), S32(frame->getHeight())));
+      // Video frames have no alpha.
+      drawOpaqueBitmapRegionScaled(*texture, RectI(offset, mBounds.extent),
+                                   RectI(0, 0, S32(frame->getWidth()), S32(frame->getHeight())));
    }
    else
    {

@@ -1,8 +1,12 @@
 // The chunked bitmap control on a real canvas: stretched tile edges, tiled copies,
-// the picture name from a variable, and one picture shared by two controls.
+// the picture name from a variable, one picture shared by two controls, and the
+// copy of the drawn picture that later frames show.
 #include "../guiWindowFixture.h"
 
 #include "gui/game/guiChunkedBitmapCtrl.h"
+#include "ygl/gTexManager.h"
+
+#include <vector>
 
 using namespace guiTest;
 
@@ -35,7 +39,32 @@ protected:
    {
       return dynamic_cast<GuiChunkedBitmapCtrl*>(Sim::findObject(name));
    }
+
+   /// The whole 800 x 600 frame as read back before the swap.
+   static std::vector<U8> frame()
+   {
+      std::vector<U8> pixels(800 * 600 * 4);
+      glReadBuffer(GL_BACK);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      for (U32 i = 3; i < pixels.size(); i += 4)
+         pixels[i] = 255;   // the frame's alpha is not part of the picture
+      return pixels;
+   }
+
+   /// Draws a frame; answers whether the control drew it from its copy.
+   static bool drawFrom(const char* name)
+   {
+      gCanvas->renderFrame(false, false);
+      return chunked(name)->drewFromCopy();
+   }
 };
+
+/// A picture that changes at every pixel, so that any texel read off by one shows.
+ColorI gradient(U32 x, U32 y)
+{
+   return ColorI(U8(x * 7), U8(y * 5), U8((x + y) * 3), 255);
+}
 
 TEST_F(GuiChunkedBitmapTest, StretchedTilesMeetAtTheirScaledEdgesAndTheLastTakesTheRest)
 {
@@ -133,6 +162,63 @@ TEST_F(GuiChunkedBitmapTest, TwoControlsShareOnePictureThatOutlivesOneSleeping)
    EXPECT_EQ(chunked("First")->getTexture()->refCount, 1u);
    eval("First.delete(); Second.delete();");
    EXPECT_EQ(ChunkedTexture::getFirst(), nullptr);
+}
+
+TEST_F(GuiChunkedBitmapTest, AnOpaquePictureDrawnTwiceIsShownFromItsCopyPixelForPixel)
+{
+   writePng("grad.png", 700, 530, gradient);
+   makeScreen("new GuiControlProfile(Filled) { opaque = true; fillColor = \"255 0 0 255\"; };"
+              "Screen.add(new GuiChunkedBitmapCtrl(Back) { profile = Backdrop; position = \"13 7\";"
+              "   extent = \"611 433\"; bitmap = \"grad\";"
+              "   new GuiControl(Child) { profile = Filled; position = \"20 20\"; extent = \"10 10\"; }; });");
+   EXPECT_TRUE(chunked("Back")->getTexture()->opaque);
+   EXPECT_FALSE(drawFrom("Back"));
+   const std::vector<U8> tiles = frame();
+   EXPECT_FALSE(drawFrom("Back"));   // drawn tile by tile again, then copied
+   EXPECT_TRUE(frame() == tiles);
+   EXPECT_TRUE(drawFrom("Back"));
+   EXPECT_TRUE(frame() == tiles) << "the copy differs from the tiles";
+   EXPECT_EQ(pixelAt(40, 30), ColorI(255, 0, 0, 255));   // children still drawn over it
+   EXPECT_TRUE(drawFrom("Back"));
+
+   // A new place, size, picture or way of drawing is drawn tile by tile, then copied again.
+   const char* const changes[] = {"Back.position = \"14 7\";", "Back.extent = \"500 433\";",
+                                  "Back.tile = true;", "Back.setBitmap(\"big\");"};
+   for (const char* change : changes)
+   {
+      eval(change);
+      EXPECT_FALSE(drawFrom("Back")) << change;
+      const std::vector<U8> redrawn = frame();
+      EXPECT_FALSE(drawFrom("Back")) << change;
+      EXPECT_TRUE(drawFrom("Back")) << change;
+      EXPECT_TRUE(frame() == redrawn) << change;
+   }
+
+   // A texture cache kill drops the copy and cuts the tiles again: tiles twice, then the copy.
+   TextureManager::kill();
+   TextureManager::resurrect();
+   EXPECT_FALSE(drawFrom("Back"));
+   EXPECT_FALSE(drawFrom("Back"));
+   EXPECT_TRUE(drawFrom("Back"));
+   EXPECT_EQ(pixelAt(13 + 100, 7 + 100), tileColour(0, 0));
+}
+
+TEST_F(GuiChunkedBitmapTest, NoCopyOfATranslucentPictureOrOfAControlOutsideTheClip)
+{
+   writePng("glass.png", 300, 300, [](U32 x, U32 y) { return ColorI(U8(x), U8(y), 0, x == 150 ? 254 : 255); });
+   makeScreen("Screen.add(new GuiChunkedBitmapCtrl(Glass) { profile = Backdrop; extent = \"300 300\";"
+              "   bitmap = \"glass\"; });"
+              "Screen.add(new GuiChunkedBitmapCtrl(Edge) { profile = Backdrop; position = \"650 450\";"
+              "   extent = \"300 300\"; bitmap = \"big\"; });");
+   EXPECT_FALSE(chunked("Glass")->getTexture()->opaque);
+   EXPECT_TRUE(chunked("Edge")->getTexture()->opaque);
+   for (U32 i = 0; i < 4; i++)
+   {
+      gCanvas->renderFrame(false, false);
+      EXPECT_FALSE(chunked("Glass")->drewFromCopy()) << i;
+      EXPECT_FALSE(chunked("Edge")->drewFromCopy()) << i;
+   }
+   EXPECT_EQ(pixelAt(700, 500), tileColour(0, 0));
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include "../guiWindowFixture.h"
 
 #include "gui/game/guiTheoraCtrl.h"
+#include "ygl/gBitmap.h"
+#include "ygl/gTexManager.h"
 #include "ygl/theoraTestSupport.h"
+
+#include <vector>
 
 using namespace guiTest;
 using namespace theoraTest;
@@ -172,6 +176,47 @@ TEST_F(GuiTheoraCtrlTest, ASleepingVideoPlaysOnUnlessItStopsOnSleep)
    eval("Video.stopOnSleep = true; Canvas.setContent(Other);");
    EXPECT_FALSE(video->getVideo().isPlaying());
    EXPECT_EQ(done(), "1");
+}
+
+TEST_F(GuiTheoraCtrlTest, EachNewFrameGoesUpWithItsLastColumnAndRowRepeatedPastItsEdges)
+{
+   // 48 x 48 frames in a 64 x 64 texture: filtering at the right and bottom edges reads the
+   // column and row past them.
+   VideoClip clip;
+   clip.width = 48;
+   clip.height = 48;
+   clip.frames = {{kRed, kBlue}, {kGreen, kYellow}, {kWhite, kWhite}};   // the last ends the play
+   const std::string data = encodeVideo(clip);
+   ASSERT_FALSE(data.empty());
+   std::ofstream((dir / "wide.ogv").string(), std::ios::binary).write(data.data(), std::streamsize(data.size()));
+   makeScreen("");
+   eval("Video.setFile(\"wide.ogv\");");
+   const std::pair<Yuv, Yuv> shown[] = {{kRed, kBlue}, {kGreen, kYellow}};
+   for (U32 f = 0; f < 2; f++)
+   {
+      SCOPED_TRACE(f);
+      ASSERT_TRUE(showFrame(f));
+      gCanvas->renderFrame(false, false);
+      EXPECT_TRUE(near(upper(), shown[f].first));
+      EXPECT_TRUE(near(lower(), shown[f].second));
+
+      GBitmap frame;
+      ASSERT_TRUE(video->getVideo().copyFrame(frame));
+      const TextureObject* object = video->getVideo().getTexture()->getObject();
+      ASSERT_TRUE(object && object->texGLName);
+      ASSERT_EQ(object->texWidth, 64u);
+      ASSERT_EQ(object->texHeight, 64u);
+      std::vector<U8> texels(64 * 64 * 3);
+      glBindTexture(GL_TEXTURE_2D, object->texGLName);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+      U32 wrong = 0;
+      for (U32 y = 0; y <= 48; y++)
+         for (U32 x = 0; x <= 48; x++)
+            for (U32 c = 0; c < 3; c++)
+               wrong += texels[(y * 64 + x) * 3 + c] != frame.getAddress(S32(std::min(x, 47u)), S32(std::min(y, 47u)))[c];
+      EXPECT_EQ(wrong, 0u);
+   }
 }
 
 }  // namespace
