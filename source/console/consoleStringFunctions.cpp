@@ -5,7 +5,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/scriptLexer.h"
-#include "game/engineServices.h"
+#include "console/stringUnit.h"
 #include "platform/types.h"
 #include <cstring>
 #include <string>
