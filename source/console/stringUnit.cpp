@@ -13,10 +13,7 @@ const char* getStringUnit(const char* delimiters, const char* text, U32 index)
       text += span + 1;
    }
    size_t length = std::strcspn(text, delimiters);
-   char* result = Con::getReturnBuffer(U32(length + 1));
-   std::memcpy(result, text, length);
-   result[length] = 0;
-   return result;
+   return Con::getReturnCopy(text, U32(length));
 }
 
 U32 countUnits(const char* text)
