@@ -1,32 +1,83 @@
-# One static library per subsystem folder. Script-visible classes and functions
-# register through static records, so every consumer links all of them whole.
+# One static library per subsystem folder. Each names the engine libraries it uses
+# (DEPS), lower layers first, so that a call up the layers fails to link. Script-visible
+# classes and functions register through static records, so executables link every
+# library whole.
 set_property(GLOBAL PROPERTY ENGINE_LIBRARIES "")
+set_property(GLOBAL PROPERTY ENGINE_USED_LIBRARIES "")
 
-# engine_library(<folder> [LIBS <external targets...>])
+# engine_library(<folder> [BELOW_CONSOLE] [DEPS <folders...>] [LIBS <external targets...>])
 # Builds every .cpp below source/<folder> into the library eng_<folder>.
+# BELOW_CONSOLE: a layer under the console; its script bindings (*Functions.cpp) go
+# into eng_bindings, built above the console, instead.
+set_property(GLOBAL PROPERTY ENGINE_BINDING_SOURCES "")
 function(engine_library folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BELOW_CONSOLE" "" "DEPS;LIBS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/source/${folder}/*.cpp"
        "${PROJECT_SOURCE_DIR}/source/${folder}/*.c")
+  if(ARG_BELOW_CONSOLE)
+    set(bindings ${srcs})
+    list(FILTER bindings INCLUDE REGEX "Functions\\.cpp$")
+    list(FILTER srcs EXCLUDE REGEX "Functions\\.cpp$")
+    set_property(GLOBAL APPEND PROPERTY ENGINE_BINDING_SOURCES ${bindings})
+  endif()
   if(NOT srcs)
     set(srcs "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
   endif()
   add_library(eng_${name} STATIC ${srcs})
   target_include_directories(eng_${name} PUBLIC "${PROJECT_SOURCE_DIR}/source")
-  if(ARG_LIBS)
-    target_link_libraries(eng_${name} PUBLIC ${ARG_LIBS})
-  endif()
-  set_property(GLOBAL APPEND PROPERTY ENGINE_LIBRARIES eng_${name})
+  engine_declare(eng_${name} DEPS ${ARG_DEPS} LIBS ${ARG_LIBS})
 endfunction()
 
-# Links every subsystem library into <target>, whole.
+# engine_declare(<target> [DEPS <folders...>] [LIBS <external targets...>])
+# Registers an engine library with the engine libraries and external targets it links.
+function(engine_declare target)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  foreach(dep IN LISTS ARG_DEPS)
+    target_link_libraries(${target} PUBLIC eng_${dep})
+    set_property(GLOBAL APPEND PROPERTY ENGINE_USED_LIBRARIES eng_${dep})
+  endforeach()
+  if(ARG_LIBS)
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ENGINE_LIBRARIES ${target})
+endfunction()
+
+# Links every subsystem library into <target>, whole: the libraries no other one uses,
+# which bring the rest with them, each once.
 function(engine_link_all target)
   get_property(libs GLOBAL PROPERTY ENGINE_LIBRARIES)
+  get_property(used GLOBAL PROPERTY ENGINE_USED_LIBRARIES)
+  set(tops ${libs})
+  if(used)
+    list(REMOVE_ITEM tops ${used})
+  endif()
+  target_link_libraries(${target} PRIVATE ${tops})
   string(REPLACE ";" "," csv "${libs}")
-  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${csv}>")
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${csv}")
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/source")
+endfunction()
+
+# engine_layer_checks([PENDING <folders...>]): for every engine library, a program linking
+# that library whole with only what it declares, so that a call up the layers fails to
+# link. They are part of the build, except the PENDING ones, which build only with the
+# target "layer_check" (that builds them all).
+function(engine_layer_checks)
+  cmake_parse_arguments(ARG "" "" "PENDING" ${ARGN})
+  get_property(libs GLOBAL PROPERTY ENGINE_LIBRARIES)
+  add_custom_target(layer_check)
+  foreach(lib IN LISTS libs)
+    string(REGEX REPLACE "^eng_" "" folder "${lib}")
+    set(exclude "")
+    if(folder IN_LIST ARG_PENDING)
+      set(exclude EXCLUDE_FROM_ALL)
+    endif()
+    add_executable(${lib}_layer_check ${exclude} "${PROJECT_SOURCE_DIR}/cmake/layerCheck.cpp")
+    target_link_libraries(${lib}_layer_check PRIVATE ${lib})
+    set_property(TARGET ${lib}_layer_check PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${lib}")
+    add_dependencies(layer_check ${lib}_layer_check)
+  endforeach()
 endfunction()
 
 # engine_test(<folder> [DISPLAY]): one GoogleTest executable from tests/<folder>/*.cpp.

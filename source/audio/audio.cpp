@@ -1,8 +1,9 @@
 #include "audio/audio.h"
 
 #include "console/console.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "platform/platform.h"
+#include "platformWin32/winWindow.h"
 
 #include <algorithm>
 #include <mutex>
@@ -1259,7 +1260,11 @@ SoundLayerService sService;
 
 struct Attach
 {
-   Attach() { EngineServices::setAudio(&sService); }
+   Attach()
+   {
+      EngineServices::setAudio(&sService);
+      gWindowHooks.stopAllSounds = alxStopAll;
+   }
 } sAttach;
 
 }  // namespace

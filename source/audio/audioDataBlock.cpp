@@ -5,7 +5,8 @@
 #include "console/consoleReturn.h"
 #include "core/bitStream.h"
 #include "core/stringTable.h"
-#include "game/engineServices.h"
+#include "console/stringUnit.h"
+#include "core/engineServices.h"
 #include "math/mathTypes.h"
 #include "platform/platformString.h"
 

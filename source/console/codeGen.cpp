@@ -32,6 +32,17 @@ CodeWord intWord(S32 value)
    return CodeWord(U32(value));
 }
 
+/// Sizes the number loads of a constant written as text: its value for every type but
+/// the string and no-value ones, and its float-table entry when a float is wanted.
+void sizeTextNumber(TypeReq type, const char* text, const char* fileName, S32 line, F64& value, U32& floatIndex)
+{
+   if (type == TypeReqString || type == TypeReqNone)
+      return;
+   value = compilerStringToNumber(text, fileName, U32(line));
+   if (type == TypeReqFloat)
+      floatIndex = getCurrentFloatTable().add(value);
+}
+
 /// The int and float loads a constant emits (its value, or its float-table entry);
 /// false, emitting nothing, for other types.
 bool emitNumberLoad(CodeWord* code, U32& ip, TypeReq type, F64 value, U32 floatIndex)
@@ -723,21 +734,11 @@ TypeReq FloatNode::preferredType()
 
 U32 StrConstNode::sizeExpr(TypeReq type)
 {
-   switch (type)
-   {
-   case TypeReqNone:
+   if (type == TypeReqNone)
       return 0;
-   case TypeReqString:
+   if (type == TypeReqString)
       mIndex = getCurrentStringTable().add(mText, true, mTagged);
-      break;
-   case TypeReqFloat:
-      mFloatValue = compilerStringToNumber(mText, mDbgFileName, U32(mDbgLineNumber));
-      mIndex = getCurrentFloatTable().add(mFloatValue);
-      break;
-   default:
-      mFloatValue = compilerStringToNumber(mText, mDbgFileName, U32(mDbgLineNumber));
-      break;
-   }
+   sizeTextNumber(type, mText, mDbgFileName, mDbgLineNumber, mFloatValue, mIndex);
    return 2;
 }
 
@@ -756,21 +757,11 @@ TypeReq StrConstNode::preferredType()
 
 U32 ConstantNode::sizeExpr(TypeReq type)
 {
-   switch (type)
-   {
-   case TypeReqNone:
+   if (type == TypeReqNone)
       return 0;
-   case TypeReqString:
+   if (type == TypeReqString)
       precompileIdent(mValue);
-      break;
-   case TypeReqFloat:
-      mFloatValue = compilerStringToNumber(mValue, mDbgFileName, U32(mDbgLineNumber));
-      mIndex = getCurrentFloatTable().add(mFloatValue);
-      break;
-   default:
-      mFloatValue = compilerStringToNumber(mValue, mDbgFileName, U32(mDbgLineNumber));
-      break;
-   }
+   sizeTextNumber(type, mValue, mDbgFileName, mDbgLineNumber, mFloatValue, mIndex);
    return 2;
 }
 

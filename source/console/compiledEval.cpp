@@ -24,7 +24,7 @@
 #include "console/simSet.h"
 #include "console/stringStack.h"
 #include "platform/platformMemory.h"
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 
 #include <cmath>
 #include <cstdint>

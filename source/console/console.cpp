@@ -16,6 +16,7 @@
 #include "platform/platformFile.h"
 #include "platform/platformLocalTime.h"
 #include "platform/platformString.h"
+#include "platformWin32/winConsole.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,21 +120,6 @@ void joinArguments(char* buffer, S32 argc, const char** argv)
 
 }  // namespace
 
-void stripColorChars(char* line)
-{
-   if (!line)
-      return;
-   char* out = line;
-   for (const char* in = line; *in; in++)
-   {
-      U8 c = U8(*in);
-      if (c >= 128 || (c < 18 && c != 8 && c != 9 && c != 10 && c != 13))
-         continue;
-      *out++ = char(c);
-   }
-   *out = '\0';
-}
-
 namespace Con {
 
 // ---- Start-up -------------------------------------------------------------------------
@@ -143,6 +129,7 @@ void init()
    if (sActive)
       return;
    sActive = true;
+   installLogSink();
    if (!StringTable)
       InternedStringTable::create();
    gWarnUndefinedVariables = false;
@@ -235,46 +222,6 @@ void printAtLevel(ConsolePrintLevel level, ConsoleMessageType type, const char* 
       flushLogFile();
 }
 
-void printf(const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   printAtLevel(ConsoleLevelNormal, ConsoleTypeGeneral, fmt, args);
-   va_end(args);
-}
-
-void warnf(const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   printAtLevel(ConsoleLevelWarning, ConsoleTypeGeneral, fmt, args);
-   va_end(args);
-}
-
-void warnf(ConsoleMessageType type, const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   printAtLevel(ConsoleLevelWarning, type, fmt, args);
-   va_end(args);
-}
-
-void errorf(const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   printAtLevel(ConsoleLevelError, ConsoleTypeGeneral, fmt, args);
-   va_end(args);
-}
-
-void errorf(ConsoleMessageType type, const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   printAtLevel(ConsoleLevelError, type, fmt, args);
-   va_end(args);
-}
-
 void addConsumer(ConsoleConsumer consumer)
 {
    sConsumers.push_back(consumer);
@@ -282,8 +229,7 @@ void addConsumer(ConsoleConsumer consumer)
 
 void removeConsumer()
 {
-   if (&winConsoleConsumer)
-      removeConsumer(winConsoleConsumer);
+   removeConsumer(winConsoleConsumer);
 }
 
 void removeConsumer(ConsoleConsumer consumer)
@@ -431,3 +377,20 @@ ConsoleFunction(setClipboard, bool, 2, 2, "(string text)Set the system clipboard
 }
 
 ConsoleFunctionGroupEnd(Clipboard);
+
+namespace Con {
+
+void installLogSink()
+{
+   static const LogSink::Sink sink = {&printAtLevel, &addConsumer,
+                                      static_cast<void (*)(ConsoleConsumer)>(&removeConsumer)};
+   LogSink::install(&sink);
+}
+
+}  // namespace Con
+
+namespace {
+// The console is the log sink from the start of the program, so that lines printed by
+// the lower layers before Con::init reach the consumers and the log as well.
+const bool sLogSinkInstalled = (Con::installLogSink(), true);
+}  // namespace

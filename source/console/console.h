@@ -1,16 +1,12 @@
 #pragma once
 // The console: central output routine with its consumers, log buffer and log
 // file, and the console-level access to variables.
+#include "host/hostLog.h"
+#include "platform/platformString.h"
 #include "platform/types.h"
 #include <cstdarg>
 
 class SimObject;
-
-enum ConsolePrintLevel { ConsoleLevelNormal = 0, ConsoleLevelWarning = 1, ConsoleLevelError = 2 };
-enum ConsoleMessageType { ConsoleTypeGeneral = 0, ConsoleTypeAssert = 1, ConsoleTypeScript = 2 };
-
-/// Receives every message exactly as formatted (tabs and newlines included).
-typedef void (*ConsoleConsumer)(ConsolePrintLevel level, const char* consoleLine);
 
 /// One line of the in-memory log buffer.
 struct ConsoleLogEntry
@@ -19,14 +15,6 @@ struct ConsoleLogEntry
    S32 mType;            ///< ConsoleMessageType
    const char* mString;  ///< the line, tabs shown as '^'
 };
-
-/// The text console window's consumer; defined by the text console window when
-/// it is built into the engine (null otherwise).
-void winConsoleConsumer(ConsolePrintLevel level, const char* consoleLine) __attribute__((weak));
-
-/// Removes, in place, every byte below 18 other than backspace, tab, newline and
-/// carriage return, and every byte of 128 or more.
-void stripColorChars(char* line);
 
 namespace Con {
 
@@ -48,16 +36,17 @@ void shutdown();
 bool isActive();
 
 // ---- Output ---------------------------------------------------------------------
-void printf(const char* fmt, ...) ENGINE_PRINTF(1, 2);
-void warnf(const char* fmt, ...) ENGINE_PRINTF(1, 2);
-void warnf(ConsoleMessageType type, const char* fmt, ...) ENGINE_PRINTF(2, 3);
-void errorf(const char* fmt, ...) ENGINE_PRINTF(1, 2);
-void errorf(ConsoleMessageType type, const char* fmt, ...) ENGINE_PRINTF(2, 3);
-/// The routine behind the five above. A message is cut at 4095 bytes
-/// (indentation included).
+// Printing goes through the log sink, which the console fills at start-up.
+using LogSink::printf;
+using LogSink::warnf;
+using LogSink::errorf;
+/// The log sink: formats the message and hands it to the consumers, the log file and
+/// the log buffer. A message is cut at 4095 bytes (indentation included).
 void printAtLevel(ConsolePrintLevel level, ConsoleMessageType type, const char* fmt, va_list args)
    ENGINE_PRINTF(3, 0);
 
+/// Makes the console the log sink (done at start-up and by init).
+void installLogSink();
 /// Appends a consumer (the same one may be added more than once).
 void addConsumer(ConsoleConsumer consumer);
 /// Removes the first occurrence of the text console window's consumer.

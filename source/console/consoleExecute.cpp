@@ -207,17 +207,23 @@ const char* execute(SimObject* object, S32 argc, const char* argv[])
 
 const char* executef(S32 argc, ...)
 {
+   va_list args;
+   va_start(args, argc);
+   const char* result = executev(argc, args);
+   va_end(args);
+   return result;
+}
+
+const char* executev(S32 argc, va_list args)
+{
    if (argc < 1 || U32(argc) > MaxExecutefArgs)
    {
       Con::errorf("Con::executef - %d arguments given, 1 to %u allowed.", argc, MaxExecutefArgs);
       return "";
    }
    const char* argv[MaxExecutefArgs];
-   va_list args;
-   va_start(args, argc);
    for (S32 i = 0; i < argc; i++)
       argv[i] = va_arg(args, const char*);
-   va_end(args);
    return execute(argc, argv);
 }
 

@@ -5,6 +5,7 @@
 #include "core/stringTable.h"
 #include "host/hostSync.h"
 #include <atomic>
+#include <cstdarg>
 
 class SimObject;
 class Namespace;
@@ -25,6 +26,8 @@ const char* execute(SimObject* object, S32 argc, const char* argv[]);
 /// The same with the arguments as a list of texts: argc counts name and
 /// arguments (at most 128).
 const char* executef(S32 argc, ...);
+/// executef with the texts in a va_list.
+const char* executev(S32 argc, va_list args);
 /// Calls object's method name with the arguments that follow; argc counts
 /// name and arguments, and the method receives the object's id as argument 1.
 const char* executef(SimObject* object, S32 argc, ...);

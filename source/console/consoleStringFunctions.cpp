@@ -5,7 +5,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/scriptLexer.h"
-#include "game/engineServices.h"
+#include "console/stringUnit.h"
 #include "platform/types.h"
 #include <cstring>
 #include <string>
@@ -30,14 +30,6 @@ inline U8 upperAscii(U8 c)
 inline bool isTrimBlank(char c)
 {
    return c == ' ' || c == '\t' || c == '\n';
-}
-
-char* copyToReturn(const char* text, dsize_t length)
-{
-   char* result = Con::getReturnBuffer(U32(length + 1));
-   std::memcpy(result, text, length);
-   result[length] = 0;
-   return result;
 }
 
 // Marks the bytes of a delimiter list, so that a text is scanned without
@@ -92,7 +84,7 @@ const char* getUnits(const char* text, S32 startIndex, S32 endIndex, const char*
          break;
       end++;
    }
-   return copyToReturn(start, dsize_t(end - start));
+   return Con::getReturnCopy(start, U32(dsize_t(end - start)));
 }
 
 U32 countUnits(const char* text, const char* delimiters)
@@ -245,7 +237,7 @@ ConsoleFunction(rtrim, const char*, 2, 2, "(string value)")
    dsize_t length = std::strlen(text);
    while (length && isTrimBlank(text[length - 1]))
       length--;
-   return copyToReturn(text, length);
+   return Con::getReturnCopy(text, U32(length));
 }
 
 ConsoleFunction(trim, const char*, 2, 2, "(string)")
@@ -256,7 +248,7 @@ ConsoleFunction(trim, const char*, 2, 2, "(string)")
    dsize_t length = std::strlen(text);
    while (length && isTrimBlank(text[length - 1]))
       length--;
-   return copyToReturn(text, length);
+   return Con::getReturnCopy(text, U32(length));
 }
 
 ConsoleFunction(stripChars, const char*, 3, 3,
@@ -276,14 +268,14 @@ ConsoleFunction(stripChars, const char*, 3, 3,
 ConsoleFunction(stripColorCodes, const char*, 2, 2,
                 "(stringtoStrip) - remove QuorilML color codes from the string.")
 {
-   char* result = copyToReturn(argv[1], std::strlen(argv[1]));
+   char* result = Con::getReturnCopy(argv[1], U32(std::strlen(argv[1])));
    stripColorChars(result);
    return result;
 }
 
 ConsoleFunction(strlwr, const char*, 2, 2, "(string) Convert string to lower case.")
 {
-   char* result = copyToReturn(argv[1], std::strlen(argv[1]));
+   char* result = Con::getReturnCopy(argv[1], U32(std::strlen(argv[1])));
    for (char* c = result; *c; c++)
       *c = char(lowerAscii(U8(*c)));
    return result;
@@ -291,7 +283,7 @@ ConsoleFunction(strlwr, const char*, 2, 2, "(string) Convert string to lower cas
 
 ConsoleFunction(strupr, const char*, 2, 2, "(string) Convert string to upper case.")
 {
-   char* result = copyToReturn(argv[1], std::strlen(argv[1]));
+   char* result = Con::getReturnCopy(argv[1], U32(std::strlen(argv[1])));
    for (char* c = result; *c; c++)
       *c = char(upperAscii(U8(*c)));
    return result;
@@ -322,7 +314,7 @@ ConsoleFunction(strreplace, const char*, 4, 4, "(string source, string from, str
       text.append(to);
    }
    text.append(scan);
-   return copyToReturn(text.data(), text.size());
+   return Con::getReturnCopy(text.data(), U32(text.size()));
 }
 
 ConsoleFunction(getSubStr, const char*, 4, 4,
@@ -342,7 +334,7 @@ ConsoleFunction(getSubStr, const char*, 4, 4,
    if (dsize_t(start) >= length)
       return "";
    dsize_t available = length - dsize_t(start);
-   return copyToReturn(text + start, dsize_t(count) < available ? dsize_t(count) : available);
+   return Con::getReturnCopy(text + start, U32(dsize_t(count) < available ? dsize_t(count) : available));
 }
 
 ConsoleFunction(stripTrailingSpaces, const char*, 2, 2, "stripTrailingSpaces( string )")
@@ -351,7 +343,7 @@ ConsoleFunction(stripTrailingSpaces, const char*, 2, 2, "stripTrailingSpaces( st
    dsize_t length = std::strlen(text);
    while (length && (text[length - 1] == ' ' || text[length - 1] == '_'))
       length--;
-   return length ? copyToReturn(text, length) : "";
+   return length ? Con::getReturnCopy(text, U32(length)) : "";
 }
 
 ConsoleFunction(NextToken, const char*, 4, 4, "nextToken(str,token,delim)")
@@ -373,7 +365,7 @@ ConsoleFunction(NextToken, const char*, 4, 4, "nextToken(str,token,delim)")
       Con::setLocalVariable(argv[2], token.c_str());
    else
       Con::setVariable(argv[2], token.c_str());
-   return copyToReturn(restText.data(), restText.size());
+   return Con::getReturnCopy(restText.data(), U32(restText.size()));
 }
 
 ConsoleFunctionGroupEnd(StringFunctions);
@@ -461,7 +453,7 @@ ConsoleFunction(firstWord, const char*, 2, 2, "firstWord(text)")
 {
    const char* text = argv[1];
    const char* space = std::strchr(text, ' ');
-   return copyToReturn(text, space ? dsize_t(space - text) : std::strlen(text));
+   return Con::getReturnCopy(text, U32(space ? dsize_t(space - text) : std::strlen(text)));
 }
 
 ConsoleFunction(restWords, const char*, 2, 2, "restWords(text)")
@@ -469,7 +461,7 @@ ConsoleFunction(restWords, const char*, 2, 2, "restWords(text)")
    const char* space = std::strchr(argv[1], ' ');
    if (!space)
       return "";
-   return copyToReturn(space + 1, std::strlen(space + 1));
+   return Con::getReturnCopy(space + 1, U32(std::strlen(space + 1)));
 }
 
 ConsoleFunctionGroupEnd(FieldManipulators);
@@ -494,7 +486,7 @@ ConsoleFunction(getTag, const char*, 2, 2, "getTag(textTagString)")
       return text;
    const char* tag = text + 1;
    const char* space = std::strchr(tag, ' ');
-   return copyToReturn(tag, space ? dsize_t(space - tag) : std::strlen(tag));
+   return Con::getReturnCopy(tag, U32(space ? dsize_t(space - tag) : std::strlen(tag)));
 }
 
 ConsoleFunctionGroupEnd(TaggedStrings);
@@ -512,7 +504,7 @@ ConsoleFunction(expandEscape, const char*, 2, 2, "expandEscape(text)")
 
 ConsoleFunction(collapseEscape, const char*, 2, 2, "collapseEscape(text)")
 {
-   char* result = copyToReturn(argv[1], std::strlen(argv[1]));
+   char* result = Con::getReturnCopy(argv[1], U32(std::strlen(argv[1])));
    if (!collapseEscape(result))
    {
       // A malformed escape leaves the copy half rewritten: give the text back as it was.

@@ -1,7 +1,7 @@
 // The process list of ticking objects and its clock.
 #include "core/iTickable.h"
 #include "core/tVector.h"
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "platform/platformMemory.h"
 
 namespace {
@@ -60,7 +60,7 @@ bool ITickable::advanceAll(U32 delta)
 {
    if (sAdvancing)
    {
-      Con::errorf("ITickable::advanceAll - called while the tick list is being advanced; ignored.");
+      LogSink::errorf("ITickable::advanceAll - called while the tick list is being advanced; ignored.");
       return false;
    }
    sAdvancing = true;

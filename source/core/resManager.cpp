@@ -1,8 +1,8 @@
 #include "core/resManager.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "platform/platformString.h"
 
-#include "console/console.h"
-#include "console/consoleTypes.h"
 #include "core/crc.h"
 #include "core/filterStream.h"
 #include "core/zipHeaders.h"
@@ -73,7 +73,7 @@ ResourceInstance* ResourceObject::construct()
    ResourceCreateFunction creator = manager->getCreateFunction(name);
    if (!creator)
    {
-      Con::errorf("ResourceObject::construct: NULL resource create function for '%s'.", name);
+      LogSink::errorf("ResourceObject::construct: NULL resource create function for '%s'.", name);
       manager->closeStream(stream);
       return nullptr;
    }
@@ -176,7 +176,7 @@ void ResourceManager::destroy()
 
 ResourceManager::ResourceManager()
 {
-   Con::addVariable(ExcludedDirectoriesVariable, TypeCaseString, &sExcludedDirectories);
+   Script::addVariable(ExcludedDirectoriesVariable, Script::VariableCaseString, &sExcludedDirectories);
    Platform::setExcludedDirectoriesLoader(&ResourceManager::initExcludedDirectories);
 }
 
@@ -464,9 +464,9 @@ Stream* ResourceManager::loadStream(ResourceObject* entry)
    if (echoFileLoads)
    {
       if (entry->path)
-         Con::printf("FILE ACCESS: %s/%s", entry->path, entry->name);
+         LogSink::printf("FILE ACCESS: %s/%s", entry->path, entry->name);
       else
-         Con::printf("FILE ACCESS: %s", entry->name);
+         LogSink::printf("FILE ACCESS: %s", entry->name);
    }
 
    if (entry->flags & ResourceObject::File)
@@ -494,7 +494,7 @@ Stream* ResourceManager::loadStream(ResourceObject* entry)
       ZipLocalHeader header;
       if (!file->open(archive, FileStream::Read) || !file->setPosition(entry->fileOffset) || !header.read(file))
       {
-         Con::errorf("ResourceManager::loadStream: '%s' Not in the zip! (%s)", entry->name, archive);
+         LogSink::errorf("ResourceManager::loadStream: '%s' Not in the zip! (%s)", entry->name, archive);
          engineDelete(file);
          return nullptr;
       }
@@ -506,7 +506,7 @@ Stream* ResourceManager::loadStream(ResourceObject* entry)
          if (!window->setStreamOffset(file->getPosition(), entry->fileSize))
          {
             // A truncated archive: never serve other parts of it instead.
-            Con::errorf("ResourceManager::loadStream: '%s' runs past the end of its zip (%s)", entry->name,
+            LogSink::errorf("ResourceManager::loadStream: '%s' runs past the end of its zip (%s)", entry->name,
                         archive);
             engineDelete(window);
             engineDelete(file);

@@ -2,8 +2,7 @@
 // dictionary, and the script functions that set and read them.
 #include "core/resManager.h"
 
-#include "console/console.h"
-#include "console/consoleRegistry.h"
+#include "host/hostLog.h"
 #include "core/zipAggregate.h"
 
 #include <cstdio>
@@ -65,7 +64,7 @@ void ResourceManager::setModPaths(U32 count, const char** paths)
       bool archive = plain && setModZip(modPath);
       if (!directory && !archive)
       {
-         Con::errorf("setModPaths: invalid mod path directory name: '%s'", modPath);
+         LogSink::errorf("setModPaths: invalid mod path directory name: '%s'", modPath);
          continue;
       }
       if (directory)
@@ -167,7 +166,7 @@ bool ResourceManager::scanZip(ResourceObject* zipEntry)
    ZipAggregate aggregate;
    if (!aggregate.openAggregate(archive.c_str()))
    {
-      Con::errorf("Error opening zip (%s), need to handle this better...", archive.c_str());
+      LogSink::errorf("Error opening zip (%s), need to handle this better...", archive.c_str());
       return false;
    }
    for (const ZipAggregateEntry& member : aggregate)
@@ -186,36 +185,3 @@ bool ResourceManager::scanZip(ResourceObject* zipEntry)
 // Script functions
 //-----------------------------------------------------------------------------
 
-ConsoleFunction(setModPaths, void, 2, 2,
-                "(string paths)Set the mod paths the resource manager is using. These are semicolon delimited.")
-{
-   if (!ResourceManager)
-   {
-      Con::errorf("setModPaths: the resource manager has not been created.");
-      return;
-   }
-   char buffer[512];
-   std::snprintf(buffer, sizeof(buffer), "%s", argv[1]);
-
-   Vector<const char*> paths;
-   char* start = buffer;
-   for (char* p = buffer;; p++)
-   {
-      if (*p == ';' || *p == 0)
-      {
-         bool last = *p == 0;
-         *p = 0;
-         if (*start)
-            paths.push_back(start);
-         if (last)
-            break;
-         start = p + 1;
-      }
-   }
-   ResourceManager->setModPaths(paths.size(), paths.address());
-}
-
-ConsoleFunction(getModPaths, const char*, 1, 1, "Return the mod paths the resource manager is using.")
-{
-   return ResourceManager ? ResourceManager->getModPaths() : "";
-}

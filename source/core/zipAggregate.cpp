@@ -1,6 +1,6 @@
 #include "core/zipAggregate.h"
 
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "core/fileStream.h"
 #include "core/zipHeaders.h"
 #include "platform/platformMemory.h"
@@ -73,12 +73,12 @@ bool ZipAggregate::openAggregate(const char* path)
    FileStream* stream = engineNew<FileStream>();
    bool ok = false;
    if (!stream->open(path, FileStream::Read))
-      Con::errorf("ZipAggregate::openAggregate: could not open '%s'.", path);
+      LogSink::errorf("ZipAggregate::openAggregate: could not open '%s'.", path);
    else
    {
       ok = readCentralDirectory(stream);
       if (!ok)
-         Con::errorf("ZipAggregate::openAggregate: '%s' %s.", path, mFailure ? mFailure : "could not be read");
+         LogSink::errorf("ZipAggregate::openAggregate: '%s' %s.", path, mFailure ? mFailure : "could not be read");
    }
    engineDelete(stream);
 
@@ -135,7 +135,7 @@ void ZipAggregate::addEntry(const ZipCentralHeader& header, U32 archiveSize)
    const char* zipPath = mZipPath ? mZipPath : "";
    if (header.nameTooLong())
    {
-      Con::warnf("ZipAggregate: skipping a member of '%s' with a name of %u characters.", zipPath,
+      LogSink::warnf("ZipAggregate: skipping a member of '%s' with a name of %u characters.", zipPath,
                  U32(header.fileNameLength));
       return;
    }
@@ -174,7 +174,7 @@ void ZipAggregate::addEntry(const ZipCentralHeader& header, U32 archiveSize)
       problem = "it declares more data than its compressed size can hold";
    if (problem)
    {
-      Con::warnf("ZipAggregate: skipping member '%s' of '%s': %s.", name, zipPath, problem);
+      LogSink::warnf("ZipAggregate: skipping member '%s' of '%s': %s.", name, zipPath, problem);
       return;
    }
 

@@ -1,6 +1,6 @@
 // The program's game object and its event handlers.
 #include "game/demoGame.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "platform/platform.h"
 #include "platform/profiler.h"
 #include "console/console.h"

@@ -1,12 +1,12 @@
 // Start-up and shutdown of the libraries and the game, around the main loop, and
 // the small script functions of the game shell.
 #include "game/demoGame.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/redbook.h"
-#include "core/chunkFile.h"
+#include "console/chunkFile.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
@@ -23,7 +23,7 @@
 #include "platform/platformCPUInfo.h"
 #include "platform/platformMemory.h"
 #include "platform/platformNet.h"
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 #include "game/net/gameNetwork.h"
 #include "ygl/gBitmap.h"
 #include "ygl/gFont.h"

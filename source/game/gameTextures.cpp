@@ -1,5 +1,5 @@
 // The texture manager answers the game's texture kill and resurrect.
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "ygl/gTexManager.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The main-loop pass, the time check and the time step.
 #include "game/demoGame.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "platform/platform.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winWindow.h"
 #include "platform/profiler.h"
 #include "core/iTickable.h"
 #include "console/console.h"
@@ -11,8 +12,6 @@
 #include <cstdio>
 
 U32 accumulatedRealTime = 0;
-bool gRedrawEnabled = true;
-
 F32 gTimeScale = 1.0f;
 S32 gTimeAdvance = 0;
 S32 gFrameSkip = 0;
@@ -111,6 +110,11 @@ void reactivateGameWindow()
    if (CanvasService* canvas = EngineServices::canvas())
       canvas->resetUpdateRegions();
 }
+
+namespace {
+// The video manager hands the end of a reactivation to the game.
+const bool sReactivationHooked = (gWindowHooks.reactivateGameWindow = reactivateGameWindow, true);
+}  // namespace
 
 void DemoGame::runLoopPass()
 {

@@ -4,7 +4,7 @@
 #include "console/fileFunctions.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "host/hostWindow.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platformMemory.h"

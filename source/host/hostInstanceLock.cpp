@@ -1,6 +1,6 @@
 // Single-instance lock: an exclusive flock on a file named after the mutex name.
 #include "host/hostInstanceLock.h"
-#include "console/console.h"
+#include "host/hostLog.h"
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +55,7 @@ bool acquireInstanceLock(const char* mutexName)
    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
    if (fd < 0)
    {
-      Con::errorf("Could not open the instance lock file %s: %s", path.c_str(), std::strerror(errno));
+      LogSink::errorf("Could not open the instance lock file %s: %s", path.c_str(), std::strerror(errno));
       return false;
    }
    int r;

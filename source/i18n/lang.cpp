@@ -7,20 +7,11 @@
 #include "core/resManager.h"
 #include "core/stream.h"
 #include "platform/platformMemory.h"
+#include "platform/platformString.h"
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-char* heapCopy(const char* text)
-{
-   if (!text)
-      return nullptr;
-   dsize_t length = std::strlen(text);
-   char* copy = static_cast<char*>(memoryAlloc(length + 1));
-   std::memcpy(copy, text, length + 1);
-   return copy;
-}
 
 inline const char* orEmpty(const char* text)
 {
@@ -37,7 +28,7 @@ inline bool isAsciiAlnum(char c)
 //-----------------------------------------------------------------------------
 // LangFile
 
-LangFile::LangFile(const char* langName) : mLangName(heapCopy(langName)), mLangFile(nullptr)
+LangFile::LangFile(const char* langName) : mLangName(strDuplicate(langName)), mLangFile(nullptr)
 {
 }
 
@@ -85,7 +76,7 @@ bool LangFile::load(Stream* stream)
          break;
       }
       buffer[length] = 0;
-      strings.push_back(heapCopy(buffer));
+      strings.push_back(strDuplicate(buffer));
    }
 
    if (!ok)
@@ -115,13 +106,13 @@ void LangFile::freeTable()
 void LangFile::setLangName(const char* langName)
 {
    memoryFree(mLangName);
-   mLangName = heapCopy(langName);
+   mLangName = strDuplicate(langName);
 }
 
 void LangFile::setFileName(const char* fileName)
 {
    memoryFree(mLangFile);
-   mLangFile = heapCopy(fileName);
+   mLangFile = strDuplicate(fileName);
 }
 
 bool LangFile::activate()

@@ -3,7 +3,7 @@
 // counting pass and a filling pass over the same code.
 #include "console/console.h"
 #include "core/stream.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "kq/kqMaterialList.h"
 #include "kq/kqMesh.h"
 #include "kq/kqShape.h"

@@ -1,5 +1,5 @@
 // Installation of the math kernels for the detected processor.
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "math/mathKernels.h"
 #include "platform/platformCPUInfo.h"
 #include "platform/platformString.h"
@@ -10,7 +10,7 @@ namespace {
 
 void consoleLine(const char* line)
 {
-   Con::printf("%s", line);
+   LogSink::printf("%s", line);
 }
 
 Math::LineOutput sOutput = consoleLine;

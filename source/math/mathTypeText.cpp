@@ -1,6 +1,6 @@
 #include "math/mathTypeText.h"
 
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "math/mathKernels.h"
 #include "math/mathQuat.h"
 #include "platform/platformString.h"
@@ -29,7 +29,7 @@ inline F32 readFloat(const char* text)
 
 bool wrongCount(const char* message)
 {
-   Con::printf("%s", message);
+   LogSink::printf("%s", message);
    return false;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // Console types of the math value types: persistent fields and bound variables
 // of these types read and write their text forms.
-#include "console/consoleTypes.h"
+#include "platform/types.h"
 
-DECLARE_CONSOLETYPE(TypePoint2I);
-DECLARE_CONSOLETYPE(TypePoint2F);
-DECLARE_CONSOLETYPE(TypePoint3F);
-DECLARE_CONSOLETYPE(TypePoint4F);
-DECLARE_CONSOLETYPE(TypeRectI);
-DECLARE_CONSOLETYPE(TypeRectF);
-DECLARE_CONSOLETYPE(TypeMatrixPosition);
-DECLARE_CONSOLETYPE(TypeMatrixRotation);
-DECLARE_CONSOLETYPE(TypeBox3F);
+// Type ids, assigned when the types register with the console.
+extern S32 TypePoint2I;
+extern S32 TypePoint2F;
+extern S32 TypePoint3F;
+extern S32 TypePoint4F;
+extern S32 TypeRectI;
+extern S32 TypeRectF;
+extern S32 TypeMatrixPosition;
+extern S32 TypeMatrixRotation;
+extern S32 TypeBox3F;

@@ -1,7 +1,6 @@
 #include "platform/cardProfiles.h"
-#include "console/console.h"
-#include "console/consoleExecute.h"
-#include "console/consoleRegistry.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "core/fileStream.h"
 #include "core/tVector.h"
 #include "platform/glEntryPoints.h"
@@ -38,7 +37,7 @@ bool matches(const char* profileVendor, const char* profileRenderer, const char*
 
 void setFlag(const char* name, bool value)
 {
-   Con::setVariable(name, value ? "1" : "0");
+   Script::setVariable(name, value ? "1" : "0");
 }
 
 // The OS word of the profile variant, or null when there is none.
@@ -84,7 +83,7 @@ void execProfileScript(const char* fileName)
    U32 size = stream.getStreamSize();
    if (size > MaxProfileScriptSize)
    {
-      Con::errorf("execProfileScript: %s is too large to be a profile script.", path.c_str());
+      LogSink::errorf("execProfileScript: %s is too large to be a profile script.", path.c_str());
       stream.close();
       return;
    }
@@ -94,10 +93,10 @@ void execProfileScript(const char* fileName)
    if (read)
    {
       text[size] = 0;
-      Con::executef(2, "eval", text);
+      Script::executef(2, "eval", text);
    }
    else
-      Con::errorf("execProfileScript: could not read %s.", path.c_str());
+      LogSink::errorf("execProfileScript: could not read %s.", path.c_str());
    memoryFree(text);
 }
 
@@ -256,26 +255,26 @@ void profileCard(const char* vendorText, const char* rendererText, const CardPro
    if (proFile.empty())
    {
       score = capabilityScore();
-      Con::setVariable("$pref::Video::safeModeOn", "1");
-      Con::setVariable("$pref::OpenGL::disableEXTCompiledVertexArray", "0");
-      Con::setVariable("$pref::OpenGL::disableSubImage", "0");
-      Con::setVariable("$pref::KQ::fogTexture", "0");
-      Con::setVariable("$pref::OpenGL::noEnvColor", "0");
-      Con::setVariable("$pref::Video::clipHigh", "0");
-      Con::setVariable("$pref::Video::deleteContext", "1");
-      Con::setVariable("$pref::OpenGL::disableARBTextureCompression", "0");
-      Con::setVariable("$pref::Interior::lockArrays", "1");
-      Con::setVariable("$pref::KQ::skipFirstFog", "0");
-      Con::setVariable("$pref::Video::only16", "0");
-      Con::setVariable("$pref::OpenGL::noDrawArraysAlpha", "0");
+      Script::setVariable("$pref::Video::safeModeOn", "1");
+      Script::setVariable("$pref::OpenGL::disableEXTCompiledVertexArray", "0");
+      Script::setVariable("$pref::OpenGL::disableSubImage", "0");
+      Script::setVariable("$pref::KQ::fogTexture", "0");
+      Script::setVariable("$pref::OpenGL::noEnvColor", "0");
+      Script::setVariable("$pref::Video::clipHigh", "0");
+      Script::setVariable("$pref::Video::deleteContext", "1");
+      Script::setVariable("$pref::OpenGL::disableARBTextureCompression", "0");
+      Script::setVariable("$pref::Interior::lockArrays", "1");
+      Script::setVariable("$pref::KQ::skipFirstFog", "0");
+      Script::setVariable("$pref::Video::only16", "0");
+      Script::setVariable("$pref::OpenGL::noDrawArraysAlpha", "0");
    }
 
-   Con::setVariable("$pref::Video::profiledVendor", vendor);
-   Con::setVariable("$pref::Video::profiledRenderer", renderer);
+   Script::setVariable("$pref::Video::profiledVendor", vendor);
+   Script::setVariable("$pref::Video::profiledRenderer", renderer);
 
-   if (!Con::getBoolVariable("$DisableSystemProfiling") &&
-       !(!std::strcmp(vendor, Con::getVariable("$pref::Video::defaultsVendor")) &&
-         !std::strcmp(renderer, Con::getVariable("$pref::Video::defaultsRenderer"))))
+   if (!Script::getBoolVariable("$DisableSystemProfiling") &&
+       !(!std::strcmp(vendor, Script::getVariable("$pref::Video::defaultsVendor")) &&
+         !std::strcmp(renderer, Script::getVariable("$pref::Video::defaultsRenderer"))))
    {
       if (!proFile.empty())
       {
@@ -292,8 +291,8 @@ void profileCard(const char* vendorText, const char* rendererText, const CardPro
       setFlag("$pref::Video::allowOpenGL", osMatch ? osMatch->allowOpenGL : true);
       setFlag("$pref::Video::allowD3D", osMatch ? osMatch->allowD3D : true);
       setFlag("$pref::Video::preferOpenGL", osMatch ? osMatch->preferOpenGL : true);
-      Con::setVariable("$pref::Video::defaultsVendor", vendor);
-      Con::setVariable("$pref::Video::defaultsRenderer", renderer);
+      Script::setVariable("$pref::Video::defaultsVendor", vendor);
+      Script::setVariable("$pref::Video::defaultsRenderer", renderer);
    }
 
    clearProfiles();
@@ -301,21 +300,3 @@ void profileCard(const char* vendorText, const char* rendererText, const CardPro
 
 }  // namespace CardProfiles
 
-ConsoleFunction(addCardProfile, void, 16, 16,
-                "(string vendor, string renderer,bool safeMode, bool lockArray, bool subImage, bool fogTexture,"
-                "bool noEnvColor, bool clipHigh, bool deleteContext, bool texCompressbool interiorLock, bool "
-                "skipFirstFog, bool only16,bool noArraysAlpha, string proFile)Register a card profile with the card "
-                "profile manager")
-{
-   CardProfiles::addCardProfile(argv[1], argv[2], strToBool(argv[3]), strToBool(argv[4]), strToBool(argv[5]),
-                                strToBool(argv[6]), strToBool(argv[7]), strToBool(argv[8]), strToBool(argv[9]),
-                                strToBool(argv[10]), strToBool(argv[11]), strToBool(argv[12]), strToBool(argv[13]),
-                                strToBool(argv[14]), argv[15]);
-}
-
-ConsoleFunction(addOSCardProfile, void, 6, 6,
-                "(string vendor, string renderer, bool allowOpenGL, bool allowD3D, bool preferOpenGL) Register with "
-                "the profile manager what rendering mode is preferred with the specified card.")
-{
-   CardProfiles::addOSCardProfile(argv[1], argv[2], strToBool(argv[3]), strToBool(argv[4]), strToBool(argv[5]));
-}

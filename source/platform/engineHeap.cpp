@@ -2,7 +2,7 @@
 #include "platform/engineHeap.h"
 #include "platform/profiler.h"
 #include "platform/platformAssert.h"
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "host/hostMessageBox.h"
 #include "host/hostProcess.h"
 #include "host/hostVirtualMemory.h"
@@ -919,7 +919,7 @@ void EngineHeap::dumpFreeStats()
 {
    // Collected first: printing may allocate, which would change the tree under the walk.
    FreeStats stats = collectFreeStats();
-   writeFreeStats(stats, [](const char* line, void*) { Con::printf("%s", line); }, nullptr);
+   writeFreeStats(stats, [](const char* line, void*) { LogSink::printf("%s", line); }, nullptr);
 }
 
 // ---- Inspection and checking -----------------------------------------------------------

@@ -2,7 +2,7 @@
 #include "platform/platformAssert.h"
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "core/fileStream.h"
 #include "host/hostProcess.h"
 #include "host/hostSync.h"
@@ -11,6 +11,7 @@
 #include <string>
 
 GameInterface* gGame = nullptr;
+bool gRedrawEnabled = true;
 
 namespace {
 
@@ -73,7 +74,7 @@ void GameInterface::postEvent(const GameEvent& event)
    U32 size = event.size;
    if (size < sizeof(GameEvent) || size > MaxEventRecordSize)
    {
-      Con::errorf("GameInterface::postEvent - refused a record of type %u with size %u.", U32(event.type), size);
+      LogSink::errorf("GameInterface::postEvent - refused a record of type %u with size %u.", U32(event.type), size);
       return;
    }
 
@@ -118,7 +119,7 @@ void GameInterface::processEvent(const GameEvent* event)
       return;
    if (!isEventRecordValid(event))
    {
-      Con::errorf("GameInterface::processEvent - dropped a malformed record (type %u, size %u).",
+      LogSink::errorf("GameInterface::processEvent - dropped a malformed record (type %u, size %u).",
                   U32(event->type), U32(event->size));
       return;
    }
@@ -186,7 +187,7 @@ void GameInterface::journalProcess()
    U32 left = mJournalStream ? mJournalStream->getStreamSize() - mJournalStream->getPosition() : 0;
    bool ok = left > 0 && mJournalStream->read(sizeof(GameEvent), &record.header);
    if (left > 0 && !ok)
-      Con::errorf("Journal playback - truncated record header; playback ends.");
+      LogSink::errorf("Journal playback - truncated record header; playback ends.");
    if (ok)
    {
       // The size comes from the file: it must fit the record buffer and suit its type
@@ -196,12 +197,12 @@ void GameInterface::journalProcess()
            mJournalStream->read(size - sizeof(GameEvent), record.bytes + sizeof(GameEvent));
       if (ok && !isEventRecordValid(&record.header))
       {
-         Con::errorf("Journal playback - malformed record (type %u, size %u); playback ends.",
+         LogSink::errorf("Journal playback - malformed record (type %u, size %u); playback ends.",
                      U32(record.header.type), size);
          ok = false;
       }
       else if (!ok)
-         Con::errorf("Journal playback - truncated or oversized record (size %u); playback ends.", size);
+         LogSink::errorf("Journal playback - truncated or oversized record (size %u); playback ends.", size);
    }
 
    if (!ok)
@@ -255,7 +256,7 @@ bool GameInterface::saveJournal(const char* fileName)
          return true;
       }
    }
-   Con::errorf("saveJournal - unable to create the journal file \"%s\"; nothing is recorded.",
+   LogSink::errorf("saveJournal - unable to create the journal file \"%s\"; nothing is recorded.",
                fileName ? fileName : "");
    return false;
 }
@@ -274,7 +275,7 @@ bool GameInterface::playJournal(const char* fileName, bool breakAtEnd)
    }
    // Without a stream the first playback step finds the journal at its end.
    mJournalStream = nullptr;
-   Con::errorf("playJournal - unable to open the journal file \"%s\".", fileName ? fileName : "");
+   LogSink::errorf("playJournal - unable to open the journal file \"%s\".", fileName ? fileName : "");
    return false;
 }
 
@@ -293,7 +294,7 @@ bool GameInterface::journalRead(U32* value)
       return false;
    if (mJournalStream && mJournalStream->read(value))
       return true;
-   Con::errorf("Journal playback - a recorded value is missing; playback ends.");
+   LogSink::errorf("Journal playback - a recorded value is missing; playback ends.");
    endJournalPlayback();
    return false;
 }
@@ -350,7 +351,7 @@ bool GameInterface::journalScriptRead(char* fileName, char** text, U32* size)
          return true;
       }
    }
-   Con::errorf("Journal playback - damaged script entry for \"%s\"; playback ends.", fileName);
+   LogSink::errorf("Journal playback - damaged script entry for \"%s\"; playback ends.", fileName);
    endJournalPlayback();
    return false;
 }

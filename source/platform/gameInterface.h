@@ -109,3 +109,5 @@ private:
 
 /// The process's game object (null only while none is constructed).
 extern GameInterface* gGame;
+/// Whether frames are drawn (off while a full-screen display is in the background).
+extern bool gRedrawEnabled;

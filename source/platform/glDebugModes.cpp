@@ -1,7 +1,5 @@
 #include "platform/glDebugModes.h"
-#include "console/console.h"
-#include "console/consoleRegistry.h"
-#include "console/consoleTypes.h"
+#include "platform/scriptAccess.h"
 #include "platform/platformString.h"
 
 #include <cstdio>
@@ -133,9 +131,9 @@ void registerMetricsVariables()
    for (U32 i = 0; i < 4; i++)
    {
       std::snprintf(name, sizeof(name), "OpenGL::triCount%u", i);
-      Con::addVariable(name, TypeS32, &gGLCaps.triCount[i]);
+      Script::addVariable(name, Script::VariableS32, &gGLCaps.triCount[i]);
       std::snprintf(name, sizeof(name), "OpenGL::primCount%u", i);
-      Con::addVariable(name, TypeS32, &gGLCaps.primCount[i]);
+      Script::addVariable(name, Script::VariableS32, &gGLCaps.primCount[i]);
    }
 }
 
@@ -244,12 +242,3 @@ void metricsDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* 
 
 }  // namespace GLDebugModes
 
-ConsoleFunction(GLEnableOutline, void, 2, 2, "GLEnableOutline(bool);")
-{
-   GLDebugModes::enableOutline(strToBool(argv[1]));
-}
-
-ConsoleFunction(GLEnableMetrics, void, 2, 2, "GLEnableMetrics(bool);")
-{
-   GLDebugModes::enableMetrics(strToBool(argv[1]));
-}

@@ -1,6 +1,7 @@
 #include "platform/glEntryPoints.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "platform/glDebugModes.h"
-#include "console/console.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,16 +37,16 @@ void reportStub(U32 index)
    switch (entry.group)
    {
    case GLGroupWGLContext:
-      Con::printf("Could not load this WGLD3D function: wgl%s", entry.name + 3);
+      LogSink::printf("Could not load this WGLD3D function: wgl%s", entry.name + 3);
       break;
    case GLGroupWGLPixelFormat:
-      Con::printf("Could not load this WGL function: %s", entry.name);
+      LogSink::printf("Could not load this WGL function: %s", entry.name);
       break;
    case GLGroupWGLExtension:
-      Con::printf("Could not load this WGLEXT function: %s", entry.name);
+      LogSink::printf("Could not load this WGLEXT function: %s", entry.name);
       break;
    default:
-      Con::printf("Could not load this GL function: %s", entry.name);
+      LogSink::printf("Could not load this GL function: %s", entry.name);
       break;
    }
 }
@@ -115,7 +116,7 @@ bool bindLibraryGroup(GLEntryGroup group, void* library, const char* kind, const
          gGLLibrary[i] = found;
       else if (!(group == GLGroupVertexBuffer && GLLoader::isOptional(entry.name)))
       {
-         Con::errorf(" Missing %s '%s'", kind, lookup);
+         LogSink::errorf(" Missing %s '%s'", kind, lookup);
          ok = false;
       }
       gGLActive[i] = gGLLibrary[i];
@@ -141,7 +142,7 @@ U32 bindExtensionBits(U32 groups)
          gGLLibrary[i] = found;
       else
       {
-         Con::errorf(" Missing OpenGL extension '%s'", entry.name);
+         LogSink::errorf(" Missing OpenGL extension '%s'", entry.name);
          failed |= entry.bit;
       }
       gGLActive[i] = gGLLibrary[i];
@@ -164,7 +165,7 @@ U32 bindWGLExtensionBits(U32 groups)
       }
       else
       {
-         Con::errorf(" Missing WGLEXT function '%s'", entry.name);
+         LogSink::errorf(" Missing WGLEXT function '%s'", entry.name);
          failed |= entry.bit;
       }
    }
@@ -178,7 +179,7 @@ bool hasExtension(const char* extensions, const char* name)
 
 void setFlagVariable(const char* name, bool value)
 {
-   Con::setVariable(name, value ? "1" : "0");
+   Script::setVariable(name, value ? "1" : "0");
 }
 
 }  // namespace
@@ -275,12 +276,12 @@ bool load(const char* glLibrary, const char* gluLibrary)
    }
 
    if (!bindCore())
-      Con::errorf("You are missing some OpenGL functions.  That's bad.");
+      LogSink::errorf("You are missing some OpenGL functions.  That's bad.");
    if (!bindUtility())
-      Con::errorf("You are missing some GLU functions.  That's bad.");
+      LogSink::errorf("You are missing some GLU functions.  That's bad.");
    const char* prefix = glLibrary && std::strstr(glLibrary, "d3d") ? "wd3d" : "wgl";
    if (!bindWGL(prefix))
-      Con::errorf("You are missing some WGL Functions.  That's REALLY bad.");
+      LogSink::errorf("You are missing some WGL Functions.  That's REALLY bad.");
 
    // A debug mode that was on before the libraries changed stays on.
    GLDebugModes::reapply();
@@ -324,7 +325,7 @@ bool detectExtensions()
    U32 failed = bindExtensionBits(bits);
    if (failed)
    {
-      Con::warnf("You are missing some OpenGL Extensions.  This is bad.");
+      LogSink::warnf("You are missing some OpenGL Extensions.  This is bad.");
       // A capability whose entry points did not all bind is not offered.
       if (failed & GLBindPalettedTexture)
          gGLCaps.palettedTexture = false;
@@ -370,7 +371,7 @@ bool detectExtensions()
    U32 failedWGL = bindWGLExtensionBits(gGLCaps.swapControl ? U32(WGLBindSwapControl) : 0u);
    if (failedWGL)
    {
-      Con::warnf("You are missing some WGLEXT Functions.  That's possibly VERY bad.");
+      LogSink::warnf("You are missing some WGLEXT Functions.  That's possibly VERY bad.");
       if (failedWGL & WGLBindSwapControl)
          gGLCaps.swapControl = false;
    }
@@ -406,23 +407,23 @@ bool detectExtensions()
    const U32 multitextureLineIndex = 0;
    const U32 anisotropyLineIndex = 13;
 
-   Con::printf("OpenGL Init: Enabled Extensions");
+   LogSink::printf("OpenGL Init: Enabled Extensions");
    for (U32 i = 0; i < sizeof(lines) / sizeof(lines[0]); i++)
    {
       if (!lines[i].present)
          continue;
       if (i == multitextureLineIndex)
-         Con::printf("%s", multitextureLine);
+         LogSink::printf("%s", multitextureLine);
       else if (i == anisotropyLineIndex)
-         Con::printf("%s", anisotropyLine);
+         LogSink::printf("%s", anisotropyLine);
       else
-         Con::printf("%s", lines[i].text);
+         LogSink::printf("%s", lines[i].text);
    }
-   Con::warnf("OpenGL Init: Disabled Extensions");
+   LogSink::warnf("OpenGL Init: Disabled Extensions");
    for (const Line& line : lines)
       if (!line.present)
-         Con::warnf("%s", line.text);
-   Con::printf("%s", "");
+         LogSink::warnf("%s", line.text);
+   LogSink::printf("%s", "");
 
    setFlagVariable("$FogCoordSupported", gGLCaps.fogCoord);
    setFlagVariable("$TextureCompressionSupported", gGLCaps.textureCompressionARB);
@@ -430,10 +431,10 @@ bool detectExtensions()
    setFlagVariable("$PalettedTextureSupported", gGLCaps.palettedTexture);
    setFlagVariable("$SwapIntervalSupported", gGLCaps.swapControl);
 
-   if (!gGLCaps.palettedTexture && Con::getBoolVariable("$pref::OpenGL::forcePalettedTexture"))
+   if (!gGLCaps.palettedTexture && Script::getBoolVariable("$pref::OpenGL::forcePalettedTexture"))
    {
-      Con::setVariable("$pref::OpenGL::forcePalettedTexture", "0");
-      Con::setVariable("$pref::OpenGL::force16BitTexture", "1");
+      Script::setVariable("$pref::OpenGL::forcePalettedTexture", "0");
+      Script::setVariable("$pref::OpenGL::force16BitTexture", "1");
    }
    return true;
 }

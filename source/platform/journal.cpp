@@ -1,7 +1,6 @@
 // Script access to journals, and the journal hook of the script random seed.
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
-#include "console/consoleRegistry.h"
 #include "math/mathRandom.h"
 
 namespace {
@@ -26,17 +25,3 @@ void journalRandomSeed(S32* seed)
 
 }  // namespace
 
-ConsoleFunction(saveJournal, void, 2, 2, "(string filename)Save the journal to the specified file.")
-{
-   if (gGame)
-      gGame->saveJournal(argv[1]);
-}
-
-ConsoleFunction(playJournal, void, 2, 3,
-                "(string filename, bool break=false)Begin playback of a journal from a specified field, "
-                "optionally breaking at the start.")
-{
-   bool breakAtEnd = argc > 2 && strToBool(argv[2]);
-   if (gGame)
-      gGame->playJournal(argv[1], breakAtEnd);
-}

@@ -1,6 +1,7 @@
 // The assert handler.
 #include "platform/platformAssert.h"
-#include "console/console.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "host/hostMessageBox.h"
 #include "host/hostProcess.h"
 #include "platform/platformMemory.h"
@@ -39,15 +40,15 @@ bool PlatformAssert::process(Type type, const char* fileName, U32 line, const ch
    fileName = fileName ? fileName : "";
    message = message ? message : "";
    const char* name = typeName(type);
-   if (Con::isActive())
+   if (Script::isActive())
    {
       if (type == Warning)
       {
-         Con::warnf(ConsoleTypeAssert, "%s: (%s @ %ld) %s", name, fileName, long(line), message);
+         LogSink::warnf(ConsoleTypeAssert, "%s: (%s @ %ld) %s", name, fileName, long(line), message);
          mProcessing = false;
          return true;
       }
-      Con::errorf(ConsoleTypeAssert, "%s: (%s @ %ld) %s", name, fileName, long(line), message);
+      LogSink::errorf(ConsoleTypeAssert, "%s: (%s @ %ld) %s", name, fileName, long(line), message);
    }
    if (type == Warning)
    {
@@ -55,7 +56,7 @@ bool PlatformAssert::process(Type type, const char* fileName, U32 line, const ch
       return true;
    }
 
-   const char* disable = Con::getVariable("$FP::DisableAsserts");
+   const char* disable = Script::getVariable("$FP::DisableAsserts");
    if (disable && disable[0] && strToBool(disable))
       Host::fatalExit(1);
 

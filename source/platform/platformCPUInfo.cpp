@@ -1,6 +1,6 @@
 #include "platform/platformCPUInfo.h"
 
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "host/hostClock.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
@@ -75,7 +75,7 @@ const char* internName(const char* name)
 
 void consoleLine(const char* line)
 {
-   Con::printf("%s", line);
+   LogSink::printf("%s", line);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "platform/platformFile.h"
+#include "platform/scriptAccess.h"
 #include "platform/platformString.h"
 
-#include "console/console.h"
 #include "host/hostProcess.h"
 #include "host/hostFiles.h"
 #include "platform/platformMemory.h"
@@ -633,7 +633,7 @@ void initExcludedDirectories()
       sExcludedLoader();
       return;
    }
-   const char* value = Con::getVariable(ExcludedPreference);
+   const char* value = Script::getVariable(ExcludedPreference);
    loadExcludedDirectories(value && *value ? value : DefaultExcluded);
 }
 

@@ -1,7 +1,7 @@
 // Keyboard tables, the built-in US layout, key names and the clipboard.
 #include "platform/platformInput.h"
 #include "platform/event.h"
-#include "console/consoleReturn.h"
+#include "platform/scriptAccess.h"
 #include "host/hostClipboard.h"
 #include <cstdio>
 #include <cstring>
@@ -467,7 +467,7 @@ const char* getClipboard()
    std::string text;
    if (!Host::getClipboardText(text) || text.empty())
       return "";
-   char* result = Con::getReturnBuffer(U32(text.size() + 1));
+   char* result = Script::getReturnBuffer(U32(text.size() + 1));
    std::memcpy(result, text.c_str(), text.size() + 1);
    return result;
 }

@@ -1,7 +1,6 @@
 // The process-wide engine heap behind memoryAlloc, memoryFree and memoryRealloc.
 #include "platform/platformMemory.h"
 #include "platform/engineHeap.h"
-#include "console/consoleRegistry.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +89,3 @@ void freeMemoryDump()
    gProcessHeap.heap.dumpFreeStats();
 }
 
-ConsoleFunction(FreeMemoryDump, void, 1, 1, "FreeMemoryDump();")
-{
-   freeMemoryDump();
-}

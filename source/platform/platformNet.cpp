@@ -1,9 +1,10 @@
 // The network layer over the host sockets: the UDP poll, TCP sockets with their events,
 // journal hooks and address texts.
 #include "platform/platformNet.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "platform/gameInterface.h"
 #include "platform/platformMemory.h"
-#include "console/console.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
 #include "host/hostClock.h"
@@ -293,7 +294,7 @@ void connectResolved(TcpSocket* entry, const U8 ip[4])
       entry->kind = TcpKind::Connecting;
    else
    {
-      Con::printf("Connect error: %d", Host::socketLastError());
+      LogSink::printf("Connect error: %d", Host::socketLastError());
       finish(entry, NetStateConnectFailed);
    }
 }
@@ -431,7 +432,7 @@ bool openPort(S32 port)
    gUdpPort = port;
    if (port < 0 || port > 65535)
    {
-      Con::printf("Unable to initialize UDP - error %d", S32(NetError));
+      LogSink::printf("Unable to initialize UDP - error %d", S32(NetError));
       return false;
    }
 
@@ -449,10 +450,10 @@ bool openPort(S32 port)
    if (error != NetNoError)
    {
       closePort();
-      Con::printf("Unable to initialize UDP - error %d", S32(error));
+      LogSink::printf("Unable to initialize UDP - error %d", S32(error));
       return false;
    }
-   Con::printf("UDP initialized on port %d", port);
+   LogSink::printf("UDP initialized on port %d", port);
    return true;
 }
 
@@ -501,7 +502,7 @@ NetSocket openListenPort(U16 port)
          addTcpSocket(socket, TcpKind::Listening);
       else
       {
-         Con::errorf("Unable to listen on port %d - error %d", S32(port), Host::socketLastError());
+         LogSink::errorf("Unable to listen on port %d - error %d", S32(port), Host::socketLastError());
          Host::socketClose(socket);
          socket = InvalidSocket;
       }
@@ -518,14 +519,14 @@ NetSocket openConnectTo(const char* addressString)
       addressString += 3;
    if (std::strlen(addressString) >= MaxAddressTextLength)
    {
-      Con::errorf("Net::openConnectTo - address text too long.");
+      LogSink::errorf("Net::openConnectTo - address text too long.");
       return InvalidSocket;
    }
    char host[MaxAddressTextLength];
    U16 port;
    if (!splitHostAndPort(addressString, host, &port))
    {
-      Con::errorf("Net::openConnectTo - bad port in \"%s\".", addressString);
+      LogSink::errorf("Net::openConnectTo - bad port in \"%s\".", addressString);
       return InvalidSocket;
    }
    if (!host[0] || strcasecmp(host, "broadcast") == 0)
@@ -551,7 +552,7 @@ NetSocket openConnectTo(const char* addressString)
             addTcpSocket(socket, TcpKind::Connecting);
          else
          {
-            Con::printf("Connect error: %d", Host::socketLastError());
+            LogSink::printf("Connect error: %d", Host::socketLastError());
             Host::socketClose(socket);
             socket = InvalidSocket;
          }
@@ -642,14 +643,14 @@ NetResult applyBindAddress(NetSocket socket, U16 port)
 {
    Host::SocketAddress address;
    address.port = port;
-   const char* bindAddress = StringTable ? Con::getVariable("Pref::Net::BindAddress") : "";
+   const char* bindAddress = StringTable ? Script::getVariable("Pref::Net::BindAddress") : "";
    if (!bindAddress || !*bindAddress)
-      Con::printf("Binding server port to default IP");
+      LogSink::printf("Binding server port to default IP");
    else if (Host::parseDottedAddress(bindAddress, address.ip))
-      Con::printf("Binding server port to %s", bindAddress);
+      LogSink::printf("Binding server port to %s", bindAddress);
    else
    {
-      Con::warnf("inet_addr() failed for %s while binding!", bindAddress);
+      LogSink::warnf("inet_addr() failed for %s while binding!", bindAddress);
       std::memset(address.ip, 0, 4);
    }
    return toNetResult(Host::socketBind(socket, address));

@@ -190,3 +190,18 @@ std::string pathWithForwardSlashes(const char* path)
          c = '/';
    return out;
 }
+
+void stripColorChars(char* line)
+{
+   if (!line)
+      return;
+   char* out = line;
+   for (const char* in = line; *in; in++)
+   {
+      U8 c = U8(*in);
+      if (c >= 128 || (c < 18 && c != 8 && c != 9 && c != 10 && c != 13))
+         continue;
+      *out++ = char(c);
+   }
+   *out = '\0';
+}

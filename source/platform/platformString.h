@@ -39,3 +39,7 @@ S32 strScan(const char* text, const char* format, ...) __attribute__((format(sca
 void pathToBackslashes(char* path);
 /// A copy of path with every '\' turned into '/' ("" for null).
 std::string pathWithForwardSlashes(const char* path);
+
+/// Removes, in place, every byte below 18 other than backspace, tab, newline and
+/// carriage return, and every byte of 128 or more.
+void stripColorChars(char* line);

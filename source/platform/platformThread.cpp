@@ -1,6 +1,6 @@
 // Worker threads over the host's native threads and semaphores.
 #include "platform/platformThread.h"
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "host/hostSync.h"
 #include "platform/platformMemory.h"
 
@@ -30,7 +30,7 @@ Thread::Thread(ThreadRunFunction func, void* arg)
    {
       if (!mData->native.start(threadBody, mData))
       {
-         Con::errorf("Thread: could not start a thread");
+         LogSink::errorf("Thread: could not start a thread");
          mData->gate.release();
       }
    }

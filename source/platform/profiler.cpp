@@ -5,7 +5,7 @@
 // during static construction before anything else is set up.
 #include "platform/profiler.h"
 #include "platform/platformFile.h"
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "host/hostClock.h"
@@ -135,7 +135,7 @@ bool writeDumpFile(const char* path, const std::string& text)
    FileStream stream;
    if (!ResourceManager::openForWrite(path, stream, FileStream::Write, true))
    {
-      Con::errorf("Profiler::dumpToFile - could not open \"%s\" for writing.", path);
+      LogSink::errorf("Profiler::dumpToFile - could not open \"%s\" for writing.", path);
       return false;
    }
    bool ok = true;
@@ -148,7 +148,7 @@ bool writeDumpFile(const char* path, const std::string& text)
    }
    ok = stream.close() && ok;
    if (!ok)
-      Con::errorf("Profiler::dumpToFile - could not write \"%s\".", path);
+      LogSink::errorf("Profiler::dumpToFile - could not write \"%s\".", path);
    return ok;
 }
 
@@ -354,12 +354,12 @@ bool Profiler::dumpToFile(const char* fileName)
    std::string path;
    if (fileName && std::strlen(fileName) > MaxFileNameLength)
    {
-      Con::errorf("Profiler::dumpToFile - file name longer than %u characters refused.", MaxFileNameLength);
+      LogSink::errorf("Profiler::dumpToFile - file name longer than %u characters refused.", MaxFileNameLength);
       return false;
    }
    if (!Platform::makeWritePath(fileName, path))
    {
-      Con::errorf("Profiler::dumpToFile - refused file name \"%s\" (a relative path without ':' or \"..\" is needed).",
+      LogSink::errorf("Profiler::dumpToFile - refused file name \"%s\" (a relative path without ':' or \"..\" is needed).",
                   fileName ? fileName : "");
       return false;
    }
@@ -472,7 +472,7 @@ void Profiler::writeDump()
          if (mConsoleOutput)
             mConsoleOutput(line.c_str());
          else
-            Con::printf("%s", line.c_str());
+            LogSink::printf("%s", line.c_str());
       }
    }
 

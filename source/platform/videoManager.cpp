@@ -1,17 +1,15 @@
 // The video manager: device list, activation under the preference rules,
 // foreground changes, gamma correction and the display script functions.
 #include "platform/videoManager.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "platform/glEntryPoints.h"
 #include "platform/gameInterface.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winWindow.h"
 #include "platformWin32/winDirectInput.h"
-#include "game/demoGame.h"
-#include "console/console.h"
+#include "platform/gameInterface.h"
 #include "platform/platformMemory.h"
-#include "console/consoleExecute.h"
-#include "console/consoleNamespace.h"
-#include "console/consoleRegistry.h"
-#include "console/consoleReturn.h"
 #include "host/hostDisplay.h"
 #include "host/hostWindow.h"
 
@@ -42,7 +40,7 @@ F32 sBaseGamma = -1.0f;
 
 bool readBoolPref(const char* name)
 {
-   const char* value = Con::getVariable(name);
+   const char* value = Script::getVariable(name);
    if (!value || !value[0])
       return false;
    return !strcasecmp(value, "true") || std::atof(value) != 0.0;
@@ -54,7 +52,7 @@ namespace {
 void readResolutionPref(U32& width, U32& height, U32& bpp)
 {
    S32 w = S32(width), h = S32(height), b = S32(bpp);
-   std::sscanf(Con::getVariable("$pref::Video::resolution"), "%d %d %d", &w, &h, &b);
+   std::sscanf(Script::getVariable("$pref::Video::resolution"), "%d %d %d", &w, &h, &b);
    width = U32(w);
    height = U32(h);
    bpp = U32(b);
@@ -115,13 +113,13 @@ bool deleteRenderContext(bool& texturesKilled, const char* deleteMessage)
 {
    if (!gRenderContext)
       return true;
-   Con::printf("Killing the texture manager...");
+   LogSink::printf("Killing the texture manager...");
    killTextures();
    texturesKilled = true;
-   Con::printf("Making the rendering context not current...");
+   LogSink::printf("Making the rendering context not current...");
    if (!wglMakeCurrent(nullptr, nullptr))
       return false;
-   Con::printf("%s", deleteMessage);
+   LogSink::printf("%s", deleteMessage);
    if (!wglDeleteContext(gRenderContext))
       return false;
    gRenderContext = nullptr;
@@ -134,10 +132,10 @@ void destroyGameWindow(bool alwaysReleaseDeviceContext)
       return;
    if (alwaysReleaseDeviceContext || gDeviceContext)
    {
-      Con::printf("Releasing the device context...");
+      LogSink::printf("Releasing the device context...");
       gDeviceContext = nullptr;
    }
-   Con::printf("Destroying the window...");
+   LogSink::printf("Destroying the window...");
    Host::destroyWindow();
 }
 
@@ -217,13 +215,13 @@ bool setDevice(const char* name, U32 width, U32 height, U32 bpp, bool fullScreen
 
    if (deviceIndex < 0)
    {
-      Con::warnf("\"%s\" display device not found!", name);
+      LogSink::warnf("\"%s\" display device not found!", name);
       return false;
    }
 
    if (sCurrent && sCurrent != sDevices[deviceIndex])
    {
-      Con::printf("Deactivating the previous display device...");
+      LogSink::printf("Deactivating the previous display device...");
       killTextures();
       sTexturesNeedResurrect = true;
       DeviceCallGuard guard;
@@ -243,13 +241,13 @@ bool setDevice(const char* name, U32 width, U32 height, U32 bpp, bool fullScreen
             readResolutionPref(width, height, bpp);
             return setDevice("D3D", width, height, bpp, fullScreen);
          }
-         Con::setVariable("$pref::Video::appliedPref", "1");
+         Script::setVariable("$pref::Video::appliedPref", "1");
       }
       else
          freeDeviceAt(U32(openGLIndex));
    }
    else if (d3dIndex < 0)
-      Con::setVariable("$pref::Video::appliedPref", "1");
+      Script::setVariable("$pref::Video::appliedPref", "1");
    else if (!allowD3D)
    {
       if (requestD3D)
@@ -259,23 +257,23 @@ bool setDevice(const char* name, U32 width, U32 height, U32 bpp, bool fullScreen
             readResolutionPref(width, height, bpp);
             return setDevice("OpenGL", width, height, bpp, fullScreen);
          }
-         Con::setVariable("$pref::Video::appliedPref", "1");
+         Script::setVariable("$pref::Video::appliedPref", "1");
       }
       else
          freeDeviceAt(U32(d3dIndex));
    }
    else if (!requestOpenGL)
-      Con::setVariable("$pref::Video::appliedPref", "1");
+      Script::setVariable("$pref::Video::appliedPref", "1");
    else if (readBoolPref("$pref::Video::preferOpenGL") || readBoolPref("$pref::Video::appliedPref"))
-      Con::setVariable("$pref::Video::appliedPref", "1");
+      Script::setVariable("$pref::Video::appliedPref", "1");
    else
    {
       readResolutionPref(width, height, bpp);
-      Con::setVariable("$pref::Video::appliedPref", "1");
+      Script::setVariable("$pref::Video::appliedPref", "1");
       return setDevice("D3D", width, height, bpp, fullScreen);
    }
 
-   Con::printf("Activating the %s display device...", name);
+   LogSink::printf("Activating the %s display device...", name);
    sCurrent = findDevice(name);
    bool result = false;
    if (sCurrent)
@@ -293,7 +291,7 @@ bool setDevice(const char* name, U32 width, U32 height, U32 bpp, bool fullScreen
          sTexturesNeedResurrect = false;
       }
       applyBaseGamma(sCurrent);
-      Con::evaluate("resetCanvas();");
+      Script::evaluate("resetCanvas();");
    }
 
    // Only a current context can be asked; without one the size reads as 0.
@@ -301,9 +299,9 @@ bool setDevice(const char* name, U32 width, U32 height, U32 bpp, bool fullScreen
    if (gRenderContext && wglGetCurrentContext() == gRenderContext)
       glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
    if (maxTextureSize > 0)
-      Con::printf("Max Texture Size reported as: %d", maxTextureSize);
+      LogSink::printf("Max Texture Size reported as: %d", maxTextureSize);
    else
-      Con::warnf("Max Texture Size reported as: %d !", maxTextureSize);
+      LogSink::warnf("Max Texture Size reported as: %d !", maxTextureSize);
    return result;
 }
 
@@ -343,7 +341,8 @@ void reactivate()
       if (sBaseGamma != -1.0f)
          sCurrent->setGamma(sBaseGamma + sGammaCorrection);
    }
-   reactivateGameWindow();
+   if (gWindowHooks.reactivateGameWindow)
+      gWindowHooks.reactivateGameWindow();
 }
 
 void destroy()
@@ -381,7 +380,7 @@ const char* getDeviceList()
          text += '\t';
       text += device->getName() ? device->getName() : "";
    }
-   char* buffer = Con::getReturnBuffer(U32(text.size() + 1));
+   char* buffer = Script::getReturnBuffer(U32(text.size() + 1));
    std::memcpy(buffer, text.c_str(), text.size() + 1);
    return buffer;
 }
@@ -460,8 +459,8 @@ bool DisplayDevice::toggleFullScreen()
 {
    bool result = setScreenMode(Video::gCurrentMode.w, Video::gCurrentMode.h, Video::gCurrentMode.bpp,
                                !Video::gFullScreen, true, true);
-   if (Con::isFunction("ChangingToFullScreen"))
-      Con::executef(2, "ChangingToFullScreen", Video::gFullScreen ? "1" : "0");
+   if (Script::isFunction("ChangingToFullScreen"))
+      Script::executef(2, "ChangingToFullScreen", Video::gFullScreen ? "1" : "0");
    return result;
 }
 
@@ -483,7 +482,7 @@ const char* DisplayDevice::getDriverInfo()
    info += text(GL_VERSION);
    info += '\t';
    info += text(GL_EXTENSIONS);
-   char* buffer = Con::getReturnBuffer(U32(info.size() + 1));
+   char* buffer = Script::getReturnBuffer(U32(info.size() + 1));
    std::memcpy(buffer, info.c_str(), info.size() + 1);
    return buffer;
 }
@@ -515,7 +514,7 @@ const char* DisplayDevice::getResolutionList(DisplayDevice* device)
       text += mode;
    }
    text.pop_back();
-   char* buffer = Con::getReturnBuffer(U32(text.size() + 1));
+   char* buffer = Script::getReturnBuffer(U32(text.size() + 1));
    std::memcpy(buffer, text.c_str(), text.size() + 1);
    return buffer;
 }
@@ -536,193 +535,21 @@ void extractDeviceIdPart(const char* deviceId, const char* tag, char out[9])
 
 void readDisplayDeviceInfo()
 {
-   Con::printf("Reading Display Device information...");
+   LogSink::printf("Reading Display Device information...");
    char deviceId[128] = {};
    Host::getPrimaryDisplayAdapterId(deviceId, sizeof(deviceId));
-   Con::printf("   Primary Display Device Found:");
+   LogSink::printf("   Primary Display Device Found:");
    char vendor[9], device[9];
    extractDeviceIdPart(deviceId, "VEN_", vendor);
-   Con::printf("      Vendor Id: %s", vendor);
+   LogSink::printf("      Vendor Id: %s", vendor);
    extractDeviceIdPart(deviceId, "DEV_", device);
-   Con::printf("      Device Id: %s", device);
-   Con::setVariable("$PCI_VEN", vendor);
-   Con::setVariable("$PCI_DEV", device);
+   LogSink::printf("      Device Id: %s", device);
+   Script::setVariable("$PCI_VEN", vendor);
+   Script::setVariable("$PCI_DEV", device);
 }
 
 S32 getHardwareAccelerationLevel()
 {
    // The level lives in the system's video registry key, which this platform does not have.
    return -1;
-}
-
-// ---- Script functions -------------------------------------------------------------------
-
-namespace {
-
-bool scriptBool(const char* text)
-{
-   return text && (!strcasecmp(text, "true") || std::atof(text) != 0.0);
-}
-
-}  // namespace
-
-ConsoleFunction(setDisplayDevice, bool, 2, 6,
-                "( string deviceName, int width, int height=NULL, int bpp=NULL, bool fullScreen=NULL )"
-                "Attempt to set the screen mode using as much information as is provided.")
-{
-   Resolution mode = Video::gCurrentMode;
-   bool fullScreen = Video::gFullScreen;
-   if (argc > 2)
-      mode.w = U32(std::atoi(argv[2]));
-   if (argc > 3)
-      mode.h = U32(std::atoi(argv[3]));
-   if (argc > 4)
-      mode.bpp = U32(std::atoi(argv[4]));
-   if (argc > 5)
-      fullScreen = scriptBool(argv[5]);
-   return Video::setDevice(argv[1], mode.w, mode.h, mode.bpp, fullScreen);
-}
-
-ConsoleFunction(setScreenMode, bool, 5, 5, "( int width, int height, int bpp, bool fullScreen )")
-{
-   DisplayDevice* device = Video::getCurrentDevice();
-   if (!device)
-      return false;
-   Video::DeviceCallGuard guard;
-   return device->setScreenMode(U32(std::atoi(argv[1])), U32(std::atoi(argv[2])), U32(std::atoi(argv[3])),
-                                scriptBool(argv[4]), true, true);
-}
-
-ConsoleFunction(toggleFullScreen, bool, 1, 1, "")
-{
-   DisplayDevice* device = Video::getCurrentDevice();
-   if (!device)
-      return false;
-   Video::DeviceCallGuard guard;
-   return device->toggleFullScreen();
-}
-
-ConsoleFunction(isFullScreen, bool, 1, 1, "Is the game running full-screen?")
-{
-   return Video::gFullScreen;
-}
-
-ConsoleFunction(switchBitDepth, bool, 1, 1, "Switch between 16 or 32 bits. Only works in full screen.")
-{
-   if (!Video::gFullScreen)
-   {
-      Con::warnf("Can only switch bit depth in full-screen mode!");
-      return false;
-   }
-   DisplayDevice* device = Video::getCurrentDevice();
-   if (!device)
-      return false;
-   Video::DeviceCallGuard guard;
-   return device->setResolution(Video::gCurrentMode.w, Video::gCurrentMode.h,
-                                Video::gCurrentMode.bpp == 16 ? 32 : 16);
-}
-
-ConsoleFunction(prevResolution, bool, 1, 1, "Switch to previous resolution.")
-{
-   if (!Video::getCurrentDevice())
-      return false;
-   Video::DeviceCallGuard guard;
-   return Video::prevResolution();
-}
-
-ConsoleFunction(nextResolution, bool, 1, 1, "Switch to next resolution.")
-{
-   if (!Video::getCurrentDevice())
-      return false;
-   Video::DeviceCallGuard guard;
-   return Video::nextResolution();
-}
-
-ConsoleFunction(getRes, const char*, 1, 1, "Get the width, height, and bitdepth of the screen.")
-{
-   char* buffer = Con::getReturnBuffer(48);
-   std::snprintf(buffer, 48, "%d %d %d", S32(Video::gCurrentMode.w), S32(Video::gCurrentMode.h),
-                 S32(Video::gCurrentMode.bpp));
-   return buffer;
-}
-
-ConsoleFunction(setRes, bool, 3, 4, "( int width, int height, int bpp=NULL )")
-{
-   DisplayDevice* device = Video::getCurrentDevice();
-   if (!device)
-      return false;
-   U32 bpp = Video::gCurrentMode.bpp;
-   if (argc > 3)
-   {
-      S32 asked = std::atoi(argv[3]);
-      if (asked == 16 || asked == 32)
-         bpp = U32(asked);
-   }
-   Video::DeviceCallGuard guard;
-   return device->setResolution(U32(std::atoi(argv[1])), U32(std::atoi(argv[2])), bpp);
-}
-
-ConsoleFunction(getDesktopResolution, const char*, 1, 1, "Get the width, height, and bitdepth of the screen.")
-{
-   DesktopMode& desktop = gPlatformState.desktop;
-   if (!desktop.width)
-      Host::getDesktopMode(desktop.bitsPerPixel, desktop.width, desktop.height, desktop.workAreaRight,
-                           desktop.workAreaBottom);
-   char* buffer = Con::getReturnBuffer(48);
-   std::snprintf(buffer, 48, "%d %d %d", S32(desktop.width), S32(desktop.height), S32(desktop.bitsPerPixel));
-   return buffer;
-}
-
-ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "")
-{
-   return Video::getDeviceList();
-}
-
-ConsoleFunction(getResolutionList, const char*, 2, 2, "")
-{
-   DisplayDevice* device = Video::findDevice(argv[1]);
-   if (!device)
-   {
-      Con::warnf("\"%s\" display device not found!", argv[1]);
-      return nullptr;
-   }
-   return DisplayDevice::getResolutionList(device);
-}
-
-ConsoleFunction(getVideoDriverInfo, const char*, 1, 1, "")
-{
-   DisplayDevice* device = Video::getCurrentDevice();
-   return device ? device->getDriverInfo() : nullptr;
-}
-
-ConsoleFunction(isDeviceFullScreenOnly, bool, 2, 2, "( string deviceName )")
-{
-   DisplayDevice* device = Video::findDevice(argv[1]);
-   if (!device)
-   {
-      Con::warnf("\"%s\" display device not found!", argv[1]);
-      return false;
-   }
-   return device->isFullScreenOnly();
-}
-
-ConsoleFunction(videoSetGammaCorrection, void, 2, 2, "setGammaCorrection(gamma);")
-{
-   Video::setGammaCorrection(F32(std::atof(argv[1])));
-}
-
-ConsoleFunction(setVerticalSync, bool, 2, 2, "setVerticalSync( bool f )")
-{
-   DisplayDevice* device = Video::getCurrentDevice();
-   return device && device->setVerticalSync(scriptBool(argv[1]));
-}
-
-ConsoleFunction(minimizeWindow, void, 1, 1, "minimizeWindow() - Minimize the game window")
-{
-   Host::minimizeWindow();
-}
-
-ConsoleFunction(initDisplayDeviceInfo, void, 1, 1, "()")
-{
-   readDisplayDeviceInfo();
 }

@@ -1,22 +1,17 @@
 // The text console window: output echo, the input line editor and its history.
 #include "platformWin32/winConsole.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "platformWin32/platformWin32.h"
 #include "platform/gameInterface.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
-#include "console/console.h"
-#include "console/consoleRegistry.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-namespace Con {
-// The console's tab completion, when it is built into the engine (null otherwise).
-U32 tabComplete(char* line, U32 cursor, U32 maxResultLength, bool forward) __attribute__((weak));
-}  // namespace Con
-
 WinConsole* WindowsConsole = nullptr;
-WinConsole::TabCompleteFunction WinConsole::smTabComplete = &Con::tabComplete;
+WinConsole::TabCompleteFunction WinConsole::smTabComplete = nullptr;
 
 namespace {
 
@@ -39,12 +34,6 @@ void winConsoleConsumer(ConsolePrintLevel, const char* consoleLine)
 {
    if (WindowsConsole)
       WindowsConsole->processConsoleLine(consoleLine);
-}
-
-ConsoleFunction(enableWinConsole, void, 2, 2, "enableWinConsole(bool);")
-{
-   if (WindowsConsole)
-      WindowsConsole->enable(strToBool(argv[1]));
 }
 
 WinConsole::WinConsole(S32 inputFile, S32 outputFile)
@@ -73,7 +62,7 @@ void WinConsole::enable(bool enabled)
    }
    if (!mTerminal.isOpen())
       mTerminal.open(mInputFile, mOutputFile, ConsoleEvent::MaxTextLength);
-   const char* title = Con::getVariable("Con::WindowTitle");
+   const char* title = Script::getVariable("Con::WindowTitle");
    if (title && title[0])
       mTerminal.setTitle(title);
    mTerminal.setRawMode(true);
@@ -97,7 +86,7 @@ void WinConsole::printf(const char* fmt, ...)
 
 void WinConsole::printPrompt()
 {
-   printf("%s", Con::getVariable("Con::Prompt"));
+   printf("%s", Script::getVariable("Con::Prompt"));
 }
 
 void WinConsole::processConsoleLine(const char* consoleLine)
@@ -107,7 +96,7 @@ void WinConsole::processConsoleLine(const char* consoleLine)
    if (!mEnabled || mInConsumer)
       return;
    mInConsumer = true;
-   printf("%c%s\n%s%s", '\r', consoleLine, Con::getVariable("Con::Prompt"), mInputBuffer);
+   printf("%c%s\n%s%s", '\r', consoleLine, Script::getVariable("Con::Prompt"), mInputBuffer);
    mInConsumer = false;
 }
 
@@ -141,11 +130,11 @@ void WinConsole::processLines()
             post(line.text.c_str());
             break;
          case Host::TerminalLine::TooLong:
-            Con::errorf("WinConsole: an input line of %u characters is longer than %u; ignored.", line.length,
+            LogSink::errorf("WinConsole: an input line of %u characters is longer than %u; ignored.", line.length,
                         ConsoleEvent::MaxTextLength);
             break;
          case Host::TerminalLine::HasNulByte:
-            Con::errorf("WinConsole: an input line holds a NUL byte; ignored.");
+            LogSink::errorf("WinConsole: an input line holds a NUL byte; ignored.");
             break;
       }
    }
@@ -290,7 +279,7 @@ bool createWinConsole(S32 inputFile, S32 outputFile)
    if (!WindowsConsole)
    {
       WindowsConsole = engineNew<WinConsole>(inputFile, outputFile);
-      Con::addConsumer(winConsoleConsumer);
+      LogSink::addConsumer(winConsoleConsumer);
    }
    return WindowsConsole->isEnabled();
 }
@@ -305,7 +294,7 @@ void destroyWinConsole()
 {
    if (!WindowsConsole)
       return;
-   Con::removeConsumer(winConsoleConsumer);
+   LogSink::removeConsumer(winConsoleConsumer);
    engineDelete(WindowsConsole);
    WindowsConsole = nullptr;
 }

@@ -3,6 +3,7 @@
 // runs in, and a small line editor (history, tab completion) posts each finished line
 // as a ConsoleEvent for the game to evaluate. It exists from platform start-up on and
 // stays disabled until a script enables it.
+#include "host/hostLog.h"
 #include "platform/event.h"
 #include "host/hostTerminal.h"
 #include <vector>
@@ -90,3 +91,6 @@ bool createWinConsole(S32 inputFile = 0, S32 outputFile = 1);
 void processWinConsole();
 /// Removes the output consumer and deletes the window (its terminal gets its settings back).
 void destroyWinConsole();
+
+/// The text console window's consumer of the log sink's messages.
+void winConsoleConsumer(ConsolePrintLevel level, const char* consoleLine);

@@ -1,10 +1,10 @@
 // The Direct3D wrapper display device. Every mode change rebuilds window and context.
 #include "platformWin32/winD3DVideo.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "platformWin32/winWindowSetup.h"
 #include "platform/platform.h"
-#include "console/console.h"
 #include "platform/platformMemory.h"
-#include "console/consoleExecute.h"
 #include "host/hostDisplay.h"
 #include "host/hostWindow.h"
 
@@ -24,13 +24,13 @@ void printDriverLines(const char*& vendor, const char*& renderer)
    vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
    renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-   Con::printf("OpenGL driver information:");
+   LogSink::printf("OpenGL driver information:");
    if (vendor)
-      Con::printf("  Vendor: %s", vendor);
+      LogSink::printf("  Vendor: %s", vendor);
    if (renderer)
-      Con::printf("  Renderer: %s", renderer);
+      LogSink::printf("  Renderer: %s", renderer);
    if (version)
-      Con::printf("  Version: %s", version);
+      LogSink::printf("  Version: %s", version);
 }
 
 }  // namespace
@@ -70,16 +70,16 @@ DisplayDevice* probeD3DDevice()
 
 void applyD3DDefaults(const char* vendor, const char* renderer)
 {
-   Con::setVariable("$pref::Video::safeModeOn", "1");
-   Con::setVariable("$pref::OpenGL::disableEXTCompiledVertexArray", "0");
-   Con::setVariable("$pref::OpenGL::disableSubImage", "0");
-   Con::setVariable("$pref::OpenGL::noEnvColor", "1");
-   Con::setVariable("$pref::OpenGL::disableARBTextureCompression", "0");
-   Con::setVariable("$pref::Interior::lockArrays", "1");
-   Con::setVariable("$pref::KQ::skipFirstFog", "0");
-   Con::setVariable("$pref::OpenGL::disableEXTFogCoord", "0");
-   Con::setVariable("$pref::Video::profiledVendor", vendor ? vendor : "");
-   Con::setVariable("$pref::Video::profiledRenderer", renderer ? renderer : "");
+   Script::setVariable("$pref::Video::safeModeOn", "1");
+   Script::setVariable("$pref::OpenGL::disableEXTCompiledVertexArray", "0");
+   Script::setVariable("$pref::OpenGL::disableSubImage", "0");
+   Script::setVariable("$pref::OpenGL::noEnvColor", "1");
+   Script::setVariable("$pref::OpenGL::disableARBTextureCompression", "0");
+   Script::setVariable("$pref::Interior::lockArrays", "1");
+   Script::setVariable("$pref::KQ::skipFirstFog", "0");
+   Script::setVariable("$pref::OpenGL::disableEXTFogCoord", "0");
+   Script::setVariable("$pref::Video::profiledVendor", vendor ? vendor : "");
+   Script::setVariable("$pref::Video::profiledRenderer", renderer ? renderer : "");
 }
 
 bool D3DDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
@@ -101,22 +101,22 @@ bool D3DDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    printDriverLines(vendor, renderer);
    if (texturesKilled)
    {
-      Con::printf("Resurrecting the texture manager...");
+      LogSink::printf("Resurrecting the texture manager...");
       Video::resurrectTextures();
    }
 
    GLLoader::detectExtensions();
-   Con::setVariable("$pref::Video::displayDevice", "D3D");
-   Con::setVariable("$SwapIntervalSupported", "0");
-   Con::setVariable("$pref::OpenGL::allowTexGen", "0");
-   Con::setVariable("$pref::environmentMaps", "0");
+   Script::setVariable("$pref::Video::displayDevice", "D3D");
+   Script::setVariable("$SwapIntervalSupported", "0");
+   Script::setVariable("$pref::OpenGL::allowTexGen", "0");
+   Script::setVariable("$pref::environmentMaps", "0");
 
    if (!Video::readBoolPref("$DisableSystemProfiling"))
    {
       const char* v = vendor ? vendor : "";
       const char* r = renderer ? renderer : "";
-      if (std::strcmp(v, Con::getVariable("$pref::Video::profiledVendor")) ||
-          std::strcmp(r, Con::getVariable("$pref::Video::profiledRenderer")))
+      if (std::strcmp(v, Script::getVariable("$pref::Video::profiledVendor")) ||
+          std::strcmp(r, Script::getVariable("$pref::Video::profiledRenderer")))
          applyD3DDefaults(v, r);
    }
    return true;
@@ -143,10 +143,10 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
    DesktopMode& d = desktop();
    if (!fullScreen && (width >= d.width || height >= d.height))
    {
-      Con::warnf("D3DDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!");
+      LogSink::warnf("D3DDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!");
       if (mResolutionList.empty())
       {
-         Con::errorf("D3DDevice::setScreenMode -- no display modes to choose from!");
+         LogSink::errorf("D3DDevice::setScreenMode -- no display modes to choose from!");
          return false;
       }
       U32 i = mResolutionList.size() - 1;
@@ -159,7 +159,7 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
 
    if (width < 640 || height < 480)
    {
-      Con::warnf("D3DDevice::setScreenMode -- can't go smaller than 640x480!");
+      LogSink::warnf("D3DDevice::setScreenMode -- can't go smaller than 640x480!");
       return false;
    }
 
@@ -169,7 +169,7 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
          bpp = d.bitsPerPixel;
       if (mResolutionList.empty())
       {
-         Con::errorf("D3DDevice::setScreenMode -- no display modes to choose from!");
+         LogSink::errorf("D3DDevice::setScreenMode -- no display modes to choose from!");
          return false;
       }
       S32 pick = nearestMode(mResolutionList, width, height, bpp, true, true, d.workAreaRight, d.workAreaBottom);
@@ -185,7 +185,7 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
        bpp == Video::gCurrentMode.bpp && fullScreen == Video::gFullScreen)
       return true;
 
-   Con::printf("Setting screen mode to %dx%dx%d (%s)...", S32(width), S32(height), S32(bpp), fullScreen ? "fs" : "w");
+   LogSink::printf("Setting screen mode to %dx%dx%d (%s)...", S32(width), S32(height), S32(bpp), fullScreen ? "fs" : "w");
 
    bool texturesKilled;
    if (!releaseDeviceWindow(true, texturesKilled))
@@ -198,32 +198,32 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
    }
    else if (g16BitHint && d.bitsPerPixel != 16)
    {
-      Con::printf("Changing the display settings to %dx%dx%d...", S32(d.width), S32(d.height), S32(bpp));
+      LogSink::printf("Changing the display settings to %dx%dx%d...", S32(d.width), S32(d.height), S32(bpp));
       Host::DisplayChangeResult result = Host::changeDisplayMode(d.width, d.height, bpp);
       if (result != Host::DisplayChangeOk)
       {
          Video::gFullScreen = true;
-         Con::setVariable("$pref::Video::fullScreen", "1");
+         Script::setVariable("$pref::Video::fullScreen", "1");
          Host::restoreDisplayMode();
          reportDisplayChangeFailure("D3DDevice::setScreenMode - ChangeDisplaySettings failed.", result);
          return false;
       }
       Video::gFullScreen = false;
-      Con::setVariable("$pref::Video::fullScreen", "0");
+      Script::setVariable("$pref::Video::fullScreen", "0");
    }
    else
    {
       if (Video::gFullScreen)
       {
-         Con::printf("Changing to the desktop display settings (%dx%dx%d)...", S32(d.width), S32(d.height),
+         LogSink::printf("Changing to the desktop display settings (%dx%dx%d)...", S32(d.width), S32(d.height),
                      S32(d.bitsPerPixel));
          Host::restoreDisplayMode();
          Video::gFullScreen = false;
       }
-      Con::setVariable("$pref::Video::fullScreen", "0");
+      Script::setVariable("$pref::Video::fullScreen", "0");
    }
 
-   Con::printf("Creating a new %swindow...", fullScreen ? "full-screen " : "");
+   LogSink::printf("Creating a new %swindow...", fullScreen ? "full-screen " : "");
    // Pixel format 1, set before the window exists (the window system fixes it then).
    WGLPixelFormatDescriptor format = {};
    wglDescribePixelFormat(nullptr, 1, sizeof(format), &format);
@@ -232,7 +232,7 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
    std::string error;
    if (!Host::createWindow(gPlatformState.windowTitle, S32(width), S32(height), Video::gFullScreen, &error))
    {
-      Con::errorf("Could not create the game window: %s", error.c_str());
+      LogSink::errorf("Could not create the game window: %s", error.c_str());
       return false;
    }
    if (!Video::gFullScreen)
@@ -247,12 +247,12 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
          return false;
    }
 
-   Con::printf("Acquiring a new device context...");
+   LogSink::printf("Acquiring a new device context...");
    Video::gDeviceContext = Host::nativeWindow();
    if (!Video::gDeviceContext)
       return false;
-   Con::printf("Pixel format set:");
-   Con::printf("  %d color bits, %d depth bits, %d stencil bits", format.cColorBits, format.cDepthBits,
+   LogSink::printf("Pixel format set:");
+   LogSink::printf("  %d color bits, %d depth bits, %d stencil bits", format.cColorBits, format.cDepthBits,
                format.cStencilBits);
 
    if (!createRenderContext(texturesKilled))
@@ -262,7 +262,7 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
    Host::showWindow(false);
    Host::raiseWindow();
    if (repaint)
-      Con::evaluate("resetCanvas();");
+      Script::evaluate("resetCanvas();");
    return true;
 }
 

@@ -4,7 +4,7 @@
 #include "platformWin32/winWindow.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
-#include "console/console.h"
+#include "host/hostLog.h"
 #include "host/hostSync.h"
 #include <cstdio>
 #include <cstring>
@@ -94,12 +94,12 @@ bool DInputDevice::create()
    mLink = Host::inputBackend().createDevice(mBackendIndex);
    if (!mLink)
    {
-      Con::errorf("  CreateDevice failed for the %s input device!", mName);
+      LogSink::errorf("  CreateDevice failed for the %s input device!", mName);
       return false;
    }
    if (!mLink->getCapabilities(mCaps))
    {
-      Con::errorf("  Failed to get the capabilities of the %s input device.", mName);
+      LogSink::errorf("  Failed to get the capabilities of the %s input device.", mName);
       return false;
    }
    enumerateObjects();
@@ -107,20 +107,20 @@ bool DInputDevice::create()
    std::vector<U32> offsets(mDataOffsets.begin(), mDataOffsets.end());
    if (!mLink->setDataFormat(mDeviceType == MouseType, offsets, mDataSize))
    {
-      Con::errorf("  Failed to set the data format for the %s input device.", mName);
+      LogSink::errorf("  Failed to set the data format for the %s input device.", mName);
       return false;
    }
    if (!mLink->setBufferSize(mCaps.polled ? mDataSize : BufferedItemCount))
    {
-      Con::errorf("  Failed to set the buffer size property for the %s input device.", mName);
+      LogSink::errorf("  Failed to set the buffer size property for the %s input device.", mName);
       return false;
    }
    if (mDeviceType == MouseType && !mLink->setRelativeAxisMode())
    {
-      Con::errorf("  Failed to set relative axis mode for the %s input device.", mName);
+      LogSink::errorf("  Failed to set relative axis mode for the %s input device.", mName);
       return false;
    }
-   Con::printf("   %s input device created.", mName);
+   LogSink::printf("   %s input device created.", mName);
    return true;
 }
 
@@ -215,10 +215,10 @@ bool DInputDevice::acquire()
    Host::InputStatus status = mLink->acquire();
    if (status != Host::InputOk)
    {
-      Con::errorf("%s input device NOT acquired: %s", mName, acquireErrorText(status));
+      LogSink::errorf("%s input device NOT acquired: %s", mName, acquireErrorText(status));
       return false;
    }
-   Con::printf("%s input device acquired.", mName);
+   LogSink::printf("%s input device acquired.", mName);
    mAcquired = true;
    if (!mCaps.polled)
       mNeedSync = true;
@@ -231,10 +231,10 @@ bool DInputDevice::unacquire()
       return false;
    if (!mLink->unacquire())
    {
-      Con::errorf("%s input device NOT unacquired.", mName);
+      LogSink::errorf("%s input device NOT unacquired.", mName);
       return false;
    }
-   Con::printf("%s input device unacquired.", mName);
+   LogSink::printf("%s input device unacquired.", mName);
    mAcquired = false;
    return true;
 }
@@ -267,7 +267,7 @@ bool DInputDevice::processAsync()
          case Host::InputOk:
             break;
          case Host::InputBufferOverflow:
-            Con::errorf("DInputDevice::processAsync -- %s input device's event buffer overflowed!", mName);
+            LogSink::errorf("DInputDevice::processAsync -- %s input device's event buffer overflowed!", mName);
             mNeedSync = true;
             break;
          case Host::InputNotAcquired:
@@ -278,7 +278,7 @@ bool DInputDevice::processAsync()
             acquire();
             return false;
          case Host::InputInvalidParam:
-            Con::errorf("DInputDevice::processAsync -- Invalid parameter passed to GetDeviceData of the %s input device!",
+            LogSink::errorf("DInputDevice::processAsync -- Invalid parameter passed to GetDeviceData of the %s input device!",
                         mName);
             return false;
          default:
@@ -324,13 +324,13 @@ bool DInputDevice::processPolled()
          acquire();
          return false;
       case Host::InputPending:
-         Con::warnf("DInputDevice::processPolled -- Data not yet available for the %s input device!", mName);
+         LogSink::warnf("DInputDevice::processPolled -- Data not yet available for the %s input device!", mName);
          return false;
       case Host::InputNotAcquired:
-         Con::errorf("DInputDevice::processPolled -- GetDeviceState called when %s input device is not acquired!", mName);
+         LogSink::errorf("DInputDevice::processPolled -- GetDeviceState called when %s input device is not acquired!", mName);
          return false;
       case Host::InputInvalidParam:
-         Con::errorf("DInputDevice::processPolled -- invalid parameter passed to GetDeviceState on %s input device!",
+         LogSink::errorf("DInputDevice::processPolled -- invalid parameter passed to GetDeviceState on %s input device!",
                      mName);
          return false;
       default:
@@ -377,7 +377,7 @@ bool DInputDevice::syncKeyboardState()
    Host::InputStatus status = mLink->readState(state.address(), mDataSize);
    if (status != Host::InputOk)
    {
-      Con::errorf("DInputDevice::syncKeyboardState - %s", syncErrorText(status));
+      LogSink::errorf("DInputDevice::syncKeyboardState - %s", syncErrorText(status));
       return false;
    }
    for (U32 i = 0; i < mObjectCount; i++)

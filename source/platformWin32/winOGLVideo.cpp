@@ -1,12 +1,12 @@
 // The OpenGL display device and what the window-based devices share: modes,
 // the desktop record, gamma ramps, pixel formats and context tear-down.
 #include "platformWin32/winOGLVideo.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "platformWin32/winWindowSetup.h"
 #include "platform/cardProfiles.h"
 #include "platform/platform.h"
-#include "console/console.h"
 #include "platform/platformMemory.h"
-#include "console/consoleExecute.h"
 #include "host/hostDisplay.h"
 #include "host/hostWindow.h"
 
@@ -102,7 +102,7 @@ bool gammaFromRamp(const U16* red, F32& gamma)
 
 void reportDisplayChangeFailure(const char* errorLine, S32 result)
 {
-   Con::errorf("%s", errorLine);
+   LogSink::errorf("%s", errorLine);
    const char* text = "Hardware failed to switch to the specified mode.";
    if (result == Host::DisplayChangeRestart)
       text = "You must restart your machine to get the specified mode.";
@@ -113,18 +113,18 @@ void reportDisplayChangeFailure(const char* errorLine, S32 result)
 
 bool changeToFullScreen(U32 width, U32 height, U32 bpp, const char* errorLine)
 {
-   Con::printf("Changing the display settings to %dx%dx%d...", S32(width), S32(height), S32(bpp));
+   LogSink::printf("Changing the display settings to %dx%dx%d...", S32(width), S32(height), S32(bpp));
    Host::DisplayChangeResult result = Host::changeDisplayMode(width, height, bpp);
    if (result != Host::DisplayChangeOk)
    {
-      Con::setVariable("$pref::Video::fullScreen", "0");
+      Script::setVariable("$pref::Video::fullScreen", "0");
       Video::gFullScreen = false;
       Host::restoreDisplayMode();
       reportDisplayChangeFailure(errorLine, result);
       return false;
    }
    Video::gFullScreen = true;
-   Con::setVariable("$pref::Video::fullScreen", "1");
+   Script::setVariable("$pref::Video::fullScreen", "1");
    return true;
 }
 
@@ -133,11 +133,11 @@ bool releaseRenderContext(bool deleteIt, bool verbose)
    if (!Video::gRenderContext)
       return true;
    if (verbose)
-      Con::printf("Making the rendering context not current...");
+      LogSink::printf("Making the rendering context not current...");
    if (!wglMakeCurrent(nullptr, nullptr))
       return false;
    if (verbose)
-      Con::printf("Deleting the rendering context...");
+      LogSink::printf("Deleting the rendering context...");
    if (deleteIt && !wglDeleteContext(Video::gRenderContext))
       return false;
    Video::gRenderContext = nullptr;
@@ -151,7 +151,7 @@ bool releaseDeviceWindow(bool deleteContext, bool& texturesKilled)
    {
       if (!Video::texturesNeedResurrect())
       {
-         Con::printf("Killing the texture manager...");
+         LogSink::printf("Killing the texture manager...");
          Video::killTextures();
          texturesKilled = true;
       }
@@ -160,12 +160,12 @@ bool releaseDeviceWindow(bool deleteContext, bool& texturesKilled)
    }
    if (Video::gDeviceContext)
    {
-      Con::printf("Releasing the device context...");
+      LogSink::printf("Releasing the device context...");
       Video::gDeviceContext = nullptr;
    }
    if (Host::windowExists())
    {
-      Con::printf("Destroying the window...");
+      LogSink::printf("Destroying the window...");
       Host::destroyWindow();
    }
    return true;
@@ -173,16 +173,16 @@ bool releaseDeviceWindow(bool deleteContext, bool& texturesKilled)
 
 bool createRenderContext(bool texturesKilled)
 {
-   Con::printf("Creating a new rendering context...");
+   LogSink::printf("Creating a new rendering context...");
    Video::gRenderContext = wglCreateContext(Video::gDeviceContext);
    if (!Video::gRenderContext)
       return false;
-   Con::printf("Making the new rendering context current...");
+   LogSink::printf("Making the new rendering context current...");
    if (!wglMakeCurrent(Video::gDeviceContext, Video::gRenderContext))
       return false;
    if (texturesKilled)
    {
-      Con::printf("Resurrecting the texture manager...");
+      LogSink::printf("Resurrecting the texture manager...");
       Video::resurrectTextures();
    }
    return true;
@@ -193,7 +193,7 @@ void recordScreenMode(U32 width, U32 height, U32 bpp)
    Video::gCurrentMode = Resolution(width, height, bpp);
    char text[48];
    std::snprintf(text, sizeof(text), "%d %d %d", S32(width), S32(height), S32(bpp));
-   Con::setVariable("$pref::Video::resolution", text);
+   Script::setVariable("$pref::Video::resolution", text);
 }
 
 bool isListed(const Vector<Resolution>& modes, const Resolution& mode)
@@ -336,7 +336,7 @@ DisplayDevice* probeOpenGLDevice()
 
 bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 {
-   Con::printf("Activating the OpenGL display device...");
+   LogSink::printf("Activating the OpenGL display device...");
    bool texturesKilled = false;
    if (!Video::deleteRenderContext(texturesKilled, "Deleting the rendering context ..."))
       return false;
@@ -356,29 +356,29 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-   Con::printf("OpenGL driver information:");
+   LogSink::printf("OpenGL driver information:");
    if (vendor)
-      Con::printf("  Vendor: %s", vendor);
+      LogSink::printf("  Vendor: %s", vendor);
    if (renderer)
-      Con::printf("  Renderer: %s", renderer);
+      LogSink::printf("  Renderer: %s", renderer);
    if (version)
-      Con::printf("  Version: %s", version);
+      LogSink::printf("  Version: %s", version);
 
    if (texturesKilled)
    {
-      Con::printf("Resurrecting the texture manager...");
+      LogSink::printf("Resurrecting the texture manager...");
       Video::resurrectTextures();
    }
 
    GLLoader::detectExtensions();
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
+   Script::setVariable("$pref::Video::displayDevice", "OpenGL");
 
    if (!profiled && !Video::readBoolPref("$DisableSystemProfiling"))
    {
       const char* v = vendor ? vendor : "";
       const char* r = renderer ? renderer : "";
-      if (std::strcmp(v, Con::getVariable("$pref::Video::profiledVendor")) ||
-          std::strcmp(r, Con::getVariable("$pref::Video::profiledRenderer")))
+      if (std::strcmp(v, Script::getVariable("$pref::Video::profiledVendor")) ||
+          std::strcmp(r, Script::getVariable("$pref::Video::profiledRenderer")))
       {
          profileCard(v, r);
          profiled = true;
@@ -387,46 +387,46 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    if (profiled)
    {
       clipModes(Video::readBoolPref("$pref::Video::clipHigh"), Video::readBoolPref("$pref::Video::only16"));
-      const char* fullScreenPref = Con::getVariable("$pref::Video::fullScreen");
+      const char* fullScreenPref = Script::getVariable("$pref::Video::fullScreen");
       bool prefFullScreen = !fullScreenPref[0] || Video::readBoolPref("$pref::Video::fullScreen") || fullScreen;
       S32 w = S32(Video::gCurrentMode.w), h = S32(Video::gCurrentMode.h), b = S32(Video::gCurrentMode.bpp);
-      std::sscanf(Con::getVariable("$pref::Video::resolution"), "%d %d %d", &w, &h, &b);
+      std::sscanf(Script::getVariable("$pref::Video::resolution"), "%d %d %d", &w, &h, &b);
       if (w > 0 && h > 0 && b > 0)
          setScreenMode(U32(w), U32(h), U32(b), prefFullScreen, false, false);
    }
 
    if (gGLCaps.swapControl)
       setVerticalSync(!Video::readBoolPref("$pref::Video::disableVerticalSync"));
-   Con::setVariable("$pref::OpenGL::allowTexGen", "1");
+   Script::setVariable("$pref::OpenGL::allowTexGen", "1");
    return true;
 }
 
 void OpenGLDevice::shutdown()
 {
-   Con::printf("Shutting down the OpenGL display device...");
+   LogSink::printf("Shutting down the OpenGL display device...");
    if (Video::gRenderContext)
    {
       if (mRestoreGamma)
          Host::setWindowGammaRamp(mOriginalRamp[0], mOriginalRamp[1], mOriginalRamp[2]);
-      Con::printf("Making the GL rendering context not current...");
+      LogSink::printf("Making the GL rendering context not current...");
       wglMakeCurrent(nullptr, nullptr);
-      const char* deletePref = Con::getVariable("$pref::Video::deleteContext");
+      const char* deletePref = Script::getVariable("$pref::Video::deleteContext");
       if (!deletePref[0] || Video::readBoolPref("$pref::Video::deleteContext"))
       {
-         Con::printf("Deleting the GL rendering context...");
+         LogSink::printf("Deleting the GL rendering context...");
          wglDeleteContext(Video::gRenderContext);
       }
       Video::gRenderContext = nullptr;
    }
    if (Video::gDeviceContext)
    {
-      Con::printf("Releasing the device context...");
+      LogSink::printf("Releasing the device context...");
       Video::gDeviceContext = nullptr;
    }
    if (Video::gFullScreen)
    {
       DesktopMode& d = desktop();
-      Con::printf("Restoring the desktop display settings (%dx%dx%d)...", S32(d.width), S32(d.height),
+      LogSink::printf("Restoring the desktop display settings (%dx%dx%d)...", S32(d.width), S32(d.height),
                   S32(d.bitsPerPixel));
       Host::restoreDisplayMode();
    }
@@ -439,7 +439,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
 
    if (!fullScreen && (width >= d.workAreaRight || height >= d.workAreaBottom))
    {
-      Con::warnf("OpenGLDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!");
+      LogSink::warnf("OpenGLDevice::setScreenMode -- can't switch to resolution larger than desktop in windowed mode!");
       if (!isListed(mResolutionList, Resolution(width, height, bpp)))
       {
          S32 fit = nearestMode(mResolutionList, width, height, bpp, true, true, d.workAreaRight, d.workAreaBottom);
@@ -459,7 +459,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
 
    if (width < 640 || height < 480)
    {
-      Con::warnf("OpenGLDevice::setScreenMode -- can't go smaller than 640x480!");
+      LogSink::warnf("OpenGLDevice::setScreenMode -- can't go smaller than 640x480!");
       return false;
    }
 
@@ -470,7 +470,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
       S32 pick = nearestMode(mResolutionList, width, height, bpp, true, false, 0, 0);
       if (pick < 0)
       {
-         Con::errorf("OpenGLDevice::setScreenMode -- no display modes to choose from!");
+         LogSink::errorf("OpenGLDevice::setScreenMode -- no display modes to choose from!");
          return false;
       }
       width = mResolutionList[U32(pick)].w;
@@ -484,7 +484,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
        bpp == Video::gCurrentMode.bpp && fullScreen == Video::gFullScreen)
       return true;
 
-   Con::printf("Setting screen mode to %dx%dx%d (%s)...", S32(width), S32(height), S32(bpp), fullScreen ? "fs" : "w");
+   LogSink::printf("Setting screen mode to %dx%dx%d (%s)...", S32(width), S32(height), S32(bpp), fullScreen ? "fs" : "w");
 
    bool texturesKilled = false;
    const bool recreate = bpp != Video::gCurrentMode.bpp || (safeMode && (fullScreen || Video::gFullScreen));
@@ -493,9 +493,9 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    {
       if (fullScreen != Video::gFullScreen)
       {
-         Con::printf("Changing the window style...");
+         LogSink::printf("Changing the window style...");
          if (Host::windowExists() && !fullScreen && !Host::setWindowFullScreen(false))
-            Con::errorf("SetWindowLong failed to change the window style!");
+            LogSink::errorf("SetWindowLong failed to change the window style!");
       }
       if (!fullScreen && Host::windowExists())
       {
@@ -505,7 +505,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    }
    else
    {
-      const char* deletePref = Con::getVariable("$pref::Video::deleteContext");
+      const char* deletePref = Script::getVariable("$pref::Video::deleteContext");
       if (!releaseDeviceWindow(!deletePref[0] || Video::readBoolPref("$pref::Video::deleteContext"), texturesKilled))
          return false;
    }
@@ -524,25 +524,25 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    {
       if (Video::gFullScreen)
       {
-         Con::printf("Changing to the desktop display settings (%dx%dx%d)...", S32(d.width), S32(d.height),
+         LogSink::printf("Changing to the desktop display settings (%dx%dx%d)...", S32(d.width), S32(d.height),
                      S32(d.bitsPerPixel));
          Host::restoreDisplayMode();
          Video::gFullScreen = false;
       }
-      Con::setVariable("$pref::Video::fullScreen", "0");
+      Script::setVariable("$pref::Video::fullScreen", "0");
    }
 
    bool windowCreated = false;
    WGLPixelFormatDescriptor format = {};
    if (!Host::windowExists())
    {
-      Con::printf("Creating a new %swindow...", fullScreen ? "full-screen " : "");
+      LogSink::printf("Creating a new %swindow...", fullScreen ? "full-screen " : "");
       if (!prepareWindowPixelFormat(bpp, 24, format))
          return false;
       std::string error;
       if (!Host::createWindow(gPlatformState.windowTitle, S32(width), S32(height), fullScreen, &error))
       {
-         Con::errorf("Could not create the game window: %s", error.c_str());
+         LogSink::errorf("Could not create the game window: %s", error.c_str());
          return false;
       }
       windowCreated = true;
@@ -568,7 +568,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    bool acquired = false;
    if (!Video::gDeviceContext)
    {
-      Con::printf("Acquiring a new device context...");
+      LogSink::printf("Acquiring a new device context...");
       Video::gDeviceContext = Host::nativeWindow();
       if (!Video::gDeviceContext)
          return false;
@@ -577,24 +577,24 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
 
    if (windowCreated)
    {
-      Con::printf("Pixel format set:");
-      Con::printf("  %d color bits, %d depth bits, %d stencil bits", format.cColorBits, format.cDepthBits,
+      LogSink::printf("Pixel format set:");
+      LogSink::printf("  %d color bits, %d depth bits, %d stencil bits", format.cColorBits, format.cDepthBits,
                   format.cStencilBits);
    }
 
    if (!Video::gRenderContext)
    {
-      Con::printf("Creating a new rendering context...");
+      LogSink::printf("Creating a new rendering context...");
       Video::gRenderContext = wglCreateContext(Video::gDeviceContext);
       if (!Video::gRenderContext)
          return false;
-      Con::printf("Making the new rendering context current...");
+      LogSink::printf("Making the new rendering context current...");
       if (!wglMakeCurrent(Video::gDeviceContext, Video::gRenderContext))
          return false;
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       if (texturesKilled)
       {
-         Con::printf("Resurrecting the texture manager...");
+         LogSink::printf("Resurrecting the texture manager...");
          Video::resurrectTextures();
       }
    }
@@ -611,7 +611,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
       return false;
 
    if (repaint)
-      Con::evaluate("resetCanvas();");
+      Script::evaluate("resetCanvas();");
    return true;
 }
 

@@ -1,8 +1,7 @@
 // Platform start-up, shutdown and the per-pass platform step.
+#include "platform/scriptAccess.h"
 #include "platformWin32/platformWin32.h"
 #include "platform/gameInterface.h"
-#include "console/console.h"
-#include "console/consoleTypes.h"
 #include "host/hostWindow.h"
 #include "host/hostClock.h"
 #include "host/hostInstanceLock.h"
@@ -22,12 +21,12 @@ S32 gBackgroundSleepTime = 3000;
 
 void registerPlatformVariables()
 {
-   Con::addVariable("pref::backgroundSleepTime", TypeS32, &gBackgroundSleepTime);
+   Script::addVariable("pref::backgroundSleepTime", Script::VariableS32, &gBackgroundSleepTime);
 }
 
 void init()
 {
-   Con::setVariable("$platform", "windows");
+   Script::setVariable("$platform", "windows");
 
    // Input devices are set up only when the text console window is not in use.
    bool textConsoleInUse = gPlatformHooks.createTextConsole && gPlatformHooks.createTextConsole();

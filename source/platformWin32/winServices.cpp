@@ -1,7 +1,6 @@
 // Small process services: the browser, alert boxes and the build query.
 #include "platform/platform.h"
-#include "console/console.h"
-#include "console/consoleRegistry.h"
+#include "host/hostLog.h"
 #include "host/hostMessageBox.h"
 #include "host/hostProcess.h"
 
@@ -12,7 +11,7 @@ bool openWebBrowser(const char* url)
    // The URL is handed over as one argument, never through a shell.
    if (!url || !Host::openUrl(url))
    {
-      Con::errorf("Platform::openWebBrowser - could not start the web browser.");
+      LogSink::errorf("Platform::openWebBrowser - could not start the web browser.");
       return false;
    }
    return true;
@@ -32,7 +31,3 @@ bool isKoreanBuild()
 
 }  // namespace Platform
 
-ConsoleFunction(isKoreanBuild, bool, 1, 1, "isKoreanBuild()")
-{
-   return Platform::isKoreanBuild();
-}

@@ -1,12 +1,12 @@
 // The Voodoo2 display device. The board is asked through the Glide libraries;
 // drawing goes through the board's own GL library.
 #include "platformWin32/winV2Video.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "platformWin32/winOGLVideo.h"
 #include "platformWin32/winWindowSetup.h"
 #include "platform/platform.h"
-#include "console/console.h"
 #include "platform/platformMemory.h"
-#include "console/consoleExecute.h"
 #include "host/hostDisplay.h"
 #include "host/hostDynamicLibrary.h"
 #include "host/hostWindow.h"
@@ -114,7 +114,7 @@ void Voodoo2Device::init()
       mResolutionList.push_back(Resolution(800, 600, 16));
    if (gVoodoo2BoardFlags & 0x2)
    {
-      Con::printf("SLI detected.");
+      LogSink::printf("SLI detected.");
       mResolutionList.push_back(Resolution(960, 720, 16));
       mResolutionList.push_back(Resolution(1024, 768, 16));
    }
@@ -131,20 +131,20 @@ bool Voodoo2Device::activate(U32 width, U32 height, U32, bool)
    GLLoader::load("3dfxvgl", "glu32");
 
    Video::gFullScreen = true;
-   Con::setVariable("$pref::Video::fullScreen", "true");
-   Con::printf("Creating a new full-screen window...");
+   Script::setVariable("$pref::Video::fullScreen", "true");
+   LogSink::printf("Creating a new full-screen window...");
    WGLPixelFormatDescriptor format = {};
    bool formatSet = prepareWindowPixelFormat(16, 16, format);
    std::string error;
    if (!Host::createWindow(gPlatformState.windowTitle, S32(width), S32(height), true, &error))
    {
-      Con::errorf("Could not create the game window: %s", error.c_str());
+      LogSink::errorf("Could not create the game window: %s", error.c_str());
       return false;
    }
    if (!Host::nativeWindow() || !formatSet)
       return false;
-   Con::printf("Pixel format set:");
-   Con::printf("  %d color bits, %d depth bits, %d stencil bits", format.cColorBits, format.cDepthBits,
+   LogSink::printf("Pixel format set:");
+   LogSink::printf("  %d color bits, %d depth bits, %d stencil bits", format.cColorBits, format.cDepthBits,
                format.cStencilBits);
 
    Video::gCurrentMode.bpp = 16;
@@ -154,46 +154,46 @@ bool Voodoo2Device::activate(U32 width, U32 height, U32, bool)
    const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-   Con::printf("OpenGL driver information:");
+   LogSink::printf("OpenGL driver information:");
    if (vendor)
-      Con::printf("  Vendor: %s", vendor);
+      LogSink::printf("  Vendor: %s", vendor);
    if (renderer)
-      Con::printf("  Renderer: %s", renderer);
+      LogSink::printf("  Renderer: %s", renderer);
    if (version)
-      Con::printf("  Version: %s", version);
+      LogSink::printf("  Version: %s", version);
 
    for (const char* name : {"$pref::OpenGL::mipReduction", "$pref::OpenGL::interiorMipReduction",
                             "$pref::OpenGL::skyMipReduction"})
    {
-      const char* value = Con::getVariable(name);
+      const char* value = Script::getVariable(name);
       if (!value[0] || std::atoi(value) < 1)
-         Con::setVariable(name, "1");
+         Script::setVariable(name, "1");
    }
 
-   if (std::strcmp(vendor ? vendor : "", Con::getVariable("$pref::Video::profiledVendor")) ||
-       std::strcmp(renderer ? renderer : "", Con::getVariable("$pref::Video::profiledRenderer")))
+   if (std::strcmp(vendor ? vendor : "", Script::getVariable("$pref::Video::profiledVendor")) ||
+       std::strcmp(renderer ? renderer : "", Script::getVariable("$pref::Video::profiledRenderer")))
    {
-      Con::setVariable("$pref::OpenGL::disableEXTCompiledVertexArray", "0");
-      Con::setVariable("$pref::OpenGL::disableSubImage", "0");
-      Con::setVariable("$pref::OpenGL::noEnvColor", "1");
-      Con::setVariable("$pref::OpenGL::disableARBTextureCompression", "0");
-      Con::setVariable("$pref::Interior::lockArrays", "1");
-      Con::setVariable("$pref::KQ::skipFirstFog", "0");
-      Con::setVariable("$pref::OpenGL::noDrawArraysAlpha", "1");
+      Script::setVariable("$pref::OpenGL::disableEXTCompiledVertexArray", "0");
+      Script::setVariable("$pref::OpenGL::disableSubImage", "0");
+      Script::setVariable("$pref::OpenGL::noEnvColor", "1");
+      Script::setVariable("$pref::OpenGL::disableARBTextureCompression", "0");
+      Script::setVariable("$pref::Interior::lockArrays", "1");
+      Script::setVariable("$pref::KQ::skipFirstFog", "0");
+      Script::setVariable("$pref::OpenGL::noDrawArraysAlpha", "1");
    }
 
    if (texturesKilled)
    {
-      Con::printf("Resurrecting the texture manager...");
+      LogSink::printf("Resurrecting the texture manager...");
       Video::resurrectTextures();
    }
    Host::showWindow(false);
    Host::raiseWindow();
 
    GLLoader::detectExtensions();
-   Con::setVariable("$SwapIntervalSupported", "0");
-   Con::setVariable("$pref::Video::displayDevice", "Voodoo2");
-   Con::setVariable("$pref::OpenGL::allowTexGen", "1");
+   Script::setVariable("$SwapIntervalSupported", "0");
+   Script::setVariable("$pref::Video::displayDevice", "Voodoo2");
+   Script::setVariable("$pref::OpenGL::allowTexGen", "1");
    return true;
 }
 
@@ -210,7 +210,7 @@ void Voodoo2Device::shutdown()
 bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool force, bool repaint)
 {
    if (!fullScreen)
-      Con::warnf("Sorry, the Voodoo 2 display device only supports full-screen!");
+      LogSink::warnf("Sorry, the Voodoo 2 display device only supports full-screen!");
    S32 pick = nearestMode(mResolutionList, width, height, bpp, false, false, 0, 0);
    if (pick < 0)
       return false;
@@ -221,11 +221,11 @@ bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScree
    if (!force && width == Video::gCurrentMode.w && height == Video::gCurrentMode.h && bpp == Video::gCurrentMode.bpp)
       return true;
 
-   Con::printf("Setting screen mode to %dx%dx16 (fs)...", S32(width), S32(height));
+   LogSink::printf("Setting screen mode to %dx%dx16 (fs)...", S32(width), S32(height));
    bool texturesKilled = false;
    if (Video::gRenderContext)
    {
-      Con::printf("Killing the texture manager...");
+      LogSink::printf("Killing the texture manager...");
       Video::killTextures();
       texturesKilled = true;
       if (!releaseRenderContext(true, true))
@@ -233,11 +233,11 @@ bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScree
    }
    if (Video::gDeviceContext)
    {
-      Con::printf("Releasing the device context...");
+      LogSink::printf("Releasing the device context...");
       Video::gDeviceContext = nullptr;
    }
 
-   Con::printf("Changing the display settings to %dx%dx16...", S32(width), S32(height));
+   LogSink::printf("Changing the display settings to %dx%dx16...", S32(width), S32(height));
    Host::DisplayChangeResult result = Host::changeDisplayMode(width, height, 0);
    if (result != Host::DisplayChangeOk)
    {
@@ -249,11 +249,11 @@ bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScree
    Host::showWindow(fullScreen);
    if (!Host::placeWindow(0, 0, S32(width), S32(height)))
    {
-      Con::printf("Voodoo2Device::setScreenMode - SetWindowPos sizing to %dx%d failed.", S32(width), S32(height));
+      LogSink::printf("Voodoo2Device::setScreenMode - SetWindowPos sizing to %dx%d failed.", S32(width), S32(height));
       return false;
    }
 
-   Con::printf("Acquiring a new device context...");
+   LogSink::printf("Acquiring a new device context...");
    Video::gDeviceContext = Host::nativeWindow();
    if (!Video::gDeviceContext)
       return false;
@@ -262,7 +262,7 @@ bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScree
    Video::gFullScreen = true;
    recordScreenMode(width, height, bpp);
    if (repaint)
-      Con::evaluate("resetCanvas();");
+      Script::evaluate("resetCanvas();");
    return true;
 }
 

@@ -1,19 +1,13 @@
 // The window procedure, the queued-message translation into game events, the key
 // translation, the wheel and the locked mouse.
 #include "platformWin32/winWindow.h"
+#include "platform/scriptAccess.h"
 #include "platformWin32/winDirectInput.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
 #include "platform/platformString.h"
-#include "console/console.h"
-#include "console/consoleExecute.h"
-#include "console/consoleNamespace.h"
-#include "console/consoleRegistry.h"
 #include "host/hostWindow.h"
 #include "host/hostMessageQueue.h"
-
-// Stops every sound; present when the sound layer is built into the engine.
-void alxStopAll() __attribute__((weak));
 
 WindowState gWindowState;
 WindowHooks gWindowHooks;
@@ -63,19 +57,19 @@ void postAxis(U16 axis, F32 value)
 
 void callScript(const char* name)
 {
-   Con::executef(1, name);
+   Script::executef(1, name);
 }
 
 void callScriptIfDefined(const char* name)
 {
-   if (Con::isFunction(name))
-      Con::executef(1, name);
+   if (Script::isFunction(name))
+      Script::executef(1, name);
 }
 
 void stopAllSounds()
 {
-   if (alxStopAll)
-      alxStopAll();
+   if (gWindowHooks.stopAllSounds)
+      gWindowHooks.stopAllSounds();
 }
 
 bool isVirtualKeyTranslated(U8 vk)
@@ -260,8 +254,8 @@ void translateOne(const QueuedWindowMessage& m)
 void onActivate(bool active)
 {
    gWindowState.windowActive = active;
-   if (gGame && gGame->isRunning() && Con::isFunction("windowFocusChanged"))
-      Con::executef(2, "windowFocusChanged", active ? "1" : "0");
+   if (gGame && gGame->isRunning() && Script::isFunction("windowFocusChanged"))
+      Script::executef(2, "windowFocusChanged", active ? "1" : "0");
 
    Platform::applyMouseLock();
    if (active)
@@ -468,7 +462,3 @@ void resetWindowState()
 
 }  // namespace Platform
 
-ConsoleFunction(lockMouse, void, 2, 2, "(bool isLocked)Lock the mouse (or not, depending on the argument's value) to the window.")
-{
-   Platform::setMouseLock(strToBool(argv[1]));
-}

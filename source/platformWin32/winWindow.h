@@ -40,6 +40,10 @@ struct WindowHooks
    bool (*videoIsFullScreen)() = nullptr;
    /// A CD play finished successfully on the device.
    void (*redBookNotify)(U32 deviceId) = nullptr;
+   /// Stops every sound (installed by the sound layer; null: nothing plays).
+   void (*stopAllSounds)() = nullptr;
+   /// The game's part of a reactivation: input back on, redraw on, canvas repainted.
+   void (*reactivateGameWindow)() = nullptr;
 };
 
 extern WindowHooks gWindowHooks;

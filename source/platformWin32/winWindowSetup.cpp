@@ -1,12 +1,13 @@
 // Window set-up: single instance, device probes, the first activation and the
 // pixel-format helpers.
 #include "platformWin32/winWindowSetup.h"
+#include "platform/scriptAccess.h"
+#include "host/hostLog.h"
 #include "platformWin32/winOGLVideo.h"
 #include "platformWin32/winD3DVideo.h"
 #include "platformWin32/winV2Video.h"
 #include "platformWin32/winWindow.h"
 #include "platform/videoManager.h"
-#include "console/console.h"
 #include "host/hostInstanceLock.h"
 #include "host/hostMessageQueue.h"
 #include "host/hostDisplay.h"
@@ -57,7 +58,7 @@ bool createCanvasWindow(const char* title)
 {
    if (!Host::acquireInstanceLock(InstanceMutexName))
    {
-      Con::errorf("Another instance of the game is running.");
+      LogSink::errorf("Another instance of the game is running.");
       Host::postQuitMessage(0);
       return false;
    }
@@ -69,7 +70,7 @@ bool createEffectCanvasWindow(const char* title)
 {
    if (!Host::acquireInstanceLock(InstanceMutexName))
    {
-      Con::errorf("Another instance of the game is running.");
+      LogSink::errorf("Another instance of the game is running.");
       return false;
    }
    initWindow(Point2I(800, 600), title);
@@ -78,37 +79,37 @@ bool createEffectCanvasWindow(const char* title)
 
 void initWindow(const Point2I& initialSize, const char* title)
 {
-   Con::printf("Video Init:");
+   LogSink::printf("Video Init:");
    Video::destroy();
    pump();
 
    if (DisplayDevice* device = probeOpenGLDevice())
    {
       Video::installDevice(device);
-      Con::printf("   Accelerated OpenGL display device detected.");
+      LogSink::printf("   Accelerated OpenGL display device detected.");
    }
    else
-      Con::printf("   Accelerated OpenGL display device not detected.");
+      LogSink::printf("   Accelerated OpenGL display device not detected.");
    pump();
 
    if (DisplayDevice* device = probeD3DDevice())
    {
       Video::installDevice(device);
-      Con::printf("   Accelerated D3D device detected.");
+      LogSink::printf("   Accelerated D3D device detected.");
    }
    else
-      Con::printf("   Accelerated D3D device not detected.");
+      LogSink::printf("   Accelerated D3D device not detected.");
    pump();
 
    if (DisplayDevice* device = probeVoodoo2Device())
    {
       Video::installDevice(device);
-      Con::printf("   Voodoo 2 display device detected.");
+      LogSink::printf("   Voodoo 2 display device detected.");
    }
    else
-      Con::printf("   Voodoo 2 display device not detected.");
+      LogSink::printf("   Voodoo 2 display device not detected.");
 
-   Con::printf("%s", "");
+   LogSink::printf("%s", "");
    gPlatformState.windowCreated = true;
    std::strncpy(gPlatformState.windowTitle, title ? title : "", PlatformState::WindowTitleSize - 1);
    gPlatformState.windowTitle[PlatformState::WindowTitleSize - 1] = 0;
@@ -163,9 +164,9 @@ void pickInitialDevice()
       width = 1024;
       height = 768;
    }
-   parseResolutionPref(Con::getVariable("$pref::Video::resolution"), width, height, bpp);
+   parseResolutionPref(Script::getVariable("$pref::Video::resolution"), width, height, bpp);
 
-   const char* preferred = Con::getVariable("$pref::Video::displayDevice");
+   const char* preferred = Script::getVariable("$pref::Video::displayDevice");
    char preferredName[64];
    std::strncpy(preferredName, preferred ? preferred : "", sizeof(preferredName) - 1);
    preferredName[sizeof(preferredName) - 1] = 0;

@@ -13,7 +13,7 @@
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "platform/platformInput.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"

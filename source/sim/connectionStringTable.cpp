@@ -1,7 +1,7 @@
 #include "sim/connectionStringTable.h"
 #include "sim/netConnection.h"
 #include "sim/netStringEvent.h"
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 #include "core/bitStream.h"
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "sim/netStringEvent.h"
 #include "sim/connectionStringTable.h"
 #include "sim/netConnection.h"
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 #include "console/console.h"
 #include "core/bitStream.h"
 

@@ -4,7 +4,7 @@
 // simulation for datablocks and script functions, console output collected,
 // and sound-file fixtures written at test time.
 #include "audio/audio.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "console/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"

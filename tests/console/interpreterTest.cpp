@@ -14,7 +14,7 @@
 #include "console/stringStack.h"
 #include "core/stringTable.h"
 #include "platform/platformMemory.h"
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the subsystems the main loop drives, logging every call in order.
 #include "game/demoGame.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "platformWin32/platformWin32.h"
 #include "console/console.h"
 #include "host/hostClock.h"

@@ -13,7 +13,7 @@
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/platformFile.h"

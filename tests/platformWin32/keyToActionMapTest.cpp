@@ -3,7 +3,7 @@
 #include "platformWin32/winWindow.h"
 #include "platformWin32/winDirectInput.h"
 #include "game/demoGame.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "sim/actionMap.h"
 #include "platform/platform.h"
 #include "console/console.h"

@@ -5,7 +5,7 @@
 #include "console/consoleRegistry.h"
 #include "console/simTestSupport.h"
 #include "core/resManager.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "platform/platformFile.h"
 #include "platform/platformInput.h"
 

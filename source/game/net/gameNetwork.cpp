@@ -1,6 +1,6 @@
 #include "game/net/gameNetwork.h"
 #include "game/demoGame.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "game/net/gameConnection.h"
 #include "game/net/serverQuery.h"
 #include "game/net/tcpObject.h"

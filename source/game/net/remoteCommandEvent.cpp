@@ -2,7 +2,7 @@
 #include "game/net/gameConnection.h"
 #include "sim/connectionStringTable.h"
 #include "sim/netConnection.h"
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"

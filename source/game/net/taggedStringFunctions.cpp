@@ -1,5 +1,5 @@
 // Script functions over the tagged-string table: a tag is byte 1 followed by the id.
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"

@@ -6,7 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
-#include "game/engineServices.h"
+#include "console/stringUnit.h"
 #include "platform/platformFile.h"
 #include "platform/platformString.h"
 

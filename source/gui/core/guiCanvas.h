@@ -4,7 +4,7 @@
 // loop's input events into control events, keeps the software cursor, counts clicks,
 // holds the mouse lock and the accelerator table, and draws the layers, the tooltip
 // and the cursor once per frame. There is one canvas, made by "createCanvas".
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "gui/core/guiControl.h"
 #include "gui/core/guiProfiles.h"
 

@@ -5,7 +5,7 @@
 #include "game/net/simpleMessageEvent.h"
 #include "sim/connectionStringTable.h"
 #include "sim/netClock.h"
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 #include "console/consoleRegistry.h"
 #include "console/simTestSupport.h"
 #include "core/bitStream.h"

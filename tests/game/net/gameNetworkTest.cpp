@@ -1,7 +1,7 @@
 // The game's network service: installed at start-up, it hands packet events to the
 // process's interface and drives its connections from the main loop's steps.
 #include "game/net/gameNetwork.h"
-#include "game/engineServices.h"
+#include "core/engineServices.h"
 #include "sim/netConnection.h"
 #include "sim/netClock.h"
 #include "console/simTestSupport.h"

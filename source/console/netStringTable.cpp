@@ -1,4 +1,4 @@
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 #include "console/console.h"
 #include "core/stringTable.h"
 #include "platform/platformMemory.h"

@@ -1,4 +1,4 @@
-#include "core/chunkFile.h"
+#include "console/chunkFile.h"
 #include "core/bitStream.h"
 #include "core/crc.h"
 #include "core/resManager.h"

@@ -1,5 +1,6 @@
 #include "math/mathTypes.h"
 #include "console/consoleReturn.h"
+#include "console/consoleTypes.h"
 #include "math/mathColor.h"
 #include "math/mathTypeText.h"
 #include <cstddef>

@@ -1,4 +1,5 @@
-#include "core/fileObject.h"
+#include "console/fileObject.h"
+#include "host/hostLog.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/fileFunctions.h"
@@ -27,7 +28,7 @@ FileObject::~FileObject()
 void FileObject::close()
 {
    if (!mStream.close() && mWritePath && !mWriteFailed)
-      Con::errorf("FileObject::close - could not write '%s'.", mWritePath);
+      LogSink::errorf("FileObject::close - could not write '%s'.", mWritePath);
    mWritePath = nullptr;
    mWriteFailed = false;
    memoryFree(mFileBuffer);
@@ -59,7 +60,7 @@ bool FileObject::readMemory(const char* fileName)
    ResourceManager->closeStream(stream);
    if (!buffer)
    {
-      Con::errorf("FileObject::openForRead - could not read all of '%s'.", path);
+      LogSink::errorf("FileObject::openForRead - could not read all of '%s'.", path);
       return false;
    }
    mFileBuffer = reinterpret_cast<U8*>(buffer);
@@ -95,7 +96,7 @@ void FileObject::noteWrite(bool written, const char* what)
    if (written || mWriteFailed)
       return;
    mWriteFailed = true;
-   Con::errorf("FileObject::%s - could not write to '%s'.", what, mWritePath ? mWritePath : "");
+   LogSink::errorf("FileObject::%s - could not write to '%s'.", what, mWritePath ? mWritePath : "");
 }
 
 const char* FileObject::readLine()
@@ -174,7 +175,7 @@ ConsoleMethod(FileObject, writeObject, void, 3, 4, "FileObject.writeObject(SimOb
    SimObject* target = Sim::findObject(argv[2]);
    if (!target)
    {
-      Con::printf("FileObject::writeObject - Invalid Object!");
+      LogSink::printf("FileObject::writeObject - Invalid Object!");
       return;
    }
    object->writeObject(target, argc > 3 ? argv[3] : nullptr);

@@ -1,5 +1,5 @@
 // Units of a text separated by single delimiter characters.
-#include "game/engineServices.h"
+#include "console/stringUnit.h"
 #include <gtest/gtest.h>
 #include <string>
 

@@ -148,14 +148,6 @@ void setShapeResourceCreator(ShapeResourceCreator creator);
 
 }  // namespace EngineServices
 
-/// Unit number index (from 0) of text, where every single character of delimiters ends
-/// a unit (two delimiters in a row enclose an empty unit). The result is a copy in the
-/// console's return buffer; the empty text when there are not that many units.
-const char* getStringUnit(const char* delimiters, const char* text, U32 index);
-/// Units of text separated by ';': the ';' count, plus one when the text does not end
-/// with ';' (0 for the empty text).
-U32 countUnits(const char* text);
-
 /// Set by a network connection around the registration of each ghost-always object it
 /// receives; sound profiles look up their buffers during preload only while it is set.
 extern bool netGhostRegistrationFlag;

@@ -1,5 +1,4 @@
-#include "game/engineServices.h"
-#include "console/consoleReturn.h"
+#include "core/engineServices.h"
 #include <cstring>
 
 namespace {
@@ -51,34 +50,3 @@ ShapeResourceCreator shapeResourceCreator() { return sShapeCreator; }
 void setShapeResourceCreator(ShapeResourceCreator creator) { sShapeCreator = creator; }
 
 }  // namespace EngineServices
-
-const char* getStringUnit(const char* delimiters, const char* text, U32 index)
-{
-   for (U32 i = 0; i < index; i++)
-   {
-      size_t span = std::strcspn(text, delimiters);
-      if (text[span] == 0)
-         return "";
-      text += span + 1;
-   }
-   size_t length = std::strcspn(text, delimiters);
-   char* result = Con::getReturnBuffer(U32(length + 1));
-   std::memcpy(result, text, length);
-   result[length] = 0;
-   return result;
-}
-
-U32 countUnits(const char* text)
-{
-   if (!text || !text[0])
-      return 0;
-   U32 count = 0;
-   const char* last = text;
-   for (const char* p = text; *p; p++)
-   {
-      if (*p == ';')
-         count++;
-      last = p;
-   }
-   return *last == ';' ? count : count + 1;
-}

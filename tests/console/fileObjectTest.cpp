@@ -1,4 +1,4 @@
-#include "core/fileObject.h"
+#include "console/fileObject.h"
 #include "core/resManager.h"
 #include "platform/platformFile.h"
 #include "console/simTestSupport.h"

@@ -1,7 +1,7 @@
 // Tagged-string table: ids, reference counts, reuse of freed ids and growth.
 #include "console/console.h"
 #include "core/stringTable.h"
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 
 #include <gtest/gtest.h>
 

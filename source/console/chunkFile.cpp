@@ -1,5 +1,5 @@
-#include "core/chunkFile.h"
-#include "console/console.h"
+#include "console/chunkFile.h"
+#include "host/hostLog.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
@@ -109,7 +109,7 @@ void writeCompactU32(BitStream& stream, U32 value)
    }
    if (value >= 0x80000000u)
    {
-      Con::errorf("writeCompactU32 - %u is too large to store.", value);
+      LogSink::errorf("writeCompactU32 - %u is too large to store.", value);
       value = 0;
    }
    stream.writeInt(value, 31);
@@ -165,7 +165,7 @@ SimChunk* SimChunk::createChunkFromFourCC(U32 fourCC)
          return chunk;
       delete object;
    }
-   Con::warnf("SimChunk::createChunkFromFourCC - encountered unknown fourCC '%c%c%c%c'", char(fourCC >> 24),
+   LogSink::warnf("SimChunk::createChunkFromFourCC - encountered unknown fourCC '%c%c%c%c'", char(fourCC >> 24),
               char(fourCC >> 16), char(fourCC >> 8), char(fourCC));
    return new UnknownChunk;
 }
@@ -310,7 +310,7 @@ void ChunkFile::setRoot(SimChunk* root)
 
 void ChunkFile::initChunkMappings()
 {
-   Con::printf("Initializing chunk mappings...");
+   LogSink::printf("Initializing chunk mappings...");
    Vector<ChunkMapping>& mappings = chunkMappings();
    mappings.clear();
    for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->getNextClass())
@@ -323,7 +323,7 @@ void ChunkFile::initChunkMappings()
       SimChunk* chunk = dynamic_cast<SimChunk*>(object);
       if (chunk && !dynamic_cast<UnknownChunk*>(object))
       {
-         Con::printf("   o '%s' maps to %s", chunk->getFourCCString(), rep->getClassName());
+         LogSink::printf("   o '%s' maps to %s", chunk->getFourCCString(), rep->getClassName());
          mappings.push_back(ChunkMapping{chunk->getChunkFourCC(), rep});
       }
       delete object;
@@ -354,14 +354,14 @@ bool ChunkFile::save(const char* path)
    SimChunk* root = getRoot();
    if (!root)
    {
-      Con::errorf("ChunkFile::save - no root chunk to write to '%s'.", path ? path : "");
+      LogSink::errorf("ChunkFile::save - no root chunk to write to '%s'.", path ? path : "");
       return false;
    }
    dataStream().setPosition(0);
    FileStream file;
    if (!ResourceManager::openForWrite(path, file, File::Write))
    {
-      Con::errorf("ChunkFile::save - cannot open '%s' for write.", path ? path : "");
+      LogSink::errorf("ChunkFile::save - cannot open '%s' for write.", path ? path : "");
       return false;
    }
 
@@ -379,7 +379,7 @@ bool ChunkFile::save(const char* path)
    }
    ok = file.finish(file.getStatus() == Stream::Ok);
    if (!ok)
-      Con::errorf("ChunkFile::save - could not write '%s'.", path);
+      LogSink::errorf("ChunkFile::save - could not write '%s'.", path);
    return ok;
 }
 
@@ -387,7 +387,7 @@ bool ChunkFile::saveInner(Stream& stream, SimChunk* chunk, U32 depth)
 {
    if (depth >= MaxDepth)
    {
-      Con::errorf("ChunkFile::saveInner - chunks nested deeper than %u levels; not saved.", MaxDepth);
+      LogSink::errorf("ChunkFile::saveInner - chunks nested deeper than %u levels; not saved.", MaxDepth);
       return false;
    }
 
@@ -397,7 +397,7 @@ bool ChunkFile::saveInner(Stream& stream, SimChunk* chunk, U32 depth)
    U32 dataSize = finishBytes(data);
    if (dataSize >= 0x80000000u || !data.isValid())
    {
-      Con::errorf("ChunkFile::saveInner - the data of object %d cannot be stored.", S32(chunk->getId()));
+      LogSink::errorf("ChunkFile::saveInner - the data of object %d cannot be stored.", S32(chunk->getId()));
       return false;
    }
 
@@ -426,7 +426,7 @@ bool ChunkFile::saveInner(Stream& stream, SimChunk* chunk, U32 depth)
          continue;
       }
       // Written as an empty record, so the member count stays right.
-      Con::errorf("ChunkFile::saveInner - got unexpected class '%s' as child of object %d!", member->getClassName(),
+      LogSink::errorf("ChunkFile::saveInner - got unexpected class '%s' as child of object %d!", member->getClassName(),
                   S32(chunk->getId()));
       writeHeader(header, 0, 0, "", 0, 0);
       headerSize = finishBytes(header);
@@ -443,22 +443,22 @@ bool ChunkFile::load(Stream& stream)
    U32 version = 0;
    if (!stream.read(4, magic) || std::memcmp(magic, FileMagic, 4) != 0)
    {
-      Con::errorf("ChunkFile::load - unexpected header value!");
+      LogSink::errorf("ChunkFile::load - unexpected header value!");
       return false;
    }
    if (!stream.read(&version))
    {
-      Con::errorf("ChunkFile::load - unexpected header value!");
+      LogSink::errorf("ChunkFile::load - unexpected header value!");
       return false;
    }
    if (version < FileVersion)
    {
-      Con::errorf("ChunkFile::load - encountered file header version from the past!");
+      LogSink::errorf("ChunkFile::load - encountered file header version from the past!");
       return false;
    }
    if (version > FileVersion)
    {
-      Con::errorf("ChunkFile::load - encountered file header version from the future!");
+      LogSink::errorf("ChunkFile::load - encountered file header version from the future!");
       return false;
    }
 
@@ -475,7 +475,7 @@ SimChunk* ChunkFile::loadInner(Stream& stream, U32 depth)
 {
    if (depth >= MaxDepth)
    {
-      Con::errorf("ChunkFile::loadInner - chunks nested deeper than %u levels; file refused.", MaxDepth);
+      LogSink::errorf("ChunkFile::loadInner - chunks nested deeper than %u levels; file refused.", MaxDepth);
       return nullptr;
    }
 
@@ -484,7 +484,7 @@ SimChunk* ChunkFile::loadInner(Stream& stream, U32 depth)
    U8 headerBytes[256 + 4] = {};
    if (!stream.read(&headerSize) || !stream.read(headerSize, headerBytes))
    {
-      Con::errorf("ChunkFile::loadInner - truncated chunk header; file refused.");
+      LogSink::errorf("ChunkFile::loadInner - truncated chunk header; file refused.");
       return nullptr;
    }
    BitStream header(headerBytes, headerSize);
@@ -496,19 +496,19 @@ SimChunk* ChunkFile::loadInner(Stream& stream, U32 depth)
    U32 crc = header.readInt(32);
    if (!header.isValid())
    {
-      Con::errorf("ChunkFile::loadInner - damaged chunk header; file refused.");
+      LogSink::errorf("ChunkFile::loadInner - damaged chunk header; file refused.");
       return nullptr;
    }
    // Every count and size must fit in what the file still holds.
    U32 left = bytesLeft(stream);
    if (dataSize > left)
    {
-      Con::errorf("ChunkFile::loadInner - chunk data of %u bytes but only %u left; file refused.", dataSize, left);
+      LogSink::errorf("ChunkFile::loadInner - chunk data of %u bytes but only %u left; file refused.", dataSize, left);
       return nullptr;
    }
    if (childCount > (left - dataSize) / 2)
    {
-      Con::errorf("ChunkFile::loadInner - %u child chunks cannot fit in the %u bytes left; file refused.",
+      LogSink::errorf("ChunkFile::loadInner - %u child chunks cannot fit in the %u bytes left; file refused.",
                   childCount, left - dataSize);
       return nullptr;
    }
@@ -521,7 +521,7 @@ SimChunk* ChunkFile::loadInner(Stream& stream, U32 depth)
    SimChunk* chunk = SimChunk::createChunkFromFourCC(fourCC);
    if (!dynamic_cast<UnknownChunk*>(chunk) && chunk->getChunkVersion() < version)
    {
-      Con::warnf("ChunkFile::loadInner - found a '%s' chunk with version %d; highest supported version is %d. "
+      LogSink::warnf("ChunkFile::loadInner - found a '%s' chunk with version %d; highest supported version is %d. "
                  "Treating as unknown chunk...",
                  chunk->getFourCCString(), S32(version), S32(chunk->getChunkVersion()));
       delete chunk;
@@ -535,7 +535,7 @@ SimChunk* ChunkFile::loadInner(Stream& stream, U32 depth)
    {
       memoryFree(data);
       delete chunk;
-      Con::errorf("ChunkFile::loadInner - truncated chunk data; file refused.");
+      LogSink::errorf("ChunkFile::loadInner - truncated chunk data; file refused.");
       return nullptr;
    }
    BitStream dataBits(data, S32(dataSize));
@@ -545,7 +545,7 @@ SimChunk* ChunkFile::loadInner(Stream& stream, U32 depth)
    if (!chunk->registerObject())
    {
       delete chunk;
-      Con::errorf("ChunkFile::loadInner - a '%s' chunk could not be registered; file refused.", text);
+      LogSink::errorf("ChunkFile::loadInner - a '%s' chunk could not be registered; file refused.", text);
       return nullptr;
    }
 
@@ -571,7 +571,7 @@ ConsoleFunction(saveChunkFile, bool, 3, 3, "(SimChunk chunk, Filename file)Write
    SimChunk* root = nullptr;
    if (!Sim::findObject(argv[1], root))
    {
-      Con::errorf("writeChunkFile - Unable to locate root chunk '%s'", argv[1]);
+      LogSink::errorf("writeChunkFile - Unable to locate root chunk '%s'", argv[1]);
       return false;
    }
    ChunkFile* file = new ChunkFile;
@@ -579,7 +579,7 @@ ConsoleFunction(saveChunkFile, bool, 3, 3, "(SimChunk chunk, Filename file)Write
    bool saved = file->save(argv[2]);
    delete file;
    if (!saved)
-      Con::errorf("writeChunkFile - Failed to save '%s' to '%s'", argv[1], argv[2]);
+      LogSink::errorf("writeChunkFile - Failed to save '%s' to '%s'", argv[1], argv[2]);
    return saved;
 }
 
@@ -600,7 +600,7 @@ ConsoleFunction(loadChunkFile, S32, 2, 2, "(Filename file)Read a chunk hierarchy
    }
    if (!chunkFile || !chunkFile->getRoot())
    {
-      Con::errorf("loadChunkFile - failed to open '%s'", argv[1]);
+      LogSink::errorf("loadChunkFile - failed to open '%s'", argv[1]);
       return 0;
    }
    return S32(chunkFile->getRoot()->getId());
