@@ -6,7 +6,7 @@
 #include "sim/netConnection.h"
 #include "sim/netClock.h"
 #include "sim/netObject.h"
-#include "sim/netStringTable.h"
+#include "console/netStringTable.h"
 #include "console/console.h"
 #include "console/simManager.h"
 #include "core/bitStream.h"
