@@ -3,7 +3,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "core/stringTable.h"
-#include "gui/editor/guiInspector.h"
+#include "gui/editor/guiObjectFields.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // in collapsible groups (one per field group of the class, "General" for the fields
 // outside any group, "Dynamic Fields" for the object's dynamic fields).
 //
-//   inspector and groups ....... guiInspector.cpp
-//   rows ....................... guiInspectorField.cpp
-//   script methods ............. guiInspectorFunctions.cpp
+//   inspector and groups ....... guiObjectFields.cpp
+//   rows ....................... guiObjectFieldRow.cpp
+//   script methods ............. guiObjectFieldsFunctions.cpp
 #include "console/consoleObject.h"
 #include "console/simBase.h"
 #include "gui/containers/guiStackControl.h"

@@ -2,7 +2,7 @@
 // Inspector rows for particular console types: a drop-down for enumerations and
 // profiles, a check box for booleans, a text edit with a browse button for file names
 // and colours. Each class binds its console type to itself when it registers.
-#include "gui/editor/guiInspector.h"
+#include "gui/editor/guiObjectFields.h"
 
 class GuiButtonCtrl;
 

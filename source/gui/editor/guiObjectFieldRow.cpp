@@ -1,6 +1,6 @@
 // Inspector rows: the plain row, the dynamic-field row with its rename edit and delete
 // button, and the datablock row.
-#include "gui/editor/guiInspector.h"
+#include "gui/editor/guiObjectFields.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/scriptLexer.h"

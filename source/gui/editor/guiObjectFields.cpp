@@ -1,6 +1,6 @@
 // GuiInspector and its groups: building the groups of an object, the rows of each group,
 // drawing, and the collapse and expand animation.
-#include "gui/editor/guiInspector.h"
+#include "gui/editor/guiObjectFields.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleTypes.h"

@@ -8,8 +8,8 @@
 #include "gui/core/guiTypes.h"
 #include "gui/controls/guiPopUpMenuCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
-#include "gui/editor/guiInspector.h"
-#include "gui/editor/guiInspectorTypes.h"
+#include "gui/editor/guiObjectFields.h"
+#include "gui/editor/guiObjectFieldTypes.h"
 
 #include <strings.h>
 

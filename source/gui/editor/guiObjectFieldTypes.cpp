@@ -1,5 +1,5 @@
 // The typed inspector rows and the binding of their console types.
-#include "gui/editor/guiInspectorTypes.h"
+#include "gui/editor/guiObjectFieldTypes.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
