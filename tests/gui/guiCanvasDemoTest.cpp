@@ -1,6 +1,7 @@
 // The demo game in a real window: its dialog is shown on the canvas, accepted by input
 // played back from a journal, and seen in the saved screenshot. Skipped without a display.
 #include "demoRunSupport.h"
+#include "journalWriter.h"
 #include "platform/event.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class Record>
-void writeRecord(std::ofstream& out, const Record& record)
-{
-   out.write(reinterpret_cast<const char*>(&record), sizeof(record));
-}
-
-void writeTime(std::ofstream& out, U32 ms)
-{
-   TimeEvent event{};
-   event.elapsedMs = ms;
-   writeRecord(out, event);
-}
-
-InputEvent input(U16 device, U16 object, U16 instance, U8 action)
-{
-   InputEvent event{};
-   event.deviceType = device;
-   event.objectType = object;
-   event.objectInstance = instance;
-   event.action = action;
-   event.value = action == InputActionMake ? 1.0f : 0.0f;
-   return event;
-}
-
 TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
 {
    demoTest::DemoFolder folder;
@@ -44,22 +21,16 @@ TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
       GTEST_SKIP() << "no display or engine";
    const fs::path& dir = folder.dir;
    {
-      std::ofstream out(dir / "accept.jrn", std::ios::binary);
-      for (int i = 0; i < 4; i++)
-         writeTime(out, 32);
-      MouseMoveEvent move{};
-      move.x = 400;
-      move.y = 275;
-      writeRecord(out, move);
-      writeTime(out, 32);
-      writeRecord(out, input(MouseDeviceType, InputObjectButton, 256, InputActionMake));
-      writeRecord(out, input(MouseDeviceType, InputObjectButton, 256, InputActionBreak));
-      writeTime(out, 32);
+      guiTest::JournalWriter journal(dir / "accept.jrn");
+      journal.frames(4);
+      journal.move(400, 275);
+      journal.frames();
+      journal.button(true);
+      journal.button(false);
+      journal.frames();
       const U16 space = 10;
-      writeRecord(out, input(KeyboardDeviceType, InputObjectKey, space, InputActionMake));
-      writeRecord(out, input(KeyboardDeviceType, InputObjectKey, space, InputActionBreak));
-      for (int i = 0; i < 3; i++)
-         writeTime(out, 32);
+      journal.press(space);
+      journal.frames(3);
    }
 
    std::string out;

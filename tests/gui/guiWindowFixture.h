@@ -3,6 +3,7 @@
 // "createCanvas" at 800 x 600, events sent straight to it or played from a journal,
 // and pixels read back from the frame.
 #include "guiCanvasFixture.h"
+#include "journalWriter.h"
 
 #include "game/demoGame.h"
 #include "host/hostWindow.h"
@@ -124,33 +125,7 @@ protected:
       gCanvas->processMouseMoveEvent(move);
    }
 
-   /// Writes journal records one after another.
-   class JournalWriter
-   {
-   public:
-      explicit JournalWriter(const std::string& path) : mOut(path, std::ios::binary) {}
-      template <class Record>
-      void write(const Record& record)
-      {
-         mOut.write(reinterpret_cast<const char*>(&record), sizeof(record));
-      }
-      void time(U32 ms)
-      {
-         TimeEvent event{};
-         event.elapsedMs = ms;
-         write(event);
-      }
-      void move(S32 x, S32 y)
-      {
-         MouseMoveEvent event{};
-         event.x = x;
-         event.y = y;
-         write(event);
-      }
-
-   private:
-      std::ofstream mOut;
-   };
+   using JournalWriter = guiTest::JournalWriter;
 
    /// Plays the journal to its end.
    void play(const std::string& path)

@@ -2,6 +2,7 @@
 // selects the label, a knob drag resizes it, the bar adds a button and saves the dialog;
 // a second run loading the saved file rebuilds the same tree. Skipped without a display.
 #include "../demoRunSupport.h"
+#include "../journalWriter.h"
 #include "platform/event.h"
 #include "platform/platformInput.h"
 
@@ -15,58 +16,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Journal
+/// A journal of whole steps: clicks and keys each end with a frame.
+class Journal : public guiTest::JournalWriter
 {
 public:
-   explicit Journal(const fs::path& path) : mOut(path, std::ios::binary) {}
-   template <class Record>
-   void write(const Record& record)
-   {
-      mOut.write(reinterpret_cast<const char*>(&record), sizeof(record));
-   }
-   void time(int frames = 1)
-   {
-      for (int i = 0; i < frames; i++)
-      {
-         TimeEvent event{};
-         event.elapsedMs = 32;
-         write(event);
-      }
-   }
-   void move(S32 x, S32 y)
-   {
-      MouseMoveEvent event{};
-      event.x = x;
-      event.y = y;
-      write(event);
-   }
-   void input(U16 device, U16 object, U16 instance, bool make)
-   {
-      InputEvent event{};
-      event.deviceType = device;
-      event.objectType = object;
-      event.objectInstance = instance;
-      event.action = make ? InputActionMake : InputActionBreak;
-      event.value = make ? 1.0f : 0.0f;
-      write(event);
-   }
-   void button(bool make) { input(MouseDeviceType, InputObjectButton, 256, make); }
+   using JournalWriter::JournalWriter;
    void click(S32 x, S32 y)
    {
       move(x, y);
       button(true);
       button(false);
-      time();
+      frames();
    }
    void key(U16 code)
    {
-      input(KeyboardDeviceType, InputObjectKey, code, true);
-      input(KeyboardDeviceType, InputObjectKey, code, false);
-      time();
+      press(code);
+      frames();
    }
-
-private:
-   std::ofstream mOut;
 };
 
 /// The dump lines ("| ...") that follow the header line.
@@ -90,7 +56,7 @@ TEST(GuiEditorDemo, JournalSelectsResizesAddsAndSavesAndTheFileLoadsBack)
       GTEST_SKIP() << "no display or engine";
    {
       Journal j(folder.dir / "edit.jrn");
-      j.time(4);
+      j.frames(4);
       j.key(KeyF2);
       j.click(400, 215);  // the label
       // Its bottom-right knob at (489, 229), dragged 10 right and 10 down.
@@ -99,10 +65,10 @@ TEST(GuiEditorDemo, JournalSelectsResizesAddsAndSavesAndTheFileLoadsBack)
       j.move(494, 234);
       j.move(499, 239);
       j.button(false);
-      j.time();
+      j.frames();
       j.click(256, 462);  // Add
       j.click(344, 462);  // Save
-      j.time(3);
+      j.frames(3);
    }
    std::string out;
    EXPECT_EQ(folder.run("-journal edit.jrn", out), 0);
