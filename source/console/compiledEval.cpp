@@ -758,37 +758,6 @@ void blankVariables(VariableDictionary* frame)
          blankEntry(entry);
 }
 
-/// The text of the last argument written from a float that is a multiple of
-/// 1/16 below 100 in magnitude but not whole, with the numbers it reads as:
-/// such a text is the exact value, so the numbers are the value itself and
-/// its whole part.
-/// A parameter bound to the same text takes them instead of reading them.
-struct ArgumentNumber
-{
-   char text[16];  ///< empty when nothing is noted
-   F32 floatValue;
-   S32 intValue;
-};
-ArgumentNumber sArgumentNumber;
-
-/// Notes the current string, just written from value, when value qualifies.
-inline void noteArgumentFloat(F64 value)
-{
-   // Whole numbers are bound from their texts without reading them anyway.
-   const F64 scaled = value * 16.0;
-   if (!(scaled > -1600.0 && scaled < 1600.0) || F64(S32(scaled)) != scaled || !(S32(scaled) & 15))
-      return;
-   // A full string stack leaves the empty text, which reads as 0. Otherwise
-   // the text (at most 8 bytes here) lies in room for a number text.
-   const char* text = gStringStack.getStringValue();
-   if (!text[0])
-      return;
-   static_assert(sizeof(sArgumentNumber.text) <= StringStack::NumberTextSize);
-   std::memcpy(sArgumentNumber.text, text, sizeof(sArgumentNumber.text));
-   sArgumentNumber.floatValue = F32(value);
-   sArgumentNumber.intValue = S32(value);
-}
-
 /// entry->setStringValue(text) for an argument. A short plain integer going
 /// into an unbound variable is bound as the integer when its text is the
 /// integer's own ("%d": no leading zeros, no "-0"), else copied and read in
@@ -823,25 +792,110 @@ inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
          return;
       }
    }
-   if (entry->mType < 0 && text && entry->mBufferLen >= 16 && sArgumentNumber.text[0])
+   entry->setStringValue(text);
+}
+
+// ---- Numeric call arguments -----------------------------------------------------------------
+// A call argument computed as a number is kept on the string stack as an
+// empty text, with its number here by the index of the kept string. A script
+// callee's parameter takes the number; any other reader gets the "%g" text
+// the argument would have had, written when the call takes its arguments.
+
+bool sArgIsNumber[StringStack::MaxStackDepth];
+F64 sArgNumber[StringStack::MaxStackDepth];
+
+/// The numbers of the script call about to run: bit i of mask set when
+/// argv[i] was pushed as values[i].
+struct CallNumbers
+{
+   U32 mask;
+   const F64* values;
+};
+CallNumbers sCallNumbers = {0, nullptr};
+
+/// Pushes value as a call argument without its text.
+inline bool pushNumberArgument(F64 value)
+{
+   const U32 index = gStringStack.getStartStackSize();
+   gStringStack.setBuiltStringLength(0);
+   if (!gStringStack.push())
+      return false;
+   sArgIsNumber[index] = true;
+   sArgNumber[index] = value;
+   return true;
+}
+
+/// The argument texts pushed from here on are texts.
+inline void noteTextArgument()
+{
+   const U32 index = gStringStack.getStartStackSize();
+   if (index < StringStack::MaxStackDepth)
+      sArgIsNumber[index] = false;
+}
+
+/// After getArgcArgv: the arguments (argv indices) pushed as numbers.
+inline U32 numberArguments(U32 argc)
+{
+   const bool* isNumber = sArgIsNumber + gStringStack.getStartStackSize();
+   U32 mask = 0;
+   for (U32 i = 1; i < argc; i++)
+      mask |= U32(isNumber[i]) << i;
+   return mask;
+}
+
+/// The numbers of the arguments getArgcArgv took, by argv index.
+inline const F64* argumentNumbers()
+{
+   return sArgNumber + gStringStack.getStartStackSize();
+}
+
+/// Gives the arguments in mask their texts; returns 0 (no numbers left).
+__attribute__((noinline)) U32 writeNumberArguments(U32 mask, const char** argv)
+{
+   const F64* values = argumentNumbers();
+   for (U32 i = 1; mask >> i; i++)
+      if (mask >> i & 1)
+         argv[i] = gStringStack.addArgumentText(values[i]);
+   return 0;
+}
+
+/// bindNumber for a value that is not a whole number below a million: the
+/// entry takes the "%g" text, and when that text is the exact value (a
+/// multiple of 1/16 below 100) its numbers as well.
+__attribute__((noinline)) void bindNumberText(VariableDictionary::Entry* entry, F64 value)
+{
+   char text[StringStack::NumberTextSize];
+   const U32 length = U32(StringStack::writeFloat(text, value) - text);
+   entry->setStringValue(text, length);
+   if (entry->mType != VariableDictionary::Entry::TypeInternalString)
+      return;
+   const F64 scaled = value * 16.0;
+   if (scaled > -1600.0 && scaled < 1600.0 && F64(S32(scaled)) == scaled)
    {
-      // The noted text is terminated within the buffer, so the walk stops there.
-      const char* noted = sArgumentNumber.text;
-      U32 i = 0;
-      while (text[i] && text[i] == noted[i])
-         i++;
-      if (text[i] == noted[i])
+      entry->mNumbersPending = false;
+      entry->mIntValue = S32(value);
+      entry->mFloatValue = F32(value);
+   }
+}
+
+/// bindArgument of the text an argument pushed as a number would have had:
+/// a whole number below a million binds as the integer.
+inline void bindNumber(VariableDictionary::Entry* entry, F64 value)
+{
+   S32 whole;
+   if (entry->mType < 0 && value > -1000000.0 && value < 1000000.0)
+   {
+      whole = S32(value);
+      if (F64(whole) == value && (whole != 0 || !std::signbit(value)))
       {
-         std::memcpy(entry->mStringValue, noted, sizeof(sArgumentNumber.text));
-         entry->mStringLength = i;
-         entry->mType = VariableDictionary::Entry::TypeInternalString;
+         entry->mType = VariableDictionary::Entry::TypeInternalInt;
          entry->mNumbersPending = false;
-         entry->mIntValue = sArgumentNumber.intValue;
-         entry->mFloatValue = sArgumentNumber.floatValue;
+         entry->mIntValue = whole;
+         entry->mFloatValue = F32(whole);
          return;
       }
    }
-   entry->setStringValue(text);
+   bindNumberText(entry, value);
 }
 
 /// Pushes a frame for a call of function (null for top-level code). For a
@@ -1495,6 +1549,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    gStringStack.clearFunctionOffset();
    const bool numberWanted = sNumberResultWanted && !gEvalState.traceOn;
    sNumberResultWanted = false;
+   const CallNumbers callNumbers = sCallNumbers;
+   sCallNumbers.mask = 0;
 
    if (sUnwinding || sCallDepth >= MaxCallDepth)
    {
@@ -1603,10 +1659,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                params.known = false;
                break;
             }
-            if (i < n)
-               bindArgument(entry, argv[i + 1]);
-            else
+            if (i >= n)
                blankEntry(entry);
+            else if (callNumbers.mask >> (i + 1) & 1)
+               bindNumber(entry, callNumbers.values[i + 1]);
+            else
+               bindArgument(entry, argv[i + 1]);
             if (!depthFrame)
             {
                const U32 slot = VariableCache::slotOf(name);
@@ -1634,7 +1692,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             else
                entry = frame->add(name);
             if (i < n)
-               bindArgument(entry, argv[i + 1]);
+            {
+               if (callNumbers.mask >> (i + 1) & 1)
+                  bindNumber(entry, callNumbers.values[i + 1]);
+               else
+                  bindArgument(entry, argv[i + 1]);
+            }
             if (remember)
             {
                for (U32 j = 0; j < i; j++)
@@ -1833,6 +1896,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          ip += 3;
          U32 createArgc;
          gStringStack.getArgcArgv(nullptr, &createArgc, argvBuffer);
+         if (const U32 numbers = numberArguments(createArgc))
+            writeNumberArguments(numbers, argvBuffer);
          curObject = nullptr;
          if (newObject && !newObject->isProperlyAdded())
          {
@@ -2454,9 +2519,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                goto done;
             }
          }
-         setFloatText(floats[ftop]);
          if (opcodeOf(code[ip]) == OP_PUSH)
-            noteArgumentFloat(floats[ftop]);
+         {
+            // The argument is pushed as its number.
+            ip++;
+            STRING_OP(pushNumberArgument(floats[ftop]));
+            ftop--;
+            NEXT;
+         }
+         setFloatText(floats[ftop]);
          ftop--;
          NEXT;
    L_OP_FLOAT_TO_NONE:
@@ -2528,8 +2599,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_JOINED_LOAD_FLOAT;                                              \
-      setFloatText(VARIABLE_WITH_CONSTANT(op));                                 \
-      STRING_OP(gStringStack.push());                                           \
+      STRING_OP(pushNumberArgument(VARIABLE_WITH_CONSTANT(op)));                \
       ip += 7;                                                                  \
       NEXT;                                                                     \
    }
@@ -2732,6 +2802,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
          U32 callArgc;
          gStringStack.getArgcArgv(fnName, &callArgc, argvBuffer);
+         // Arguments pushed as numbers get their texts unless a script
+         // function takes them; an object is looked up by its text.
+         U32 numberArgs = numberArguments(callArgc);
+         const F64* const numberValues = argumentNumbers();
+         if (numberArgs & 2 && kind == 1)
+            numberArgs = writeNumberArguments(numberArgs, argvBuffer);
 
          Namespace* objectNamespace = nullptr;
          SimObject* object = nullptr;
@@ -2786,6 +2862,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             }
             const U32 next = ip < mCodeSize ? opcodeOf(code[ip]) : U32(OP_INVALID);
             sNumberResultWanted = next == OP_STR_TO_FLOAT || next == OP_STR_TO_INT || next == OP_STR_TO_NONE;
+            if (numberArgs)
+            {
+               if (gEvalState.traceOn)
+                  writeNumberArguments(numberArgs, argvBuffer);
+               else
+                  sCallNumbers = {numberArgs, numberValues};
+            }
             entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, argvBuffer, false,
                                entry->mPackage, -1);
             sNumberResultWanted = false;
@@ -2836,6 +2919,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             goto callDone;
          }
 
+         if (numberArgs)
+            writeNumberArguments(numberArgs, argvBuffer);
          const U32 next = ip < mCodeSize ? opcodeOf(code[ip]) : U32(OP_INVALID);
          const S32 type = entry->mType;
          if (type == Namespace::Entry::StringCallbackType)
@@ -2934,6 +3019,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_OP_PUSH:
+         noteTextArgument();
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:

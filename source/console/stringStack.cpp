@@ -596,6 +596,21 @@ bool StringStack::setFloatValueRead(F64 value, F64& textValue)
    return textValue == textValue;
 }
 
+char* StringStack::writeFloat(char* out, F64 value)
+{
+   return writeFloatText(out, value, nullptr);
+}
+
+const char* StringStack::addArgumentText(F64 value)
+{
+   const U32 at = mArgEnd;
+   if (!validateBufferSize(U64(at) + NumberTextSize))
+      return "";
+   char* text = mBuffer + at;
+   mArgEnd = U32(writeFloatText(text, value, nullptr) - mBuffer) + 1;
+   return text;
+}
+
 // ---- Keeping strings --------------------------------------------------------------
 
 bool StringStack::compare(bool* equal)
@@ -611,30 +626,6 @@ bool StringStack::compare(bool* equal)
 }
 
 // ---- Argument frames ----------------------------------------------------------------
-
-bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** argv)
-{
-   argv[0] = name;
-   if (!mFrameDepth)
-   {
-      *argc = 1;
-      return false;
-   }
-   U32 framePos = mFrameStack[--mFrameDepth];
-   U32 count = mStartStackSize - framePos - 1;
-   if (count > MaxArgs)
-      count = MaxArgs;
-   for (U32 i = 0; i < count; i++)
-      argv[i + 1] = mBuffer + mStartStack[framePos + 1 + i].start;
-   *argc = count + 1;
-   // The texts end where the current position stands; work for the callee
-   // that must not touch them starts above this mark.
-   mArgEnd = mStart;
-   mStart = mStartStack[framePos].start;
-   mStartStackSize = framePos;
-   mLen = 0;
-   return true;
-}
 
 // ---- Buffers for native functions ---------------------------------------------------
 

@@ -86,6 +86,13 @@ public:
    /// dropped). The current position returns to the frame's start. False, with
    /// only the name, when no frame is open.
    bool getArgcArgv(StringTableEntry name, U32* argc, const char** argv);
+   /// After getArgcArgv: writes the "%g" text of value after the argument
+   /// texts handed out, where the callee's work does not reach, and returns
+   /// it (the empty text when the buffer is full).
+   const char* addArgumentText(F64 value);
+   /// Writes the "%g" text of value at out (NumberTextSize bytes); returns
+   /// the terminator's place.
+   static char* writeFloat(char* out, F64 value);
 
    // ---- Buffers for native functions ---------------------------------------------
    /// Room for a result of size bytes: up to MaxInPlaceResult at the current
@@ -286,6 +293,30 @@ inline bool StringStack::pushFrame()
    mStart = start + FrameResultSize;
    mLen = 0;
    mBuffer[start + FrameResultSize] = 0;
+   return true;
+}
+
+inline bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** argv)
+{
+   argv[0] = name;
+   if (!mFrameDepth)
+   {
+      *argc = 1;
+      return false;
+   }
+   U32 framePos = mFrameStack[--mFrameDepth];
+   U32 count = mStartStackSize - framePos - 1;
+   if (count > MaxArgs)
+      count = MaxArgs;
+   for (U32 i = 0; i < count; i++)
+      argv[i + 1] = mBuffer + mStartStack[framePos + 1 + i].start;
+   *argc = count + 1;
+   // The texts end where the current position stands; work for the callee
+   // that must not touch them starts above this mark.
+   mArgEnd = mStart;
+   mStart = mStartStack[framePos].start;
+   mStartStackSize = framePos;
+   mLen = 0;
    return true;
 }
 

@@ -597,6 +597,33 @@ TEST_F(StringStackTest, ArgumentBuffersStayAboveTheRunningCallsArguments)
    EXPECT_EQ(mStack.getArgBuffer(8), a);
 }
 
+TEST_F(StringStackTest, ArgumentTextsWrittenAfterTheCallAreKeptWithTheArguments)
+{
+   ASSERT_TRUE(mStack.pushFrame());
+   pushArgs(mStack, {"first", "", "third"});
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc;
+   ASSERT_TRUE(mStack.getArgcArgv("native", &argc, argv));
+   ASSERT_EQ(argc, 4u);
+   argv[2] = mStack.addArgumentText(-2.5);
+   const char* large = mStack.addArgumentText(1234567.0);
+   EXPECT_STREQ(argv[2], "-2.5");
+   EXPECT_STREQ(large, "1.23457e+06");
+   char text[StringStack::NumberTextSize];
+   *StringStack::writeFloat(text, 7.0) = 0;
+   EXPECT_STREQ(text, "7");
+
+   // The callee's result and argument buffers leave them alone.
+   mStack.setStringValue(std::string(400, 'r').c_str());
+   char* buffer = mStack.getArgBuffer(64);
+   std::memset(buffer, 'b', 63);
+   buffer[63] = 0;
+   EXPECT_STREQ(argv[1], "first");
+   EXPECT_STREQ(argv[2], "-2.5");
+   EXPECT_STREQ(argv[3], "third");
+   EXPECT_STREQ(large, "1.23457e+06");
+}
+
 TEST_F(StringStackTest, NestedRunLeavesTheCallersTextsAlone)
 {
    // A native called with arguments runs a script (a callback) that fills the

@@ -1,0 +1,58 @@
+// Arguments computed as numbers read in the callee as the texts they would
+// have been written as: whole numbers as integers, others as "%g", for script
+// functions, methods, native functions, object creation and traces.
+function readings(%x)
+{
+   return %x @ "|" @ (%x + 0) @ "|" @ (%x | 0) @ "|" @ strlen(%x) @ "|" @ (%x $= "5");
+}
+%v = 4;
+echo("whole: " @ readings(%v + 1) SPC readings(%v - 4) SPC readings(%v * -3) SPC readings(%v - 5.5 + 1.5));
+echo("zero: " @ readings(%v * 0) SPC readings(%v * -0) SPC readings(0 - %v + 4));
+%big = 999999;
+echo("large: " @ readings(%big + 1) SPC readings(%big + 0) SPC readings(%big * -1 - 1) SPC readings(%big * 1000));
+echo("fractions: " @ readings(%big + 0.5) SPC readings(%v / 3) SPC readings(%v * 1e-7) SPC readings(%v * 0.25));
+
+// Missing, extra and global parameters, and a callee that changes its parameter.
+function two(%a, %b) { %a = %a + 1; return %a @ "," @ %b @ "," @ strlen(%b); }
+function toGlobal($numberArg) { return $numberArg * 2; }
+echo("parameters: " @ two(%v + 1) SPC two(%v + 1, %v + 2, %v + 3) SPC two("x", %v * 2) SPC toGlobal(%v + 3) SPC $numberArg);
+
+// Deep recursion passes its numbers down and back.
+function sum(%n) { if (%n <= 0) return 0; return %n + sum(%n - 1); }
+echo("recursion: " @ sum(%v * 25) SPC sum(%v - 4));
+
+// Eval in the callee sees the parameter and can set it.
+function evaluate(%n) { eval("%n = %n * 10;"); return eval("return %n @ \"!\";"); }
+echo("eval: " @ evaluate(%v + 1));
+
+// Native functions and methods take the texts; an object given by a
+// computed id is found by its text.
+echo("native: " @ strlen(%v * 250) SPC getWord(%v + 1 SPC "x", 0) SPC mFloor(%v / 3) SPC getSubStr("abcdef", %v - 3, %v - 2));
+function Counter::add(%this, %n) { %this.total = %this.total + %n; return %this.total SPC %n; }
+function Counter::twice(%this, %n) { return %this.add(%n * 2); }
+%c = new ScriptObject(Counter) { total = 0; };
+echo("methods: " @ %c.add(%v + 1) SPC %c.twice(%v - 1) SPC (%c + 0).add(%v * 0));
+%id = %c.getId();
+echo("object by number: " @ ((%id + 0).getId() == %id) SPC ((%id * 1).add(%v - 3)));
+function Counter::up(%this, %n) { return "up " @ %n; }
+function Sub::up(%this, %n) { return Parent::up(%this, %n + 1); }
+%s = new ScriptObject(Sub) { superClass = Counter; };
+echo("parent: " @ %s.up(%v + 1));
+
+// Object creation takes a computed name as text.
+%o = new ScriptObject(%v * 100 + 1);
+echo("created: " @ %o.getName());
+%o.delete();
+%c.delete();
+%s.delete();
+
+// An unknown function drops its numbers.
+unknownFunction(%v + 1, %v * 2);
+echo("after unknown: " @ readings(%v + 2));
+
+// Traces show the texts.
+trace(true);
+readings(%v + 1);
+two(%v * 0.5, %v / 8);
+trace(false);
+quit();
