@@ -139,7 +139,9 @@ TEST_F(ConsoleTypes, RegistryIdsNamesAndSizes)
       EXPECT_STREQ(cbt->getTypeClassName(), row.className);
       EXPECT_EQ(cbt->getTypeSize(), row.size);
       EXPECT_FALSE(cbt->isDatablock());
-      EXPECT_STREQ(cbt->getInspectorFieldType(), "");
+      // Empty until the object field editor binds its class when the classes initialise.
+      const char* inspector = cbt->getInspectorFieldType();
+      EXPECT_TRUE(!*inspector || std::strncmp(inspector, "GuiInspectorType", 16) == 0) << inspector;
       for (S32 id : seen)
          EXPECT_NE(id, *row.type);
       seen.push_back(*row.type);
@@ -168,7 +170,8 @@ TEST_F(ConsoleTypes, SingleTextRoundTrips)
       const char* out;
    };
    const Row rows[] = {
-      {&TypeString, "Some text", "Some text"},
+      // Interned case-blind: a text no other test interns keeps its case.
+      {&TypeString, "Round Trip Text", "Round Trip Text"},
       {&TypeCaseString, "Case Text", "Case Text"},
       {&TypeFilename, "dir/file.cs", "dir/file.cs"},
       {&TypeS8, "65", "65"},

@@ -260,7 +260,7 @@ TEST_F(InterpreterTest, FunctionsArgumentsAndReturns)
       {"function itpSetGlobal($itpGlobalParam) { %x = 1; } itpSetGlobal(9); echo($itpGlobalParam);", "9"},
       // Declared without a body: the call does nothing.
       {"function itpEmpty(%a) { } echo(\"[\" @ itpEmpty(1) @ \"]\");", "[]"},
-      {"function itpLocalScope() { %x = 1; itpInner(); echo(%x); } function itpInner() { %x = 2; } itpLocalScope();",
+      {"function itpLocalScope() { %x = 1; itpInnerScope(); echo(%x); } function itpInnerScope() { %x = 2; } itpLocalScope();",
        "1"},
       {"function ItpNs::hello(%a) { return \"ns\" @ %a; } echo(ItpNs::hello(1));", "ns1"},
       {"function itpNoReturn() { %x = 1; return; } echo(\"[\" @ itpNoReturn() @ \"]\");", "[]"},
