@@ -242,15 +242,103 @@ inline S32 stepOf(U32 op)
    return op == OP_DIV ? -1 : arithmeticOf(op);
 }
 
+/// The opcode a rewritten opcode stands for in place of its first word (the
+/// words after it stay as compiled); plain opcodes stand for themselves.
+U32 originalOpcode(U32 op)
+{
+   if (op < OpcodeCount)
+      return op;
+   if (op == OP_JOINED_VAR || (op >= OP_JOINED_VAR_LOAD_INT && op <= OP_JOINED_VAR_LOAD_STR) ||
+       (op >= OP_FUSED_VARS_CMP_EQ_T && op <= OP_FUSED_VARS_CMP_NE_F) || op == OP_FUSED_VAR_FIELD ||
+       (op >= OP_FUSED_VAR_ADD && op <= OP_FUSED_VAR_DIV))
+      return OP_SET_VAR;
+   if (op == OP_JOINED_CREATE || (op >= OP_JOINED_CREATE_LOAD_FLOAT && op <= OP_JOINED_ASSIGN_STR))
+      return OP_SET_VAR_CREATE;
+   if (op >= OP_JOINED_CMP_EQ_T && op <= OP_JOINED_CMP_NE_F)
+      return OP_CMP_EQ;
+   if (op == OP_JOINED_FLOAT_TO_STR || op == OP_FUSED_FLOAT_TO_FIELD)
+      return OP_FLOAT_TO_STR;
+   if (op == OP_JOINED_LOAD_FLOAT || (op >= OP_FUSED_STEP_ADD && op <= OP_FUSED_STEP_MUL) ||
+       (op >= OP_FUSED_CONST_CMP_EQ_T && op <= OP_FUSED_CONST_CMP_NE_F) ||
+       (op >= OP_FUSED_FIELD_STEP_ADD && op <= OP_FUSED_FIELD_STEP_MUL) ||
+       (op >= OP_FUSED_ARG_ADD && op <= OP_FUSED_CONST_DIV))
+      return OP_LOAD_FLOAT;
+   return OP_INVALID;
+}
+
+/// Whether the current string is read by nothing before it is replaced when
+/// the code runs on from code[at]: straight on (no jump, call or return), the
+/// instructions leave it alone until one writes a new one.
+bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
+{
+   for (U32 count = 0; count < 16 && at < codeSize; count++)
+   {
+      switch (originalOpcode(U32(code[at])))
+      {
+         case OP_LOAD_STR:
+         case OP_LOAD_IDENT:
+         case OP_TAG_TO_STR:
+         case OP_LOAD_VAR_STR:
+         case OP_FLOAT_TO_STR:
+         case OP_INT_TO_STR:
+            return true;
+         case OP_LOAD_INT:
+         case OP_LOAD_FLOAT:
+         case OP_SET_VAR:
+         case OP_SET_VAR_CREATE:
+            at += 2;
+            break;
+         case OP_LOAD_VAR_INT:
+         case OP_LOAD_VAR_FLOAT:
+         case OP_SAVE_VAR_INT:
+         case OP_SAVE_VAR_FLOAT:
+         case OP_CMP_EQ:
+         case OP_CMP_GT:
+         case OP_CMP_GE:
+         case OP_CMP_LT:
+         case OP_CMP_LE:
+         case OP_CMP_NE:
+         case OP_XOR:
+         case OP_MOD:
+         case OP_BIT_AND:
+         case OP_BIT_OR:
+         case OP_NOT:
+         case OP_NOT_FLOAT:
+         case OP_COMPLEMENT:
+         case OP_SHR:
+         case OP_SHL:
+         case OP_ADD:
+         case OP_SUB:
+         case OP_MUL:
+         case OP_DIV:
+         case OP_NEG:
+         case OP_FLOAT_TO_INT:
+         case OP_INT_TO_FLOAT:
+         case OP_FLOAT_TO_NONE:
+         case OP_INT_TO_NONE:
+            at++;
+            break;
+         default:
+            return false;
+      }
+   }
+   return false;
+}
+
+/// Upper bits of a fused statement's opcode word: the text the statement
+/// leaves as the current string is read by nothing (see stringUnreadFrom).
+const CodeWord TextUnreadFlag = CodeWord(1) << 32;
+
 /// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
 /// words after it make one, else OP_JOINED_LOAD_FLOAT.
-U32 fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
+CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
    if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
        U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
        U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11) &&
        stepOf(U32(code[at + 9])) >= 0)
-      return OP_FUSED_FIELD_STEP_ADD + U32(stepOf(U32(code[at + 9])));
+      return CodeWord(OP_FUSED_FIELD_STEP_ADD + U32(stepOf(U32(code[at + 9])))) |
+             (stringUnreadFrom(code, codeSize, at + 12) ? TextUnreadFlag : 0);
    if (U64(at) + 8 > codeSize || U32(code[at + 4]) != OP_LOAD_VAR_FLOAT)
       return OP_JOINED_LOAD_FLOAT;
    const U32 select = U32(code[at + 2]);
@@ -276,12 +364,12 @@ U32 fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U
 }
 
 /// What FLOAT_TO_STR at code[at] becomes.
-U32 fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
+CodeWord fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
    if (U64(at) + 11 <= codeSize && U32(code[at + 1]) == OP_ADVANCE_STR && isVariableField(code, codeSize, at + 2) &&
        U32(code[at + 8]) == OP_TERMINATE_REWIND_STR && U32(code[at + 9]) == OP_SAVE_FIELD_STR &&
        U32(code[at + 10]) == OP_STR_TO_NONE && !block.lineStartsWithin(at, at + 10))
-      return OP_FUSED_FLOAT_TO_FIELD;
+      return CodeWord(OP_FUSED_FLOAT_TO_FIELD) | (stringUnreadFrom(code, codeSize, at + 11) ? TextUnreadFlag : 0);
    return OP_JOINED_FLOAT_TO_STR;
 }
 
@@ -1202,6 +1290,58 @@ inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char
       entry->floatValue = textValue;
       entry->numbers = DynamicFieldDictionary::Entry::NumberFloat;
    }
+}
+
+/// True when "%g" of value is the exact value in at most 9 bytes: a whole
+/// number below a million other than -0, or a multiple of 1/16 below 100.
+inline bool exactShortNumber(F64 value)
+{
+   const F64 scaled = value * 16.0;  // exact
+   if (!(scaled > -16000000.0 && scaled < 16000000.0))
+      return false;
+   const S32 sixteenths = S32(scaled);
+   if (F64(sixteenths) != scaled)
+      return false;
+   if (!(sixteenths & 15))
+      return sixteenths || !std::signbit(value);
+   return sixteenths > -1600 && sixteenths < 1600;
+}
+
+/// Writes value to an existing plain dynamic field as its numbers, with the
+/// text left to be written when it is read. False, writing nothing, when the
+/// field does not exist yet or the value's text is not exact and short.
+inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value)
+{
+   if (!object || !exactShortNumber(value))
+      return false;
+   DynamicFieldDictionary::Entry* entry = object->findDataFieldEntry(field, nullptr);
+   if (!entry)
+      return false;
+   entry->floatValue = value;
+   entry->intValue = S32(value);
+   entry->numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt |
+                    DynamicFieldDictionary::Entry::TextPending;
+   return true;
+}
+
+/// The run returns value as its number result (see sNumberResultWanted).
+inline void setFloatResult(F64 value)
+{
+   sHasNumberResult = true;
+   sNumberResultIsInt = false;
+   sNumberResult = value;
+}
+
+/// A fused field assignment's write of value when the number may be kept
+/// without its text: no one reads the text now, neither the code that follows
+/// (its opcode word has TextUnreadFlag) nor, when the next word is RETURN, a
+/// caller that takes a number (numberWanted). True when written so.
+inline bool fieldNumberSaved(CodeWord opcodeWord, CodeWord next, bool numberWanted, SimObject* object,
+                             StringTableEntry field, F64 value)
+{
+   if (!(opcodeWord & TextUnreadFlag) && !(numberWanted && opcodeOf(next) == OP_RETURN))
+      return false;
+   return saveFieldNumber(object, field, value);
 }
 
 /// textToFloat of the field's text.
@@ -2649,10 +2789,16 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       curField = codeToIdentifier(code[ip + 6]);                                \
       sFieldIndexSet = false;                                                   \
       SYNC_STACKS();                                                            \
-      const F64 value = (curObject ? loadFieldFloat(curObject, curField, fieldIndex()) : 0.0) op step; \
-      SYNC_STACKS();                                                            \
-      saveFieldFloat(curObject, curField, fieldIndex(), value);                 \
+      const F64 value = (curObject ? loadFieldFloat(curObject, curField, nullptr) : 0.0) op step; \
       ip += 11;                                                                 \
+      if (fieldNumberSaved(code[ip - 12], code[ip], numberWanted, curObject, curField, value)) \
+      {                                                                         \
+         if (code[ip - 12] & TextUnreadFlag)                                    \
+            NEXT;                                                               \
+         setFloatResult(value);                                                 \
+         goto done;                                                             \
+      }                                                                         \
+      saveFieldFloat(curObject, curField, nullptr, value);                      \
       NEXT;                                                                     \
    }
    FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_ADD, +)
@@ -2670,8 +2816,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          curField = codeToIdentifier(code[ip + 6]);
          sFieldIndexSet = false;
          SYNC_STACKS();
-         saveFieldFloat(curObject, curField, fieldIndex(), value);
          ip += 10;
+         if (fieldNumberSaved(code[ip - 11], code[ip], numberWanted, curObject, curField, value))
+         {
+            if (code[ip - 11] & TextUnreadFlag)
+               NEXT;
+            setFloatResult(value);
+            goto done;
+         }
+         saveFieldFloat(curObject, curField, nullptr, value);
          NEXT;
       }
    L_FUSED_VAR_FIELD:

@@ -66,15 +66,23 @@ public:
 
    struct Entry
    {
-      /// Bits of numbers: which of floatValue and intValue hold what the text reads as.
+      /// Bits of numbers: which of floatValue and intValue hold what the text
+      /// reads as, and whether the text is still to be written from floatValue
+      /// (a number whose "%g" text is exact; both numbers are then held).
       enum : U8
       {
          NumberFloat = 1,
          NumberInt = 2,
+         TextPending = 4,
       };
 
+      /// The value's text, written first when it is pending.
+      const char* text() const { return (numbers & TextPending) ? writePendingText() : value; }
+      /// Writes the pending text of floatValue into the value buffer.
+      const char* writePendingText() const;
+
       StringTableEntry slotName;
-      char* value;  // inlineValue, or a heap copy
+      char* value;  // inlineValue, or a heap copy; stale while TextPending is set
       Entry* next;
       U32 capacity;  // bytes of the value buffer
       U8 numbers;    // cleared by every change of the text
@@ -97,7 +105,7 @@ public:
    const char* getFieldValue(StringTableEntry slotName) const
    {
       Entry* entry = findDynamicField(slotName);
-      return entry ? entry->value : nullptr;
+      return entry ? entry->text() : nullptr;
    }
    Entry* findDynamicField(StringTableEntry slotName) const
    {

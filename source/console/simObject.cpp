@@ -10,6 +10,7 @@
 #include "console/scriptLexer.h"
 #include "console/simDictionary.h"
 #include "console/simSet.h"
+#include "console/stringStack.h"
 #include "core/dataChunker.h"
 #include "core/fileStream.h"
 #include "core/frameAllocator.h"
@@ -379,6 +380,17 @@ void DynamicFieldDictionary::freeEntry(Entry* entry)
    gFieldEntryFreeList = entry;
 }
 
+const char* DynamicFieldDictionary::Entry::writePendingText() const
+{
+   // The number's text is at most 9 bytes: a whole number below a million
+   // or a multiple of 1/16 below 100; every value buffer holds that.
+   char text[StringStack::NumberTextSize];
+   const char* end = formatFloatG(text, floatValue, 6);
+   std::memcpy(value, text, size_t(end - text) + 1);
+   const_cast<Entry*>(this)->numbers = U8(numbers & ~TextPending);
+   return value;
+}
+
 void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
 {
    setFieldValue(slotName, value, value ? std::strlen(value) : 0);
@@ -474,7 +486,7 @@ void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* from)
       return;
    for (U32 i = 0; i < HashTableSize; i++)
       for (Entry* walk = from->mHashTable[i]; walk; walk = walk->next)
-         setFieldValue(walk->slotName, walk->value);
+         setFieldValue(walk->slotName, walk->text());
 }
 
 U32 DynamicFieldDictionary::getFieldCount() const
@@ -919,7 +931,8 @@ inline bool rewriteFieldText(DynamicFieldDictionary::Entry* entry, const char* v
 {
    if (!fitsInPlace(entry->capacity, length))
       return false;
-   if (entry->numbers && length >= 8 && length <= 16 && sameText(entry->value, value, length))
+   if (entry->numbers && !(entry->numbers & DynamicFieldDictionary::Entry::TextPending) && length >= 8 &&
+       length <= 16 && sameText(entry->value, value, length))
       return true;
    moveText(entry->value, value, length);
    entry->numbers = 0;
@@ -1291,9 +1304,10 @@ ConsoleMethod(SimObject, getDynamicField, const char*, 3, 3, "obj.getDynamicFiel
       return "";
    }
    // Sized to the texts: a fixed buffer would cut or overrun long values.
-   dsize_t size = std::strlen(entry->slotName) + std::strlen(entry->value) + 2;
+   const char* value = entry->text();
+   dsize_t size = std::strlen(entry->slotName) + std::strlen(value) + 2;
    char* buffer = Con::getReturnBuffer(U32(size));
-   std::snprintf(buffer, size, "%s\t%s", entry->slotName, entry->value);
+   std::snprintf(buffer, size, "%s\t%s", entry->slotName, value);
    return buffer;
 }
 
@@ -1336,7 +1350,7 @@ ConsoleMethod(SimObject, dump, void, 2, 2, "obj.dump()")
                entries.push_back(walk);
       std::stable_sort(entries.begin(), entries.end(), entryNameLess);
       for (const DynamicFieldDictionary::Entry* entry : entries)
-         printFieldLine(entry->slotName, -1, entry->value);
+         printFieldLine(entry->slotName, -1, entry->text());
    }
 
    Con::printf("Methods:");
@@ -1528,7 +1542,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
    {
       for (const DynamicFieldDictionary::Entry* walk = mFieldDictionary->getBucket(i); walk; walk = walk->next)
       {
-         if (rep->findField(walk->slotName) || !writeField(walk->slotName, walk->value))
+         if (rep->findField(walk->slotName) || !writeField(walk->slotName, walk->text()))
             continue;
          // Written back as an assignment, the name must stay a name.
          if (!isPlainScriptName(walk->slotName))
@@ -1545,7 +1559,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
    {
       char prefix[512];
       std::snprintf(prefix, sizeof(prefix), "%s = \"", entry->slotName);
-      writeFieldLine(stream, tabStop + 1, prefix, entry->value);
+      writeFieldLine(stream, tabStop + 1, prefix, entry->text());
    }
 }
 

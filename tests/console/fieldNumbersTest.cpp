@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -201,6 +202,8 @@ TEST_F(FieldNumbersTest, NumbersEqualTheirTextsReading)
       "%o.f = \"V\";",
       "%o.f = V;",
       "%o.f[3] = 0; %o.f[3] += V; %o.f = %o.f[3];",
+      // Run twice, so that the second run takes the joined steps.
+      "for (%i = 0; %i < 2; %i++) { %o.f = 0; %o.f = %o.f + V; %o.g = %o.f; }",
    };
    const std::string check = "echo((%o.f == (%o.f @ \"\")) @ ((%o.f | 0) == ((%o.f @ \"\") | 0)) @"
                              " (%o.f == (%o.f @ \"\")) @ ((%o.f % 1000) == ((%o.f @ \"\") % 1000)));";
@@ -216,6 +219,42 @@ TEST_F(FieldNumbersTest, NumbersEqualTheirTextsReading)
          EXPECT_EQ(run(script), "1111") << script;
       }
    }
+}
+
+TEST_F(FieldNumbersTest, PendingTextsAreWrittenWhenRead)
+{
+   // The first assignment is followed by one that writes a new current
+   // string, so its text is left to be written when the field is read.
+   run("function FnPend::put(%this, %v) { %this.f = %v + 0; %this.g = %v; }"
+       "new ScriptObject(FnPending) { class = FnPend; f = 0; };");
+   SimObject* object = Sim::findObject("FnPending");
+   ASSERT_NE(object, nullptr);
+   const StringTableEntry name = intern("f");
+   const std::vector<F64> values = {0, 5, -7, 999999, -999999, 0.5, -0.0625, 99.9375, -99.9375, 12.125, 1.0625};
+   for (F64 value : values)
+   {
+      char expected[32];
+      std::snprintf(expected, sizeof(expected), "%g", value);
+      const std::string call = "FnPending.put(" + std::string(expected) + ");";
+      run(call + call);
+      Entry* entry = object->findDataFieldEntry(name, nullptr);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_TRUE(entry->numbers & Entry::TextPending) << expected;
+      EXPECT_EQ(entry->floatValue, value);
+      EXPECT_STREQ(object->getDataField(name, nullptr), expected);
+      EXPECT_EQ(entry->numbers, Entry::NumberFloat | Entry::NumberInt) << expected;
+   }
+
+   // A pending entry's stale buffer never counts as its text: the same text
+   // written again replaces the numbers.
+   object->setDataField(name, nullptr, "-1.03125");
+   run("FnPending.put(-2.5);");
+   Entry* entry = object->findDataFieldEntry(name, nullptr);
+   ASSERT_TRUE(entry->numbers & Entry::TextPending);
+   const std::string stale = "-1.03125";
+   EXPECT_EQ(object->setDataFieldEntry(name, nullptr, stale.c_str(), U32(stale.size())), entry);
+   EXPECT_EQ(entry->numbers, 0);
+   EXPECT_STREQ(object->getDataField(name, nullptr), "-1.03125");
 }
 
 TEST_F(FieldNumbersTest, LargeWholeNumbersReadAsTheirRoundedTexts)

@@ -241,7 +241,7 @@ void zypSceneObjectDatablock::configure(zypSceneObject* object, const char* name
             entries.push_back(entry);
       for (DynamicFieldDictionary::Entry* entry : entries)
          if (entry->slotName != configField)
-            object->setDataField(entry->slotName, nullptr, entry->value);
+            object->setDataField(entry->slotName, nullptr, entry->text());
    }
    datablock->mMembers->addObject(object);
    object->setConfigDatablockReference(datablock);
