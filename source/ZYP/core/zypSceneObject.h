@@ -241,7 +241,7 @@ public:
    {
       StepHeader,   ///< class, flags, id, ring links and scene flags
       StepPhysics,  ///< and the forces and velocities of the physics record
-      StepAll       ///< and the spatial state, the container bookkeeping and the attached control
+      StepAll       ///< and the spatial state and the container bookkeeping
    };
    /// Starts loading the memory a pass over the scene will read of this object,
    /// so that a walk can fetch the objects ahead of the one it works on.
@@ -261,8 +261,6 @@ public:
       if (state == StepHeader)
          return;
       prefetchBytes<PhysicsBytes>(bytes + (reinterpret_cast<const char*>(&mPhysics) - self));
-      if (state == StepAll)
-         __builtin_prefetch(bytes + (reinterpret_cast<const char*>(&mpAttachedCtrl) - self));
    }
    zypSceneObject* getRingPrev() const { return mpRingPrev; }
 
@@ -516,6 +514,9 @@ protected:
    bool mMountOwned = true;
    bool mFlipX = false;
    bool mFlipY = false;
+   /// A GUI control was attached and not detached since (its pointers below
+   /// clear themselves when the control or window goes).
+   bool mGuiAttached = false;
    U32 mContainerQueryKey = 0;
    U32 mLayerMask = 1;
    U32 mGraphGroupMask = 1;
