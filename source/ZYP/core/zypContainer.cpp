@@ -24,8 +24,8 @@ inline bool isFinite(F32 value)
 
 zypSceneContainer::zypSceneContainer()
    : mOwner(nullptr), mBinSize(DefaultBinSize), mBinCount(DefaultBinCount), mSpan(DefaultBinSize * DefaultBinCount),
-     mInvBinSize(1.0f / DefaultBinSize), mFreeList(nullptr), mReferencesInUse(0), mReferencesTaken(0), mOverflow(nullptr), mAlwaysInScopeMarker{},
-     mQueryKey(1), mStats(&gUnownedStats)
+     mInvBinSize(1.0f / DefaultBinSize), mFreeList(nullptr), mReferencesInUse(0), mReferencesTaken(0),
+     mOverflow(nullptr), mAlwaysInScopeMarker{}, mQueryKey(1), mStats(&gUnownedStats)
 {
 }
 

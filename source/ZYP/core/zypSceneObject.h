@@ -263,6 +263,16 @@ public:
       prefetchBytes<PhysicsBytes>(bytes + (reinterpret_cast<const char*>(&mPhysics) - self));
    }
    zypSceneObject* getRingPrev() const { return mpRingPrev; }
+   /// Starts loading the container entries around the object's first one: the
+   /// container keeps the entries of a bin together, so these are most of the
+   /// bin a collision query of the object walks first.
+   __attribute__((always_inline)) void prefetchBinEntries() const
+   {
+      const char* entry = reinterpret_cast<const char*>(mpBinReference);
+      if (!entry)
+         return;
+      prefetchBytes<BinEntryBytes>(entry - BinEntryBytes / 2);
+   }
 
    // ---- flags ----
    bool getIsChild() const { return mIsChild; }
@@ -472,6 +482,7 @@ protected:
    static const U32 HeaderBytes = 224;
    static const U32 HotBytes = 448;
    static const U32 PhysicsBytes = 192;
+   static const U32 BinEntryBytes = 512;
    /// Prefetches every cache line of the first Bytes bytes at begin.
    /// Always inlined: the compiler takes a call that only prefetches for one
    /// without effect and drops it.

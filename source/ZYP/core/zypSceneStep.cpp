@@ -111,6 +111,9 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
       const SimObjectId id = object->getId();
       zypSceneObject* next = object->getRingNext();
       const SimObjectId nextId = next->getId();
+      // The bins of the object after the next one (both are in the ring, so alive).
+      if (state == zypSceneObject::StepAll && next != head && next->getRingNext() != head)
+         next->getRingNext()->prefetchBinEntries();
       bool run = zypIsProcessable(object);
       if (collect)
       {
