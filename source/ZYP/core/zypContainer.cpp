@@ -66,6 +66,9 @@ void zypSceneContainer::clear()
    for (zypSceneBinReference* block : mReferenceBlocks)
       delete[] block;
    mReferenceBlocks.clear();
+   for (zypSceneBinReference* block : mSpareBlocks)
+      delete[] block;
+   mSpareBlocks.clear();
    mFreeList = nullptr;
    mReferencesInUse = 0;
    mReferencesTaken = 0;
@@ -179,7 +182,7 @@ bool zypSceneContainer::compactReferences()
    // Freed entries are taken again first, so after a while the entries of one
    // bin lie scattered over the blocks and a query chases them through memory.
    // Below a few blocks everything stays in the caches anyway.
-   if (mReferencesInUse < 2 * ReferenceBlockSize || mReferencesTaken * 4 < mReferencesInUse)
+   if (mReferencesInUse < 2 * ReferenceBlockSize || mReferencesTaken * 2 < mReferencesInUse)
       return false;
    PROFILE_SCOPE(zypSceneContainer_compactReferences);
    mReferencesTaken = 0;
@@ -196,7 +199,15 @@ bool zypSceneContainer::compactReferences()
       {
          if (used == ReferenceBlockSize)
          {
-            block = new zypSceneBinReference[ReferenceBlockSize];
+            if (!mSpareBlocks.empty())
+            {
+               block = mSpareBlocks.back();
+               mSpareBlocks.pop_back();
+            }
+            else
+            {
+               block = new zypSceneBinReference[ReferenceBlockSize];
+            }
             mReferenceBlocks.push_back(block);
             used = 0;
          }
@@ -236,8 +247,10 @@ bool zypSceneContainer::compactReferences()
          mFreeList = &block[i - 1];
       }
    }
-   for (zypSceneBinReference* old : oldBlocks)
+   // The emptied blocks serve the next compaction (fresh memory is slow to touch).
+   for (zypSceneBinReference* old : mSpareBlocks)
       delete[] old;
+   mSpareBlocks.swap(oldBlocks);
    return true;
 }
 

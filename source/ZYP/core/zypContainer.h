@@ -139,6 +139,8 @@ private:
    F32 mSpan;
    F32 mInvBinSize;
    std::vector<zypSceneBinReference*> mReferenceBlocks;
+   /// The blocks the last compaction emptied, reused by the next one.
+   std::vector<zypSceneBinReference*> mSpareBlocks;
    zypSceneBinReference* mFreeList;
    /// References in use, and taken from the free list since the last compaction.
    dsize_t mReferencesInUse;

@@ -260,9 +260,10 @@ TEST_F(Container, CompactionKeepsEveryListAndItsOrder)
    ASSERT_EQ(moved.size(), 1u);
    EXPECT_EQ(moved[0], objects[1]);
    const std::vector<zypSceneObject*> all = query(areas[0]);
-   for (dsize_t i = 0; i < objects.size(); i++)
-      if (i % 2 == 0)
-         ASSERT_FALSE(contains(all, objects[i])) << i;
+   for (dsize_t i = 0; i < objects.size(); i += 2)
+   {
+      ASSERT_FALSE(contains(all, objects[i])) << i;
+   }
 }
 
 TEST_F(Container, AlwaysInScopeObjectsSkipTheBins)
