@@ -59,6 +59,8 @@ void run(U32 count, U32 rounds, F32 world)
    {
       const auto start = std::chrono::steady_clock::now();
       graph->getDebugStats().reset();
+      // As each scene step does: regroups the entries once many were reused.
+      container.compactReferences();
       for (Mover& mover : movers)
       {
          Point2F position = mover.object->getPosition();

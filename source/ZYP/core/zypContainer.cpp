@@ -24,8 +24,8 @@ inline bool isFinite(F32 value)
 
 zypSceneContainer::zypSceneContainer()
    : mOwner(nullptr), mBinSize(DefaultBinSize), mBinCount(DefaultBinCount), mSpan(DefaultBinSize * DefaultBinCount),
-     mInvBinSize(1.0f / DefaultBinSize), mFreeList(nullptr), mOverflow(nullptr), mAlwaysInScopeMarker{},
-     mQueryKey(1), mStats(&gUnownedStats)
+     mInvBinSize(1.0f / DefaultBinSize), mFreeList(nullptr), mReferencesInUse(0), mReferencesTaken(0),
+     mOverflow(nullptr), mAlwaysInScopeMarker{}, mQueryKey(1), mStats(&gUnownedStats)
 {
 }
 
@@ -55,6 +55,8 @@ void zypSceneContainer::initialiseBins()
 {
    mBins.assign(dsize_t(mBinCount) * dsize_t(mBinCount), nullptr);
    mFreeList = nullptr;
+   mReferencesInUse = 0;
+   mReferencesTaken = 0;
    mOverflow = nullptr;
    mReferenceBlocks.clear();
 }
@@ -64,7 +66,12 @@ void zypSceneContainer::clear()
    for (zypSceneBinReference* block : mReferenceBlocks)
       delete[] block;
    mReferenceBlocks.clear();
+   for (zypSceneBinReference* block : mSpareBlocks)
+      delete[] block;
+   mSpareBlocks.clear();
    mFreeList = nullptr;
+   mReferencesInUse = 0;
+   mReferencesTaken = 0;
    mOverflow = nullptr;
    std::vector<zypSceneBinReference*>().swap(mBins);
    for (zypSceneObject* object : mAlwaysInScope)
@@ -91,7 +98,7 @@ F32 zypSceneContainer::wrap(F32 value) const
    return m;
 }
 
-bool zypSceneContainer::calculateBinRange(F32 a, F32 b, zypBinRange& range) const
+bool zypSceneContainer::calculateBinRangeGeneral(F32 a, F32 b, zypBinRange& range) const
 {
    if (!isFinite(a) || !isFinite(b))
       return false;
@@ -155,6 +162,8 @@ zypSceneBinReference* zypSceneContainer::allocateSceneBinReference()
    zypSceneBinReference* reference = mFreeList;
    mFreeList = reference->mpNextObjectReference;
    reference->mpNextObjectReference = nullptr;
+   mReferencesInUse++;
+   mReferencesTaken++;
    return reference;
 }
 
@@ -165,6 +174,84 @@ void zypSceneContainer::freeSceneBinReference(zypSceneBinReference* reference)
    reference->mppBackLink = nullptr;
    reference->mpNextObjectReference = mFreeList;
    mFreeList = reference;
+   mReferencesInUse--;
+}
+
+bool zypSceneContainer::compactReferences()
+{
+   // Freed entries are taken again first, so after a while the entries of one
+   // bin lie scattered over the blocks and a query chases them through memory.
+   // Below a few blocks everything stays in the caches anyway.
+   if (mReferencesInUse < 2 * ReferenceBlockSize || mReferencesTaken * 2 < mReferencesInUse)
+      return false;
+   PROFILE_SCOPE(zypSceneContainer_compactReferences);
+   mReferencesTaken = 0;
+   std::vector<zypSceneBinReference*> oldBlocks;
+   oldBlocks.swap(mReferenceBlocks);
+   zypSceneBinReference* block = nullptr;
+   U32 used = ReferenceBlockSize;
+   // Each list is copied in order; the old entry keeps the address of its copy in
+   // its bin link, through which the object links are translated afterwards.
+   auto copyList = [&](zypSceneBinReference** head) {
+      zypSceneBinReference** link = head;
+      zypSceneBinReference* old = *head;
+      while (old)
+      {
+         if (used == ReferenceBlockSize)
+         {
+            if (!mSpareBlocks.empty())
+            {
+               block = mSpareBlocks.back();
+               mSpareBlocks.pop_back();
+            }
+            else
+            {
+               block = new zypSceneBinReference[ReferenceBlockSize];
+            }
+            mReferenceBlocks.push_back(block);
+            used = 0;
+         }
+         zypSceneBinReference* copy = &block[used++];
+         *copy = *old;
+         copy->mppBackLink = link;
+         *link = copy;
+         link = &copy->mpNextBinReference;
+         zypSceneObject* object = old->mpSceneObject;
+         if (object->mpBinReference == old)
+            object->mpBinReference = copy;
+         zypSceneBinReference* next = old->mpNextBinReference;
+         old->mpNextBinReference = copy;
+         old = next;
+      }
+      *link = nullptr;
+   };
+   for (zypSceneBinReference*& head : mBins)
+      if (head)
+         copyList(&head);
+   copyList(&mOverflow);
+   for (zypSceneBinReference* copies : mReferenceBlocks)
+   {
+      const U32 count = copies == block ? used : ReferenceBlockSize;
+      for (U32 i = 0; i < count; i++)
+         if (copies[i].mpNextObjectReference)
+            copies[i].mpNextObjectReference = copies[i].mpNextObjectReference->mpNextBinReference;
+   }
+   // The rest of the last block is the free list.
+   mFreeList = nullptr;
+   if (block)
+   {
+      for (U32 i = ReferenceBlockSize; i > used; i--)
+      {
+         block[i - 1] = zypSceneBinReference{};
+         block[i - 1].mpNextObjectReference = mFreeList;
+         mFreeList = &block[i - 1];
+      }
+   }
+   // The emptied blocks serve the next compaction (fresh memory is slow to touch).
+   for (zypSceneBinReference* old : mSpareBlocks)
+      delete[] old;
+   mSpareBlocks.swap(oldBlocks);
+   return true;
 }
 
 void zypSceneContainer::linkFront(zypSceneBinReference** head, zypSceneBinReference* reference)
@@ -504,8 +591,19 @@ U32 zypSceneContainer::findPotentialCollisions(zypSceneObject* object, F32 elaps
    // The box test first, on the reference's copy: it rejects most references
    // without touching their objects. Every test is a pure filter, so the order does not
    // change the result.
+   // The area's edges are read once (the result list could alias the area).
+   const F32 areaLeft = sweptArea.point.x;
+   const F32 areaTop = sweptArea.point.y;
+   const F32 areaRight = sweptArea.point.x + sweptArea.extent.x;
+   const F32 areaBottom = sweptArea.point.y + sweptArea.extent.y;
    auto test = [&](const zypSceneBinReference* ref) {
-      if (!overlaps(sweptArea, ref->mBinBox))
+      // overlaps(sweptArea, ref->mBinBox), step for step.
+      const RectF& box = ref->mBinBox;
+      const F32 left = std::max(areaLeft, box.point.x);
+      const F32 top = std::max(areaTop, box.point.y);
+      const F32 right = std::min(areaRight, box.point.x + box.extent.x);
+      const F32 bottom = std::min(areaBottom, box.point.y + box.extent.y);
+      if (!(right - left > 0.0f && bottom - top > 0.0f))
          return;
       zypSceneObject* other = ref->mpSceneObject;
       if (other == object || other->mContainerQueryKey == key)

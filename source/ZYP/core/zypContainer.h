@@ -64,7 +64,30 @@ public:
    // ---- Geometry -----------------------------------------------------------------
    /// First and last bin index of [a, b] on one axis; false (nothing written)
    /// when either end is not finite.
-   bool calculateBinRange(F32 a, F32 b, zypBinRange& range) const;
+   bool calculateBinRange(F32 a, F32 b, zypBinRange& range) const
+   {
+      // Both ends within one span of 0 and shorter than the span (which also
+      // makes them finite): the wrap needs no division. The same steps as the
+      // general case, so the answers are the same.
+      if (!(a > -mSpan && a < mSpan && b > -mSpan && b < mSpan && b - a < mSpan))
+         return calculateBinRangeGeneral(a, b, range);
+      const U32 lastIndex = mBinCount - 1;
+      const F32 wa = wrapNear(a);
+      const F32 wb = wrapNear(b);
+      U32 first = U32(wa * mInvBinSize);
+      U32 last = U32(wb * mInvBinSize);
+      first = first < lastIndex ? first : lastIndex;
+      last = last < lastIndex ? last : lastIndex;
+      if (a != b && wb < wa)
+         last += mBinCount;
+      if (last < first)
+         last = first;
+      if (last - first > lastIndex)
+         last = first + lastIndex;
+      range.first = first;
+      range.last = last;
+      return true;
+   }
    F32 getBinSize() const { return mBinSize; }
    U32 getBinCount() const { return mBinCount; }
    F32 getSpan() const { return mSpan; }
@@ -97,6 +120,11 @@ public:
    bool isInOverflow(const zypSceneObject* object) const;
    U32 getAlwaysInScopeCount() const { return U32(mAlwaysInScope.size()); }
    dsize_t getReferenceBlockCount() const { return mReferenceBlocks.size(); }
+   /// Once enough references were taken from the free list since the last time,
+   /// copies every reference into fresh blocks in bin order, so that a query walks
+   /// each bin through adjacent memory. Entries keep their order in every list.
+   /// Answers whether it compacted. No reference may be held across the call.
+   bool compactReferences();
    /// The counters go to these statistics (the owner's; a private record by default).
    void setStatistics(zypDebugStats* stats);
    zypSceneGraph* getOwner() const { return mOwner; }
@@ -111,7 +139,12 @@ private:
    F32 mSpan;
    F32 mInvBinSize;
    std::vector<zypSceneBinReference*> mReferenceBlocks;
+   /// The blocks the last compaction emptied, reused by the next one.
+   std::vector<zypSceneBinReference*> mSpareBlocks;
    zypSceneBinReference* mFreeList;
+   /// References in use, and taken from the free list since the last compaction.
+   dsize_t mReferencesInUse;
+   dsize_t mReferencesTaken;
    /// Bin heads: the first entry of each bin.
    std::vector<zypSceneBinReference*> mBins;
    zypSceneBinReference* mOverflow;
@@ -121,6 +154,13 @@ private:
    zypDebugStats* mStats;
 
    F32 wrap(F32 value) const;
+   /// wrap for a value within one span of 0.
+   F32 wrapNear(F32 value) const
+   {
+      F32 m = value < 0.0f ? value + mSpan : value;
+      return m >= mSpan ? mSpan - 0.01f : m;
+   }
+   bool calculateBinRangeGeneral(F32 a, F32 b, zypBinRange& range) const;
    /// The bin of a pair of indices of a range (below twice the bin count).
    zypSceneBinReference** binHead(U32 x, U32 y)
    {

@@ -260,6 +260,8 @@ void zypSceneGraph::addToScene(zypSceneObject* object)
    if (!mRingHead)
       mRingHead = new zypSceneObject();
    object->setSceneGraph(this);
+   if (!mStepState.thirdPassUsed && zypHasOwnThirdPass(object))
+      mStepState.thirdPassUsed = true;
    // Leaving a scene took the object out of its container: bin it again even if it never moved.
    object->getPhysics().setSpatialDirty();
    object->updateSpatialConfig(true);

@@ -241,7 +241,7 @@ public:
    {
       StepHeader,   ///< class, flags, id, ring links and scene flags
       StepPhysics,  ///< and the forces and velocities of the physics record
-      StepAll       ///< and the spatial state, the container bookkeeping and the attached control
+      StepAll       ///< and the spatial state and the container bookkeeping
    };
    /// Starts loading the memory a pass over the scene will read of this object,
    /// so that a walk can fetch the objects ahead of the one it works on.
@@ -261,10 +261,18 @@ public:
       if (state == StepHeader)
          return;
       prefetchBytes<PhysicsBytes>(bytes + (reinterpret_cast<const char*>(&mPhysics) - self));
-      if (state == StepAll)
-         __builtin_prefetch(bytes + (reinterpret_cast<const char*>(&mpAttachedCtrl) - self));
    }
    zypSceneObject* getRingPrev() const { return mpRingPrev; }
+   /// Starts loading the container entries around the object's first one: the
+   /// container keeps the entries of a bin together, so these are most of the
+   /// bin a collision query of the object walks first.
+   __attribute__((always_inline)) void prefetchBinEntries() const
+   {
+      const char* entry = reinterpret_cast<const char*>(mpBinReference);
+      if (!entry)
+         return;
+      prefetchBytes<BinEntryBytes>(entry - BinEntryBytes / 2);
+   }
 
    // ---- flags ----
    bool getIsChild() const { return mIsChild; }
@@ -474,6 +482,7 @@ protected:
    static const U32 HeaderBytes = 224;
    static const U32 HotBytes = 448;
    static const U32 PhysicsBytes = 192;
+   static const U32 BinEntryBytes = 512;
    /// Prefetches every cache line of the first Bytes bytes at begin.
    /// Always inlined: the compiler takes a call that only prefetches for one
    /// without effect and drops it.
@@ -516,6 +525,9 @@ protected:
    bool mMountOwned = true;
    bool mFlipX = false;
    bool mFlipY = false;
+   /// A GUI control was attached and not detached since (its pointers below
+   /// clear themselves when the control or window goes).
+   bool mGuiAttached = false;
    U32 mContainerQueryKey = 0;
    U32 mLayerMask = 1;
    U32 mGraphGroupMask = 1;

@@ -113,6 +113,7 @@ void zypSceneObject::attachGui(GuiControl* control, zypSceneWindow* window, bool
    control->registerReference(&mpAttachedCtrl);
    mpAttachedWindow = window;
    window->registerReference(&mpAttachedWindow);
+   mGuiAttached = true;
    if (control->getParent() != window)
    {
       if (SimGroup* parent = control->getGroup())
@@ -129,6 +130,7 @@ void zypSceneObject::detachGui()
       mpAttachedWindow->unregisterReference(&mpAttachedWindow);
    mpAttachedCtrl = nullptr;
    mpAttachedWindow = nullptr;
+   mGuiAttached = false;
 }
 
 void zypSceneObject::updateAttachedGui()

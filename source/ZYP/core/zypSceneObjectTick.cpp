@@ -130,7 +130,7 @@ void zypSceneObject::integrateObject(F32, F32 elapsed, zypDebugStats& stats)
    mTickedOnce = true;
    if (mLifetimeActive && !edited)
       updateLifetime(elapsed);
-   if (mpAttachedCtrl && mpAttachedWindow)
+   if (mGuiAttached && mpAttachedCtrl && mpAttachedWindow)
       updateAttachedGui();
    updateSpatialConfig(true);
 }

@@ -111,6 +111,9 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
       const SimObjectId id = object->getId();
       zypSceneObject* next = object->getRingNext();
       const SimObjectId nextId = next->getId();
+      // The bins of the object after the next one (both are in the ring, so alive).
+      if (state == zypSceneObject::StepAll && next != head && next->getRingNext() != head)
+         next->getRingNext()->prefetchBinEntries();
       bool run = zypIsProcessable(object);
       if (collect)
       {
@@ -175,6 +178,24 @@ bool zypDeferObjectDelete(SimObject* object)
    return true;
 }
 
+bool zypHasOwnThirdPass(const zypSceneObject* object)
+{
+#if defined(__GNUC__) && !defined(__clang__)
+   // The function the object's class dispatches postIntegrate to, compared with
+   // the base's empty one (a GNU extension of member function pointers).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+   typedef void (*ThirdPass)(zypSceneObject*, F32, F32, zypDebugStats&);
+   zypSceneObject* target = const_cast<zypSceneObject*>(object);
+   const ThirdPass own = reinterpret_cast<ThirdPass>(target->*(&zypSceneObject::postIntegrate));
+   const ThirdPass base = reinterpret_cast<ThirdPass>(&zypSceneObject::postIntegrate);
+#pragma GCC diagnostic pop
+   return own != base;
+#else
+   return true;
+#endif
+}
+
 bool zypIsProcessable(const zypSceneObject* object)
 {
    if (!object->getTickedOnce())
@@ -198,6 +219,7 @@ void zypStepScene(zypSceneGraph* graph, F32 elapsed, zypDebugStats& stats)
    graph->setStepCounter(graph->getStepCounter() + 1);
    const F32 sceneTime = graph->getSceneTime();
    const bool edited = graph->getIsEditing();
+   graph->getContainer().compactReferences();
    // Objects not yet initialised when the step starts run every pass; the first
    // pass that runs notes them.
    std::vector<SimObjectId> newIds;
@@ -208,8 +230,10 @@ void zypStepScene(zypSceneGraph* graph, F32 elapsed, zypDebugStats& stats)
       std::sort(newIds.begin(), newIds.end());
       runPass(graph, newIds, nullptr, zypSceneObject::StepAll,
               [&](zypSceneObject* object) { object->integrateObject(sceneTime, elapsed, stats); });
-      runPass(graph, newIds, nullptr, zypSceneObject::StepHeader,
-              [&](zypSceneObject* object) { object->postIntegrate(sceneTime, elapsed, stats); });
+      // Objects without a third pass of their own have nothing to do in it.
+      if (graph->getStepState().thirdPassUsed)
+         runPass(graph, newIds, nullptr, zypSceneObject::StepHeader,
+                 [&](zypSceneObject* object) { object->postIntegrate(sceneTime, elapsed, stats); });
    }
    else
    {

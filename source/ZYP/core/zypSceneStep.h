@@ -27,12 +27,18 @@ struct zypSceneStepState
    /// A pass prefetches the objects ahead of it from this list; the addresses
    /// are only hints and are never read through.
    std::vector<const void*> walkOrder;
+   /// Set once an object whose class has a third pass of its own joined the
+   /// scene; until then steps leave that pass out.
+   bool thirdPassUsed = false;
 };
 
 /// One update of a scene by the elapsed seconds (the scene ticker's work).
 void zypUpdateScene(zypSceneGraph* graph, F32 elapsed);
 /// One step of elapsed seconds: scene time, then the three passes.
 void zypStepScene(zypSceneGraph* graph, F32 elapsed, zypDebugStats& stats);
+/// Whether the object's class has a third pass (postIntegrate) of its own;
+/// true where that cannot be told.
+bool zypHasOwnThirdPass(const zypSceneObject* object);
 /// Whether an object takes part in the passes of a step.
 bool zypIsProcessable(const zypSceneObject* object);
 /// True while the graph (any graph, for null) is inside its update.

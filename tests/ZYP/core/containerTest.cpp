@@ -6,7 +6,9 @@
 #include "ZYP/core/sceneTestSupport.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,12 @@ TEST_F(Container, BinRangesWrapAroundTheGrid)
       {100.0f, 100.0f + 5120.0f, 5, 5 + 255}, // as long as the grid: every column once
       {0.0f, 1.0e7f, 0, 255},
       {1.0e30f, 1.0e30f, 0, 0},             // huge but finite: some bin, one bin
+      // Either side of one span from 0, where the wrap needs a division.
+      {-5120.0f, -5110.0f, 0, 0},
+      {-5119.0f, -5101.0f, 0, 0},
+      {5100.0f, 5119.5f, 255, 255},
+      {5100.0f, 5120.0f, 255, 256},
+      {-5119.5f, 0.0f, 0, 255},             // just shorter than the span
    };
    for (const RangeCase& c : cases)
    {
@@ -203,6 +211,59 @@ TEST_F(Container, MovesWithinTheBinRangeReachEveryBinOfTheObject)
    EXPECT_EQ(container().findPotentialCollisions(mover, 1.0f, found, swept), 1u);
    ASSERT_EQ(found.size(), 1u);
    EXPECT_EQ(found[0], object);
+}
+
+TEST_F(Container, CompactionKeepsEveryListAndItsOrder)
+{
+   // Few references are never regrouped.
+   place(0.0f, 0.0f);
+   EXPECT_FALSE(container().compactReferences());
+   // Over two blocks' worth of entries: objects across three or four bin
+   // columns, some across two rows.
+   std::vector<zypSceneObject*> objects;
+   for (U32 i = 0; i < 3000; i++)
+   {
+      const F32 x = F32(i % 150) * 3.0f - 225.0f;
+      const F32 y = F32(i / 150) * 9.0f - 90.0f;
+      objects.push_back(place(x, y, 41.0f, i % 7 == 0 ? 2.5f : 1.0f));
+   }
+   // Relocations reuse freed entries, which scatters the bins over the blocks.
+   for (U32 i = 0; i < objects.size(); i += 3)
+      moveTo(objects[i], objects[i]->getPosition().x + 11.0f, objects[i]->getPosition().y - 7.0f);
+   const RectF areas[] = {RectF(-230.0f, -95.0f, 460.0f, 190.0f), RectF(-20.0f, -20.0f, 40.0f, 40.0f),
+                          RectF(100.0f, 60.0f, 3.0f, 70.0f)};
+   std::vector<std::vector<zypSceneObject*>> before;
+   for (const RectF& area : areas)
+      before.push_back(query(area));
+   std::vector<U32> counts;
+   for (zypSceneObject* object : objects)
+      counts.push_back(container().countReferences(object));
+   const dsize_t blocks = container().getReferenceBlockCount();
+
+   U32 entries = 0;
+   for (U32 count : counts)
+      entries += count;
+   ASSERT_GE(entries, 2 * zypSceneContainer::ReferenceBlockSize);
+   ASSERT_TRUE(container().compactReferences());
+   EXPECT_FALSE(container().compactReferences());  // nothing reused since
+   EXPECT_LE(container().getReferenceBlockCount(), blocks);
+   for (dsize_t i = 0; i < std::size(areas); i++)
+      EXPECT_EQ(query(areas[i]), before[i]) << i;
+   for (dsize_t i = 0; i < objects.size(); i++)
+      ASSERT_EQ(container().countReferences(objects[i]), counts[i]) << i;
+
+   // The copies unlink, move and take new entries like the originals.
+   for (U32 i = 0; i < objects.size(); i += 2)
+      graph->removeFromScene(objects[i]);
+   moveTo(objects[1], 500.0f, 500.0f);
+   const std::vector<zypSceneObject*> moved = query(RectF(499.0f, 499.0f, 2.0f, 2.0f));
+   ASSERT_EQ(moved.size(), 1u);
+   EXPECT_EQ(moved[0], objects[1]);
+   const std::vector<zypSceneObject*> all = query(areas[0]);
+   for (dsize_t i = 0; i < objects.size(); i += 2)
+   {
+      ASSERT_FALSE(contains(all, objects[i])) << i;
+   }
 }
 
 TEST_F(Container, AlwaysInScopeObjectsSkipTheBins)

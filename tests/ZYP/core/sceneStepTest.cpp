@@ -160,6 +160,26 @@ TEST_F(SceneStep, NewObjectsRunEveryPassOnceThenOnlyWhenEnabledAndRunning)
    EXPECT_EQ(paused->passes, "ABC");
 }
 
+TEST_F(SceneStep, TheThirdPassRunsOnceAMemberHasOneOfItsOwn)
+{
+   zypSceneObject* plain = make<zypSceneObject>();
+   graph->addToScene(plain);
+   EXPECT_FALSE(zypHasOwnThirdPass(plain));
+   EXPECT_FALSE(state().thirdPassUsed);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_TRUE(plain->getTickedOnce());
+   // A class with its own third pass turns it on for good, also for objects
+   // added while the scene steps.
+   PassCounter* counter = box(Point2F(5.0f, 0.0f));
+   EXPECT_TRUE(zypHasOwnThirdPass(counter));
+   EXPECT_TRUE(state().thirdPassUsed);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_EQ(counter->passes, "ABC");
+   graph->removeFromScene(counter);
+   zypUpdateScene(graph, 0.25f);
+   EXPECT_TRUE(state().thirdPassUsed);
+}
+
 TEST_F(SceneStep, AnEditedSceneOnlyIntegratesAndSendsNoUpdateCallback)
 {
    Con::evaluate("$zypStepUpdates = 0; function zypSceneGraph::onUpdateScene(%this) { $zypStepUpdates++; }");
