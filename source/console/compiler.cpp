@@ -3,7 +3,7 @@
 #include "console/compiler.h"
 
 #include "console/console.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 

@@ -2,6 +2,7 @@
 #include "platform/scriptAccess.h"
 #include "host/hostLog.h"
 #include "platform/platformString.h"
+#include "platform/profiler.h"
 
 #include "core/crc.h"
 #include "core/filterStream.h"
@@ -791,6 +792,13 @@ bool ResourceManager::openForWrite(const char* path, FileStream& stream, FileAcc
       ::ResourceManager->enterWrittenFile(normal);
    return true;
 }
+
+namespace {
+// The profiler's dump files are listed like every other file the engine writes.
+[[maybe_unused]] const bool sProfilerFileOpenerInstalled = (Profiler::setFileOpener([](const char* path, FileStream& stream) {
+   return ResourceManager::openForWrite(path, stream, FileStream::Write, true);
+}), true);
+}  // namespace
 
 bool ResourceManager::openWritePath(const char* path, FileStream& stream, FileAccessMode mode, bool bareName,
                                     std::string& normal)

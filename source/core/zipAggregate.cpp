@@ -1,7 +1,7 @@
 #include "core/zipAggregate.h"
 
 #include "host/hostLog.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/zipHeaders.h"
 #include "platform/platformMemory.h"
 

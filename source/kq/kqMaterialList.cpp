@@ -1,7 +1,7 @@
 #include "kq/kqMaterialList.h"
 
 #include "core/resManager.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "kq/kqShape.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"

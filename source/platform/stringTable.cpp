@@ -1,4 +1,4 @@
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMemory.h"
 #include <cstring>
