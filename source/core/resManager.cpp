@@ -214,10 +214,7 @@ bool ResourceManager::splitKeys(const char* path, bool add, InternedString& path
    std::string normal;
    if (std::strchr(path, '\\'))
    {
-      normal = path;
-      for (char& c : normal)
-         if (c == '\\')
-            c = '/';
+      normal = pathWithForwardSlashes(path);
       path = normal.c_str();
    }
    const char* slash = std::strrchr(path, '/');

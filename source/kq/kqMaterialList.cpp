@@ -211,10 +211,7 @@ void KQShape::setupIflMaterials(const char* path)
       ifl.frameCount = 0;
 
       // The name is interned: the path is built from a copy.
-      std::string name = getName(ifl.nameIndex);
-      for (char& c : name)
-         if (c == '\\')
-            c = '/';
+      std::string name = pathWithForwardSlashes(getName(ifl.nameIndex));
       std::string file = path && path[0] ? std::string(path) + "/" + name : name;
 
       Stream* stream = ResourceManager ? ResourceManager->openStream(file.c_str()) : nullptr;
