@@ -1,6 +1,5 @@
 // The journal hook of the script random seed: played-back games draw the same numbers.
 #include "platform/gameInterface.h"
-#include "platform/platformString.h"
 #include "math/mathRandom.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "platform/glEntryPoints.h"
 #include "platform/gameInterface.h"
 #include "platform/windowHooks.h"
-#include "platform/gameInterface.h"
 #include "platform/platformMemory.h"
 #include "host/hostDisplay.h"
 #include "host/hostWindow.h"
