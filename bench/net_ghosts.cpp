@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/simManager.h"
 #include "core/bitStream.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/simManager.h"
 #include "core/bitStream.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <chrono>
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "console/console.h"
 #include "console/simManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 #include <chrono>
 #include <cmath>

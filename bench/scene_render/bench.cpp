@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/simManager.h"
 #include "core/resManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostGL.h"
 #include "host/hostWindow.h"
 #include "platform/glEntryPoints.h"

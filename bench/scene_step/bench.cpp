@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/simManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 #include <chrono>
 #include <cstdio>

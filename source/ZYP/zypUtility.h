@@ -2,7 +2,7 @@
 // 2D script utilities: the default scene graph new scene objects join, and the
 // point-list console type (the script functions live in zypUtility.cpp).
 #include "console/consoleTypes.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "math/mathPoint.h"
 
 class SimObject;

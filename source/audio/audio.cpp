@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "core/engineServices.h"
 #include "platform/platform.h"
-#include "platformWin32/winWindow.h"
+#include "platform/windowHooks.h"
 
 #include <algorithm>
 #include <mutex>

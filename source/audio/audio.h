@@ -9,7 +9,7 @@
 #include "audio/audioBuffer.h"
 #include "audio/audioStreamSource.h"
 #include "audio/audioTypes.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "math/mathMatrix.h"
 
 class AudioSampleEnvironment;

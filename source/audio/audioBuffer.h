@@ -4,7 +4,7 @@
 // with PCM data and Ogg Vorbis files.
 #include "audio/openal.h"
 #include "core/resManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 struct OggVorbis_File;
 

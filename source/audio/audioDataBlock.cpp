@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleReturn.h"
 #include "core/bitStream.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "console/stringUnit.h"
 #include "core/engineServices.h"
 #include "math/mathTypes.h"

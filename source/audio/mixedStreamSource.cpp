@@ -2,7 +2,7 @@
 
 #include "audio/vorbisStreamSource.h"
 #include "audio/wavStreamSource.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 #include <cstring>
 #include <new>

@@ -4,7 +4,7 @@
 // allocator (see Compiler::consoleAlloc), which is emptied at the start and end
 // of every compile: nodes are never freed one by one, hold no resources and have
 // no destructors to run.
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/types.h"
 
 #include <string>

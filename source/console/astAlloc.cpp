@@ -3,7 +3,7 @@
 #include "console/ast.h"
 #include "console/scriptLexer.h"
 #include "console/scriptTokens.h"
-#include "core/dataChunker.h"
+#include "platform/dataChunker.h"
 
 #include <cstdio>
 #include <cstring>

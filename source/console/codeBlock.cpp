@@ -7,10 +7,10 @@
 #include "console/scriptLexer.h"
 #include "console/scriptParser.h"
 #include "console/stringStack.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resManager.h"
-#include "core/stream.h"
-#include "core/tVector.h"
+#include "platform/stream.h"
+#include "platform/tVector.h"
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
 #include <cstdarg>

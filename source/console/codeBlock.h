@@ -15,7 +15,7 @@
 //        count C, C U32 code positions that receive that name
 // Name words are 0 in the file and restored from the identifier list.
 #include "platform/types.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "console/ast.h"
 
 class Stream;

@@ -24,6 +24,7 @@
 #include "console/simSet.h"
 #include "console/stringStack.h"
 #include "platform/platformMemory.h"
+#include "platform/platformString.h"
 #include "console/netStringTable.h"
 
 #include <cmath>
@@ -414,23 +415,6 @@ void setFieldIndex(const char* text, U32 length)
 inline const char* fieldIndex()
 {
    return sFieldIndexSet && sFieldIndex[0] ? sFieldIndex : nullptr;
-}
-
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-   for (;; a++, b++)
-   {
-      U8 ca = U8(*a);
-      U8 cb = U8(*b);
-      if (ca >= 'A' && ca <= 'Z')
-         ca = U8(ca + ('a' - 'A'));
-      if (cb >= 'A' && cb <= 'Z')
-         cb = U8(cb + ('a' - 'A'));
-      if (ca != cb)
-         return false;
-      if (!ca)
-         return true;
-   }
 }
 
 inline const char* nameText(StringTableEntry name)
@@ -2060,7 +2044,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             SimObject* existing = blocks && objectName[0] ? blocks->findObject(objectName) : nullptr;
             if (existing)
             {
-               if (!equalsIgnoringCase(existing->getClassName(), className))
+               if (!strEqualsNoCase(existing->getClassName(), className))
                {
                   Con::errorf("Cannot re-declare data block %s with a different class.", objectName);
                   ip = failJump;

@@ -3,7 +3,7 @@
 #include "console/compiler.h"
 
 #include "console/console.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 
@@ -16,22 +16,6 @@ namespace Compiler
 
 namespace
 {
-
-S32 asciiLower(U8 c)
-{
-   return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
-bool equalIgnoringCase(const char* a, const char* b)
-{
-   for (;; a++, b++)
-   {
-      if (asciiLower(U8(*a)) != asciiLower(U8(*b)))
-         return false;
-      if (*a == 0)
-         return true;
-   }
-}
 
 struct CompileState
 {
@@ -110,7 +94,7 @@ S32 CompilerStringTable::findIndexed(const TextIndex& index, U32 hash, const cha
       if (hashes[slot - 1] != hash || entry.tag != tag)
          continue;
       const char* text = mBytes.address() + entry.start;
-      if (caseSens ? std::strcmp(text, str) == 0 : equalIgnoringCase(text, str))
+      if (caseSens ? std::strcmp(text, str) == 0 : strEqualsNoCase(text, str))
          return S32(slot - 1);
    }
 }
@@ -483,9 +467,9 @@ F64 compilerStringToNumber(const char* str, const char* fileName, U32 line)
    const F64 value = scriptAtof(str);
    if (value != 0)
       return value;
-   if (equalIgnoringCase(str, "true"))
+   if (strEqualsNoCase(str, "true"))
       return 1;
-   if (!equalIgnoringCase(str, "false") && fileName)
+   if (!strEqualsNoCase(str, "false") && fileName)
       Con::warnf(ConsoleTypeGeneral, "%s (%d): string always evaluates to 0.", fileName, S32(line));
    return 0;
 }

@@ -3,8 +3,8 @@
 // identifier tables filled while a syntax tree is sized, and the driver that
 // sizes and emits a statement list into code words.
 #include "console/ast.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 #include <cstdint>

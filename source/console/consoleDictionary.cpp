@@ -7,7 +7,7 @@
 #include "console/consoleTypes.h"
 #include "console/shortDecimal.h"
 #include "console/stringStack.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Variable dictionaries (the global variables and the locals of each call
 // frame) and the evaluation state that holds them.
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 #include <cstring>

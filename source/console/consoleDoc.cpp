@@ -7,7 +7,7 @@
 #include "console/consoleObject.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <cstring>
 #include <string>
 #include <unordered_set>

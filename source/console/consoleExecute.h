@@ -2,7 +2,7 @@
 // Calling script functions and methods by name from native code, and running
 // script text.
 #include "platform/types.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostSync.h"
 #include <atomic>
 #include <cstdarg>

@@ -3,7 +3,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "core/resManager.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "host/hostProcess.h"
 #include "platform/platformString.h"
 #include <cstring>

@@ -4,8 +4,8 @@
 // consumer, registered the first time a logger needs it.
 #include "console/console.h"
 #include "console/simBase.h"
-#include "core/fileStream.h"
-#include "core/stringTable.h"
+#include "platform/fileStream.h"
+#include "platform/stringTable.h"
 
 class ConsoleLogger : public SimObject
 {

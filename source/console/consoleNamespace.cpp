@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleReturn.h"
-#include "core/dataChunker.h"
+#include "platform/dataChunker.h"
 #include "platform/platformMemory.h"
 #include <algorithm>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // namespaces. Namespaces chain to parents; packages layer alternative
 // definitions over namespaces of the same name.
 #include "platform/types.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "console/consoleRegistry.h"
 
 class CodeBlock;

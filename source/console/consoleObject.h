@@ -10,8 +10,8 @@
 // its .cpp file. Its fields are registered by a static initPersistFields()
 // that first calls Parent::initPersistFields().
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/platformMemory.h"
 #include "platform/types.h"
 #include <cstddef>

@@ -6,6 +6,7 @@
 #include "console/consoleReturn.h"
 #include "console/scriptLexer.h"
 #include "console/stringUnit.h"
+#include "platform/platformString.h"
 #include "platform/types.h"
 #include <cstring>
 #include <string>
@@ -15,17 +16,6 @@ namespace {
 const char WordDelimiters[] = " \t\n";
 const char FieldDelimiters[] = "\t\n";
 const char RecordDelimiters[] = "\n";
-
-// Texts are ASCII-cased: no locale takes part.
-inline U8 lowerAscii(U8 c)
-{
-   return (c >= 'A' && c <= 'Z') ? U8(c + ('a' - 'A')) : c;
-}
-
-inline U8 upperAscii(U8 c)
-{
-   return (c >= 'a' && c <= 'z') ? U8(c - ('a' - 'A')) : c;
-}
 
 inline bool isTrimBlank(char c)
 {
@@ -187,12 +177,12 @@ ConsoleFunction(stricmp, S32, 3, 3, "(string one, string two)Case insensitive st
 {
    const U8* a = reinterpret_cast<const U8*>(argv[1]);
    const U8* b = reinterpret_cast<const U8*>(argv[2]);
-   while (*a && lowerAscii(*a) == lowerAscii(*b))
+   while (*a && asciiLower(*a) == asciiLower(*b))
    {
       a++;
       b++;
    }
-   return S32(lowerAscii(*a)) - S32(lowerAscii(*b));
+   return S32(asciiLower(*a)) - S32(asciiLower(*b));
 }
 
 ConsoleFunction(strlen, S32, 2, 2, "(string str)Calculate the length of a string in characters.")
@@ -277,7 +267,7 @@ ConsoleFunction(strlwr, const char*, 2, 2, "(string) Convert string to lower cas
 {
    char* result = Con::getReturnCopy(argv[1], U32(std::strlen(argv[1])));
    for (char* c = result; *c; c++)
-      *c = char(lowerAscii(U8(*c)));
+      *c = char(asciiLower(U8(*c)));
    return result;
 }
 
@@ -285,7 +275,7 @@ ConsoleFunction(strupr, const char*, 2, 2, "(string) Convert string to upper cas
 {
    char* result = Con::getReturnCopy(argv[1], U32(std::strlen(argv[1])));
    for (char* c = result; *c; c++)
-      *c = char(upperAscii(U8(*c)));
+      *c = char(asciiUpper(U8(*c)));
    return result;
 }
 

@@ -1,8 +1,8 @@
 #include "console/consoleTypes.h"
 #include "console/console.h"
 #include "console/consoleReturn.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/platformString.h"
 #include <cstdio>
 #include <cstdlib>

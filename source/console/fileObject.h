@@ -4,7 +4,7 @@
 // by line; writing goes through the write path, so files are written only
 // below the working directory and join the resource dictionary.
 #include "console/simBase.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 
 class FileObject : public SimObject
 {

@@ -1,6 +1,6 @@
 #include "console/netStringTable.h"
 #include "console/console.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformMemory.h"
 #include <cstdio>
 #include <cstring>

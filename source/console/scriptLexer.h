@@ -2,7 +2,7 @@
 // Script scanner: turns script text into tokens for the parser, keeps the file
 // name and line for the syntax tree and for error reports, and owns the escape
 // rules of string literals. One global scanner; a compile is not re-entrant.
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/types.h"
 
 /// Value of the last token scanned.

@@ -11,7 +11,7 @@
 //   SimSet, SimGroup, SimDataBlock, SimEvent, the event queue
 //   and the Sim:: functions marked "simulation" below ...... their own files
 #include "console/consoleObject.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/types.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "console/simSet.h"
 #include "console/scriptLexer.h"
 #include "core/frameAllocator.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include <cstring>
 
 namespace {

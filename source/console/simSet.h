@@ -6,7 +6,7 @@
 // contains itself, directly or through nested sets.
 #include "console/simBase.h"
 #include "console/simDictionary.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "host/hostSync.h"
 
 #include <memory>

@@ -5,6 +5,7 @@
 #include "host/hostVirtualMemory.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMemory.h"
+#include "platform/platformString.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,23 +28,6 @@ const U64 MinimumReserve = U64(1) << 20;
 U64 roundUp(U64 value, U64 multiple)
 {
    return (value + multiple - 1) / multiple * multiple;
-}
-
-bool equalIgnoringCase(const char* a, const char* b)
-{
-   for (;; a++, b++)
-   {
-      U8 ca = U8(*a);
-      U8 cb = U8(*b);
-      if (ca >= 'A' && ca <= 'Z')
-         ca = U8(ca + ('a' - 'A'));
-      if (cb >= 'A' && cb <= 'Z')
-         cb = U8(cb + ('a' - 'A'));
-      if (ca != cb)
-         return false;
-      if (!ca)
-         return true;
-   }
 }
 
 }  // namespace
@@ -619,7 +603,7 @@ bool StringStack::compare(bool* equal)
       return false;
    U32 current = mStart;
    mStart = mStartStack[--mStartStackSize].start;
-   *equal = equalIgnoringCase(mBuffer + mStart, mBuffer + current);
+   *equal = strEqualsNoCase(mBuffer + mStart, mBuffer + current);
    mBuffer[mStart] = 0;
    mLen = 0;
    return true;

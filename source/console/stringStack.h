@@ -9,7 +9,7 @@
 // Every stack operation is bounded: one that would overflow (or underflow)
 // returns false and changes nothing; the interpreter then stops the script.
 #include "platform/types.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 #include <cstring>
 

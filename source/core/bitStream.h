@@ -3,7 +3,7 @@
 // byte i / 8; multi-bit values go lowest bit first. A transfer that would cross
 // the read or write limit sets the error flag and changes nothing in the buffer
 // or the position; reads that fail yield zero bits.
-#include "core/stream.h"
+#include "platform/stream.h"
 
 class BitStream : public Stream
 {

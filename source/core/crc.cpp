@@ -1,5 +1,5 @@
 #include "core/crc.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Streams that read through another stream.
-#include "core/stream.h"
+#include "platform/stream.h"
 
 class FilterStream : public Stream
 {

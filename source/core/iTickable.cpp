@@ -1,6 +1,6 @@
 // The process list of ticking objects and its clock.
 #include "core/iTickable.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "host/hostLog.h"
 #include "platform/platformMemory.h"
 

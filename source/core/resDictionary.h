@@ -3,7 +3,7 @@
 // Chains are singly linked through ResourceObject::nextEntry; the order inside
 // a chain decides which of several entries with the same key a lookup returns,
 // so growing the table keeps that order.
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/types.h"
 
 class ResourceObject;

@@ -2,6 +2,7 @@
 #include "platform/scriptAccess.h"
 #include "host/hostLog.h"
 #include "platform/platformString.h"
+#include "platform/profiler.h"
 
 #include "core/crc.h"
 #include "core/filterStream.h"
@@ -213,10 +214,7 @@ bool ResourceManager::splitKeys(const char* path, bool add, InternedString& path
    std::string normal;
    if (std::strchr(path, '\\'))
    {
-      normal = path;
-      for (char& c : normal)
-         if (c == '\\')
-            c = '/';
+      normal = pathWithForwardSlashes(path);
       path = normal.c_str();
    }
    const char* slash = std::strrchr(path, '/');
@@ -791,6 +789,13 @@ bool ResourceManager::openForWrite(const char* path, FileStream& stream, FileAcc
       ::ResourceManager->enterWrittenFile(normal);
    return true;
 }
+
+namespace {
+// The profiler's dump files are listed like every other file the engine writes.
+[[maybe_unused]] const bool sProfilerFileOpenerInstalled = (Profiler::setFileOpener([](const char* path, FileStream& stream) {
+   return ResourceManager::openForWrite(path, stream, FileStream::Write, true);
+}), true);
+}  // namespace
 
 bool ResourceManager::openWritePath(const char* path, FileStream& stream, FileAccessMode mode, bool bareName,
                                     std::string& normal)

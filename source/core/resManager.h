@@ -13,10 +13,10 @@
 // `class ResourceManager`.
 //
 // Main thread only.
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resDictionary.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
 #include "platform/types.h"

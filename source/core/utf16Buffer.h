@@ -2,7 +2,7 @@
 // Growable UTF-16 text, edited in place by text controls. The unit array always
 // ends with one NUL unit that is part of the count, so an empty buffer holds a
 // single unit; character indexes count units from 0.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 class UTF16Buffer

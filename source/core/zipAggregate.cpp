@@ -1,9 +1,10 @@
 #include "core/zipAggregate.h"
 
 #include "host/hostLog.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/zipHeaders.h"
 #include "platform/platformMemory.h"
+#include "platform/platformString.h"
 
 #include <cstring>
 
@@ -142,9 +143,7 @@ void ZipAggregate::addEntry(const ZipCentralHeader& header, U32 archiveSize)
 
    char name[ZipMaxNameLength + 1];
    std::strcpy(name, header.fileName);
-   for (char* c = name; *c; c++)
-      if (*c == '\\')
-         *c = '/';
+   pathToForwardSlashes(name);
    dsize_t nameLength = std::strlen(name);
 
    // Directory members carry no data.

@@ -2,8 +2,8 @@
 // Central directory of a zip archive: the list of members the resource
 // manager enters as files. A member images/a.png of game/data.zip becomes the
 // entry with directory game/data/images and name a.png.
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 class Stream;

@@ -1,6 +1,6 @@
 #include "core/zipHeaders.h"
 
-#include "core/stream.h"
+#include "platform/stream.h"
 
 namespace
 {

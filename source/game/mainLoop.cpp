@@ -3,7 +3,7 @@
 #include "core/engineServices.h"
 #include "platform/platform.h"
 #include "platformWin32/platformWin32.h"
-#include "platformWin32/winWindow.h"
+#include "platform/windowHooks.h"
 #include "platform/profiler.h"
 #include "core/iTickable.h"
 #include "console/console.h"

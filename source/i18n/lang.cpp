@@ -5,7 +5,7 @@
 #include "console/fileFunctions.h"
 #include "console/scriptLexer.h"
 #include "core/resManager.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include <cstdio>

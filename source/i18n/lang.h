@@ -6,7 +6,7 @@
 // default language's. Only the current and default languages keep their texts
 // in memory.
 #include "console/simBase.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 class Stream;

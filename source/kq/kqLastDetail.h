@@ -3,7 +3,7 @@
 // detail level of the shape from a fixed set of directions into textures; when
 // drawn it picks the snapshot nearest the current view and draws it on a square of
 // the shape's radius facing the viewer. Main thread only.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "math/mathMatrix.h"
 #include "math/mathPoint.h"
 #include "platform/types.h"

@@ -1,7 +1,7 @@
 #include "kq/kqMaterialList.h"
 
 #include "core/resManager.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "kq/kqShape.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
@@ -211,10 +211,7 @@ void KQShape::setupIflMaterials(const char* path)
       ifl.frameCount = 0;
 
       // The name is interned: the path is built from a copy.
-      std::string name = getName(ifl.nameIndex);
-      for (char& c : name)
-         if (c == '\\')
-            c = '/';
+      std::string name = pathWithForwardSlashes(getName(ifl.nameIndex));
       std::string file = path && path[0] ? std::string(path) + "/" + name : name;
 
       Stream* stream = ResourceManager ? ResourceManager->openStream(file.c_str()) : nullptr;

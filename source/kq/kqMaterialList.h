@@ -2,7 +2,7 @@
 // The material list of a shape: the names and textures of MaterialList plus flags
 // and auxiliary map indices per material, read by file version, and the frame
 // materials that animated (".ifl") materials expand into.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 #include "ygl/materialList.h"
 

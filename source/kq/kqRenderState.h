@@ -2,7 +2,7 @@
 // KQRenderState: the process-wide record a shape instance writes before it draws a
 // detail level and that meshes and billboards read while it draws. Only one detail
 // level is drawn at a time; main thread only.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "math/mathMatrix.h"
 #include "math/mathPoint.h"
 #include "platform/types.h"

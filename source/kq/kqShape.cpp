@@ -1,6 +1,6 @@
 #include "kq/kqShape.h"
 
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "kq/kqLastDetail.h"
 #include "kq/kqMaterialList.h"
 #include "kq/kqMesh.h"

@@ -5,8 +5,8 @@
 // the material list. One memory block holds every fixed-size array and every mesh;
 // key arrays are growable vectors. Reading is module-wide and not re-entrant.
 #include "core/resManager.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "math/mathBox.h"
 #include "math/mathPoint.h"
 #include "platform/types.h"

@@ -6,7 +6,7 @@
 // a read past the end sets the failed flag and returns null, and the caller gives up.
 //
 // The state is module-wide and valid only during one shape read: not re-entrant.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 #include <cstring>

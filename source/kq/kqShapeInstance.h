@@ -5,7 +5,7 @@
 // GL, cross-fading into the next finer one, and renders itself into a bitmap for
 // billboard snapshots. Main thread only; drawing goes through KQRenderState.
 #include "core/resManager.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "kq/kqShape.h"
 #include "math/mathMatrix.h"
 #include "math/mathPoint.h"

@@ -2,7 +2,7 @@
 // sequences and the material list; then assembly into the shape's memory block in a
 // counting pass and a filling pass over the same code.
 #include "console/console.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "core/engineServices.h"
 #include "kq/kqMaterialList.h"
 #include "kq/kqMesh.h"

@@ -1,19 +1,7 @@
 // Script functions of the graphics card profiles.
 #include "platform/cardProfiles.h"
-#include "host/hostLog.h"
-#include "console/console.h"
-#include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
-#include "core/fileStream.h"
-#include "core/tVector.h"
-#include "platform/glEntryPoints.h"
-#include "platform/platformCPUInfo.h"
-#include "platform/platformFile.h"
-#include "platform/platformMemory.h"
 #include "platform/platformString.h"
-#include <cstdio>
-#include <cstring>
-#include <string>
 
 ConsoleFunction(addCardProfile, void, 16, 16,
                 "(string vendor, string renderer,bool safeMode, bool lockArray, bool subImage, bool fogTexture,"

@@ -3,7 +3,7 @@
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
 #include "host/hostLog.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "host/hostProcess.h"
 #include "host/hostSync.h"
 #include "host/hostFiles.h"

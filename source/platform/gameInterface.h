@@ -4,7 +4,7 @@
 // Producers on any thread post event records; once per main-loop pass the main thread
 // swaps the queue and dispatches every record by type to one virtual handler.
 #include "platform/event.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 
 class FileStream;
 

@@ -1,10 +1,7 @@
 // Script functions of the GL debug modes.
 #include "platform/glDebugModes.h"
-#include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/consoleTypes.h"
 #include "platform/platformString.h"
-#include <cstdio>
 
 ConsoleFunction(GLEnableOutline, void, 2, 2, "GLEnableOutline(bool);")
 {

@@ -2,7 +2,6 @@
 #include "platform/gameInterface.h"
 #include "platform/platformString.h"
 #include "console/consoleRegistry.h"
-#include "math/mathRandom.h"
 
 ConsoleFunction(saveJournal, void, 2, 2, "(string filename)Save the journal to the specified file.")
 {

@@ -2,7 +2,7 @@
 
 #include "host/hostLog.h"
 #include "host/hostClock.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformString.h"
 

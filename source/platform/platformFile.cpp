@@ -664,10 +664,7 @@ bool makeWritePath(const char* path, std::string& out)
 {
    if (!isValidWritePath(path))
       return false;
-   out = path;
-   for (char& c : out)
-      if (c == '\\')
-         c = '/';
+   out = pathWithForwardSlashes(path);
    return true;
 }
 

@@ -7,8 +7,8 @@
 // letter case, but every name handed back is the spelling found on disk, and
 // names handed back are interned case-sensitively so that spelling is kept.
 // Listings are sorted by name.
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include <string>
 #include "platform/types.h"
 

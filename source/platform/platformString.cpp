@@ -64,31 +64,11 @@ S32 strCompareNoCase(const char* a, const char* b)
 {
    for (;; a++, b++)
    {
-      U8 ca = U8(*a), cb = U8(*b);
-      if (ca >= 'A' && ca <= 'Z')
-         ca = U8(ca + 32);
-      if (cb >= 'A' && cb <= 'Z')
-         cb = U8(cb + 32);
+      const U8 ca = asciiLower(U8(*a)), cb = asciiLower(U8(*b));
       if (ca != cb)
          return ca < cb ? -1 : 1;
       if (!ca)
          return 0;
-   }
-}
-
-bool strEqualsNoCase(const char* a, const char* b)
-{
-   for (;; a++, b++)
-   {
-      char ca = *a, cb = *b;
-      if (ca >= 'A' && ca <= 'Z')
-         ca = char(ca - 'A' + 'a');
-      if (cb >= 'A' && cb <= 'Z')
-         cb = char(cb - 'A' + 'a');
-      if (ca != cb)
-         return false;
-      if (!ca)
-         return true;
    }
 }
 
@@ -182,12 +162,17 @@ void pathToBackslashes(char* path)
          *path = '\\';
 }
 
+void pathToForwardSlashes(char* path)
+{
+   for (; *path; ++path)
+      if (*path == '\\')
+         *path = '/';
+}
+
 std::string pathWithForwardSlashes(const char* path)
 {
    std::string out(path ? path : "");
-   for (char& c : out)
-      if (c == '\\')
-         c = '/';
+   pathToForwardSlashes(out.data());
    return out;
 }
 

@@ -14,8 +14,41 @@ char* strAppend(char* buffer, dsize_t size, const char* text);
 char* strConcatList(char* buffer, dsize_t size, ...) __attribute__((sentinel));
 /// -1, 0 or 1 by unsigned character comparison.
 S32 strCompare(const char* a, const char* b);
+/// c with the letters A-Z folded to lower case (no locale takes part).
+constexpr U8 asciiLower(U8 c)
+{
+   return (c >= 'A' && c <= 'Z') ? U8(c + ('a' - 'A')) : c;
+}
+/// c with the letters a-z raised to upper case.
+constexpr U8 asciiUpper(U8 c)
+{
+   return (c >= 'a' && c <= 'z') ? U8(c - ('a' - 'A')) : c;
+}
 /// True when the texts are equal but for the case of the letters A-Z.
-bool strEqualsNoCase(const char* a, const char* b);
+inline bool strEqualsNoCase(const char* a, const char* b)
+{
+   for (;; a++, b++)
+   {
+      const U8 ca = asciiLower(U8(*a));
+      if (ca != asciiLower(U8(*b)))
+         return false;
+      if (!ca)
+         return true;
+   }
+}
+/// As strEqualsNoCase over at most the first n characters of each text.
+inline bool strEqualsNoCase(const char* a, const char* b, dsize_t n)
+{
+   for (dsize_t i = 0; i < n; i++)
+   {
+      const U8 ca = asciiLower(U8(a[i]));
+      if (ca != asciiLower(U8(b[i])))
+         return false;
+      if (!ca)
+         return true;
+   }
+   return true;
+}
 /// Orders a and b by byte with ASCII letters folded to lower case: -1, 0 or 1.
 S32 strCompareNoCase(const char* a, const char* b);
 /// Copies text; the caller sizes the buffer. Returns the buffer.
@@ -37,6 +70,8 @@ void printToStdout(const char* format, ...) ENGINE_PRINTF(1, 2);
 S32 strScan(const char* text, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 /// Turns every '/' of the path into '\' in place.
 void pathToBackslashes(char* path);
+/// Turns every '\' of the path into '/' in place.
+void pathToForwardSlashes(char* path);
 /// A copy of path with every '\' turned into '/' ("" for null).
 std::string pathWithForwardSlashes(const char* path);
 

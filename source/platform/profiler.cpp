@@ -6,8 +6,7 @@
 #include "platform/profiler.h"
 #include "platform/platformFile.h"
 #include "host/hostLog.h"
-#include "core/fileStream.h"
-#include "core/resManager.h"
+#include "platform/fileStream.h"
 #include "host/hostClock.h"
 #include "host/hostProcess.h"
 
@@ -128,12 +127,22 @@ void dumpNode(std::vector<std::string>& lines, ProfilerNode* node, const std::st
          dumpNode(lines, child, childIndent, grandTotal);
 }
 
+Profiler::FileOpener sFileOpener = nullptr;
+
+bool openDumpFile(const char* path, FileStream& stream)
+{
+   if (sFileOpener)
+      return sFileOpener(path, stream);
+   Platform::createPath(path);
+   return stream.open(path, FileStream::Write);
+}
+
 bool writeDumpFile(const char* path, const std::string& text)
 {
    // Written beside the target and renamed over it only when complete, so a
    // failed dump leaves an older file as it was.
    FileStream stream;
-   if (!ResourceManager::openForWrite(path, stream, FileStream::Write, true))
+   if (!openDumpFile(path, stream))
    {
       LogSink::errorf("Profiler::dumpToFile - could not open \"%s\" for writing.", path);
       return false;
@@ -347,6 +356,11 @@ void Profiler::dump()
 {
    mDumpToConsole = true;
    requestApply();
+}
+
+void Profiler::setFileOpener(FileOpener opener)
+{
+   sFileOpener = opener;
 }
 
 bool Profiler::dumpToFile(const char* fileName)

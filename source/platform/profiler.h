@@ -15,6 +15,7 @@
 
 struct ProfilerNode;
 class Profiler;
+class FileStream;
 
 /// One zone site. Registered with the profiler at its first use.
 struct ProfilerZone
@@ -112,6 +113,10 @@ public:
    /// Requests a dump into fileName (a relative path, at most 255 characters).
    /// Returns false, with a console error, when the name is refused.
    bool dumpToFile(const char* fileName);
+   /// Opens a dump file for writing. The resource manager installs one at start-up that
+   /// also lists the new file; without one the folders are made and the file opened here.
+   using FileOpener = bool (*)(const char* path, FileStream& stream);
+   static void setFileOpener(FileOpener opener);
    /// Frees the call tree and clears every zone's statistics.
    void reset();
 

@@ -5,10 +5,7 @@
 #include "host/hostLog.h"
 #include "platform/glEntryPoints.h"
 #include "platform/gameInterface.h"
-#include "platformWin32/platformWin32.h"
-#include "platformWin32/winWindow.h"
-#include "platformWin32/winDirectInput.h"
-#include "platform/gameInterface.h"
+#include "platform/windowHooks.h"
 #include "platform/platformMemory.h"
 #include "host/hostDisplay.h"
 #include "host/hostWindow.h"
@@ -309,11 +306,8 @@ void deactivate()
 {
    if (sGuard)
       return;
-   if (Input::isActive())
-      Input::deactivate();
-   if (InputManager* manager = Input::getManager())
-      if (manager->isEnabled())
-         manager->disable();
+   if (gWindowHooks.deactivateInput)
+      gWindowHooks.deactivateInput();
    if (gFullScreen)
       gRedrawEnabled = false;
    if (sCurrent && gFullScreen)

@@ -2,7 +2,7 @@
 // The video manager: the installed display devices, the one that is current,
 // the display mode, gamma correction and the script functions over them.
 #include "platform/types.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 
 /// One display mode.
 struct Resolution

@@ -1,18 +1,9 @@
 // Script functions of the video manager.
 #include "platform/videoManager.h"
 #include "host/hostLog.h"
-#include "platform/glEntryPoints.h"
-#include "platform/gameInterface.h"
 #include "platformWin32/platformWin32.h"
-#include "platformWin32/winDirectInput.h"
-#include "platform/gameInterface.h"
-#include "console/console.h"
-#include "platform/platformMemory.h"
-#include "console/consoleExecute.h"
-#include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "host/hostDisplay.h"
 #include "host/hostWindow.h"
 #include <cstdio>
 #include <cstdlib>

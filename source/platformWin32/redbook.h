@@ -2,7 +2,7 @@
 // CD audio: a list of CD devices, at most one of them open, played through
 // the "redbook" script functions. Every operation records a last-error text
 // that scripts read; nothing is printed.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 class RedBookDevice

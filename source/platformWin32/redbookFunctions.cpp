@@ -1,12 +1,7 @@
 // Script functions of the CD audio devices.
 #include "platformWin32/redbook.h"
-#include "console/console.h"
-#include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
-#include "platform/platformMemory.h"
 #include <cstdlib>
-#include <cstring>
-#include <strings.h>
 // ---- Script functions ---------------------------------------------------------------------------
 
 namespace {

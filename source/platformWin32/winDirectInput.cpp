@@ -510,6 +510,18 @@ void DInputDevice::buildEvent(U32 objectIndex, U32 data, U32 previous)
       gGame->postEvent(event.header);
 }
 
+// ---- InputManager ----------------------------------------------------------------------
+
+void InputManager::removeObject(InputDevice* device)
+{
+   for (U32 i = 0; i < mDevices.size(); i++)
+      if (mDevices[i] == device)
+      {
+         mDevices.erase(i);
+         return;
+      }
+}
+
 // ---- DInputManager ---------------------------------------------------------------------
 
 DInputManager::DInputManager() = default;
@@ -517,20 +529,6 @@ DInputManager::DInputManager() = default;
 DInputManager::~DInputManager()
 {
    disable();
-}
-
-bool DInputManager::onAdd()
-{
-   if (!Parent::onAdd())
-      return false;
-   acquire(0, -1);
-   return true;
-}
-
-void DInputManager::onRemove()
-{
-   unacquire(0, -1);
-   Parent::onRemove();
 }
 
 bool DInputManager::enable()

@@ -1,34 +1,42 @@
 #pragma once
 // Input devices and the input manager: keyboards, mice and joysticks read through the
 // host's input backend, turned into InputEvents.
-#include "console/simSet.h"
 #include "host/hostInput.h"
 #include "platform/event.h"
+#include "platform/tVector.h"
 #include "host/hostSync.h"
 
 /// A device of the input manager.
-class InputDevice : public SimObject
+class InputDevice
 {
-   typedef SimObject Parent;
-
 public:
+   virtual ~InputDevice() = default;
    /// Turns the device's new data into events; false when it could not be read.
    virtual bool process() = 0;
 };
 
-/// The owner of the input devices (its members).
-class InputManager : public SimGroup
+/// The owner of the input devices (its members, in the order they were added).
+class InputManager
 {
-   typedef SimGroup Parent;
-
 public:
+   virtual ~InputManager() = default;
    virtual bool enable() = 0;
    virtual void disable() = 0;
    virtual void process() = 0;
    bool isEnabled() const { return mEnabled; }
 
+   U32 size() const { return mDevices.size(); }
+   InputDevice* at(U32 index) const { return mDevices[index]; }
+
 protected:
+   /// Adds a device (held, not owned) at the end, or takes it out.
+   void addObject(InputDevice* device) { mDevices.push_back(device); }
+   void removeObject(InputDevice* device);
+
    bool mEnabled = false;
+
+private:
+   Vector<InputDevice*> mDevices;
 };
 
 class DInputDevice : public InputDevice
@@ -125,8 +133,6 @@ public:
    bool enable() override;
    void disable() override;
    void process() override;
-   bool onAdd() override;
-   void onRemove() override;
 
    /// Acquires (or unacquires) the devices of a type (0: all) and instance (-1: all);
    /// true when at least one of them was acquired (unacquired).

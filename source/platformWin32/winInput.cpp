@@ -66,10 +66,20 @@ void reactivateInput()
    }
 }
 
+// The video manager's deactivation: input off and the manager disabled.
+void deactivateAndDisable()
+{
+   if (isActive())
+      deactivate();
+   if (gManager && gManager->isEnabled())
+      gManager->disable();
+}
+
 }  // namespace
 
 void installHooks()
 {
+   gWindowHooks.deactivateInput = deactivateAndDisable;
    gPlatformHooks.initInput = init;
    gPlatformHooks.processInput = processInput;
    gPlatformHooks.destroyInput = destroy;

@@ -1,15 +1,8 @@
 // Script functions of the input devices.
 #include "host/hostLog.h"
 #include "platformWin32/winDirectInput.h"
-#include "platformWin32/winWindow.h"
-#include "platform/platformInput.h"
-#include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/consoleTypes.h"
-#include "host/hostWindow.h"
-#include "host/hostMessageQueue.h"
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>

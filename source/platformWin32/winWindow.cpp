@@ -10,7 +10,6 @@
 #include "host/hostMessageQueue.h"
 
 WindowState gWindowState;
-WindowHooks gWindowHooks;
 
 namespace Platform {
 

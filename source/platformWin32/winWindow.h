@@ -2,7 +2,8 @@
 // The game window's procedure and the translation of its queued messages into game
 // events: keys, mouse buttons, the wheel, cursor motion and the locked mouse.
 #include "platformWin32/platformWin32.h"
-#include "core/tVector.h"
+#include "platform/windowHooks.h"
+#include "platform/tVector.h"
 #include "host/hostMessageQueue.h"
 
 /// One message the window procedure kept for the translation.
@@ -25,28 +26,6 @@ struct WindowState
 };
 
 extern WindowState gWindowState;
-
-/// Services of the display layer and CD audio the window procedure calls; each is null
-/// until its subsystem sets it.
-struct WindowHooks
-{
-   /// The application gained the foreground (the video manager's reactivation). When
-   /// null, the input manager's reactivation runs in its place.
-   void (*videoReactivate)() = nullptr;
-   /// The application lost the foreground. When null, input is deactivated and the input
-   /// manager disabled in its place.
-   void (*videoDeactivate)() = nullptr;
-   /// Whether the display is full screen (null: windowed).
-   bool (*videoIsFullScreen)() = nullptr;
-   /// A CD play finished successfully on the device.
-   void (*redBookNotify)(U32 deviceId) = nullptr;
-   /// Stops every sound (installed by the sound layer; null: nothing plays).
-   void (*stopAllSounds)() = nullptr;
-   /// The game's part of a reactivation: input back on, redraw on, canvas repainted.
-   void (*reactivateGameWindow)() = nullptr;
-};
-
-extern WindowHooks gWindowHooks;
 
 namespace Platform {
 

@@ -5,7 +5,7 @@
 // press and another on release. Maps are pushed onto "ActiveActionMapSet" and can be
 // written out as script text that recreates them.
 #include "console/simBase.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "platform/event.h"
 
 class Stream;

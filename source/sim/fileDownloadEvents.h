@@ -3,7 +3,7 @@
 // server's chunks of at most 63 bytes (an empty chunk: no such file).
 #include "sim/netEvent.h"
 #include "sim/netConnection.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 
 class FileDownloadRequestEvent : public NetEvent
 {

@@ -3,7 +3,7 @@
 #include "sim/netInterface.h"
 #include "sim/connectionStringTable.h"
 #include "core/bitStream.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"

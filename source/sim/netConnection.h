@@ -9,7 +9,7 @@
 #include "sim/connectionProtocol.h"
 #include "console/simSet.h"
 #include "platform/event.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 
 class BitStream;
 class NetInterface;

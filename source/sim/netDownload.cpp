@@ -8,7 +8,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleReturn.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"

@@ -1,6 +1,6 @@
 #include "sim/netEvent.h"
-#include "core/dataChunker.h"
-#include "core/tVector.h"
+#include "platform/dataChunker.h"
+#include "platform/tVector.h"
 
 namespace {
 

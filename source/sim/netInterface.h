@@ -4,7 +4,7 @@
 // server-query packets to handleInfoPacket), runs the four-way connect handshake for
 // both sides, sends disconnect packets and times connections out.
 #include "platform/event.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 
 class BitStream;
 class NetConnection;

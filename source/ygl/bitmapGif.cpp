@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "core/frameAllocator.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 
 #include <gif_lib.h>
 

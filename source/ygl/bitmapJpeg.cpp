@@ -3,7 +3,7 @@
 #include "ygl/gBitmap.h"
 
 #include "console/console.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 
 #include <csetjmp>
 #include <cstdio>

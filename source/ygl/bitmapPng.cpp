@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "core/frameAllocator.h"
-#include "core/stream.h"
-#include "core/tVector.h"
+#include "platform/stream.h"
+#include "platform/tVector.h"
 
 #include <png.h>
 

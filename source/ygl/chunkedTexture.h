@@ -4,8 +4,8 @@
 // file name, shared by every user and counted through ChunkedTextureHandle. The
 // tiles are released when the texture cache is killed and cut again from the
 // file when it is resurrected. Main thread only.
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 #include "ygl/gTexManager.h"
 

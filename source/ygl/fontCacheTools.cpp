@@ -3,7 +3,7 @@
 // glyphs of a font in one PNG row) exported for editing and imported again.
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformFile.h"
 #include "ygl/gBitmap.h"

@@ -4,7 +4,7 @@
 // rectangle, dropped when the texture cache is killed and made again when it is
 // resurrected; the texture-manager callback that does this is registered at
 // construction. Main thread only.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "math/mathRect.h"
 #include "platform/types.h"
 

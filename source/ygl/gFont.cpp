@@ -4,9 +4,9 @@
 #include "ygl/gFont.h"
 
 #include "console/console.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/frameAllocator.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "core/unicode.h"
 #include "platform/glEntryPoints.h"
 #include "platform/profiler.h"

@@ -16,8 +16,8 @@
 //   when last >= first: compressed size c and c bytes of zlib data holding the
 //     character table entries first..last as big-endian S32
 #include "core/resManager.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "host/hostSync.h"
 #include "platform/types.h"
 #include "ygl/gTexManager.h"

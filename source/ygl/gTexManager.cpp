@@ -6,7 +6,7 @@
 #include "console/consoleTypes.h"
 #include "console/scriptLexer.h"
 #include "core/resManager.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMemory.h"

@@ -3,7 +3,7 @@
 // clamp, type) so that a file is uploaded once, counted through TextureHandle,
 // and rebuilt from its bitmap or file when the display device changes.
 // Main thread only.
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/types.h"
 
 #include <cstddef>

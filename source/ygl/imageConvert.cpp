@@ -3,7 +3,7 @@
 #include "console/consoleRegistry.h"
 #include "console/fileFunctions.h"
 #include "console/scriptLexer.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "ygl/gBitmap.h"
 

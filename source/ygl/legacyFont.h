@@ -10,8 +10,8 @@
 //   sheet count s (U32), then s PNG images one after the other
 //   256 glyph indices (U16 each) for character codes 0 to 255, 0xFFFF unmapped
 #include "core/resManager.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 #include "ygl/gTexManager.h"
 

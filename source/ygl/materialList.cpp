@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "platform/platformMemory.h"
 
 #include <cstdio>

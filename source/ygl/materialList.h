@@ -5,8 +5,8 @@
 // maps, sound types and colours to material names.
 #include "console/simBase.h"
 #include "core/resManager.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 #include "ygl/gTexManager.h"
 

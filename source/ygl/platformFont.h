@@ -3,8 +3,8 @@
 // It answers a face's line metrics and one glyph at a time as an 8-bit
 // coverage image with its placement. WinFont is the one implementation; it
 // finds faces and draws glyphs through the host font layer.
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/platformMemory.h"
 #include "platform/types.h"
 

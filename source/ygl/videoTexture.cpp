@@ -4,7 +4,7 @@
 #include "audio/mixedStreamSource.h"
 #include "console/console.h"
 #include "core/resManager.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platform.h"
 #include "platform/platformThread.h"

@@ -5,7 +5,7 @@
 // into an RGB bitmap when the play clock reaches them; the main thread uploads
 // the newest frame with refresh() before it draws.
 #include "audio/audioTypes.h"
-#include "core/dataChunker.h"
+#include "platform/dataChunker.h"
 #include "host/hostSync.h"
 #include "platform/types.h"
 #include "ygl/gTexManager.h"

@@ -2,7 +2,7 @@
 #include "ZYP/collision/zypCollisionStatus.h"
 #include "ZYP/zypGeometry.h"
 #include "ZYP/zypStringElements.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "math/mathRect.h"
 
 #include <gtest/gtest.h>

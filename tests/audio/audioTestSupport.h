@@ -11,7 +11,7 @@
 #include "console/simManager.h"
 #include "console/stringStack.h"
 #include "core/resManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformFile.h"
 
 #include <gtest/gtest.h>

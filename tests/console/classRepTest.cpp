@@ -2,7 +2,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleObject.h"
 #include "core/bitStream.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <string>

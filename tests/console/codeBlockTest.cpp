@@ -11,8 +11,8 @@
 #include "console/scriptParser.h"
 #include "console/stringStack.h"
 #include "core/resManager.h"
-#include "core/stream.h"
-#include "core/stringTable.h"
+#include "platform/stream.h"
+#include "platform/stringTable.h"
 #include "platform/platformFile.h"
 
 #include <gtest/gtest.h>

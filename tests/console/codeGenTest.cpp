@@ -7,7 +7,7 @@
 #include "console/disassembler.h"
 #include "console/scriptLexer.h"
 #include "console/scriptParser.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 #include <gtest/gtest.h>
 

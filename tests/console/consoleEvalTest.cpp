@@ -6,7 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "console/scriptParser.h"
 #include "console/simManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <gtest/gtest.h>
 #include "host/hostClock.h"
 #include "host/hostSync.h"

@@ -5,7 +5,7 @@
 #include "console/consoleFunctions.h"
 #include "core/resManager.h"
 #include "platform/gameInterface.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformFile.h"
 #include <gtest/gtest.h>
 #include <chrono>

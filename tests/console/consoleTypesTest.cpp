@@ -1,8 +1,8 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/consoleReturn.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "console/simBase.h"
 #include "console/simManager.h"
 #include "console/stringStack.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformMemory.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "console/consoleExecute.h"
 #include "console/fileFunctions.h"
 #include "core/resManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
 #include <gtest/gtest.h>

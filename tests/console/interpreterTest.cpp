@@ -12,7 +12,7 @@
 #include "console/simManager.h"
 #include "console/simSet.h"
 #include "console/stringStack.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformMemory.h"
 #include "console/netStringTable.h"
 

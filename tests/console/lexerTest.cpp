@@ -4,7 +4,7 @@
 #include "console/scriptLexer.h"
 #include "console/scriptParser.h"
 #include "console/scriptTokens.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostClock.h"
 #include "host/hostSync.h"
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Tagged-string table: ids, reference counts, reuse of freed ids and growth.
 #include "console/console.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "console/netStringTable.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "console/compiledEval.h"
 #include "console/consoleExecute.h"
 #include "console/simSet.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "console/simTestSupport.h"
 #include <string>
 #include <vector>

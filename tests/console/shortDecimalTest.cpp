@@ -4,7 +4,7 @@
 #include "console/consoleDictionary.h"
 #include "console/shortDecimal.h"
 #include "console/stringStack.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 #include <gtest/gtest.h>
 

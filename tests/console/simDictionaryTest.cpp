@@ -1,6 +1,6 @@
 #include "console/simBase.h"
 #include "console/simDictionary.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "console/simDictionary.h"
 #include "console/simSet.h"
 #include "core/resManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>

@@ -9,7 +9,7 @@
 #include "console/simManager.h"
 #include "console/simSet.h"
 #include "core/frameAllocator.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>

@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleExecute.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>

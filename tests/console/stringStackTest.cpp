@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/consoleReturn.h"
 #include "console/stringStack.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 #include <gtest/gtest.h>
 

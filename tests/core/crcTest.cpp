@@ -1,5 +1,5 @@
 #include "core/crc.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 
 #include <gtest/gtest.h>
 

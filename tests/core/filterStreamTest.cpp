@@ -1,4 +1,4 @@
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/filterStream.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // directory, a new global manager, and capture of console errors.
 #include "console/console.h"
 #include "core/resManager.h"
-#include "core/stream.h"
-#include "core/stringTable.h"
+#include "platform/stream.h"
+#include "platform/stringTable.h"
 #include "platform/platformFile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "resFixture.h"
 
 #include "core/crc.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resDictionary.h"
 
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 // A growable in-memory stream for tests (plain stream strings, unlike bit streams).
-#include "core/stream.h"
+#include "platform/stream.h"
 
 #include <cstring>
 #include <string>

@@ -3,9 +3,9 @@
 // saved as PNG or JPEG; refused paths write nothing. Skipped without a display.
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/frameAllocator.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostGL.h"
 #include "host/hostWindow.h"
 #include "platform/glEntryPoints.h"

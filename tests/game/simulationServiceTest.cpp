@@ -3,7 +3,7 @@
 #include "console/consoleExecute.h"
 #include "console/simManager.h"
 #include "console/simSet.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

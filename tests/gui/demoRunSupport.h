@@ -2,9 +2,9 @@
 // Runs the demo game (demo/main.cs) in a fresh temporary folder under the real engine
 // and reads back what it printed and the screenshot it saved.
 #include "console/console.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/frameAllocator.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "ygl/gBitmap.h"
 
 #include <cstdlib>

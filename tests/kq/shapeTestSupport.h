@@ -2,7 +2,7 @@
 // Shared set-up of the shape tests: the console with a capture of its lines, a
 // read stream over bytes in memory, and loading a shape from written bytes.
 #include "core/resManager.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "platform/glTestWindow.h"
 #include "platform/platformFile.h"
 #include "platform/videoManager.h"

@@ -1,7 +1,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "math/mathKernels.h"
 #include "math/mathRandom.h"
 

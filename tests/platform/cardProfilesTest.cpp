@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/compiledEval.h"
 #include "console/consoleExecute.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/tempFolder.h"
 #include "platform/cardProfiles.h"
 #include "platform/glEntryPoints.h"

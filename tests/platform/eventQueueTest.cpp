@@ -1,6 +1,6 @@
 // The game object's event queue: posting, the swap, dispatch by type, and journals.
 #include "platform/gameInterface.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 // recording functions, with names that can be made missing, and a console
 // capture.
 #include "console/console.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/glEntryPoints.h"
 
 #include <map>

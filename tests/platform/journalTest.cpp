@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
-#include "core/fileStream.h"
-#include "core/stringTable.h"
+#include "platform/fileStream.h"
+#include "platform/stringTable.h"
 #include "math/mathRandom.h"
 #include "host/tempFolder.h"
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // texts and the journal hooks.
 #include "platform/platformNet.h"
 #include "platform/gameInterface.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostClock.h"
 #include "host/hostSockets.h"
 #include "host/tempFolder.h"

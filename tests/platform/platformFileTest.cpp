@@ -1,6 +1,6 @@
 #include "platform/platformFile.h"
 #include "console/console.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 
 #include <gtest/gtest.h>
 

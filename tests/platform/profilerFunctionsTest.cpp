@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/profiler.h"
 #include <gtest/gtest.h>
 

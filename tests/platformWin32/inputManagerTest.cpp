@@ -6,7 +6,7 @@
 #include "platform/platformInput.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostWindow.h"
 #include "host/hostMessageQueue.h"
 #include <SDL.h>

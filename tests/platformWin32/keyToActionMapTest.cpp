@@ -10,7 +10,7 @@
 #include "console/consoleExecute.h"
 #include "console/compiledEval.h"
 #include "console/simManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostWindow.h"
 #include "host/hostMessageQueue.h"
 #include <SDL.h>

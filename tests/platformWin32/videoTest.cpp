@@ -12,7 +12,7 @@
 #include "console/compiledEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostInstanceLock.h"
 #include "host/hostMessageQueue.h"
 #include "host/hostWindow.h"

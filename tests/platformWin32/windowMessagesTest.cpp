@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostWindow.h"
 #include "host/hostMessageQueue.h"
 #include <SDL.h>

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/simManager.h"
 #include "core/bitStream.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformNet.h"
 #include "console/simTestSupport.h"
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // Shared set-up of the bitmap tests: a fresh temporary directory, the console with
 // its errors captured, the frame allocator, and helpers that write and read files.
 #include "console/console.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/frameAllocator.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "ygl/gBitmap.h"
 
 #include <gtest/gtest.h>

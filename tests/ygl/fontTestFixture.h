@@ -4,10 +4,10 @@
 // allocator and capture of console output (the bitmap tests' capture).
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformFile.h"
 #include "ygl/gBitmap.h"
 #include "ygl/gFont.h"

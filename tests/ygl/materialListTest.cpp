@@ -1,7 +1,7 @@
 // Material lists in both stream forms with their textures, and the material
 // property map filled through addMaterialMapping.
 #include "audio/audioTestSupport.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "ygl/gBitmap.h"
 #include "ygl/materialList.h"
 

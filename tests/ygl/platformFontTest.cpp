@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "host/hostFont.h"
 #include "ygl/platformFont.h"
 

@@ -4,7 +4,7 @@
 // object is entered once in each bin its bin box covers.
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 #include <vector>

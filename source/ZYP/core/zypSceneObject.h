@@ -13,7 +13,7 @@
 //                                                           its operations below)
 #include "console/scriptObject.h"
 #include "console/simBase.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"

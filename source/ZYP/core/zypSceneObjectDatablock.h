@@ -4,7 +4,7 @@
 // values field by field (values equal to the default object datablock's are
 // skipped) and joins its member set, so later changes reach every member.
 #include "ZYP/core/zypBaseDatablock.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"
 

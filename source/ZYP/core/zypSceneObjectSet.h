@@ -3,7 +3,7 @@
 // The set only references its members; they stay objects of their scene graph.
 #include "console/simSet.h"
 #include "math/mathRect.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 
 class zypSceneObject;
 

@@ -10,7 +10,7 @@
 //   mouse events and conversions ........ zypSceneWindowMouse.cpp
 //   script methods ...................... zypSceneWindowFunctions.cpp
 #include "core/resManager.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "gui/core/guiControl.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/fileFunctions.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resManager.h"
 
 #include <cmath>

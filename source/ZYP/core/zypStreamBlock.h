@@ -2,8 +2,8 @@
 // The 2D stream-block convention: every streamable 2D class writes a four-byte tag,
 // a version and that version's payload, and reads any version its table lists.
 // Also a checked reader for payloads that come from outside (files, copies).
-#include "core/stream.h"
-#include "core/tVector.h"
+#include "platform/stream.h"
+#include "platform/tVector.h"
 #include "math/mathPoint.h"
 #include "platform/types.h"
 

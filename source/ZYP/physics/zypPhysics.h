@@ -7,8 +7,8 @@
 //
 // Everything is F32 with the single epsilon 0.0001: a value below it counts as zero.
 #include "platform/types.h"
-#include "core/stringTable.h"
-#include "core/tVector.h"
+#include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "math/mathPoint.h"
 #include "ZYP/collision/zypCollisionStatus.h"
 

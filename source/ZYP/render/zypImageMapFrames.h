@@ -3,7 +3,7 @@
 // texture page and texture coordinates, a texture per page), and
 // zypImageFrameSheet, a plain image map of one texture and a list of frames.
 #include "math/mathRect.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "ygl/gTexManager.h"
 
 /// The texture coordinates of a frame.

@@ -4,7 +4,7 @@
 // share one index table of 228 quads; a flush draws in groups of at most that
 // many quads, a new group whenever the texture changes.
 #include "math/mathPoint.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 class zypImageMapFrames;

@@ -2,7 +2,7 @@
 // What the server browser's client side, its server side and its console functions
 // share: the master-server list from the preferences, packet headers and sending.
 #include "game/net/serverQuery.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 
 class BitStream;
 

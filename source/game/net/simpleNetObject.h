@@ -2,7 +2,7 @@
 // A test object ghosted to every client connection: its message text is copied to its
 // ghosts, which print it ("Got message").
 #include "sim/netObject.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 
 class SimpleNetObject : public NetObject
 {

@@ -2,7 +2,7 @@
 // A grid container with fixed columns: each column has its own width (-1 takes
 // the rest of the row), every row the same height. Children take the cells in
 // the order of the child list, visible or not.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "gui/core/guiControl.h"
 
 class GuiControlArrayControl : public GuiControl

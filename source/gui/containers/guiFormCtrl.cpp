@@ -5,7 +5,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiPersistentField.h"

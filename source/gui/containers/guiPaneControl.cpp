@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
 #include "i18n/lang.h"

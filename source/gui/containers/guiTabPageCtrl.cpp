@@ -2,7 +2,7 @@
 #include "gui/containers/guiTabPageCtrl.h"
 
 #include "console/consoleRegistry.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/editor/guiEditorState.h"
 
 IMPLEMENT_CONOBJECT(GuiTabPageCtrl);

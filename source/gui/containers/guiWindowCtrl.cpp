@@ -6,7 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"

@@ -3,7 +3,7 @@
 
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
 #include "ygl/dgl.h"

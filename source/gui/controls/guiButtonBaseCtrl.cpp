@@ -8,7 +8,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
 #include "gui/controls/guiTextID.h"

@@ -6,7 +6,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "core/unicode.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiProfiles.h"

@@ -5,7 +5,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/fileFunctions.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformFile.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "core/resManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "console/stringUnit.h"
 #include "platform/platformFile.h"
 #include "platform/platformString.h"

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/controls/guiBitmapButtonCtrl.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"

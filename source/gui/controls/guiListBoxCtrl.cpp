@@ -4,7 +4,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/event.h"

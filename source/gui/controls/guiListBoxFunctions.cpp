@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "core/stringWords.h"
 #include "gui/controls/guiListBoxCtrl.h"
 #include "platform/platformString.h"

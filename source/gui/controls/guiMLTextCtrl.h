@@ -10,7 +10,7 @@
 //   tags and the reflow ................................ guiMLTextReflow.cpp
 //   drawing ............................................ guiMLTextRender.cpp
 //   fields and script methods .......................... guiMLTextFunctions.cpp
-#include "core/dataChunker.h"
+#include "platform/dataChunker.h"
 #include "core/resManager.h"
 #include "core/utf16Buffer.h"
 #include "gui/core/guiControl.h"

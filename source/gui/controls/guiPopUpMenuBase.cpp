@@ -6,7 +6,7 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "math/mathTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "core/unicode.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiCanvas.h"

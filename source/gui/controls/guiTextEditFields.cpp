@@ -6,7 +6,7 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformString.h"
 
 #include <cstdlib>

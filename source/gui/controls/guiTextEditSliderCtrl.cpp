@@ -4,7 +4,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
 #include "math/mathTypes.h"

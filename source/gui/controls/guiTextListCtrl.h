@@ -2,7 +2,7 @@
 // A one-column list of text rows, each with a script-chosen id, tab-separated
 // display columns at fixed pixel offsets and an active flag; sortable by column
 // alphabetically or numerically. Usually the content of a scroll container.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "gui/core/guiArrayCtrl.h"
 
 #include <string>

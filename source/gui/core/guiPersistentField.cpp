@@ -2,7 +2,7 @@
 #include "gui/core/guiPersistentField.h"
 #include "console/consoleObject.h"
 #include "console/simBase.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 
 void setPersistentField(SimObject* object, const char* fieldName, const char* value)
 {

@@ -5,7 +5,7 @@
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
 #include "core/resManager.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"

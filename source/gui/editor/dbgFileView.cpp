@@ -6,7 +6,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "core/unicode.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"

@@ -2,7 +2,7 @@
 // The source view of the script debugger: one script file, one grid row per line,
 // with a breakpoint margin, the "=>" mark on the line where execution stopped, text
 // selection by dragging, find, and the variable under the pointer reported to script.
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiArrayCtrl.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "console/consoleExecute.h"
 #include "console/fileFunctions.h"
 #include "console/simManager.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"

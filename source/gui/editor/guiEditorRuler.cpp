@@ -3,7 +3,7 @@
 
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "ygl/dgl.h"
 

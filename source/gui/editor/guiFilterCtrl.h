@@ -1,7 +1,7 @@
 #pragma once
 // A curve editor: control points spread evenly across the control, each dragged up or
 // down with the mouse, drawn as a Catmull-Rom curve over the identity diagonal.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "gui/core/guiControl.h"
 
 class GuiFilterCtrl : public GuiControl

@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/simManager.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/platformString.h"
 #include "platform/glEntryPoints.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Up to six scrolling plots in one rectangle; the newest sample stands at the left edge.
 // A plot may sample a console variable at a fixed interval while the control is drawn.
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "gui/core/guiControl.h"
 #include "math/mathColor.h"
 

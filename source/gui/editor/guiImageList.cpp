@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformString.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // order, never reused until the list is cleared), so that scripts load a set of images
 // once and pass ids around.
 #include "console/simBase.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include "ygl/gTexManager.h"
 
 class GuiImageList : public SimObject

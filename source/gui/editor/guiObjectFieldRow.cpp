@@ -7,7 +7,7 @@
 #include "console/simManager.h"
 #include "console/simDatablock.h"
 #include "console/simSet.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/controls/guiBitmapButtonCtrl.h"
 #include "gui/controls/guiPopUpMenuCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"

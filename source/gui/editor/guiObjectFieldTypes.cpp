@@ -4,7 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
 #include "console/simSet.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/controls/guiButtonCtrl.h"
 #include "gui/controls/guiCheckBoxCtrl.h"
 #include "gui/controls/guiPopUpMenuCtrl.h"

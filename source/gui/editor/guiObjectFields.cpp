@@ -5,7 +5,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleTypes.h"
 #include "console/scriptLexer.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"

@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/editor/guiObjectFields.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // A thin, slightly lowered divider line, vertical or horizontal; a horizontal one may
 // carry a caption that interrupts the line near its left end, as a group heading.
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "gui/core/guiControl.h"
 
 class GuiSeparatorCtrl : public GuiControl

@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platformMemory.h"
 #include "ygl/dgl.h"

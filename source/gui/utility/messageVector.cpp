@@ -5,7 +5,7 @@
 #include "console/consoleReturn.h"
 #include "console/fileFunctions.h"
 #include "console/scriptLexer.h"
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "core/resManager.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // MessageVector: an ordered list of tagged text lines for chat and message logs,
 // watched by spectators that are told of every inserted and deleted line.
 #include "console/simBase.h"
-#include "core/tVector.h"
+#include "platform/tVector.h"
 
 class MessageVector : public SimObject
 {

@@ -1,6 +1,7 @@
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMemory.h"
+#include "platform/platformString.h"
 #include <cstring>
 
 InternedStringTable* StringTable = nullptr;
@@ -12,11 +13,6 @@ U32 sGeneration = 0;
 
 namespace
 {
-inline U8 lowerAscii(U8 c)
-{
-   return (c >= 'A' && c <= 'Z') ? U8(c + ('a' - 'A')) : c;
-}
-
 struct HashBytes
 {
    U8 value[256];
@@ -25,7 +21,7 @@ struct HashBytes
    {
       for (U32 i = 0; i < 256; i++)
       {
-         U32 c = (i >= 'A' && i <= 'Z') ? i + ('a' - 'A') : i;
+         U32 c = asciiLower(U8(i));
          value[i] = U8(c * c);
       }
    }
@@ -34,19 +30,12 @@ struct HashBytes
 constinit HashBytes sHashBytes;
 
 // Case-sensitive or ASCII-case-insensitive equality of an entry with the first
-// length bytes of text (which holds no NUL in that range).
+// length bytes of text (which holds no NUL in that range, so a match there means
+// the entry has none either).
 inline bool sameText(const char* entry, const char* text, U32 length, bool caseSensitive)
 {
-   const U8* a = reinterpret_cast<const U8*>(entry);
-   const U8* b = reinterpret_cast<const U8*>(text);
-   for (U32 i = 0; i < length; i++)
-   {
-      // Equal bytes are never the entry's end, as text has no NUL here; an end
-      // of the entry differs from text's byte in either case.
-      if (a[i] != b[i] && (caseSensitive || lowerAscii(a[i]) != lowerAscii(b[i])))
-         return false;
-   }
-   return a[length] == 0;
+   const bool same = caseSensitive ? std::strncmp(entry, text, length) == 0 : strEqualsNoCase(entry, text, length);
+   return same && entry[length] == 0;
 }
 
 // Length of text, capped at n characters (n < 0 means no cap).

@@ -1,6 +1,6 @@
 #pragma once
 // Platform file and the buffered file stream.
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "host/hostFiles.h"
 
 /// An operating-system file. A file opened for Write is written under a

@@ -1,4 +1,4 @@
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

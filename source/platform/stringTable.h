@@ -2,7 +2,7 @@
 // Global table of interned strings. Equal texts (ASCII letter case ignored
 // unless an exact match is asked for) intern to the same pointer, so interned
 // names compare by pointer. Interned texts live until the table is destroyed.
-#include "core/dataChunker.h"
+#include "platform/dataChunker.h"
 #include "platform/types.h"
 
 /// An interned text: the pointer the table returned for it.

@@ -160,6 +160,7 @@ public:
    bool writeLine(const U8* buffer);
 
    /// Colours as four bytes r, g, b, a. True only when all four transfers succeed.
+   /// Defined beside the colour types (math/mathColorStream.cpp).
    bool writeColorI(const ColorI& color);
    bool readColorI(ColorI* color);
    bool writeColorF(const ColorF& color);

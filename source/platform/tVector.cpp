@@ -1,4 +1,4 @@
-#include "core/tVector.h"
+#include "platform/tVector.h"
 #include <cstdlib>
 
 bool VectorResize(U32 newCount, void** arrayPtr, U32* capacity, U32* count, U32 elementSize)

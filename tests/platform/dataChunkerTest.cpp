@@ -1,4 +1,4 @@
-#include "core/dataChunker.h"
+#include "platform/dataChunker.h"
 #include <cstring>
 #include <gtest/gtest.h>
 

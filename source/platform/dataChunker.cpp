@@ -1,4 +1,4 @@
-#include "core/dataChunker.h"
+#include "platform/dataChunker.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMemory.h"
 

@@ -1,4 +1,4 @@
-#include "core/fileStream.h"
+#include "platform/fileStream.h"
 #include "platform/platformString.h"
 #include "platform/platformMemory.h"
 
@@ -70,10 +70,7 @@ StreamStatus File::open(const char* path, FileAccessMode mode)
    if (!path || !*path)
       return setStatusFromError(Host::FileError::NotFound);
 
-   std::string name(path);
-   for (char& c : name)
-      if (c == '\\')
-         c = '/';
+   std::string name = pathWithForwardSlashes(path);
    std::string resolved;
    Host::resolvePath(name.c_str(), resolved);
 

@@ -1,6 +1,5 @@
-// Script access to journals, and the journal hook of the script random seed.
+// The journal hook of the script random seed: played-back games draw the same numbers.
 #include "platform/gameInterface.h"
-#include "platform/platformString.h"
 #include "math/mathRandom.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "core/stream.h"
+#include "platform/stream.h"
 #include "core/vectorStream.h"
-#include "core/stringTable.h"
+#include "platform/stringTable.h"
 #include "math/mathColor.h"
 
 #include <gtest/gtest.h>

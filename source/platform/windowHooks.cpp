@@ -1,0 +1,3 @@
+#include "platform/windowHooks.h"
+
+WindowHooks gWindowHooks;
