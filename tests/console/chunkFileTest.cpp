@@ -3,7 +3,7 @@
 #include "core/crc.h"
 #include "core/resManager.h"
 #include "platform/platformFile.h"
-#include "console/simTestSupport.h"
+#include "console/simFolderTest.h"
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -56,28 +56,13 @@ Bytes textData(const std::string& text, U32 capacity)
    return out;
 }
 
-class ChunkFileTest : public SimTest
+class ChunkFileTest : public SimFolderTest
 {
 protected:
    void SetUp() override
    {
-      SimTest::SetUp();
-      std::string pattern = (fs::temp_directory_path() / "chunkFile.XXXXXX").string();
-      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-      mDir = fs::canonical(pattern);
-      mOldDir = fs::current_path();
-      ASSERT_TRUE(Platform::setCurrentDirectory(mDir.string().c_str()));
-      fs::create_directories("data");
-      ResourceManager::create();
+      SimFolderTest::SetUp();
       ChunkFile::initChunkMappings();
-   }
-
-   void TearDown() override
-   {
-      SimTest::TearDown();
-      ResourceManager::destroy();
-      Platform::setCurrentDirectory(mOldDir.string().c_str());
-      fs::remove_all(mDir);
    }
 
    static Bytes readFile(const char* name)
@@ -121,8 +106,6 @@ protected:
       return call({"saveChunkFile", idText(root).c_str(), name}) == "1";
    }
 
-   fs::path mDir;
-   fs::path mOldDir;
 };
 
 TEST_F(ChunkFileTest, CompactU32Sizes)

@@ -1,7 +1,7 @@
 #include "console/fileObject.h"
 #include "core/resManager.h"
 #include "platform/platformFile.h"
-#include "console/simTestSupport.h"
+#include "console/simFolderTest.h"
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,40 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileObjectTest : public SimTest
+class FileObjectTest : public SimFolderTest
 {
 protected:
    void SetUp() override
    {
-      SimTest::SetUp();
-      std::string pattern = (fs::temp_directory_path() / "fileObject.XXXXXX").string();
-      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-      mDir = fs::canonical(pattern);
-      mOldDir = fs::current_path();
-      ASSERT_TRUE(Platform::setCurrentDirectory(mDir.string().c_str()));
-      fs::create_directories("data");
-      ResourceManager::create();
+      SimFolderTest::SetUp();
       mFile = make<FileObject>();
-   }
-
-   void TearDown() override
-   {
-      SimTest::TearDown();
-      ResourceManager::destroy();
-      Platform::setCurrentDirectory(mOldDir.string().c_str());
-      fs::remove_all(mDir);
-   }
-
-   static std::string readFile(const char* name)
-   {
-      std::ifstream in(name, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      return text.str();
-   }
-   static void writeFile(const char* name, const std::string& text)
-   {
-      std::ofstream(name, std::ios::binary) << text;
    }
 
    std::string run(const char* name, std::initializer_list<const char*> args = {})
@@ -57,8 +30,6 @@ protected:
       return method(mFile, name, args);
    }
 
-   fs::path mDir;
-   fs::path mOldDir;
    FileObject* mFile = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "game/saveGame.h"
 #include "core/resManager.h"
 #include "platform/platformFile.h"
-#include "console/simTestSupport.h"
+#include "console/simFolderTest.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,39 +12,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SaveGameTest : public SimTest
+class SaveGameTest : public SimFolderTest
 {
 protected:
    void SetUp() override
    {
-      SimTest::SetUp();
-      std::string pattern = (fs::temp_directory_path() / "saveGame.XXXXXX").string();
-      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-      mDir = fs::canonical(pattern);
-      mOldDir = fs::current_path();
-      ASSERT_TRUE(Platform::setCurrentDirectory(mDir.string().c_str()));
-      ResourceManager::create();
+      SimFolderTest::SetUp();
       mGame = make<LoadSaveGame>();
    }
 
-   void TearDown() override
-   {
-      SimTest::TearDown();
-      ResourceManager::destroy();
-      Platform::setCurrentDirectory(mOldDir.string().c_str());
-      fs::remove_all(mDir);
-   }
-
-   static std::string readFile(const char* name)
-   {
-      std::ifstream in(name, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      return text.str();
-   }
-
-   fs::path mDir;
-   fs::path mOldDir;
    LoadSaveGame* mGame = nullptr;
 };
 
