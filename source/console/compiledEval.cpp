@@ -966,6 +966,17 @@ inline void bindNumber(VariableDictionary::Entry* entry, F64 value)
          entry->mFloatValue = F32(whole);
          return;
       }
+      // A multiple of 1/16 below 100 prints the same as "%g" and as a float
+      // variable's "%.7g": the entry takes it as a float, its buffer kept.
+      const F64 scaled = value * 16.0;  // exact
+      if (scaled > -1600.0 && scaled < 1600.0 && F64(S32(scaled)) == scaled)
+      {
+         entry->mType = VariableDictionary::Entry::TypeInternalFloat;
+         entry->mNumbersPending = false;
+         entry->mIntValue = S32(value);
+         entry->mFloatValue = F32(value);
+         return;
+      }
    }
    bindNumberText(entry, value);
 }
@@ -1292,19 +1303,30 @@ inline bool exactShortNumber(F64 value)
 }
 
 /// Writes value to an existing plain dynamic field as its numbers, with the
-/// text left to be written when it is read. False, writing nothing, when the
-/// field does not exist yet or the value's text is not exact and short.
+/// text left to be written when it is read. A whole number from a million on
+/// keeps what its exponent-form text reads as, and its integer is read from
+/// that text when asked for. False, writing nothing, when the field does not
+/// exist yet or the value is neither exact and short nor such a whole number.
 inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value)
 {
-   if (!object || !exactShortNumber(value))
+   if (!object)
       return false;
+   U8 numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt |
+                DynamicFieldDictionary::Entry::TextPending;
+   if (!exactShortNumber(value))
+   {
+      const F64 magnitude = __builtin_fabs(value);
+      if (!(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0 && F64(S64(magnitude)) == magnitude))
+         return false;
+      value = StringStack::wholeTextValue(value);
+      numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::TextPending;
+   }
    DynamicFieldDictionary::Entry* entry = object->findDataFieldEntry(field, nullptr);
    if (!entry)
       return false;
    entry->floatValue = value;
    entry->intValue = S32(value);
-   entry->numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt |
-                    DynamicFieldDictionary::Entry::TextPending;
+   entry->numbers = numbers;
    return true;
 }
 
@@ -1323,9 +1345,11 @@ inline void setFloatResult(F64 value)
 inline bool fieldNumberSaved(CodeWord opcodeWord, CodeWord next, bool numberWanted, SimObject* object,
                              StringTableEntry field, F64 value)
 {
-   if (!(opcodeWord & TextUnreadFlag) && !(numberWanted && opcodeOf(next) == OP_RETURN))
-      return false;
-   return saveFieldNumber(object, field, value);
+   if (opcodeWord & TextUnreadFlag)
+      return saveFieldNumber(object, field, value);
+   // The caller reads the number as it would read the text: the exact ones only.
+   return numberWanted && opcodeOf(next) == OP_RETURN && exactShortNumber(value) &&
+          saveFieldNumber(object, field, value);
 }
 
 /// textToFloat of the field's text.
@@ -1351,7 +1375,7 @@ inline S64 loadFieldInt(SimObject* object, StringTableEntry field, const char* i
       return textToInt(object->getDataField(field, index));
    if (!(entry->numbers & DynamicFieldDictionary::Entry::NumberInt))
    {
-      entry->intValue = S32(textToInt(entry->value));
+      entry->intValue = S32(textToInt(entry->text()));
       entry->numbers |= DynamicFieldDictionary::Entry::NumberInt;
    }
    return entry->intValue;
@@ -2534,6 +2558,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                sNumberResult = F64(curVar->mIntValue);
                goto done;
             }
+            if (follower == OP_PUSH && curVar->mIntValue > -1000000 && curVar->mIntValue < 1000000)
+            {
+               // A call argument: below a million its "%g" text is its "%d" text.
+               ip++;
+               STRING_OP(pushNumberArgument(F64(curVar->mIntValue)));
+               NEXT;
+            }
             if (follower == OP_SET_OBJECT && curVar->mIntValue >= 0)
             {
                // The object is selected by its id; the text it would be found
@@ -2943,14 +2974,26 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          // function takes them; an object is looked up by its text.
          U32 numberArgs = numberArguments(callArgc);
          const F64* const numberValues = argumentNumbers();
-         if (numberArgs & 2 && kind == 1)
-            numberArgs = writeNumberArguments(numberArgs, argvBuffer);
 
          Namespace* objectNamespace = nullptr;
          SimObject* object = nullptr;
          if (kind == 1)
          {
-            object = callArgc > 1 ? findMethodObject(argvBuffer[1]) : nullptr;
+            // An object pushed as a plain id is found by it; its text would
+            // be that id's digits.
+            if (numberArgs & 2)
+            {
+               const F64 id = numberValues[1];
+               if (id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id))
+                  object = findObjectByIdCached(U32(id));
+               else
+               {
+                  numberArgs = writeNumberArguments(numberArgs, argvBuffer);
+                  object = findMethodObject(argvBuffer[1]);
+               }
+            }
+            else
+               object = callArgc > 1 ? findMethodObject(argvBuffer[1]) : nullptr;
             // The this-object is restored after the call, whatever happens.
             prevThis = gEvalState.thisObject;
             prevThisLink = sThisLink && prevThis && sThisLink->setTo == prevThis ? sThisLink : nullptr;
@@ -2961,6 +3004,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             gEvalState.thisObject = object;
             if (!object)
             {
+               if (numberArgs)
+                  numberArgs = writeNumberArguments(numberArgs, argvBuffer);
                Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'", fileLine(this, callIp),
                           callArgc > 1 ? argvBuffer[1] : "", fnName);
                gStringStack.setStringValue("");

@@ -382,8 +382,9 @@ void DynamicFieldDictionary::freeEntry(Entry* entry)
 
 const char* DynamicFieldDictionary::Entry::writePendingText() const
 {
-   // The number's text is at most 9 bytes: a whole number below a million
-   // or a multiple of 1/16 below 100; every value buffer holds that.
+   // The number's text is at most 12 bytes (a whole number below a million,
+   // a multiple of 1/16 below 100, or a whole number's exponent form); every
+   // value buffer holds at least InlineValueSize.
    char text[StringStack::NumberTextSize];
    const char* end = formatFloatG(text, floatValue, 6);
    std::memcpy(value, text, size_t(end - text) + 1);

@@ -228,6 +228,28 @@ inline char* writeSignificant(char* out, U64 digitBytes, S32 exponent, U32 preci
    return out;
 }
 
+/// A whole magnitude of 10^6 to 2^53 rounded as "%g" rounds it: six
+/// significant digits, half to even (the value is exact, so ties are real
+/// ties), as digits * 10^(exponent - 5).
+__attribute__((always_inline)) inline void roundWholeSix(U64 magnitude, U32& digits, S32& exponent)
+{
+   // The digit count from the bit length (1233 / 4096 is just above
+   // log10(2)): that guess or one more. At most 2^53, so at most 16 digits.
+   const U32 bits = 64 - U32(__builtin_clzll(magnitude));
+   const U32 guess = (bits * 1233) >> 12;
+   exponent = S32(guess) - (magnitude < PowersOfTen[guess]);
+   const U64 divisor = PowersOfTen[exponent - 5];
+   digits = U32(magnitude / divisor);
+   const U64 rest = magnitude - U64(digits) * divisor;
+   if (rest * 2 > divisor || (rest * 2 == divisor && (digits & 1)))
+      digits++;
+   if (digits == 1000000)
+   {
+      digits = 100000;
+      exponent++;
+   }
+}
+
 /// "%g" of a whole number whose magnitude is 1 to 2^53, with the C library's
 /// result: six significant digits, rounded half to even (the value is exact,
 /// so ties are real ties), trailing zeros dropped, and an exponent of at least
@@ -243,21 +265,9 @@ __attribute__((always_inline)) inline char* formatWholeG(char* out, bool negativ
          *textValue = negative ? -F64(S64(magnitude)) : F64(S64(magnitude));
       return NumberText::formatInt(out, S32(magnitude));
    }
-   // The digit count from the bit length (1233 / 4096 is just above
-   // log10(2)): that guess or one more. At most 2^53, so at most 16 digits.
-   const U32 bits = 64 - U32(__builtin_clzll(magnitude));
-   const U32 guess = (bits * 1233) >> 12;
-   S32 exponent = S32(guess) - (magnitude < PowersOfTen[guess]);
-   const U64 divisor = PowersOfTen[exponent - 5];
-   U32 digits = U32(magnitude / divisor);
-   const U64 rest = magnitude - U64(digits) * divisor;
-   if (rest * 2 > divisor || (rest * 2 == divisor && (digits & 1)))
-      digits++;
-   if (digits == 1000000)
-   {
-      digits = 100000;
-      exponent++;
-   }
+   U32 digits;
+   S32 exponent;
+   roundWholeSix(magnitude, digits, exponent);
    if (textValue)
    {
       // The digits times the exact power of ten, below 10^17: one rounding.
@@ -578,6 +588,19 @@ bool StringStack::setFloatValueRead(F64 value, F64& textValue)
    }
    mLen = U32(writeFloatText(mBuffer + mStart, value, &textValue) - (mBuffer + mStart));
    return textValue == textValue;
+}
+
+F64 StringStack::wholeTextValue(F64 value)
+{
+   const F64 magnitude = __builtin_fabs(value);
+   if (magnitude < 1000000.0)
+      return value;
+   U32 digits;
+   S32 exponent;
+   roundWholeSix(U64(magnitude), digits, exponent);
+   // The digits times the exact power of ten, below 10^17: one rounding.
+   const F64 read = F64(S64(U64(digits) * PowersOfTen[exponent - 5]));
+   return value < 0 ? -read : read;
 }
 
 char* StringStack::writeFloat(char* out, F64 value)

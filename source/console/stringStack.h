@@ -93,6 +93,8 @@ public:
    /// Writes the "%g" text of value at out (NumberTextSize bytes); returns
    /// the terminator's place.
    static char* writeFloat(char* out, F64 value);
+   /// What the "%g" text of a whole number of magnitude at most 2^53 reads as.
+   static F64 wholeTextValue(F64 value);
 
    // ---- Buffers for native functions ---------------------------------------------
    /// Room for a result of size bytes: up to MaxInPlaceResult at the current

@@ -45,6 +45,30 @@ echo("twice: " @ %b.putTwice(-2.25) SPC %b.x SPC %b.y SPC %b.getFieldValue("y"))
 echo("loop: " @ %b.putLoop(1.5) SPC %b.x);
 echo("loop as number: " @ (%b.putLoop(7.5) * 2) SPC %b.x);
 echo("then count: " @ %b.putThenCount(3.125) SPC %b.x);
+// Whole numbers from a million on read back as their exponent-form texts.
+function FtBox::addBig(%this, %v)
+{
+   %this.n += 1234567;
+   %k = 1;
+}
+%big = "1234567 -98765432 12345650 12345750 2500000 123456789012 9007199254740992 -1000000";
+for (%i = 0; %i < getWordCount(%big); %i++)
+{
+   %v = getWord(%big, %i);
+   %b.putThenCount(%v);
+   echo(%v @ ": field " @ %b.x @ ", plus one " @ (%b.x + 1) @ ", int " @ (%b.x | 0) @ ", by name " @
+        %b.getFieldValue("x") @ ", then " @ (%b.x * 1));
+}
+%c = new ScriptObject(FtBox) { n = 0; };
+for (%i = 0; %i < 4; %i++)
+{
+   %c.addBig();
+   echo("add big: " @ (%c.n | 0) SPC (%c.n - 0) SPC %c.n);
+}
+%c.addBig();
+%c.addBig();
+echo("add big twice: " @ (%c.n + 0) SPC %c.getFieldValue("n") SPC (%c.n | 0));
+%c.delete();
 %c = new ScriptObject(FtBox) { n = 0; };
 for (%i = 0; %i < 3; %i++)
    echo("bump: " @ %c.bump() SPC (%c.bump() + 0) SPC %c.n SPC %c.bumpThenSet() SPC %c.n);

@@ -12,6 +12,13 @@ echo("zero: " @ readings(%v * 0) SPC readings(%v * -0) SPC readings(0 - %v + 4))
 echo("large: " @ readings(%big + 1) SPC readings(%big + 0) SPC readings(%big * -1 - 1) SPC readings(%big * 1000));
 echo("fractions: " @ readings(%big + 0.5) SPC readings(%v / 3) SPC readings(%v * 1e-7) SPC readings(%v * 0.25));
 
+// Integer and fraction variables passed as they are.
+%i = 7; %n = -12; %m = 1000000; %z = 0; %h = -4.5; %q = 99.9375;
+echo("variables: " @ readings(%i) SPC readings(%n) SPC readings(%m) SPC readings(%z) SPC readings(%h) SPC
+     readings(%q) SPC strlen(%m) SPC getSubStr("abcdefgh", %i - 5, %z + 2));
+echo("sixteenths: " @ readings(%v - 4.5) SPC readings(%v * 0.015625) SPC readings(%v * 24.984375) SPC
+     readings(-0.0625 * %v) SPC readings(%v * 25.25) SPC readings(%v / 3 * 3 - 0.5));
+
 // Missing, extra and global parameters, and a callee that changes its parameter.
 function two(%a, %b) { %a = %a + 1; return %a @ "," @ %b @ "," @ strlen(%b); }
 function toGlobal($numberArg) { return $numberArg * 2; }
@@ -34,6 +41,12 @@ function Counter::twice(%this, %n) { return %this.add(%n * 2); }
 echo("methods: " @ %c.add(%v + 1) SPC %c.twice(%v - 1) SPC (%c + 0).add(%v * 0));
 %id = %c.getId();
 echo("object by number: " @ ((%id + 0).getId() == %id) SPC ((%id * 1).add(%v - 3)));
+%held = %c;
+%big = 1000000;
+%neg = -1;
+echo("object in a variable: " @ %held.add(%i) SPC (%held.getId() == %c) SPC %held.twice(%h));
+%big.add(1);
+%neg.add(1);
 function Counter::up(%this, %n) { return "up " @ %n; }
 function Sub::up(%this, %n) { return Parent::up(%this, %n + 1); }
 %s = new ScriptObject(Sub) { superClass = Counter; };
@@ -45,6 +58,7 @@ echo("created: " @ %o.getName());
 %o.delete();
 %c.delete();
 %s.delete();
+%held.add(2);
 
 // An unknown function drops its numbers.
 unknownFunction(%v + 1, %v * 2);
