@@ -10,6 +10,7 @@
 // operand keeps its name, so a site whose sequence is stale (a package changed,
 // a function was defined) is simply resolved again.
 #include "console/compiledEval.h"
+#include "console/compiledCall.h"
 #include "console/codeBlock.h"
 #include "console/compiler.h"
 #include "console/console.h"
@@ -37,30 +38,27 @@ using namespace Compiler;
 
 namespace Interpreter {
 
-namespace {
-
 S64 sIntStack[IntStackSize + 1];
 F64 sFloatStack[FloatStackSize + 1];
 U32 sIntTop = 0;
 U32 sFloatTop = 0;
-
 U32 sCallDepth = 0;
 bool sUnwinding = false;
-/// Call depth at which the last stopped entry returned, NoStop when none.
-const U32 NoStop = ~0u;
-U32 sStoppedDepth = NoStop;
-
-/// A script call whose result the caller reads as a number: the callee may
-/// hand back an integer, or a whole number below a million, without writing
-/// its text (which reads back as that very number). The request holds only
-/// for the run started next.
 bool sNumberResultWanted = false;
 bool sHasNumberResult = false;
 bool sNumberResultIsInt = false;
 F64 sNumberResult = 0.0;
-
-/// The block being run, for the current file name and messages.
 CodeBlock* sRunningBlock = nullptr;
+bool sArgIsNumber[StringStack::MaxStackDepth];
+F64 sArgNumber[StringStack::MaxStackDepth];
+CallNumbers sCallNumbers = {0, nullptr};
+ObjectIdLookup sObjectIdLookup;
+
+namespace {
+
+/// Call depth at which the last stopped entry returned, NoStop when none.
+const U32 NoStop = ~0u;
+U32 sStoppedDepth = NoStop;
 
 /// Array index of the current field: a copy of the index text (any length).
 char* sFieldIndex = nullptr;
@@ -417,28 +415,6 @@ inline const char* fieldIndex()
    return sFieldIndexSet && sFieldIndex[0] ? sFieldIndex : nullptr;
 }
 
-inline const char* nameText(StringTableEntry name)
-{
-   return name ? name : "";
-}
-
-/// Appends "[package]" and "ns::name" (or "name") for trace lines.
-void appendFunctionTitle(std::string& line, StringTableEntry package, Namespace* ns, StringTableEntry name)
-{
-   if (package)
-   {
-      line += '[';
-      line += package;
-      line += ']';
-   }
-   if (ns && ns->mName)
-   {
-      line += ns->mName;
-      line += "::";
-   }
-   line += nameText(name);
-}
-
 /// Every run native code starts (exec, eval, call, events, callbacks,
 /// commands) comes through here: a stopped run unwinds to the innermost such
 /// entry, which fails ("") while its caller goes on. An entry made while an
@@ -519,6 +495,18 @@ S64 f64ToS64(F64 value)
    return S64(value);
 }
 
+const char* fileLine(CodeBlock* block, U32 ip)
+{
+   return block->getFileLine(ip);
+}
+
+void stopScript(CodeBlock* block, U32 ip, const char* what)
+{
+   if (!sUnwinding)
+      Con::errorf(ConsoleTypeScript, "%s: %s; the script is stopped.", fileLine(block, ip), what);
+   sUnwinding = true;
+}
+
 S32 f64ToS32(F64 value)
 {
    if (value != value)
@@ -564,20 +552,6 @@ F64 textToFloat(const char* text)
    return scriptAtof(text);
 }
 
-/// The run's console messages name the instruction's file and line.
-const char* fileLine(CodeBlock* block, U32 ip)
-{
-   return block->getFileLine(ip);
-}
-
-/// Stops every run up to the innermost entry from native code.
-void stopScript(CodeBlock* block, U32 ip, const char* what)
-{
-   if (!sUnwinding)
-      Con::errorf(ConsoleTypeScript, "%s: %s; the script is stopped.", fileLine(block, ip), what);
-   sUnwinding = true;
-}
-
 // ---- Call frames ----------------------------------------------------------------------------
 
 /// Frames of finished calls are kept for the next calls. A frame kept for one
@@ -614,25 +588,11 @@ inline FunctionFrames& functionFramesOf(const CodeWord* function)
    return sFunctionFrames[U32(uintptr_t(function) >> 3) % FunctionFrameSlots];
 }
 
-/// The last object found from a text at one kind of instruction. Scripts look
-/// up the same object text over and over (%this in a method, a loop's object);
-/// the answer stands while the registry generation is unchanged.
-struct ObjectLookup
-{
-   static const U32 TextSize = 16;
-   char text[TextSize];  // NUL-terminated; empty when nothing is held
-   U64 generation;
-   SimObject* object;
-};
 ObjectLookup sSetObjectLookup;
 
-/// Method calls: the last object, and for objects taken in turn a few more
-/// by a hash of their texts' first characters.
-ObjectLookup sMethodObjectLookup;
-const U32 MethodObjectSlots = 16;
-ObjectLookup sMethodObjectLookups[MethodObjectSlots];
+}  // namespace
 
-__attribute__((noinline)) SimObject* fillObjectLookup(ObjectLookup& cache, const char* text)
+__attribute__((noinline)) SimObject* Interpreter::fillObjectLookup(ObjectLookup& cache, const char* text)
 {
    const U64 generation = Sim::getRegistryGeneration();
    SimObject* object;
@@ -668,45 +628,7 @@ __attribute__((noinline)) SimObject* fillObjectLookup(ObjectLookup& cache, const
    return object;
 }
 
-/// The cached object when cache holds text for the current registry.
-inline bool lookupHit(const ObjectLookup& cache, const char* text)
-{
-   if (!text || !cache.text[0] || cache.generation != Sim::getRegistryGeneration())
-      return false;
-   for (U32 i = 0; cache.text[i] == text[i]; i++)
-      if (!text[i])
-         return true;
-   return false;
-}
-
-/// Sim::findObject(text), answered from the cache when the text matches.
-inline SimObject* findObjectCached(ObjectLookup& cache, const char* text)
-{
-   if (lookupHit(cache, text))
-      return cache.object;
-   return fillObjectLookup(cache, text);
-}
-
-/// findObjectCached for the object of a method call.
-__attribute__((noinline)) SimObject* fillMethodObjectLookup(const char* text)
-{
-   U32 hash = 0;
-   for (U32 i = 0; text && i < 8 && text[i]; i++)
-      hash = hash * 31 + U8(text[i]);
-   ObjectLookup& slot = sMethodObjectLookups[hash & (MethodObjectSlots - 1)];
-   if (lookupHit(slot, text))
-      return slot.object;
-   SimObject* object = fillObjectLookup(slot, text);
-   sMethodObjectLookup = slot;
-   return object;
-}
-
-inline SimObject* findMethodObject(const char* text)
-{
-   if (lookupHit(sMethodObjectLookup, text))
-      return sMethodObjectLookup.object;
-   return fillMethodObjectLookup(text);
-}
+namespace {
 
 /// Interned names of array variables ("name" and index text joined), by a
 /// hash of the joined text; they stand while the string table does.
@@ -740,59 +662,6 @@ inline StringTableEntry internArrayName(const char* text, U32 length)
    cached.generation = generation;
    cached.name = name;
    return name;
-}
-
-/// Method lookups by namespace and name, answered again while the namespace
-/// lookup sequence (bumped by every definition, package or link change) stands.
-struct MethodLookup
-{
-   Namespace* ns;
-   StringTableEntry name;
-   U32 sequence;
-   Namespace::Entry* entry;
-};
-const U32 MethodLookupSlots = 64;
-MethodLookup sMethodLookups[MethodLookupSlots];
-
-/// Namespace::lookup(ns, name).
-inline Namespace::Entry* lookupMethod(Namespace* ns, StringTableEntry name)
-{
-   if (!ns)
-      return nullptr;
-   const U32 sequence = Namespace::getLookupSequence();
-   MethodLookup& cached =
-      sMethodLookups[(U32(uintptr_t(ns) >> 4) ^ U32(uintptr_t(name) >> 3)) & (MethodLookupSlots - 1)];
-   if (cached.ns != ns || cached.name != name || cached.sequence != sequence)
-   {
-      cached.entry = Namespace::lookup(ns, name);
-      cached.ns = ns;
-      cached.name = name;
-      cached.sequence = Namespace::getLookupSequence();
-   }
-   return cached.entry;
-}
-
-/// The last object found by id at SET_OBJECT, while the registry is unchanged.
-struct ObjectIdLookup
-{
-   U64 generation = ~U64(0);
-   U32 id = 0;
-   SimObject* object = nullptr;
-};
-ObjectIdLookup sSetObjectIdLookup;
-
-/// Sim::findObject of the id's text.
-inline SimObject* findObjectByIdCached(U32 id)
-{
-   ObjectIdLookup& cache = sSetObjectIdLookup;
-   const U64 generation = Sim::getRegistryGeneration();
-   if (cache.generation != generation || cache.id != id)
-   {
-      cache.object = Sim::findObject(SimObjectId(id));
-      cache.id = id;
-      cache.generation = generation;
-   }
-   return cache.object;
 }
 
 /// Gives a frame back to the general pool, emptied.
@@ -867,69 +736,7 @@ inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
    entry->setStringValue(text);
 }
 
-// ---- Numeric call arguments -----------------------------------------------------------------
-// A call argument computed as a number is kept on the string stack as an
-// empty text, with its number here by the index of the kept string. A script
-// callee's parameter takes the number; any other reader gets the "%g" text
-// the argument would have had, written when the call takes its arguments.
-
-bool sArgIsNumber[StringStack::MaxStackDepth];
-F64 sArgNumber[StringStack::MaxStackDepth];
-
-/// The numbers of the script call about to run: bit i of mask set when
-/// argv[i] was pushed as values[i].
-struct CallNumbers
-{
-   U32 mask;
-   const F64* values;
-};
-CallNumbers sCallNumbers = {0, nullptr};
-
-/// Pushes value as a call argument without its text.
-inline bool pushNumberArgument(F64 value)
-{
-   const U32 index = gStringStack.getStartStackSize();
-   gStringStack.setBuiltStringLength(0);
-   if (!gStringStack.push())
-      return false;
-   sArgIsNumber[index] = true;
-   sArgNumber[index] = value;
-   return true;
-}
-
-/// The argument texts pushed from here on are texts.
-inline void noteTextArgument()
-{
-   const U32 index = gStringStack.getStartStackSize();
-   if (index < StringStack::MaxStackDepth)
-      sArgIsNumber[index] = false;
-}
-
-/// After getArgcArgv: the arguments (argv indices) pushed as numbers.
-inline U32 numberArguments(U32 argc)
-{
-   const bool* isNumber = sArgIsNumber + gStringStack.getStartStackSize();
-   U32 mask = 0;
-   for (U32 i = 1; i < argc; i++)
-      mask |= U32(isNumber[i]) << i;
-   return mask;
-}
-
-/// The numbers of the arguments getArgcArgv took, by argv index.
-inline const F64* argumentNumbers()
-{
-   return sArgNumber + gStringStack.getStartStackSize();
-}
-
-/// Gives the arguments in mask their texts; returns 0 (no numbers left).
-__attribute__((noinline)) U32 writeNumberArguments(U32 mask, const char** argv)
-{
-   const F64* values = argumentNumbers();
-   for (U32 i = 1; mask >> i; i++)
-      if (mask >> i & 1)
-         argv[i] = gStringStack.addArgumentText(values[i]);
-   return 0;
-}
+// ---- Numeric call parameters ---------------------------------------------------------------
 
 /// bindNumber for a value that is not a whole number below a million: the
 /// entry takes the "%g" text, and when that text is the exact value (a
@@ -1161,40 +968,6 @@ void popCallFrame(VariableDictionary* frame, const CodeWord* function, const Par
       way.params = *params;
    else
       way.params.known = false;
-}
-
-// ---- Number texts -------------------------------------------------------------------------
-
-/// The current string = "%d" of value.
-inline void setIntText(S32 value)
-{
-   char* buffer = gStringStack.getReturnBuffer(StringStack::NumberTextSize);
-   const char* end = NumberText::formatInt(buffer, value);
-   if (gStringStack.isCurrentString(buffer))
-      gStringStack.setBuiltStringLength(U32(end - buffer));
-   else
-      gStringStack.setStringValue(buffer);
-}
-
-/// True when value is a whole number below a million other than -0, which
-/// "%g" prints as its "%d" text (and which reads back as itself); whole gets it.
-inline bool shortWhole(F64 value, S32& whole)
-{
-   if (!(value > -1000000.0 && value < 1000000.0))
-      return false;
-   whole = S32(value);
-   return F64(whole) == value && (whole != 0 || !std::signbit(value));
-}
-
-/// The current string = "%g" of value. Whole numbers below a million print as
-/// integers under "%g" too, without going through the C library.
-inline void setFloatText(F64 value)
-{
-   S32 whole;
-   if (shortWhole(value, whole))
-      setIntText(whole);
-   else
-      gStringStack.setFloatValue(value);
 }
 
 // ---- Field numbers ------------------------------------------------------------------------
@@ -1572,31 +1345,133 @@ inline SimObject* objectOfVariable(VariableDictionary::Entry* entry)
    return findObjectCached(sSetObjectLookup, gStringStack.getStringValue());
 }
 
-/// The this-object a method call of a run set, with what tells whether it is
-/// still registered. Runs link theirs, innermost first.
-struct ThisLink
+/// A run's own frame and what tells how to give it back.
+struct RunFrame
 {
-   // Set by set() and the call that links it before anything reads them.
-   SimObject* setTo;   ///< the pointer as it was set
-   SimObjectId id;
-   U64 generation;     ///< of the registry when it was set
-   ThisLink* outer;
-
-   void set(SimObject* object)
-   {
-      setTo = object;
-      id = object ? object->getId() : 0;
-      generation = Sim::getRegistryGeneration();
-   }
-   /// The object, or null when it has left the registry since it was set.
-   SimObject* object() const
-   {
-      if (!setTo || Sim::getRegistryGeneration() == generation)
-         return setTo;
-      return Sim::findObject(id) == setTo ? setTo : nullptr;
-   }
+   VariableCache* locals;      ///< the run's locals cache
+   ParamEntries* params;       ///< the call's parameter entries, when known
+   DepthFrame* depthFrame;     ///< where the frame was taken from, or null
+   VariableDictionary* frame;  ///< the frame of the run's own, or null
+   const CodeWord* function;   ///< the function whose frame it is
+   U32 paramCount;
 };
-ThisLink* sThisLink = nullptr;
+
+/// Pushes the frame of a call of the function declared at code[ip] (its name
+/// word) and binds its arguments (numbers as numbers); run.locals and
+/// run.params hold the run's own storage, used unless a frame kept at the
+/// call depth is taken. Returns the ip of the function's first instruction.
+inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const CodeWord* code, U32 ip,
+                                            StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
+                                            const char** argv, CallNumbers callNumbers)
+{
+   const U32 paramCount = U32(code[ip + 5]);
+   U32 n = argc ? argc - 1 : 0;
+   if (n > paramCount)
+      n = paramCount;
+   run.function = code + ip;
+   run.paramCount = paramCount;
+   run.depthFrame = nullptr;
+   run.params->known = false;
+   VariableDictionary* frame = nullptr;
+   if (paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables)
+   {
+      run.depthFrame = takeDepthFrame(sCallDepth, run.function);
+      if (DepthFrame* depthFrame = run.depthFrame)
+      {
+         frame = depthFrame->frame;
+         depthFrame->frame = nullptr;
+         run.params = &depthFrame->params;
+         run.locals = &depthFrame->locals;
+         frame->scopeName = functionName;
+         frame->scopeNamespace = thisNamespace;
+         frame->code = nullptr;
+         frame->ip = 0;
+         gEvalState.stack.push_back(frame);
+      }
+   }
+   if (!frame)
+      frame = pushCallFrame(run.function, functionName, thisNamespace,
+                            paramCount <= MaxKnownParams ? run.params : nullptr);
+   run.frame = frame;
+   if (!run.depthFrame)
+      run.locals->clear();
+   VariableCache& runLocals = *run.locals;
+   ParamEntries& params = *run.params;
+   if (params.known)
+   {
+      // A block freed and another read at its place may put a different
+      // function at the same code address: the entries must carry its
+      // parameters' names, else the frame is emptied and bound by name.
+      for (U32 i = 0; i < paramCount; i++)
+      {
+         VariableDictionary::Entry* entry = params.entries[i];
+         StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+         if (entry->mName != name)
+         {
+            blankVariables(frame);
+            params.known = false;
+            break;
+         }
+         if (i >= n)
+            blankEntry(entry);
+         else if (callNumbers.mask >> (i + 1) & 1)
+            bindNumber(entry, callNumbers.values[i + 1]);
+         else
+            bindArgument(entry, argv[i + 1]);
+         if (!run.depthFrame)
+         {
+            const U32 slot = VariableCache::slotOf(name);
+            runLocals.names[slot] = name;
+            runLocals.entries[slot] = entry;
+         }
+      }
+   }
+   if (!params.known)
+   {
+      // Without the warning for undefined variables, missing parameters get
+      // empty entries too, so the frame's parameters can be remembered.
+      const bool remember = paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables;
+      bool distinctLocals = remember;
+      const U32 bound = remember ? paramCount : n;
+      for (U32 i = 0; i < bound; i++)
+      {
+         StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+         VariableDictionary::Entry* entry;
+         if (name[0] == '$')
+         {
+            entry = gEvalState.globalVars.add(name);
+            distinctLocals = false;
+         }
+         else
+            entry = frame->add(name);
+         if (i < n)
+         {
+            if (callNumbers.mask >> (i + 1) & 1)
+               bindNumber(entry, callNumbers.values[i + 1]);
+            else
+               bindArgument(entry, argv[i + 1]);
+         }
+         if (remember)
+         {
+            for (U32 j = 0; j < i; j++)
+               distinctLocals = distinctLocals && params.entries[j] != entry;
+            params.entries[i] = entry;
+         }
+      }
+      params.known = distinctLocals;
+   }
+   return ip + 6 + paramCount;
+}
+
+/// Gives back the frame a run pushed.
+inline void leaveFrame(const RunFrame& run)
+{
+   if (run.depthFrame)
+      returnDepthFrame(run.depthFrame, run.frame, run.paramCount);
+   else
+      popCallFrame(run.frame, run.function, run.params, run.paramCount, sCallDepth, *run.locals);
+}
+
 
 }  // namespace
 
@@ -1703,22 +1578,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    if (sUnwinding || sCallDepth >= MaxCallDepth)
    {
       if (!sUnwinding)
-      {
-         const char* where = sRunningBlock && !gEvalState.stack.empty() && gEvalState.stack.last()->code ==
-                                                                                 sRunningBlock
-                                ? sRunningBlock->getFileLine(gEvalState.stack.last()->ip)
-                                : "<native>";
-         if (argv)
-            Con::errorf(ConsoleTypeScript,
-                        "%s: script call depth limit (%u) reached calling %s%s%s; the script is stopped.", where,
-                        MaxCallDepth, thisNamespace && thisNamespace->mName ? thisNamespace->mName : "",
-                        thisNamespace && thisNamespace->mName ? "::" : "", nameText(functionName));
-         else
-            Con::errorf(ConsoleTypeScript,
-                        "%s: script call depth limit (%u) reached running %s; the script is stopped.", where,
-                        MaxCallDepth, messageFileName(mName));
-         sUnwinding = true;
-      }
+         reportDepthLimit(this, functionName, thisNamespace, argv != nullptr);
       gStringStack.setStringValue("");
       const char* result = gStringStack.getStringValue();
       decRefCount();
@@ -1728,134 +1588,28 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
    const U32 entryIntTop = sIntTop;
    const U32 entryFloatTop = sFloatTop;
-   CodeWord* code = mCode;
+   CodeBlock* const block = this;
+   CodeWord* const code = mCode;
    const char* curStrings;
    const F64* curFloats;
+   const bool isFunction = argv != nullptr;
+   bool pushedFrame = false;  // a frame sharing another's variables
    // The run's locals cache: the one kept with a frame taken from its depth,
    // else a cache of the run's own.
    VariableCache ownLocals{VariableCache::NoClear()};
-   VariableCache* localsCache = &ownLocals;
-   ParamEntries ownParams;              // the call's parameter entries, when known
-   ownParams.known = false;
-   ParamEntries* runParams = &ownParams;  // or those of the frame taken from the depth
-   DepthFrame* depthFrame = nullptr;     // where the frame was taken from
-   U32 paramTotal = 0;                 // parameters of the call
-   bool pushedFrame = false;            // a frame sharing another's variables
-   VariableDictionary* ownFrame = nullptr;  // a frame of this run's own
-   const CodeWord* frameFunction = nullptr;  // the function whose frame it is
+   ParamEntries ownParams;
+   RunFrame run = {&ownLocals, &ownParams, nullptr, nullptr, nullptr, 0};
 
    if (argv)
    {
       // A function call: ip is the declaration's name word.
-      const U32 paramCount = U32(code[ip + 5]);
-      U32 n = argc ? argc - 1 : 0;
-      if (n > paramCount)
-         n = paramCount;
       if (gEvalState.traceOn)
       {
-         std::string line = "Entering ";
-         appendFunctionTitle(line, packageName, thisNamespace, functionName);
-         line += '(';
-         for (U32 i = 0; i < n; i++)
-         {
-            if (i)
-               line += ", ";
-            line += argv[i + 1];
-         }
-         line += ')';
-         Con::printf("%s", line.c_str());
+         const U32 paramCount = U32(code[ip + 5]);
+         const U32 n = argc ? argc - 1 : 0;
+         traceEntering(packageName, thisNamespace, functionName, n > paramCount ? paramCount : n, argv);
       }
-      frameFunction = code + ip;
-      paramTotal = paramCount;
-      VariableDictionary* frame = nullptr;
-      if (paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables)
-      {
-         depthFrame = takeDepthFrame(sCallDepth, frameFunction);
-         if (depthFrame)
-         {
-            frame = depthFrame->frame;
-            depthFrame->frame = nullptr;
-            runParams = &depthFrame->params;
-            localsCache = &depthFrame->locals;
-            frame->scopeName = functionName;
-            frame->scopeNamespace = thisNamespace;
-            frame->code = nullptr;
-            frame->ip = 0;
-            gEvalState.stack.push_back(frame);
-         }
-      }
-      if (!frame)
-         frame = pushCallFrame(frameFunction, functionName, thisNamespace,
-                               paramCount <= MaxKnownParams ? &ownParams : nullptr);
-      ownFrame = frame;
-      if (!depthFrame)
-         ownLocals.clear();
-      VariableCache& runLocals = *localsCache;
-      ParamEntries& params = *runParams;
-      if (params.known)
-      {
-         // A block freed and another read at its place may put a different
-         // function at the same code address: the entries must carry its
-         // parameters' names, else the frame is emptied and bound by name.
-         for (U32 i = 0; i < paramCount; i++)
-         {
-            VariableDictionary::Entry* entry = params.entries[i];
-            StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
-            if (entry->mName != name)
-            {
-               blankVariables(frame);
-               params.known = false;
-               break;
-            }
-            if (i >= n)
-               blankEntry(entry);
-            else if (callNumbers.mask >> (i + 1) & 1)
-               bindNumber(entry, callNumbers.values[i + 1]);
-            else
-               bindArgument(entry, argv[i + 1]);
-            if (!depthFrame)
-            {
-               const U32 slot = VariableCache::slotOf(name);
-               runLocals.names[slot] = name;
-               runLocals.entries[slot] = entry;
-            }
-         }
-      }
-      if (!params.known)
-      {
-         // Without the warning for undefined variables, missing parameters get
-         // empty entries too, so the frame's parameters can be remembered.
-         const bool remember = paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables;
-         bool distinctLocals = remember;
-         const U32 bound = remember ? paramCount : n;
-         for (U32 i = 0; i < bound; i++)
-         {
-            StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
-            VariableDictionary::Entry* entry;
-            if (name[0] == '$')
-            {
-               entry = gEvalState.globalVars.add(name);
-               distinctLocals = false;
-            }
-            else
-               entry = frame->add(name);
-            if (i < n)
-            {
-               if (callNumbers.mask >> (i + 1) & 1)
-                  bindNumber(entry, callNumbers.values[i + 1]);
-               else
-                  bindArgument(entry, argv[i + 1]);
-            }
-            if (remember)
-            {
-               for (U32 j = 0; j < i; j++)
-                  distinctLocals = distinctLocals && params.entries[j] != entry;
-               params.entries[i] = entry;
-            }
-         }
-         params.known = distinctLocals;
-      }
-      ip += 6 + paramCount;
+      ip = enterFunction(run, code, ip, functionName, thisNamespace, argc, argv, callNumbers);
       curStrings = mFunctionStrings;
       curFloats = mFunctionFloats;
    }
@@ -1864,8 +1618,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       curStrings = mGlobalStrings;
       curFloats = mGlobalFloats;
       ownLocals.clear();
+      ownParams.known = false;
       if (setFrame < 0)
-         ownFrame = pushCallFrame(nullptr, nullptr, nullptr, nullptr);
+         run.frame = pushCallFrame(nullptr, nullptr, nullptr, nullptr);
       else if (!gEvalState.stack.empty())
       {
          // A selector beyond the outermost frame gets a frame of its own.
@@ -1874,7 +1629,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       }
    }
 
-   VariableCache& localCache = *localsCache;
+   VariableCache* localCache = run.locals;
    CodeBlock* const savedBlock = sRunningBlock;
    sRunningBlock = this;
    if (mName)
@@ -1892,24 +1647,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 // variable is forgotten (compiled code selects again before its next use).
 #define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop, curVar = nullptr)
    GlobalVariableCache& globalCache = sGlobalCache;
-   // A method call's this-object and the one to restore after it.
-   ThisLink callThis;
-   SimObject* prevThis = nullptr;
-   ThisLink* prevThisLink = nullptr;
-   // Kept in memory: as a register it would be reloaded at every dispatch.
-   volatile bool thisSet = false;
-#define RESTORE_THIS()                                                                    \
-   if (thisSet)                                                                           \
-   {                                                                                      \
-      sThisLink = callThis.outer;                                                         \
-      gEvalState.thisObject = prevThisLink ? prevThisLink->object() : prevThis;           \
-      thisSet = false;                                                                    \
-   }
    SimObjectPtr<SimObject> newObject;  // the object being created
    SimObject* curObject = nullptr;
    StringTableEntry curField = nullptr;
    U32 failJump = 0;
-   const char* argvBuffer[StringStack::MaxArgs + 1];
    S64* const ints = sIntStack;
    F64* const floats = sFloatStack;
    U32 instructionIp = ip;
@@ -1919,7 +1660,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if (itop >= IntStackSize)                                                 \
       {                                                                         \
-         stopScript(this, instructionIp, "integer stack overflow");             \
+         stopScript(block, instructionIp, "integer stack overflow");             \
          goto unwind;                                                           \
       }                                                                         \
       ints[++itop] = (value);                                                   \
@@ -1929,7 +1670,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if (ftop >= FloatStackSize)                                               \
       {                                                                         \
-         stopScript(this, instructionIp, "float stack overflow");               \
+         stopScript(block, instructionIp, "float stack overflow");               \
          goto unwind;                                                           \
       }                                                                         \
       floats[++ftop] = (value);                                                 \
@@ -1939,19 +1680,19 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #define NEED_INTS(count)                                                        \
    if (itop < entryIntTop + (count))                                            \
    {                                                                            \
-      stopScript(this, instructionIp, "integer stack underflow");               \
+      stopScript(block, instructionIp, "integer stack underflow");               \
       goto unwind;                                                              \
    }
 #define NEED_FLOATS(count)                                                      \
    if (ftop < entryFloatTop + (count))                                          \
    {                                                                            \
-      stopScript(this, instructionIp, "float stack underflow");                 \
+      stopScript(block, instructionIp, "float stack underflow");                 \
       goto unwind;                                                              \
    }
 #define STRING_OP(call)                                                         \
    if (!(call))                                                                 \
    {                                                                            \
-      stopScript(this, instructionIp, "string stack overflow");                 \
+      stopScript(block, instructionIp, "string stack overflow");                 \
       goto unwind;                                                              \
    }
 
@@ -2028,7 +1769,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             const bool hasBody = code[ip + 3] != 0;
             Namespace::unlinkPackages();
             Namespace* ns = Namespace::find(fnNamespace, fnPackage);
-            Namespace::addFunction(ns, fnName, this, hasBody ? ip : 0);
+            Namespace::addFunction(ns, fnName, block, hasBody ? ip : 0);
             Namespace::relinkPackages();
          }
          ip = U32(code[ip + 4]);
@@ -2036,204 +1777,18 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       }
 
    L_OP_CREATE_OBJECT:
-      {
          SYNC_STACKS();
-         StringTableEntry copySource = codeToIdentifier(code[ip]);
-         const bool isDatablock = code[ip + 1] != 0;
-         failJump = U32(code[ip + 2]);
-         ip += 3;
-         U32 createArgc;
-         gStringStack.getArgcArgv(nullptr, &createArgc, argvBuffer);
-         if (const U32 numbers = numberArguments(createArgc))
-            writeNumberArguments(numbers, argvBuffer);
          curObject = nullptr;
-         if (newObject && !newObject->isProperlyAdded())
-         {
-            SimObject* orphan = newObject;
-            newObject = nullptr;
-            delete orphan;
-         }
-         newObject = nullptr;
-         if (noCalls || createArgc < 3)
-         {
-            ip = failJump;
-            NEXT;
-         }
-         const char* className = argvBuffer[1];
-         const char* objectName = argvBuffer[2];
-
-         if (isDatablock)
-         {
-            SimDataBlockGroup* blocks = Sim::getDataBlockGroup();
-            SimObject* existing = blocks && objectName[0] ? blocks->findObject(objectName) : nullptr;
-            if (existing)
-            {
-               if (!strEqualsNoCase(existing->getClassName(), className))
-               {
-                  Con::errorf("Cannot re-declare data block %s with a different class.", objectName);
-                  ip = failJump;
-                  NEXT;
-               }
-               // Declared again: its fields are assigned again.
-               newObject = existing;
-               NEXT;
-            }
-         }
-
-         ConsoleObject* created = ConsoleObject::create(className);
-         if (!created)
-         {
-            Con::errorf("%s: Unable to instantiate non-conobject class %s.", fileLine(this, instructionIp),
-                        className);
-            ip = failJump;
-            NEXT;
-         }
-         if (isDatablock)
-         {
-            SimDataBlock* block = dynamic_cast<SimDataBlock*>(created);
-            if (!block)
-            {
-               Con::errorf("%s: Unable to instantiate non-datablock class %s.", fileLine(this, instructionIp),
-                           className);
-               delete created;
-               ip = failJump;
-               NEXT;
-            }
-            if (!SimDataBlock::assignDataBlockId(block, fileLine(this, instructionIp)))
-            {
-               delete created;
-               ip = failJump;
-               NEXT;
-            }
-         }
-         SimObject* object = dynamic_cast<SimObject*>(created);
-         if (!object)
-         {
-            Con::errorf("%s: Unable to instantiate non-SimObject class %s.", fileLine(this, instructionIp),
-                        className);
-            delete created;
-            ip = failJump;
-            NEXT;
-         }
-
-         if (copySource && copySource[0])
-         {
-            if (SimObject* source = Sim::findObject(copySource))
-               object->assignFieldsFrom(source);
-            else
-               Con::errorf("%s: Unable to find parent object %s for %s.", fileLine(this, instructionIp), copySource,
-                           className);
-         }
-         if (objectName[0])
-            object->assignName(objectName);
-         if (!object->processArguments(S32(createArgc - 3), argvBuffer + 3))
-         {
-            delete object;
-            ip = failJump;
-            NEXT;
-         }
-         if (!isDatablock)
-         {
-            object->setModStaticFields(true);
-            object->setModDynamicFields(true);
-         }
-         newObject = object;
+         ip = createObject(block, instructionIp, noCalls, newObject, failJump);
          NEXT;
-      }
-
    L_OP_ADD_OBJECT:
-      {
          SYNC_STACKS();
-         const bool isRoot = code[ip++] != 0;
          curObject = nullptr;
-         SimObject* object = newObject;
-         if (!object)
-         {
-            // Deleted while its fields were assigned.
-            ip = failJump;
-            NEXT;
-         }
-         if (!object->isProperlyAdded())
-         {
-            if (!object->registerObject())
-            {
-               Con::warnf("%s: Register object failed for object %s of class %s.", fileLine(this, instructionIp),
-                          nameText(object->getName()), object->getClassName());
-               newObject = nullptr;
-               delete object;
-               ip = failJump;
-               NEXT;
-            }
-            object = newObject;
-            if (!object)
-            {
-               ip = failJump;
-               NEXT;
-            }
-         }
-         if (SimDataBlock* block = dynamic_cast<SimDataBlock*>(object))
-         {
-            char errorBuffer[SimDataBlock::ErrorBufferSize];
-            errorBuffer[0] = 0;
-            if (!block->preload(true, errorBuffer, sizeof(errorBuffer)))
-            {
-               errorBuffer[sizeof(errorBuffer) - 1] = 0;
-               Con::errorf("%s: preload failed for %s: %s.", fileLine(this, instructionIp),
-                           nameText(object->getName()), errorBuffer);
-               newObject = nullptr;
-               object->deleteObject();
-               ip = failJump;
-               NEXT;
-            }
-            object = newObject;
-            if (!object)
-            {
-               ip = failJump;
-               NEXT;
-            }
-         }
-
-         if (isRoot)
-         {
-            NEED_INTS(1);
-            if (!object->getGroup())
-            {
-               const char* groupName = Con::getVariable("instantGroup");
-               SimGroup* group = groupName[0] ? dynamic_cast<SimGroup*>(Sim::findObject(groupName)) : nullptr;
-               if (!group)
-                  group = Sim::getRootGroup();
-               if (group)
-                  group->addObject(object);
-            }
-         }
-         else
-         {
-            NEED_INTS(1);
-            SimObject* parent = Sim::findObject(SimObjectId(U32(ints[itop])));
-            if (SimGroup* group = dynamic_cast<SimGroup*>(parent))
-               group->addObject(object);
-            else
-            {
-               // A set only refers to its members: the root group owns the object.
-               if (SimSet* set = dynamic_cast<SimSet*>(parent))
-                  set->addObject(object);
-               if (SimGroup* root = Sim::getRootGroup())
-                  root->addObject(object);
-            }
-         }
-         object = newObject;
-         if (!object)
-         {
-            ip = failJump;
-            NEXT;
-         }
-         const S64 id = S64(S32(object->getId()));
-         if (isRoot)
-            ints[itop] = id;
-         else
-            INT_PUSH(id);
+         ip = addObject(block, instructionIp, entryIntTop, newObject, failJump);
+         if (ip == RunUnwinds)
+            goto unwind;
+         itop = sIntTop;
          NEXT;
-      }
 
    L_OP_END_OBJECT:
          if (!code[ip++])
@@ -2331,13 +1886,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       compared:
          if (itop >= IntStackSize)
          {
-            stopScript(this, instructionIp, "integer stack overflow");
+            stopScript(block, instructionIp, "integer stack overflow");
             goto unwind;
          }
          itop++;
          ftop -= 2;
          // A jump on the result joins the comparison (not across a breakpoint).
-         if (ip + 1 < mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp)
+         if (ip + 1 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp)
          {
             if (const U32 joined = joinedCompare(rewrittenOp, opcodeOf(code[ip])))
                code[instructionIp] = joined;
@@ -2377,7 +1932,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEED_FLOATS(1);
          if (itop >= IntStackSize)
          {
-            stopScript(this, instructionIp, "integer stack overflow");
+            stopScript(block, instructionIp, "integer stack overflow");
             goto unwind;
          }
          ints[++itop] = floats[ftop--] == 0;
@@ -2442,17 +1997,17 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
       // ---- Variables ----
    L_OP_SET_VAR:
-         curVar = findVariable(codeToIdentifier(code[ip]), false, localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
          rewrittenOp = OP_SET_VAR;
          goto selected;
    L_OP_SET_VAR_CREATE:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
          rewrittenOp = OP_SET_VAR_CREATE;
       selected:
          // A breakpoint in either word keeps the pair as it is.
-         if (ip + 2 < mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
+         if (ip + 2 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
          {
-            const U32 fused = rewrittenOp == OP_SET_VAR ? fusedSelection(*this, code, mCodeSize, instructionIp)
+            const U32 fused = rewrittenOp == OP_SET_VAR ? fusedSelection(*block, code, block->mCodeSize, instructionIp)
                                                         : 0;
             code[instructionIp] =
                fused ? fused : joinedOpcode(rewrittenOp, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
@@ -2463,15 +2018,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       // Rewritten selections: ip is at the name. A joined pair goes on with
       // the second instruction as if dispatched to it.
 #define SELECT_THEN(create, second)                                             \
-   curVar = findVariable(codeToIdentifier(code[ip]), create, localCache, globalCache); \
+   curVar = findVariable(codeToIdentifier(code[ip]), create, *localCache, globalCache); \
    instructionIp = ip + 1;                                                      \
    ip += 2;                                                                     \
    goto second
    L_JOINED_VAR:
-         curVar = findVariable(codeToIdentifier(code[ip++]), false, localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip++]), false, *localCache, globalCache);
          NEXT;
    L_JOINED_CREATE:
-         curVar = findVariable(codeToIdentifier(code[ip++]), true, localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip++]), true, *localCache, globalCache);
          NEXT;
    L_JOINED_VAR_LOAD_INT:
          SELECT_THEN(false, L_OP_LOAD_VAR_INT);
@@ -2490,7 +2045,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #undef SELECT_THEN
       // An assignment statement: select, save, drop the value.
    L_JOINED_ASSIGN_INT:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
          instructionIp = ip + 1;
          NEED_INTS(1);
          if (curVar)
@@ -2499,7 +2054,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          ip += 3;
          NEXT;
    L_JOINED_ASSIGN_FLOAT:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
          instructionIp = ip + 1;
          NEED_FLOATS(1);
          if (curVar)
@@ -2508,7 +2063,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          ip += 3;
          NEXT;
    L_JOINED_ASSIGN_STR:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
          if (curVar)
             curVar->setStringValue(gStringStack.getStringValue(), gStringStack.getStringLength());
          ip += 3;
@@ -2523,7 +2078,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       NEED_FLOATS(2);                                                           \
       if (itop >= IntStackSize)                                                 \
       {                                                                         \
-         stopScript(this, instructionIp, "integer stack overflow");             \
+         stopScript(block, instructionIp, "integer stack overflow");             \
          goto unwind;                                                           \
       }                                                                         \
       const bool result = floats[ftop] test floats[ftop - 1];                   \
@@ -2535,11 +2090,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #undef COMPARE_JUMP
    L_OP_SET_VAR_ARRAY:
          curVar = findVariable(internArrayName(gStringStack.getStringValue(), gStringStack.getStringLength()), false,
-                               localCache, globalCache);
+                               *localCache, globalCache);
          NEXT;
    L_OP_SET_VAR_ARRAY_CREATE:
          curVar = findVariable(internArrayName(gStringStack.getStringValue(), gStringStack.getStringLength()), true,
-                               localCache, globalCache);
+                               *localCache, globalCache);
          NEXT;
    L_OP_LOAD_VAR_INT:
          INT_PUSH(loadIntValue(curVar));
@@ -2658,7 +2213,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_FLOAT_TO_STR:
          if (opcodeOf(code[instructionIp]) == OP_FLOAT_TO_STR)
             code[instructionIp] =
-               fusedFloatToString(*this, code, mCodeSize, instructionIp);
+               fusedFloatToString(*block, code, block->mCodeSize, instructionIp);
    L_JOINED_FLOAT_TO_STR:
          NEED_FLOATS(1);
          if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
@@ -2719,7 +2274,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
    L_OP_LOAD_FLOAT:
          if (opcodeOf(code[instructionIp]) == OP_LOAD_FLOAT)
-            code[instructionIp] = fusedLoadFloat(*this, code, mCodeSize, instructionIp);
+            code[instructionIp] = fusedLoadFloat(*block, code, block->mCodeSize, instructionIp);
    L_JOINED_LOAD_FLOAT:
          FLOAT_PUSH(curFloats[U32(code[ip])]);
          ip++;
@@ -2734,7 +2289,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_JOINED_LOAD_FLOAT;                                              \
       const F64 step = curFloats[U32(code[ip])];                                \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), true, localCache, globalCache); \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache); \
       const F64 value = loadFloatValue(curVar) op step;                         \
       if (curVar)                                                               \
          saveFloatValue(curVar, F32(value));                                    \
@@ -2747,7 +2302,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #undef FUSED_STEP
    // LOAD_FLOAT's constant, SET_VAR's variable (selected) on the left of op.
 #define VARIABLE_WITH_CONSTANT(op)                                              \
-   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache)) op \
+   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache)) op \
     curFloats[U32(code[ip])])
 #define FUSED_ARGUMENT(label, op)                                               \
    label:                                                                       \
@@ -2783,7 +2338,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if (ftop >= FloatStackSize || ftop < entryFloatTop + 1)                   \
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
-      curVar = findVariable(codeToIdentifier(code[ip]), false, localCache, globalCache); \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
       floats[ftop] = loadFloatValue(curVar) op floats[ftop];                    \
       ip += 3;                                                                  \
       NEXT;                                                                     \
@@ -2799,7 +2354,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_JOINED_LOAD_FLOAT;                                              \
       const F64 step = curFloats[U32(code[ip])];                                \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache); \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
       curObject = objectOfVariable(curVar);                                     \
       curField = codeToIdentifier(code[ip + 6]);                                \
       sFieldIndexSet = false;                                                   \
@@ -2826,7 +2381,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)
             goto L_JOINED_FLOAT_TO_STR;
          const F64 value = floats[ftop--];
-         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
          curObject = objectOfVariable(curVar);
          curField = codeToIdentifier(code[ip + 6]);
          sFieldIndexSet = false;
@@ -2843,7 +2398,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_FUSED_VAR_FIELD:
-         curVar = findVariable(codeToIdentifier(code[ip]), false, localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
          curObject = objectOfVariable(curVar);
          curField = codeToIdentifier(code[ip + 4]);
          sFieldIndexSet = false;
@@ -2867,8 +2422,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
-      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, localCache, globalCache)); \
-      curVar = findVariable(codeToIdentifier(code[ip + 3]), false, localCache, globalCache); \
+      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache)); \
+      curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, globalCache); \
       const bool result = loadFloatValue(curVar) test right;                    \
       ip = result == (jumpWhen) ? U32(code[ip + 7]) : ip + 8;                   \
       NEXT;                                                                     \
@@ -2923,255 +2478,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       // ---- Calls ----
    L_OP_CALL_RESOLVE:
    L_OP_CALL:
-      {
          SYNC_STACKS();
-         StringTableEntry fnName = codeToIdentifier(code[ip]);
-         const CodeWord nsWord = code[ip + 1];
-         const CodeWord kindWord = code[ip + 2];
-         const U32 kind = U32(kindWord & CallKindMask);
-         const U32 callIp = instructionIp;
-         ip += 3;
-
-         if (!gEvalState.stack.empty())
-         {
-            VariableDictionary* frame = gEvalState.stack.last();
-            frame->code = this;
-            frame->ip = callIp;
-         }
          // No object may be held across a call (it could be deleted there).
          curObject = nullptr;
-
-         Namespace::Entry* entry = nullptr;
-         if (kind == 0)
-         {
-            const U32 sequence = Namespace::getLookupSequence();
-            if (opcodeOf(code[callIp]) == OP_CALL && U32(code[callIp] >> 32) == sequence)
-               entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord & ~CallKindMask));
-            else
-            {
-               StringTableEntry nsName = codeToIdentifier(nsWord);
-               entry = Namespace::lookup(Namespace::find(nsName, nullptr), fnName);
-               if (!entry)
-               {
-                  Con::warnf("%s: Unable to find function %s%s%s", fileLine(this, callIp), nameText(nsName),
-                             nsName ? "::" : "", fnName);
-                  U32 dropArgc;
-                  gStringStack.getArgcArgv(fnName, &dropArgc, argvBuffer);
-                  gStringStack.setStringValue("");
-                  goto callDone;
-               }
-               if (opcodeOf(code[callIp]) != OP_BREAK)
-               {
-                  code[callIp] = CodeWord(OP_CALL) | (CodeWord(sequence) << 32);
-                  code[callIp + 3] = CodeWord(uintptr_t(entry)) | kind;
-               }
-            }
-         }
-
-         U32 callArgc;
-         gStringStack.getArgcArgv(fnName, &callArgc, argvBuffer);
-         // Arguments pushed as numbers get their texts unless a script
-         // function takes them; an object is looked up by its text.
-         U32 numberArgs = numberArguments(callArgc);
-         const F64* const numberValues = argumentNumbers();
-
-         Namespace* objectNamespace = nullptr;
-         SimObject* object = nullptr;
-         if (kind == 1)
-         {
-            // An object pushed as a plain id is found by it; its text would
-            // be that id's digits.
-            if (numberArgs & 2)
-            {
-               const F64 id = numberValues[1];
-               if (id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id))
-                  object = findObjectByIdCached(U32(id));
-               else
-               {
-                  numberArgs = writeNumberArguments(numberArgs, argvBuffer);
-                  object = findMethodObject(argvBuffer[1]);
-               }
-            }
-            else
-               object = callArgc > 1 ? findMethodObject(argvBuffer[1]) : nullptr;
-            // The this-object is restored after the call, whatever happens.
-            prevThis = gEvalState.thisObject;
-            prevThisLink = sThisLink && prevThis && sThisLink->setTo == prevThis ? sThisLink : nullptr;
-            callThis.set(object);
-            callThis.outer = sThisLink;
-            sThisLink = &callThis;
-            thisSet = true;
-            gEvalState.thisObject = object;
-            if (!object)
-            {
-               if (numberArgs)
-                  numberArgs = writeNumberArguments(numberArgs, argvBuffer);
-               Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'", fileLine(this, callIp),
-                          callArgc > 1 ? argvBuffer[1] : "", fnName);
-               gStringStack.setStringValue("");
-               goto callDone;
-            }
-            objectNamespace = object->getNamespace();
-            entry = lookupMethod(objectNamespace, fnName);
-         }
-         else if (kind == 2)
-            entry = thisNamespace && thisNamespace->mParent ? Namespace::lookup(thisNamespace->mParent, fnName)
-                                                            : nullptr;
-
-         if (!entry || noCalls)
-         {
-            if (!entry && !noCalls)
-            {
-               Con::warnf("%s: Unknown command %s.", fileLine(this, callIp), fnName);
-               if (kind == 1)
-               {
-                  char chain[1024];
-                  Namespace::getChainText(objectNamespace, chain, sizeof(chain));
-                  Con::warnf("  Object %s(%d) %s", nameText(object->getName()),
-                             S32(object->getId()), chain);
-               }
-            }
-            gStringStack.setStringValue("");
-            goto callDone;
-         }
-
-         if (entry->mType == Namespace::Entry::ScriptFunctionType)
-         {
-            if (!entry->mFunctionOffset || !entry->mCode)
-            {
-               gStringStack.setStringValue("");
-               goto callDone;
-            }
-            const U32 next = ip < mCodeSize ? opcodeOf(code[ip]) : U32(OP_INVALID);
-            sNumberResultWanted = next == OP_STR_TO_FLOAT || next == OP_STR_TO_INT || next == OP_STR_TO_NONE;
-            if (numberArgs)
-            {
-               if (gEvalState.traceOn)
-                  writeNumberArguments(numberArgs, argvBuffer);
-               else
-                  sCallNumbers = {numberArgs, numberValues};
-            }
-            entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, argvBuffer, false,
-                               entry->mPackage, -1);
-            sNumberResultWanted = false;
-            if (sHasNumberResult)
-            {
-               sHasNumberResult = false;
-               if (sUnwinding)
-                  goto unwind;
-               const F64 value = sNumberResult;
-               // The next instruction is read again: a breakpoint may have been set on it.
-               const U32 reader = opcodeOf(code[ip]);
-               if (reader == OP_STR_TO_FLOAT)
-               {
-                  ip++;
-                  FLOAT_PUSH(value);
-               }
-               else if (reader == OP_STR_TO_INT)
-               {
-                  ip++;
-                  INT_PUSH(S64(value));
-               }
-               else if (reader == OP_STR_TO_NONE)
-                  ip++;
-               else if (sNumberResultIsInt)
-                  setIntText(S32(value));
-               else
-                  setFloatText(value);
-               goto callDone;
-            }
-            if (sUnwinding)
-               goto unwind;
-            goto callDone;
-         }
-
-         if (!entry->isNative())
-         {
-            // Markers and unset entries do nothing.
-            gStringStack.setStringValue("");
-            goto callDone;
-         }
-         if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
-             (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
-         {
-            Con::warnf(ConsoleTypeScript, "%s: %s::%s - wrong number of arguments.", fileLine(this, callIp),
-                       nameText(entry->mNamespace->mName), fnName);
-            Con::warnf(ConsoleTypeScript, "%s: usage: %s", fileLine(this, callIp), nameText(entry->mUsage));
-            gStringStack.setStringValue("");
-            goto callDone;
-         }
-
-         if (numberArgs)
-            writeNumberArguments(numberArgs, argvBuffer);
-         const U32 next = ip < mCodeSize ? opcodeOf(code[ip]) : U32(OP_INVALID);
-         const S32 type = entry->mType;
-         if (type == Namespace::Entry::StringCallbackType)
-         {
-            const char* result = entry->cb.mStringCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
-            if (sUnwinding)
-               goto unwind;
-            gStringStack.setStringValue(result);
-         }
-         else if (type == Namespace::Entry::FloatCallbackType)
-         {
-            const F64 result = entry->cb.mFloatCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
-            if (sUnwinding)
-               goto unwind;
-            if (next == OP_STR_TO_INT)
-            {
-               ip++;
-               INT_PUSH(f64ToS64(result));
-            }
-            else if (next == OP_STR_TO_FLOAT)
-            {
-               ip++;
-               FLOAT_PUSH(result);
-            }
-            else if (next == OP_STR_TO_NONE)
-               ip++;
-            else
-               setFloatText(result);
-         }
-         else if (type == Namespace::Entry::VoidCallbackType)
-         {
-            entry->cb.mVoidCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
-            if (sUnwinding)
-               goto unwind;
-            if (next != OP_STR_TO_NONE)
-               Con::warnf("%s: Call to %s in %s uses result of void function call.", fileLine(this, callIp), fnName,
-                          nameText(functionName));
-            gStringStack.setStringValue("");
-         }
-         else
-         {
-            // Integer and bool results.
-            S32 result;
-            if (type == Namespace::Entry::IntCallbackType)
-               result = entry->cb.mIntCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer);
-            else
-               result = entry->cb.mBoolCallbackFunc(gEvalState.thisObject, S32(callArgc), argvBuffer) ? 1 : 0;
-            if (sUnwinding)
-               goto unwind;
-            if (next == OP_STR_TO_INT)
-            {
-               ip++;
-               INT_PUSH(S64(result));
-            }
-            else if (next == OP_STR_TO_FLOAT)
-            {
-               ip++;
-               FLOAT_PUSH(F64(result));
-            }
-            else if (next == OP_STR_TO_NONE)
-               ip++;
-            else
-               setIntText(result);
-         }
-         goto callDone;
-      }
-   callDone:
-      RESTORE_THIS();
-      NEXT;
+         ip = runCall(block, instructionIp, functionName, thisNamespace, noCalls);
+         if (ip == RunUnwinds)
+            goto unwind;
+         itop = sIntTop;
+         ftop = sFloatTop;
+         NEXT;
 
       // ---- The string stack ----
    L_OP_ADVANCE_STR:
@@ -3213,12 +2528,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (!gEvalState.stack.empty())
          {
             VariableDictionary* frame = gEvalState.stack.last();
-            frame->code = this;
+            frame->code = block;
             frame->ip = instructionIp;
          }
          U32 line = 0;
          U32 saved = OP_INVALID;
-         findBreakLine(instructionIp, line, saved);
+         block->findBreakLine(instructionIp, line, saved);
          if (!line || saved == OpcodeCount || saved >= HandlerCount || saved == OP_BREAK)
             goto done;
          goto* handlers[saved];
@@ -3232,19 +2547,10 @@ unwind:
    gStringStack.setStringValue("");
 
 done:
-   RESTORE_THIS();
    // Values this run left on the stacks (ids kept by nested datablocks, or
    // everything when stopped) are dropped: results pass as text.
    sIntTop = entryIntTop;
    sFloatTop = entryFloatTop;
-#undef INT_PUSH
-#undef FLOAT_PUSH
-#undef NEED_INTS
-#undef NEED_FLOATS
-#undef STRING_OP
-#undef SYNC_STACKS
-#undef RESTORE_THIS
-#undef NEXT
    if (newObject && !newObject->isProperlyAdded())
    {
       // A creation that never reached registration.
@@ -3253,36 +2559,16 @@ done:
       delete orphan;
    }
 
-   if (ownFrame)
-   {
-      if (depthFrame)
-         returnDepthFrame(depthFrame, ownFrame, paramTotal);
-      else
-         popCallFrame(ownFrame, frameFunction, runParams, paramTotal, sCallDepth, localCache);
-   }
+   if (run.frame)
+      leaveFrame(run);
    else if (pushedFrame)
       gEvalState.popFrame();
 
-   if (argv && gEvalState.traceOn)
-   {
-      // Tracing was turned on during the call: the result is written out.
-      if (sHasNumberResult)
-      {
-         sHasNumberResult = false;
-         if (sNumberResultIsInt)
-            setIntText(S32(sNumberResult));
-         else
-            setFloatText(sNumberResult);
-      }
-      std::string line = "Leaving ";
-      appendFunctionTitle(line, packageName, thisNamespace, functionName);
-      line += "() - return ";
-      line += gStringStack.getStringValue();
-      Con::printf("%s", line.c_str());
-   }
+   if (isFunction && gEvalState.traceOn)
+      traceLeaving(packageName, thisNamespace, functionName);
 
-   if (!argv)
-      freeGlobalTables();
+   if (!isFunction)
+      block->freeGlobalTables();
 
    sRunningBlock = savedBlock;
    if (savedBlock && savedBlock->mName)
@@ -3292,13 +2578,19 @@ done:
    }
 
    sCallDepth--;
-
-   const char* result = gStringStack.getStringValue();
-   if (mRefCount > 1)
-      mRefCount--;
+   if (block->mRefCount > 1)
+      block->mRefCount--;
    else
-      decRefCount();
-   return result;
+      block->decRefCount();
+
+#undef INT_PUSH
+#undef FLOAT_PUSH
+#undef NEED_INTS
+#undef NEED_FLOATS
+#undef STRING_OP
+#undef SYNC_STACKS
+#undef NEXT
+   return gStringStack.getStringValue();
 }
 
 #pragma GCC pop_options

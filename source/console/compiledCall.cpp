@@ -1,0 +1,628 @@
+// The interpreter's calls and object creation, kept out of the run loop so
+// that its handlers stay short: a call's resolution, its this-object, native
+// dispatch and the warnings; new objects; trace lines.
+#include "console/compiledCall.h"
+#include "console/compiler.h"
+#include "console/console.h"
+#include "console/consoleNamespace.h"
+#include "console/simDatablock.h"
+#include "console/simSet.h"
+#include "platform/platformString.h"
+
+#include <string>
+
+using namespace Compiler;
+
+namespace Interpreter {
+
+ThisLink* sThisLink = nullptr;
+
+namespace {
+
+/// Low bits of a resolved call's kind word that hold the kind.
+const U64 CallKindMask = 3;
+
+/// Appends "[package]" and "ns::name" (or "name") for trace lines.
+void appendFunctionTitle(std::string& line, StringTableEntry package, Namespace* ns, StringTableEntry name)
+{
+   if (package)
+   {
+      line += '[';
+      line += package;
+      line += ']';
+   }
+   if (ns && ns->mName)
+   {
+      line += ns->mName;
+      line += "::";
+   }
+   line += nameText(name);
+}
+
+// ---- Method lookups -----------------------------------------------------------------------
+
+/// Method calls: the last object, and for objects taken in turn a few more
+/// by a hash of their texts' first characters.
+ObjectLookup sMethodObjectLookup;
+const U32 MethodObjectSlots = 16;
+ObjectLookup sMethodObjectLookups[MethodObjectSlots];
+
+/// findObjectCached for the object of a method call.
+__attribute__((noinline)) SimObject* fillMethodObjectLookup(const char* text)
+{
+   U32 hash = 0;
+   for (U32 i = 0; text && i < 8 && text[i]; i++)
+      hash = hash * 31 + U8(text[i]);
+   ObjectLookup& slot = sMethodObjectLookups[hash & (MethodObjectSlots - 1)];
+   if (lookupHit(slot, text))
+      return slot.object;
+   SimObject* object = fillObjectLookup(slot, text);
+   sMethodObjectLookup = slot;
+   return object;
+}
+
+inline SimObject* findMethodObject(const char* text)
+{
+   if (lookupHit(sMethodObjectLookup, text))
+      return sMethodObjectLookup.object;
+   return fillMethodObjectLookup(text);
+}
+
+/// Method lookups by namespace and name, answered again while the namespace
+/// lookup sequence (bumped by every definition, package or link change) stands.
+struct MethodLookup
+{
+   Namespace* ns;
+   StringTableEntry name;
+   U32 sequence;
+   Namespace::Entry* entry;
+};
+const U32 MethodLookupSlots = 64;
+MethodLookup sMethodLookups[MethodLookupSlots];
+
+/// Namespace::lookup(ns, name).
+inline Namespace::Entry* lookupMethod(Namespace* ns, StringTableEntry name)
+{
+   if (!ns)
+      return nullptr;
+   const U32 sequence = Namespace::getLookupSequence();
+   MethodLookup& cached =
+      sMethodLookups[(U32(uintptr_t(ns) >> 4) ^ U32(uintptr_t(name) >> 3)) & (MethodLookupSlots - 1)];
+   if (cached.ns != ns || cached.name != name || cached.sequence != sequence)
+   {
+      cached.entry = Namespace::lookup(ns, name);
+      cached.ns = ns;
+      cached.name = name;
+      cached.sequence = Namespace::getLookupSequence();
+   }
+   return cached.entry;
+}
+
+// ---- Results ------------------------------------------------------------------------------
+
+inline bool pushIntResult(CodeBlock* block, U32 callIp, S64 value)
+{
+   if (sIntTop >= IntStackSize)
+   {
+      stopScript(block, callIp, "integer stack overflow");
+      return false;
+   }
+   sIntStack[++sIntTop] = value;
+   return true;
+}
+
+inline bool pushFloatResult(CodeBlock* block, U32 callIp, F64 value)
+{
+   if (sFloatTop >= FloatStackSize)
+   {
+      stopScript(block, callIp, "float stack overflow");
+      return false;
+   }
+   sFloatStack[++sFloatTop] = value;
+   return true;
+}
+
+/// Runs the native function of entry; ip is after the call. Returns the ip
+/// to go on at, or RunUnwinds.
+__attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Namespace::Entry* entry,
+                                        StringTableEntry fnName, StringTableEntry functionName, U32 argc,
+                                        const char** argv, U32 numberArgs)
+{
+   if ((entry->mMinArgs && S32(argc) < entry->mMinArgs) || (entry->mMaxArgs && S32(argc) > entry->mMaxArgs))
+   {
+      Con::warnf(ConsoleTypeScript, "%s: %s::%s - wrong number of arguments.", fileLine(block, callIp),
+                 nameText(entry->mNamespace->mName), fnName);
+      Con::warnf(ConsoleTypeScript, "%s: usage: %s", fileLine(block, callIp), nameText(entry->mUsage));
+      gStringStack.setStringValue("");
+      return ip;
+   }
+   if (numberArgs)
+      writeNumberArguments(numberArgs, argv);
+   const U32 next = ip < block->mCodeSize ? U32(block->mCode[ip]) : U32(OP_INVALID);
+   const S32 type = entry->mType;
+   if (type == Namespace::Entry::StringCallbackType)
+   {
+      const char* result = entry->cb.mStringCallbackFunc(gEvalState.thisObject, S32(argc), argv);
+      if (sUnwinding)
+         return RunUnwinds;
+      gStringStack.setStringValue(result);
+      return ip;
+   }
+   if (type == Namespace::Entry::FloatCallbackType)
+   {
+      const F64 result = entry->cb.mFloatCallbackFunc(gEvalState.thisObject, S32(argc), argv);
+      if (sUnwinding)
+         return RunUnwinds;
+      if (next == OP_STR_TO_INT)
+         return pushIntResult(block, callIp, f64ToS64(result)) ? ip + 1 : RunUnwinds;
+      if (next == OP_STR_TO_FLOAT)
+         return pushFloatResult(block, callIp, result) ? ip + 1 : RunUnwinds;
+      if (next == OP_STR_TO_NONE)
+         return ip + 1;
+      setFloatText(result);
+      return ip;
+   }
+   if (type == Namespace::Entry::VoidCallbackType)
+   {
+      entry->cb.mVoidCallbackFunc(gEvalState.thisObject, S32(argc), argv);
+      if (sUnwinding)
+         return RunUnwinds;
+      if (next != OP_STR_TO_NONE)
+         Con::warnf("%s: Call to %s in %s uses result of void function call.", fileLine(block, callIp), fnName,
+                    nameText(functionName));
+      gStringStack.setStringValue("");
+      return ip;
+   }
+   // Integer and bool results.
+   S32 result;
+   if (type == Namespace::Entry::IntCallbackType)
+      result = entry->cb.mIntCallbackFunc(gEvalState.thisObject, S32(argc), argv);
+   else
+      result = entry->cb.mBoolCallbackFunc(gEvalState.thisObject, S32(argc), argv) ? 1 : 0;
+   if (sUnwinding)
+      return RunUnwinds;
+   if (next == OP_STR_TO_INT)
+      return pushIntResult(block, callIp, S64(result)) ? ip + 1 : RunUnwinds;
+   if (next == OP_STR_TO_FLOAT)
+      return pushFloatResult(block, callIp, F64(result)) ? ip + 1 : RunUnwinds;
+   if (next == OP_STR_TO_NONE)
+      return ip + 1;
+   setIntText(result);
+   return ip;
+}
+
+/// A global call whose cached entry is stale or missing: looked up by name
+/// and cached in the code again. Null (the arguments dropped, a warning
+/// printed) when there is no such function.
+__attribute__((noinline)) Namespace::Entry* resolveCall(CodeBlock* block, U32 callIp, StringTableEntry fnName,
+                                                        const char** argv)
+{
+   CodeWord* const code = block->mCode;
+   const U32 sequence = Namespace::getLookupSequence();
+   StringTableEntry nsName = codeToIdentifier(code[callIp + 2]);
+   Namespace::Entry* entry = Namespace::lookup(Namespace::find(nsName, nullptr), fnName);
+   if (!entry)
+   {
+      Con::warnf("%s: Unable to find function %s%s%s", fileLine(block, callIp), nameText(nsName),
+                 nsName ? "::" : "", fnName);
+      U32 dropArgc;
+      gStringStack.getArgcArgv(fnName, &dropArgc, argv);
+      gStringStack.setStringValue("");
+      return nullptr;
+   }
+   if (U32(code[callIp]) != OP_BREAK)
+   {
+      code[callIp] = CodeWord(OP_CALL) | (CodeWord(sequence) << 32);
+      code[callIp + 3] = CodeWord(uintptr_t(entry));
+   }
+   return entry;
+}
+
+/// The warnings for a call of a function no namespace has.
+__attribute__((noinline)) void warnUnknownCall(CodeBlock* block, U32 callIp, StringTableEntry fnName, U32 kind,
+                                               SimObject* object, Namespace* objectNamespace)
+{
+   Con::warnf("%s: Unknown command %s.", fileLine(block, callIp), fnName);
+   if (kind == 1)
+   {
+      char chain[1024];
+      Namespace::getChainText(objectNamespace, chain, sizeof(chain));
+      Con::warnf("  Object %s(%d) %s", nameText(object->getName()), S32(object->getId()), chain);
+   }
+}
+
+}  // namespace
+
+// ---- Numeric call arguments ---------------------------------------------------------------
+
+__attribute__((noinline)) U32 writeNumberArguments(U32 mask, const char** argv)
+{
+   const F64* values = argumentNumbers();
+   for (U32 i = 1; mask >> i; i++)
+      if (mask >> i & 1)
+         argv[i] = gStringStack.addArgumentText(values[i]);
+   return 0;
+}
+
+// ---- Calls --------------------------------------------------------------------------------
+
+namespace {
+
+/// After a script call returned: the ip after the call words at callIp, with
+/// a number result taken as the next instruction reads it; or RunUnwinds.
+inline U32 finishScriptCall(CodeBlock* block, U32 callIp)
+{
+   const U32 ip = callIp + 4;
+   if (!sHasNumberResult)
+      return sUnwinding ? RunUnwinds : ip;
+   sHasNumberResult = false;
+   if (sUnwinding)
+      return RunUnwinds;
+   const F64 value = sNumberResult;
+   // The next instruction is read again: a breakpoint may have been set on it.
+   const U32 reader = U32(block->mCode[ip]);
+   if (reader == OP_STR_TO_FLOAT)
+      return pushFloatResult(block, callIp, value) ? ip + 1 : RunUnwinds;
+   if (reader == OP_STR_TO_INT)
+      return pushIntResult(block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
+   if (reader == OP_STR_TO_NONE)
+      return ip + 1;
+   if (sNumberResultIsInt)
+      setIntText(S32(value));
+   else
+      setFloatText(value);
+   return ip;
+}
+
+/// Leaves a method call's this-object however the call ends.
+struct LeaveThis
+{
+   MethodThis& methodThis;
+   ~LeaveThis() { methodThis.leave(); }
+};
+
+}  // namespace
+
+U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
+{
+   CodeWord* const code = block->mCode;
+   StringTableEntry fnName = codeToIdentifier(code[callIp + 1]);
+   const CodeWord kindWord = code[callIp + 3];
+   const U32 kind = U32(kindWord & CallKindMask);
+   const U32 ip = callIp + 4;
+   const char* argv[StringStack::MaxArgs + 1];
+
+   if (!gEvalState.stack.empty())
+   {
+      VariableDictionary* frame = gEvalState.stack.last();
+      frame->code = block;
+      frame->ip = callIp;
+   }
+
+   Namespace::Entry* entry = nullptr;
+   if (kind == 0)
+   {
+      if (U32(code[callIp]) == OP_CALL && U32(code[callIp] >> 32) == Namespace::getLookupSequence())
+         entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord & ~CallKindMask));
+      else if (!(entry = resolveCall(block, callIp, fnName, argv)))
+         return ip;
+   }
+
+   U32 argc;
+   gStringStack.getArgcArgv(fnName, &argc, argv);
+   // Arguments pushed as numbers get their texts unless a script function
+   // takes them; an object is looked up by its text.
+   U32 numberArgs = numberArguments(argc);
+   const F64* const numberValues = argumentNumbers();
+
+   // The this-object is restored after the call, whatever happens.
+   MethodThis methodThis;
+   LeaveThis leaveThis{methodThis};
+   Namespace* objectNamespace = nullptr;
+   SimObject* object = nullptr;
+   if (kind == 1)
+   {
+      // An object pushed as a plain id is found by it; its text would be
+      // that id's digits.
+      if (numberArgs & 2)
+      {
+         const F64 id = numberValues[1];
+         if (id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id))
+            object = findObjectByIdCached(U32(id));
+         else
+         {
+            numberArgs = writeNumberArguments(numberArgs, argv);
+            object = findMethodObject(argv[1]);
+         }
+      }
+      else
+         object = argc > 1 ? findMethodObject(argv[1]) : nullptr;
+      methodThis.enter(object);
+      if (!object)
+      {
+         if (numberArgs)
+            numberArgs = writeNumberArguments(numberArgs, argv);
+         Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'", fileLine(block, callIp),
+                    argc > 1 ? argv[1] : "", fnName);
+         gStringStack.setStringValue("");
+         return ip;
+      }
+      objectNamespace = object->getNamespace();
+      entry = lookupMethod(objectNamespace, fnName);
+   }
+   else if (kind == 2)
+      entry = thisNamespace && thisNamespace->mParent ? Namespace::lookup(thisNamespace->mParent, fnName) : nullptr;
+
+   if (!entry || noCalls)
+   {
+      if (!entry && !noCalls)
+         warnUnknownCall(block, callIp, fnName, kind, object, objectNamespace);
+      gStringStack.setStringValue("");
+      return ip;
+   }
+   if (entry->mType != Namespace::Entry::ScriptFunctionType)
+   {
+      if (entry->isNative())
+         return runNative(block, callIp, ip, entry, fnName, functionName, argc, argv, numberArgs);
+      // Markers and unset entries do nothing.
+      gStringStack.setStringValue("");
+      return ip;
+   }
+   if (!entry->mFunctionOffset || !entry->mCode)
+   {
+      gStringStack.setStringValue("");
+      return ip;
+   }
+
+   const U32 reader = ip < block->mCodeSize ? U32(code[ip]) : U32(OP_INVALID);
+   sNumberResultWanted = reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE;
+   if (numberArgs)
+   {
+      if (gEvalState.traceOn)
+         writeNumberArguments(numberArgs, argv);
+      else
+         sCallNumbers = {numberArgs, numberValues};
+   }
+   entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
+   sNumberResultWanted = false;
+   return finishScriptCall(block, callIp);
+}
+
+// ---- Objects ------------------------------------------------------------------------------
+
+U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
+                 U32& failJump)
+{
+   CodeWord* const code = block->mCode;
+   U32 ip = instructionIp + 1;
+   StringTableEntry copySource = codeToIdentifier(code[ip]);
+   const bool isDatablock = code[ip + 1] != 0;
+   failJump = U32(code[ip + 2]);
+   ip += 3;
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc;
+   gStringStack.getArgcArgv(nullptr, &argc, argv);
+   if (const U32 numbers = numberArguments(argc))
+      writeNumberArguments(numbers, argv);
+   if (newObject && !newObject->isProperlyAdded())
+   {
+      SimObject* orphan = newObject;
+      newObject = nullptr;
+      delete orphan;
+   }
+   newObject = nullptr;
+   if (noCalls || argc < 3)
+      return failJump;
+   const char* className = argv[1];
+   const char* objectName = argv[2];
+
+   if (isDatablock)
+   {
+      SimDataBlockGroup* blocks = Sim::getDataBlockGroup();
+      SimObject* existing = blocks && objectName[0] ? blocks->findObject(objectName) : nullptr;
+      if (existing)
+      {
+         if (!strEqualsNoCase(existing->getClassName(), className))
+         {
+            Con::errorf("Cannot re-declare data block %s with a different class.", objectName);
+            return failJump;
+         }
+         // Declared again: its fields are assigned again.
+         newObject = existing;
+         return ip;
+      }
+   }
+
+   ConsoleObject* created = ConsoleObject::create(className);
+   if (!created)
+   {
+      Con::errorf("%s: Unable to instantiate non-conobject class %s.", fileLine(block, instructionIp), className);
+      return failJump;
+   }
+   if (isDatablock)
+   {
+      SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(created);
+      if (!dataBlock)
+      {
+         Con::errorf("%s: Unable to instantiate non-datablock class %s.", fileLine(block, instructionIp),
+                     className);
+         delete created;
+         return failJump;
+      }
+      if (!SimDataBlock::assignDataBlockId(dataBlock, fileLine(block, instructionIp)))
+      {
+         delete created;
+         return failJump;
+      }
+   }
+   SimObject* object = dynamic_cast<SimObject*>(created);
+   if (!object)
+   {
+      Con::errorf("%s: Unable to instantiate non-SimObject class %s.", fileLine(block, instructionIp), className);
+      delete created;
+      return failJump;
+   }
+
+   if (copySource && copySource[0])
+   {
+      if (SimObject* source = Sim::findObject(copySource))
+         object->assignFieldsFrom(source);
+      else
+         Con::errorf("%s: Unable to find parent object %s for %s.", fileLine(block, instructionIp), copySource,
+                     className);
+   }
+   if (objectName[0])
+      object->assignName(objectName);
+   if (!object->processArguments(S32(argc - 3), argv + 3))
+   {
+      delete object;
+      return failJump;
+   }
+   if (!isDatablock)
+   {
+      object->setModStaticFields(true);
+      object->setModDynamicFields(true);
+   }
+   newObject = object;
+   return ip;
+}
+
+U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr<SimObject>& newObject,
+              U32 failJump)
+{
+   const U32 ip = instructionIp + 2;
+   const bool isRoot = block->mCode[instructionIp + 1] != 0;
+   SimObject* object = newObject;
+   if (!object)
+   {
+      // Deleted while its fields were assigned.
+      return failJump;
+   }
+   if (!object->isProperlyAdded())
+   {
+      if (!object->registerObject())
+      {
+         Con::warnf("%s: Register object failed for object %s of class %s.", fileLine(block, instructionIp),
+                    nameText(object->getName()), object->getClassName());
+         newObject = nullptr;
+         delete object;
+         return failJump;
+      }
+      object = newObject;
+      if (!object)
+         return failJump;
+   }
+   if (SimDataBlock* dataBlock = dynamic_cast<SimDataBlock*>(object))
+   {
+      char errorBuffer[SimDataBlock::ErrorBufferSize];
+      errorBuffer[0] = 0;
+      if (!dataBlock->preload(true, errorBuffer, sizeof(errorBuffer)))
+      {
+         errorBuffer[sizeof(errorBuffer) - 1] = 0;
+         Con::errorf("%s: preload failed for %s: %s.", fileLine(block, instructionIp), nameText(object->getName()),
+                     errorBuffer);
+         newObject = nullptr;
+         object->deleteObject();
+         return failJump;
+      }
+      object = newObject;
+      if (!object)
+         return failJump;
+   }
+
+   // The group's id (a nested object) or the slot for the id (the outermost).
+   if (sIntTop < entryIntTop + 1)
+   {
+      stopScript(block, instructionIp, "integer stack underflow");
+      return RunUnwinds;
+   }
+   if (isRoot)
+   {
+      if (!object->getGroup())
+      {
+         const char* groupName = Con::getVariable("instantGroup");
+         SimGroup* group = groupName[0] ? dynamic_cast<SimGroup*>(Sim::findObject(groupName)) : nullptr;
+         if (!group)
+            group = Sim::getRootGroup();
+         if (group)
+            group->addObject(object);
+      }
+   }
+   else
+   {
+      SimObject* parent = Sim::findObject(SimObjectId(U32(sIntStack[sIntTop])));
+      if (SimGroup* group = dynamic_cast<SimGroup*>(parent))
+         group->addObject(object);
+      else
+      {
+         // A set only refers to its members: the root group owns the object.
+         if (SimSet* set = dynamic_cast<SimSet*>(parent))
+            set->addObject(object);
+         if (SimGroup* root = Sim::getRootGroup())
+            root->addObject(object);
+      }
+   }
+   object = newObject;
+   if (!object)
+      return failJump;
+   const S64 id = S64(S32(object->getId()));
+   if (isRoot)
+   {
+      sIntStack[sIntTop] = id;
+      return ip;
+   }
+   return pushIntResult(block, instructionIp, id) ? ip : RunUnwinds;
+}
+
+// ---- Messages -----------------------------------------------------------------------------
+
+void traceEntering(StringTableEntry packageName, Namespace* ns, StringTableEntry functionName, U32 n,
+                   const char** argv)
+{
+   std::string line = "Entering ";
+   appendFunctionTitle(line, packageName, ns, functionName);
+   line += '(';
+   for (U32 i = 0; i < n; i++)
+   {
+      if (i)
+         line += ", ";
+      line += argv[i + 1];
+   }
+   line += ')';
+   Con::printf("%s", line.c_str());
+}
+
+void traceLeaving(StringTableEntry packageName, Namespace* ns, StringTableEntry functionName)
+{
+   // Tracing was turned on during the call: the result is written out.
+   if (sHasNumberResult)
+   {
+      sHasNumberResult = false;
+      if (sNumberResultIsInt)
+         setIntText(S32(sNumberResult));
+      else
+         setFloatText(sNumberResult);
+   }
+   std::string line = "Leaving ";
+   appendFunctionTitle(line, packageName, ns, functionName);
+   line += "() - return ";
+   line += gStringStack.getStringValue();
+   Con::printf("%s", line.c_str());
+}
+
+void reportDepthLimit(CodeBlock* block, StringTableEntry functionName, Namespace* ns, bool isCall)
+{
+   const char* where = sRunningBlock && !gEvalState.stack.empty() && gEvalState.stack.last()->code == sRunningBlock
+                          ? sRunningBlock->getFileLine(gEvalState.stack.last()->ip)
+                          : "<native>";
+   if (isCall)
+      Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached calling %s%s%s; the script is stopped.",
+                  where, MaxCallDepth, ns && ns->mName ? ns->mName : "", ns && ns->mName ? "::" : "",
+                  nameText(functionName));
+   else
+      Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached running %s; the script is stopped.",
+                  where, MaxCallDepth, messageFileName(block->mName));
+   sUnwinding = true;
+}
+
+}  // namespace Interpreter
