@@ -1632,7 +1632,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    VariableCache* localCache = run.locals;
    CodeBlock* const savedBlock = sRunningBlock;
    sRunningBlock = this;
-   if (mName)
+   // A run of the block already running finds the current file set.
+   if (savedBlock != this && mName)
    {
       Con::gCurrentFile = mName;
       Con::gCurrentRoot = mModPath;
@@ -2571,7 +2572,7 @@ done:
       block->freeGlobalTables();
 
    sRunningBlock = savedBlock;
-   if (savedBlock && savedBlock->mName)
+   if (savedBlock != this && savedBlock && savedBlock->mName)
    {
       Con::gCurrentFile = savedBlock->mName;
       Con::gCurrentRoot = savedBlock->mModPath;
