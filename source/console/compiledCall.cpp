@@ -15,8 +15,6 @@ using namespace Compiler;
 
 namespace Interpreter {
 
-ThisLink* sThisLink = nullptr;
-
 namespace {
 
 /// Low bits of a resolved call's kind word that hold the kind.
@@ -38,6 +36,62 @@ void appendFunctionTitle(std::string& line, StringTableEntry package, Namespace*
    }
    line += nameText(name);
 }
+
+// ---- The this-object ----------------------------------------------------------------------
+
+/// The this-object a method call set, with what tells whether it is still
+/// registered. Calls link theirs, innermost first.
+struct ThisLink
+{
+   // Set by set() and the call that links it before anything reads them.
+   SimObject* setTo;  ///< the pointer as it was set
+   SimObjectId id;
+   U64 generation;  ///< of the registry when it was set
+   ThisLink* outer;
+
+   void set(SimObject* object)
+   {
+      setTo = object;
+      id = object ? object->getId() : 0;
+      generation = Sim::getRegistryGeneration();
+   }
+   /// The object, or null when it has left the registry since it was set.
+   SimObject* object() const
+   {
+      if (!setTo || Sim::getRegistryGeneration() == generation)
+         return setTo;
+      return Sim::findObject(id) == setTo ? setTo : nullptr;
+   }
+};
+ThisLink* sThisLink = nullptr;
+
+/// A method call's this-object: enter sets it, leave restores the one before.
+struct MethodThis
+{
+   ThisLink link;
+   SimObject* prevThis;
+   ThisLink* prevLink;
+   bool set = false;
+
+   void enter(SimObject* object)
+   {
+      prevThis = gEvalState.thisObject;
+      prevLink = sThisLink && prevThis && sThisLink->setTo == prevThis ? sThisLink : nullptr;
+      link.set(object);
+      link.outer = sThisLink;
+      sThisLink = &link;
+      set = true;
+      gEvalState.thisObject = object;
+   }
+   void leave()
+   {
+      if (!set)
+         return;
+      set = false;
+      sThisLink = link.outer;
+      gEvalState.thisObject = prevLink ? prevLink->object() : prevThis;
+   }
+};
 
 // ---- Method lookups -----------------------------------------------------------------------
 
@@ -100,26 +154,28 @@ inline Namespace::Entry* lookupMethod(Namespace* ns, StringTableEntry name)
 
 // ---- Results ------------------------------------------------------------------------------
 
-inline bool pushIntResult(CodeBlock* block, U32 callIp, S64 value)
+/// Pushes a call's result on a value stack (stack of size entries, top
+/// index top); at a full stack the script is stopped.
+template <typename T>
+inline bool pushResult(CodeBlock* block, U32 callIp, T* stack, U32& top, U32 size, T value, const char* full)
 {
-   if (sIntTop >= IntStackSize)
+   if (top >= size)
    {
-      stopScript(block, callIp, "integer stack overflow");
+      stopScript(block, callIp, full);
       return false;
    }
-   sIntStack[++sIntTop] = value;
+   stack[++top] = value;
    return true;
+}
+
+inline bool pushIntResult(CodeBlock* block, U32 callIp, S64 value)
+{
+   return pushResult(block, callIp, sIntStack, sIntTop, IntStackSize, value, "integer stack overflow");
 }
 
 inline bool pushFloatResult(CodeBlock* block, U32 callIp, F64 value)
 {
-   if (sFloatTop >= FloatStackSize)
-   {
-      stopScript(block, callIp, "float stack overflow");
-      return false;
-   }
-   sFloatStack[++sFloatTop] = value;
-   return true;
+   return pushResult(block, callIp, sFloatStack, sFloatTop, FloatStackSize, value, "float stack overflow");
 }
 
 /// Runs the native function of entry; ip is after the call. Returns the ip

@@ -198,62 +198,6 @@ inline SimObject* findObjectByIdCached(U32 id)
    return cache.object;
 }
 
-// ---- The this-object ----------------------------------------------------------------------
-
-/// The this-object a method call set, with what tells whether it is still
-/// registered. Calls link theirs, innermost first.
-struct ThisLink
-{
-   // Set by set() and the call that links it before anything reads them.
-   SimObject* setTo;  ///< the pointer as it was set
-   SimObjectId id;
-   U64 generation;  ///< of the registry when it was set
-   ThisLink* outer;
-
-   void set(SimObject* object)
-   {
-      setTo = object;
-      id = object ? object->getId() : 0;
-      generation = Sim::getRegistryGeneration();
-   }
-   /// The object, or null when it has left the registry since it was set.
-   SimObject* object() const
-   {
-      if (!setTo || Sim::getRegistryGeneration() == generation)
-         return setTo;
-      return Sim::findObject(id) == setTo ? setTo : nullptr;
-   }
-};
-extern ThisLink* sThisLink;
-
-/// A method call's this-object: enter sets it, leave restores the one before.
-struct MethodThis
-{
-   ThisLink link;
-   SimObject* prevThis;
-   ThisLink* prevLink;
-   bool set = false;
-
-   void enter(SimObject* object)
-   {
-      prevThis = gEvalState.thisObject;
-      prevLink = sThisLink && prevThis && sThisLink->setTo == prevThis ? sThisLink : nullptr;
-      link.set(object);
-      link.outer = sThisLink;
-      sThisLink = &link;
-      set = true;
-      gEvalState.thisObject = object;
-   }
-   void leave()
-   {
-      if (!set)
-         return;
-      set = false;
-      sThisLink = link.outer;
-      gEvalState.thisObject = prevLink ? prevLink->object() : prevThis;
-   }
-};
-
 // ---- Out-of-line paths of the run (compiledCall.cpp) --------------------------------------
 
 /// What the run does after an out-of-line instruction: go on at the ip

@@ -1080,7 +1080,9 @@ inline bool exactShortNumber(F64 value)
 /// keeps what its exponent-form text reads as, and its integer is read from
 /// that text when asked for. False, writing nothing, when the field does not
 /// exist yet or the value is neither exact and short nor such a whole number.
-inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value)
+/// known, when not null, is the field's entry, found since nothing ran.
+inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value,
+                            DynamicFieldDictionary::Entry* known = nullptr)
 {
    if (!object)
       return false;
@@ -1094,7 +1096,7 @@ inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value
       value = StringStack::wholeTextValue(value);
       numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::TextPending;
    }
-   DynamicFieldDictionary::Entry* entry = object->findDataFieldEntry(field, nullptr);
+   DynamicFieldDictionary::Entry* entry = known ? known : object->findDataFieldEntry(field, nullptr);
    if (!entry)
       return false;
    entry->floatValue = value;
@@ -1116,19 +1118,21 @@ inline void setFloatResult(F64 value)
 /// (its opcode word has TextUnreadFlag) nor, when the next word is RETURN, a
 /// caller that takes a number (numberWanted). True when written so.
 inline bool fieldNumberSaved(CodeWord opcodeWord, CodeWord next, bool numberWanted, SimObject* object,
-                             StringTableEntry field, F64 value)
+                             StringTableEntry field, F64 value, DynamicFieldDictionary::Entry* known = nullptr)
 {
    if (opcodeWord & TextUnreadFlag)
-      return saveFieldNumber(object, field, value);
+      return saveFieldNumber(object, field, value, known);
    // The caller reads the number as it would read the text: the exact ones only.
    return numberWanted && opcodeOf(next) == OP_RETURN && exactShortNumber(value) &&
-          saveFieldNumber(object, field, value);
+          saveFieldNumber(object, field, value, known);
 }
 
-/// textToFloat of the field's text.
-inline F64 loadFieldFloat(SimObject* object, StringTableEntry field, const char* index)
+/// textToFloat of the field's text; entry receives the field's dynamic entry
+/// (null when it has none).
+inline F64 loadFieldFloat(SimObject* object, StringTableEntry field, const char* index,
+                          DynamicFieldDictionary::Entry*& entry)
 {
-   DynamicFieldDictionary::Entry* entry = object->findDataFieldEntry(field, index);
+   entry = object->findDataFieldEntry(field, index);
    if (!entry)
       return textToFloat(object->getDataField(field, index));
    if (!(entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))
@@ -1361,8 +1365,8 @@ struct RunFrame
 /// run.params hold the run's own storage, used unless a frame kept at the
 /// call depth is taken. Returns the ip of the function's first instruction.
 inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const CodeWord* code, U32 ip,
-                                            StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
-                                            const char** argv, CallNumbers callNumbers)
+                                                        StringTableEntry functionName, Namespace* thisNamespace,
+                                                        U32 argc, const char** argv, CallNumbers callNumbers)
 {
    const U32 paramCount = U32(code[ip + 5]);
    U32 n = argc ? argc - 1 : 0;
@@ -1471,7 +1475,6 @@ inline void leaveFrame(const RunFrame& run)
    else
       popCallFrame(run.frame, run.function, run.params, run.paramCount, sCallDepth, *run.locals);
 }
-
 
 }  // namespace
 
@@ -2168,8 +2171,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
    L_OP_LOAD_FIELD_FLOAT:
          SYNC_STACKS();
-         FLOAT_PUSH(curObject ? loadFieldFloat(curObject, curField, fieldIndex()) : 0.0);
+      {
+         DynamicFieldDictionary::Entry* entry;
+         FLOAT_PUSH(curObject ? loadFieldFloat(curObject, curField, fieldIndex(), entry) : 0.0);
          NEXT;
+      }
    L_OP_LOAD_FIELD_STR:
          SYNC_STACKS();
          gStringStack.setStringValue(curObject ? curObject->getDataField(curField, fieldIndex()) : "");
@@ -2360,9 +2366,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       curField = codeToIdentifier(code[ip + 6]);                                \
       sFieldIndexSet = false;                                                   \
       SYNC_STACKS();                                                            \
-      const F64 value = (curObject ? loadFieldFloat(curObject, curField, nullptr) : 0.0) op step; \
+      DynamicFieldDictionary::Entry* entry = nullptr;                           \
+      const F64 value = (curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0) op step; \
       ip += 11;                                                                 \
-      if (fieldNumberSaved(code[ip - 12], code[ip], numberWanted, curObject, curField, value)) \
+      if (fieldNumberSaved(code[ip - 12], code[ip], numberWanted, curObject, curField, value, entry)) \
       {                                                                         \
          if (code[ip - 12] & TextUnreadFlag)                                    \
             NEXT;                                                               \
