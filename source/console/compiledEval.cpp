@@ -1635,8 +1635,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    VariableCache* localCache = run.locals;
    CodeBlock* const savedBlock = sRunningBlock;
    sRunningBlock = this;
-   // A run of the block already running finds the current file set.
-   if (savedBlock != this && mName)
+   if (mName)
    {
       Con::gCurrentFile = mName;
       Con::gCurrentRoot = mModPath;
@@ -2579,7 +2578,7 @@ done:
       block->freeGlobalTables();
 
    sRunningBlock = savedBlock;
-   if (savedBlock != this && savedBlock && savedBlock->mName)
+   if (savedBlock && savedBlock->mName)
    {
       Con::gCurrentFile = savedBlock->mName;
       Con::gCurrentRoot = savedBlock->mModPath;
