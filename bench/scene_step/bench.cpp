@@ -1,8 +1,11 @@
 // Scene step benchmark: moving 2 x 2 objects that send and receive collisions
 // (CLAMP response) with CLAMP world limits around a 1000 x 1000 world. Each
 // update is one scene update of 1/60 s (one step with the default settings);
-// the figure is the time per update. A last run gives 1,000 objects a script
-// "onCollision" and reports updates per second.
+// the figure is the time per update. On the default grid, 20,000 objects run
+// once more in a 1414 x 1414 world, at the density of 10,000 in 1000 x 1000,
+// so that the cost of more objects shows apart from the cost of more crowding.
+// A last run gives 1,000 objects a script "onCollision" and reports updates
+// per second.
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneStep.h"
@@ -20,6 +23,8 @@
 namespace {
 
 const F32 World = 1000.0f;
+/// The side of a world holding twice the objects at the same density.
+const F32 WiderWorld = 1414.0f;
 
 struct Result
 {
@@ -28,9 +33,9 @@ struct Result
    double collisions;
 };
 
-Result run(U32 count, U32 updates, bool callbacks, F32 binSize)
+Result run(U32 count, U32 updates, bool callbacks, F32 binSize, F32 world = World)
 {
-   const F32 half = World * 0.5f;
+   const F32 half = world * 0.5f;
    zypSceneGraph* graph = new zypSceneGraph;
    graph->registerObject();
    if (binSize > 0.0f)
@@ -100,6 +105,12 @@ int main(int argc, char** argv)
       std::printf("%s, 20000 objects: %.3f ms per update (best %.3f), %.1f collisions per update; %.2f times "
                   "10000\n",
                   grid, large.mean, large.best, large.collisions, large.mean / small.mean);
+      if (binSize > 0.0f)
+         continue;
+      const Result wider = run(20000, updates, false, binSize, WiderWorld);
+      std::printf("%s, 20000 objects at the same density (1414 x 1414 world): %.3f ms per update (best %.3f), "
+                  "%.1f collisions per update; %.2f times 10000\n",
+                  grid, wider.mean, wider.best, wider.collisions, wider.mean / small.mean);
    }
    Con::evaluate("$benchCollisions = 0; function zypSceneObject::onCollision(%this, %dst, %a, %b, %t, %n, %c, %p) "
                  "{ $benchCollisions++; }");

@@ -2,8 +2,10 @@
 # Builds the release engine libraries with the scene step benchmark and runs it
 # on one core: 10,000 and 20,000 moving 2 x 2 objects that send and receive
 # collisions (CLAMP), with CLAMP world limits, in a 1000 x 1000 world, timing one
-# scene update of 1/60 s; then 1,000 objects whose collisions call a script
-# "onCollision", as updates per second.
+# scene update of 1/60 s; 20,000 again in a 1414 x 1414 world, at the density
+# of the 10,000 (the ratio to those shows the cost of the count alone); then
+# 1,000 objects whose collisions call a script "onCollision", as updates per
+# second.
 #
 #   bench/scene_step/run.sh [updates] [objects]   (default 120 updates; objects:
 #   only that count on the default grid)

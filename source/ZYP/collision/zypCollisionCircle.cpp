@@ -255,15 +255,15 @@ U32 rotatedPoints(const zypPhysics& polygon, Point2F* points)
 bool circleAgainstPolygon(const zypPhysics& circle, const zypPhysics& polygon, F32 elapsed, CirclePolyHit& hit,
                           bool& overlapped)
 {
-   Point2F points[zypMaxPolyPoints];
-   const U32 count = rotatedPoints(polygon, points);
+   ScratchArray<Point2F, zypMaxPolyPoints> points;
+   const U32 count = rotatedPoints(polygon, points.data());
    if (count == 0)
       return false;
    const Point2F& base = polygon.getPosition();
    const Point2F centre = circle.getPosition() - base;
    const F32 radius = circle.getCollisionCircleRadius();
    const F32 radius2 = radius * radius;
-   if (checkCirclePolyOverlap(points, count, centre, radius2, hit))
+   if (checkCirclePolyOverlap(points.data(), count, centre, radius2, hit))
    {
       overlapped = true;
       hit.circleContact = hit.circleContact + base;
@@ -272,7 +272,7 @@ bool circleAgainstPolygon(const zypPhysics& circle, const zypPhysics& polygon, F
    }
    overlapped = false;
    const Point2F movement = (circle.getLinearVelocity() - polygon.getLinearVelocity()) * elapsed;
-   if (!sweepCirclePoly(points, count, centre, movement, radius2, hit))
+   if (!sweepCirclePoly(points.data(), count, centre, movement, radius2, hit))
       return false;
    const Point2F moved = base + polygon.getLinearVelocity() * (hit.time * elapsed);
    hit.circleContact = hit.circleContact + moved;

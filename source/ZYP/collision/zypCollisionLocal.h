@@ -41,6 +41,21 @@ inline Point2F transform(const F32* m, const Point2F& p)
    return Point2F(m[0] * p.x + m[1] * p.y, m[2] * p.x + m[3] * p.y);
 }
 
+/// A fixed array on the stack whose elements start unset: a test fills only the
+/// few it uses, and zeroing all of them would cost more than the test itself.
+template <class T, U32 N> struct ScratchArray
+{
+   union
+   {
+      T items[N];
+   };
+   ScratchArray() {}
+   T& operator[](U32 i) { return items[i]; }
+   const T& operator[](U32 i) const { return items[i]; }
+   T* data() { return items; }
+   const T* data() const { return items; }
+};
+
 /// Most axes of a polygon test: the velocity, both edge sets and two segment directions.
 static const U32 MaxAxes = 1 + zypMaxPolyPoints + zypMaxPolyPoints + 2;
 

@@ -140,33 +140,33 @@ bool checkPolyPoly(zypCollisionStatus& status, F32 elapsed)
                             ib[2] * ra[0] + ib[3] * ra[2], ib[2] * ra[1] + ib[3] * ra[3]};
    const Point2F rel = transform(ib, A.getPosition() - B.getPosition());
    const Point2F vrel = transform(ib, A.getLinearVelocity() - B.getLinearVelocity());
-   Point2F pointsA[zypMaxPolyPoints];
+   ScratchArray<Point2F, zypMaxPolyPoints> pointsA;
    for (U32 i = 0; i < countA; i++)
       pointsA[i] = transform(combined, A.getScaledPoly()[i]);
    const Point2F* pointsB = B.getScaledPoly().address();
 
-   Axis axes[MaxAxes];
+   ScratchArray<Axis, MaxAxes> axes;
    U32 axisCount = 0;
    if (vrel.lenSquared() > zypEpsilon)
-      addAxis(Point2F(-vrel.y, vrel.x), axes, axisCount);
+      addAxis(Point2F(-vrel.y, vrel.x), axes.data(), axisCount);
    if (countA >= 2)
-      addEdgeAxes(pointsA, countA, axes, axisCount);
+      addEdgeAxes(pointsA.data(), countA, axes.data(), axisCount);
    if (countB >= 2)
-      addEdgeAxes(pointsB, countB, axes, axisCount);
+      addEdgeAxes(pointsB, countB, axes.data(), axisCount);
    if (countB == 2)
-      addAxis(pointsB[1] - pointsB[0], axes, axisCount);
+      addAxis(pointsB[1] - pointsB[0], axes.data(), axisCount);
    if (countA == 2)
-      addAxis(pointsA[1] - pointsA[0], axes, axisCount);
+      addAxis(pointsA[1] - pointsA[0], axes.data(), axisCount);
    if (axisCount == 0)
       return false;
 
    for (U32 i = 0; i < axisCount; i++)
-      if (!testAxis(axes[i], pointsA, countA, pointsB, countB, rel, vrel, elapsed))
+      if (!testAxis(axes[i], pointsA.data(), countA, pointsB, countB, rel, vrel, elapsed))
          return false;
 
    Point2F normal;
    F32 time = 0.0f;
-   findMinimumTranslation(axes, axisCount, normal, time);
+   findMinimumTranslation(axes.data(), axisCount, normal, time);
    status.collisionTime = time;
    status.timeFraction = elapsed > 0.0f ? time / elapsed : 0.0f;
    status.overlapped = time < 0.0f;

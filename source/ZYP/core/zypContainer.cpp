@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -129,6 +132,15 @@ bool zypSceneContainer::objectRange(zypSceneObject* object, zypBinRange& x, zypB
    const RectF& box = object->getBinBox();
    return calculateBinRange(box.point.x, box.point.x + box.extent.x, x) &&
           calculateBinRange(box.point.y, box.point.y + box.extent.y, y);
+}
+
+bool zypSceneContainer::overlaps(const RectF& a, const zypSceneBinReference& b)
+{
+   const F32 left = std::max(a.point.x, b.left());
+   const F32 top = std::max(a.point.y, b.top());
+   const F32 right = std::min(a.point.x + a.extent.x, b.right());
+   const F32 bottom = std::min(a.point.y + a.extent.y, b.bottom());
+   return right - left > 0.0f && bottom - top > 0.0f;
 }
 
 bool zypSceneContainer::overlaps(const RectF& a, const RectF& b)
@@ -302,7 +314,7 @@ void zypSceneContainer::insertByRange(zypSceneObject* object)
    {
       zypSceneBinReference* reference = allocateSceneBinReference();
       reference->mpSceneObject = object;
-      reference->mBinBox = object->mBinBox;
+      reference->setBox(object->mBinBox);
       linkFront(&mOverflow, reference);
       object->mpBinReference = reference;
       return;
@@ -314,7 +326,7 @@ void zypSceneContainer::insertByRange(zypSceneObject* object)
       {
          zypSceneBinReference* reference = allocateSceneBinReference();
          reference->mpSceneObject = object;
-         reference->mBinBox = object->mBinBox;
+         reference->setBox(object->mBinBox);
          linkFront(binHead(i, j), reference);
          *chainEnd = reference;
          chainEnd = &reference->mpNextObjectReference;
@@ -381,7 +393,7 @@ void zypSceneContainer::BinRelocation(zypSceneObject* object)
    {
       for (zypSceneBinReference* reference = object->mpBinReference; reference;
            reference = reference->mpNextObjectReference)
-         reference->mBinBox = object->mBinBox;
+         reference->setBox(object->mBinBox);
       return;
    }
    removeSceneObject(object);
@@ -451,7 +463,7 @@ U32 zypSceneContainer::findObjects(const RectF& rect, U32 layerMask, U32 groupMa
    // The world box lies inside the bin box, so an entry whose bin box misses the
    // rectangle is passed over without touching its object.
    auto test = [&](const zypSceneBinReference* ref) {
-      if (!overlaps(rect, ref->mBinBox))
+      if (!overlaps(rect, *ref))
          return;
       zypSceneObject* object = ref->mpSceneObject;
       if (admit(object, key, layerMask, groupMask, showInvisible, requireQueryable, excluded) &&
@@ -494,8 +506,8 @@ bool zypSceneContainer::findObjectsLine(const Point2F& start, const Point2F& end
       {
          mStats->objectBinSearches++;
          // The box first: an object whose box the segment misses is never admitted.
-         const RectF& box = ref->mBinBox;
-         if (!segmentIntersectsRectangle(start, end, box.point, box.point + box.extent))
+         if (!segmentIntersectsRectangle(start, end, Point2F(ref->left(), ref->top()),
+                                         Point2F(ref->right(), ref->bottom())))
             continue;
          zypSceneObject* object = ref->mpSceneObject;
          if (admit(object, key, layerMask, groupMask, showInvisible, true, excluded) && lineHits(object, start, end))
@@ -596,15 +608,29 @@ U32 zypSceneContainer::findPotentialCollisions(zypSceneObject* object, F32 elaps
    const F32 areaTop = sweptArea.point.y;
    const F32 areaRight = sweptArea.point.x + sweptArea.extent.x;
    const F32 areaBottom = sweptArea.point.y + sweptArea.extent.y;
+#if defined(__SSE2__)
+   // overlaps(sweptArea, box) in four lanes. The maximum of the entry's edges
+   // (right and bottom negated) and the area's gives the overlap's left, top and
+   // negated right and bottom, as the scalar minimum and maximum choose them
+   // (ties included); left + -right is exactly -(right - left), so the overlap
+   // has a positive width when that sum is below 0.
+   const __m128 area = _mm_set_ps(-areaBottom, -areaRight, areaTop, areaLeft);
+   const __m128 zero = _mm_setzero_ps();
+#endif
    auto test = [&](const zypSceneBinReference* ref) {
-      // overlaps(sweptArea, ref->mBinBox), step for step.
-      const RectF& box = ref->mBinBox;
-      const F32 left = std::max(areaLeft, box.point.x);
-      const F32 top = std::max(areaTop, box.point.y);
-      const F32 right = std::min(areaRight, box.point.x + box.extent.x);
-      const F32 bottom = std::min(areaBottom, box.point.y + box.extent.y);
-      if (!(right - left > 0.0f && bottom - top > 0.0f))
+#if defined(__SSE2__)
+      const __m128 edges = _mm_max_ps(_mm_loadu_ps(ref->mEdges), area);
+      const __m128 sums = _mm_add_ps(edges, _mm_movehl_ps(edges, edges));
+      if ((_mm_movemask_ps(_mm_cmplt_ps(sums, zero)) & 3) != 3)
          return;
+#else
+      const F32 left = std::max(areaLeft, ref->left());
+      const F32 top = std::max(areaTop, ref->top());
+      const F32 right = std::min(areaRight, ref->right());
+      const F32 bottom = std::min(areaBottom, ref->bottom());
+      if (!((right - left > 0.0f) & (bottom - top > 0.0f)))
+         return;
+#endif
       zypSceneObject* other = ref->mpSceneObject;
       if (other == object || other->mContainerQueryKey == key)
          return;
@@ -620,6 +646,18 @@ U32 zypSceneContainer::findPotentialCollisions(zypSceneObject* object, F32 elaps
 }
 
 // ---- Inspection ---------------------------------------------------------------------
+
+U32 zypSceneContainer::getFirstBin(const zypSceneObject* object) const
+{
+   const zypSceneBinReference* reference = object->mpBinReference;
+   if (!reference || reference == &mAlwaysInScopeMarker || mBins.empty())
+      return NoBin;
+   const U32 x = object->mBinRange[0];
+   const U32 y = object->mBinRange[1];
+   if (x >= mBinCount || y >= mBinCount)
+      return NoBin;
+   return y * mBinCount + x;
+}
 
 U32 zypSceneContainer::countReferences(const zypSceneObject* object) const
 {

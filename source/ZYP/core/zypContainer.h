@@ -21,7 +21,20 @@ typedef Vector<zypSceneObject*> typeSceneObjectVector;
 /// touches an object only when its box passes.
 struct zypSceneBinReference
 {
-   RectF mBinBox;                               ///< the object's bin box when last binned or moved
+   /// The object's bin box when last binned or moved, as its edges: left and top,
+   /// then right and bottom negated (so one maximum gives the overlap's four edges).
+   F32 mEdges[4];
+   void setBox(const RectF& box)
+   {
+      mEdges[0] = box.point.x;
+      mEdges[1] = box.point.y;
+      mEdges[2] = -(box.point.x + box.extent.x);
+      mEdges[3] = -(box.point.y + box.extent.y);
+   }
+   F32 left() const { return mEdges[0]; }
+   F32 top() const { return mEdges[1]; }
+   F32 right() const { return -mEdges[2]; }
+   F32 bottom() const { return -mEdges[3]; }
    zypSceneObject* mpSceneObject;
    zypSceneBinReference* mpNextBinReference;    ///< next entry of the same bin or list
    zypSceneBinReference** mppBackLink;          ///< the field that points at this entry
@@ -127,10 +140,40 @@ public:
    bool compactReferences();
    /// The counters go to these statistics (the owner's; a private record by default).
    void setStatistics(zypDebugStats* stats);
+
+   // ---- Prefetching ------------------------------------------------------------------
+   // A scene step keeps, for the objects ahead of the one it works on, the first bin
+   // each queried last time, and loads that bin ahead of the query. A bin index is
+   // only a hint: any value is accepted, and one not of the current grid does nothing.
+   static constexpr U32 NoBin = 0xFFFFFFFFu;
+   /// The object's first bin (its lowest row and column); NoBin when it is not binned.
+   U32 getFirstBin(const zypSceneObject* object) const;
+   /// Starts loading the head of the bin.
+   __attribute__((always_inline)) void prefetchBinHead(U32 bin) const
+   {
+      if (bin < mBins.size())
+         __builtin_prefetch(&mBins[bin]);
+   }
+   /// Starts loading the first entries of the bin (a regrouped bin lies in adjacent
+   /// memory from its head on). Reads the bin's head.
+   __attribute__((always_inline)) void prefetchBinEntries(U32 bin) const
+   {
+      if (bin >= mBins.size())
+         return;
+      const char* entry = reinterpret_cast<const char*>(mBins[bin]);
+      if (!entry)
+         return;
+      __builtin_prefetch(entry);
+      __builtin_prefetch(entry + 64);
+      __builtin_prefetch(entry + 128);
+      __builtin_prefetch(entry + 192);
+   }
    zypSceneGraph* getOwner() const { return mOwner; }
 
    /// True when both rectangles overlap with a positive width and height.
    static bool overlaps(const RectF& a, const RectF& b);
+   /// overlaps(a, the reference's box), to the same answer.
+   static bool overlaps(const RectF& a, const zypSceneBinReference& b);
 
 private:
    zypSceneGraph* mOwner;

@@ -8,6 +8,7 @@
 //  - a script "delete()" of a graph that is updating waits until its update ends;
 //  - every pass follows the ring and checks each object again after its call.
 #include "ZYP/core/zypSceneStep.h"
+#include "ZYP/core/zypContainer.h"
 #include "ZYP/core/zypDebugStats.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
@@ -101,12 +102,30 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
    const dsize_t firstHints = std::min(ahead, hints.size());
    for (dsize_t i = 0; i < firstHints; i++)
       head->prefetchStepStateAt(hints[i], state);
+   // The integration pass queries each object's bins: it loads the bin heads far
+   // ahead, then the entries the heads point at, and notes each object's bin for
+   // the next step.
+   const bool queries = state == zypSceneObject::StepAll;
+   std::vector<U32>& bins = graph->getStepState().binOrder;
+   if (queries)
+      bins.resize(hints.size(), zypSceneContainer::NoBin);
+   const dsize_t headsAhead = 12;
+   const dsize_t entriesAhead = 6;
    dsize_t position = 0;
    zypSceneObject* object = head->getRingNext();
    while (object && object != head)
    {
       if (position + ahead < hints.size())
          head->prefetchStepStateAt(hints[position + ahead], state);
+      if (queries)
+      {
+         const zypSceneContainer& container = graph->getContainer();
+         if (position + headsAhead < bins.size())
+            container.prefetchBinHead(bins[position + headsAhead]);
+         if (position + entriesAhead < bins.size())
+            container.prefetchBinEntries(bins[position + entriesAhead]);
+      }
+      const dsize_t place = position;
       position++;
       const SimObjectId id = object->getId();
       zypSceneObject* next = object->getRingNext();
@@ -133,6 +152,8 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
       const U64 generation = Sim::getRegistryGeneration();
       call(object);
       const bool checked = Sim::getRegistryGeneration() == generation;
+      if (queries && checked && place < bins.size())
+         bins[place] = graph->getContainer().getFirstBin(object);
       const bool alive = checked || Sim::findObject(id) == object;
       if (alive && !object->isRemoved() && object->getSceneGraph() == graph && object->getRingNext() != object)
       {

@@ -27,6 +27,10 @@ struct zypSceneStepState
    /// A pass prefetches the objects ahead of it from this list; the addresses
    /// are only hints and are never read through.
    std::vector<const void*> walkOrder;
+   /// By the same positions, the first container bin of each object as the latest
+   /// integration pass left it: the pass loads the bins of the objects ahead from
+   /// it. Also only hints.
+   std::vector<U32> binOrder;
    /// Set once an object whose class has a third pass of its own joined the
    /// scene; until then steps leave that pass out.
    bool thirdPassUsed = false;

@@ -165,18 +165,6 @@ void zypPhysics::setRotation(F32 degrees)
       checkRotationTarget(0.0f, 0.0f);
 }
 
-Point2F zypPhysics::rotateToWorld(const Point2F& p) const
-{
-   const F32* m = mRotationMatrix;
-   return Point2F(m[0] * p.x + m[1] * p.y, m[2] * p.x + m[3] * p.y);
-}
-
-Point2F zypPhysics::rotateToLocal(const Point2F& p) const
-{
-   const F32* m = mInverseRotationMatrix;
-   return Point2F(m[0] * p.x + m[1] * p.y, m[2] * p.x + m[3] * p.y);
-}
-
 void zypPhysics::setAutoRotation(F32 rate)
 {
    mAutoRotation = rate;

@@ -117,8 +117,16 @@ public:
    /// p maps to the world as (m0 p.x + m1 p.y, m2 p.x + m3 p.y) + position.
    const F32* getRotationMatrix() const { return mRotationMatrix; }
    const F32* getInverseRotationMatrix() const { return mInverseRotationMatrix; }
-   Point2F rotateToWorld(const Point2F& p) const;
-   Point2F rotateToLocal(const Point2F& p) const;
+   Point2F rotateToWorld(const Point2F& p) const
+   {
+      const F32* m = mRotationMatrix;
+      return Point2F(m[0] * p.x + m[1] * p.y, m[2] * p.x + m[3] * p.y);
+   }
+   Point2F rotateToLocal(const Point2F& p) const
+   {
+      const F32* m = mInverseRotationMatrix;
+      return Point2F(m[0] * p.x + m[1] * p.y, m[2] * p.x + m[3] * p.y);
+   }
    void setAutoRotation(F32 rate);
    F32 getAutoRotation() const { return mAutoRotation; }
    bool getAutoRotationActive() const { return mAutoRotationActive; }

@@ -342,6 +342,45 @@ TEST_F(Container, NonFiniteAndHugeInputEndAtOnce)
    EXPECT_TRUE(query(RectF(std::nanf(""), 0.0f, 1.0f, 1.0f)).empty());
 }
 
+TEST_F(Container, SweptQueriesNeedAPositiveOverlapOnBothAxes)
+{
+   // A still 2 x 2 mover at (0, 0); candidates on each side, touching, just
+   // overlapping, or overlapping on one axis only.
+   struct Case
+   {
+      F32 x, y, w, h;
+      bool found;
+   };
+   const Case cases[] = {
+      {2.0f, 0.0f, 2.0f, 2.0f, false},    // touches the right edge
+      {-2.0f, 0.0f, 2.0f, 2.0f, false},   // touches the left edge
+      {0.0f, 2.0f, 2.0f, 2.0f, false},    // touches the bottom edge
+      {0.0f, -2.0f, 2.0f, 2.0f, false},   // touches the top edge
+      {1.999f, 0.0f, 2.0f, 2.0f, true},
+      {0.0f, -1.999f, 2.0f, 2.0f, true},
+      {1.999f, 2.5f, 2.0f, 2.0f, false},  // overlaps in x only
+      {3.5f, 0.5f, 2.0f, 2.0f, false},    // overlaps in y only
+      {0.5f, 0.5f, 0.1f, 0.1f, true},     // small, inside the mover
+      {0.0f, 0.0f, 4.0f, 4.0f, true},     // around the mover
+      {-1.5f, 1.5f, 1.0f, 1.0f, false},   // diagonal, corners touching
+      {-1.4f, 1.4f, 1.0f, 1.0f, true},    // diagonal, corners overlapping
+   };
+   zypSceneObject* mover = place(0.0f, 0.0f, 2.0f, 2.0f);
+   mover->setCollisionActiveSend(true);
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " (" << c.w << " x " << c.h << ")");
+      zypSceneObject* other = place(c.x, c.y, c.w, c.h);
+      typeSceneObjectVector found;
+      RectF swept;
+      container().findPotentialCollisions(mover, 1.0f, found, swept);
+      EXPECT_EQ(contains(std::vector<zypSceneObject*>(found.begin(), found.end()), other), c.found);
+      // The rectangle test on the object's own box answers the same.
+      EXPECT_EQ(zypSceneContainer::overlaps(swept, other->getBinBox()), c.found);
+      graph->removeFromScene(other);
+   }
+}
+
 TEST_F(Container, SweptQueriesFollowTheMotion)
 {
    zypSceneObject* mover = place(0.0f, 0.0f, 2.0f, 2.0f);

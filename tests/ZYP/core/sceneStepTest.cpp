@@ -218,6 +218,37 @@ TEST_F(SceneStep, BusyObjectsAreSteppedUntilReadyThenDeleted)
    EXPECT_EQ(Sim::findObject(busyId), nullptr);
 }
 
+TEST_F(SceneStep, BinsNotedOnALargerGridAreIgnoredOnASmallerOne)
+{
+   // Steps note each object's bin for the next one: far-out bins of a fine grid,
+   // then a grid of 16 bins, with objects that collide on it.
+   ASSERT_TRUE(graph->initialise(1.0f, 1024, true, true));
+   for (U32 i = 0; i < 30; i++)
+      box(Point2F(1000.0f - 3.0f * F32(i), 1000.0f), Point2F(60.0f, 0.0f));
+   zypUpdateScene(graph, 1.0f / 60.0f);
+   zypUpdateScene(graph, 1.0f / 60.0f);
+   ASSERT_EQ(state().binOrder.size(), 30u);
+   for (U32 bin : state().binOrder)
+      EXPECT_GT(bin, 900u * 1024u);
+   ASSERT_TRUE(graph->initialise(20.0f, 4, true, true));
+   PassCounter* mover = box(Point2F(0.0f, 0.0f), Point2F(60.0f, 0.0f));
+   mover->setCollisionActiveSend(true);
+   PassCounter* wall = box(Point2F(4.5f, 0.0f));
+   wall->setCollisionActiveReceive(true);
+   for (U32 i = 0; i < 28; i++)
+      box(Point2F(-30.0f + 3.0f * F32(i % 20), 20.0f + 3.0f * F32(i / 20)));
+   for (U32 i = 0; i < 4; i++)
+      zypUpdateScene(graph, 1.0f / 60.0f);
+   // One step to initialise, then three of 1 unit: the third meets the wall
+   // (unhindered the mover would reach 3).
+   EXPECT_GE(mover->getPosition().x, 2.0f);
+   EXPECT_LE(mover->getPosition().x, 2.5001f);
+   EXPECT_GT(stats().objectsActualCollisions + 0u, 0u);
+   ASSERT_EQ(state().binOrder.size(), 30u);
+   for (U32 bin : state().binOrder)
+      EXPECT_LT(bin, 16u);
+}
+
 TEST_F(SceneStep, CastsAnswerTheEarliestAndTheSortedList)
 {
    PassCounter* a = box(Point2F(0.0f, 0.0f), Point2F(20.0f, 0.0f));
