@@ -738,33 +738,23 @@ inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
 
 // ---- Numeric call parameters ---------------------------------------------------------------
 
-/// bindNumber for a value that is not a whole number below a million: the
-/// entry takes the "%g" text, and when that text is the exact value (a
-/// multiple of 1/16 below 100) its numbers as well.
+/// bindNumber for a value bound as its "%g" text.
 __attribute__((noinline)) void bindNumberText(VariableDictionary::Entry* entry, F64 value)
 {
    char text[StringStack::NumberTextSize];
    const U32 length = U32(StringStack::writeFloat(text, value) - text);
    entry->setStringValue(text, length);
-   if (entry->mType != VariableDictionary::Entry::TypeInternalString)
-      return;
-   const F64 scaled = value * 16.0;
-   if (scaled > -1600.0 && scaled < 1600.0 && F64(S32(scaled)) == scaled)
-   {
-      entry->mNumbersPending = false;
-      entry->mIntValue = S32(value);
-      entry->mFloatValue = F32(value);
-   }
 }
 
-/// bindArgument of the text an argument pushed as a number would have had:
-/// a whole number below a million binds as the integer.
+/// bindArgument of the text an argument pushed as a number would have had.
+/// An exact short number needs no text: a whole one binds as the integer,
+/// a multiple of 1/16 as a float (its "%g" and a float variable's "%.7g"
+/// print alike), the entry's buffer kept.
 inline void bindNumber(VariableDictionary::Entry* entry, F64 value)
 {
-   S32 whole;
    if (entry->mType < 0 && value > -1000000.0 && value < 1000000.0)
    {
-      whole = S32(value);
+      const S32 whole = S32(value);
       if (F64(whole) == value && (whole != 0 || !std::signbit(value)))
       {
          entry->mType = VariableDictionary::Entry::TypeInternalInt;
@@ -773,14 +763,12 @@ inline void bindNumber(VariableDictionary::Entry* entry, F64 value)
          entry->mFloatValue = F32(whole);
          return;
       }
-      // A multiple of 1/16 below 100 prints the same as "%g" and as a float
-      // variable's "%.7g": the entry takes it as a float, its buffer kept.
       const F64 scaled = value * 16.0;  // exact
       if (scaled > -1600.0 && scaled < 1600.0 && F64(S32(scaled)) == scaled)
       {
          entry->mType = VariableDictionary::Entry::TypeInternalFloat;
          entry->mNumbersPending = false;
-         entry->mIntValue = S32(value);
+         entry->mIntValue = whole;
          entry->mFloatValue = F32(value);
          return;
       }

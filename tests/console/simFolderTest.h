@@ -1,6 +1,6 @@
 #pragma once
 // A SimTest run in a fresh temporary working folder, removed with its files
-// afterwards, with a resource manager over it.
+// afterwards, with a resource manager over it; whole-file reads and writes.
 #include "console/simTestSupport.h"
 #include "core/resManager.h"
 #include "platform/platformFile.h"
@@ -9,6 +9,20 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+/// The whole content of a file, or "" when it cannot be read.
+inline std::string readFile(const char* name)
+{
+   std::ifstream in(name, std::ios::binary);
+   std::stringstream text;
+   text << in.rdbuf();
+   return text.str();
+}
+
+inline void writeFile(const char* name, const std::string& text)
+{
+   std::ofstream(name, std::ios::binary) << text;
+}
 
 class SimFolderTest : public SimTest
 {
@@ -33,19 +47,6 @@ protected:
       ResourceManager::destroy();
       Platform::setCurrentDirectory(mOldDir.string().c_str());
       std::filesystem::remove_all(mDir);
-   }
-
-   static std::string readFile(const char* name)
-   {
-      std::ifstream in(name, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      return text.str();
-   }
-
-   static void writeFile(const char* name, const std::string& text)
-   {
-      std::ofstream(name, std::ios::binary) << text;
    }
 
    std::filesystem::path mDir;

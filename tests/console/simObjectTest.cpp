@@ -3,6 +3,7 @@
 #include "console/consoleNamespace.h"
 #include "console/simBase.h"
 #include "console/simDictionary.h"
+#include "console/simFolderTest.h"
 #include "console/simSet.h"
 #include "core/resManager.h"
 #include "platform/stringTable.h"
@@ -949,18 +950,6 @@ protected:
       std::filesystem::current_path(mOldDir);
       std::filesystem::remove_all(mDir);
       SimObjectTest::TearDown();
-   }
-
-   static std::string readFile(const char* name)
-   {
-      std::ifstream in(name, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      return text.str();
-   }
-   static void writeFile(const char* name, const std::string& text)
-   {
-      std::ofstream(name, std::ios::binary) << text;
    }
 
    std::filesystem::path mOldDir;

@@ -603,32 +603,26 @@ U32 zypSceneContainer::findPotentialCollisions(zypSceneObject* object, F32 elaps
    // The box test first, on the reference's copy: it rejects most references
    // without touching their objects. Every test is a pure filter, so the order does not
    // change the result.
-   // The area's edges are read once (the result list could alias the area).
-   const F32 areaLeft = sweptArea.point.x;
-   const F32 areaTop = sweptArea.point.y;
-   const F32 areaRight = sweptArea.point.x + sweptArea.extent.x;
-   const F32 areaBottom = sweptArea.point.y + sweptArea.extent.y;
+   // The area is copied: the result list could alias it.
+   const RectF area = sweptArea;
 #if defined(__SSE2__)
-   // overlaps(sweptArea, box) in four lanes. The maximum of the entry's edges
+   // overlaps(area, box) in four lanes. The maximum of the entry's edges
    // (right and bottom negated) and the area's gives the overlap's left, top and
    // negated right and bottom, as the scalar minimum and maximum choose them
    // (ties included); left + -right is exactly -(right - left), so the overlap
    // has a positive width when that sum is below 0.
-   const __m128 area = _mm_set_ps(-areaBottom, -areaRight, areaTop, areaLeft);
+   const __m128 areaEdges = _mm_set_ps(-(area.point.y + area.extent.y), -(area.point.x + area.extent.x),
+                                       area.point.y, area.point.x);
    const __m128 zero = _mm_setzero_ps();
 #endif
    auto test = [&](const zypSceneBinReference* ref) {
 #if defined(__SSE2__)
-      const __m128 edges = _mm_max_ps(_mm_loadu_ps(ref->mEdges), area);
+      const __m128 edges = _mm_max_ps(_mm_loadu_ps(ref->mEdges), areaEdges);
       const __m128 sums = _mm_add_ps(edges, _mm_movehl_ps(edges, edges));
       if ((_mm_movemask_ps(_mm_cmplt_ps(sums, zero)) & 3) != 3)
          return;
 #else
-      const F32 left = std::max(areaLeft, ref->left());
-      const F32 top = std::max(areaTop, ref->top());
-      const F32 right = std::min(areaRight, ref->right());
-      const F32 bottom = std::min(areaBottom, ref->bottom());
-      if (!((right - left > 0.0f) & (bottom - top > 0.0f)))
+      if (!overlaps(area, *ref))
          return;
 #endif
       zypSceneObject* other = ref->mpSceneObject;
