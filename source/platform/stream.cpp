@@ -36,6 +36,17 @@ bool Stream::writeString(const char* string, S32 maxLen)
    return len == 0 || _write(len, string);
 }
 
+bool Stream::readStringBody(U32 len, char* buf)
+{
+   if (len && !_read(len, buf))
+   {
+      buf[0] = 0;
+      return false;
+   }
+   buf[len] = 0;
+   return true;
+}
+
 bool Stream::readString(char buf[StreamStringBufferSize])
 {
    U8 len;
@@ -44,13 +55,7 @@ bool Stream::readString(char buf[StreamStringBufferSize])
       buf[0] = 0;
       return false;
    }
-   if (len && !_read(len, buf))
-   {
-      buf[0] = 0;
-      return false;
-   }
-   buf[len] = 0;
-   return true;
+   return readStringBody(len, buf);
 }
 
 bool Stream::writeLongString(U32 maxStringLen, const char* string)
@@ -80,13 +85,7 @@ bool Stream::readLongString(U32 maxStringLen, char* buf)
       buf[0] = 0;
       return false;
    }
-   if (len && !_read(len, buf))
-   {
-      buf[0] = 0;
-      return false;
-   }
-   buf[len] = 0;
-   return true;
+   return readStringBody(len, buf);
 }
 
 void Stream::readLine(U8* buffer, U32 bufferSize)

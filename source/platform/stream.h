@@ -176,6 +176,10 @@ public:
    char* readAllocated(U32 size);
 
 private:
+   /// Reads a string's len characters after its length prefix into buf and
+   /// terminates it; buf is left empty on failure.
+   bool readStringBody(U32 len, char* buf);
+
    template <class T>
    static constexpr void checkType()
    {
