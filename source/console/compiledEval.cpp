@@ -1689,7 +1689,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
    // Handlers end with NEXT: the next instruction is fetched and dispatched
    // through a table of labels.
-   static void* const handlers[HandlerCount] = {
+   // Padded with L_INVALID so that any low byte of a code word has an entry.
+   static void* const handlers[HandlerCount + 256] = {
 #define HANDLER(op) &&L_##op,
       HANDLER_LIST
 #undef HANDLER
@@ -1736,16 +1737,23 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_VAR_SUB,
       &&L_FUSED_VAR_MUL,
       &&L_FUSED_VAR_DIV,
+#define INVALID_16 &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
+                   &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
+                   &&L_INVALID, &&L_INVALID,
+      INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16
+      INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16
+#undef INVALID_16
    };
    // The opcode lives only until its handler is reached, so it takes no
    // register across handlers; handlers that rewrite their own word name it.
    U32 rewrittenOp;
+   // Code is checked when it is loaded, and rewritten only with opcodes below
+   // HandlerCount (256 at most): a word's low byte is its opcode.
 #define NEXT                                                                    \
    do                                                                           \
    {                                                                            \
       instructionIp = ip;                                                       \
-      const U32 nextOp = opcodeOf(code[ip++]);                                  \
-      goto* handlers[nextOp < HandlerCount ? nextOp : OpcodeCount];             \
+      goto* handlers[U8(code[ip++])];                                           \
    } while (0)
 
    NEXT;
