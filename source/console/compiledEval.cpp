@@ -141,6 +141,10 @@ enum JoinedOpcode : U32
    OP_FUSED_VAR_SUB,
    OP_FUSED_VAR_MUL,
    OP_FUSED_VAR_DIV,
+   OP_JOINED_LOAD_INT,  ///< LOAD_INT looked at and left as it is
+   /// A variable's integer modulo a constant, pushed: LOAD_INT, SET_VAR,
+   /// LOAD_VAR_INT, MOD.
+   OP_FUSED_INT_MOD,
    HandlerCount
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
@@ -262,6 +266,8 @@ U32 originalOpcode(U32 op)
        (op >= OP_FUSED_FIELD_STEP_ADD && op <= OP_FUSED_FIELD_STEP_MUL) ||
        (op >= OP_FUSED_ARG_ADD && op <= OP_FUSED_CONST_DIV))
       return OP_LOAD_FLOAT;
+   if (op == OP_JOINED_LOAD_INT || op == OP_FUSED_INT_MOD)
+      return OP_LOAD_INT;
    return OP_INVALID;
 }
 
@@ -360,6 +366,18 @@ CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSi
    if (isSelectLoadFloat(select, false) && arithmetic >= 0 && !block.lineStartsWithin(at, at + 5))
       return OP_FUSED_CONST_ADD + U32(arithmetic);
    return OP_JOINED_LOAD_FLOAT;
+}
+
+/// What LOAD_INT at code[at] becomes.
+U32 fusedLoadInt(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
+{
+   if (U64(at) + 6 > codeSize || block.lineStartsWithin(at, at + 5))
+      return OP_JOINED_LOAD_INT;
+   const U32 select = U32(code[at + 2]);
+   if ((select == OP_SET_VAR || select == OP_JOINED_VAR_LOAD_INT) && U32(code[at + 4]) == OP_LOAD_VAR_INT &&
+       U32(code[at + 5]) == OP_MOD)
+      return OP_FUSED_INT_MOD;
+   return OP_JOINED_LOAD_INT;
 }
 
 /// What FLOAT_TO_STR at code[at] becomes.
@@ -1277,6 +1295,13 @@ inline F64 loadFloatValue(VariableDictionary::Entry* entry)
    return F64(entry->getFloatValue());
 }
 
+/// left % right, 0 for a right of 0; x % -1 is 0 for every x (the minimum
+/// value would trap).
+inline S64 intModulo(S64 left, S64 right)
+{
+   return (right == 0 || right == -1) ? 0 : left % right;
+}
+
 inline S64 loadIntValue(VariableDictionary::Entry* entry)
 {
    if (!entry)
@@ -1737,6 +1762,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_VAR_SUB,
       &&L_FUSED_VAR_MUL,
       &&L_FUSED_VAR_DIV,
+      &&L_JOINED_LOAD_INT,
+      &&L_FUSED_INT_MOD,
 #define INVALID_16 &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID,
@@ -1906,10 +1933,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_MOD:
       {
          NEED_INTS(2);
-         const S64 left = ints[itop];
-         const S64 right = ints[itop - 1];
-         // x % -1 is 0 for every x; the minimum value would trap.
-         ints[itop - 1] = (right == 0 || right == -1) ? 0 : left % right;
+         ints[itop - 1] = intModulo(ints[itop], ints[itop - 1]);
          itop--;
          NEXT;
       }
@@ -2271,6 +2295,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
       // ---- Constants ----
    L_OP_LOAD_INT:
+         if (opcodeOf(code[instructionIp]) == OP_LOAD_INT)
+            code[instructionIp] = fusedLoadInt(*block, code, block->mCodeSize, instructionIp);
+   L_JOINED_LOAD_INT:
          INT_PUSH(wordToInt(code[ip]));
          ip++;
          NEXT;
@@ -2350,6 +2377,16 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FUSED_VAR_OPERATION(L_FUSED_VAR_MUL, *)
    FUSED_VAR_OPERATION(L_FUSED_VAR_DIV, /)
 #undef FUSED_VAR_OPERATION
+   L_FUSED_INT_MOD:
+      {
+         if (itop >= IntStackSize)
+            goto L_JOINED_LOAD_INT;
+         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
+         ints[itop + 1] = intModulo(loadIntValue(curVar), wordToInt(code[ip]));
+         itop++;
+         ip += 5;
+         NEXT;
+      }
 #define FUSED_FIELD_STEP(label, op)                                             \
    label:                                                                       \
    {                                                                            \
