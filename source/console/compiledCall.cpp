@@ -365,10 +365,9 @@ U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespa
    }
 
    U32 argc;
-   gStringStack.getArgcArgv(fnName, &argc, argv);
    // Arguments pushed as numbers get their texts unless a script function
    // takes them; an object is looked up by its text.
-   U32 numberArgs = numberArguments(argc);
+   U32 numberArgs = takeArguments(fnName, &argc, argv);
    const F64* const numberValues = argumentNumbers();
 
    // The this-object is restored after the call, whatever happens.
@@ -457,8 +456,7 @@ U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr
    ip += 3;
    const char* argv[StringStack::MaxArgs + 1];
    U32 argc;
-   gStringStack.getArgcArgv(nullptr, &argc, argv);
-   if (const U32 numbers = numberArguments(argc))
+   if (const U32 numbers = takeArguments(nullptr, &argc, argv))
       writeNumberArguments(numbers, argv);
    if (newObject && !newObject->isProperlyAdded())
    {

@@ -67,6 +67,19 @@ struct CallNumbers
 };
 extern CallNumbers sCallNumbers;
 
+/// By argument frame depth (0 is no frame): whether an argument of the open
+/// frame at that depth was pushed as text.
+extern bool sFrameHasText[StringStack::MaxStackDepth + 1];
+
+/// Opens an argument frame; its arguments are numbers until one is a text.
+inline bool pushArgumentFrame()
+{
+   if (!gStringStack.pushFrame())
+      return false;
+   sFrameHasText[gStringStack.getFrameDepth()] = false;
+   return true;
+}
+
 /// Pushes value as a call argument without its text.
 inline bool pushNumberArgument(F64 value)
 {
@@ -85,6 +98,7 @@ inline void noteTextArgument()
    const U32 index = gStringStack.getStartStackSize();
    if (index < StringStack::MaxStackDepth)
       sArgIsNumber[index] = false;
+   sFrameHasText[gStringStack.getFrameDepth()] = true;
 }
 
 /// After getArgcArgv: the arguments (argv indices) pushed as numbers.
@@ -101,6 +115,22 @@ inline U32 numberArguments(U32 argc)
 inline const F64* argumentNumbers()
 {
    return sArgNumber + gStringStack.getStartStackSize();
+}
+
+/// Closes the innermost argument frame: argv[0] = name and argc as
+/// getArgcArgv gives them; returns the arguments pushed as numbers (as
+/// numberArguments). When all are numbers, argv receives no texts: whoever
+/// reads them writes them first (writeNumberArguments).
+inline U32 takeArguments(StringTableEntry name, U32* argc, const char** argv)
+{
+   if (!sFrameHasText[gStringStack.getFrameDepth()])
+   {
+      argv[0] = name;
+      gStringStack.popFrame(argc);
+      return (U32(1) << *argc) - 2;
+   }
+   gStringStack.getArgcArgv(name, argc, argv);
+   return numberArguments(*argc);
 }
 
 /// Gives the arguments in mask their texts; returns 0 (no numbers left).

@@ -50,6 +50,7 @@ bool sNumberResultIsInt = false;
 F64 sNumberResult = 0.0;
 CodeBlock* sRunningBlock = nullptr;
 bool sArgIsNumber[StringStack::MaxStackDepth];
+bool sFrameHasText[StringStack::MaxStackDepth + 1];
 F64 sArgNumber[StringStack::MaxStackDepth];
 CallNumbers sCallNumbers = {0, nullptr};
 ObjectIdLookup sObjectIdLookup;
@@ -2254,6 +2255,18 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             sNumberResult = F64(S32(ints[itop--]));
             goto done;
          }
+         if (opcodeOf(code[ip]) == OP_PUSH)
+         {
+            // A call argument: below a million its "%g" text is its "%d" text.
+            const S32 value = S32(ints[itop]);
+            if (value > -1000000 && value < 1000000)
+            {
+               ip++;
+               STRING_OP(pushNumberArgument(F64(value)));
+               itop--;
+               NEXT;
+            }
+         }
          setIntText(S32(ints[itop--]));
          NEXT;
    L_OP_INT_TO_NONE:
@@ -2515,7 +2528,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:
-         STRING_OP(gStringStack.pushFrame());
+         STRING_OP(pushArgumentFrame());
          NEXT;
 
    L_OP_BREAK:

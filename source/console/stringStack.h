@@ -86,7 +86,10 @@ public:
    /// dropped). The current position returns to the frame's start. False, with
    /// only the name, when no frame is open.
    bool getArgcArgv(StringTableEntry name, U32* argc, const char** argv);
-   /// After getArgcArgv: writes the "%g" text of value after the argument
+   /// getArgcArgv for a call that reads none of its argument texts: argc
+   /// receives the count getArgcArgv would give, and no argv is built.
+   bool popFrame(U32* argc);
+   /// After getArgcArgv or popFrame: writes the "%g" text of value after the argument
    /// texts handed out, where the callee's work does not reach, and returns
    /// it (the empty text when the buffer is full).
    const char* addArgumentText(F64 value);
@@ -165,6 +168,9 @@ private:
    /// when the kept records prove it; else the joined text is measured.
    U32 joinedLength(const Kept& kept) const;
    char* getReturnBufferSlow(U32 size);
+   /// Closes the innermost frame (one is open): argc receives 1 + its kept
+   /// strings (at most MaxArgs); returns the frame's index in the start stack.
+   U32 closeFrame(U32* argc);
 
    char* mBuffer;
    U64 mReserved;
@@ -298,6 +304,22 @@ inline bool StringStack::pushFrame()
    return true;
 }
 
+inline U32 StringStack::closeFrame(U32* argc)
+{
+   const U32 framePos = mFrameStack[--mFrameDepth];
+   U32 count = mStartStackSize - framePos - 1;
+   if (count > MaxArgs)
+      count = MaxArgs;
+   *argc = count + 1;
+   // The texts end where the current position stands; work for the callee
+   // that must not touch them starts above this mark.
+   mArgEnd = mStart;
+   mStart = mStartStack[framePos].start;
+   mStartStackSize = framePos;
+   mLen = 0;
+   return framePos;
+}
+
 inline bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** argv)
 {
    argv[0] = name;
@@ -306,19 +328,21 @@ inline bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const cha
       *argc = 1;
       return false;
    }
-   U32 framePos = mFrameStack[--mFrameDepth];
-   U32 count = mStartStackSize - framePos - 1;
-   if (count > MaxArgs)
-      count = MaxArgs;
-   for (U32 i = 0; i < count; i++)
-      argv[i + 1] = mBuffer + mStartStack[framePos + 1 + i].start;
-   *argc = count + 1;
-   // The texts end where the current position stands; work for the callee
-   // that must not touch them starts above this mark.
-   mArgEnd = mStart;
-   mStart = mStartStack[framePos].start;
-   mStartStackSize = framePos;
-   mLen = 0;
+   // The kept records stay in place after the frame is closed.
+   const U32 first = closeFrame(argc) + 1;
+   for (U32 i = 0; i + 1 < *argc; i++)
+      argv[i + 1] = mBuffer + mStartStack[first + i].start;
+   return true;
+}
+
+inline bool StringStack::popFrame(U32* argc)
+{
+   if (!mFrameDepth)
+   {
+      *argc = 1;
+      return false;
+   }
+   closeFrame(argc);
    return true;
 }
 
