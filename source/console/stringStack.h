@@ -137,6 +137,15 @@ public:
    U32 getReturnBufferSize() const { return mReturnBufferSize; }
    U32 getStartStackSize() const { return mStartStackSize; }
    U32 getFrameDepth() const { return mFrameDepth; }
+   /// The start-stack index of the innermost frame's first argument; count
+   /// receives how many strings were kept since the frame opened. 0 and 0
+   /// when no frame is open.
+   U32 getFrameArguments(U32* count) const
+   {
+      const U32 first = mFrameDepth ? mFrameStack[mFrameDepth - 1] + 1 : 0;
+      *count = mFrameDepth ? mStartStackSize - first : 0;
+      return first;
+   }
    U32 getFunctionOffset() const { return mFunctionOffset; }
    /// Largest size the buffer can reach.
    U64 getCapacity() const { return mReserved; }
