@@ -456,7 +456,8 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
    }
 
    const U32 reader = ip < block->mCodeSize ? U32(code[ip]) : U32(OP_INVALID);
-   sNumberResultWanted = reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE;
+   sNumberResultWanted =
+      (reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE) && !gEvalState.traceOn;
    if (numberArgs)
    {
       if (gEvalState.traceOn)

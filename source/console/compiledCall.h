@@ -30,7 +30,7 @@ extern bool sUnwinding;
 /// A script call whose result the caller reads as a number: the callee may
 /// hand back an integer, or a whole number below a million, without writing
 /// its text (which reads back as that very number). The request holds only
-/// for the run started next.
+/// for the run started next, and is made only when no trace is on.
 extern bool sNumberResultWanted;
 extern bool sHasNumberResult;
 extern bool sNumberResultIsInt;

@@ -1390,11 +1390,31 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
       run.locals->clear();
    VariableCache& runLocals = *run.locals;
    ParamEntries& params = *run.params;
-   if (params.known)
+   const U32 numbered = ((U32(1) << n) - 1) << 1;
+   if (params.known && run.depthFrame && (callNumbers.mask & numbered) == numbered)
    {
-      // A block freed and another read at its place may put a different
+      // Every argument a number, the locals cache kept with the frame. A
+      // block freed and another read at its place may put a different
       // function at the same code address: the entries must carry its
-      // parameters' names, else the frame is emptied and bound by name.
+      // parameters' names.
+      for (U32 i = 0; i < paramCount; i++)
+      {
+         VariableDictionary::Entry* entry = params.entries[i];
+         if (entry->mName != codeToIdentifier(code[ip + 6 + i]))
+         {
+            blankVariables(frame);
+            params.known = false;
+            break;
+         }
+         if (i < n)
+            bindNumber(entry, callNumbers.values[i + 1]);
+         else
+            blankEntry(entry);
+      }
+   }
+   else if (params.known)
+   {
+      // As above, for any arguments.
       for (U32 i = 0; i < paramCount; i++)
       {
          VariableDictionary::Entry* entry = params.entries[i];
@@ -1562,7 +1582,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 {
    incRefCount();
    gStringStack.clearFunctionOffset();
-   const bool numberWanted = sNumberResultWanted && !gEvalState.traceOn;
+   const bool numberWanted = sNumberResultWanted;
    sNumberResultWanted = false;
    const CallNumbers callNumbers = sCallNumbers;
    sCallNumbers.mask = 0;
