@@ -84,8 +84,7 @@ inline bool pushArgumentFrame()
 inline bool pushNumberArgument(F64 value)
 {
    const U32 index = gStringStack.getStartStackSize();
-   gStringStack.setBuiltStringLength(0);
-   if (!gStringStack.push())
+   if (!gStringStack.pushEmpty())
       return false;
    sArgIsNumber[index] = true;
    sArgNumber[index] = value;

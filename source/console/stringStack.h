@@ -70,6 +70,8 @@ public:
    bool advanceChar(char c);
    /// Keeps the current string unchanged, as a call argument.
    bool push() { return advanceChar(0); }
+   /// Keeps the empty text as a call argument, whatever the current string held.
+   bool pushEmpty();
    /// The last kept string and everything after it become the current string.
    bool rewind();
    /// Drops the current string; the last kept string is current again.
@@ -270,6 +272,22 @@ inline bool StringStack::advanceChar(char c)
    mLen = 0;
    char* end = mBuffer + start + length;
    end[0] = c;
+   end[1] = 0;
+   return true;
+}
+
+inline bool StringStack::pushEmpty()
+{
+   const U32 depth = mStartStackSize;
+   const U32 start = mStart;
+   if (depth == MaxStackDepth || !validateBufferSize(U64(start) + 2))
+      return false;
+   mStartStack[depth] = {start, 0};
+   mStartStackSize = depth + 1;
+   mStart = start + 1;
+   mLen = 0;
+   char* end = mBuffer + start;
+   end[0] = 0;
    end[1] = 0;
    return true;
 }
