@@ -476,8 +476,9 @@ __attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, String
                                             Namespace* thisNamespace)
 {
    U32 count;
-   const F64 id = sArgNumber[gStringStack.getFrameArguments(&count)];
-   if (count && id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id))
+   const U32 first = gStringStack.getFrameArguments(&count);
+   const F64 id = count ? sArgNumber[first] : -1.0;
+   if (id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id))
       if (SimObject* object = findObjectByIdCached(U32(id)))
       {
          Namespace::Entry* entry =
