@@ -337,9 +337,35 @@ struct LeaveThis
    ~LeaveThis() { methodThis.leave(); }
 };
 
-}  // namespace
+/// The argv of a script call whose arguments are all numbers: the callee
+/// binds each parameter from its number and reads no text.
+const char* sNoArgumentTexts[1] = {nullptr};
 
-U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
+/// runCall for a call of the script function of entry whose arguments are
+/// all numbers, without tracing (a method call's this-object is set).
+inline U32 runScriptCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry)
+{
+   if (!gEvalState.stack.empty())
+   {
+      VariableDictionary* frame = gEvalState.stack.last();
+      frame->code = block;
+      frame->ip = callIp;
+   }
+   U32 argc;
+   gStringStack.popFrame(&argc);
+   const U32 ip = callIp + 4;
+   const U32 reader = ip < block->mCodeSize ? U32(block->mCode[ip]) : U32(OP_INVALID);
+   sNumberResultWanted = reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE;
+   sCallNumbers = {(U32(1) << argc) - 2, argumentNumbers()};
+   entry->mCode->exec(entry->mFunctionOffset, codeToIdentifier(block->mCode[callIp + 1]), entry->mNamespace, argc,
+                      sNoArgumentTexts, false, entry->mPackage, -1);
+   sNumberResultWanted = false;
+   return finishScriptCall(block, callIp);
+}
+
+/// runCall for every other call.
+__attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTableEntry functionName,
+                                         Namespace* thisNamespace, bool noCalls)
 {
    CodeWord* const code = block->mCode;
    StringTableEntry fnName = codeToIdentifier(code[callIp + 1]);
@@ -365,10 +391,9 @@ U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespa
    }
 
    U32 argc;
-   gStringStack.getArgcArgv(fnName, &argc, argv);
    // Arguments pushed as numbers get their texts unless a script function
    // takes them; an object is looked up by its text.
-   U32 numberArgs = numberArguments(argc);
+   U32 numberArgs = takeArguments(fnName, &argc, argv);
    const F64* const numberValues = argumentNumbers();
 
    // The this-object is restored after the call, whatever happens.
@@ -431,7 +456,8 @@ U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespa
    }
 
    const U32 reader = ip < block->mCodeSize ? U32(code[ip]) : U32(OP_INVALID);
-   sNumberResultWanted = reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE;
+   sNumberResultWanted =
+      (reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE) && !gEvalState.traceOn;
    if (numberArgs)
    {
       if (gEvalState.traceOn)
@@ -442,6 +468,50 @@ U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespa
    entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
    sNumberResultWanted = false;
    return finishScriptCall(block, callIp);
+}
+
+/// runCall for a method call whose arguments are all numbers, without
+/// tracing: the object given by its plain id runs its script method here.
+__attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, StringTableEntry functionName,
+                                            Namespace* thisNamespace)
+{
+   U32 count;
+   const U32 first = gStringStack.getFrameArguments(&count);
+   const F64 id = count ? sArgNumber[first] : -1.0;
+   if (id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id))
+      if (SimObject* object = findObjectByIdCached(U32(id)))
+      {
+         Namespace::Entry* entry =
+            lookupMethod(object->getNamespace(), codeToIdentifier(block->mCode[callIp + 1]));
+         if (entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode)
+         {
+            MethodThis methodThis;
+            LeaveThis leaveThis{methodThis};
+            methodThis.enter(object);
+            return runScriptCall(block, callIp, entry);
+         }
+      }
+   return runAnyCall(block, callIp, functionName, thisNamespace, false);
+}
+
+}  // namespace
+
+U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
+{
+   const CodeWord* const code = block->mCode;
+   const CodeWord kindWord = code[callIp + 3];
+   if (!(kindWord & CallKindMask) && U32(code[callIp]) == OP_CALL &&
+       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && !noCalls && !gEvalState.traceOn &&
+       !sFrameHasText[gStringStack.getFrameDepth()])
+   {
+      Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
+      if (entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode)
+         return runScriptCall(block, callIp, entry);
+   }
+   else if ((kindWord & CallKindMask) == 1 && !noCalls && !gEvalState.traceOn &&
+            !sFrameHasText[gStringStack.getFrameDepth()])
+      return runMethodCall(block, callIp, functionName, thisNamespace);
+   return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
 }
 
 // ---- Objects ------------------------------------------------------------------------------
@@ -457,8 +527,7 @@ U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr
    ip += 3;
    const char* argv[StringStack::MaxArgs + 1];
    U32 argc;
-   gStringStack.getArgcArgv(nullptr, &argc, argv);
-   if (const U32 numbers = numberArguments(argc))
+   if (const U32 numbers = takeArguments(nullptr, &argc, argv))
       writeNumberArguments(numbers, argv);
    if (newObject && !newObject->isProperlyAdded())
    {

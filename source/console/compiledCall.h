@@ -30,7 +30,7 @@ extern bool sUnwinding;
 /// A script call whose result the caller reads as a number: the callee may
 /// hand back an integer, or a whole number below a million, without writing
 /// its text (which reads back as that very number). The request holds only
-/// for the run started next.
+/// for the run started next, and is made only when no trace is on.
 extern bool sNumberResultWanted;
 extern bool sHasNumberResult;
 extern bool sNumberResultIsInt;
@@ -67,12 +67,24 @@ struct CallNumbers
 };
 extern CallNumbers sCallNumbers;
 
+/// By argument frame depth (0 is no frame): whether an argument of the open
+/// frame at that depth was pushed as text.
+extern bool sFrameHasText[StringStack::MaxStackDepth + 1];
+
+/// Opens an argument frame; its arguments are numbers until one is a text.
+inline bool pushArgumentFrame()
+{
+   if (!gStringStack.pushFrame())
+      return false;
+   sFrameHasText[gStringStack.getFrameDepth()] = false;
+   return true;
+}
+
 /// Pushes value as a call argument without its text.
 inline bool pushNumberArgument(F64 value)
 {
    const U32 index = gStringStack.getStartStackSize();
-   gStringStack.setBuiltStringLength(0);
-   if (!gStringStack.push())
+   if (!gStringStack.pushEmpty())
       return false;
    sArgIsNumber[index] = true;
    sArgNumber[index] = value;
@@ -85,6 +97,7 @@ inline void noteTextArgument()
    const U32 index = gStringStack.getStartStackSize();
    if (index < StringStack::MaxStackDepth)
       sArgIsNumber[index] = false;
+   sFrameHasText[gStringStack.getFrameDepth()] = true;
 }
 
 /// After getArgcArgv: the arguments (argv indices) pushed as numbers.
@@ -101,6 +114,22 @@ inline U32 numberArguments(U32 argc)
 inline const F64* argumentNumbers()
 {
    return sArgNumber + gStringStack.getStartStackSize();
+}
+
+/// Closes the innermost argument frame: argv[0] = name and argc as
+/// getArgcArgv gives them; returns the arguments pushed as numbers (as
+/// numberArguments). When all are numbers, argv receives no texts: whoever
+/// reads them writes them first (writeNumberArguments).
+inline U32 takeArguments(StringTableEntry name, U32* argc, const char** argv)
+{
+   if (!sFrameHasText[gStringStack.getFrameDepth()])
+   {
+      argv[0] = name;
+      gStringStack.popFrame(argc);
+      return (U32(1) << *argc) - 2;
+   }
+   gStringStack.getArgcArgv(name, argc, argv);
+   return numberArguments(*argc);
 }
 
 /// Gives the arguments in mask their texts; returns 0 (no numbers left).

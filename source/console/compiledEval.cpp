@@ -50,6 +50,7 @@ bool sNumberResultIsInt = false;
 F64 sNumberResult = 0.0;
 CodeBlock* sRunningBlock = nullptr;
 bool sArgIsNumber[StringStack::MaxStackDepth];
+bool sFrameHasText[StringStack::MaxStackDepth + 1];
 F64 sArgNumber[StringStack::MaxStackDepth];
 CallNumbers sCallNumbers = {0, nullptr};
 ObjectIdLookup sObjectIdLookup;
@@ -1414,11 +1415,31 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
       run.locals->clear();
    VariableCache& runLocals = *run.locals;
    ParamEntries& params = *run.params;
-   if (params.known)
+   const U32 numbered = ((U32(1) << n) - 1) << 1;
+   if (params.known && run.depthFrame && (callNumbers.mask & numbered) == numbered)
    {
-      // A block freed and another read at its place may put a different
+      // Every argument a number, the locals cache kept with the frame. A
+      // block freed and another read at its place may put a different
       // function at the same code address: the entries must carry its
-      // parameters' names, else the frame is emptied and bound by name.
+      // parameters' names.
+      for (U32 i = 0; i < paramCount; i++)
+      {
+         VariableDictionary::Entry* entry = params.entries[i];
+         if (entry->mName != codeToIdentifier(code[ip + 6 + i]))
+         {
+            blankVariables(frame);
+            params.known = false;
+            break;
+         }
+         if (i < n)
+            bindNumber(entry, callNumbers.values[i + 1]);
+         else
+            blankEntry(entry);
+      }
+   }
+   else if (params.known)
+   {
+      // As above, for any arguments.
       for (U32 i = 0; i < paramCount; i++)
       {
          VariableDictionary::Entry* entry = params.entries[i];
@@ -1586,7 +1607,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 {
    incRefCount();
    gStringStack.clearFunctionOffset();
-   const bool numberWanted = sNumberResultWanted && !gEvalState.traceOn;
+   const bool numberWanted = sNumberResultWanted;
    sNumberResultWanted = false;
    const CallNumbers callNumbers = sCallNumbers;
    sCallNumbers.mask = 0;
@@ -2286,6 +2307,18 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             sNumberResult = F64(S32(ints[itop--]));
             goto done;
          }
+         if (opcodeOf(code[ip]) == OP_PUSH)
+         {
+            // A call argument: below a million its "%g" text is its "%d" text.
+            const S32 value = S32(ints[itop]);
+            if (value > -1000000 && value < 1000000)
+            {
+               ip++;
+               STRING_OP(pushNumberArgument(F64(value)));
+               itop--;
+               NEXT;
+            }
+         }
          setIntText(S32(ints[itop--]));
          NEXT;
    L_OP_INT_TO_NONE:
@@ -2560,7 +2593,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:
-         STRING_OP(gStringStack.pushFrame());
+         STRING_OP(pushArgumentFrame());
          NEXT;
 
    L_OP_BREAK:

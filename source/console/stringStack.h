@@ -70,6 +70,8 @@ public:
    bool advanceChar(char c);
    /// Keeps the current string unchanged, as a call argument.
    bool push() { return advanceChar(0); }
+   /// Keeps the empty text as a call argument, whatever the current string held.
+   bool pushEmpty();
    /// The last kept string and everything after it become the current string.
    bool rewind();
    /// Drops the current string; the last kept string is current again.
@@ -86,7 +88,10 @@ public:
    /// dropped). The current position returns to the frame's start. False, with
    /// only the name, when no frame is open.
    bool getArgcArgv(StringTableEntry name, U32* argc, const char** argv);
-   /// After getArgcArgv: writes the "%g" text of value after the argument
+   /// getArgcArgv for a call that reads none of its argument texts: argc
+   /// receives the count getArgcArgv would give, and no argv is built.
+   bool popFrame(U32* argc);
+   /// After getArgcArgv or popFrame: writes the "%g" text of value after the argument
    /// texts handed out, where the callee's work does not reach, and returns
    /// it (the empty text when the buffer is full).
    const char* addArgumentText(F64 value);
@@ -134,6 +139,15 @@ public:
    U32 getReturnBufferSize() const { return mReturnBufferSize; }
    U32 getStartStackSize() const { return mStartStackSize; }
    U32 getFrameDepth() const { return mFrameDepth; }
+   /// The start-stack index of the innermost frame's first argument; count
+   /// receives how many strings were kept since the frame opened. 0 and 0
+   /// when no frame is open.
+   U32 getFrameArguments(U32* count) const
+   {
+      const U32 first = mFrameDepth ? mFrameStack[mFrameDepth - 1] + 1 : 0;
+      *count = mFrameDepth ? mStartStackSize - first : 0;
+      return first;
+   }
    U32 getFunctionOffset() const { return mFunctionOffset; }
    /// Largest size the buffer can reach.
    U64 getCapacity() const { return mReserved; }
@@ -165,6 +179,9 @@ private:
    /// when the kept records prove it; else the joined text is measured.
    U32 joinedLength(const Kept& kept) const;
    char* getReturnBufferSlow(U32 size);
+   /// Closes the innermost frame (one is open): argc receives 1 + its kept
+   /// strings (at most MaxArgs); returns the frame's index in the start stack.
+   U32 closeFrame(U32* argc);
 
    char* mBuffer;
    U64 mReserved;
@@ -259,6 +276,22 @@ inline bool StringStack::advanceChar(char c)
    return true;
 }
 
+inline bool StringStack::pushEmpty()
+{
+   const U32 depth = mStartStackSize;
+   const U32 start = mStart;
+   if (depth == MaxStackDepth || !validateBufferSize(U64(start) + 2))
+      return false;
+   mStartStack[depth] = {start, 0};
+   mStartStackSize = depth + 1;
+   mStart = start + 1;
+   mLen = 0;
+   char* end = mBuffer + start;
+   end[0] = 0;
+   end[1] = 0;
+   return true;
+}
+
 inline bool StringStack::rewind()
 {
    if (!mStartStackSize)
@@ -298,6 +331,22 @@ inline bool StringStack::pushFrame()
    return true;
 }
 
+inline U32 StringStack::closeFrame(U32* argc)
+{
+   const U32 framePos = mFrameStack[--mFrameDepth];
+   U32 count = mStartStackSize - framePos - 1;
+   if (count > MaxArgs)
+      count = MaxArgs;
+   *argc = count + 1;
+   // The texts end where the current position stands; work for the callee
+   // that must not touch them starts above this mark.
+   mArgEnd = mStart;
+   mStart = mStartStack[framePos].start;
+   mStartStackSize = framePos;
+   mLen = 0;
+   return framePos;
+}
+
 inline bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** argv)
 {
    argv[0] = name;
@@ -306,19 +355,21 @@ inline bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const cha
       *argc = 1;
       return false;
    }
-   U32 framePos = mFrameStack[--mFrameDepth];
-   U32 count = mStartStackSize - framePos - 1;
-   if (count > MaxArgs)
-      count = MaxArgs;
-   for (U32 i = 0; i < count; i++)
-      argv[i + 1] = mBuffer + mStartStack[framePos + 1 + i].start;
-   *argc = count + 1;
-   // The texts end where the current position stands; work for the callee
-   // that must not touch them starts above this mark.
-   mArgEnd = mStart;
-   mStart = mStartStack[framePos].start;
-   mStartStackSize = framePos;
-   mLen = 0;
+   // The kept records stay in place after the frame is closed.
+   const U32 first = closeFrame(argc) + 1;
+   for (U32 i = 0; i + 1 < *argc; i++)
+      argv[i + 1] = mBuffer + mStartStack[first + i].start;
+   return true;
+}
+
+inline bool StringStack::popFrame(U32* argc)
+{
+   if (!mFrameDepth)
+   {
+      *argc = 1;
+      return false;
+   }
+   closeFrame(argc);
    return true;
 }
 
