@@ -123,6 +123,17 @@ enum JoinedOpcode : U32
    /// ADVANCE_STR, the four words above, TERMINATE_REWIND_STR, SAVE_FIELD_STR,
    /// STR_TO_NONE.
    OP_FUSED_FLOAT_TO_FIELD,
+   // A field of an object in a variable set from that same field and the
+   // number on top of the stack: the four words above, LOAD_FIELD_FLOAT,
+   // ADD (SUB, MUL), FLOAT_TO_STR, ADVANCE_STR, the same four words again,
+   // TERMINATE_REWIND_STR, SAVE_FIELD_STR, STR_TO_NONE.
+   OP_FUSED_FIELD_UPDATE_ADD,
+   OP_FUSED_FIELD_UPDATE_SUB,
+   OP_FUSED_FIELD_UPDATE_MUL,
+   // The same with a constant: LOAD_FLOAT, then the words above.
+   OP_FUSED_FIELD_CONST_UPDATE_ADD,
+   OP_FUSED_FIELD_CONST_UPDATE_SUB,
+   OP_FUSED_FIELD_CONST_UPDATE_MUL,
    // A variable and a constant added (subtracted, multiplied) and passed as a
    // call argument: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL),
    // FLOAT_TO_STR, PUSH.
@@ -217,13 +228,13 @@ inline bool isSelectLoadFloat(U32 op, bool create)
                  : op == OP_SET_VAR || op == OP_JOINED_VAR_LOAD_FLOAT;
 }
 
+U32 originalOpcode(U32 op);
+
 /// Whether code[at] starts the selection of a field of an object held in a
 /// variable (SET_VAR, LOAD_VAR_STR, SET_OBJECT, SET_FIELD), plain or rewritten.
 inline bool isVariableField(const CodeWord* code, U32 codeSize, U32 at)
 {
-   const U32 select = U32(code[at]);
-   return U64(at) + 6 <= codeSize &&
-          (select == OP_SET_VAR || select == OP_JOINED_VAR_LOAD_STR || select == OP_FUSED_VAR_FIELD) &&
+   return U64(at) + 6 <= codeSize && originalOpcode(U32(code[at])) == OP_SET_VAR &&
           U32(code[at + 2]) == OP_LOAD_VAR_STR && U32(code[at + 3]) == OP_SET_OBJECT &&
           U32(code[at + 4]) == OP_SET_FIELD;
 }
@@ -249,6 +260,7 @@ U32 originalOpcode(U32 op)
       return op;
    if (op == OP_JOINED_VAR || (op >= OP_JOINED_VAR_LOAD_INT && op <= OP_JOINED_VAR_LOAD_STR) ||
        (op >= OP_FUSED_VARS_CMP_EQ_T && op <= OP_FUSED_VARS_CMP_NE_F) || op == OP_FUSED_VAR_FIELD ||
+       (op >= OP_FUSED_FIELD_UPDATE_ADD && op <= OP_FUSED_FIELD_UPDATE_MUL) ||
        (op >= OP_FUSED_VAR_ADD && op <= OP_FUSED_VAR_DIV))
       return OP_SET_VAR;
    if (op == OP_JOINED_CREATE || (op >= OP_JOINED_CREATE_LOAD_FLOAT && op <= OP_JOINED_ASSIGN_STR))
@@ -260,6 +272,7 @@ U32 originalOpcode(U32 op)
    if (op == OP_JOINED_LOAD_FLOAT || (op >= OP_FUSED_STEP_ADD && op <= OP_FUSED_STEP_MUL) ||
        (op >= OP_FUSED_CONST_CMP_EQ_T && op <= OP_FUSED_CONST_CMP_NE_F) ||
        (op >= OP_FUSED_FIELD_STEP_ADD && op <= OP_FUSED_FIELD_STEP_MUL) ||
+       (op >= OP_FUSED_FIELD_CONST_UPDATE_ADD && op <= OP_FUSED_FIELD_CONST_UPDATE_MUL) ||
        (op >= OP_FUSED_ARG_ADD && op <= OP_FUSED_CONST_DIV))
       return OP_LOAD_FLOAT;
    return OP_INVALID;
@@ -328,10 +341,31 @@ bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
 /// leaves as the current string is read by nothing (see stringUnreadFrom).
 const CodeWord TextUnreadFlag = CodeWord(1) << 32;
 
+/// Words of a field set from itself and a number (OP_FUSED_FIELD_UPDATE_ADD).
+const U32 FieldUpdateSize = 19;
+
+/// The operation (stepOf) of the field update whose words start at code[at]
+/// (both selections name the same variable and field), or -1.
+S32 fieldUpdateAt(const CodeWord* code, U32 codeSize, U32 at)
+{
+   if (U64(at) + FieldUpdateSize > codeSize || !isVariableField(code, codeSize, at) ||
+       U32(code[at + 6]) != OP_LOAD_FIELD_FLOAT || originalOpcode(U32(code[at + 8])) != OP_FLOAT_TO_STR ||
+       U32(code[at + 9]) != OP_ADVANCE_STR || !isVariableField(code, codeSize, at + 10) ||
+       code[at + 11] != code[at + 1] || code[at + 15] != code[at + 5] ||
+       U32(code[at + 16]) != OP_TERMINATE_REWIND_STR || U32(code[at + 17]) != OP_SAVE_FIELD_STR ||
+       U32(code[at + 18]) != OP_STR_TO_NONE)
+      return -1;
+   return stepOf(U32(code[at + 7]));
+}
+
 /// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
 /// words after it make one, else OP_JOINED_LOAD_FLOAT.
 CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
+   const S32 update = fieldUpdateAt(code, codeSize, at + 2);
+   if (update >= 0 && !block.lineStartsWithin(at, at + 2 + FieldUpdateSize - 1))
+      return CodeWord(OP_FUSED_FIELD_CONST_UPDATE_ADD + U32(update)) |
+             (stringUnreadFrom(code, codeSize, at + 2 + FieldUpdateSize) ? TextUnreadFlag : 0);
    if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
        U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
        U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11) &&
@@ -373,8 +407,12 @@ CodeWord fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 co
 }
 
 /// What SET_VAR at code[at] fuses into with the words after it, or 0.
-U32 fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
+CodeWord fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
+   const S32 update = fieldUpdateAt(code, codeSize, at);
+   if (update >= 0 && !block.lineStartsWithin(at, at + FieldUpdateSize - 1))
+      return CodeWord(OP_FUSED_FIELD_UPDATE_ADD + U32(update)) |
+             (stringUnreadFrom(code, codeSize, at + FieldUpdateSize) ? TextUnreadFlag : 0);
    if (isVariableField(code, codeSize, at) && !block.lineStartsWithin(at, at + 5))
       return OP_FUSED_VAR_FIELD;
    if (U64(at) + 4 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT && arithmeticOf(U32(code[at + 3])) >= 0 &&
@@ -1725,6 +1763,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_FIELD_STEP_SUB,
       &&L_FUSED_FIELD_STEP_MUL,
       &&L_FUSED_FLOAT_TO_FIELD,
+      &&L_FUSED_FIELD_UPDATE_ADD,
+      &&L_FUSED_FIELD_UPDATE_SUB,
+      &&L_FUSED_FIELD_UPDATE_MUL,
+      &&L_FUSED_FIELD_CONST_UPDATE_ADD,
+      &&L_FUSED_FIELD_CONST_UPDATE_SUB,
+      &&L_FUSED_FIELD_CONST_UPDATE_MUL,
       &&L_FUSED_ARG_ADD,
       &&L_FUSED_ARG_SUB,
       &&L_FUSED_ARG_MUL,
@@ -1998,8 +2042,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          // A breakpoint in either word keeps the pair as it is.
          if (ip + 2 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
          {
-            const U32 fused = rewrittenOp == OP_SET_VAR ? fusedSelection(*block, code, block->mCodeSize, instructionIp)
-                                                        : 0;
+            const CodeWord fused =
+               rewrittenOp == OP_SET_VAR ? fusedSelection(*block, code, block->mCodeSize, instructionIp) : 0;
             code[instructionIp] =
                fused ? fused : joinedOpcode(rewrittenOp, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
          }
@@ -2392,6 +2436,54 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          saveFieldFloat(curObject, curField, nullptr, value);
          NEXT;
       }
+   // A field set from itself op operand, then pop; the selection's name word
+   // is at code[ip + nameAt]. The variable, object and field are selected
+   // once: a variable not set is looked up again, as the second selection would.
+#define FIELD_UPDATE(op, operand, pop, nameAt)                                  \
+   {                                                                            \
+      curVar = findVariable(codeToIdentifier(code[ip + (nameAt)]), false, *localCache, globalCache); \
+      const bool unset = !curVar;                                               \
+      curObject = objectOfVariable(curVar);                                     \
+      curField = codeToIdentifier(code[ip + (nameAt) + 4]);                     \
+      sFieldIndexSet = false;                                                   \
+      SYNC_STACKS();                                                            \
+      DynamicFieldDictionary::Entry* entry = nullptr;                           \
+      const F64 value = (curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0) op (operand); \
+      pop;                                                                      \
+      if (unset)                                                                \
+         findVariable(codeToIdentifier(code[ip + (nameAt)]), false, *localCache, globalCache); \
+      ip += (nameAt) + FieldUpdateSize - 1;                                     \
+      if (fieldNumberSaved(code[instructionIp], code[ip], numberWanted, curObject, curField, value, entry)) \
+      {                                                                         \
+         if (code[instructionIp] & TextUnreadFlag)                              \
+            NEXT;                                                               \
+         setFloatResult(value);                                                 \
+         goto done;                                                             \
+      }                                                                         \
+      saveFieldFloat(curObject, curField, nullptr, value);                      \
+      NEXT;                                                                     \
+   }
+   // The operand is on the stack below the field's value.
+#define FUSED_FIELD_UPDATE(label, op)                                           \
+   label:                                                                       \
+      if (ftop >= FloatStackSize || ftop < entryFloatTop + 1 ||                 \
+          gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)       \
+         goto L_FUSED_VAR_FIELD;                                                \
+      FIELD_UPDATE(op, floats[ftop], ftop--, 0)
+   FUSED_FIELD_UPDATE(L_FUSED_FIELD_UPDATE_ADD, +)
+   FUSED_FIELD_UPDATE(L_FUSED_FIELD_UPDATE_SUB, -)
+   FUSED_FIELD_UPDATE(L_FUSED_FIELD_UPDATE_MUL, *)
+#undef FUSED_FIELD_UPDATE
+#define FUSED_FIELD_CONST_UPDATE(label, op)                                     \
+   label:                                                                       \
+      if (ftop + 2 > FloatStackSize || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
+         goto L_JOINED_LOAD_FLOAT;                                              \
+      FIELD_UPDATE(op, curFloats[U32(code[ip])], (void)0, 2)
+   FUSED_FIELD_CONST_UPDATE(L_FUSED_FIELD_CONST_UPDATE_ADD, +)
+   FUSED_FIELD_CONST_UPDATE(L_FUSED_FIELD_CONST_UPDATE_SUB, -)
+   FUSED_FIELD_CONST_UPDATE(L_FUSED_FIELD_CONST_UPDATE_MUL, *)
+#undef FUSED_FIELD_CONST_UPDATE
+#undef FIELD_UPDATE
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
          curObject = objectOfVariable(curVar);
