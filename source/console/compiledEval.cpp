@@ -134,6 +134,10 @@ enum JoinedOpcode : U32
    OP_FUSED_FIELD_CONST_UPDATE_ADD,
    OP_FUSED_FIELD_CONST_UPDATE_SUB,
    OP_FUSED_FIELD_CONST_UPDATE_MUL,
+   // The same with a variable: SET_VAR, LOAD_VAR_FLOAT, then the words above.
+   OP_FUSED_FIELD_VAR_UPDATE_ADD,
+   OP_FUSED_FIELD_VAR_UPDATE_SUB,
+   OP_FUSED_FIELD_VAR_UPDATE_MUL,
    // A variable and a constant added (subtracted, multiplied) and passed as a
    // call argument: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL),
    // FLOAT_TO_STR, PUSH.
@@ -261,6 +265,7 @@ U32 originalOpcode(U32 op)
    if (op == OP_JOINED_VAR || (op >= OP_JOINED_VAR_LOAD_INT && op <= OP_JOINED_VAR_LOAD_STR) ||
        (op >= OP_FUSED_VARS_CMP_EQ_T && op <= OP_FUSED_VARS_CMP_NE_F) || op == OP_FUSED_VAR_FIELD ||
        (op >= OP_FUSED_FIELD_UPDATE_ADD && op <= OP_FUSED_FIELD_UPDATE_MUL) ||
+       (op >= OP_FUSED_FIELD_VAR_UPDATE_ADD && op <= OP_FUSED_FIELD_VAR_UPDATE_MUL) ||
        (op >= OP_FUSED_VAR_ADD && op <= OP_FUSED_VAR_DIV))
       return OP_SET_VAR;
    if (op == OP_JOINED_CREATE || (op >= OP_JOINED_CREATE_LOAD_FLOAT && op <= OP_JOINED_ASSIGN_STR))
@@ -413,6 +418,12 @@ CodeWord fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSi
    if (update >= 0 && !block.lineStartsWithin(at, at + FieldUpdateSize - 1))
       return CodeWord(OP_FUSED_FIELD_UPDATE_ADD + U32(update)) |
              (stringUnreadFrom(code, codeSize, at + FieldUpdateSize) ? TextUnreadFlag : 0);
+   const S32 varUpdate = U64(at) + 3 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT
+                            ? fieldUpdateAt(code, codeSize, at + 3)
+                            : -1;
+   if (varUpdate >= 0 && !block.lineStartsWithin(at, at + 3 + FieldUpdateSize - 1))
+      return CodeWord(OP_FUSED_FIELD_VAR_UPDATE_ADD + U32(varUpdate)) |
+             (stringUnreadFrom(code, codeSize, at + 3 + FieldUpdateSize) ? TextUnreadFlag : 0);
    if (isVariableField(code, codeSize, at) && !block.lineStartsWithin(at, at + 5))
       return OP_FUSED_VAR_FIELD;
    if (U64(at) + 4 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT && arithmeticOf(U32(code[at + 3])) >= 0 &&
@@ -1059,26 +1070,35 @@ inline void keepIntNumbers(DynamicFieldDictionary::Entry* entry, S32 value)
    entry->numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt;
 }
 
+/// The current string written to the field; found, when not null, is the
+/// field's entry, found since nothing ran. The entry written, or null.
+inline DynamicFieldDictionary::Entry* writeFieldText(SimObject* object, StringTableEntry field, const char* index,
+                                                     DynamicFieldDictionary::Entry* found)
+{
+   const char* text = gStringStack.getStringValue();
+   const U32 length = gStringStack.getStringLength();
+   return found ? object->setFoundFieldEntry(found, field, text, length)
+                : object->setDataFieldEntry(field, index, text, length);
+}
+
 /// SAVE_FIELD_FLOAT's write: the "%g" text of value, with the numbers it
-/// reads as kept in the field's entry.
-inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char* index, F64 value)
+/// reads as kept in the field's entry (found, as for writeFieldText).
+inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char* index, F64 value,
+                           DynamicFieldDictionary::Entry* found = nullptr)
 {
    S32 whole;
    if (shortWhole(value, whole))
    {
       setIntText(whole);
       if (object)
-         keepIntNumbers(object->setDataFieldEntry(field, index, gStringStack.getStringValue(),
-                                                  gStringStack.getStringLength()),
-                        whole);
+         keepIntNumbers(writeFieldText(object, field, index, found), whole);
       return;
    }
    F64 textValue;
    const bool known = gStringStack.setFloatValueRead(value, textValue);
    if (!object)
       return;
-   DynamicFieldDictionary::Entry* entry =
-      object->setDataFieldEntry(field, index, gStringStack.getStringValue(), gStringStack.getStringLength());
+   DynamicFieldDictionary::Entry* entry = writeFieldText(object, field, index, found);
    if (entry && known)
    {
       entry->floatValue = textValue;
@@ -1153,21 +1173,28 @@ inline bool fieldNumberSaved(CodeWord opcodeWord, CodeWord next, bool numberWant
           saveFieldNumber(object, field, value, known);
 }
 
-/// textToFloat of the field's text; entry receives the field's dynamic entry
-/// (null when it has none).
-inline F64 loadFieldFloat(SimObject* object, StringTableEntry field, const char* index,
-                          DynamicFieldDictionary::Entry*& entry)
+/// loadFieldFloat of a field without a dynamic entry (null) or whose entry
+/// does not hold its number yet.
+__attribute__((noinline)) F64 readFieldFloat(SimObject* object, StringTableEntry field, const char* index,
+                                             DynamicFieldDictionary::Entry* entry)
 {
-   entry = object->findDataFieldEntry(field, index);
    if (!entry)
       return textToFloat(object->getDataField(field, index));
-   if (!(entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))
-   {
-      if (!readExponentText(entry->value, entry->floatValue))
-         entry->floatValue = textToFloat(entry->value);
-      entry->numbers |= DynamicFieldDictionary::Entry::NumberFloat;
-   }
+   if (!readExponentText(entry->value, entry->floatValue))
+      entry->floatValue = textToFloat(entry->value);
+   entry->numbers |= DynamicFieldDictionary::Entry::NumberFloat;
    return entry->floatValue;
+}
+
+/// textToFloat of the field's text; entry receives the field's dynamic entry
+/// (null when it has none).
+inline __attribute__((always_inline)) F64 loadFieldFloat(SimObject* object, StringTableEntry field,
+                                                         const char* index, DynamicFieldDictionary::Entry*& entry)
+{
+   entry = object->findDataFieldEntry(field, index);
+   if (entry && (entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))
+      return entry->floatValue;
+   return readFieldFloat(object, field, index, entry);
 }
 
 /// textToInt of the field's text.
@@ -1363,16 +1390,34 @@ void loadVariableText(VariableDictionary::Entry* entry)
    }
 }
 
+/// Whether the variable holds an object id, which selects an object by it.
+inline bool holdsObjectId(const VariableDictionary::Entry* entry)
+{
+   return entry && entry->mType == VariableDictionary::Entry::TypeInternalInt && entry->mIntValue >= 0;
+}
+
 /// The object named by a variable, as LOAD_VAR_STR and SET_OBJECT select it.
 inline SimObject* objectOfVariable(VariableDictionary::Entry* entry)
 {
-   if (entry && entry->mType == VariableDictionary::Entry::TypeInternalInt && entry->mIntValue >= 0)
+   if (holdsObjectId(entry))
    {
       gStringStack.setStringValue("", 0);
       return findObjectByIdCached(U32(entry->mIntValue));
    }
    loadVariableText(entry);
    return findObjectCached(sSetObjectLookup, gStringStack.getStringValue());
+}
+
+/// objectOfVariable for a fused field statement, whose text written or number
+/// handed back takes the current string: an object id selects without the
+/// empty text it reads as.
+__attribute__((noinline)) SimObject* objectOfOtherVariable(VariableDictionary::Entry* entry)
+{
+   return objectOfVariable(entry);
+}
+inline SimObject* objectOfVariableForField(VariableDictionary::Entry* entry)
+{
+   return holdsObjectId(entry) ? findObjectByIdCached(U32(entry->mIntValue)) : objectOfOtherVariable(entry);
 }
 
 /// A run's own frame and what tells how to give it back.
@@ -1769,6 +1814,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_FIELD_CONST_UPDATE_ADD,
       &&L_FUSED_FIELD_CONST_UPDATE_SUB,
       &&L_FUSED_FIELD_CONST_UPDATE_MUL,
+      &&L_FUSED_FIELD_VAR_UPDATE_ADD,
+      &&L_FUSED_FIELD_VAR_UPDATE_SUB,
+      &&L_FUSED_FIELD_VAR_UPDATE_MUL,
       &&L_FUSED_ARG_ADD,
       &&L_FUSED_ARG_SUB,
       &&L_FUSED_ARG_MUL,
@@ -2393,7 +2441,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          goto L_JOINED_LOAD_FLOAT;                                              \
       const F64 step = curFloats[U32(code[ip])];                                \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
-      curObject = objectOfVariable(curVar);                                     \
+      curObject = objectOfVariableForField(curVar);                             \
       curField = codeToIdentifier(code[ip + 6]);                                \
       sFieldIndexSet = false;                                                   \
       SYNC_STACKS();                                                            \
@@ -2407,7 +2455,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          setFloatResult(value);                                                 \
          goto done;                                                             \
       }                                                                         \
-      saveFieldFloat(curObject, curField, nullptr, value);                      \
+      saveFieldFloat(curObject, curField, nullptr, value, entry);               \
       NEXT;                                                                     \
    }
    FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_ADD, +)
@@ -2421,7 +2469,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             goto L_JOINED_FLOAT_TO_STR;
          const F64 value = floats[ftop--];
          curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
-         curObject = objectOfVariable(curVar);
+         curObject = objectOfVariableForField(curVar);
          curField = codeToIdentifier(code[ip + 6]);
          sFieldIndexSet = false;
          SYNC_STACKS();
@@ -2436,14 +2484,14 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          saveFieldFloat(curObject, curField, nullptr, value);
          NEXT;
       }
-   // A field set from itself op operand, then pop; the selection's name word
+   // A field set from itself op operand (a local), then pop; the selection's name word
    // is at code[ip + nameAt]. The variable, object and field are selected
    // once: a variable not set is looked up again, as the second selection would.
 #define FIELD_UPDATE(op, operand, pop, nameAt)                                  \
    {                                                                            \
       curVar = findVariable(codeToIdentifier(code[ip + (nameAt)]), false, *localCache, globalCache); \
       const bool unset = !curVar;                                               \
-      curObject = objectOfVariable(curVar);                                     \
+      curObject = objectOfVariableForField(curVar);                             \
       curField = codeToIdentifier(code[ip + (nameAt) + 4]);                     \
       sFieldIndexSet = false;                                                   \
       SYNC_STACKS();                                                            \
@@ -2460,7 +2508,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          setFloatResult(value);                                                 \
          goto done;                                                             \
       }                                                                         \
-      saveFieldFloat(curObject, curField, nullptr, value);                      \
+      saveFieldFloat(curObject, curField, nullptr, value, entry);               \
       NEXT;                                                                     \
    }
    // The operand is on the stack below the field's value.
@@ -2469,7 +2517,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       if (ftop >= FloatStackSize || ftop < entryFloatTop + 1 ||                 \
           gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)       \
          goto L_FUSED_VAR_FIELD;                                                \
-      FIELD_UPDATE(op, floats[ftop], ftop--, 0)
+      {                                                                         \
+         const F64 operand = floats[ftop];                                      \
+         FIELD_UPDATE(op, operand, ftop--, 0)                                   \
+      }
    FUSED_FIELD_UPDATE(L_FUSED_FIELD_UPDATE_ADD, +)
    FUSED_FIELD_UPDATE(L_FUSED_FIELD_UPDATE_SUB, -)
    FUSED_FIELD_UPDATE(L_FUSED_FIELD_UPDATE_MUL, *)
@@ -2478,11 +2529,28 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    label:                                                                       \
       if (ftop + 2 > FloatStackSize || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
          goto L_JOINED_LOAD_FLOAT;                                              \
-      FIELD_UPDATE(op, curFloats[U32(code[ip])], (void)0, 2)
+      {                                                                         \
+         const F64 operand = curFloats[U32(code[ip])];                          \
+         FIELD_UPDATE(op, operand, (void)0, 2)                                  \
+      }
    FUSED_FIELD_CONST_UPDATE(L_FUSED_FIELD_CONST_UPDATE_ADD, +)
    FUSED_FIELD_CONST_UPDATE(L_FUSED_FIELD_CONST_UPDATE_SUB, -)
    FUSED_FIELD_CONST_UPDATE(L_FUSED_FIELD_CONST_UPDATE_MUL, *)
 #undef FUSED_FIELD_CONST_UPDATE
+   // The variable is the operand; it is selected before the field's object.
+#define FUSED_FIELD_VAR_UPDATE(label, op)                                       \
+   label:                                                                       \
+      if (ftop + 2 > FloatStackSize || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
+         goto L_JOINED_VAR_LOAD_FLOAT;                                          \
+      {                                                                         \
+         const F64 operand =                                                    \
+            loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache)); \
+         FIELD_UPDATE(op, operand, (void)0, 3)                                  \
+      }
+   FUSED_FIELD_VAR_UPDATE(L_FUSED_FIELD_VAR_UPDATE_ADD, +)
+   FUSED_FIELD_VAR_UPDATE(L_FUSED_FIELD_VAR_UPDATE_SUB, -)
+   FUSED_FIELD_VAR_UPDATE(L_FUSED_FIELD_VAR_UPDATE_MUL, *)
+#undef FUSED_FIELD_VAR_UPDATE
 #undef FIELD_UPDATE
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);

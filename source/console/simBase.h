@@ -321,7 +321,8 @@ public:
    const char* getDataField(StringTableEntry slotName, const char* arrayIndex);
    /// The dynamic field entry that getDataField reads, or null when a static
    /// field has the name, dynamic fields are off or the field does not exist.
-   DynamicFieldDictionary::Entry* findDataFieldEntry(StringTableEntry slotName, const char* arrayIndex) const
+   __attribute__((always_inline)) DynamicFieldDictionary::Entry* findDataFieldEntry(StringTableEntry slotName,
+                                                                                    const char* arrayIndex) const
    {
       if (!arrayIndex)
       {
@@ -337,6 +338,10 @@ public:
    /// field was removed or the write was refused.
    DynamicFieldDictionary::Entry* setDataFieldEntry(StringTableEntry slotName, const char* arrayIndex,
                                                     const char* value, U32 valueLength);
+   /// setDataFieldEntry of a plain field whose entry findDataFieldEntry gave,
+   /// with nothing run since: a short text is written there without a lookup.
+   DynamicFieldDictionary::Entry* setFoundFieldEntry(DynamicFieldDictionary::Entry* entry, StringTableEntry slotName,
+                                                     const char* value, U32 valueLength);
    /// Copies static fields from an object of the same class, and every dynamic field.
    void assignFieldsFrom(SimObject* source);
 

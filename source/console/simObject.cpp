@@ -957,6 +957,15 @@ DynamicFieldDictionary::Entry* SimObject::setDataFieldEntry(StringTableEntry slo
    return entry;
 }
 
+DynamicFieldDictionary::Entry* SimObject::setFoundFieldEntry(DynamicFieldDictionary::Entry* entry,
+                                                             StringTableEntry slotName, const char* value,
+                                                             U32 valueLength)
+{
+   if (valueLength - 1 >= 15 || !value || !*value || !rewriteFieldText(entry, value, dsize_t(valueLength) + 1))
+      return writeDataFieldEntry(slotName, nullptr, value, valueLength);
+   return entry;
+}
+
 DynamicFieldDictionary::Entry* SimObject::writeDataFieldEntry(StringTableEntry slotName, const char* arrayIndex,
                                                               const char* value, U32 valueLength)
 {

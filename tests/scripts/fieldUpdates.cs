@@ -37,6 +37,15 @@ echo("both: " @ %a.total SPC %a.count SPC %a.getFieldValue("total") SPC %a.count
 for (%i = 1; %i <= 4; %i++)
    %a.others(%i);
 echo("others: " @ %a.total SPC %a.scale SPC %a.down SPC %a.up SPC %a.up / 3);
+function UpdBox::computed(%this, %n)
+{
+   %this.total = %this.total + %n * 2;
+   %this.scale = %this.scale * -%n;
+   %this.down = %this.down - (%n - 1);
+}
+for (%i = 1; %i <= 3; %i++)
+   %a.computed(%i);
+echo("computed: " @ %a.total SPC %a.scale SPC %a.down);
 
 // Fractions, sixteenths, values past a million and past F64's whole numbers.
 %b = new ScriptObject(UpdBox) { total = 0; };
@@ -125,8 +134,15 @@ function addUnset(%n)
    return "[" @ %nothing.total @ "]";
 }
 echo("unset: " @ addUnset(2));
+function addUnsetOperand(%o)
+{
+   %o.total = %o.total + %noOperand;
+   %none.total = %none.total - %noOperand;
+   return "[" @ %o.total @ "]";
+}
 $Con::warnUndefinedVariables = true;
 echo("unset warned: " @ addUnset(2));
+echo("unset operand: " @ addUnsetOperand(%a));
 $Con::warnUndefinedVariables = false;
 $updGlobal = %a;
 for ($k = 0; $k < 3; $k++)
@@ -174,33 +190,37 @@ function UpdBox::addReturn(%this, %n)
 echo("as number: " @ %c.addReturn(1) * 2 SPC %c.add(1000000) + 1 SPC %c.add(0.125) SPC %c.total);
 
 // Near the end of the float stack: each level of deepUpdate leaves two values
-// on it, so the last levels that fit run the statements at its base with less
+// on it, so the last levels that fit run the statement at its base with less
 // and less room, and the first that does not stops where the words one by one
 // would. Each depth runs as its own event.
-function deepUpdate(%n, %o, %k)
+function deepUpdate(%n, %o, %kind, %k)
 {
    if (%n $= "0")
    {
-      %o.v = %o.v + %k;
-      %o.w = %o.w * 2;
-      %o.u = %o.u - 1;
+      if (%kind $= "variable")
+         %o.v = %o.v + %k;
+      else if (%kind $= "constant")
+         %o.w = %o.w * 2;
+      else
+         %o.u = %o.u - -%k;
       return %o.v;
    }
    %m = %n - 1;
-   return (deepUpdate(%m, %o, %k) + 1.5) * 2.5;
+   return (deepUpdate(%m, %o, %kind, %k) + 1.5) * 2.5;
 }
-function tryDepth(%d, %o)
+function tryDepth(%d, %o, %kind)
 {
-   echo(%d @ ": " @ deepUpdate(%d, %o, 0.5) @ " after " @ %o.v SPC %o.w SPC %o.u);
+   echo(%d SPC %kind @ ": " @ deepUpdate(%d, %o, %kind, 0.5) @ " after " @ %o.v SPC %o.w SPC %o.u);
 }
 // One or two more values left below the recursion leave less room.
-function tryDepthShifted(%d, %o)
+function tryDepthShifted(%d, %o, %kind)
 {
-   echo(%d @ " shifted: " @ deepUpdate(%d, %o, 0.5) * 1.25 @ " after " @ %o.v SPC %o.w SPC %o.u);
+   echo(%d SPC %kind @ " shifted: " @ deepUpdate(%d, %o, %kind, 0.5) * 1.25 @ " after " @ %o.v SPC %o.w SPC %o.u);
 }
-function tryDepthShiftedTwice(%d, %o)
+function tryDepthShiftedTwice(%d, %o, %kind)
 {
-   echo(%d @ " shifted twice: " @ deepUpdate(%d, %o, 0.5) * 1.25 + 0.5 @ " after " @ %o.v SPC %o.w SPC %o.u);
+   echo(%d SPC %kind @ " shifted twice: " @ deepUpdate(%d, %o, %kind, 0.5) * 1.25 + 0.5 @ " after " @ %o.v SPC %o.w SPC
+        %o.u);
 }
 function report(%o)
 {
@@ -208,10 +228,14 @@ function report(%o)
    quit();
 }
 %o = new ScriptObject() { w = 1; };
-for (%d = 510; %d <= 511; %d++)
+for (%i = 0; %i < 3; %i++)
 {
-   schedule(0, 0, tryDepth, %d, %o);
-   schedule(0, 0, tryDepthShifted, %d, %o);
-   schedule(0, 0, tryDepthShiftedTwice, %d, %o);
+   %kind = getWord("variable constant expression", %i);
+   for (%d = 510; %d <= 511; %d++)
+   {
+      schedule(0, 0, tryDepth, %d, %o, %kind);
+      schedule(0, 0, tryDepthShifted, %d, %o, %kind);
+      schedule(0, 0, tryDepthShiftedTwice, %d, %o, %kind);
+   }
 }
 schedule(1, 0, report, %o);
