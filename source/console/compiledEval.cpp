@@ -160,6 +160,12 @@ enum JoinedOpcode : U32
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
 static_assert(HandlerCount <= 256);
+// The field update forms share one body, which takes the operation from the
+// opcode: ADD, SUB, MUL for each form in turn.
+static_assert(OP_FUSED_FIELD_CONST_UPDATE_ADD == OP_FUSED_FIELD_UPDATE_ADD + 3 &&
+              OP_FUSED_FIELD_VAR_UPDATE_ADD == OP_FUSED_FIELD_UPDATE_ADD + 6 &&
+              OP_FUSED_FIELD_UPDATE_SUB == OP_FUSED_FIELD_UPDATE_ADD + 1 &&
+              OP_FUSED_FIELD_UPDATE_MUL == OP_FUSED_FIELD_UPDATE_ADD + 2);
 
 /// The joined opcode of comparison compare followed by next, or 0.
 inline U32 joinedCompare(U32 compare, U32 next)
@@ -2484,74 +2490,56 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          saveFieldFloat(curObject, curField, nullptr, value);
          NEXT;
       }
-   // A field set from itself op operand (a local), then pop; the selection's name word
-   // is at code[ip + nameAt]. The variable, object and field are selected
-   // once: a variable not set is looked up again, as the second selection would.
-#define FIELD_UPDATE(op, operand, pop, nameAt)                                  \
-   {                                                                            \
-      curVar = findVariable(codeToIdentifier(code[ip + (nameAt)]), false, *localCache, globalCache); \
-      const bool unset = !curVar;                                               \
-      curObject = objectOfVariableForField(curVar);                             \
-      curField = codeToIdentifier(code[ip + (nameAt) + 4]);                     \
-      sFieldIndexSet = false;                                                   \
-      SYNC_STACKS();                                                            \
-      DynamicFieldDictionary::Entry* entry = nullptr;                           \
-      const F64 value = (curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0) op (operand); \
-      pop;                                                                      \
-      if (unset)                                                                \
-         findVariable(codeToIdentifier(code[ip + (nameAt)]), false, *localCache, globalCache); \
-      ip += (nameAt) + FieldUpdateSize - 1;                                     \
-      if (fieldNumberSaved(code[instructionIp], code[ip], numberWanted, curObject, curField, value, entry)) \
-      {                                                                         \
-         if (code[instructionIp] & TextUnreadFlag)                              \
-            NEXT;                                                               \
-         setFloatResult(value);                                                 \
-         goto done;                                                             \
-      }                                                                         \
-      saveFieldFloat(curObject, curField, nullptr, value, entry);               \
-      NEXT;                                                                     \
-   }
-   // The operand is on the stack below the field's value.
-#define FUSED_FIELD_UPDATE(label, op)                                           \
-   label:                                                                       \
-      if (ftop >= FloatStackSize || ftop < entryFloatTop + 1 ||                 \
-          gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)       \
-         goto L_FUSED_VAR_FIELD;                                                \
-      {                                                                         \
-         const F64 operand = floats[ftop];                                      \
-         FIELD_UPDATE(op, operand, ftop--, 0)                                   \
+   // A field set from itself op an operand. Each form checks its room (else
+   // its words run one by one) and puts the operand on the stack, as its words
+   // would, with ip at the selection's name word; the update then selects the
+   // variable, object and field once: a variable not set is looked up again,
+   // as the second selection would.
+#define FUSED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)             \
+   L_FUSED_FIELD_##form##_ADD:                                                  \
+   L_FUSED_FIELD_##form##_SUB:                                                  \
+   L_FUSED_FIELD_##form##_MUL:                                                  \
+      if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
+         goto fallback;                                                         \
+      push;                                                                     \
+      ip += (nameAt);                                                           \
+      goto fieldUpdate;
+   // The operand already on the stack, below the field's value.
+   FUSED_FIELD_UPDATE_FORM(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
+   FUSED_FIELD_UPDATE_FORM(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_LOAD_FLOAT,
+                           floats[++ftop] = curFloats[U32(code[ip])], 2)
+   // The variable is selected before the field's object.
+   FUSED_FIELD_UPDATE_FORM(VAR_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_VAR_LOAD_FLOAT,
+                           floats[++ftop] = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false,
+                                                                       *localCache, globalCache)),
+                           3)
+#undef FUSED_FIELD_UPDATE_FORM
+   fieldUpdate:
+      {
+         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
+         const bool unset = !curVar;
+         curObject = objectOfVariableForField(curVar);
+         curField = codeToIdentifier(code[ip + 4]);
+         sFieldIndexSet = false;
+         SYNC_STACKS();
+         DynamicFieldDictionary::Entry* entry = nullptr;
+         const F64 field = curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0;
+         const F64 operand = floats[ftop--];
+         const U32 operation = (U32(code[instructionIp]) - OP_FUSED_FIELD_UPDATE_ADD) % 3;
+         const F64 value = operation == 0 ? field + operand : operation == 1 ? field - operand : field * operand;
+         if (unset)
+            findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
+         ip += FieldUpdateSize - 1;
+         if (fieldNumberSaved(code[instructionIp], code[ip], numberWanted, curObject, curField, value, entry))
+         {
+            if (code[instructionIp] & TextUnreadFlag)
+               NEXT;
+            setFloatResult(value);
+            goto done;
+         }
+         saveFieldFloat(curObject, curField, nullptr, value, entry);
+         NEXT;
       }
-   FUSED_FIELD_UPDATE(L_FUSED_FIELD_UPDATE_ADD, +)
-   FUSED_FIELD_UPDATE(L_FUSED_FIELD_UPDATE_SUB, -)
-   FUSED_FIELD_UPDATE(L_FUSED_FIELD_UPDATE_MUL, *)
-#undef FUSED_FIELD_UPDATE
-#define FUSED_FIELD_CONST_UPDATE(label, op)                                     \
-   label:                                                                       \
-      if (ftop + 2 > FloatStackSize || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
-         goto L_JOINED_LOAD_FLOAT;                                              \
-      {                                                                         \
-         const F64 operand = curFloats[U32(code[ip])];                          \
-         FIELD_UPDATE(op, operand, (void)0, 2)                                  \
-      }
-   FUSED_FIELD_CONST_UPDATE(L_FUSED_FIELD_CONST_UPDATE_ADD, +)
-   FUSED_FIELD_CONST_UPDATE(L_FUSED_FIELD_CONST_UPDATE_SUB, -)
-   FUSED_FIELD_CONST_UPDATE(L_FUSED_FIELD_CONST_UPDATE_MUL, *)
-#undef FUSED_FIELD_CONST_UPDATE
-   // The variable is the operand; it is selected before the field's object.
-#define FUSED_FIELD_VAR_UPDATE(label, op)                                       \
-   label:                                                                       \
-      if (ftop + 2 > FloatStackSize || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
-         goto L_JOINED_VAR_LOAD_FLOAT;                                          \
-      {                                                                         \
-         const F64 operand =                                                    \
-            loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache)); \
-         FIELD_UPDATE(op, operand, (void)0, 3)                                  \
-      }
-   FUSED_FIELD_VAR_UPDATE(L_FUSED_FIELD_VAR_UPDATE_ADD, +)
-   FUSED_FIELD_VAR_UPDATE(L_FUSED_FIELD_VAR_UPDATE_SUB, -)
-   FUSED_FIELD_VAR_UPDATE(L_FUSED_FIELD_VAR_UPDATE_MUL, *)
-#undef FUSED_FIELD_VAR_UPDATE
-#undef FIELD_UPDATE
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
          curObject = objectOfVariable(curVar);
