@@ -2525,7 +2525,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          DynamicFieldDictionary::Entry* entry = nullptr;
          const F64 field = curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0;
          const F64 operand = floats[ftop--];
-         const U32 operation = (U32(code[instructionIp]) - OP_FUSED_FIELD_UPDATE_ADD) % 3;
+         static constexpr U8 Operations[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+         const U32 operation = Operations[U32(code[instructionIp]) - OP_FUSED_FIELD_UPDATE_ADD];
          const F64 value = operation == 0 ? field + operand : operation == 1 ? field - operand : field * operand;
          if (unset)
             findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
