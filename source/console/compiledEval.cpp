@@ -1414,13 +1414,15 @@ inline SimObject* objectOfVariable(VariableDictionary::Entry* entry)
    return findObjectCached(sSetObjectLookup, gStringStack.getStringValue());
 }
 
-/// objectOfVariable for a fused field statement, whose text written or number
-/// handed back takes the current string: an object id selects without the
-/// empty text it reads as.
+/// objectOfVariable of a variable that holds no object id, kept out of line.
 __attribute__((noinline)) SimObject* objectOfOtherVariable(VariableDictionary::Entry* entry)
 {
    return objectOfVariable(entry);
 }
+
+/// objectOfVariable for a fused field statement, whose text written or number
+/// handed back takes the current string: an object id selects without the
+/// empty text it reads as.
 inline SimObject* objectOfVariableForField(VariableDictionary::Entry* entry)
 {
    return holdsObjectId(entry) ? findObjectByIdCached(U32(entry->mIntValue)) : objectOfOtherVariable(entry);
