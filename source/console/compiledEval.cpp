@@ -124,6 +124,21 @@ enum JoinedOpcode : U32
    /// ADVANCE_STR, the four words above, TERMINATE_REWIND_STR, SAVE_FIELD_STR,
    /// STR_TO_NONE.
    OP_FUSED_FLOAT_TO_FIELD,
+   // A field of an object in a variable set from that same field and the
+   // number on top of the stack: the four words above, LOAD_FIELD_FLOAT,
+   // ADD (SUB, MUL), FLOAT_TO_STR, ADVANCE_STR, the same four words again,
+   // TERMINATE_REWIND_STR, SAVE_FIELD_STR, STR_TO_NONE.
+   OP_FUSED_FIELD_UPDATE_ADD,
+   OP_FUSED_FIELD_UPDATE_SUB,
+   OP_FUSED_FIELD_UPDATE_MUL,
+   // The same with a constant: LOAD_FLOAT, then the words above.
+   OP_FUSED_FIELD_CONST_UPDATE_ADD,
+   OP_FUSED_FIELD_CONST_UPDATE_SUB,
+   OP_FUSED_FIELD_CONST_UPDATE_MUL,
+   // The same with a variable: SET_VAR, LOAD_VAR_FLOAT, then the words above.
+   OP_FUSED_FIELD_VAR_UPDATE_ADD,
+   OP_FUSED_FIELD_VAR_UPDATE_SUB,
+   OP_FUSED_FIELD_VAR_UPDATE_MUL,
    // A variable and a constant added (subtracted, multiplied) and passed as a
    // call argument: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL),
    // FLOAT_TO_STR, PUSH.
@@ -150,6 +165,12 @@ enum JoinedOpcode : U32
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
 static_assert(HandlerCount <= 256);
+// The field update forms share one body, which takes the operation from the
+// opcode: ADD, SUB, MUL for each form in turn.
+static_assert(OP_FUSED_FIELD_CONST_UPDATE_ADD == OP_FUSED_FIELD_UPDATE_ADD + 3 &&
+              OP_FUSED_FIELD_VAR_UPDATE_ADD == OP_FUSED_FIELD_UPDATE_ADD + 6 &&
+              OP_FUSED_FIELD_UPDATE_SUB == OP_FUSED_FIELD_UPDATE_ADD + 1 &&
+              OP_FUSED_FIELD_UPDATE_MUL == OP_FUSED_FIELD_UPDATE_ADD + 2);
 
 /// The joined opcode of comparison compare followed by next, or 0.
 inline U32 joinedCompare(U32 compare, U32 next)
@@ -222,13 +243,13 @@ inline bool isSelectLoadFloat(U32 op, bool create)
                  : op == OP_SET_VAR || op == OP_JOINED_VAR_LOAD_FLOAT;
 }
 
+U32 originalOpcode(U32 op);
+
 /// Whether code[at] starts the selection of a field of an object held in a
 /// variable (SET_VAR, LOAD_VAR_STR, SET_OBJECT, SET_FIELD), plain or rewritten.
 inline bool isVariableField(const CodeWord* code, U32 codeSize, U32 at)
 {
-   const U32 select = U32(code[at]);
-   return U64(at) + 6 <= codeSize &&
-          (select == OP_SET_VAR || select == OP_JOINED_VAR_LOAD_STR || select == OP_FUSED_VAR_FIELD) &&
+   return U64(at) + 6 <= codeSize && originalOpcode(U32(code[at])) == OP_SET_VAR &&
           U32(code[at + 2]) == OP_LOAD_VAR_STR && U32(code[at + 3]) == OP_SET_OBJECT &&
           U32(code[at + 4]) == OP_SET_FIELD;
 }
@@ -254,6 +275,8 @@ U32 originalOpcode(U32 op)
       return op;
    if (op == OP_JOINED_VAR || (op >= OP_JOINED_VAR_LOAD_INT && op <= OP_JOINED_VAR_LOAD_STR) ||
        (op >= OP_FUSED_VARS_CMP_EQ_T && op <= OP_FUSED_VARS_CMP_NE_F) || op == OP_FUSED_VAR_FIELD ||
+       (op >= OP_FUSED_FIELD_UPDATE_ADD && op <= OP_FUSED_FIELD_UPDATE_MUL) ||
+       (op >= OP_FUSED_FIELD_VAR_UPDATE_ADD && op <= OP_FUSED_FIELD_VAR_UPDATE_MUL) ||
        (op >= OP_FUSED_VAR_ADD && op <= OP_FUSED_VAR_DIV))
       return OP_SET_VAR;
    if (op == OP_JOINED_CREATE || (op >= OP_JOINED_CREATE_LOAD_FLOAT && op <= OP_JOINED_ASSIGN_STR))
@@ -265,6 +288,7 @@ U32 originalOpcode(U32 op)
    if (op == OP_JOINED_LOAD_FLOAT || (op >= OP_FUSED_STEP_ADD && op <= OP_FUSED_STEP_MUL) ||
        (op >= OP_FUSED_CONST_CMP_EQ_T && op <= OP_FUSED_CONST_CMP_NE_F) ||
        (op >= OP_FUSED_FIELD_STEP_ADD && op <= OP_FUSED_FIELD_STEP_MUL) ||
+       (op >= OP_FUSED_FIELD_CONST_UPDATE_ADD && op <= OP_FUSED_FIELD_CONST_UPDATE_MUL) ||
        (op >= OP_FUSED_ARG_ADD && op <= OP_FUSED_CONST_DIV))
       return OP_LOAD_FLOAT;
    if (op == OP_JOINED_LOAD_INT || op == OP_FUSED_INT_MOD)
@@ -335,10 +359,31 @@ bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
 /// leaves as the current string is read by nothing (see stringUnreadFrom).
 const CodeWord TextUnreadFlag = CodeWord(1) << 32;
 
+/// Words of a field set from itself and a number (OP_FUSED_FIELD_UPDATE_ADD).
+const U32 FieldUpdateSize = 19;
+
+/// The operation (stepOf) of the field update whose words start at code[at]
+/// (both selections name the same variable and field), or -1.
+S32 fieldUpdateAt(const CodeWord* code, U32 codeSize, U32 at)
+{
+   if (U64(at) + FieldUpdateSize > codeSize || !isVariableField(code, codeSize, at) ||
+       U32(code[at + 6]) != OP_LOAD_FIELD_FLOAT || originalOpcode(U32(code[at + 8])) != OP_FLOAT_TO_STR ||
+       U32(code[at + 9]) != OP_ADVANCE_STR || !isVariableField(code, codeSize, at + 10) ||
+       code[at + 11] != code[at + 1] || code[at + 15] != code[at + 5] ||
+       U32(code[at + 16]) != OP_TERMINATE_REWIND_STR || U32(code[at + 17]) != OP_SAVE_FIELD_STR ||
+       U32(code[at + 18]) != OP_STR_TO_NONE)
+      return -1;
+   return stepOf(U32(code[at + 7]));
+}
+
 /// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
 /// words after it make one, else OP_JOINED_LOAD_FLOAT.
 CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
+   const S32 update = fieldUpdateAt(code, codeSize, at + 2);
+   if (update >= 0 && !block.lineStartsWithin(at, at + 2 + FieldUpdateSize - 1))
+      return CodeWord(OP_FUSED_FIELD_CONST_UPDATE_ADD + U32(update)) |
+             (stringUnreadFrom(code, codeSize, at + 2 + FieldUpdateSize) ? TextUnreadFlag : 0);
    if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
        U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
        U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11) &&
@@ -392,8 +437,18 @@ CodeWord fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 co
 }
 
 /// What SET_VAR at code[at] fuses into with the words after it, or 0.
-U32 fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
+CodeWord fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
+   const S32 update = fieldUpdateAt(code, codeSize, at);
+   if (update >= 0 && !block.lineStartsWithin(at, at + FieldUpdateSize - 1))
+      return CodeWord(OP_FUSED_FIELD_UPDATE_ADD + U32(update)) |
+             (stringUnreadFrom(code, codeSize, at + FieldUpdateSize) ? TextUnreadFlag : 0);
+   const S32 varUpdate = U64(at) + 3 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT
+                            ? fieldUpdateAt(code, codeSize, at + 3)
+                            : -1;
+   if (varUpdate >= 0 && !block.lineStartsWithin(at, at + 3 + FieldUpdateSize - 1))
+      return CodeWord(OP_FUSED_FIELD_VAR_UPDATE_ADD + U32(varUpdate)) |
+             (stringUnreadFrom(code, codeSize, at + 3 + FieldUpdateSize) ? TextUnreadFlag : 0);
    if (isVariableField(code, codeSize, at) && !block.lineStartsWithin(at, at + 5))
       return OP_FUSED_VAR_FIELD;
    if (U64(at) + 4 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT && arithmeticOf(U32(code[at + 3])) >= 0 &&
@@ -1040,26 +1095,35 @@ inline void keepIntNumbers(DynamicFieldDictionary::Entry* entry, S32 value)
    entry->numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt;
 }
 
+/// The current string written to the field; found, when not null, is the
+/// field's entry, found since nothing ran. The entry written, or null.
+inline DynamicFieldDictionary::Entry* writeFieldText(SimObject* object, StringTableEntry field, const char* index,
+                                                     DynamicFieldDictionary::Entry* found)
+{
+   const char* text = gStringStack.getStringValue();
+   const U32 length = gStringStack.getStringLength();
+   return found ? object->setFoundFieldEntry(found, field, text, length)
+                : object->setDataFieldEntry(field, index, text, length);
+}
+
 /// SAVE_FIELD_FLOAT's write: the "%g" text of value, with the numbers it
-/// reads as kept in the field's entry.
-inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char* index, F64 value)
+/// reads as kept in the field's entry (found, as for writeFieldText).
+inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char* index, F64 value,
+                           DynamicFieldDictionary::Entry* found = nullptr)
 {
    S32 whole;
    if (shortWhole(value, whole))
    {
       setIntText(whole);
       if (object)
-         keepIntNumbers(object->setDataFieldEntry(field, index, gStringStack.getStringValue(),
-                                                  gStringStack.getStringLength()),
-                        whole);
+         keepIntNumbers(writeFieldText(object, field, index, found), whole);
       return;
    }
    F64 textValue;
    const bool known = gStringStack.setFloatValueRead(value, textValue);
    if (!object)
       return;
-   DynamicFieldDictionary::Entry* entry =
-      object->setDataFieldEntry(field, index, gStringStack.getStringValue(), gStringStack.getStringLength());
+   DynamicFieldDictionary::Entry* entry = writeFieldText(object, field, index, found);
    if (entry && known)
    {
       entry->floatValue = textValue;
@@ -1134,21 +1198,28 @@ inline bool fieldNumberSaved(CodeWord opcodeWord, CodeWord next, bool numberWant
           saveFieldNumber(object, field, value, known);
 }
 
-/// textToFloat of the field's text; entry receives the field's dynamic entry
-/// (null when it has none).
-inline F64 loadFieldFloat(SimObject* object, StringTableEntry field, const char* index,
-                          DynamicFieldDictionary::Entry*& entry)
+/// loadFieldFloat of a field without a dynamic entry (null) or whose entry
+/// does not hold its number yet.
+__attribute__((noinline)) F64 readFieldFloat(SimObject* object, StringTableEntry field, const char* index,
+                                             DynamicFieldDictionary::Entry* entry)
 {
-   entry = object->findDataFieldEntry(field, index);
    if (!entry)
       return textToFloat(object->getDataField(field, index));
-   if (!(entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))
-   {
-      if (!readExponentText(entry->value, entry->floatValue))
-         entry->floatValue = textToFloat(entry->value);
-      entry->numbers |= DynamicFieldDictionary::Entry::NumberFloat;
-   }
+   if (!readExponentText(entry->value, entry->floatValue))
+      entry->floatValue = textToFloat(entry->value);
+   entry->numbers |= DynamicFieldDictionary::Entry::NumberFloat;
    return entry->floatValue;
+}
+
+/// textToFloat of the field's text; entry receives the field's dynamic entry
+/// (null when it has none).
+inline __attribute__((always_inline)) F64 loadFieldFloat(SimObject* object, StringTableEntry field,
+                                                         const char* index, DynamicFieldDictionary::Entry*& entry)
+{
+   entry = object->findDataFieldEntry(field, index);
+   if (entry && (entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))
+      return entry->floatValue;
+   return readFieldFloat(object, field, index, entry);
 }
 
 /// textToInt of the field's text.
@@ -1351,16 +1422,36 @@ void loadVariableText(VariableDictionary::Entry* entry)
    }
 }
 
+/// Whether the variable holds an object id, which selects an object by it.
+inline bool holdsObjectId(const VariableDictionary::Entry* entry)
+{
+   return entry && entry->mType == VariableDictionary::Entry::TypeInternalInt && entry->mIntValue >= 0;
+}
+
 /// The object named by a variable, as LOAD_VAR_STR and SET_OBJECT select it.
 inline SimObject* objectOfVariable(VariableDictionary::Entry* entry)
 {
-   if (entry && entry->mType == VariableDictionary::Entry::TypeInternalInt && entry->mIntValue >= 0)
+   if (holdsObjectId(entry))
    {
       gStringStack.setStringValue("", 0);
       return findObjectByIdCached(U32(entry->mIntValue));
    }
    loadVariableText(entry);
    return findObjectCached(sSetObjectLookup, gStringStack.getStringValue());
+}
+
+/// objectOfVariable of a variable that holds no object id, kept out of line.
+__attribute__((noinline)) SimObject* objectOfOtherVariable(VariableDictionary::Entry* entry)
+{
+   return objectOfVariable(entry);
+}
+
+/// objectOfVariable for a fused field statement, whose text written or number
+/// handed back takes the current string: an object id selects without the
+/// empty text it reads as.
+inline SimObject* objectOfVariableForField(VariableDictionary::Entry* entry)
+{
+   return holdsObjectId(entry) ? findObjectByIdCached(U32(entry->mIntValue)) : objectOfOtherVariable(entry);
 }
 
 /// A run's own frame and what tells how to give it back.
@@ -1772,6 +1863,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_FIELD_STEP_SUB,
       &&L_FUSED_FIELD_STEP_MUL,
       &&L_FUSED_FLOAT_TO_FIELD,
+      &&L_FUSED_FIELD_UPDATE_ADD,
+      &&L_FUSED_FIELD_UPDATE_SUB,
+      &&L_FUSED_FIELD_UPDATE_MUL,
+      &&L_FUSED_FIELD_CONST_UPDATE_ADD,
+      &&L_FUSED_FIELD_CONST_UPDATE_SUB,
+      &&L_FUSED_FIELD_CONST_UPDATE_MUL,
+      &&L_FUSED_FIELD_VAR_UPDATE_ADD,
+      &&L_FUSED_FIELD_VAR_UPDATE_SUB,
+      &&L_FUSED_FIELD_VAR_UPDATE_MUL,
       &&L_FUSED_ARG_ADD,
       &&L_FUSED_ARG_SUB,
       &&L_FUSED_ARG_MUL,
@@ -2051,8 +2151,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          // A breakpoint in either word keeps the pair as it is.
          if (ip + 2 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
          {
-            const U32 fused = rewrittenOp == OP_SET_VAR ? fusedSelection(*block, code, block->mCodeSize, instructionIp)
-                                                        : 0;
+            const CodeWord fused =
+               rewrittenOp == OP_SET_VAR ? fusedSelection(*block, code, block->mCodeSize, instructionIp) : 0;
             code[instructionIp] =
                fused ? fused : joinedOpcode(rewrittenOp, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
          }
@@ -2427,7 +2527,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          goto L_JOINED_LOAD_FLOAT;                                              \
       const F64 step = curFloats[U32(code[ip])];                                \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
-      curObject = objectOfVariable(curVar);                                     \
+      curObject = objectOfVariableForField(curVar);                             \
       curField = codeToIdentifier(code[ip + 6]);                                \
       sFieldIndexSet = false;                                                   \
       SYNC_STACKS();                                                            \
@@ -2441,7 +2541,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          setFloatResult(value);                                                 \
          goto done;                                                             \
       }                                                                         \
-      saveFieldFloat(curObject, curField, nullptr, value);                      \
+      saveFieldFloat(curObject, curField, nullptr, value, entry);               \
       NEXT;                                                                     \
    }
    FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_ADD, +)
@@ -2455,7 +2555,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             goto L_JOINED_FLOAT_TO_STR;
          const F64 value = floats[ftop--];
          curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
-         curObject = objectOfVariable(curVar);
+         curObject = objectOfVariableForField(curVar);
          curField = codeToIdentifier(code[ip + 6]);
          sFieldIndexSet = false;
          SYNC_STACKS();
@@ -2468,6 +2568,57 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             goto done;
          }
          saveFieldFloat(curObject, curField, nullptr, value);
+         NEXT;
+      }
+   // A field set from itself op an operand. Each form checks its room (else
+   // its words run one by one) and puts the operand on the stack, as its words
+   // would, with ip at the selection's name word; the update then selects the
+   // variable, object and field once: a variable not set is looked up again,
+   // as the second selection would.
+#define FUSED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)             \
+   L_FUSED_FIELD_##form##_ADD:                                                  \
+   L_FUSED_FIELD_##form##_SUB:                                                  \
+   L_FUSED_FIELD_##form##_MUL:                                                  \
+      if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
+         goto fallback;                                                         \
+      push;                                                                     \
+      ip += (nameAt);                                                           \
+      goto fieldUpdate;
+   // The operand already on the stack, below the field's value.
+   FUSED_FIELD_UPDATE_FORM(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
+   FUSED_FIELD_UPDATE_FORM(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_LOAD_FLOAT,
+                           floats[++ftop] = curFloats[U32(code[ip])], 2)
+   // The variable is selected before the field's object.
+   FUSED_FIELD_UPDATE_FORM(VAR_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_VAR_LOAD_FLOAT,
+                           floats[++ftop] = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false,
+                                                                       *localCache, globalCache)),
+                           3)
+#undef FUSED_FIELD_UPDATE_FORM
+   fieldUpdate:
+      {
+         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
+         const bool unset = !curVar;
+         curObject = objectOfVariableForField(curVar);
+         curField = codeToIdentifier(code[ip + 4]);
+         sFieldIndexSet = false;
+         SYNC_STACKS();
+         DynamicFieldDictionary::Entry* entry = nullptr;
+         const F64 field = curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0;
+         const F64 operand = floats[ftop--];
+         static constexpr U8 Operations[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+         const U32 operation = Operations[U32(code[instructionIp]) - OP_FUSED_FIELD_UPDATE_ADD];
+         const F64 value = operation == 0 ? field + operand : operation == 1 ? field - operand : field * operand;
+         if (unset)
+            findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
+         ip += FieldUpdateSize - 1;
+         if (fieldNumberSaved(code[instructionIp], code[ip], numberWanted, curObject, curField, value, entry))
+         {
+            if (code[instructionIp] & TextUnreadFlag)
+               NEXT;
+            setFloatResult(value);
+            goto done;
+         }
+         saveFieldFloat(curObject, curField, nullptr, value, entry);
          NEXT;
       }
    L_FUSED_VAR_FIELD:

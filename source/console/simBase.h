@@ -142,8 +142,8 @@ private:
 
 /// Plain dynamic fields found recently, (object, name) to entry, so that a
 /// field read and written again is not looked up each time. A slot counts
-/// only while no entry has been freed since it was filled and the object's
-/// field-access flags are those it was found with.
+/// only while no entry has been freed and no object's field-access flags have
+/// changed since it was filled.
 namespace FieldEntryCache {
 struct Slot
 {
@@ -151,13 +151,13 @@ struct Slot
    StringTableEntry name;
    DynamicFieldDictionary::Entry* entry;
    U32 generation;
-   U32 flags;
 };
 inline constexpr U32 SlotCount = 64;
 extern Slot gSlots[SlotCount];
-/// Raised whenever a dynamic field entry is freed (every slot is emptied
-/// when it wraps).
+/// Raised by forgetAll (every slot is emptied when it wraps).
 extern U32 gGeneration;
+/// No slot filled so far counts any more.
+void forgetAll();
 inline Slot& slotFor(const SimObject* object, StringTableEntry name)
 {
    return gSlots[U32((uintptr_t(object) >> 4) ^ (uintptr_t(name) >> 3)) & (SlotCount - 1)];
@@ -286,8 +286,8 @@ public:
    Namespace* getNamespace() const { return mNameSpace; }
    U32 getType() const { return mTypeMask; }
    U32 getFlags() const { return mFlags; }
-   void setFlags(U32 flags) { mFlags |= flags; }
-   void clearFlags(U32 flags) { mFlags &= ~flags; }
+   void setFlags(U32 flags) { changeFlags(mFlags | flags); }
+   void clearFlags(U32 flags) { changeFlags(mFlags & ~flags); }
    bool isProperlyAdded() const { return (mFlags & FlagAdded) != 0; }
    bool isDeleted() const { return (mFlags & FlagDeleted) != 0; }
    bool isRemoved() const { return (mFlags & (FlagDeleted | FlagRemoved)) != 0; }
@@ -295,8 +295,8 @@ public:
    void setSelected(bool sel) { sel ? mFlags |= FlagSelected : mFlags &= ~FlagSelected; }
    bool isExpanded() const { return (mFlags & FlagExpanded) != 0; }
    void setExpanded(bool exp) { exp ? mFlags |= FlagExpanded : mFlags &= ~FlagExpanded; }
-   void setModStaticFields(bool on) { on ? mFlags |= FlagStaticFieldAccess : mFlags &= ~FlagStaticFieldAccess; }
-   void setModDynamicFields(bool on) { on ? mFlags |= FlagDynamicFieldAccess : mFlags &= ~FlagDynamicFieldAccess; }
+   void setModStaticFields(bool on) { on ? setFlags(FlagStaticFieldAccess) : clearFlags(FlagStaticFieldAccess); }
+   void setModDynamicFields(bool on) { on ? setFlags(FlagDynamicFieldAccess) : clearFlags(FlagDynamicFieldAccess); }
    bool getCanSaveDynamicFields() const { return mCanSaveFieldDictionary; }
    void setCanSaveDynamicFields(bool on) { mCanSaveFieldDictionary = on; }
    StringTableEntry getInternalName() const { return mInternalName; }
@@ -321,13 +321,13 @@ public:
    const char* getDataField(StringTableEntry slotName, const char* arrayIndex);
    /// The dynamic field entry that getDataField reads, or null when a static
    /// field has the name, dynamic fields are off or the field does not exist.
-   DynamicFieldDictionary::Entry* findDataFieldEntry(StringTableEntry slotName, const char* arrayIndex) const
+   __attribute__((always_inline)) DynamicFieldDictionary::Entry* findDataFieldEntry(StringTableEntry slotName,
+                                                                                    const char* arrayIndex) const
    {
       if (!arrayIndex)
       {
          const FieldEntryCache::Slot& slot = FieldEntryCache::slotFor(this, slotName);
-         if (slot.object == this && slot.name == slotName && slot.generation == FieldEntryCache::gGeneration &&
-             slot.flags == (mFlags & FieldAccessFlags))
+         if (slot.object == this && slot.name == slotName && slot.generation == FieldEntryCache::gGeneration)
             return slot.entry;
       }
       return lookUpDataFieldEntry(slotName, arrayIndex);
@@ -337,6 +337,10 @@ public:
    /// field was removed or the write was refused.
    DynamicFieldDictionary::Entry* setDataFieldEntry(StringTableEntry slotName, const char* arrayIndex,
                                                     const char* value, U32 valueLength);
+   /// setDataFieldEntry of a plain field whose entry findDataFieldEntry gave,
+   /// with nothing run since: a short text is written there without a lookup.
+   DynamicFieldDictionary::Entry* setFoundFieldEntry(DynamicFieldDictionary::Entry* entry, StringTableEntry slotName,
+                                                     const char* value, U32 valueLength);
    /// Copies static fields from an object of the same class, and every dynamic field.
    void assignFieldsFrom(SimObject* source);
 
@@ -411,6 +415,13 @@ private:
    __attribute__((noinline)) const char* getIndexedDynamicField(StringTableEntry slotName,
                                                                 const char* arrayIndex) const;
    static constexpr U32 FieldAccessFlags = FlagStaticFieldAccess | FlagDynamicFieldAccess;
+   /// Sets the flags; a change of field access empties the field entry cache.
+   void changeFlags(U32 flags)
+   {
+      if ((flags ^ mFlags) & FieldAccessFlags)
+         FieldEntryCache::forgetAll();
+      mFlags = flags;
+   }
    /// findDataFieldEntry without the cache; a plain field found is cached.
    __attribute__((noinline)) DynamicFieldDictionary::Entry* lookUpDataFieldEntry(StringTableEntry slotName,
                                                                                 const char* arrayIndex) const;

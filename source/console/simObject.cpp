@@ -366,12 +366,7 @@ DynamicFieldDictionary::Entry* DynamicFieldDictionary::allocEntry()
 void DynamicFieldDictionary::freeEntry(Entry* entry)
 {
    // Every cached lookup may name this entry: none counts any more.
-   if (++FieldEntryCache::gGeneration == 0)
-   {
-      for (FieldEntryCache::Slot& slot : FieldEntryCache::gSlots)
-         slot = FieldEntryCache::Slot{};
-      FieldEntryCache::gGeneration = 1;
-   }
+   FieldEntryCache::forgetAll();
    if (entry->value != entry->inlineValue)
       memoryFree(entry->value);
    entry->value = nullptr;
@@ -895,6 +890,16 @@ const char* SimObject::getDataField(StringTableEntry slotName, const char* array
 namespace FieldEntryCache {
 Slot gSlots[SlotCount];
 U32 gGeneration = 1;
+
+void forgetAll()
+{
+   if (++gGeneration == 0)
+   {
+      for (Slot& slot : gSlots)
+         slot = Slot{};
+      gGeneration = 1;
+   }
+}
 }  // namespace FieldEntryCache
 
 DynamicFieldDictionary::Entry* SimObject::lookUpDataFieldEntry(StringTableEntry slotName, const char* arrayIndex) const
@@ -911,8 +916,7 @@ DynamicFieldDictionary::Entry* SimObject::lookUpDataFieldEntry(StringTableEntry 
       return findIndexedFieldEntry(slotName, arrayIndex);
    DynamicFieldDictionary::Entry* entry = mFieldDictionary->findDynamicField(slotName);
    if (entry)
-      FieldEntryCache::slotFor(this, slotName) = {this, slotName, entry, FieldEntryCache::gGeneration,
-                                                  mFlags & FieldAccessFlags};
+      FieldEntryCache::slotFor(this, slotName) = {this, slotName, entry, FieldEntryCache::gGeneration};
    return entry;
 }
 
@@ -948,12 +952,20 @@ DynamicFieldDictionary::Entry* SimObject::setDataFieldEntry(StringTableEntry slo
    if (arrayIndex || valueLength - 1 >= 15 || !value || !*value)
       return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
    const FieldEntryCache::Slot& slot = FieldEntryCache::slotFor(this, slotName);
-   if (slot.object != this || slot.name != slotName || slot.generation != FieldEntryCache::gGeneration ||
-       slot.flags != (mFlags & FieldAccessFlags))
+   if (slot.object != this || slot.name != slotName || slot.generation != FieldEntryCache::gGeneration)
       return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
    DynamicFieldDictionary::Entry* const entry = slot.entry;
    if (!rewriteFieldText(entry, value, dsize_t(valueLength) + 1))
       return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
+   return entry;
+}
+
+DynamicFieldDictionary::Entry* SimObject::setFoundFieldEntry(DynamicFieldDictionary::Entry* entry,
+                                                             StringTableEntry slotName, const char* value,
+                                                             U32 valueLength)
+{
+   if (valueLength - 1 >= 15 || !value || !*value || !rewriteFieldText(entry, value, dsize_t(valueLength) + 1))
+      return writeDataFieldEntry(slotName, nullptr, value, valueLength);
    return entry;
 }
 
