@@ -17,9 +17,6 @@ namespace Interpreter {
 
 namespace {
 
-/// Low bits of a resolved call's kind word that hold the kind.
-const U64 CallKindMask = 3;
-
 /// Appends "[package]" and "ns::name" (or "name") for trace lines.
 void appendFunctionTitle(std::string& line, StringTableEntry package, Namespace* ns, StringTableEntry name)
 {
@@ -341,9 +338,9 @@ struct LeaveThis
 /// binds each parameter from its number and reads no text.
 const char* sNoArgumentTexts[1] = {nullptr};
 
-/// runCall for a call of the script function of entry whose arguments are
-/// all numbers, without tracing (a method call's this-object is set).
-inline U32 runScriptCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry)
+/// A call of the script function of entry with argc - 1 arguments whose
+/// numbers are values[1..], its argument frame closed (or never opened).
+inline U32 runNumbersCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry, U32 argc, const F64* values)
 {
    if (!gEvalState.stack.empty())
    {
@@ -351,16 +348,23 @@ inline U32 runScriptCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry)
       frame->code = block;
       frame->ip = callIp;
    }
-   U32 argc;
-   gStringStack.popFrame(&argc);
    const U32 ip = callIp + 4;
    const U32 reader = ip < block->mCodeSize ? U32(block->mCode[ip]) : U32(OP_INVALID);
    sNumberResultWanted = reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE;
-   sCallNumbers = {(U32(1) << argc) - 2, argumentNumbers()};
+   sCallNumbers = {(U32(1) << argc) - 2, values};
    entry->mCode->exec(entry->mFunctionOffset, codeToIdentifier(block->mCode[callIp + 1]), entry->mNamespace, argc,
                       sNoArgumentTexts, false, entry->mPackage, -1);
    sNumberResultWanted = false;
    return finishScriptCall(block, callIp);
+}
+
+/// runCall for a call of the script function of entry whose arguments are
+/// all numbers, without tracing (a method call's this-object is set).
+inline U32 runScriptCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry)
+{
+   U32 argc;
+   gStringStack.popFrame(&argc);
+   return runNumbersCall(block, callIp, entry, argc, argumentNumbers());
 }
 
 /// runCall for every other call.
@@ -495,6 +499,27 @@ __attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, String
 }
 
 }  // namespace
+
+U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry functionName, Namespace* thisNamespace,
+                  bool noCalls)
+{
+   const CodeWord* const code = block->mCode;
+   const CodeWord kindWord = code[callIp + 3];
+   if (!(kindWord & CallKindMask) && U32(code[callIp]) == OP_CALL &&
+       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && !noCalls && !gEvalState.traceOn)
+   {
+      Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
+      if (entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode)
+      {
+         gStringStack.skipFrame(1);
+         const F64 values[2] = {0.0, value};
+         return runNumbersCall(block, callIp, entry, 2, values);
+      }
+   }
+   pushArgumentFrame();
+   pushNumberArgument(value);
+   return runCall(block, callIp, functionName, thisNamespace, noCalls);
+}
 
 U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
 {

@@ -15,6 +15,9 @@
 
 namespace Interpreter {
 
+/// Low bits of a resolved call's kind word that hold the kind.
+const U64 CallKindMask = 3;
+
 // ---- Run state ----------------------------------------------------------------------------
 // Values are unboxed on two global stacks (64-bit integers and F64) and the
 // string stack; nested runs share them. Entry 0 of each value stack is never
@@ -238,6 +241,11 @@ const U32 RunUnwinds = ~0u;
 /// value stacks are synchronised: a result the caller reads as a number is
 /// pushed there. Returns the ip after the call, or RunUnwinds.
 U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls);
+/// runCall of a CALL whose argument frame would hold only value: opened,
+/// that argument pushed, but no frame is made for a script function that
+/// takes the number (gStringStack.reserveFrame(1) has made room for one).
+U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry functionName, Namespace* thisNamespace,
+                  bool noCalls);
 
 /// CREATE_OBJECT at instructionIp (its words follow): newObject receives the
 /// object made (not registered yet). failJump receives the ip past the

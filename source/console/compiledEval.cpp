@@ -161,6 +161,13 @@ enum JoinedOpcode : U32
    /// A variable's integer modulo a constant, pushed: LOAD_INT, SET_VAR,
    /// LOAD_VAR_INT, MOD.
    OP_FUSED_INT_MOD,
+   OP_JOINED_PUSH_FRAME,  ///< PUSH_FRAME looked at and left as it is
+   // A global call whose one argument is a variable and a constant added
+   // (subtracted, multiplied): PUSH_FRAME, the six words of FUSED_ARG_ADD
+   // (SUB, MUL), CALL.
+   OP_FUSED_CALL_ARG_ADD,
+   OP_FUSED_CALL_ARG_SUB,
+   OP_FUSED_CALL_ARG_MUL,
    HandlerCount
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
@@ -293,6 +300,8 @@ U32 originalOpcode(U32 op)
       return OP_LOAD_FLOAT;
    if (op == OP_JOINED_LOAD_INT || op == OP_FUSED_INT_MOD)
       return OP_LOAD_INT;
+   if (op >= OP_JOINED_PUSH_FRAME && op <= OP_FUSED_CALL_ARG_MUL)
+      return OP_PUSH_FRAME;
    return OP_INVALID;
 }
 
@@ -426,6 +435,20 @@ U32 fusedLoadInt(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32
    return OP_JOINED_LOAD_INT;
 }
 
+/// What PUSH_FRAME at code[at] becomes.
+U32 fusedPushFrame(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
+{
+   if (U64(at) + 13 > codeSize || originalOpcode(U32(code[at + 1])) != OP_LOAD_FLOAT ||
+       !isSelectLoadFloat(U32(code[at + 3]), false) || U32(code[at + 5]) != OP_LOAD_VAR_FLOAT ||
+       stepOf(U32(code[at + 6])) < 0 || originalOpcode(U32(code[at + 7])) != OP_FLOAT_TO_STR ||
+       U32(code[at + 8]) != OP_PUSH || block.lineStartsWithin(at, at + 12))
+      return OP_JOINED_PUSH_FRAME;
+   const U32 call = U32(code[at + 9]);
+   if ((call != OP_CALL && call != OP_CALL_RESOLVE) || (code[at + 12] & CallKindMask) != 0)
+      return OP_JOINED_PUSH_FRAME;
+   return OP_FUSED_CALL_ARG_ADD + U32(stepOf(U32(code[at + 6])));
+}
+
 /// What FLOAT_TO_STR at code[at] becomes.
 CodeWord fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
@@ -462,9 +485,6 @@ CodeWord fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSi
       return 0;
    return OP_FUSED_VARS_CMP_EQ_T + U32(kind);
 }
-
-/// Low bits of a resolved call's kind word that hold the kind.
-const U64 CallKindMask = 3;
 
 inline U32 opcodeOf(CodeWord word)
 {
@@ -1885,6 +1905,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_VAR_DIV,
       &&L_JOINED_LOAD_INT,
       &&L_FUSED_INT_MOD,
+      &&L_JOINED_PUSH_FRAME,
+      &&L_FUSED_CALL_ARG_ADD,
+      &&L_FUSED_CALL_ARG_SUB,
+      &&L_FUSED_CALL_ARG_MUL,
 #define INVALID_16 &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID,
@@ -2744,8 +2768,34 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:
+         if (opcodeOf(code[instructionIp]) == OP_PUSH_FRAME)
+            code[instructionIp] = fusedPushFrame(*block, code, block->mCodeSize, instructionIp);
+   L_JOINED_PUSH_FRAME:
          STRING_OP(pushArgumentFrame());
          NEXT;
+   // The argument is computed as FUSED_ARG_ADD does; the call runs without
+   // an argument frame when it can (else with one, as the words would).
+#define FUSED_CALL_ARGUMENT(label, op)                                          \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize || !gStringStack.reserveFrame(1))            \
+         goto L_JOINED_PUSH_FRAME;                                              \
+      const F64 value = loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, \
+                                                                globalCache)) op curFloats[U32(code[ip + 1])]; \
+      SYNC_STACKS();                                                            \
+      curObject = nullptr;                                                      \
+      instructionIp = ip + 8;                                                   \
+      ip = runNumberCall(block, instructionIp, value, functionName, thisNamespace, noCalls); \
+      if (ip == RunUnwinds)                                                     \
+         goto unwind;                                                           \
+      itop = sIntTop;                                                           \
+      ftop = sFloatTop;                                                         \
+      NEXT;                                                                     \
+   }
+   FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_ADD, +)
+   FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_SUB, -)
+   FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_MUL, *)
+#undef FUSED_CALL_ARGUMENT
 
    L_OP_BREAK:
       {

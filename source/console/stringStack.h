@@ -72,6 +72,12 @@ public:
    bool push() { return advanceChar(0); }
    /// Keeps the empty text as a call argument, whatever the current string held.
    bool pushEmpty();
+   /// Whether pushFrame and count pushEmpty would succeed (the buffer grows
+   /// for them as they would grow it).
+   bool reserveFrame(U32 count);
+   /// Leaves what pushFrame, count pushEmpty and popFrame leave, without the
+   /// frame (after reserveFrame(count)).
+   void skipFrame(U32 count);
    /// The last kept string and everything after it become the current string.
    bool rewind();
    /// Drops the current string; the last kept string is current again.
@@ -290,6 +296,21 @@ inline bool StringStack::pushEmpty()
    end[0] = 0;
    end[1] = 0;
    return true;
+}
+
+inline bool StringStack::reserveFrame(U32 count)
+{
+   return mFrameDepth < MaxStackDepth && mStartStackSize + count < MaxStackDepth &&
+          validateBufferSize(U64(mStart) + FrameResultSize + count + 1);
+}
+
+inline void StringStack::skipFrame(U32 count)
+{
+   const U32 argEnd = mStart + FrameResultSize + count;
+   for (U32 at = mStart + FrameResultSize; at <= argEnd; at++)
+      mBuffer[at] = 0;
+   mArgEnd = argEnd;
+   mLen = 0;
 }
 
 inline bool StringStack::rewind()
