@@ -306,10 +306,9 @@ inline bool StringStack::reserveFrame(U32 count)
 
 inline void StringStack::skipFrame(U32 count)
 {
-   const U32 argEnd = mStart + FrameResultSize + count;
-   for (U32 at = mStart + FrameResultSize; at <= argEnd; at++)
-      mBuffer[at] = 0;
-   mArgEnd = argEnd;
+   // The frame's mark and each argument's text and terminator.
+   std::memset(mBuffer + mStart + FrameResultSize, 0, count + 1);
+   mArgEnd = mStart + FrameResultSize + count;
    mLen = 0;
 }
 
