@@ -334,6 +334,25 @@ struct LeaveThis
    ~LeaveThis() { methodThis.leave(); }
 };
 
+/// Whether entry is a script function with code to run.
+inline bool isRunnableScript(const Namespace::Entry* entry)
+{
+   return entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
+}
+
+/// The script function a global call at callIp resolved to, while its cached
+/// entry stands and the call may run without trace; else null.
+inline Namespace::Entry* cachedScriptCall(const CodeBlock* block, U32 callIp, bool noCalls)
+{
+   const CodeWord* const code = block->mCode;
+   const CodeWord kindWord = code[callIp + 3];
+   if ((kindWord & CallKindMask) || U32(code[callIp]) != OP_CALL ||
+       U32(code[callIp] >> 32) != Namespace::getLookupSequence() || noCalls || gEvalState.traceOn)
+      return nullptr;
+   Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
+   return isRunnableScript(entry) ? entry : nullptr;
+}
+
 /// The argv of a script call whose arguments are all numbers: the callee
 /// binds each parameter from its number and reads no text.
 const char* sNoArgumentTexts[1] = {nullptr};
@@ -487,7 +506,7 @@ __attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, String
       {
          Namespace::Entry* entry =
             lookupMethod(object->getNamespace(), codeToIdentifier(block->mCode[callIp + 1]));
-         if (entry && entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode)
+         if (entry && isRunnableScript(entry))
          {
             MethodThis methodThis;
             LeaveThis leaveThis{methodThis};
@@ -503,18 +522,11 @@ __attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, String
 U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry functionName, Namespace* thisNamespace,
                   bool noCalls)
 {
-   const CodeWord* const code = block->mCode;
-   const CodeWord kindWord = code[callIp + 3];
-   if (!(kindWord & CallKindMask) && U32(code[callIp]) == OP_CALL &&
-       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && !noCalls && !gEvalState.traceOn)
+   if (Namespace::Entry* entry = cachedScriptCall(block, callIp, noCalls))
    {
-      Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
-      if (entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode)
-      {
-         gStringStack.skipFrame(1);
-         const F64 values[2] = {0.0, value};
-         return runNumbersCall(block, callIp, entry, 2, values);
-      }
+      gStringStack.skipFrame(1);
+      const F64 values[2] = {0.0, value};
+      return runNumbersCall(block, callIp, entry, 2, values);
    }
    pushArgumentFrame();
    pushNumberArgument(value);
@@ -523,19 +535,13 @@ U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry func
 
 U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
 {
-   const CodeWord* const code = block->mCode;
-   const CodeWord kindWord = code[callIp + 3];
-   if (!(kindWord & CallKindMask) && U32(code[callIp]) == OP_CALL &&
-       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && !noCalls && !gEvalState.traceOn &&
-       !sFrameHasText[gStringStack.getFrameDepth()])
+   if (!sFrameHasText[gStringStack.getFrameDepth()])
    {
-      Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
-      if (entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode)
+      if (Namespace::Entry* entry = cachedScriptCall(block, callIp, noCalls))
          return runScriptCall(block, callIp, entry);
+      if ((block->mCode[callIp + 3] & CallKindMask) == 1 && !noCalls && !gEvalState.traceOn)
+         return runMethodCall(block, callIp, functionName, thisNamespace);
    }
-   else if ((kindWord & CallKindMask) == 1 && !noCalls && !gEvalState.traceOn &&
-            !sFrameHasText[gStringStack.getFrameDepth()])
-      return runMethodCall(block, callIp, functionName, thisNamespace);
    return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
 }
 

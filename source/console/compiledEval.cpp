@@ -2724,17 +2724,20 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
 
       // ---- Calls ----
+   // A call out of line: the value stacks are synchronised around it, and no
+   // object may be held across it (it could be deleted there).
+#define RUN_CALL(call)                                                          \
+   SYNC_STACKS();                                                               \
+   curObject = nullptr;                                                         \
+   ip = (call);                                                                 \
+   if (ip == RunUnwinds)                                                        \
+      goto unwind;                                                              \
+   itop = sIntTop;                                                              \
+   ftop = sFloatTop;                                                            \
+   NEXT
    L_OP_CALL_RESOLVE:
    L_OP_CALL:
-         SYNC_STACKS();
-         // No object may be held across a call (it could be deleted there).
-         curObject = nullptr;
-         ip = runCall(block, instructionIp, functionName, thisNamespace, noCalls);
-         if (ip == RunUnwinds)
-            goto unwind;
-         itop = sIntTop;
-         ftop = sFloatTop;
-         NEXT;
+         RUN_CALL(runCall(block, instructionIp, functionName, thisNamespace, noCalls));
 
       // ---- The string stack ----
    L_OP_ADVANCE_STR:
@@ -2782,20 +2785,14 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          goto L_JOINED_PUSH_FRAME;                                              \
       const F64 value = loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, \
                                                                 globalCache)) op curFloats[U32(code[ip + 1])]; \
-      SYNC_STACKS();                                                            \
-      curObject = nullptr;                                                      \
       instructionIp = ip + 8;                                                   \
-      ip = runNumberCall(block, instructionIp, value, functionName, thisNamespace, noCalls); \
-      if (ip == RunUnwinds)                                                     \
-         goto unwind;                                                           \
-      itop = sIntTop;                                                           \
-      ftop = sFloatTop;                                                         \
-      NEXT;                                                                     \
+      RUN_CALL(runNumberCall(block, instructionIp, value, functionName, thisNamespace, noCalls)); \
    }
    FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_ADD, +)
    FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_SUB, -)
    FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_MUL, *)
 #undef FUSED_CALL_ARGUMENT
+#undef RUN_CALL
 
    L_OP_BREAK:
       {

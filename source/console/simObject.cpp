@@ -947,23 +947,20 @@ inline bool rewriteFieldText(DynamicFieldDictionary::Entry* entry, const char* v
 DynamicFieldDictionary::Entry* SimObject::setDataFieldEntry(StringTableEntry slotName, const char* arrayIndex,
                                                             const char* value, U32 valueLength)
 {
-   // The common write: a text of up to 15 bytes for a plain field found
-   // recently, copied without a call.
-   if (arrayIndex || valueLength - 1 >= 15 || !value || !*value)
+   // The common write: a plain field found recently.
+   if (arrayIndex)
       return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
    const FieldEntryCache::Slot& slot = FieldEntryCache::slotFor(this, slotName);
    if (slot.object != this || slot.name != slotName || slot.generation != FieldEntryCache::gGeneration)
-      return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
-   DynamicFieldDictionary::Entry* const entry = slot.entry;
-   if (!rewriteFieldText(entry, value, dsize_t(valueLength) + 1))
-      return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
-   return entry;
+      return writeDataFieldEntry(slotName, nullptr, value, valueLength);
+   return setFoundFieldEntry(slot.entry, slotName, value, valueLength);
 }
 
 DynamicFieldDictionary::Entry* SimObject::setFoundFieldEntry(DynamicFieldDictionary::Entry* entry,
                                                              StringTableEntry slotName, const char* value,
                                                              U32 valueLength)
 {
+   // A text of up to 15 bytes is copied without a call.
    if (valueLength - 1 >= 15 || !value || !*value || !rewriteFieldText(entry, value, dsize_t(valueLength) + 1))
       return writeDataFieldEntry(slotName, nullptr, value, valueLength);
    return entry;
