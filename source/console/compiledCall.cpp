@@ -493,6 +493,13 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
    return finishScriptCall(block, callIp);
 }
 
+/// The script function the method call at callIp runs on object, or null.
+inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObject* object)
+{
+   Namespace::Entry* entry = lookupMethod(object->getNamespace(), codeToIdentifier(block->mCode[callIp + 1]));
+   return entry && isRunnableScript(entry) ? entry : nullptr;
+}
+
 /// runCall for a method call whose arguments are all numbers, without
 /// tracing: the object given by its plain id runs its script method here.
 __attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, StringTableEntry functionName,
@@ -503,17 +510,13 @@ __attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, String
    const F64 id = count ? sArgNumber[first] : -1.0;
    if (id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id))
       if (SimObject* object = findObjectByIdCached(U32(id)))
-      {
-         Namespace::Entry* entry =
-            lookupMethod(object->getNamespace(), codeToIdentifier(block->mCode[callIp + 1]));
-         if (entry && isRunnableScript(entry))
+         if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
             MethodThis methodThis;
             LeaveThis leaveThis{methodThis};
             methodThis.enter(object);
             return runScriptCall(block, callIp, entry);
          }
-      }
    return runAnyCall(block, callIp, functionName, thisNamespace, false);
 }
 
@@ -531,6 +534,26 @@ U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry func
    pushArgumentFrame();
    pushNumberArgument(value);
    return runCall(block, callIp, functionName, thisNamespace, noCalls);
+}
+
+U32 runMethodNumbersCall(CodeBlock* block, U32 callIp, U32 argc, const F64* values, StringTableEntry functionName,
+                         Namespace* thisNamespace, bool noCalls)
+{
+   if (!noCalls && !gEvalState.traceOn)
+      if (SimObject* object = findObjectByIdCached(U32(values[1])))
+         if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
+         {
+            gStringStack.skipFrame(argc - 1);
+            MethodThis methodThis;
+            LeaveThis leaveThis{methodThis};
+            methodThis.enter(object);
+            return runNumbersCall(block, callIp, entry, argc, values);
+         }
+   // The frame the words would have pushed, in the room reserved.
+   pushArgumentFrame();
+   for (U32 i = 1; i < argc; i++)
+      pushNumberArgument(values[i]);
+   return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
 }
 
 U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)

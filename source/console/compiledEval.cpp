@@ -168,6 +168,16 @@ enum JoinedOpcode : U32
    OP_FUSED_CALL_ARG_ADD,
    OP_FUSED_CALL_ARG_SUB,
    OP_FUSED_CALL_ARG_MUL,
+   // A method call on the object held in a variable: PUSH_FRAME, SET_VAR,
+   // LOAD_VAR_STR, PUSH, then at once CALL (FUSED_METHOD_CALL), or a numeric
+   // argument (see numericWords) and its INT_TO_STR or FLOAT_TO_STR, PUSH,
+   // CALL (FUSED_METHOD_FRAME, with that INT_TO_STR or FLOAT_TO_STR rewritten
+   // as FUSED_METHOD_INT_ARG or FUSED_METHOD_FLOAT_ARG, the frame's ip in the
+   // upper half of its word).
+   OP_FUSED_METHOD_CALL,
+   OP_FUSED_METHOD_FRAME,
+   OP_FUSED_METHOD_INT_ARG,
+   OP_FUSED_METHOD_FLOAT_ARG,
    HandlerCount
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
@@ -300,9 +310,59 @@ U32 originalOpcode(U32 op)
       return OP_LOAD_FLOAT;
    if (op == OP_JOINED_LOAD_INT || op == OP_FUSED_INT_MOD)
       return OP_LOAD_INT;
-   if (op >= OP_JOINED_PUSH_FRAME && op <= OP_FUSED_CALL_ARG_MUL)
+   if ((op >= OP_JOINED_PUSH_FRAME && op <= OP_FUSED_CALL_ARG_MUL) || op == OP_FUSED_METHOD_CALL ||
+       op == OP_FUSED_METHOD_FRAME)
       return OP_PUSH_FRAME;
+   if (op == OP_FUSED_METHOD_INT_ARG)
+      return OP_INT_TO_STR;
+   if (op == OP_FUSED_METHOD_FLOAT_ARG)
+      return OP_FLOAT_TO_STR;
    return OP_INVALID;
+}
+
+/// The words of an instruction of opcode op (as originalOpcode gives it)
+/// that works only on the value stacks and variables, or 0 for any other.
+U32 numericWords(U32 op)
+{
+   switch (op)
+   {
+      case OP_LOAD_INT:
+      case OP_LOAD_FLOAT:
+      case OP_SET_VAR:
+      case OP_SET_VAR_CREATE:
+         return 2;
+      case OP_LOAD_VAR_INT:
+      case OP_LOAD_VAR_FLOAT:
+      case OP_SAVE_VAR_INT:
+      case OP_SAVE_VAR_FLOAT:
+      case OP_CMP_EQ:
+      case OP_CMP_GT:
+      case OP_CMP_GE:
+      case OP_CMP_LT:
+      case OP_CMP_LE:
+      case OP_CMP_NE:
+      case OP_XOR:
+      case OP_MOD:
+      case OP_BIT_AND:
+      case OP_BIT_OR:
+      case OP_NOT:
+      case OP_NOT_FLOAT:
+      case OP_COMPLEMENT:
+      case OP_SHR:
+      case OP_SHL:
+      case OP_ADD:
+      case OP_SUB:
+      case OP_MUL:
+      case OP_DIV:
+      case OP_NEG:
+      case OP_FLOAT_TO_INT:
+      case OP_INT_TO_FLOAT:
+      case OP_FLOAT_TO_NONE:
+      case OP_INT_TO_NONE:
+         return 1;
+      default:
+         return 0;
+   }
 }
 
 /// Whether the current string is read by nothing before it is replaced when
@@ -312,7 +372,8 @@ bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
 {
    for (U32 count = 0; count < 16 && at < codeSize; count++)
    {
-      switch (originalOpcode(U32(code[at])))
+      const U32 op = originalOpcode(U32(code[at]));
+      switch (op)
       {
          case OP_LOAD_STR:
          case OP_LOAD_IDENT:
@@ -321,44 +382,10 @@ bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
          case OP_FLOAT_TO_STR:
          case OP_INT_TO_STR:
             return true;
-         case OP_LOAD_INT:
-         case OP_LOAD_FLOAT:
-         case OP_SET_VAR:
-         case OP_SET_VAR_CREATE:
-            at += 2;
-            break;
-         case OP_LOAD_VAR_INT:
-         case OP_LOAD_VAR_FLOAT:
-         case OP_SAVE_VAR_INT:
-         case OP_SAVE_VAR_FLOAT:
-         case OP_CMP_EQ:
-         case OP_CMP_GT:
-         case OP_CMP_GE:
-         case OP_CMP_LT:
-         case OP_CMP_LE:
-         case OP_CMP_NE:
-         case OP_XOR:
-         case OP_MOD:
-         case OP_BIT_AND:
-         case OP_BIT_OR:
-         case OP_NOT:
-         case OP_NOT_FLOAT:
-         case OP_COMPLEMENT:
-         case OP_SHR:
-         case OP_SHL:
-         case OP_ADD:
-         case OP_SUB:
-         case OP_MUL:
-         case OP_DIV:
-         case OP_NEG:
-         case OP_FLOAT_TO_INT:
-         case OP_INT_TO_FLOAT:
-         case OP_FLOAT_TO_NONE:
-         case OP_INT_TO_NONE:
-            at++;
-            break;
          default:
-            return false;
+            if (!numericWords(op))
+               return false;
+            at += numericWords(op);
       }
    }
    return false;
@@ -435,18 +462,50 @@ U32 fusedLoadInt(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32
    return OP_JOINED_LOAD_INT;
 }
 
-/// What PUSH_FRAME at code[at] becomes.
-U32 fusedPushFrame(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
+/// What PUSH_FRAME at code[at] becomes as a method call on the object held
+/// in a variable (OP_FUSED_METHOD_CALL, OP_FUSED_METHOD_FRAME), its
+/// argument's end rewritten to match; or OP_JOINED_PUSH_FRAME.
+U32 fusedMethodCall(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at)
 {
-   if (U64(at) + 13 > codeSize || originalOpcode(U32(code[at + 1])) != OP_LOAD_FLOAT ||
-       !isSelectLoadFloat(U32(code[at + 3]), false) || U32(code[at + 5]) != OP_LOAD_VAR_FLOAT ||
-       stepOf(U32(code[at + 6])) < 0 || originalOpcode(U32(code[at + 7])) != OP_FLOAT_TO_STR ||
-       U32(code[at + 8]) != OP_PUSH || block.lineStartsWithin(at, at + 12))
+   if (U64(at) + 9 > codeSize || originalOpcode(U32(code[at + 1])) != OP_SET_VAR ||
+       U32(code[at + 3]) != OP_LOAD_VAR_STR || U32(code[at + 4]) != OP_PUSH)
       return OP_JOINED_PUSH_FRAME;
-   const U32 call = U32(code[at + 9]);
-   if ((call != OP_CALL && call != OP_CALL_RESOLVE) || (code[at + 12] & CallKindMask) != 0)
+   U32 end = at + 5;
+   for (U32 count = 0; count < 32 && end < codeSize; count++)
+   {
+      const U32 words = numericWords(originalOpcode(U32(code[end])));
+      if (!words)
+         break;
+      end += words;
+   }
+   const bool argument = end != at + 5;
+   const U32 call = argument ? end + 2 : end;
+   if (U64(call) + 4 > codeSize || (U32(code[call]) != OP_CALL && U32(code[call]) != OP_CALL_RESOLVE) ||
+       (code[call + 3] & CallKindMask) != 1 || block.lineStartsWithin(at, call + 3))
       return OP_JOINED_PUSH_FRAME;
-   return OP_FUSED_CALL_ARG_ADD + U32(stepOf(U32(code[at + 6])));
+   if (!argument)
+      return OP_FUSED_METHOD_CALL;
+   const U32 convert = originalOpcode(U32(code[end]));
+   if ((convert != OP_INT_TO_STR && convert != OP_FLOAT_TO_STR) || U32(code[end + 1]) != OP_PUSH)
+      return OP_JOINED_PUSH_FRAME;
+   code[end] = CodeWord(convert == OP_INT_TO_STR ? OP_FUSED_METHOD_INT_ARG : OP_FUSED_METHOD_FLOAT_ARG) |
+               CodeWord(at) << 32;
+   return OP_FUSED_METHOD_FRAME;
+}
+
+/// What PUSH_FRAME at code[at] becomes.
+U32 fusedPushFrame(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at)
+{
+   if (U64(at) + 13 <= codeSize && originalOpcode(U32(code[at + 1])) == OP_LOAD_FLOAT &&
+       isSelectLoadFloat(U32(code[at + 3]), false) && U32(code[at + 5]) == OP_LOAD_VAR_FLOAT &&
+       stepOf(U32(code[at + 6])) >= 0 && originalOpcode(U32(code[at + 7])) == OP_FLOAT_TO_STR &&
+       U32(code[at + 8]) == OP_PUSH && !block.lineStartsWithin(at, at + 12))
+   {
+      const U32 call = U32(code[at + 9]);
+      if ((call == OP_CALL || call == OP_CALL_RESOLVE) && (code[at + 12] & CallKindMask) == 0)
+         return OP_FUSED_CALL_ARG_ADD + U32(stepOf(U32(code[at + 6])));
+   }
+   return fusedMethodCall(block, code, codeSize, at);
 }
 
 /// What FLOAT_TO_STR at code[at] becomes.
@@ -1474,6 +1533,29 @@ inline SimObject* objectOfVariableForField(VariableDictionary::Entry* entry)
    return holdsObjectId(entry) ? findObjectByIdCached(U32(entry->mIntValue)) : objectOfOtherVariable(entry);
 }
 
+/// A fused method call whose argument is being computed without its frame:
+/// the FUSED_METHOD_FRAME word that started it and the object id it pushes.
+struct PendingMethod
+{
+   const CodeWord* at;
+   U32 id;
+};
+PendingMethod sPendingMethod = {nullptr, 0};
+
+/// The object id, below a million, held by the variable a fused method call
+/// selects by name, when the call may run without its argument frame (room
+/// made for count arguments); else -1, and the words run one by one.
+inline S32 methodCallObject(StringTableEntry name, U32 count, VariableCache& locals, GlobalVariableCache& globals)
+{
+   // A variable not set is warned of where its words select it.
+   if (Con::gWarnUndefinedVariables)
+      return -1;
+   const VariableDictionary::Entry* entry = findVariable(name, false, locals, globals);
+   if (!holdsObjectId(entry) || entry->mIntValue >= 1000000 || !gStringStack.reserveFrame(count))
+      return -1;
+   return entry->mIntValue;
+}
+
 /// A run's own frame and what tells how to give it back.
 struct RunFrame
 {
@@ -1909,6 +1991,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_CALL_ARG_ADD,
       &&L_FUSED_CALL_ARG_SUB,
       &&L_FUSED_CALL_ARG_MUL,
+      &&L_FUSED_METHOD_CALL,
+      &&L_FUSED_METHOD_FRAME,
+      &&L_FUSED_METHOD_INT_ARG,
+      &&L_FUSED_METHOD_FLOAT_ARG,
 #define INVALID_16 &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID,
@@ -2792,6 +2878,59 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_SUB, -)
    FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_MUL, *)
 #undef FUSED_CALL_ARGUMENT
+   // A method call on an object id held in a variable runs without its
+   // argument frame; the words run one by one for anything else. The
+   // argument, which touches neither strings nor objects, is computed before
+   // the frame is opened (when it must be) rather than after.
+   L_FUSED_METHOD_CALL:
+      {
+         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), 1, *localCache, globalCache);
+         if (id < 0)
+            goto L_JOINED_PUSH_FRAME;
+         const F64 values[2] = {0.0, F64(id)};
+         instructionIp = ip + 4;
+         RUN_CALL(runMethodNumbersCall(block, instructionIp, 2, values, functionName, thisNamespace, noCalls));
+      }
+   L_FUSED_METHOD_FRAME:
+      {
+         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), 2, *localCache, globalCache);
+         if (id < 0)
+         {
+            sPendingMethod.at = nullptr;
+            goto L_JOINED_PUSH_FRAME;
+         }
+         sPendingMethod = {code + instructionIp, U32(id)};
+         ip += 4;
+         NEXT;
+      }
+   L_FUSED_METHOD_INT_ARG:
+      {
+         if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
+            goto L_OP_INT_TO_STR;
+         sPendingMethod.at = nullptr;
+         NEED_INTS(1);
+         const S32 value = S32(ints[itop]);
+         if (!(value > -1000000 && value < 1000000))
+         {
+            // Pushed as its text: the frame is opened as its words would.
+            STRING_OP(pushArgumentFrame() && pushNumberArgument(F64(sPendingMethod.id)));
+            goto L_OP_INT_TO_STR;
+         }
+         itop--;
+         const F64 values[3] = {0.0, F64(sPendingMethod.id), F64(value)};
+         instructionIp = ip + 1;
+         RUN_CALL(runMethodNumbersCall(block, instructionIp, 3, values, functionName, thisNamespace, noCalls));
+      }
+   L_FUSED_METHOD_FLOAT_ARG:
+      {
+         if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
+            goto L_JOINED_FLOAT_TO_STR;
+         sPendingMethod.at = nullptr;
+         NEED_FLOATS(1);
+         const F64 values[3] = {0.0, F64(sPendingMethod.id), floats[ftop--]};
+         instructionIp = ip + 1;
+         RUN_CALL(runMethodNumbersCall(block, instructionIp, 3, values, functionName, thisNamespace, noCalls));
+      }
 #undef RUN_CALL
 
    L_OP_BREAK:
@@ -2816,6 +2955,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
 unwind:
    gStringStack.setStringValue("");
+   sPendingMethod.at = nullptr;
 
 done:
    // Values this run left on the stacks (ids kept by nested datablocks, or
