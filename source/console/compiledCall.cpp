@@ -536,24 +536,42 @@ U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry func
    return runCall(block, callIp, functionName, thisNamespace, noCalls);
 }
 
-U32 runMethodNumbersCall(CodeBlock* block, U32 callIp, U32 argc, const F64* values, StringTableEntry functionName,
-                         Namespace* thisNamespace, bool noCalls)
+namespace {
+
+/// runMethodObjectCall with count (0 or 1) arguments after the object.
+inline U32 runMethodNumbersCall(CodeBlock* block, U32 callIp, U32 id, U32 count, F64 value,
+                                StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
 {
+   const F64 values[3] = {0.0, F64(id), value};
    if (!noCalls && !gEvalState.traceOn)
-      if (SimObject* object = findObjectByIdCached(U32(values[1])))
+      if (SimObject* object = findObjectByIdCached(id))
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
-            gStringStack.skipFrame(argc - 1);
+            gStringStack.skipFrame(count + 1);
             MethodThis methodThis;
             LeaveThis leaveThis{methodThis};
             methodThis.enter(object);
-            return runNumbersCall(block, callIp, entry, argc, values);
+            return runNumbersCall(block, callIp, entry, count + 2, values);
          }
    // The frame the words would have pushed, in the room reserved.
    pushArgumentFrame();
-   for (U32 i = 1; i < argc; i++)
+   for (U32 i = 1; i < count + 2; i++)
       pushNumberArgument(values[i]);
    return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
+}
+
+}  // namespace
+
+U32 runMethodObjectCall(CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName, Namespace* thisNamespace,
+                        bool noCalls)
+{
+   return runMethodNumbersCall(block, callIp, id, 0, 0.0, functionName, thisNamespace, noCalls);
+}
+
+U32 runMethodNumberCall(CodeBlock* block, U32 callIp, U32 id, F64 value, StringTableEntry functionName,
+                        Namespace* thisNamespace, bool noCalls)
+{
+   return runMethodNumbersCall(block, callIp, id, 1, value, functionName, thisNamespace, noCalls);
 }
 
 U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)

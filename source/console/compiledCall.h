@@ -246,12 +246,15 @@ U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespa
 /// takes the number (gStringStack.reserveFrame(1) has made room for one).
 U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry functionName, Namespace* thisNamespace,
                   bool noCalls);
-/// runCall of a method CALL whose argument frame would hold only the numbers
-/// values[1..argc - 1], values[1] the id of the object (below a million):
-/// no frame is made when the object's method is a script function
-/// (gStringStack.reserveFrame(argc - 1) has made room for one).
-U32 runMethodNumbersCall(CodeBlock* block, U32 callIp, U32 argc, const F64* values, StringTableEntry functionName,
-                         Namespace* thisNamespace, bool noCalls);
+/// runCall of a method CALL whose argument frame would hold only the number
+/// id, an object id below a million. No frame is made when the object's
+/// method is a script function (gStringStack.reserveFrame(1) has made room
+/// for one).
+U32 runMethodObjectCall(CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName,
+                        Namespace* thisNamespace, bool noCalls);
+/// runMethodObjectCall with value the call's one argument (room for two).
+U32 runMethodNumberCall(CodeBlock* block, U32 callIp, U32 id, F64 value, StringTableEntry functionName,
+                        Namespace* thisNamespace, bool noCalls);
 
 /// CREATE_OBJECT at instructionIp (its words follow): newObject receives the
 /// object made (not registered yet). failJump receives the ip past the

@@ -2887,9 +2887,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), 1, *localCache, globalCache);
          if (id < 0)
             goto L_JOINED_PUSH_FRAME;
-         const F64 values[2] = {0.0, F64(id)};
          instructionIp = ip + 4;
-         RUN_CALL(runMethodNumbersCall(block, instructionIp, 2, values, functionName, thisNamespace, noCalls));
+         RUN_CALL(runMethodObjectCall(block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
       }
    L_FUSED_METHOD_FRAME:
       {
@@ -2917,9 +2916,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             goto L_OP_INT_TO_STR;
          }
          itop--;
-         const F64 values[3] = {0.0, F64(sPendingMethod.id), F64(value)};
          instructionIp = ip + 1;
-         RUN_CALL(runMethodNumbersCall(block, instructionIp, 3, values, functionName, thisNamespace, noCalls));
+         RUN_CALL(runMethodNumberCall(block, instructionIp, sPendingMethod.id, F64(value), functionName,
+                                      thisNamespace, noCalls));
       }
    L_FUSED_METHOD_FLOAT_ARG:
       {
@@ -2927,9 +2926,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             goto L_JOINED_FLOAT_TO_STR;
          sPendingMethod.at = nullptr;
          NEED_FLOATS(1);
-         const F64 values[3] = {0.0, F64(sPendingMethod.id), floats[ftop--]};
+         const F64 value = floats[ftop--];
          instructionIp = ip + 1;
-         RUN_CALL(runMethodNumbersCall(block, instructionIp, 3, values, functionName, thisNamespace, noCalls));
+         RUN_CALL(runMethodNumberCall(block, instructionIp, sPendingMethod.id, value, functionName, thisNamespace,
+                                      noCalls));
       }
 #undef RUN_CALL
 
