@@ -1166,6 +1166,34 @@ inline bool exactShortNumber(F64 value)
    return sixteenths > -1600 && sixteenths < 1600;
 }
 
+/// Writes numbers as the flags of value, kept in an existing plain dynamic
+/// field with its text left to be written when it is read. False, writing
+/// nothing, when the field does not exist yet. known, when not null, is the
+/// field's entry, found since nothing ran.
+inline bool keepFieldNumbers(SimObject* object, StringTableEntry field, F64 value, U8 numbers,
+                             DynamicFieldDictionary::Entry* known)
+{
+   DynamicFieldDictionary::Entry* entry = known ? known : object->findDataFieldEntry(field, nullptr);
+   if (!entry)
+      return false;
+   entry->floatValue = value;
+   if (numbers & DynamicFieldDictionary::Entry::NumberInt)
+      entry->intValue = S32(value);
+   entry->numbers = numbers;
+   return true;
+}
+
+/// keepFieldNumbers of a value that exactShortNumber holds for.
+inline bool saveExactFieldNumber(SimObject* object, StringTableEntry field, F64 value,
+                                 DynamicFieldDictionary::Entry* known)
+{
+   return object && keepFieldNumbers(object, field, value,
+                                     DynamicFieldDictionary::Entry::NumberFloat |
+                                         DynamicFieldDictionary::Entry::NumberInt |
+                                         DynamicFieldDictionary::Entry::TextPending,
+                                     known);
+}
+
 /// Writes value to an existing plain dynamic field as its numbers, with the
 /// text left to be written when it is read. A whole number from a million on
 /// keeps what its exponent-form text reads as, and its integer is read from
@@ -1175,25 +1203,14 @@ inline bool exactShortNumber(F64 value)
 inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value,
                             DynamicFieldDictionary::Entry* known = nullptr)
 {
-   if (!object)
+   if (exactShortNumber(value))
+      return saveExactFieldNumber(object, field, value, known);
+   const F64 magnitude = __builtin_fabs(value);
+   if (!object || !(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0 && F64(S64(magnitude)) == magnitude))
       return false;
-   U8 numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt |
-                DynamicFieldDictionary::Entry::TextPending;
-   if (!exactShortNumber(value))
-   {
-      const F64 magnitude = __builtin_fabs(value);
-      if (!(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0 && F64(S64(magnitude)) == magnitude))
-         return false;
-      value = StringStack::wholeTextValue(value);
-      numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::TextPending;
-   }
-   DynamicFieldDictionary::Entry* entry = known ? known : object->findDataFieldEntry(field, nullptr);
-   if (!entry)
-      return false;
-   entry->floatValue = value;
-   entry->intValue = S32(value);
-   entry->numbers = numbers;
-   return true;
+   return keepFieldNumbers(object, field, StringStack::wholeTextValue(value),
+                           DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::TextPending,
+                           known);
 }
 
 /// The run returns value as its number result (see sNumberResultWanted).
@@ -1215,7 +1232,7 @@ inline bool fieldNumberSaved(CodeWord opcodeWord, CodeWord next, bool numberWant
       return saveFieldNumber(object, field, value, known);
    // The caller reads the number as it would read the text: the exact ones only.
    return numberWanted && opcodeOf(next) == OP_RETURN && exactShortNumber(value) &&
-          saveFieldNumber(object, field, value, known);
+          saveExactFieldNumber(object, field, value, known);
 }
 
 /// loadFieldFloat of a field without a dynamic entry (null) or whose entry
