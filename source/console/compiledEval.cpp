@@ -172,12 +172,6 @@ enum JoinedOpcode : U32
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
 static_assert(HandlerCount <= 256);
-// The field update forms share one body, which takes the operation from the
-// opcode: ADD, SUB, MUL for each form in turn.
-static_assert(OP_FUSED_FIELD_CONST_UPDATE_ADD == OP_FUSED_FIELD_UPDATE_ADD + 3 &&
-              OP_FUSED_FIELD_VAR_UPDATE_ADD == OP_FUSED_FIELD_UPDATE_ADD + 6 &&
-              OP_FUSED_FIELD_UPDATE_SUB == OP_FUSED_FIELD_UPDATE_ADD + 1 &&
-              OP_FUSED_FIELD_UPDATE_MUL == OP_FUSED_FIELD_UPDATE_ADD + 2);
 
 /// The joined opcode of comparison compare followed by next, or 0.
 inline U32 joinedCompare(U32 compare, U32 next)
@@ -1205,10 +1199,11 @@ inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value
 {
    if (exactShortNumber(value))
       return saveExactFieldNumber(object, field, value, known);
-   const F64 magnitude = __builtin_fabs(value);
-   if (!object || !(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0 && F64(S64(magnitude)) == magnitude))
+   if (!object)
       return false;
-   return keepFieldNumbers(object, field, StringStack::wholeTextValue(value),
+   const F64 textValue = StringStack::wholeTextValue(value);
+   return textValue == textValue &&
+          keepFieldNumbers(object, field, textValue,
                            DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::TextPending,
                            known);
 }
@@ -2616,15 +2611,17 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // would, with ip at the selection's name word; the update then selects the
    // variable, object and field once: a variable not set is looked up again,
    // as the second selection would.
-#define FUSED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)             \
-   L_FUSED_FIELD_##form##_ADD:                                                  \
-   L_FUSED_FIELD_##form##_SUB:                                                  \
-   L_FUSED_FIELD_##form##_MUL:                                                  \
+#define FUSED_FIELD_UPDATE_ENTRY(form, name, room, fallback, push, nameAt)     \
+   L_FUSED_FIELD_##form##_##name:                                               \
       if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
          goto fallback;                                                         \
       push;                                                                     \
       ip += (nameAt);                                                           \
-      goto fieldUpdate;
+      goto fieldUpdate##name;
+#define FUSED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)             \
+   FUSED_FIELD_UPDATE_ENTRY(form, ADD, room, fallback, push, nameAt)            \
+   FUSED_FIELD_UPDATE_ENTRY(form, SUB, room, fallback, push, nameAt)            \
+   FUSED_FIELD_UPDATE_ENTRY(form, MUL, room, fallback, push, nameAt)
    // The operand already on the stack, below the field's value.
    FUSED_FIELD_UPDATE_FORM(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
    FUSED_FIELD_UPDATE_FORM(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_LOAD_FLOAT,
@@ -2635,33 +2632,37 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                                                                        *localCache, globalCache)),
                            3)
 #undef FUSED_FIELD_UPDATE_FORM
-   fieldUpdate:
-      {
-         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
-         const bool unset = !curVar;
-         curObject = objectOfVariableForField(curVar);
-         curField = codeToIdentifier(code[ip + 4]);
-         sFieldIndexSet = false;
-         SYNC_STACKS();
-         DynamicFieldDictionary::Entry* entry = nullptr;
-         const F64 field = curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0;
-         const F64 operand = floats[ftop--];
-         static constexpr U8 Operations[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
-         const U32 operation = Operations[U32(code[instructionIp]) - OP_FUSED_FIELD_UPDATE_ADD];
-         const F64 value = operation == 0 ? field + operand : operation == 1 ? field - operand : field * operand;
-         if (unset)
-            findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
-         ip += FieldUpdateSize - 1;
-         if (fieldNumberSaved(code[instructionIp], code[ip], numberWanted, curObject, curField, value, entry))
-         {
-            if (code[instructionIp] & TextUnreadFlag)
-               NEXT;
-            setFloatResult(value);
-            goto done;
-         }
-         saveFieldFloat(curObject, curField, nullptr, value, entry);
-         NEXT;
-      }
+#undef FUSED_FIELD_UPDATE_ENTRY
+   // One body for each operation.
+#define FIELD_UPDATE(name, op)                                                  \
+   fieldUpdate##name:                                                           \
+   {                                                                            \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
+      const bool unset = !curVar;                                               \
+      curObject = objectOfVariableForField(curVar);                             \
+      curField = codeToIdentifier(code[ip + 4]);                                \
+      sFieldIndexSet = false;                                                   \
+      SYNC_STACKS();                                                            \
+      DynamicFieldDictionary::Entry* entry = nullptr;                           \
+      const F64 field = curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0; \
+      const F64 value = field op floats[ftop--];                                \
+      if (unset)                                                                \
+         findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
+      ip += FieldUpdateSize - 1;                                                \
+      if (fieldNumberSaved(code[instructionIp], code[ip], numberWanted, curObject, curField, value, entry)) \
+      {                                                                         \
+         if (code[instructionIp] & TextUnreadFlag)                              \
+            NEXT;                                                               \
+         setFloatResult(value);                                                 \
+         goto done;                                                             \
+      }                                                                         \
+      saveFieldFloat(curObject, curField, nullptr, value, entry);               \
+      NEXT;                                                                     \
+   }
+   FIELD_UPDATE(ADD, +)
+   FIELD_UPDATE(SUB, -)
+   FIELD_UPDATE(MUL, *)
+#undef FIELD_UPDATE
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
          curObject = objectOfVariable(curVar);

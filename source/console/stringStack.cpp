@@ -594,8 +594,8 @@ bool StringStack::setFloatValueRead(F64 value, F64& textValue)
 F64 StringStack::wholeTextValue(F64 value)
 {
    const F64 magnitude = __builtin_fabs(value);
-   if (magnitude < 1000000.0)
-      return value;
+   if (!(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0) || F64(S64(magnitude)) != magnitude)
+      return __builtin_nan("");
    // The bit length of the whole magnitude from the binary exponent; the
    // digit count is that guess or one more (see roundWholeSix).
    U64 bits;
