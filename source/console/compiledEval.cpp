@@ -2556,6 +2556,19 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          ip += 5;
          NEXT;
       }
+   // Fused field statements: the stacks are synchronised only before what may
+   // run script (a field read from its text, a text written).
+#define LOAD_SELECTED_FIELD_FLOAT(entry, field)                                 \
+   entry = curObject ? curObject->findDataFieldEntry(curField, nullptr) : nullptr; \
+   if (entry && (entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))  \
+      field = entry->floatValue;                                                \
+   else if (curObject)                                                          \
+   {                                                                            \
+      SYNC_STACKS();                                                            \
+      field = readFieldFloat(curObject, curField, nullptr, entry);              \
+   }                                                                            \
+   else                                                                         \
+      field = 0.0;
 #define FUSED_FIELD_STEP(label, op)                                             \
    label:                                                                       \
    {                                                                            \
@@ -2566,9 +2579,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       curObject = objectOfVariableForField(curVar);                             \
       curField = codeToIdentifier(code[ip + 6]);                                \
       sFieldIndexSet = false;                                                   \
-      SYNC_STACKS();                                                            \
-      DynamicFieldDictionary::Entry* entry = nullptr;                           \
-      const F64 value = (curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0) op step; \
+      curVar = nullptr;                                                         \
+      DynamicFieldDictionary::Entry* entry;                                     \
+      F64 field;                                                                \
+      LOAD_SELECTED_FIELD_FLOAT(entry, field);                                  \
+      const F64 value = field op step;                                          \
       ip += 11;                                                                 \
       if (fieldNumberSaved(code[ip - 12], code[ip], numberWanted, curObject, curField, value, entry)) \
       {                                                                         \
@@ -2577,6 +2592,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          setFloatResult(value);                                                 \
          goto done;                                                             \
       }                                                                         \
+      SYNC_STACKS();                                                            \
       saveFieldFloat(curObject, curField, nullptr, value, entry);               \
       NEXT;                                                                     \
    }
@@ -2594,7 +2610,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          curObject = objectOfVariableForField(curVar);
          curField = codeToIdentifier(code[ip + 6]);
          sFieldIndexSet = false;
-         SYNC_STACKS();
+         curVar = nullptr;
          ip += 10;
          if (fieldNumberSaved(code[ip - 11], code[ip], numberWanted, curObject, curField, value))
          {
@@ -2603,6 +2619,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             setFloatResult(value);
             goto done;
          }
+         SYNC_STACKS();
          saveFieldFloat(curObject, curField, nullptr, value);
          NEXT;
       }
@@ -2642,9 +2659,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       curObject = objectOfVariableForField(curVar);                             \
       curField = codeToIdentifier(code[ip + 4]);                                \
       sFieldIndexSet = false;                                                   \
-      SYNC_STACKS();                                                            \
-      DynamicFieldDictionary::Entry* entry = nullptr;                           \
-      const F64 field = curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0; \
+      curVar = nullptr;                                                         \
+      DynamicFieldDictionary::Entry* entry;                                     \
+      F64 field;                                                                \
+      LOAD_SELECTED_FIELD_FLOAT(entry, field);                                  \
       const F64 value = field op floats[ftop--];                                \
       if (unset)                                                                \
          findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
@@ -2656,6 +2674,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          setFloatResult(value);                                                 \
          goto done;                                                             \
       }                                                                         \
+      SYNC_STACKS();                                                            \
       saveFieldFloat(curObject, curField, nullptr, value, entry);               \
       NEXT;                                                                     \
    }
@@ -2663,6 +2682,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FIELD_UPDATE(SUB, -)
    FIELD_UPDATE(MUL, *)
 #undef FIELD_UPDATE
+#undef LOAD_SELECTED_FIELD_FLOAT
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
          curObject = objectOfVariable(curVar);

@@ -706,7 +706,7 @@ TEST(StringStackWholeText, ReadsAsTheCLibrarysText)
          EXPECT_EQ(StringStack::wholeTextValue(signedValue), std::strtod(text, nullptr)) << text;
       }
    // Anything else has no such value.
-   for (const double other : {-42.0, 999999.0, 1000000.5, 9007199254740994.0, 1e300, -1e300, HUGE_VAL, NAN})
+   for (const double other : {-42.0, 999999.0, 1000000.5, 9007199254740994.0, 1e300, -1e300, HUGE_VAL, double(NAN)})
       EXPECT_TRUE(std::isnan(StringStack::wholeTextValue(other))) << other;
 }
 
