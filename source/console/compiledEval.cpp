@@ -66,6 +66,10 @@ char* sFieldIndex = nullptr;
 U32 sFieldIndexSize = 0;
 bool sFieldIndexSet = false;
 
+/// The variable name of the fused field statement that handed its selection
+/// on to the next one (see NEXT_FIELD_STATEMENT).
+StringTableEntry sChainedName = nullptr;
+
 /// The six comparisons, each followed by a jump when true (T) or when false
 /// (F), in the order of their joined and fused opcodes.
 #define EACH_COMPARE_JUMP(M)                                                    \
@@ -1939,6 +1943,33 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       instructionIp = ip;                                                       \
       goto* handlers[U8(code[ip++])];                                           \
    } while (0)
+   // A fused field statement that wrote its field as a number, with nothing
+   // run since it selected variable (named name) and its object (curObject):
+   // a fused field statement right after it that names the same variable
+   // takes that selection when the variable holds an object id.
+   static const void* const chainedFieldHandlers[] = {
+      &&C_FUSED_FIELD_STEP_ADD,           &&C_FUSED_FIELD_STEP_SUB,           &&C_FUSED_FIELD_STEP_MUL,
+      &&L_FUSED_FLOAT_TO_FIELD,           &&C_FUSED_FIELD_UPDATE_ADD,         &&C_FUSED_FIELD_UPDATE_SUB,
+      &&C_FUSED_FIELD_UPDATE_MUL,         &&C_FUSED_FIELD_CONST_UPDATE_ADD,   &&C_FUSED_FIELD_CONST_UPDATE_SUB,
+      &&C_FUSED_FIELD_CONST_UPDATE_MUL,   &&L_FUSED_FIELD_VAR_UPDATE_ADD,     &&L_FUSED_FIELD_VAR_UPDATE_SUB,
+      &&L_FUSED_FIELD_VAR_UPDATE_MUL,
+   };
+   static_assert(OP_FUSED_FLOAT_TO_FIELD == OP_FUSED_FIELD_STEP_ADD + 3 &&
+                 OP_FUSED_FIELD_UPDATE_ADD == OP_FUSED_FIELD_STEP_ADD + 4 &&
+                 OP_FUSED_FIELD_VAR_UPDATE_MUL == OP_FUSED_FIELD_STEP_ADD + 12);
+#define NEXT_FIELD_STATEMENT(variable, name)                                    \
+   do                                                                           \
+   {                                                                            \
+      const U32 fieldOp = U32(U8(code[ip])) - OP_FUSED_FIELD_STEP_ADD;           \
+      if (fieldOp < sizeof(chainedFieldHandlers) / sizeof(chainedFieldHandlers[0])) \
+      {                                                                         \
+         curVar = (variable);                                                   \
+         sChainedName = (name);                                                 \
+         instructionIp = ip++;                                                  \
+         goto* chainedFieldHandlers[fieldOp];                                   \
+      }                                                                         \
+      NEXT;                                                                     \
+   } while (0)
 
    NEXT;
    {
@@ -2569,14 +2600,22 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    }                                                                            \
    else                                                                         \
       field = 0.0;
-#define FUSED_FIELD_STEP(label, op)                                             \
-   label:                                                                       \
-   {                                                                            \
+#define FUSED_FIELD_STEP(name, op)                                              \
+   C_FUSED_FIELD_STEP_##name:                                                   \
+      if (codeToIdentifier(code[ip + 2]) != sChainedName || !holdsObjectId(curVar)) \
+         goto L_FUSED_FIELD_STEP_##name;                                        \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_JOINED_LOAD_FLOAT;                                              \
-      const F64 step = curFloats[U32(code[ip])];                                \
+      goto S_FUSED_FIELD_STEP_##name;                                           \
+   L_FUSED_FIELD_STEP_##name:                                                   \
+      if (ftop + 2 > FloatStackSize)                                            \
+         goto L_JOINED_LOAD_FLOAT;                                              \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
       curObject = objectOfVariableForField(curVar);                             \
+   S_FUSED_FIELD_STEP_##name:                                                   \
+   {                                                                            \
+      const F64 step = curFloats[U32(code[ip])];                                \
+      VariableDictionary::Entry* const selected = curVar;                       \
       curField = codeToIdentifier(code[ip + 6]);                                \
       sFieldIndexSet = false;                                                   \
       curVar = nullptr;                                                         \
@@ -2588,7 +2627,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       if (fieldNumberSaved(code[ip - 12], code[ip], numberWanted, curObject, curField, value, entry)) \
       {                                                                         \
          if (code[ip - 12] & TextUnreadFlag)                                    \
-            NEXT;                                                               \
+            NEXT_FIELD_STATEMENT(selected, codeToIdentifier(code[ip - 9]));     \
          setFloatResult(value);                                                 \
          goto done;                                                             \
       }                                                                         \
@@ -2596,9 +2635,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       saveFieldFloat(curObject, curField, nullptr, value, entry);               \
       NEXT;                                                                     \
    }
-   FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_ADD, +)
-   FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_SUB, -)
-   FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_MUL, *)
+   FUSED_FIELD_STEP(ADD, +)
+   FUSED_FIELD_STEP(SUB, -)
+   FUSED_FIELD_STEP(MUL, *)
 #undef FUSED_FIELD_STEP
    L_FUSED_FLOAT_TO_FIELD:
       {
@@ -2640,23 +2679,48 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FUSED_FIELD_UPDATE_ENTRY(form, SUB, room, fallback, push, nameAt)            \
    FUSED_FIELD_UPDATE_ENTRY(form, MUL, room, fallback, push, nameAt)
    // The operand already on the stack, below the field's value.
-   FUSED_FIELD_UPDATE_FORM(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
-   FUSED_FIELD_UPDATE_FORM(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_LOAD_FLOAT,
-                           floats[++ftop] = curFloats[U32(code[ip])], 2)
+#define UPDATE_FORM(M) M(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
+#define CONST_UPDATE_FORM(M)                                                    \
+   M(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_LOAD_FLOAT, floats[++ftop] = curFloats[U32(code[ip])], 2)
+   UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
+   CONST_UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
    // The variable is selected before the field's object.
    FUSED_FIELD_UPDATE_FORM(VAR_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_VAR_LOAD_FLOAT,
                            floats[++ftop] = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false,
                                                                        *localCache, globalCache)),
                            3)
+   // Forms taking the selection of the statement before (NEXT_FIELD_STATEMENT);
+   // a form that looks a variable up first selects again.
+#define CHAINED_FIELD_UPDATE_ENTRY(form, name, room, fallback, push, nameAt)   \
+   C_FUSED_FIELD_##form##_##name:                                               \
+      if (codeToIdentifier(code[ip + (nameAt)]) != sChainedName || !holdsObjectId(curVar)) \
+         goto L_FUSED_FIELD_##form##_##name;                                    \
+      if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
+         goto fallback;                                                         \
+      push;                                                                     \
+      ip += (nameAt);                                                           \
+      goto fieldUpdateSelected##name;
+#define CHAINED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)           \
+   CHAINED_FIELD_UPDATE_ENTRY(form, ADD, room, fallback, push, nameAt)          \
+   CHAINED_FIELD_UPDATE_ENTRY(form, SUB, room, fallback, push, nameAt)          \
+   CHAINED_FIELD_UPDATE_ENTRY(form, MUL, room, fallback, push, nameAt)
+   UPDATE_FORM(CHAINED_FIELD_UPDATE_FORM)
+   CONST_UPDATE_FORM(CHAINED_FIELD_UPDATE_FORM)
+#undef CHAINED_FIELD_UPDATE_FORM
+#undef CHAINED_FIELD_UPDATE_ENTRY
+#undef CONST_UPDATE_FORM
+#undef UPDATE_FORM
 #undef FUSED_FIELD_UPDATE_FORM
 #undef FUSED_FIELD_UPDATE_ENTRY
    // One body for each operation.
 #define FIELD_UPDATE(name, op)                                                  \
    fieldUpdate##name:                                                           \
-   {                                                                            \
       curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
-      const bool unset = !curVar;                                               \
       curObject = objectOfVariableForField(curVar);                             \
+   fieldUpdateSelected##name:                                                   \
+   {                                                                            \
+      VariableDictionary::Entry* const selected = curVar;                       \
+      const bool unset = !curVar;                                               \
       curField = codeToIdentifier(code[ip + 4]);                                \
       sFieldIndexSet = false;                                                   \
       curVar = nullptr;                                                         \
@@ -2670,7 +2734,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       if (fieldNumberSaved(code[instructionIp], code[ip], numberWanted, curObject, curField, value, entry)) \
       {                                                                         \
          if (code[instructionIp] & TextUnreadFlag)                              \
-            NEXT;                                                               \
+            NEXT_FIELD_STATEMENT(selected, codeToIdentifier(code[ip - (FieldUpdateSize - 1)])); \
          setFloatResult(value);                                                 \
          goto done;                                                             \
       }                                                                         \
