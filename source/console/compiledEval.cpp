@@ -1154,7 +1154,7 @@ inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char
 inline bool exactShortNumber(F64 value)
 {
    const F64 scaled = value * 16.0;  // exact
-   if (!(scaled > -16000000.0 && scaled < 16000000.0))
+   if (!(__builtin_fabs(scaled) < 16000000.0))
       return false;
    const S32 sixteenths = S32(scaled);
    if (F64(sixteenths) != scaled)
@@ -1166,13 +1166,13 @@ inline bool exactShortNumber(F64 value)
 
 /// Writes numbers as the flags of value, kept in an existing plain dynamic
 /// field with its text left to be written when it is read. False, writing
-/// nothing, when the field does not exist yet. known, when not null, is the
-/// field's entry, found since nothing ran.
+/// nothing, when there is no object or the field does not exist yet. known,
+/// when not null, is the field's entry, found since nothing ran.
 inline bool keepFieldNumbers(SimObject* object, StringTableEntry field, F64 value, U8 numbers,
                              DynamicFieldDictionary::Entry* known)
 {
-   DynamicFieldDictionary::Entry* entry = known ? known : object->findDataFieldEntry(field, nullptr);
-   if (!entry)
+   DynamicFieldDictionary::Entry* entry = known;
+   if (!entry && (!object || !(entry = object->findDataFieldEntry(field, nullptr))))
       return false;
    entry->floatValue = value;
    if (numbers & DynamicFieldDictionary::Entry::NumberInt)
@@ -1185,11 +1185,10 @@ inline bool keepFieldNumbers(SimObject* object, StringTableEntry field, F64 valu
 inline bool saveExactFieldNumber(SimObject* object, StringTableEntry field, F64 value,
                                  DynamicFieldDictionary::Entry* known)
 {
-   return object && keepFieldNumbers(object, field, value,
-                                     DynamicFieldDictionary::Entry::NumberFloat |
-                                         DynamicFieldDictionary::Entry::NumberInt |
-                                         DynamicFieldDictionary::Entry::TextPending,
-                                     known);
+   return keepFieldNumbers(object, field, value,
+                           DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt |
+                               DynamicFieldDictionary::Entry::TextPending,
+                           known);
 }
 
 /// Writes value to an existing plain dynamic field as its numbers, with the
@@ -1203,7 +1202,7 @@ inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value
 {
    if (exactShortNumber(value))
       return saveExactFieldNumber(object, field, value, known);
-   if (!object)
+   if (!object && !known)
       return false;
    const F64 textValue = StringStack::wholeTextValue(value);
    return textValue == textValue &&
@@ -2589,8 +2588,16 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       }
    // Fused field statements: the stacks are synchronised only before what may
    // run script (a field read from its text, a text written).
-#define LOAD_SELECTED_FIELD_FLOAT(entry, field)                                 \
-   entry = curObject ? curObject->findDataFieldEntry(curField, nullptr) : nullptr; \
+   // The field named by fieldWord of the object selected from curVar (then
+   // held in selected), read as a number into field; its entry goes to entry.
+#define LOAD_SELECTED_FIELD_FLOAT(fieldWord)                                    \
+   VariableDictionary::Entry* const selected = curVar;                          \
+   curField = codeToIdentifier(fieldWord);                                      \
+   sFieldIndexSet = false;                                                      \
+   curVar = nullptr;                                                            \
+   DynamicFieldDictionary::Entry* entry =                                       \
+      curObject ? curObject->findDataFieldEntry(curField, nullptr) : nullptr;   \
+   F64 field;                                                                   \
    if (entry && (entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))  \
       field = entry->floatValue;                                                \
    else if (curObject)                                                          \
@@ -2600,6 +2607,20 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    }                                                                            \
    else                                                                         \
       field = 0.0;
+   // The field written with value, as a number when no one reads its text
+   // (see fieldNumberSaved) for the statement whose opcode word is opcodeWord
+   // and whose selection names the variable in nameWord.
+#define WRITE_SELECTED_FIELD(opcodeWord, nameWord)                              \
+   if (fieldNumberSaved(opcodeWord, code[ip], numberWanted, curObject, curField, value, entry)) \
+   {                                                                            \
+      if ((opcodeWord) & TextUnreadFlag)                                        \
+         NEXT_FIELD_STATEMENT(selected, codeToIdentifier(nameWord));            \
+      setFloatResult(value);                                                    \
+      goto done;                                                                \
+   }                                                                            \
+   SYNC_STACKS();                                                               \
+   saveFieldFloat(curObject, curField, nullptr, value, entry);                  \
+   NEXT;
 #define FUSED_FIELD_STEP(name, op)                                              \
    C_FUSED_FIELD_STEP_##name:                                                   \
       if (codeToIdentifier(code[ip + 2]) != sChainedName || !holdsObjectId(curVar)) \
@@ -2615,25 +2636,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    S_FUSED_FIELD_STEP_##name:                                                   \
    {                                                                            \
       const F64 step = curFloats[U32(code[ip])];                                \
-      VariableDictionary::Entry* const selected = curVar;                       \
-      curField = codeToIdentifier(code[ip + 6]);                                \
-      sFieldIndexSet = false;                                                   \
-      curVar = nullptr;                                                         \
-      DynamicFieldDictionary::Entry* entry;                                     \
-      F64 field;                                                                \
-      LOAD_SELECTED_FIELD_FLOAT(entry, field);                                  \
+      LOAD_SELECTED_FIELD_FLOAT(code[ip + 6]);                                  \
       const F64 value = field op step;                                          \
       ip += 11;                                                                 \
-      if (fieldNumberSaved(code[ip - 12], code[ip], numberWanted, curObject, curField, value, entry)) \
-      {                                                                         \
-         if (code[ip - 12] & TextUnreadFlag)                                    \
-            NEXT_FIELD_STATEMENT(selected, codeToIdentifier(code[ip - 9]));     \
-         setFloatResult(value);                                                 \
-         goto done;                                                             \
-      }                                                                         \
-      SYNC_STACKS();                                                            \
-      saveFieldFloat(curObject, curField, nullptr, value, entry);               \
-      NEXT;                                                                     \
+      WRITE_SELECTED_FIELD(code[ip - 12], code[ip - 9]);                        \
    }
    FUSED_FIELD_STEP(ADD, +)
    FUSED_FIELD_STEP(SUB, -)
@@ -2667,17 +2673,21 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // would, with ip at the selection's name word; the update then selects the
    // variable, object and field once: a variable not set is looked up again,
    // as the second selection would.
-#define FUSED_FIELD_UPDATE_ENTRY(form, name, room, fallback, push, nameAt)     \
-   L_FUSED_FIELD_##form##_##name:                                               \
+#define FIELD_UPDATE_ENTRY(prefix, check, body, form, name, room, fallback, push, nameAt) \
+   prefix##_FUSED_FIELD_##form##_##name:                                        \
+      check(form, name, nameAt)                                                 \
       if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
          goto fallback;                                                         \
       push;                                                                     \
       ip += (nameAt);                                                           \
-      goto fieldUpdate##name;
+      goto body##name;
+#define FIELD_UPDATE_FORM(prefix, check, body, form, room, fallback, push, nameAt) \
+   FIELD_UPDATE_ENTRY(prefix, check, body, form, ADD, room, fallback, push, nameAt) \
+   FIELD_UPDATE_ENTRY(prefix, check, body, form, SUB, room, fallback, push, nameAt) \
+   FIELD_UPDATE_ENTRY(prefix, check, body, form, MUL, room, fallback, push, nameAt)
+#define NO_SELECTION_CHECK(form, name, nameAt)
 #define FUSED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)             \
-   FUSED_FIELD_UPDATE_ENTRY(form, ADD, room, fallback, push, nameAt)            \
-   FUSED_FIELD_UPDATE_ENTRY(form, SUB, room, fallback, push, nameAt)            \
-   FUSED_FIELD_UPDATE_ENTRY(form, MUL, room, fallback, push, nameAt)
+   FIELD_UPDATE_FORM(L, NO_SELECTION_CHECK, fieldUpdate, form, room, fallback, push, nameAt)
    // The operand already on the stack, below the field's value.
 #define UPDATE_FORM(M) M(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
 #define CONST_UPDATE_FORM(M)                                                    \
@@ -2691,27 +2701,21 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                            3)
    // Forms taking the selection of the statement before (NEXT_FIELD_STATEMENT);
    // a form that looks a variable up first selects again.
-#define CHAINED_FIELD_UPDATE_ENTRY(form, name, room, fallback, push, nameAt)   \
-   C_FUSED_FIELD_##form##_##name:                                               \
-      if (codeToIdentifier(code[ip + (nameAt)]) != sChainedName || !holdsObjectId(curVar)) \
-         goto L_FUSED_FIELD_##form##_##name;                                    \
-      if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
-         goto fallback;                                                         \
-      push;                                                                     \
-      ip += (nameAt);                                                           \
-      goto fieldUpdateSelected##name;
+#define SELECTION_CHECK(form, name, nameAt)                                     \
+   if (codeToIdentifier(code[ip + (nameAt)]) != sChainedName || !holdsObjectId(curVar)) \
+      goto L_FUSED_FIELD_##form##_##name;
 #define CHAINED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)           \
-   CHAINED_FIELD_UPDATE_ENTRY(form, ADD, room, fallback, push, nameAt)          \
-   CHAINED_FIELD_UPDATE_ENTRY(form, SUB, room, fallback, push, nameAt)          \
-   CHAINED_FIELD_UPDATE_ENTRY(form, MUL, room, fallback, push, nameAt)
+   FIELD_UPDATE_FORM(C, SELECTION_CHECK, fieldUpdateSelected, form, room, fallback, push, nameAt)
    UPDATE_FORM(CHAINED_FIELD_UPDATE_FORM)
    CONST_UPDATE_FORM(CHAINED_FIELD_UPDATE_FORM)
 #undef CHAINED_FIELD_UPDATE_FORM
-#undef CHAINED_FIELD_UPDATE_ENTRY
+#undef SELECTION_CHECK
 #undef CONST_UPDATE_FORM
 #undef UPDATE_FORM
 #undef FUSED_FIELD_UPDATE_FORM
-#undef FUSED_FIELD_UPDATE_ENTRY
+#undef NO_SELECTION_CHECK
+#undef FIELD_UPDATE_FORM
+#undef FIELD_UPDATE_ENTRY
    // One body for each operation.
 #define FIELD_UPDATE(name, op)                                                  \
    fieldUpdate##name:                                                           \
@@ -2719,34 +2723,19 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       curObject = objectOfVariableForField(curVar);                             \
    fieldUpdateSelected##name:                                                   \
    {                                                                            \
-      VariableDictionary::Entry* const selected = curVar;                       \
-      const bool unset = !curVar;                                               \
-      curField = codeToIdentifier(code[ip + 4]);                                \
-      sFieldIndexSet = false;                                                   \
-      curVar = nullptr;                                                         \
-      DynamicFieldDictionary::Entry* entry;                                     \
-      F64 field;                                                                \
-      LOAD_SELECTED_FIELD_FLOAT(entry, field);                                  \
+      LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
       const F64 value = field op floats[ftop--];                                \
-      if (unset)                                                                \
+      if (!selected)                                                            \
          findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
       ip += FieldUpdateSize - 1;                                                \
-      if (fieldNumberSaved(code[instructionIp], code[ip], numberWanted, curObject, curField, value, entry)) \
-      {                                                                         \
-         if (code[instructionIp] & TextUnreadFlag)                              \
-            NEXT_FIELD_STATEMENT(selected, codeToIdentifier(code[ip - (FieldUpdateSize - 1)])); \
-         setFloatResult(value);                                                 \
-         goto done;                                                             \
-      }                                                                         \
-      SYNC_STACKS();                                                            \
-      saveFieldFloat(curObject, curField, nullptr, value, entry);               \
-      NEXT;                                                                     \
+      WRITE_SELECTED_FIELD(code[instructionIp], code[ip - (FieldUpdateSize - 1)]); \
    }
    FIELD_UPDATE(ADD, +)
    FIELD_UPDATE(SUB, -)
    FIELD_UPDATE(MUL, *)
 #undef FIELD_UPDATE
 #undef LOAD_SELECTED_FIELD_FLOAT
+#undef WRITE_SELECTED_FIELD
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
          curObject = objectOfVariable(curVar);
