@@ -66,6 +66,10 @@ char* sFieldIndex = nullptr;
 U32 sFieldIndexSize = 0;
 bool sFieldIndexSet = false;
 
+/// The variable name of the fused field statement that handed its selection
+/// on to the next one (see NEXT_FIELD_STATEMENT).
+StringTableEntry sChainedName = nullptr;
+
 /// The six comparisons, each followed by a jump when true (T) or when false
 /// (F), in the order of their joined and fused opcodes.
 #define EACH_COMPARE_JUMP(M)                                                    \
@@ -182,12 +186,6 @@ enum JoinedOpcode : U32
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
 static_assert(HandlerCount <= 256);
-// The field update forms share one body, which takes the operation from the
-// opcode: ADD, SUB, MUL for each form in turn.
-static_assert(OP_FUSED_FIELD_CONST_UPDATE_ADD == OP_FUSED_FIELD_UPDATE_ADD + 3 &&
-              OP_FUSED_FIELD_VAR_UPDATE_ADD == OP_FUSED_FIELD_UPDATE_ADD + 6 &&
-              OP_FUSED_FIELD_UPDATE_SUB == OP_FUSED_FIELD_UPDATE_ADD + 1 &&
-              OP_FUSED_FIELD_UPDATE_MUL == OP_FUSED_FIELD_UPDATE_ADD + 2);
 
 /// The joined opcode of comparison compare followed by next, or 0.
 inline U32 joinedCompare(U32 compare, U32 next)
@@ -1215,7 +1213,7 @@ inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char
 inline bool exactShortNumber(F64 value)
 {
    const F64 scaled = value * 16.0;  // exact
-   if (!(scaled > -16000000.0 && scaled < 16000000.0))
+   if (!(__builtin_fabs(scaled) < 16000000.0))
       return false;
    const S32 sixteenths = S32(scaled);
    if (F64(sixteenths) != scaled)
@@ -1223,6 +1221,33 @@ inline bool exactShortNumber(F64 value)
    if (!(sixteenths & 15))
       return sixteenths || !std::signbit(value);
    return sixteenths > -1600 && sixteenths < 1600;
+}
+
+/// Writes numbers as the flags of value, kept in an existing plain dynamic
+/// field with its text left to be written when it is read. False, writing
+/// nothing, when there is no object or the field does not exist yet. known,
+/// when not null, is the field's entry, found since nothing ran.
+inline bool keepFieldNumbers(SimObject* object, StringTableEntry field, F64 value, U8 numbers,
+                             DynamicFieldDictionary::Entry* known)
+{
+   DynamicFieldDictionary::Entry* entry = known;
+   if (!entry && (!object || !(entry = object->findDataFieldEntry(field, nullptr))))
+      return false;
+   entry->floatValue = value;
+   if (numbers & DynamicFieldDictionary::Entry::NumberInt)
+      entry->intValue = S32(value);
+   entry->numbers = numbers;
+   return true;
+}
+
+/// keepFieldNumbers of a value that exactShortNumber holds for.
+inline bool saveExactFieldNumber(SimObject* object, StringTableEntry field, F64 value,
+                                 DynamicFieldDictionary::Entry* known)
+{
+   return keepFieldNumbers(object, field, value,
+                           DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt |
+                               DynamicFieldDictionary::Entry::TextPending,
+                           known);
 }
 
 /// Writes value to an existing plain dynamic field as its numbers, with the
@@ -1234,25 +1259,15 @@ inline bool exactShortNumber(F64 value)
 inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value,
                             DynamicFieldDictionary::Entry* known = nullptr)
 {
-   if (!object)
+   if (exactShortNumber(value))
+      return saveExactFieldNumber(object, field, value, known);
+   if (!object && !known)
       return false;
-   U8 numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt |
-                DynamicFieldDictionary::Entry::TextPending;
-   if (!exactShortNumber(value))
-   {
-      const F64 magnitude = __builtin_fabs(value);
-      if (!(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0 && F64(S64(magnitude)) == magnitude))
-         return false;
-      value = StringStack::wholeTextValue(value);
-      numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::TextPending;
-   }
-   DynamicFieldDictionary::Entry* entry = known ? known : object->findDataFieldEntry(field, nullptr);
-   if (!entry)
-      return false;
-   entry->floatValue = value;
-   entry->intValue = S32(value);
-   entry->numbers = numbers;
-   return true;
+   const F64 textValue = StringStack::wholeTextValue(value);
+   return textValue == textValue &&
+          keepFieldNumbers(object, field, textValue,
+                           DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::TextPending,
+                           known);
 }
 
 /// The run returns value as its number result (see sNumberResultWanted).
@@ -1274,7 +1289,7 @@ inline bool fieldNumberSaved(CodeWord opcodeWord, CodeWord next, bool numberWant
       return saveFieldNumber(object, field, value, known);
    // The caller reads the number as it would read the text: the exact ones only.
    return numberWanted && opcodeOf(next) == OP_RETURN && exactShortNumber(value) &&
-          saveFieldNumber(object, field, value, known);
+          saveExactFieldNumber(object, field, value, known);
 }
 
 /// loadFieldFloat of a field without a dynamic entry (null) or whose entry
@@ -2013,6 +2028,33 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       instructionIp = ip;                                                       \
       goto* handlers[U8(code[ip++])];                                           \
    } while (0)
+   // A fused field statement that wrote its field as a number, with nothing
+   // run since it selected variable (named name) and its object (curObject):
+   // a fused field statement right after it that names the same variable
+   // takes that selection when the variable holds an object id.
+   static const void* const chainedFieldHandlers[] = {
+      &&C_FUSED_FIELD_STEP_ADD,           &&C_FUSED_FIELD_STEP_SUB,           &&C_FUSED_FIELD_STEP_MUL,
+      &&L_FUSED_FLOAT_TO_FIELD,           &&C_FUSED_FIELD_UPDATE_ADD,         &&C_FUSED_FIELD_UPDATE_SUB,
+      &&C_FUSED_FIELD_UPDATE_MUL,         &&C_FUSED_FIELD_CONST_UPDATE_ADD,   &&C_FUSED_FIELD_CONST_UPDATE_SUB,
+      &&C_FUSED_FIELD_CONST_UPDATE_MUL,   &&L_FUSED_FIELD_VAR_UPDATE_ADD,     &&L_FUSED_FIELD_VAR_UPDATE_SUB,
+      &&L_FUSED_FIELD_VAR_UPDATE_MUL,
+   };
+   static_assert(OP_FUSED_FLOAT_TO_FIELD == OP_FUSED_FIELD_STEP_ADD + 3 &&
+                 OP_FUSED_FIELD_UPDATE_ADD == OP_FUSED_FIELD_STEP_ADD + 4 &&
+                 OP_FUSED_FIELD_VAR_UPDATE_MUL == OP_FUSED_FIELD_STEP_ADD + 12);
+#define NEXT_FIELD_STATEMENT(variable, name)                                    \
+   do                                                                           \
+   {                                                                            \
+      const U32 fieldOp = U32(U8(code[ip])) - OP_FUSED_FIELD_STEP_ADD;           \
+      if (fieldOp < sizeof(chainedFieldHandlers) / sizeof(chainedFieldHandlers[0])) \
+      {                                                                         \
+         curVar = (variable);                                                   \
+         sChainedName = (name);                                                 \
+         instructionIp = ip++;                                                  \
+         goto* chainedFieldHandlers[fieldOp];                                   \
+      }                                                                         \
+      NEXT;                                                                     \
+   } while (0)
 
    NEXT;
    {
@@ -2630,33 +2672,64 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          ip += 5;
          NEXT;
       }
-#define FUSED_FIELD_STEP(label, op)                                             \
-   label:                                                                       \
+   // Fused field statements: the stacks are synchronised only before what may
+   // run script (a field read from its text, a text written).
+   // The field named by fieldWord of the object selected from curVar (then
+   // held in selected), read as a number into field; its entry goes to entry.
+#define LOAD_SELECTED_FIELD_FLOAT(fieldWord)                                    \
+   VariableDictionary::Entry* const selected = curVar;                          \
+   curField = codeToIdentifier(fieldWord);                                      \
+   sFieldIndexSet = false;                                                      \
+   curVar = nullptr;                                                            \
+   DynamicFieldDictionary::Entry* entry =                                       \
+      curObject ? curObject->findDataFieldEntry(curField, nullptr) : nullptr;   \
+   F64 field;                                                                   \
+   if (entry && (entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))  \
+      field = entry->floatValue;                                                \
+   else if (curObject)                                                          \
    {                                                                            \
+      SYNC_STACKS();                                                            \
+      field = readFieldFloat(curObject, curField, nullptr, entry);              \
+   }                                                                            \
+   else                                                                         \
+      field = 0.0;
+   // The field written with value, as a number when no one reads its text
+   // (see fieldNumberSaved) for the statement whose opcode word is opcodeWord
+   // and whose selection names the variable in nameWord.
+#define WRITE_SELECTED_FIELD(opcodeWord, nameWord)                              \
+   if (fieldNumberSaved(opcodeWord, code[ip], numberWanted, curObject, curField, value, entry)) \
+   {                                                                            \
+      if ((opcodeWord) & TextUnreadFlag)                                        \
+         NEXT_FIELD_STATEMENT(selected, codeToIdentifier(nameWord));            \
+      setFloatResult(value);                                                    \
+      goto done;                                                                \
+   }                                                                            \
+   SYNC_STACKS();                                                               \
+   saveFieldFloat(curObject, curField, nullptr, value, entry);                  \
+   NEXT;
+#define FUSED_FIELD_STEP(name, op)                                              \
+   C_FUSED_FIELD_STEP_##name:                                                   \
+      if (codeToIdentifier(code[ip + 2]) != sChainedName || !holdsObjectId(curVar)) \
+         goto L_FUSED_FIELD_STEP_##name;                                        \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_JOINED_LOAD_FLOAT;                                              \
-      const F64 step = curFloats[U32(code[ip])];                                \
+      goto S_FUSED_FIELD_STEP_##name;                                           \
+   L_FUSED_FIELD_STEP_##name:                                                   \
+      if (ftop + 2 > FloatStackSize)                                            \
+         goto L_JOINED_LOAD_FLOAT;                                              \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
       curObject = objectOfVariableForField(curVar);                             \
-      curField = codeToIdentifier(code[ip + 6]);                                \
-      sFieldIndexSet = false;                                                   \
-      SYNC_STACKS();                                                            \
-      DynamicFieldDictionary::Entry* entry = nullptr;                           \
-      const F64 value = (curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0) op step; \
+   S_FUSED_FIELD_STEP_##name:                                                   \
+   {                                                                            \
+      const F64 step = curFloats[U32(code[ip])];                                \
+      LOAD_SELECTED_FIELD_FLOAT(code[ip + 6]);                                  \
+      const F64 value = field op step;                                          \
       ip += 11;                                                                 \
-      if (fieldNumberSaved(code[ip - 12], code[ip], numberWanted, curObject, curField, value, entry)) \
-      {                                                                         \
-         if (code[ip - 12] & TextUnreadFlag)                                    \
-            NEXT;                                                               \
-         setFloatResult(value);                                                 \
-         goto done;                                                             \
-      }                                                                         \
-      saveFieldFloat(curObject, curField, nullptr, value, entry);               \
-      NEXT;                                                                     \
+      WRITE_SELECTED_FIELD(code[ip - 12], code[ip - 9]);                        \
    }
-   FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_ADD, +)
-   FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_SUB, -)
-   FUSED_FIELD_STEP(L_FUSED_FIELD_STEP_MUL, *)
+   FUSED_FIELD_STEP(ADD, +)
+   FUSED_FIELD_STEP(SUB, -)
+   FUSED_FIELD_STEP(MUL, *)
 #undef FUSED_FIELD_STEP
    L_FUSED_FLOAT_TO_FIELD:
       {
@@ -2668,7 +2741,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          curObject = objectOfVariableForField(curVar);
          curField = codeToIdentifier(code[ip + 6]);
          sFieldIndexSet = false;
-         SYNC_STACKS();
+         curVar = nullptr;
          ip += 10;
          if (fieldNumberSaved(code[ip - 11], code[ip], numberWanted, curObject, curField, value))
          {
@@ -2677,6 +2750,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             setFloatResult(value);
             goto done;
          }
+         SYNC_STACKS();
          saveFieldFloat(curObject, curField, nullptr, value);
          NEXT;
       }
@@ -2685,52 +2759,69 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // would, with ip at the selection's name word; the update then selects the
    // variable, object and field once: a variable not set is looked up again,
    // as the second selection would.
-#define FUSED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)             \
-   L_FUSED_FIELD_##form##_ADD:                                                  \
-   L_FUSED_FIELD_##form##_SUB:                                                  \
-   L_FUSED_FIELD_##form##_MUL:                                                  \
+#define FIELD_UPDATE_ENTRY(prefix, check, body, form, name, room, fallback, push, nameAt) \
+   prefix##_FUSED_FIELD_##form##_##name:                                        \
+      check(form, name, nameAt)                                                 \
       if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
          goto fallback;                                                         \
       push;                                                                     \
       ip += (nameAt);                                                           \
-      goto fieldUpdate;
+      goto body##name;
+#define FIELD_UPDATE_FORM(prefix, check, body, form, room, fallback, push, nameAt) \
+   FIELD_UPDATE_ENTRY(prefix, check, body, form, ADD, room, fallback, push, nameAt) \
+   FIELD_UPDATE_ENTRY(prefix, check, body, form, SUB, room, fallback, push, nameAt) \
+   FIELD_UPDATE_ENTRY(prefix, check, body, form, MUL, room, fallback, push, nameAt)
+#define NO_SELECTION_CHECK(form, name, nameAt)
+#define FUSED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)             \
+   FIELD_UPDATE_FORM(L, NO_SELECTION_CHECK, fieldUpdate, form, room, fallback, push, nameAt)
    // The operand already on the stack, below the field's value.
-   FUSED_FIELD_UPDATE_FORM(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
-   FUSED_FIELD_UPDATE_FORM(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_LOAD_FLOAT,
-                           floats[++ftop] = curFloats[U32(code[ip])], 2)
+#define UPDATE_FORM(M) M(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
+#define CONST_UPDATE_FORM(M)                                                    \
+   M(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_LOAD_FLOAT, floats[++ftop] = curFloats[U32(code[ip])], 2)
+   UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
+   CONST_UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
    // The variable is selected before the field's object.
    FUSED_FIELD_UPDATE_FORM(VAR_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_VAR_LOAD_FLOAT,
                            floats[++ftop] = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false,
                                                                        *localCache, globalCache)),
                            3)
+   // Forms taking the selection of the statement before (NEXT_FIELD_STATEMENT);
+   // a form that looks a variable up first selects again.
+#define SELECTION_CHECK(form, name, nameAt)                                     \
+   if (codeToIdentifier(code[ip + (nameAt)]) != sChainedName || !holdsObjectId(curVar)) \
+      goto L_FUSED_FIELD_##form##_##name;
+#define CHAINED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)           \
+   FIELD_UPDATE_FORM(C, SELECTION_CHECK, fieldUpdateSelected, form, room, fallback, push, nameAt)
+   UPDATE_FORM(CHAINED_FIELD_UPDATE_FORM)
+   CONST_UPDATE_FORM(CHAINED_FIELD_UPDATE_FORM)
+#undef CHAINED_FIELD_UPDATE_FORM
+#undef SELECTION_CHECK
+#undef CONST_UPDATE_FORM
+#undef UPDATE_FORM
 #undef FUSED_FIELD_UPDATE_FORM
-   fieldUpdate:
-      {
-         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
-         const bool unset = !curVar;
-         curObject = objectOfVariableForField(curVar);
-         curField = codeToIdentifier(code[ip + 4]);
-         sFieldIndexSet = false;
-         SYNC_STACKS();
-         DynamicFieldDictionary::Entry* entry = nullptr;
-         const F64 field = curObject ? loadFieldFloat(curObject, curField, nullptr, entry) : 0.0;
-         const F64 operand = floats[ftop--];
-         static constexpr U8 Operations[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
-         const U32 operation = Operations[U32(code[instructionIp]) - OP_FUSED_FIELD_UPDATE_ADD];
-         const F64 value = operation == 0 ? field + operand : operation == 1 ? field - operand : field * operand;
-         if (unset)
-            findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
-         ip += FieldUpdateSize - 1;
-         if (fieldNumberSaved(code[instructionIp], code[ip], numberWanted, curObject, curField, value, entry))
-         {
-            if (code[instructionIp] & TextUnreadFlag)
-               NEXT;
-            setFloatResult(value);
-            goto done;
-         }
-         saveFieldFloat(curObject, curField, nullptr, value, entry);
-         NEXT;
-      }
+#undef NO_SELECTION_CHECK
+#undef FIELD_UPDATE_FORM
+#undef FIELD_UPDATE_ENTRY
+   // One body for each operation.
+#define FIELD_UPDATE(name, op)                                                  \
+   fieldUpdate##name:                                                           \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
+      curObject = objectOfVariableForField(curVar);                             \
+   fieldUpdateSelected##name:                                                   \
+   {                                                                            \
+      LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
+      const F64 value = field op floats[ftop--];                                \
+      if (!selected)                                                            \
+         findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
+      ip += FieldUpdateSize - 1;                                                \
+      WRITE_SELECTED_FIELD(code[instructionIp], code[ip - (FieldUpdateSize - 1)]); \
+   }
+   FIELD_UPDATE(ADD, +)
+   FIELD_UPDATE(SUB, -)
+   FIELD_UPDATE(MUL, *)
+#undef FIELD_UPDATE
+#undef LOAD_SELECTED_FIELD_FLOAT
+#undef WRITE_SELECTED_FIELD
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
          curObject = objectOfVariable(curVar);

@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"
+#include "console/shortDecimal.h"
 #include "host/hostVirtualMemory.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMemory.h"
@@ -593,13 +594,22 @@ bool StringStack::setFloatValueRead(F64 value, F64& textValue)
 F64 StringStack::wholeTextValue(F64 value)
 {
    const F64 magnitude = __builtin_fabs(value);
-   if (magnitude < 1000000.0)
-      return value;
-   U32 digits;
-   S32 exponent;
-   roundWholeSix(U64(magnitude), digits, exponent);
-   // The digits times the exact power of ten, below 10^17: one rounding.
-   const F64 read = F64(S64(U64(digits) * PowersOfTen[exponent - 5]));
+   if (!(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0) || F64(S64(magnitude)) != magnitude)
+      return __builtin_nan("");
+   // The bit length of the whole magnitude from the binary exponent; the
+   // digit count is that guess or one more (see roundWholeSix).
+   U64 bits;
+   std::memcpy(&bits, &magnitude, sizeof(bits));
+   const U32 guess = ((U32(bits >> 52) - 1022) * 1233) >> 12;
+   const U32 exponent = guess - (magnitude < ShortDecimal::PowersOfTen[guess]);
+   // The quotient by a power of ten of at most 10^10 is below 10^6, where
+   // the division's rounding cannot make a tie of a quotient that is not one
+   // (a true tie is exact), so rounding it to a whole number half to even
+   // rounds as "%g" does; the product by the power of ten is exact.
+   const F64 divisor = ShortDecimal::PowersOfTen[exponent - 5];
+   const F64 quotient = magnitude / divisor;
+   constexpr F64 WholeStep = 4503599627370496.0;  // 2^52: adding it drops the fraction, to even
+   const F64 read = ((quotient + WholeStep) - WholeStep) * divisor;
    return value < 0 ? -read : read;
 }
 

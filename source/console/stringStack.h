@@ -104,7 +104,8 @@ public:
    /// Writes the "%g" text of value at out (NumberTextSize bytes); returns
    /// the terminator's place.
    static char* writeFloat(char* out, F64 value);
-   /// What the "%g" text of a whole number of magnitude at most 2^53 reads as.
+   /// What the "%g" text of value reads as when value is a whole number of
+   /// magnitude 10^6 to 2^53; NaN for any other value.
    static F64 wholeTextValue(F64 value);
 
    // ---- Buffers for native functions ---------------------------------------------

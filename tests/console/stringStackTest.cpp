@@ -680,4 +680,34 @@ TEST_F(StringStackTest, ConsoleBuffersComeFromTheInterpretersStack)
    EXPECT_FALSE(gStringStack.isCurrentString(Con::getReturnBuffer(16)));
 }
 
+TEST(StringStackWholeText, ReadsAsTheCLibrarysText)
+{
+   // What the "%g" text of a whole number reads as: ties at every digit count
+   // (to even either way), their neighbours, the ends of each decade and 2^53.
+   std::vector<double> values = {1000000.0, 1000004.0, 1000005.0, 1000015.0, 1000025.0,
+                                  9999995.0, 9999994.0, 9999985.0, 10000050.0, 9007199254740992.0,
+                                  9007199254740991.0, 9007195000000000.0, 9007185000000000.0};
+   for (int digits = 7; digits <= 16; digits++)
+   {
+      const double step = std::pow(10.0, digits - 6);
+      for (double lead : {100000.0, 123456.0, 123457.0, 500000.0, 900719.0, 999999.0})
+         for (double offset : {-1.0, 0.0, 1.0})
+         {
+            const double value = lead * step + step / 2 + offset;
+            if (value <= 9007199254740992.0)
+               values.push_back(value);
+         }
+   }
+   for (const double value : values)
+      for (const double signedValue : {value, -value})
+      {
+         char text[32];
+         std::snprintf(text, sizeof(text), "%g", signedValue);
+         EXPECT_EQ(StringStack::wholeTextValue(signedValue), std::strtod(text, nullptr)) << text;
+      }
+   // Anything else has no such value.
+   for (const double other : {-42.0, 999999.0, 1000000.5, 9007199254740994.0, 1e300, -1e300, HUGE_VAL, double(NAN)})
+      EXPECT_TRUE(std::isnan(StringStack::wholeTextValue(other))) << other;
+}
+
 }  // namespace
