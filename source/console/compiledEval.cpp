@@ -865,7 +865,7 @@ inline S32 truncateToS32(F64 value)
 /// An exact short number needs no text: a whole one binds as the integer,
 /// a multiple of 1/16 as a float (its "%g" and a float variable's "%.7g"
 /// print alike), the entry's buffer kept.
-inline void bindNumber(VariableDictionary::Entry* entry, F64 value)
+inline __attribute__((always_inline)) void bindNumber(VariableDictionary::Entry* entry, F64 value)
 {
    if (entry->mType < 0)
    {
@@ -1550,11 +1550,27 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
             // A frame this very function filed (takeDepthFrame checks the
             // code generation), its locals cache kept with it: the entries
             // are its parameters'.
-            const U32 numbered = ((U32(1) << n) - 1) << 1;
-            if ((callNumbers.mask & numbered) == numbered)
+            // Arguments 1..n all numbers: as many low bits set above bit 0
+            // (the shifted mask's top bit is clear, so its complement is not 0).
+            if (U32(__builtin_ctz(~(callNumbers.mask >> 1))) >= n)
             {
-               for (U32 i = 0; i < n; i++)
-                  bindNumber(params.entries[i], callNumbers.values[i + 1]);
+               // One or two parameters, the usual counts, without a loop.
+               VariableDictionary::Entry* const* entries = params.entries;
+               const F64* values = callNumbers.values + 1;
+               switch (n)
+               {
+                  case 2:
+                     bindNumber(entries[1], values[1]);
+                     [[fallthrough]];
+                  case 1:
+                     bindNumber(entries[0], values[0]);
+                     [[fallthrough]];
+                  case 0:
+                     break;
+                  default:
+                     for (U32 i = 0; i < n; i++)
+                        bindNumber(entries[i], values[i]);
+               }
             }
             else
             {
