@@ -1538,20 +1538,19 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
          run.params = &depthFrame->params;
          run.locals = &depthFrame->locals;
          run.frame = frame;
-         Vector<VariableDictionary*>& stack = gEvalState.stack;
          frame->scopeName = functionName;
          frame->scopeNamespace = thisNamespace;
          frame->code = nullptr;
          frame->ip = 0;
-         stack.push_back(frame);
+         gEvalState.stack.push_back(frame);
          ParamEntries& params = depthFrame->params;
          if (params.known)
          {
             // A frame this very function filed (takeDepthFrame checks the
             // code generation), its locals cache kept with it: the entries
-            // are its parameters'.
-            // Arguments 1..n all numbers: as many low bits set above bit 0
-            // (the shifted mask's top bit is clear, so its complement is not 0).
+            // are its parameters'. Arguments 1..n are all numbers when as
+            // many mask bits are set above bit 0 (the shifted mask's top bit
+            // is clear, so its complement is not 0).
             if (U32(__builtin_ctz(~(callNumbers.mask >> 1))) >= n)
             {
                // One or two parameters, the usual counts, without a loop.
