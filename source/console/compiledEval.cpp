@@ -1762,7 +1762,10 @@ inline void leaveFrame(const RunFrame& run)
 const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   incRefCount();
+   // A run of this block already under way holds it for this one too.
+   CodeBlock* const savedBlock = sRunningBlock;
+   if (savedBlock != this)
+      incRefCount();
    gStringStack.clearFunctionOffset();
    const bool numberWanted = sNumberResultWanted;
    sNumberResultWanted = false;
@@ -1775,7 +1778,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          reportDepthLimit(this, functionName, thisNamespace, argv != nullptr);
       gStringStack.setStringValue("");
       const char* result = gStringStack.getStringValue();
-      decRefCount();
+      if (savedBlock != this)
+         decRefCount();
       return result;
    }
    sCallDepth++;
@@ -1824,7 +1828,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    }
 
    VariableCache* localCache = run.locals;
-   CodeBlock* const savedBlock = sRunningBlock;
    sRunningBlock = this;
    if (mName)
    {
@@ -2895,10 +2898,13 @@ done:
    }
 
    sCallDepth--;
-   if (block->mRefCount > 1)
-      block->mRefCount--;
-   else
-      block->decRefCount();
+   if (savedBlock != block)
+   {
+      if (block->mRefCount > 1)
+         block->mRefCount--;
+      else
+         block->decRefCount();
+   }
 
 #undef INT_PUSH
 #undef FLOAT_PUSH
