@@ -20,6 +20,7 @@
 using namespace Compiler;
 
 CodeBlock* CodeBlock::smCodeBlockList = nullptr;
+U32 CodeBlock::smCodeGeneration = 0;
 
 namespace {
 
@@ -638,6 +639,8 @@ CodeBlock::~CodeBlock()
 
 void CodeBlock::freeTables()
 {
+   if (mFunctionRangeCount)
+      smCodeGeneration++;
    freeGlobalTables();
    memoryFree(mFunctionStrings);
    memoryFree(mFunctionFloats);

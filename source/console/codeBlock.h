@@ -75,6 +75,9 @@ public:
    void decRefCount();
    /// Frees the global string and float tables, once the top-level code has run.
    void freeGlobalTables();
+   /// Changes whenever code that declares functions is freed: a function's code
+   /// address seen twice under one generation is the same function.
+   static U32 getCodeGeneration() { return smCodeGeneration; }
 
    // ---- Compiling and reading -----------------------------------------------------
    /// Compiles text into the compiled-script file codeFileName (written under a
@@ -171,4 +174,5 @@ private:
    bool mLineBreaksPacked;
 
    static CodeBlock* smCodeBlockList;
+   static U32 smCodeGeneration;
 };

@@ -30,6 +30,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -897,16 +900,35 @@ __attribute__((noinline)) void bindNumberText(VariableDictionary::Entry* entry, 
    entry->setStringValue(text, length);
 }
 
+/// The bits of value, so that -0 and 0 differ.
+inline U64 bitsOfDouble(F64 value)
+{
+   U64 bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   return bits;
+}
+
+/// value truncated toward zero when an S32 holds it, else S32_MIN (NaN too).
+inline S32 truncateToS32(F64 value)
+{
+#if defined(__SSE2__)
+   return _mm_cvttsd_si32(_mm_set_sd(value));
+#else
+   return value > -2147483649.0 && value < 2147483648.0 ? S32(value) : S32_MIN;
+#endif
+}
+
 /// bindArgument of the text an argument pushed as a number would have had.
 /// An exact short number needs no text: a whole one binds as the integer,
 /// a multiple of 1/16 as a float (its "%g" and a float variable's "%.7g"
 /// print alike), the entry's buffer kept.
-inline void bindNumber(VariableDictionary::Entry* entry, F64 value)
+inline __attribute__((always_inline)) void bindNumber(VariableDictionary::Entry* entry, F64 value)
 {
-   if (entry->mType < 0 && value > -1000000.0 && value < 1000000.0)
+   if (entry->mType < 0)
    {
-      const S32 whole = S32(value);
-      if (F64(whole) == value && (whole != 0 || !std::signbit(value)))
+      const S32 whole = truncateToS32(value);
+      // Bitwise equal: a whole number, and not -0; below a million in size.
+      if (bitsOfDouble(F64(whole)) == bitsOfDouble(value) && U32(whole) + 999999u <= 1999998u)
       {
          entry->mType = VariableDictionary::Entry::TypeInternalInt;
          entry->mNumbersPending = false;
@@ -1033,6 +1055,7 @@ struct DepthFrame
 {
    const CodeWord* function = nullptr;
    VariableDictionary* frame = nullptr;  ///< null while a run holds it
+   U32 generation = 0;                   ///< CodeBlock::getCodeGeneration() when filed
    ParamEntries params = {};
    /// The frame's entries by name, kept with it: they live as long as the
    /// frame, so the next run finds its locals without looking them up.
@@ -1047,7 +1070,9 @@ inline DepthFrame* takeDepthFrame(U32 depth, const CodeWord* function)
 {
    DepthFrame* ways = sDepthFrames[depth];
    DepthFrame* way = ways[0].function == function ? &ways[0] : ways[1].function == function ? &ways[1] : nullptr;
-   if (!way || !way->frame)
+   // Code freed since the frame was filed may have put another function at
+   // the same address.
+   if (!way || !way->frame || way->generation != CodeBlock::getCodeGeneration())
       return nullptr;
    return way;
 }
@@ -1102,6 +1127,7 @@ void popCallFrame(VariableDictionary* frame, const CodeWord* function, const Par
       keepFrame(way.frame, way.function, &way.params);
    way.function = function;
    way.frame = frame;
+   way.generation = CodeBlock::getCodeGeneration();
    way.locals = locals;
    if (params && params->known)
       way.params = *params;
@@ -1601,18 +1627,61 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
    VariableDictionary* frame = nullptr;
    if (paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables)
    {
-      run.depthFrame = takeDepthFrame(sCallDepth, run.function);
-      if (DepthFrame* depthFrame = run.depthFrame)
+      if (DepthFrame* depthFrame = takeDepthFrame(sCallDepth, run.function))
       {
+         run.depthFrame = depthFrame;
          frame = depthFrame->frame;
          depthFrame->frame = nullptr;
          run.params = &depthFrame->params;
          run.locals = &depthFrame->locals;
+         run.frame = frame;
          frame->scopeName = functionName;
          frame->scopeNamespace = thisNamespace;
          frame->code = nullptr;
          frame->ip = 0;
          gEvalState.stack.push_back(frame);
+         ParamEntries& params = depthFrame->params;
+         if (params.known)
+         {
+            // A frame this very function filed (takeDepthFrame checks the
+            // code generation), its locals cache kept with it: the entries
+            // are its parameters'. Arguments 1..n are all numbers when as
+            // many mask bits are set above bit 0 (the shifted mask's top bit
+            // is clear, so its complement is not 0).
+            if (U32(__builtin_ctz(~(callNumbers.mask >> 1))) >= n)
+            {
+               // One or two parameters, the usual counts, without a loop.
+               VariableDictionary::Entry* const* entries = params.entries;
+               const F64* values = callNumbers.values + 1;
+               switch (n)
+               {
+                  case 2:
+                     bindNumber(entries[1], values[1]);
+                     [[fallthrough]];
+                  case 1:
+                     bindNumber(entries[0], values[0]);
+                     [[fallthrough]];
+                  case 0:
+                     break;
+                  default:
+                     for (U32 i = 0; i < n; i++)
+                        bindNumber(entries[i], values[i]);
+               }
+            }
+            else
+            {
+               for (U32 i = 0; i < n; i++)
+               {
+                  if (callNumbers.mask >> (i + 1) & 1)
+                     bindNumber(params.entries[i], callNumbers.values[i + 1]);
+                  else
+                     bindArgument(params.entries[i], argv[i + 1]);
+               }
+            }
+            for (U32 i = n; i < paramCount; i++)
+               blankEntry(params.entries[i]);
+            return ip + 6 + paramCount;
+         }
       }
    }
    if (!frame)
@@ -1623,31 +1692,11 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
       run.locals->clear();
    VariableCache& runLocals = *run.locals;
    ParamEntries& params = *run.params;
-   const U32 numbered = ((U32(1) << n) - 1) << 1;
-   if (params.known && run.depthFrame && (callNumbers.mask & numbered) == numbered)
+   if (params.known)
    {
-      // Every argument a number, the locals cache kept with the frame. A
-      // block freed and another read at its place may put a different
-      // function at the same code address: the entries must carry its
-      // parameters' names.
-      for (U32 i = 0; i < paramCount; i++)
-      {
-         VariableDictionary::Entry* entry = params.entries[i];
-         if (entry->mName != codeToIdentifier(code[ip + 6 + i]))
-         {
-            blankVariables(frame);
-            params.known = false;
-            break;
-         }
-         if (i < n)
-            bindNumber(entry, callNumbers.values[i + 1]);
-         else
-            blankEntry(entry);
-      }
-   }
-   else if (params.known)
-   {
-      // As above, for any arguments.
+      // A frame kept for a function at this code address: a block freed and
+      // another read at its place may put a different function there, so the
+      // entries must carry its parameters' names.
       for (U32 i = 0; i < paramCount; i++)
       {
          VariableDictionary::Entry* entry = params.entries[i];
@@ -1664,12 +1713,9 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
             bindNumber(entry, callNumbers.values[i + 1]);
          else
             bindArgument(entry, argv[i + 1]);
-         if (!run.depthFrame)
-         {
-            const U32 slot = VariableCache::slotOf(name);
-            runLocals.names[slot] = name;
-            runLocals.entries[slot] = entry;
-         }
+         const U32 slot = VariableCache::slotOf(name);
+         runLocals.names[slot] = name;
+         runLocals.entries[slot] = entry;
       }
    }
    if (!params.known)
@@ -1813,7 +1859,10 @@ inline void leaveFrame(const RunFrame& run)
 const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   incRefCount();
+   // A run of this block already under way holds it for this one too.
+   CodeBlock* const savedBlock = sRunningBlock;
+   if (savedBlock != this)
+      incRefCount();
    gStringStack.clearFunctionOffset();
    const bool numberWanted = sNumberResultWanted;
    sNumberResultWanted = false;
@@ -1826,7 +1875,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          reportDepthLimit(this, functionName, thisNamespace, argv != nullptr);
       gStringStack.setStringValue("");
       const char* result = gStringStack.getStringValue();
-      decRefCount();
+      if (savedBlock != this)
+         decRefCount();
       return result;
    }
    sCallDepth++;
@@ -1875,7 +1925,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    }
 
    VariableCache* localCache = run.locals;
-   CodeBlock* const savedBlock = sRunningBlock;
    sRunningBlock = this;
    if (mName)
    {
@@ -3080,10 +3129,13 @@ done:
    }
 
    sCallDepth--;
-   if (block->mRefCount > 1)
-      block->mRefCount--;
-   else
-      block->decRefCount();
+   if (savedBlock != block)
+   {
+      if (block->mRefCount > 1)
+         block->mRefCount--;
+      else
+         block->decRefCount();
+   }
 
 #undef INT_PUSH
 #undef FLOAT_PUSH
