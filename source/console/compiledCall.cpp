@@ -334,6 +334,13 @@ struct LeaveThis
    ~LeaveThis() { methodThis.leave(); }
 };
 
+/// Whether an argument pushed as the number id names an object by that id:
+/// a whole number below a million, not -0, whose text is its digits.
+inline bool isPlainObjectId(F64 id)
+{
+   return id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id);
+}
+
 /// Whether entry is a script function with code to run.
 inline bool isRunnableScript(const Namespace::Entry* entry)
 {
@@ -431,7 +438,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
       if (numberArgs & 2)
       {
          const F64 id = numberValues[1];
-         if (id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id))
+         if (isPlainObjectId(id))
             object = findObjectByIdCached(U32(id));
          else
          {
@@ -500,6 +507,17 @@ inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObj
    return entry && isRunnableScript(entry) ? entry : nullptr;
 }
 
+/// runNumbersCall of entry, a script method of object, with object as the
+/// this-object for the call.
+inline U32 runScriptMethod(CodeBlock* block, U32 callIp, SimObject* object, Namespace::Entry* entry, U32 argc,
+                           const F64* values)
+{
+   MethodThis methodThis;
+   LeaveThis leaveThis{methodThis};
+   methodThis.enter(object);
+   return runNumbersCall(block, callIp, entry, argc, values);
+}
+
 /// runCall for a method call whose arguments are all numbers, without
 /// tracing: the object given by its plain id runs its script method here.
 __attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, StringTableEntry functionName,
@@ -508,14 +526,13 @@ __attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, String
    U32 count;
    const U32 first = gStringStack.getFrameArguments(&count);
    const F64 id = count ? sArgNumber[first] : -1.0;
-   if (id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id))
+   if (isPlainObjectId(id))
       if (SimObject* object = findObjectByIdCached(U32(id)))
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
-            MethodThis methodThis;
-            LeaveThis leaveThis{methodThis};
-            methodThis.enter(object);
-            return runScriptCall(block, callIp, entry);
+            U32 argc;
+            gStringStack.popFrame(&argc);
+            return runScriptMethod(block, callIp, object, entry, argc, argumentNumbers());
          }
    return runAnyCall(block, callIp, functionName, thisNamespace, false);
 }
@@ -548,10 +565,7 @@ inline U32 runMethodNumbersCall(CodeBlock* block, U32 callIp, U32 id, U32 count,
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
             gStringStack.skipFrame(count + 1);
-            MethodThis methodThis;
-            LeaveThis leaveThis{methodThis};
-            methodThis.enter(object);
-            return runNumbersCall(block, callIp, entry, count + 2, values);
+            return runScriptMethod(block, callIp, object, entry, count + 2, values);
          }
    // The frame the words would have pushed, in the room reserved.
    pushArgumentFrame();

@@ -28,6 +28,7 @@
 #include "platform/platformString.h"
 #include "console/netStringTable.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -384,9 +385,12 @@ bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
          case OP_INT_TO_STR:
             return true;
          default:
-            if (!numericWords(op))
+         {
+            const U32 words = numericWords(op);
+            if (!words)
                return false;
-            at += numericWords(op);
+            at += words;
+         }
       }
    }
    return false;
@@ -900,14 +904,6 @@ __attribute__((noinline)) void bindNumberText(VariableDictionary::Entry* entry, 
    entry->setStringValue(text, length);
 }
 
-/// The bits of value, so that -0 and 0 differ.
-inline U64 bitsOfDouble(F64 value)
-{
-   U64 bits;
-   std::memcpy(&bits, &value, sizeof(bits));
-   return bits;
-}
-
 /// value truncated toward zero when an S32 holds it, else S32_MIN (NaN too).
 inline S32 truncateToS32(F64 value)
 {
@@ -928,7 +924,7 @@ inline __attribute__((always_inline)) void bindNumber(VariableDictionary::Entry*
    {
       const S32 whole = truncateToS32(value);
       // Bitwise equal: a whole number, and not -0; below a million in size.
-      if (bitsOfDouble(F64(whole)) == bitsOfDouble(value) && U32(whole) + 999999u <= 1999998u)
+      if (std::bit_cast<U64>(F64(whole)) == std::bit_cast<U64>(value) && U32(whole) + 999999u <= 1999998u)
       {
          entry->mType = VariableDictionary::Entry::TypeInternalInt;
          entry->mNumbersPending = false;

@@ -2,7 +2,6 @@
 #include "console/console.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"
-#include "console/shortDecimal.h"
 #include "host/hostVirtualMemory.h"
 #include "platform/platformAssert.h"
 #include "platform/platformMemory.h"
@@ -239,16 +238,25 @@ __attribute__((always_inline)) inline void roundWholeSix(U64 magnitude, U32& dig
    const U32 bits = 64 - U32(__builtin_clzll(magnitude));
    const U32 guess = (bits * 1233) >> 12;
    exponent = S32(guess) - (magnitude < PowersOfTen[guess]);
-   const U64 divisor = PowersOfTen[exponent - 5];
-   digits = U32(magnitude / divisor);
-   const U64 rest = magnitude - U64(digits) * divisor;
-   if (rest * 2 > divisor || (rest * 2 == divisor && (digits & 1)))
-      digits++;
+   // The quotient by a power of ten of at most 10^10 is below 10^6, where
+   // the division's rounding cannot make a tie of a quotient that is not one
+   // (a true tie is exact), so rounding it to a whole number half to even
+   // rounds as "%g" does. Both operands are exact doubles.
+   const F64 quotient = F64(magnitude) / F64(PowersOfTen[exponent - 5]);
+   constexpr F64 WholeStep = 4503599627370496.0;  // 2^52: adding it drops the fraction, to even
+   digits = U32((quotient + WholeStep) - WholeStep);
    if (digits == 1000000)
    {
       digits = 100000;
       exponent++;
    }
+}
+
+/// What roundWholeSix's digits and exponent read as: the digits times the
+/// exact power of ten, below 10^17, in one rounding.
+inline F64 wholeSixValue(U32 digits, S32 exponent)
+{
+   return F64(S64(U64(digits) * PowersOfTen[exponent - 5]));
 }
 
 /// "%g" of a whole number whose magnitude is 1 to 2^53, with the C library's
@@ -270,11 +278,7 @@ __attribute__((always_inline)) inline char* formatWholeG(char* out, bool negativ
    S32 exponent;
    roundWholeSix(magnitude, digits, exponent);
    if (textValue)
-   {
-      // The digits times the exact power of ten, below 10^17: one rounding.
-      const F64 read = F64(S64(U64(digits) * PowersOfTen[exponent - 5]));
-      *textValue = negative ? -read : read;
-   }
+      *textValue = negative ? -wholeSixValue(digits, exponent) : wholeSixValue(digits, exponent);
    return writeExponentForm(out, digitBytes8(digits * 100), exponent);
 }
 
@@ -596,21 +600,10 @@ F64 StringStack::wholeTextValue(F64 value)
    const F64 magnitude = __builtin_fabs(value);
    if (!(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0) || F64(S64(magnitude)) != magnitude)
       return __builtin_nan("");
-   // The bit length of the whole magnitude from the binary exponent; the
-   // digit count is that guess or one more (see roundWholeSix).
-   U64 bits;
-   std::memcpy(&bits, &magnitude, sizeof(bits));
-   const U32 guess = ((U32(bits >> 52) - 1022) * 1233) >> 12;
-   const U32 exponent = guess - (magnitude < ShortDecimal::PowersOfTen[guess]);
-   // The quotient by a power of ten of at most 10^10 is below 10^6, where
-   // the division's rounding cannot make a tie of a quotient that is not one
-   // (a true tie is exact), so rounding it to a whole number half to even
-   // rounds as "%g" does; the product by the power of ten is exact.
-   const F64 divisor = ShortDecimal::PowersOfTen[exponent - 5];
-   const F64 quotient = magnitude / divisor;
-   constexpr F64 WholeStep = 4503599627370496.0;  // 2^52: adding it drops the fraction, to even
-   const F64 read = ((quotient + WholeStep) - WholeStep) * divisor;
-   return value < 0 ? -read : read;
+   U32 digits;
+   S32 exponent;
+   roundWholeSix(U64(magnitude), digits, exponent);
+   return value < 0 ? -wholeSixValue(digits, exponent) : wholeSixValue(digits, exponent);
 }
 
 char* StringStack::writeFloat(char* out, F64 value)
