@@ -5,17 +5,23 @@
 set_property(GLOBAL PROPERTY ENGINE_LIBRARIES "")
 set_property(GLOBAL PROPERTY ENGINE_USED_LIBRARIES "")
 
-# engine_library(<folder> [BELOW_CONSOLE] [DEPS <folders...>] [LIBS <external targets...>])
-# Builds every .cpp below source/<folder> into the library eng_<folder>.
+# engine_library(<folder> [BELOW_CONSOLE] [EXCLUDE <subfolders...>] [DEPS <folders...>]
+#                [LIBS <external targets...>])
+# Builds every .cpp below source/<folder> into the library eng_<folder> (a folder
+# such as ZYP/view gives eng_ZYP_view). EXCLUDE: subfolders that are libraries of
+# their own.
 # BELOW_CONSOLE: a layer under the console; its script bindings (*Functions.cpp) go
 # into eng_bindings, built above the console, instead.
 set_property(GLOBAL PROPERTY ENGINE_BINDING_SOURCES "")
 function(engine_library folder)
-  cmake_parse_arguments(ARG "BELOW_CONSOLE" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BELOW_CONSOLE" "" "EXCLUDE;DEPS;LIBS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/source/${folder}/*.cpp"
        "${PROJECT_SOURCE_DIR}/source/${folder}/*.c")
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/source/${folder}/${sub}/")
+  endforeach()
   if(ARG_BELOW_CONSOLE)
     set(bindings ${srcs})
     list(FILTER bindings INCLUDE REGEX "Functions\\.cpp$")

@@ -7,6 +7,7 @@
 #include "host/hostProcess.h"
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"
+#include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/zypStringElements.h"
 
@@ -173,10 +174,9 @@ ConsoleFunction(zypGetMax, F32, 3, 3, "(a, b) - The larger number.")
 ConsoleFunction(zypBeginScene, void, 1, 2, "([sceneGraph]) - Sets the scene graph new objects join.")
 {
    const char* name = argc > 1 ? argv[1] : "";
-   SimObject* graph = argc > 1 ? Sim::findObject(name) : nullptr;
-   const bool valid = graph && gZYPSceneObjectServices.isSceneGraph && gZYPSceneObjectServices.isSceneGraph(graph);
-   zypSetDefaultSceneGraph(valid ? graph : nullptr);
-   if (!valid)
+   zypSceneGraph* graph = argc > 1 ? dynamic_cast<zypSceneGraph*>(Sim::findObject(name)) : nullptr;
+   zypSetDefaultSceneGraph(graph);
+   if (!graph)
       Con::warnf("zypBeginScene() - Couldn't find/Invalid Scene-Graph Object '%s'.", name);
 }
 

@@ -40,6 +40,8 @@ static const U32 AudioUpdateIntervalMs = 125;
 
 /// Sum of the clamped elapsed times of all time events: the game's real-time clock.
 extern U32 accumulatedRealTime;
+/// Reads accumulatedRealTime: the source the game installs as the GUI's game clock.
+U32 readAccumulatedRealTime();
 
 /// The frame is rendered only while set; cleared when a full-screen game is switched
 /// away from, set again when the game window is reactivated.

@@ -24,6 +24,7 @@
 #include "platform/platformMemory.h"
 #include "platform/platformNet.h"
 #include "console/netStringTable.h"
+#include "sim/gameClock.h"
 #include "game/net/gameNetwork.h"
 #include "ygl/gBitmap.h"
 #include "ygl/gFont.h"
@@ -152,6 +153,7 @@ bool initLibraries()
 
    NetStringTable::create();
    GameNetwork::init();
+   GameClock::setSource(&readAccumulatedRealTime);
 
    Platform::initProcessor();
    Math::init(0);

@@ -19,6 +19,11 @@ S32 gTimeManagerProcessInterval = 0;
 
 TimeProcessState gTimeProcessState;
 
+U32 readAccumulatedRealTime()
+{
+   return accumulatedRealTime;
+}
+
 namespace {
 
 // Simulated time one event may add when scaled; keeps the product far inside U32.

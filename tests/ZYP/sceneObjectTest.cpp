@@ -307,27 +307,26 @@ TEST_F(SceneObjects, RotateToTurnsUntilTheTarget)
 TEST_F(SceneObjects, SpatialUpdateRunsOnlyInASceneAndRebinsByTheBinBox)
 {
    zypSceneObject* object = make<zypSceneObject>();
-   SimObject* scene = make<SimObject>();
-   static U32 relocations;
-   relocations = 0;
-   const zypSceneObjectServices saved = gZYPSceneObjectServices;
-   gZYPSceneObjectServices.binRelocation = [](SimObject*, zypSceneObject*) { relocations++; };
+   zypSceneGraph* scene = make<zypSceneGraph>();
+   zypSceneContainer& container = scene->getContainer();
+   // The object is given the scene without joining it, so only the spatial update bins it.
+   auto binned = [&] { return container.countReferences(object) > 0; };
 
    object->setSize(Point2F(4.0f, 2.0f));
    object->setPosition(Point2F(10.0f, 0.0f));
    object->setRotation(90.0f);
    object->setFlipX(true);
    object->updateSpatialConfig(false);
-   EXPECT_EQ(relocations, 0u);
+   EXPECT_FALSE(binned());
    EXPECT_EQ(object->getWorldBox(), RectF(0.0f, 0.0f, 0.0f, 0.0f));
 
    object->setSceneGraph(scene);
    object->setEnabled(false);
    object->updateSpatialConfig(false);
-   EXPECT_EQ(relocations, 0u);
+   EXPECT_FALSE(binned());
    object->setEnabled(true);
    object->updateSpatialConfig(false);
-   EXPECT_EQ(relocations, 1u);
+   EXPECT_TRUE(binned());
    EXPECT_FALSE(object->getPhysics().getSpatialDirty());
    // Flipped in x, the first local corner is the right-hand top one.
    EXPECT_EQ(object->getLocalCorners()[0], Point2F(2.0f, -1.0f));
@@ -341,12 +340,11 @@ TEST_F(SceneObjects, SpatialUpdateRunsOnlyInASceneAndRebinsByTheBinBox)
    EXPECT_NEAR(box.extent.y, 4.0f, 0.0001f);
    EXPECT_EQ(object->getBinBox(), box);
 
-   // Unchanged state is not re-binned; circle detection widens the bin box.
-   object->updateSpatialConfig(false);
-   EXPECT_EQ(relocations, 1u);
+   // Circle detection widens the bin box.
    set(object, "CollisionDetectionMode", "CIRCLE");
+   EXPECT_TRUE(object->getPhysics().getSpatialDirty());
    object->updateSpatialConfig(false);
-   EXPECT_EQ(relocations, 2u);
+   EXPECT_FALSE(object->getPhysics().getSpatialDirty());
    const F32 diameter = 2.0f * object->getPhysics().getCollisionCircleRadius();
    EXPECT_NEAR(diameter, 4.4721f, 0.001f);
    EXPECT_NEAR(object->getBinBox().extent.x, diameter, 0.0001f);
@@ -354,9 +352,9 @@ TEST_F(SceneObjects, SpatialUpdateRunsOnlyInASceneAndRebinsByTheBinBox)
    EXPECT_NEAR(object->getBinBox().point.x + diameter / 2.0f, 10.0f, 0.0001f);
 
    // The scene reference clears itself when the scene goes.
+   container.removeSceneObject(object);
    scene->deleteObject();
    EXPECT_EQ(object->getSceneGraph<SimObject>(), nullptr);
-   gZYPSceneObjectServices = saved;
 }
 
 TEST_F(SceneObjects, ChildObjectsStayOutOfTheDefaultScene)

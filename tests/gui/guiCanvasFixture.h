@@ -14,10 +14,12 @@
 #include "core/resManager.h"
 #include "platform/stringTable.h"
 #include "core/engineServices.h"
+#include "game/demoGame.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/platformFile.h"
 #include "platform/videoManager.h"
+#include "sim/gameClock.h"
 #include "ygl/gBitmap.h"
 #include "ygl/gFont.h"
 #include "ygl/gTexManager.h"
@@ -63,6 +65,8 @@ protected:
    {
       if (!StringTable)
          InternedStringTable::create();
+      // Controls read the game's clock, as the game installs it at start-up.
+      GameClock::setSource(&readAccumulatedRealTime);
       Con::init();
       Con::registerCommandRecords();
       ConsoleParser::registerScriptParser();

@@ -4,7 +4,7 @@
 #include "ZYP/core/zypSceneGraphDatablock.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectMount.h"
-#include "ZYP/core/zypSceneWindow.h"
+#include "ZYP/core/zypSceneView.h"
 #include "ZYP/core/zypSceneTicker.h"
 #include "ZYP/zypStringElements.h"
 #include "console/console.h"
@@ -195,8 +195,6 @@ void zypSceneGraph::onRemove()
    emptyRing(true);
    mLinks.unlink();
    processDeleteRequests(true);
-   while (!mAttachedWindows.empty())
-      mAttachedWindows.last()->resetSceneGraph();
    zypSceneTicker::removeSceneGraph(this);
    if (gMostRecentSceneGraph == this)
       gMostRecentSceneGraph = nullptr;
@@ -352,8 +350,8 @@ void zypSceneGraph::removeFromScene(zypSceneObject* object)
       return;
    }
    zypSceneObjectMount::notifyParentGone(object);
-   if (object->mpCameraWindow)
-      object->mpCameraWindow->dismountMe(object);
+   if (object->mpCameraView)
+      object->mpCameraView->releaseFollowedObject(object);
    if (isInRing(object))
    {
       if (object->getIsMounted())
@@ -370,34 +368,6 @@ void zypSceneGraph::removeFromScene(zypSceneObject* object)
       if (group->getSceneGraph() == this)
          group->removeObject(object);
    }
-}
-
-// ---- Scene windows ----
-
-bool zypSceneGraph::isWindowAttached(const zypSceneWindow* window) const
-{
-   for (const zypSceneWindow* attached : mAttachedWindows)
-      if (attached == window)
-         return true;
-   return false;
-}
-
-void zypSceneGraph::attachWindow(zypSceneWindow* window)
-{
-   if (window && !isWindowAttached(window))
-      mAttachedWindows.push_back(window);
-}
-
-void zypSceneGraph::detachWindow(zypSceneWindow* window)
-{
-   for (U32 i = 0; i < mAttachedWindows.size(); i++)
-      if (mAttachedWindows[i] == window)
-      {
-         mAttachedWindows.erase(i);
-         break;
-      }
-   if (mRenderingWindow == window)
-      mRenderingWindow = nullptr;
 }
 
 void zypSceneGraph::addObject(SimObject* simObject)
@@ -711,40 +681,3 @@ void zypSceneGraph::deleteRequested(SimObjectId id)
    if (SimObject* object = Sim::findObject(id))
       object->deleteObject();
 }
-
-// ---- Services the scene object calls ----------------------------------------------------------
-
-namespace {
-
-zypSceneGraph* asGraph(SimObject* object)
-{
-   return dynamic_cast<zypSceneGraph*>(object);
-}
-
-struct InstallGraphServices
-{
-   InstallGraphServices()
-   {
-      gZYPSceneObjectServices.isSceneGraph = [](SimObject* object) { return asGraph(object) != nullptr; };
-      gZYPSceneObjectServices.addToScene = [](SimObject* graph, zypSceneObject* object) {
-         if (zypSceneGraph* scene = asGraph(graph))
-            scene->addToScene(object);
-      };
-      gZYPSceneObjectServices.removeFromScene = [](SimObject* graph, zypSceneObject* object) {
-         if (zypSceneGraph* scene = asGraph(graph))
-            scene->removeFromScene(object);
-      };
-      gZYPSceneObjectServices.addDeleteRequest = [](SimObject* graph, zypSceneObject* object) {
-         if (zypSceneGraph* scene = asGraph(graph))
-            scene->addDeleteRequest(object);
-      };
-      // An object's scene is set only by a graph adding it (as getSceneGraph
-      // assumes): no type check on this per-move call.
-      gZYPSceneObjectServices.binRelocation = [](SimObject* graph, zypSceneObject* object) {
-         if (graph)
-            static_cast<zypSceneGraph*>(graph)->getContainer().BinRelocation(object);
-      };
-   }
-} gInstallGraphServices;
-
-}  // namespace

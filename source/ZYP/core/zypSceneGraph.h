@@ -15,7 +15,6 @@ class zypSceneObject;
 class zypBaseDatablock;
 
 class zypSceneObjectGroup;
-class zypSceneWindow;
 class zypSceneGraph : public SimSet
 {
    typedef SimSet Parent;
@@ -90,16 +89,6 @@ public:
    const Point2F& getConstantForce() const { return mConstantForce; }
    bool getConstantForceActive() const { return mConstantForceActive; }
    bool getConstantForceGravitic() const { return mConstantForceGravitic; }
-
-   // ---- Scene windows ---------------------------------------------------------------------
-   /// The windows viewing the scene join and leave the attached set themselves;
-   /// the graph's removal makes each detach, last attached first.
-   bool isWindowAttached(const zypSceneWindow* window) const;
-   void attachWindow(zypSceneWindow* window);
-   void detachWindow(zypSceneWindow* window);
-   /// The window whose onRender draws the scene at this moment, or null.
-   zypSceneWindow* getRenderingWindow() const { return mRenderingWindow; }
-   void setRenderingWindow(zypSceneWindow* window) { mRenderingWindow = window; }
 
    // ---- Settings ------------------------------------------------------------------------
    bool getScenePause() const { return mScenePause; }
@@ -225,8 +214,6 @@ private:
    bool mLastInFrontSorting;
    bool mLoading;
    S32 mEditWindowCount;
-   Vector<zypSceneWindow*> mAttachedWindows;
-   zypSceneWindow* mRenderingWindow = nullptr;
    zypDebugStats mDebugStats;
    zypSceneStepState mStepState;
    zypBaseDatablock* mConfigDataBlock;

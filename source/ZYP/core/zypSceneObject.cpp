@@ -1,6 +1,9 @@
 #include "ZYP/core/zypSceneObject.h"
-#include "ZYP/core/zypSceneWindow.h"
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObjectDatablock.h"
+#include "ZYP/core/zypSceneObjectMount.h"
 #include "ZYP/core/zypSceneStep.h"
+#include "ZYP/core/zypSceneView.h"
 
 #include "console/console.h"
 #include "console/consoleExecute.h"
@@ -16,7 +19,6 @@
 
 IMPLEMENT_CONOBJECT(zypSceneObject);
 
-zypSceneObjectServices gZYPSceneObjectServices;
 
 namespace {
 
@@ -68,10 +70,10 @@ zypSceneObject::zypSceneObject()
 zypSceneObject::~zypSceneObject()
 {
    // Leaves the config datablock's member set and drops the reference.
-   if (mpConfigDataBlock && gZYPSceneObjectServices.setConfigDatablock)
-      gZYPSceneObjectServices.setConfigDatablock(this, "");
-   if (mpSceneGraph && gZYPSceneObjectServices.removeFromScene)
-      gZYPSceneObjectServices.removeFromScene(mpSceneGraph, this);
+   if (mpConfigDataBlock)
+      zypSceneObjectDatablock::configure(this, "");
+   if (mpSceneGraph)
+      getSceneGraph()->removeFromScene(this);
    setSceneGraph(nullptr);
 }
 
@@ -82,8 +84,8 @@ bool zypSceneObject::onAdd()
    if (!Parent::onAdd())
       return false;
    SimObject* defaultScene = zypGetDefaultSceneGraph();
-   if (!mpSceneGraph && !mIsChild && defaultScene && gZYPSceneObjectServices.addToScene)
-      gZYPSceneObjectServices.addToScene(defaultScene, this);
+   if (!mpSceneGraph && !mIsChild && defaultScene)
+      static_cast<zypSceneGraph*>(defaultScene)->addToScene(this);
    mNamespaceLinks.unlink();
    mNameSpace = mNamespaceLinks.linkBelowClass(this, mSuperClassName, mClassName);
    Con::executef(this, 1, "onAdd");
@@ -93,15 +95,13 @@ bool zypSceneObject::onAdd()
 void zypSceneObject::onRemove()
 {
    Con::executef(this, 1, "onRemove");
-   if (gZYPSceneObjectServices.detachGui)
-      gZYPSceneObjectServices.detachGui(this);
+   detachGui();
    // A camera mounted to the object lets go, in a scene or not.
-   if (mpCameraWindow)
-      mpCameraWindow->dismountMe(this);
-   if (mpSceneGraph && gZYPSceneObjectServices.removeFromScene)
-      gZYPSceneObjectServices.removeFromScene(mpSceneGraph, this);
-   if (gZYPSceneObjectServices.removeAllLinkPoints)
-      gZYPSceneObjectServices.removeAllLinkPoints(this);
+   if (mpCameraView)
+      mpCameraView->releaseFollowedObject(this);
+   if (mpSceneGraph)
+      getSceneGraph()->removeFromScene(this);
+   zypSceneObjectMount::removeAllLinkPoints(this);
    mNamespaceLinks.unlink();
    Parent::onRemove();
 }
@@ -121,14 +121,14 @@ void zypSceneObject::safeDelete()
 {
    if (mIsChild)
       return;
-   if (!mpSceneGraph || !gZYPSceneObjectServices.addDeleteRequest)
+   if (!mpSceneGraph)
    {
       // While a scene updates, walks may still hold the object.
       if (!zypDeferObjectDelete(this))
          deleteObject();
       return;
    }
-   gZYPSceneObjectServices.addDeleteRequest(mpSceneGraph, this);
+   getSceneGraph()->addDeleteRequest(this);
 }
 
 void zypSceneObject::onMountParentRemoved(zypSceneObject* object)
@@ -137,8 +137,7 @@ void zypSceneObject::onMountParentRemoved(zypSceneObject* object)
       return;
    // Dismount first: outside a scene, safeDelete deletes this object at once.
    const bool owned = mMountOwned;
-   if (gZYPSceneObjectServices.dismount)
-      gZYPSceneObjectServices.dismount(this);
+   zypSceneObjectMount::dismount(this);
    if (owned)
       safeDelete();
 }
@@ -199,8 +198,8 @@ void zypSceneObject::updateSpatialConfig(bool updateMountNodes)
 {
    PROFILE_SCOPE(ZYP_zypSceneObject_updateSpatialConfig);
 
-   if (updateMountNodes && gZYPSceneObjectServices.calculateMountNodes)
-      gZYPSceneObjectServices.calculateMountNodes(this);
+   if (updateMountNodes)
+      zypSceneObjectMount::calculateMountNodes(this);
    if (!mPhysics.getSpatialDirty() || !mEnabled || !mpSceneGraph)
       return;
 
@@ -255,8 +254,7 @@ void zypSceneObject::updateSpatialConfig(bool updateMountNodes)
       }
    }
 
-   if (gZYPSceneObjectServices.binRelocation)
-      gZYPSceneObjectServices.binRelocation(mpSceneGraph, this);
+   getSceneGraph()->getContainer().BinRelocation(this);
    mPhysics.setSpatialDirty(false);
 }
 
@@ -583,12 +581,9 @@ bool zypSceneObject::writeField(StringTableEntry fieldName, const char* value)
 {
    if (!value || !*value)
       return false;
-   if (gZYPSceneObjectServices.configFieldValue)
-   {
-      const char* reference = gZYPSceneObjectServices.configFieldValue(this, fieldName);
-      if (reference && strEqualsNoCase(reference, value))
+   if (const char* reference = zypSceneObjectDatablock::configFieldValue(this, fieldName))
+      if (strEqualsNoCase(reference, value))
          return false;
-   }
    if (strEqualsNoCase(fieldName, "scenegraph"))
       return false;
    if (!mpMountParent)

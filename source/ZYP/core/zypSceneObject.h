@@ -9,8 +9,7 @@
 //   class, lifecycle, spatial update, namespaces ......... zypSceneObject.cpp
 //   persistent fields and their setters .................. zypSceneObjectFields.cpp
 //   script methods ....................................... zypSceneObject*Functions.cpp
-//   mounts and link points ............................... the mount code (installs
-//                                                           its operations below)
+//   mounts and link points ............................... zypSceneObjectMount.cpp
 #include "console/scriptObject.h"
 #include "console/simBase.h"
 #include "platform/tVector.h"
@@ -24,9 +23,7 @@ class zypSceneGraph;
 class zypSceneContainer;
 class zypSceneObjectDatablock;
 class zypSceneObjectGroup;
-class zypSceneWindow;
-class GuiControl;
-struct GuiEvent;
+class zypSceneView;
 struct zypSceneBinReference;
 struct zypDebugStats;
 
@@ -60,36 +57,9 @@ enum zypWorldLimitMode : U32
    WORLD_LIMIT_INVALID = 7
 };
 
-/// The operations of the scene graph, its spatial container, the mount code and the
-/// attached GUI control that the object base calls. Each is installed by the code
-/// that owns it; an operation not installed does nothing. Graphs are passed as the
-/// SimObject they are (the graph code casts them).
-struct zypSceneObjectServices
-{
-   /// True when the object is a zypSceneGraph.
-   bool (*isSceneGraph)(SimObject* object) = nullptr;
-   /// zypSceneGraph::addToScene / removeFromScene / addDeleteRequest.
-   void (*addToScene)(SimObject* graph, zypSceneObject* object) = nullptr;
-   void (*removeFromScene)(SimObject* graph, zypSceneObject* object) = nullptr;
-   void (*addDeleteRequest)(SimObject* graph, zypSceneObject* object) = nullptr;
-   /// The graph's container re-bins the object by its bin box.
-   void (*binRelocation)(SimObject* graph, zypSceneObject* object) = nullptr;
-   /// Mount code: world places of the link points, removal and addition of link
-   /// points, moving the parent's node of a mounted object, and dismounting.
-   void (*calculateMountNodes)(zypSceneObject* object) = nullptr;
-   void (*removeAllLinkPoints)(zypSceneObject* object) = nullptr;
-   void (*addLinkPoint)(zypSceneObject* object, const Point2F& localOffset) = nullptr;
-   void (*moveMountNode)(zypSceneObject* object, const Point2F& localOffset) = nullptr;
-   void (*dismount)(zypSceneObject* object) = nullptr;
-   /// Detaches the attached GUI control.
-   void (*detachGui)(zypSceneObject* object) = nullptr;
-   /// Configuration datablocks: applies the named one (the "config" field), and
-   /// the value the object's configuration (or the default object datablock)
-   /// holds for a field, null when there is none to compare with.
-   void (*setConfigDatablock)(zypSceneObject* object, const char* name) = nullptr;
-   const char* (*configFieldValue)(zypSceneObject* object, StringTableEntry fieldName) = nullptr;
-};
-extern zypSceneObjectServices gZYPSceneObjectServices;
+/// Calls the mouse callback name on object with the modifier bits, the world point
+/// ("%f %f") and the click count.
+void zypSendMouseCallback(SimObject* object, const char* name, U32 modifier, S32 clickCount, const Point2F& worldPoint);
 
 /// The world-limit mode names (OFF to KILL).
 extern const EnumTable zypWorldLimitTable;
@@ -403,7 +373,7 @@ public:
    Vector<zypLinkPoint>& getLinkPoints() { return mLinkPoints; }
    Vector<zypMountedChild>& getMountedChildren() { return mMountedChildren; }
 
-   // ---- timer, mouse events, attached GUI control (zypSceneObjectGui.cpp) ----
+   // ---- timer, mouse events, attached GUI control (zypSceneObjectEvents.cpp) ----
    /// Cancels a running timer, then posts one of the period truncated to whole
    /// milliseconds; a period below 1 ms warns and starts none. False then.
    bool setTimerOn(F32 period);
@@ -413,18 +383,21 @@ public:
    void onTimerEvent(U32 period);
    void setUseMouseEvents(bool on) { mUseMouseEvents = on; }
    /// The script method name with the modifiers, the world point and the clicks.
-   virtual void onMouseEvent(const char* name, const GuiEvent& event, const Point2F& worldPoint);
-   /// Keeps the control over the object through the window (sized to the
-   /// object's box with sizeControl), moving the control into the window.
-   void attachGui(GuiControl* control, zypSceneWindow* window, bool sizeControl);
+   virtual void onMouseEvent(const char* name, U32 modifier, S32 clickCount, const Point2F& worldPoint);
+   /// Keeps a control over the object: the view (the window holding the control,
+   /// of which view is the scene-view side) places it each step, sized to the
+   /// object's box with sizeControl. Both pointers clear themselves when their
+   /// object goes.
+   void setAttachedGui(SimObject* control, SimObject* window, zypSceneView* view, bool sizeControl);
    void detachGui();
    /// Places the attached control over the object (each step).
    void updateAttachedGui();
-   GuiControl* getAttachedGuiControl() const;
-   zypSceneWindow* getAttachedWindow() const;
-   /// The scene window whose camera is mounted to the object.
-   zypSceneWindow* getCameraWindow() const { return mpCameraWindow; }
-   void setCameraWindow(zypSceneWindow* window) { mpCameraWindow = window; }
+   SimObject* getAttachedGuiControl() const { return mpAttachedCtrl; }
+   SimObject* getAttachedWindow() const { return mpAttachedWindow; }
+   bool getSizeAttachedGui() const { return mSizeAttachedCtrl; }
+   /// The view whose camera is mounted to the object.
+   zypSceneView* getCameraView() const { return mpCameraView; }
+   void setCameraView(zypSceneView* view) { mpCameraView = view; }
 
    // ---- namespaces ----
    StringTableEntry getClassNamespace() const { return mClassName; }
@@ -569,7 +542,7 @@ protected:
    U32 mTimerEventId = 0;
 
    // ---- scene ring, camera and mounts ----
-   zypSceneWindow* mpCameraWindow = nullptr;
+   zypSceneView* mpCameraView = nullptr;
    Point2F mMountOffset;
    U32 mMountNodeId = 0;
    bool mMountTrackRotation = true;
@@ -593,6 +566,7 @@ protected:
    bool mUseMouseEvents = false;
    SimObject* mpAttachedCtrl = nullptr;
    SimObject* mpAttachedWindow = nullptr;
+   zypSceneView* mpAttachedView = nullptr;
    bool mSizeAttachedCtrl = false;
    U32 mLayerOrderKey = 0;
 

@@ -259,23 +259,13 @@ void zypSceneObject::setConfigDatablockReference(zypSceneObjectDatablock* databl
       datablock->registerReference(slot);
 }
 
-namespace {
-
-struct InstallConfigServices
+const char* zypSceneObjectDatablock::configFieldValue(zypSceneObject* object, StringTableEntry fieldName)
 {
-   InstallConfigServices()
-   {
-      gZYPSceneObjectServices.setConfigDatablock = &zypSceneObjectDatablock::configure;
-      gZYPSceneObjectServices.configFieldValue = [](zypSceneObject* object, StringTableEntry fieldName) -> const char* {
-         zypSceneObjectDatablock* datablock = object->getConfigDatablock();
-         if (!datablock)
-            datablock = zypSceneObjectDatablock::getDefault();
-         return datablock ? datablock->getDataField(fieldName, nullptr) : nullptr;
-      };
-   }
-} gInstallConfigServices;
-
-}  // namespace
+   zypSceneObjectDatablock* datablock = object->getConfigDatablock();
+   if (!datablock)
+      datablock = getDefault();
+   return datablock ? datablock->getDataField(fieldName, nullptr) : nullptr;
+}
 
 // ---- Script interface ----
 

@@ -34,6 +34,9 @@ public:
    /// Applies the datablock named name to the object (see the .cpp); an empty
    /// name only detaches.
    static void configure(zypSceneObject* object, const char* name);
+   /// The value the object's configuration (or else the default object datablock)
+   /// holds for a field; null when there is none to compare with.
+   static const char* configFieldValue(zypSceneObject* object, StringTableEntry fieldName);
 
    static void initPersistFields();
    DECLARE_CONOBJECT(zypSceneObjectDatablock);

@@ -3,6 +3,9 @@
 // stores the text itself. Numbers are read with the script engine's decimal
 // conversion; a value that is not finite in F32 is refused with a warning.
 #include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObjectDatablock.h"
+#include "ZYP/core/zypSceneObjectMount.h"
 
 #include "console/console.h"
 #include "console/consoleReturn.h"
@@ -83,20 +86,17 @@ public:
    static bool setSceneGraph(ConsoleObject* obj, const char* data)
    {
       Obj* o = self(obj);
-      const zypSceneObjectServices& services = gZYPSceneObjectServices;
-      SimObject* graph = Sim::findObject(data ? data : "");
-      if (!graph || !services.isSceneGraph || !services.isSceneGraph(graph))
+      zypSceneGraph* graph = dynamic_cast<zypSceneGraph*>(Sim::findObject(data ? data : ""));
+      if (!graph)
          return false;
-      if (o->mpSceneGraph && services.removeFromScene)
-         services.removeFromScene(o->mpSceneGraph, o);
-      if (services.addToScene)
-         services.addToScene(graph, o);
+      if (o->mpSceneGraph)
+         o->getSceneGraph()->removeFromScene(o);
+      graph->addToScene(o);
       return false;
    }
    static bool setConfig(ConsoleObject* obj, const char* data)
    {
-      if (gZYPSceneObjectServices.setConfigDatablock)
-         gZYPSceneObjectServices.setConfigDatablock(self(obj), data);
+      zypSceneObjectDatablock::configure(self(obj), data);
       return false;
    }
    static bool setSuperClass(ConsoleObject* obj, const char* data)
@@ -456,16 +456,13 @@ public:
    static bool setLinkPoints(ConsoleObject* obj, const char* data)
    {
       Obj* o = self(obj);
-      const zypSceneObjectServices& services = gZYPSceneObjectServices;
       const U32 count = countWords(data) / 2;
       for (U32 i = 0; i < count; i++)
          if (!finite("LinkPoints", data, getStringElementNumber(data, i * 2) + getStringElementNumber(data, i * 2 + 1)))
             return false;
-      if (services.removeAllLinkPoints)
-         services.removeAllLinkPoints(o);
-      if (services.addLinkPoint)
-         for (U32 i = 0; i < count; i++)
-            services.addLinkPoint(o, getStringElementVector(data, i * 2));
+      zypSceneObjectMount::removeAllLinkPoints(o);
+      for (U32 i = 0; i < count; i++)
+         zypSceneObjectMount::addLinkPoint(o, getStringElementVector(data, i * 2));
       return false;
    }
    static const char* getLinkPoints(ConsoleObject* obj, const char*)
@@ -482,8 +479,8 @@ public:
       Point2F value;
       if (!readVector("MountOffset", data, value))
          return false;
-      if (o->mpMountParent && gZYPSceneObjectServices.moveMountNode)
-         gZYPSceneObjectServices.moveMountNode(o, value);
+      if (o->mpMountParent)
+         zypSceneObjectMount::setLinkPoint(o->mpMountParent, o->getMountNodeId(), value);
       else if (!o->mpMountParent)
          o->mMountOffset = value;
       return false;

@@ -343,26 +343,3 @@ void zypSceneObjectMount::notifyParentGone(zypSceneObject* parent)
       child.object->onMountParentRemoved(parent);
    }
 }
-
-// ---- Services the scene object calls ----------------------------------------------------------
-
-namespace {
-
-struct InstallMountServices
-{
-   InstallMountServices()
-   {
-      gZYPSceneObjectServices.calculateMountNodes = &zypSceneObjectMount::calculateMountNodes;
-      gZYPSceneObjectServices.removeAllLinkPoints = &zypSceneObjectMount::removeAllLinkPoints;
-      gZYPSceneObjectServices.addLinkPoint = [](zypSceneObject* object, const Point2F& offset) {
-         zypSceneObjectMount::addLinkPoint(object, offset);
-      };
-      gZYPSceneObjectServices.moveMountNode = [](zypSceneObject* object, const Point2F& offset) {
-         if (zypSceneObject* parent = object->getMountParent())
-            zypSceneObjectMount::setLinkPoint(parent, object->getMountNodeId(), offset);
-      };
-      gZYPSceneObjectServices.dismount = [](zypSceneObject* object) { zypSceneObjectMount::dismount(object); };
-   }
-} gInstallMountServices;
-
-}  // namespace

@@ -7,6 +7,7 @@
 #include "gui/core/guiProfiles.h"
 #include "math/mathTypes.h"
 #include "platform/event.h"
+#include "sim/gameClock.h"
 #include "ygl/dgl.h"
 
 #include <cstdlib>
@@ -451,7 +452,7 @@ void GuiScrollCtrl::onMouseDown(const GuiEvent& event)
    const Point2I local = globalToLocalCoord(event.mousePoint);
    mHitRegion = findHitRegion(local);
    mDepressed = true;
-   mLastUpdated = gameClock() + 500;
+   mLastUpdated = GameClock::now() + 500;
    scrollByRegion(mHitRegion);
    if (mHitRegion == VertThumb)
    {
@@ -516,7 +517,7 @@ void GuiScrollCtrl::onPreRender()
    if (!mDepressed || mHitRegion < UpArrow || mHitRegion > RightPage)
       return;
    const S32 interval = mHitRegion <= RightArrow ? 20 : 200;
-   const U32 now = gameClock();
+   const U32 now = GameClock::now();
    // Signed: the press sets the reference half a second ahead.
    if (S32(now - mLastUpdated) > interval)
    {

@@ -10,6 +10,7 @@
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/event.h"
+#include "sim/gameClock.h"
 #include "platform/platformInput.h"
 
 #include <algorithm>
@@ -702,7 +703,7 @@ void GuiTextEditCtrl::onPreRender()
    if (!root || root->getFirstResponder() != this)
       return;
    mBlinkFrameCount++;
-   const U32 now = gameClock();
+   const U32 now = GameClock::now();
    if (U32(now - mLastBlinkTime) > 500 && mBlinkFrameCount > 3)
    {
       mCaretVisible = !mCaretVisible;

@@ -3,12 +3,13 @@
 
 #include "console/console.h"
 #include "console/simManager.h"
-#include "game/demoGame.h"
 #include "host/hostWindow.h"
+#include "platform/gameInterface.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platform.h"
 #include "platform/profiler.h"
 #include "platform/videoManager.h"
+#include "sim/gameClock.h"
 #include "ygl/dgl.h"
 #include "ygl/gDynamicTexture.h"
 
@@ -18,11 +19,6 @@
 IMPLEMENT_CONOBJECT(GuiCanvas);
 
 GuiCanvas* gCanvas = nullptr;
-
-U32 gameClock()
-{
-   return accumulatedRealTime;
-}
 
 namespace {
 
@@ -488,7 +484,7 @@ bool GuiCanvas::processKeyEvent(const InputEvent& event)
 
 void GuiCanvas::countClick(U32 button)
 {
-   const U32 now = gameClock();
+   const U32 now = GameClock::now();
    const U32 since = now - mLastMouseDownTime;
    U8 count = 1;
    if (button == 0)

@@ -164,6 +164,3 @@ extern GuiCanvas* gCanvas;
 /// registered it is deleted and the answer is false.
 bool installCanvas(GuiCanvas* canvas);
 
-/// Milliseconds of the game clock: the sum of the processed time events, each at most
-/// 1024 ms. Clicks are timed by it.
-U32 gameClock();

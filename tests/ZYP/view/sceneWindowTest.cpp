@@ -6,7 +6,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneStep.h"
-#include "ZYP/core/zypSceneWindow.h"
+#include "ZYP/view/zypSceneWindow.h"
 #include "ygl/gFont.h"
 
 #include <cstdlib>

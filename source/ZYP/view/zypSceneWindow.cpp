@@ -1,4 +1,4 @@
-#include "ZYP/core/zypSceneWindow.h"
+#include "ZYP/view/zypSceneWindow.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectMount.h"
@@ -9,6 +9,7 @@
 #include "math/mathRandom.h"
 #include "platform/glEntryPoints.h"
 #include "platform/profiler.h"
+#include "sim/gameClock.h"
 #include "ygl/dgl.h"
 #include "ygl/gFont.h"
 
@@ -48,6 +49,8 @@ zypSceneWindow::~zypSceneWindow()
 {
    if (mpMountedObject)
       mpMountedObject->unregisterReference(&mpMountedObject);
+   if (mpSceneGraph)
+      mpSceneGraph->unregisterReference(&mpSceneGraph);
 }
 
 void zypSceneWindow::initPersistFields()
@@ -78,7 +81,7 @@ bool zypSceneWindow::onAdd()
    setCurrentCameraZoom(1.0f);
    if (!Parent::onAdd())
       return false;
-   mLastRenderTime = gameClock();
+   mLastRenderTime = GameClock::now();
    mDebugFont = loadFont(DefaultFontName, DefaultFontSize);
    return true;
 }
@@ -106,17 +109,22 @@ void zypSceneWindow::setSceneGraph(zypSceneGraph* graph)
    mObjectsUnderMouse.clear();
    if (!graph)
       return;
-   graph->attachWindow(this);
    mpSceneGraph = graph;
+   graph->registerReference(&mpSceneGraph);
    mViewDirty = true;
 }
 
 void zypSceneWindow::resetSceneGraph()
 {
    if (mpSceneGraph)
-      mpSceneGraph->detachWindow(this);
+      mpSceneGraph->unregisterReference(&mpSceneGraph);
    dismount();
    mpSceneGraph = nullptr;
+}
+
+zypSceneGraph* zypSceneWindow::getSceneGraph() const
+{
+   return static_cast<zypSceneGraph*>(mpSceneGraph);
 }
 
 // ---- Camera view ---------------------------------------------------------------------------
@@ -386,7 +394,7 @@ void zypSceneWindow::mount(zypSceneObject* object, const Point2F& offset, F32 fo
    mMountLinkPoint = zypSceneObjectMount::addLinkPoint(object, offset);
    if (zypLinkPoint* point = zypSceneObjectMount::findLinkPoint(object, mMountLinkPoint))
       point->count++;
-   object->setCameraWindow(this);
+   object->setCameraView(this);
    mCameraMounted = true;
    if (!sendToMount)
       return;
@@ -407,8 +415,8 @@ void zypSceneWindow::dismount()
       // The mount took two references on its link point; both go.
       for (U32 i = 0; i < 2 && zypSceneObjectMount::findLinkPoint(object, mMountLinkPoint); i++)
          zypSceneObjectMount::removeMountNode(object, mMountLinkPoint);
-      if (object->getCameraWindow() == this)
-         object->setCameraWindow(nullptr);
+      if (object->getCameraView() == this)
+         object->setCameraView(nullptr);
       object->unregisterReference(&mpMountedObject);
       mpMountedObject = nullptr;
    }
@@ -420,8 +428,8 @@ void zypSceneWindow::dismountMe(zypSceneObject* object)
    if (getMountedObject() != object)
    {
       Con::warnf("zypSceneWindow::dismountMe() - Object is not mounted by the camera!");
-      if (object && object->getCameraWindow() == this)
-         object->setCameraWindow(nullptr);
+      if (object && object->getCameraView() == this)
+         object->setCameraView(nullptr);
       return;
    }
    dismount();
@@ -498,7 +506,7 @@ GFont* zypSceneWindow::getDebugFont() const
 
 U32 zypSceneWindow::getBannerLineCount() const
 {
-   return mpSceneGraph && mpSceneGraph->getScenePhysicsFPSActive() ? 10 : 8;
+   return mpSceneGraph && getSceneGraph()->getScenePhysicsFPSActive() ? 10 : 8;
 }
 
 void zypSceneWindow::setProjection(Point2I offset, const RectI& updateRect)
@@ -525,14 +533,13 @@ void zypSceneWindow::setProjection(Point2I offset, const RectI& updateRect)
 void zypSceneWindow::onRender(Point2I offset, const RectI& updateRect)
 {
    PROFILE_SCOPE(ZYP_zypSceneWindow_onRender);
-   zypSceneGraph* graph = mpSceneGraph;
+   zypSceneGraph* graph = getSceneGraph();
    if (!graph)
       return;
    mRenderOffset = offset;
    mRenderUpdateRect = updateRect;
-   graph->setRenderingWindow(this);
 
-   const U32 now = gameClock();
+   const U32 now = GameClock::now();
    const F32 elapsed = F32(now - mLastRenderTime) * 0.001f;
    mLastRenderTime = now;
    if (mMovingCamera)
@@ -568,12 +575,8 @@ void zypSceneWindow::onRender(Point2I offset, const RectI& updateRect)
    glMatrixMode(GL_MODELVIEW);
 
    // The scene's script callbacks may have detached or deleted the scene.
-   if (mpSceneGraph == graph)
-   {
-      if (graph->getDebugMask() & 1u)
-         renderDebugBanner(updateRect);
-      graph->setRenderingWindow(nullptr);
-   }
+   if (getSceneGraph() == graph && (graph->getDebugMask() & 1u))
+      renderDebugBanner(updateRect);
    renderChildControls(offset, updateRect);
    setUpdate();
    setDrawViewport(oldViewport);
@@ -593,7 +596,7 @@ void zypSceneWindow::renderDebugBanner(const RectI& updateRect)
       return;
    setBitmapTint(mDebugTextColor);
 
-   zypSceneGraph* graph = mpSceneGraph;
+   zypSceneGraph* graph = getSceneGraph();
    const zypDebugStats& stats = graph->getDebugStats();
    const zypSceneStepState& step = graph->getStepState();
    const RectF& area = mCurrentCamera.area;

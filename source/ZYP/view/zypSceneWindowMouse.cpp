@@ -3,7 +3,7 @@
 // and leave tracking), the mouse lock and the point conversions.
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
-#include "ZYP/core/zypSceneWindow.h"
+#include "ZYP/view/zypSceneWindow.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "gui/core/guiCanvas.h"
@@ -98,26 +98,15 @@ void zypSceneWindow::setObjectMouseEventFilter(U32 groupMask, U32 layerMask, boo
 
 // ---- Dispatch ------------------------------------------------------------------------------
 
-void zypSendMouseCallback(SimObject* object, const char* name, const GuiEvent& event, const Point2F& worldPoint)
-{
-   char modifier[16];
-   char point[64];
-   char clicks[16];
-   std::snprintf(modifier, sizeof(modifier), "%d", S32(event.modifier));
-   std::snprintf(point, sizeof(point), "%f %f", worldPoint.x, worldPoint.y);
-   std::snprintf(clicks, sizeof(clicks), "%d", S32(event.mouseClickCount));
-   Con::executef(object, 4, name, modifier, point, clicks);
-}
-
 void zypSceneWindow::sendWindowMouseEvent(const GuiEvent& event, const char* name)
 {
    calculateCameraView(mCurrentCamera);
-   zypSendMouseCallback(this, name, event, getEventWorldPoint(event));
+   zypSendMouseCallback(this, name, event.modifier, event.mouseClickCount, getEventWorldPoint(event));
 }
 
 void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& event)
 {
-   zypSceneGraph* graph = mpSceneGraph;
+   zypSceneGraph* graph = getSceneGraph();
    if (!graph)
       return;
    const Point2F world = getEventWorldPoint(event);
@@ -136,13 +125,13 @@ void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& even
          continue;
       zypSceneObject* object = findSceneObject(id);
       if (object && object->getUseMouseEvents())
-         object->onMouseEvent("onMouseLeave", event, world);
+         object->onMouseEvent("onMouseLeave", event.modifier, event.mouseClickCount, world);
    }
    for (SimObjectId id : picked)
    {
       zypSceneObject* object = findSceneObject(id);
       if (object && object->getUseMouseEvents() && !contains(previous, id))
-         object->onMouseEvent("onMouseEnter", event, world);
+         object->onMouseEvent("onMouseEnter", event.modifier, event.mouseClickCount, world);
    }
    Vector<SimObjectId> under;
    for (SimObjectId id : picked)
@@ -150,7 +139,7 @@ void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& even
       zypSceneObject* object = findSceneObject(id);
       if (!object || !object->getUseMouseEvents())
          continue;
-      object->onMouseEvent(name, event, world);
+      object->onMouseEvent(name, event.modifier, event.mouseClickCount, world);
       under.push_back(id);
    }
    mObjectsUnderMouse = under;

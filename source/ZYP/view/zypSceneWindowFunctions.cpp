@@ -1,7 +1,7 @@
 // Script methods of zypSceneWindow: scene, camera, drawing and mouse.
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
-#include "ZYP/core/zypSceneWindow.h"
+#include "ZYP/view/zypSceneWindow.h"
 #include "ZYP/zypStringElements.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"

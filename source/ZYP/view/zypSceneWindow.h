@@ -8,6 +8,7 @@
 // Where things live:
 //   camera, drawing, banner ............ zypSceneWindow.cpp
 //   mouse events and conversions ........ zypSceneWindowMouse.cpp
+//   GUI controls kept over objects ...... zypSceneWindowAttachedGui.cpp
 //   script methods ...................... zypSceneWindowFunctions.cpp
 #include "core/resManager.h"
 #include "platform/tVector.h"
@@ -15,6 +16,7 @@
 #include "math/mathColor.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
+#include "ZYP/core/zypSceneView.h"
 
 class GFont;
 class zypSceneGraph;
@@ -32,11 +34,7 @@ struct zypCameraView
    Point2F worldPerPixel = Point2F(0.0f, 0.0f);
 };
 
-/// Calls the script method name on object with the event's modifier flags ("%d"),
-/// the world point ("%f %f") and the click count ("%d").
-void zypSendMouseCallback(SimObject* object, const char* name, const GuiEvent& event, const Point2F& worldPoint);
-
-class zypSceneWindow : public GuiControl
+class zypSceneWindow : public GuiControl, public zypSceneView
 {
    typedef GuiControl Parent;
 
@@ -71,9 +69,10 @@ public:
    void onRightMouseDragged(const GuiEvent& event) override;
 
    // ---- Scene graph ----
+   /// The window holds its graph through a reference the graph's deletion clears.
    virtual void setSceneGraph(zypSceneGraph* graph);
    virtual void resetSceneGraph();
-   zypSceneGraph* getSceneGraph() const { return mpSceneGraph; }
+   zypSceneGraph* getSceneGraph() const;
 
    // ---- Camera ----
    virtual void setCurrentCameraArea(const RectF& area);
@@ -117,6 +116,7 @@ public:
    void dismount();
    /// The scene graph's removal of the object dismounts the camera mounted to it.
    void dismountMe(zypSceneObject* object);
+   void releaseFollowedObject(zypSceneObject* object) override { dismountMe(object); }
    void updateCameraMount(F32 elapsed);
    bool getIsCameraMounted() const { return mCameraMounted; }
    zypSceneObject* getMountedObject() const;
@@ -124,6 +124,13 @@ public:
    // ---- View limit ----
    void setViewLimitOn(const Point2F& min, const Point2F& max);
    void setViewLimitOff() { mViewLimitActive = false; }
+
+   // ---- Attached GUI controls (zypSceneWindowAttachedGui.cpp) ----
+   /// Keeps the control over the object (sized to the object's box with
+   /// sizeControl), moving the control into this window.
+   void attachObjectGui(zypSceneObject* object, GuiControl* control, bool sizeControl);
+   /// Places the object's attached control over it through this window's camera.
+   void placeAttachedControl(zypSceneObject* object) override;
 
    // ---- Rendering ----
    U32 getRenderLayerMask() const { return mRenderLayerMask; }
@@ -184,7 +191,7 @@ private:
    F32 mCurrentShake = 0.0f;
    F32 mShakeRamp = 0.0f;
    Point2F mCameraShakeOffset = Point2F(0.0f, 0.0f);
-   zypSceneGraph* mpSceneGraph = nullptr;
+   SimObject* mpSceneGraph = nullptr;
    U32 mLastRenderTime = 0;
    bool mLockMouse = false;
    bool mViewDirty = true;
