@@ -156,6 +156,38 @@ TEST_F(ImageMapGL, FramesDrawTheirSourcePixels)
    EXPECT_EQ(std::make_tuple(outside.red, outside.green, outside.blue), std::make_tuple(0, 0, 0));
 }
 
+TEST_F(ImageMapGL, FilterAndWrapReachEveryPage)
+{
+   writeCells("cells.png");
+   Con::setVariable("$pref::ZYP::imageMapFixedMaxTextureSize", "16");
+   zypImageMapDatablock* map = cellMap("Filtered");
+   ASSERT_EQ(map->getTexturePageCount(), 4u);
+   auto parameter = [&](U32 page, GLenum name) {
+      GLint value = 0;
+      glBindTexture(GL_TEXTURE_2D, map->getPageTexture(page)->texGLName);
+      glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+      return value;
+   };
+   method(map, "setFilterMode", {"SMOOTH"});
+   map->applyWrapMode(true, false);
+   for (U32 p = 0; p < 4; p++)
+   {
+      EXPECT_EQ(parameter(p, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+      EXPECT_FALSE(map->getPageTexture(p)->filterNearest);
+      EXPECT_EQ(parameter(p, GL_TEXTURE_WRAP_S), gGLCaps.edgeClamp ? GL_CLAMP_TO_EDGE : GL_CLAMP);
+      EXPECT_EQ(parameter(p, GL_TEXTURE_WRAP_T), GL_REPEAT);
+   }
+   // The field is left as it was.
+   EXPECT_EQ(method(map, "getFilterMode"), "NONE");
+   map->applyFilterMode(zypImageMapDatablock::FILTER_NONE);
+   for (U32 p = 0; p < 4; p++)
+      EXPECT_EQ(parameter(p, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+   map->bindFrameTexture(99);
+   GLint bound = 0;
+   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+   EXPECT_EQ(U32(bound), map->getPageTexture(map->getFrame(3).texturePage)->texGLName);
+}
+
 TEST_F(ImageMapGL, FramesOnSeveralPagesDrawFromTheirPage)
 {
    writeCells("cells.png");
