@@ -2,19 +2,12 @@
 // from their pages through a quad batch give the source pixels, frames on
 // several pages draw from the right one, and pages built by the first user are
 // freed after the last one under allowUnload.
-#include "ZYP/content/zypImageMapDatablock.h"
-#include "ZYP/render/zypQuadBatch.h"
-#include "console/simTestSupport.h"
-#include "core/resManager.h"
-#include "platform/fileStream.h"
-#include "platform/glTestWindow.h"
-#include "platform/platformFile.h"
-#include "ygl/gBitmap.h"
-#include "ygl/gTexManager.h"
+#include "imageMapSupport.h"
 
-#include <filesystem>
+#include "ZYP/render/zypQuadBatch.h"
+#include "platform/glTestWindow.h"
+
 #include <tuple>
-#include <unistd.h>
 
 extern bool gRedrawEnabled;
 
@@ -29,20 +22,13 @@ class ImageMapGL : public SimTest
 protected:
    GLTestWindow window;
    bool opened = false;
-   std::filesystem::path dir;
-   std::string oldCwd;
+   ImageMapFolder folder;
 
    void SetUp() override
    {
       SimTest::SetUp();
       installScripts();
-      dir = std::filesystem::temp_directory_path() / ("zypImageMapGL" + std::to_string(::getpid()));
-      std::filesystem::remove_all(dir);
-      std::filesystem::create_directories(dir);
-      oldCwd = std::filesystem::current_path().string();
-      ASSERT_TRUE(Platform::setCurrentDirectory(dir.string().c_str()));
-      ResourceManager::create();
-      GBitmap::registerResourceTypes();
+      folder.enter("zypImageMapGL");
       const std::string error = window.open("imageMap", Size, Size);
       if (!error.empty())
          GTEST_SKIP() << error;
@@ -69,30 +55,14 @@ protected:
          TextureManager::destroy();
          window.close();
       }
-      ResourceManager::destroy();
-      Platform::setCurrentDirectory(oldCwd.c_str());
-      std::filesystem::remove_all(dir);
+      folder.leave();
       Con::setVariable("$pref::ZYP::imageMapFixedMaxTextureSize", "");
    }
 
    /// Four 8 x 8 cells side by side, coloured Cells[0..3].
    static void writeCells(const char* file)
    {
-      GBitmap bitmap(32, 8, false, GBitmap::RGBA);
-      for (S32 y = 0; y < 8; y++)
-         for (S32 x = 0; x < 32; x++)
-         {
-            const ColorI& c = Cells[x / 8];
-            U8* p = bitmap.getAddress(x, y);
-            p[0] = c.red;
-            p[1] = c.green;
-            p[2] = c.blue;
-            p[3] = c.alpha;
-         }
-      FileStream out;
-      ASSERT_TRUE(out.open(file, File::Write));
-      ASSERT_TRUE(GBitmap::writePNGDefault(out, bitmap));
-      out.close();
+      writeTestPng(file, 32, 8, [](S32 x, S32) { return Cells[x / 8]; });
    }
 
    static zypImageMapDatablock* cellMap(const char* name)

@@ -20,24 +20,63 @@
 typedef std::vector<std::pair<const char*, std::string>> MapFields;
 typedef std::function<ColorI(S32 x, S32 y)> PixelFunction;
 
-class ImageMapTest : public SimTest
+/// Writes a PNG of width x height pixels coloured by colour (RGBA).
+inline void writeTestPng(const char* file, U32 width, U32 height, const PixelFunction& colour)
 {
-protected:
+   GBitmap bitmap(width, height, false, GBitmap::RGBA);
+   for (U32 y = 0; y < height; y++)
+      for (U32 x = 0; x < width; x++)
+      {
+         const ColorI c = colour(S32(x), S32(y));
+         U8* p = bitmap.getAddress(S32(x), S32(y));
+         p[0] = c.red;
+         p[1] = c.green;
+         p[2] = c.blue;
+         p[3] = c.alpha;
+      }
+   FileStream out;
+   ASSERT_TRUE(out.open(file, File::Write));
+   ASSERT_TRUE(GBitmap::writePNGDefault(out, bitmap));
+   out.close();
+}
+
+/// A fresh working folder with a resource manager that reads images; leave()
+/// restores the old folder and removes it.
+struct ImageMapFolder
+{
    std::filesystem::path dir;
    std::string oldCwd;
-   FakeGL::Resolver resolver;
 
-   void SetUp() override
+   void enter(const char* stem)
    {
-      SimTest::SetUp();
-      installScripts();
-      dir = std::filesystem::temp_directory_path() / ("zypImageMap" + std::to_string(::getpid()));
+      dir = std::filesystem::temp_directory_path() / (stem + std::to_string(::getpid()));
       std::filesystem::remove_all(dir);
       std::filesystem::create_directories(dir);
       oldCwd = std::filesystem::current_path().string();
       ASSERT_TRUE(Platform::setCurrentDirectory(dir.string().c_str()));
       ResourceManager::create();
       GBitmap::registerResourceTypes();
+   }
+   void leave()
+   {
+      ResourceManager::destroy();
+      Platform::setCurrentDirectory(oldCwd.c_str());
+      std::filesystem::remove_all(dir);
+   }
+};
+
+class ImageMapTest : public SimTest
+{
+protected:
+   ImageMapFolder folder;
+   std::filesystem::path& dir = folder.dir;
+   FakeGL::Resolver resolver;
+
+   void SetUp() override
+   {
+      SimTest::SetUp();
+      installScripts();
+      folder.enter("zypImageMap");
       GLLoader::unload();
       GLLoader::setResolver(&resolver);
       ASSERT_TRUE(GLLoader::load("fakegl", "fakeglu"));
@@ -54,9 +93,7 @@ protected:
       GLLoader::unload();
       GLLoader::setResolver(nullptr);
       FakeGL::gRecord = FakeGL::Record();
-      ResourceManager::destroy();
-      Platform::setCurrentDirectory(oldCwd.c_str());
-      std::filesystem::remove_all(dir);
+      folder.leave();
    }
 
    static std::vector<const char*> prefs()
@@ -70,24 +107,9 @@ protected:
    /// The texture size limit GL reports.
    static void setLimit(S32 limit) { FakeGL::gRecord.textureUnits = limit; }
 
-   /// Writes a PNG of width x height pixels coloured by colour (RGBA).
    static void writePng(const char* file, U32 width, U32 height, const PixelFunction& colour)
    {
-      GBitmap bitmap(width, height, false, GBitmap::RGBA);
-      for (U32 y = 0; y < height; y++)
-         for (U32 x = 0; x < width; x++)
-         {
-            const ColorI c = colour(S32(x), S32(y));
-            U8* p = bitmap.getAddress(S32(x), S32(y));
-            p[0] = c.red;
-            p[1] = c.green;
-            p[2] = c.blue;
-            p[3] = c.alpha;
-         }
-      FileStream out;
-      ASSERT_TRUE(out.open(file, File::Write));
-      ASSERT_TRUE(GBitmap::writePNGDefault(out, bitmap));
-      out.close();
+      writeTestPng(file, width, height, colour);
    }
 
    /// Every pixel a colour of its own: red = x, green = y.
