@@ -261,7 +261,8 @@ bool zypImageMapDatablock::calculateCellImageMap()
    auto fitCount = [](S32 count, S32 stride, S32 offset, S32 size) {
       if (count != -1)
          return count;
-      return stride > 0 ? (size - offset) / stride : offset / -stride + 1;
+      // 64-bit: the stride may be the S32 minimum.
+      return S32(stride > 0 ? (size - offset) / stride : S64(offset) / -S64(stride) + 1);
    };
    const S32 countX = fitCount(mCellCountX, strideX, mCellOffsetX, mSrcWidth);
    const S32 countY = fitCount(mCellCountY, strideY, mCellOffsetY, mSrcHeight);
@@ -460,7 +461,8 @@ void zypImageMapDatablock::findPageSize(S32& pageWidth, S32& pageHeight)
    std::stable_sort(gUnplaced.begin(), gUnplaced.end(),
                     [](const FrameSource& a, const FrameSource& b) { return a.paddedHeight > b.paddedHeight; });
    const S32 limit = mMaxTextureSize;
-   S32 h = nextPow2(gUnplaced.back().paddedHeight);
+   // 64-bit so that doubling past a limit near 2^31 cannot overflow.
+   S64 h = nextPow2(gUnplaced.back().paddedHeight);
    S32 w = limit;
    U64 area = 0;
    S32 widest = 0;
@@ -477,7 +479,7 @@ void zypImageMapDatablock::findPageSize(S32& pageWidth, S32& pageHeight)
       S32 squareness;
    } best = {limit, limit, 0, U64(limit) * U64(limit), limit};
    bool accepted = false;
-   S32 minWidthHeight = -1;
+   S64 minWidthHeight = -1;
    S64 minWidth = 0;
    do
    {
@@ -505,8 +507,8 @@ void zypImageMapDatablock::findPageSize(S32& pageWidth, S32& pageHeight)
          continue;
       }
       U32 placed, unused;
-      trialPack(w, h, placed, unused);
-      const S32 squareness = std::abs(w - h);
+      trialPack(w, S32(h), placed, unused);
+      const S32 squareness = S32(std::abs(w - h));
       bool wins;
       if (!accepted)
          wins = true;
@@ -518,7 +520,7 @@ void zypImageMapDatablock::findPageSize(S32& pageWidth, S32& pageHeight)
                 (unused == best.unused && (squareness < best.squareness || placed > best.placed));
       if (wins)
       {
-         best = {w, h, placed, unused, squareness};
+         best = {w, S32(h), placed, unused, squareness};
          accepted = true;
       }
       w /= 2;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -345,14 +346,22 @@ TEST_F(ImageMapPacking, CellFuzzFailsOnlyWithCellErrors)
    writeGradient("small.png", 16, 12);
    Con::setVariable("$pref::ZYP::imageMapEchoErrors", "0");
    std::mt19937 random(1234);
-   auto pick = [&](S32 lo, S32 hi) { return std::uniform_int_distribution<S32>(lo, hi)(random); };
+   // Now and then a value at either end of the S32 range.
+   auto pick = [&](S32 lo, S32 hi) {
+      const S32 roll = std::uniform_int_distribution<S32>(0, 40)(random);
+      if (roll == 0)
+         return std::numeric_limits<S32>::min();
+      if (roll == 1)
+         return std::numeric_limits<S32>::max();
+      return std::uniform_int_distribution<S32>(lo, hi)(random);
+   };
    U32 compiled = 0;
-   for (U32 run = 0; run < 400; run++)
+   for (U32 run = 0; run < 1500; run++)
    {
       MapFields fields = {{"imageName", "small.png"},
                           {"imageMode", "CELL"},
-                          {"filterPad", pick(0, 1) ? "1" : "0"},
-                          {"cellRowOrder", pick(0, 1) ? "1" : "0"},
+                          {"filterPad", run % 2 ? "1" : "0"},
+                          {"cellRowOrder", run % 3 ? "1" : "0"},
                           {"cellWidth", std::to_string(pick(-2, 18))},
                           {"cellHeight", std::to_string(pick(-2, 14))},
                           {"cellOffsetX", std::to_string(pick(-2, 17))},
