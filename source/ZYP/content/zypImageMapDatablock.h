@@ -1,7 +1,9 @@
 #pragma once
 // zypImageMapDatablock: a source bitmap cut into numbered frames (FULL, KEY, CELL
 // or LINK rule) and packed into power-of-two texture pages; users hold it through
-// assignImageMapRef, and the page textures exist while it has users.
+// assignImageMapRef, and the page textures exist while it has users. A LINK map
+// copies the frames and pages of the maps it names when it is compiled, so it is
+// declared after them; its page copies keep the linked textures alive.
 #include "ZYP/core/zypBaseDatablock.h"
 #include "ZYP/render/zypImageMapFrames.h"
 #include "console/simBase.h"
