@@ -7,13 +7,16 @@ function playBGM()
 
 // ---- The ball scene ----
 // Two balls fall in a box of four immovable walls and bounce off the walls and each
-// other. The scene steps on its own; the scene window shows every object as its debug
-// box (there are no sprites yet). The camera shows -50..50 by -37.5..37.5 world units;
-// the walls keep the balls within -45..45 by -32.5..32.5.
+// other. The scene steps on its own. Balls and walls are static sprites cut from the
+// sprite sheet sprites.png (written by makeSprites.py): frame 0 the red ball, 1 the
+// blue ball, 2 a wall brick. The sheet's image map needs the window's GL, so the
+// sprites get it once the window exists; without a window the scene runs unseen.
+// The camera shows -50..50 by -37.5..37.5 world units; the walls keep the balls
+// within -45..45 by -32.5..32.5.
 
 function newWall(%position, %size)
 {
-   %wall = new zypSceneObject() { Position = %position; Size = %size; Immovable = true; };
+   %wall = new zypStaticSprite() { class = Wall; Position = %position; Size = %size; Immovable = true; };
    DemoScene.addToScene(%wall);
    %wall.setCollisionActive(false, true);
    return %wall;
@@ -21,7 +24,7 @@ function newWall(%position, %size)
 
 function newBall(%name, %position, %velocity, %restitution)
 {
-   %ball = new zypSceneObject(%name) { class = Ball; Position = %position; Size = "8 8"; };
+   %ball = new zypStaticSprite(%name) { class = Ball; Position = %position; Size = "8 8"; };
    DemoScene.addToScene(%ball);
    %ball.setCollisionActive(true, true);
    %ball.setCollisionDetection("CIRCLE");
@@ -30,6 +33,29 @@ function newBall(%name, %position, %velocity, %restitution)
    %ball.Restitution = %restitution;
    %ball.setLinearVelocity(%velocity);
    return %ball;
+}
+
+// Cuts the sprite sheet and shows every sprite with its frame.
+function showSprites()
+{
+   new zypImageMapDatablock(DemoSpriteMap)
+   {
+      imageName = "sprites.png";
+      imageMode = "CELL";
+      cellWidth = 16;
+      cellHeight = 16;
+      filterMode = "NONE";
+   };
+   if (!isObject(DemoSpriteMap))
+      return;
+   RedBall.setImageMap(DemoSpriteMap, 0);
+   BlueBall.setImageMap(DemoSpriteMap, 1);
+   for (%i = 0; %i < DemoScene.getSceneObjectCount(); %i++)
+   {
+      %object = DemoScene.getSceneObject(%i);
+      if (%object.class $= "Wall")
+         %object.setImageMap(DemoSpriteMap, 2);
+   }
 }
 
 function Ball::onCollision(%this, %other, %srcName, %dstName, %time, %normal, %count, %contacts)
@@ -43,7 +69,6 @@ function makeBallScene()
 {
    new zypSceneGraph(DemoScene);
    DemoScene.setConstantForce("0 40", true);
-   DemoScene.setDebugOn(1);
    newWall("0 -35", "100 5");
    newWall("0 35", "100 5");
    newWall("-47.5 0", "5 75");
@@ -68,6 +93,7 @@ function finish()
       %ball = nameToID(%name);
       %inside = mAbs(getWord(%ball.Position, 0)) < 45 && mAbs(getWord(%ball.Position, 1)) < 32.5;
       echo(%name @ (%inside ? " ends inside the box." : " left the box!"));
+      echo(%name @ " at " @ %ball.Position);
    }
    if ($demoScreenShot !$= "" && isObject(Canvas))
    {
@@ -135,6 +161,7 @@ function startDemoGui()
    new zypSceneWindow(DemoView) { profile = DemoLayerProfile; horizSizing = "width"; vertSizing = "height"; };
    DemoScreen.add(DemoView);
    DemoView.setSceneGraph(DemoScene);
+   showSprites();
    new GuiControl(DemoDialogLayer)
    {
       profile = DemoLayerProfile;

@@ -3,14 +3,16 @@
 // the view inside one grid span. Each frame sets the view's projection, renders
 // the view (one quad per visible object through a registered quad batch) and
 // waits for GL to finish.
+#include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneStep.h"
-#include "ZYP/render/zypImageMapFrames.h"
 #include "ZYP/render/zypQuadBatch.h"
 #include "console/console.h"
 #include "console/simManager.h"
 #include "core/resManager.h"
+#include "platform/fileStream.h"
+#include "platform/platformFile.h"
 #include "platform/stringTable.h"
 #include "host/hostGL.h"
 #include "host/hostWindow.h"
@@ -22,7 +24,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 extern bool gRedrawEnabled;
@@ -53,19 +57,34 @@ public:
    }
 };
 
-TextureHandle makeTexture()
+const char* const PictureFile = "scene_render_bench.png";
+
+/// A one-frame image map of a 16 x 16 gradient picture written into the working folder.
+zypImageMapDatablock* makeMap()
 {
-   GBitmap* bitmap = new GBitmap(16, 16, false, GBitmap::RGBA);
+   GBitmap bitmap(16, 16, false, GBitmap::RGBA);
    for (S32 y = 0; y < 16; y++)
       for (S32 x = 0; x < 16; x++)
       {
-         U8* p = bitmap->getAddress(x, y);
+         U8* p = bitmap.getAddress(x, y);
          p[0] = U8(x * 16);
          p[1] = U8(y * 16);
          p[2] = 128;
          p[3] = 255;
       }
-   return TextureHandle(nullptr, bitmap, KeepBitmapTexture);
+   FileStream out;
+   if (!out.open(PictureFile, File::Write) || !GBitmap::writePNGDefault(out, bitmap))
+      return nullptr;
+   out.close();
+   zypImageMapDatablock* map = new zypImageMapDatablock;
+   map->setImageName(PictureFile);
+   map->setImageMode(zypImageMapDatablock::FULL);
+   if (!map->registerObject())
+   {
+      delete map;
+      return nullptr;
+   }
+   return map;
 }
 
 void project()
@@ -150,6 +169,13 @@ double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
 int main(int argc, char** argv)
 {
    const U32 frames = argc > 1 ? U32(std::atoi(argv[1])) : 300;
+   // The picture is written into a folder of its own, removed at the end.
+   std::string folder = (std::filesystem::temp_directory_path() / "scene_render_bench.XXXXXX").string();
+   if (!mkdtemp(folder.data()) || !Platform::setCurrentDirectory(folder.c_str()))
+   {
+      std::fprintf(stderr, "scene_render: no working folder\n");
+      return 1;
+   }
    InternedStringTable::create();
    Con::init();
    Sim::init();
@@ -176,17 +202,24 @@ int main(int argc, char** argv)
    GLLoader::detectExtensions();
    std::printf("GL renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
    ResourceManager::create();
+   GBitmap::registerResourceTypes();
    TextureManager::create();
    gRedrawEnabled = true;
    zypQuadBatch::registerBatch(&batch());
+   int status = 0;
+   if (zypImageMapDatablock* map = makeMap())
    {
-      zypImageFrameSheet map(makeTexture());
-      map.addCellFrames(1, 1);
-      run(2000, 18000, frames / 4 + 1, map);   // warms GL up
-      const double base = run(2000, 18000, frames, map);
-      const double large = run(2000, 198000, frames, map);
+      run(2000, 18000, frames / 4 + 1, *map);   // warms GL up
+      const double base = run(2000, 18000, frames, *map);
+      const double large = run(2000, 198000, frames, *map);
       std::printf("ten times the objects: %.2f x the frame time (aim: under 1.5; base aim: under 4 ms)\n",
                   large / base);
+      map->deleteObject();
+   }
+   else
+   {
+      std::fprintf(stderr, "scene_render: the image map did not compile\n");
+      status = 1;
    }
    zypQuadBatch::unregisterBatch(&batch());
    Sim::shutdown();
@@ -197,5 +230,7 @@ int main(int argc, char** argv)
    wglDeleteContext(context);
    GLLoader::unload();
    Host::destroyWindow();
-   return 0;
+   std::error_code ignored;
+   std::filesystem::remove_all(folder, ignored);
+   return status;
 }

@@ -8,6 +8,11 @@
 /// values closer than this as equal.
 constexpr F32 ZYP_EPSILON = 0.0001f;
 
+/// True when the magnitude of x is at least the epsilon.
+inline bool isNotZeroEpsilon(F32 x)
+{
+   return (x < 0.0f ? -x : x) >= ZYP_EPSILON;
+}
 /// True when a and b differ by at least the epsilon.
 inline bool isNotEqualEpsilon(F32 a, F32 b)
 {

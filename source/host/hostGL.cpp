@@ -2,6 +2,8 @@
 
 #include "host/hostSdl.h"
 
+#include <malloc.h>
+
 namespace Host {
 
 bool setGLPixelAttributes(const GLPixelAttributes& attributes)
@@ -23,6 +25,10 @@ void* createGLContext(void* window)
 {
    if (!window)
       return nullptr;
+   // A software GL allocates and frees megabytes of scene memory every frame: the C
+   // library keeps up to this much free memory instead of handing it back to the
+   // system and faulting it in again on the next frame.
+   mallopt(M_TRIM_THRESHOLD, 64 << 20);
    return gSdl.GL_CreateContext(static_cast<SDL_Window*>(window));
 }
 

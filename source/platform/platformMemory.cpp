@@ -1,6 +1,8 @@
 // The process-wide engine heap behind memoryAlloc, memoryFree and memoryRealloc.
 #include "platform/platformMemory.h"
+#include "platform/platformMemoryStats.h"
 #include "platform/engineHeap.h"
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +35,21 @@ void* memoryRealloc(dsize_t size, void* ptr)
    return gProcessHeap.heap.realloc(size, ptr);
 }
 
+U64 memoryAllocationCount()
+{
+   return gProcessHeap.heap.getAllocationCount();
+}
+
 #else
+
+namespace {
+std::atomic<U64> gAllocationCount{0};
+}  // namespace
+
+U64 memoryAllocationCount()
+{
+   return gAllocationCount.load(std::memory_order_relaxed);
+}
 
 // Sanitizer builds: the system allocator sees every block, so overruns are caught.
 // The same size limit and out-of-memory path apply.
@@ -44,6 +60,7 @@ static void* alignedBlock(dsize_t size)
    void* p = std::aligned_alloc(16, (size + 15) & ~dsize_t(15));
    if (!p)
       EngineHeap::defaultOutOfMemory(size);
+   gAllocationCount.fetch_add(1, std::memory_order_relaxed);
    return p;
 }
 
@@ -72,6 +89,8 @@ void* memoryRealloc(dsize_t size, void* ptr)
    void* p = std::realloc(ptr, n);
    if (!p)
       EngineHeap::defaultOutOfMemory(size);
+   if (p != ptr)
+      gAllocationCount.fetch_add(1, std::memory_order_relaxed);
    if (reinterpret_cast<std::uintptr_t>(p) & 15)
    {
       void* aligned = alignedBlock(n);

@@ -1,13 +1,17 @@
 // The demo game's ball scene in a real window: the balls stay inside their walls and the
-// saved screenshot shows the walls' debug boxes where the camera puts them. Skipped
-// without a display.
+// saved screenshot shows the wall and ball sprites cut from the demo's sprite sheet.
+// Skipped without a display.
 #include "../gui/demoRunSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
-TEST(DemoScene, BallsStayInsideTheWallsAndTheScreenShotShowsThem)
+TEST(DemoScene, BallsStayInsideTheWallsAndTheScreenShotShowsTheSprites)
 {
    demoTest::DemoFolder folder;
    if (!folder.create("zypDemoTest"))
@@ -17,32 +21,50 @@ TEST(DemoScene, BallsStayInsideTheWallsAndTheScreenShotShowsThem)
    EXPECT_NE(out.find("RedBall ends inside the box."), std::string::npos) << out;
    EXPECT_NE(out.find("BlueBall ends inside the box."), std::string::npos) << out;
    EXPECT_NE(out.find("bounces off"), std::string::npos) << out;
+   EXPECT_EQ(out.find("ImageMap(DemoSpriteMap) Error"), std::string::npos) << out;
 
    GBitmap shot;
    ASSERT_TRUE(folder.readShot("shot.png", shot)) << out;
-   // The camera shows 100 x 75 world units over the whole window; the walls' inner
-   // edges lie 5 units inside it.
    const S32 width = S32(shot.getWidth());
    const S32 height = S32(shot.getHeight());
-   auto tealNear = [&](S32 x, S32 y) {
-      for (S32 dy = -1; dy <= 1; dy++)
-         for (S32 dx = -1; dx <= 1; dx++)
-         {
-            const S32 px = x + dx;
-            const S32 py = y + dy;
-            if (px < 0 || py < 0 || px >= width || py >= height)
-               continue;
-            const U8* p = shot.getAddress(px, py);
-            if (p[0] == 0 && p[1] == 128 && p[2] == 128)
-               return true;
-         }
-      return false;
+   auto is = [&](S32 x, S32 y, U8 r, U8 g, U8 b) {
+      const U8* p = shot.getAddress(x, y);
+      return p[0] == r && p[1] == g && p[2] == b;
    };
-   const S32 inset = S32(5.0f * F32(width) / 100.0f);
-   EXPECT_TRUE(tealNear(width / 4, inset));           // top wall
-   EXPECT_TRUE(tealNear(width / 4, height - inset));  // bottom wall
-   EXPECT_TRUE(tealNear(inset, height / 4));          // left wall
-   EXPECT_TRUE(tealNear(width - inset, height / 4));  // right wall
+   // The camera shows 100 x 75 world units over the whole window; the walls are 5
+   // units thick along its edges, drawn in the brick's fill colour inside its border.
+   const S32 wall = S32(2.5f * F32(width) / 100.0f);
+   EXPECT_TRUE(is(width / 4, wall, 150, 100, 60));           // top wall
+   EXPECT_TRUE(is(width / 4, height - wall, 150, 100, 60));  // bottom wall
+   EXPECT_TRUE(is(wall, height / 4, 150, 100, 60));          // left wall
+   EXPECT_TRUE(is(width - wall, height / 4, 150, 100, 60));  // right wall
+
+   // Each ball is 8 units across, its 16-texel cell drawn at width / 200 pixels per
+   // texel: the fill is a disc of about 113 texels around the place the demo printed.
+   // A ball that ended behind the dialog (300, 200 to 500, 350) is not looked for.
+   struct Ball
+   {
+      const char* name;
+      U8 r, g, b;
+   } balls[] = {{"RedBall", 220, 50, 50}, {"BlueBall", 50, 90, 220}};
+   for (const Ball& ball : balls)
+   {
+      const size_t at = out.rfind("\n" + std::string(ball.name) + " at ");
+      ASSERT_NE(at, std::string::npos) << out;
+      float worldX = 0.0f, worldY = 0.0f;
+      ASSERT_EQ(std::sscanf(out.c_str() + at + std::strlen(ball.name) + 5, "%f %f", &worldX, &worldY), 2) << out;
+      const S32 cx = S32((worldX + 50.0f) * F32(width) / 100.0f);
+      const S32 cy = S32((worldY + 37.5f) * F32(height) / 75.0f);
+      const S32 radius = S32(4.0f * F32(width) / 100.0f) + 2;
+      if (cx + radius > 300 && cx - radius < 500 && cy + radius > 200 && cy - radius < 350)
+         continue;
+      U32 fill = 0;
+      for (S32 y = std::max(0, cy - radius); y < std::min(height, cy + radius); y++)
+         for (S32 x = std::max(0, cx - radius); x < std::min(width, cx + radius); x++)
+            fill += is(x, y, ball.r, ball.g, ball.b);
+      const F32 texel = F32(width) / 200.0f;
+      EXPECT_GT(F32(fill), 80.0f * texel * texel) << ball.name << "\n" << out;
+   }
 }
 
 }  // namespace

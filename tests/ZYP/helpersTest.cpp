@@ -87,6 +87,10 @@ TEST(Geometry, EpsilonTests)
    EXPECT_TRUE(isNotEqualEpsilon(1.0f, 1.0002f));
    EXPECT_TRUE(isEqualPoint2FEpsilon(Point2F(1.0f, 2.0f), Point2F(1.00005f, 1.99995f)));
    EXPECT_FALSE(isEqualPoint2FEpsilon(Point2F(1.0f, 2.0f), Point2F(1.0f, 2.001f)));
+   EXPECT_FALSE(isNotZeroEpsilon(0.00005f));
+   EXPECT_FALSE(isNotZeroEpsilon(-0.00005f));
+   EXPECT_TRUE(isNotZeroEpsilon(0.0001f));
+   EXPECT_TRUE(isNotZeroEpsilon(-0.0002f));
 }
 
 TEST(Geometry, TransformsApplyTheMatrixThenTheOffset)

@@ -17,7 +17,7 @@ namespace demoTest {
 
 namespace fs = std::filesystem;
 
-/// A folder holding a copy of the demo's entry script.
+/// A folder holding a copy of the demo's scripts and pictures.
 struct DemoFolder
 {
    fs::path dir;
@@ -34,9 +34,9 @@ struct DemoFolder
       if (!fs::exists(demo) || !mkdtemp(pattern.data()))
          return false;
       dir = fs::canonical(pattern);
-      // The entry script and the scripts it executes.
+      // The entry script, the scripts it executes and its pictures.
       for (const fs::directory_entry& entry : fs::directory_iterator(demo.parent_path()))
-         if (entry.is_regular_file() && entry.path().extension() == ".cs")
+         if (entry.is_regular_file() && (entry.path().extension() == ".cs" || entry.path().extension() == ".png"))
             fs::copy_file(entry.path(), dir / entry.path().filename());
       return true;
    }

@@ -18,6 +18,8 @@
 
 IMPLEMENT_CONOBJECT(zypSceneGraph);
 
+U32 zypSceneGraph::mSaveKey = 2;
+
 namespace {
 
 zypSceneGraph* gMostRecentSceneGraph = nullptr;

@@ -166,6 +166,7 @@ public:
 
    // ---- Scene files, stream passes and script text (zypSceneFile.cpp) ------------------
    /// Raises the save-key counter and answers the new key; each save pass takes one.
+   /// The counter is process-wide, so passes of different graphs never share a key.
    U32 takeSaveKey() { return ++mSaveKey; }
    U32 getSaveKey() const { return mSaveKey; }
    /// The "2DSG" block: settings, then every object that is not a child.
@@ -186,7 +187,8 @@ public:
 
 private:
    friend struct zypSceneFile;
-   U32 mSaveKey = 2;
+   /// The process-wide save-key counter (the first key taken is 3).
+   static U32 mSaveKey;
    U32 mLastSaveKey = 1;
 
 private:

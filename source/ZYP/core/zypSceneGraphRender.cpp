@@ -6,6 +6,7 @@
 #include "platform/profiler.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -19,29 +20,46 @@ F32 sortY(const zypSceneObject* object)
    return object->getSize().y * 0.5f * object->getSortPoint().y + object->getPosition().y;
 }
 
-/// Orders a layer's list for drawing; ties keep the container's order.
-void sortLayer(typeSceneObjectVector& list, S32 mode)
+/// A layer's object with its sort key and its place in the container's order.
+struct SortEntry
+{
+   double key;
+   U32 place;
+   zypSceneObject* object;
+};
+
+double sortKey(const zypSceneObject* object, S32 mode)
 {
    switch (mode)
    {
    case zypSceneGraph::SortYAxis:
-      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return sortY(a) < sortY(b); });
-      break;
-   case zypSceneGraph::SortXAxis:
-      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return sortX(a) < sortX(b); });
-      break;
    case zypSceneGraph::SortNegYAxis:
-      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return sortY(a) > sortY(b); });
-      break;
+      return sortY(object);
+   case zypSceneGraph::SortXAxis:
    case zypSceneGraph::SortNegXAxis:
-      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) { return sortX(a) > sortX(b); });
-      break;
+      return sortX(object);
    default:
-      std::stable_sort(list.begin(), list.end(), [](auto a, auto b) {
-         return S32(a->getLayerOrderKey()) < S32(b->getLayerOrderKey());
-      });
-      break;
+      return S32(object->getLayerOrderKey());
    }
+}
+
+/// Orders a layer's list for drawing; ties keep the container's order. Sorting by
+/// key and then place gives what a stable sort gives, in a scratch list that keeps
+/// its room, so drawing allocates nothing once it has grown (main thread only).
+void sortLayer(typeSceneObjectVector& list, S32 mode)
+{
+   static std::vector<SortEntry> entries;
+   entries.clear();
+   for (U32 i = 0; i < list.size(); i++)
+      entries.push_back(SortEntry{sortKey(list[i], mode), i, list[i]});
+   const bool descending = mode == zypSceneGraph::SortNegYAxis || mode == zypSceneGraph::SortNegXAxis;
+   std::sort(entries.begin(), entries.end(), [descending](const SortEntry& a, const SortEntry& b) {
+      if (a.key != b.key)
+         return descending ? a.key > b.key : a.key < b.key;
+      return a.place < b.place;
+   });
+   for (U32 i = 0; i < list.size(); i++)
+      list[i] = entries[i].object;
 }
 
 /// The overlap of two rectangles; false unless it has a positive width and height.

@@ -2,6 +2,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectMount.h"
+#include "ZYP/render/zypQuadBatch.h"
 #include "platform/glEntryPoints.h"
 
 #include <algorithm>
@@ -79,6 +80,8 @@ void zypSceneObject::renderObject(const RectF& view, const RectF& visible)
    if (mask == 0 || mask == (1u << DebugStatistics))
       return;
 
+   // Quads queued before this object are drawn under its overlays.
+   zypQuadBatch::flushAll();
    glDisable(GL_BLEND);
    const Point2F& position = getPosition();
    const Point2F half = getSize() * 0.5f;

@@ -10,11 +10,12 @@ U32 zypQuadBatch::smDrawCount = 0;
 
 namespace {
 
-/// The registered batches, flushed after every scene layer.
+/// The registered batches, flushed after every scene layer. Never destroyed, so
+/// batches that live until the process ends can still unregister.
 std::vector<zypQuadBatch*>& registeredBatches()
 {
-   static std::vector<zypQuadBatch*> batches;
-   return batches;
+   static std::vector<zypQuadBatch*>* const batches = new std::vector<zypQuadBatch*>;
+   return *batches;
 }
 
 struct IndexTable

@@ -2,7 +2,8 @@
 // zypQuadBatch: queues textured quads (four world corners and an image map frame)
 // and draws them with one indexed GL draw per texture run at a flush. All batches
 // share one index table of 228 quads; a flush draws in groups of at most that
-// many quads, a new group whenever the texture changes.
+// many quads, a new group whenever the texture changes. Scene drawing that does not
+// queue into a batch calls flushAll first, so everything keeps its drawing order.
 #include "math/mathPoint.h"
 #include "platform/tVector.h"
 #include "platform/types.h"

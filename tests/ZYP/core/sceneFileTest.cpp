@@ -112,6 +112,25 @@ TEST_F(StreamBlockTest, SavedOncePerKeyAndColourBytesWrap)
    EXPECT_EQ(2, zypStreamBlock::colorByte(-1.0f));  // -254: the low bits of the negative value
 }
 
+// Save keys come from one counter for the whole process: an object saved in one
+// graph's pass is written again in the next pass of another graph.
+TEST_F(StreamBlockTest, SaveKeysAreSharedByEveryGraph)
+{
+   zypSceneObject* a = object();
+   zypSceneGraph* other = make<zypSceneGraph>();
+   const U32 first = graph->takeSaveKey();
+   const U32 second = other->takeSaveKey();
+   EXPECT_EQ(second, first + 1);
+   EXPECT_EQ(graph->getSaveKey(), second);
+   EXPECT_GE(first, 3u);
+
+   VectorStream s;
+   ASSERT_TRUE(a->saveStream(s, first, 1));
+   const size_t once = s.data.size();
+   ASSERT_TRUE(a->saveStream(s, second, 1));
+   EXPECT_EQ(s.data.size(), 2 * once);
+}
+
 // Versions 8 and 10 lack fields; what they lack keeps its current value.
 TEST_F(StreamBlockTest, OlderVersionsKeepWhatTheyLack)
 {

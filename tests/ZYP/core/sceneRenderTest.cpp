@@ -136,15 +136,14 @@ TEST_F(SceneRender, EmptyViewLeavesGLStateAndHitsHundred)
 TEST_F(SceneRender, QuadsOfTwoTexturesKeepTheirTextures)
 {
    // 500 sprites of 4 x 4 on one layer alternate between a red and a blue texture.
-   zypImageFrameSheet red(solidTexture(ColorI(255, 0, 0), ColorI(255, 0, 0)));
-   zypImageFrameSheet blue(solidTexture(ColorI(0, 0, 255), ColorI(0, 0, 255)));
-   red.addCellFrames(1, 1);
-   blue.addCellFrames(1, 1);
+   zypImageMapDatablock* red = solidMap("red.png", ColorI(255, 0, 0), ColorI(255, 0, 0));
+   zypImageMapDatablock* blue = solidMap("blue.png", ColorI(0, 0, 255), ColorI(0, 0, 255));
+   ASSERT_TRUE(red && blue);
    std::vector<QuadSprite*> sprites;
    for (U32 i = 0; i < 500; i++)
    {
       QuadSprite* s = sprite(Point2F(2.0f + 4.0f * F32(i % 25), 2.0f + 4.0f * F32(i / 25)), Point2F(4, 4));
-      s->imageMap = (i % 2) ? &blue : &red;
+      s->imageMap = (i % 2) ? blue : red;
       sprites.push_back(s);
    }
    step();

@@ -27,24 +27,23 @@ TEST(QuadBatchTable, SixIndicesPerQuad)
 
 TEST_F(QuadBatch, GroupsSplitAtTextureChangesAndEvery228Quads)
 {
-   zypImageFrameSheet red(solidTexture(ColorI(255, 0, 0), ColorI(255, 0, 0)));
-   zypImageFrameSheet blue(solidTexture(ColorI(0, 0, 255), ColorI(0, 0, 255)));
-   red.addCellFrames(1, 1);
-   blue.addCellFrames(1, 1);
+   zypImageMapDatablock* red = solidMap("red.png", ColorI(255, 0, 0), ColorI(255, 0, 0));
+   zypImageMapDatablock* blue = solidMap("blue.png", ColorI(0, 0, 255), ColorI(0, 0, 255));
+   ASSERT_TRUE(red && blue);
    zypQuadBatch batch;
    Point2F c[4];
    corners(0, 0, 1, c);
    for (U32 i = 0; i < 500; i++)
-      batch.addQuad(c, &red, 0);
-   batch.addQuad(c, &blue, 0);
-   batch.addQuad(c, &red, 0);
+      batch.addQuad(c, red, 0);
+   batch.addQuad(c, blue, 0);
+   batch.addQuad(c, red, 0);
    ASSERT_TRUE(batch.build());
    const Vector<zypQuadBatch::Group>& groups = batch.getGroups();
    ASSERT_EQ(groups.size(), 5u);
    const U32 quads[5] = {228, 228, 44, 1, 1};
    for (U32 i = 0; i < 5; i++)
       EXPECT_EQ(groups[i].triangleCount, quads[i] * 2) << i;
-   EXPECT_EQ(groups[3].texture, blue.getTexture().getObject());
+   EXPECT_EQ(groups[3].texture, blue->getPageTexture(0));
    EXPECT_EQ(groups[4].firstVertex, 501u * 4u);
    EXPECT_FALSE(batch.build());   // everything was built
    batch.flush();
@@ -53,24 +52,24 @@ TEST_F(QuadBatch, GroupsSplitAtTextureChangesAndEvery228Quads)
    // More quads than one build holds are drawn in several builds.
    const U32 before = zypQuadBatch::getDrawCount();
    for (U32 i = 0; i < 2000; i++)
-      batch.addQuad(c, &red, 0);
+      batch.addQuad(c, red, 0);
    batch.flush();
    EXPECT_EQ(zypQuadBatch::getDrawCount() - before, 10u);   // 1023 = 4 x 228 + 111, then 977 = 4 x 228 + 65
 }
 
 TEST_F(QuadBatch, VerticesAndFrameClamp)
 {
-   // A 2 x 1 texture: red left, green right; frames are its two halves.
-   zypImageFrameSheet sheet(solidTexture(ColorI(255, 0, 0), ColorI(0, 255, 0), 2, 1));
-   sheet.addCellFrames(2, 1);
+   // A 2 x 1 picture: red left, green right; frames are its two halves.
+   zypImageMapDatablock* sheet = solidMap("halves.png", ColorI(255, 0, 0), ColorI(0, 255, 0), 2, 1, 2);
+   ASSERT_NE(sheet, nullptr);
    zypQuadBatch batch;
    Point2F c[4];
    corners(10, 20, 30, c);
-   batch.addQuad(c, &sheet, 7);   // clamped to frame 1
+   batch.addQuad(c, sheet, 7);   // clamped to frame 1
    ASSERT_TRUE(batch.build());
    const zypQuadBatch::Vertex* v = batch.getVertices();
    // Corner 0, 3, 1, 2 with (uMin, vMin), (uMin, vMax), (uMax, vMin), (uMax, vMax).
-   const zypFrameTexCoords& uv = sheet.getFrameTexCoords(1);
+   const zypFrameTexCoords& uv = sheet->getFrameTexCoords(1);
    EXPECT_EQ(v[0].x, 10.0f);
    EXPECT_EQ(v[0].y, 20.0f);
    EXPECT_EQ(v[1].y, 50.0f);
@@ -80,10 +79,10 @@ TEST_F(QuadBatch, VerticesAndFrameClamp)
    EXPECT_EQ(v[0].u, uv.uMin);
    EXPECT_EQ(v[1].v, uv.vMax);
    EXPECT_EQ(v[2].u, uv.uMax);
-   EXPECT_EQ(v[0].u, 0.5f);
+   EXPECT_NE(v[0].u, sheet->getFrameTexCoords(0).uMin);
 
    batch.flush();   // nothing left to draw
-   batch.addQuad(c, &sheet, 7);
+   batch.addQuad(c, sheet, 7);
    batch.flush();
    const ColorI p = pixel(25, 35);
    EXPECT_EQ(p.green, 255);
@@ -92,14 +91,23 @@ TEST_F(QuadBatch, VerticesAndFrameClamp)
 
 TEST_F(QuadBatch, MapsWithoutFramesAndEmptyFlushes)
 {
-   zypImageFrameSheet empty(solidTexture(ColorI(255, 255, 255), ColorI(255, 255, 255)));
-   zypImageFrameSheet noTexture;
-   noTexture.addCellFrames(1, 1);
+   // A map never compiled has no frames; one compiled without users has frames but
+   // no textures.
+   zypImageMapDatablock empty;
+   writeSolidPng("white.png", ColorI(255, 255, 255), ColorI(255, 255, 255));
+   zypImageMapDatablock* noTexture = new zypImageMapDatablock;
+   noTexture->setImageName("white.png");
+   noTexture->setImageMode(zypImageMapDatablock::FULL);
+   noTexture->setPreload(false);
+   ASSERT_TRUE(noTexture->registerObject());
+   Sim::getRootGroup()->addObject(noTexture);
+   ASSERT_EQ(noTexture->getFrameCount(), 1u);
+   ASSERT_EQ(noTexture->getPageTexture(0), nullptr);
    zypQuadBatch batch;
    Point2F c[4];
    corners(0, 0, 50, c);
    batch.addQuad(c, &empty, 0);
-   batch.addQuad(c, &noTexture, 0);
+   batch.addQuad(c, noTexture, 0);
    batch.addQuad(c, nullptr, 0);
 
    // Skipped quads draw nothing and change no GL state.

@@ -1,8 +1,11 @@
 #pragma once
 // Scene drawing tests in a real GL window (skipped without a display): a scene
-// graph, a texture manager, a world-to-window projection of a square view, a
-// drawing object that queues one quad of its image map into a registered batch,
-// and pixels read back from the frame.
+// graph, a texture manager, image maps cut from pictures written into a fresh
+// working folder, a world-to-window projection of a square view, a drawing object
+// that queues one quad of its image map into a registered batch, and pixels read
+// back from the frame.
+#include "ZYP/content/imageMapSupport.h"
+#include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/sceneTestSupport.h"
 #include "ZYP/core/zypSceneStep.h"
 #include "ZYP/render/zypImageMapFrames.h"
@@ -12,6 +15,8 @@
 #include "ygl/gBitmap.h"
 #include "ygl/gTexManager.h"
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 extern bool gRedrawEnabled;
@@ -65,6 +70,9 @@ protected:
    static constexpr S32 Size = 100;
    GLTestWindow window;
    bool opened = false;
+   /// The working folder of the test (with an "out" folder), removed at its end.
+   ImageMapFolder folder;
+   std::filesystem::path& dir = folder.dir;
 
    void SetUp() override
    {
@@ -74,7 +82,8 @@ protected:
          GTEST_SKIP() << error;
       opened = true;
       GLLoader::detectExtensions();
-      ResourceManager::create();
+      folder.enter("zypSceneGL");
+      std::filesystem::create_directories(dir / "out");
       TextureManager::create();
       gRedrawEnabled = true;
       zypQuadBatch::registerBatch(&sceneSpriteBatch());
@@ -91,7 +100,7 @@ protected:
          return;
       TextureManager::preDestroy();
       TextureManager::destroy();
-      ResourceManager::destroy();
+      folder.leave();
       window.close();
    }
 
@@ -120,23 +129,41 @@ protected:
       graph->renderView(~0u, ~0u, view, graph->getDebugStats());
    }
 
-   /// A texture of one colour (or of two halves side by side), nearest filtered.
-   static TextureHandle solidTexture(ColorI left, ColorI right, U32 width = 2, U32 height = 2)
+   /// Writes a picture of one colour (or of two halves side by side) as a PNG file.
+   static void writeSolidPng(const char* file, ColorI left, ColorI right, U32 width = 2, U32 height = 2)
    {
-      GBitmap* bitmap = new GBitmap(width, height, false, GBitmap::RGBA);
-      for (U32 y = 0; y < height; y++)
-         for (U32 x = 0; x < width; x++)
-         {
-            const ColorI& c = x < width / 2 ? left : right;
-            U8* p = bitmap->getAddress(S32(x), S32(y));
-            p[0] = c.red;
-            p[1] = c.green;
-            p[2] = c.blue;
-            p[3] = c.alpha;
-         }
-      TextureHandle handle(nullptr, bitmap, KeepBitmapTexture);
-      handle.setFilterNearest();
-      return handle;
+      writeTestPng(file, width, height, [&](S32 x, S32) { return U32(x) < width / 2 ? left : right; });
+   }
+
+   /// A registered CELL map of the picture file cut into cells of the given size,
+   /// nearest filtered and unpadded; null when it does not compile.
+   static zypImageMapDatablock* cellMap(const char* name, const char* file, U32 cellWidth, U32 cellHeight)
+   {
+      zypImageMapDatablock* map = new zypImageMapDatablock;
+      map->setImageName(file);
+      map->setImageMode(zypImageMapDatablock::CELL);
+      map->setFilterMode(zypImageMapDatablock::FILTER_NONE);
+      map->setFilterPad(false);
+      map->setDataField(StringTable->insert("cellWidth"), nullptr, std::to_string(cellWidth).c_str());
+      map->setDataField(StringTable->insert("cellHeight"), nullptr, std::to_string(cellHeight).c_str());
+      if (name)
+         map->assignName(name);
+      if (!map->registerObject())
+      {
+         delete map;
+         ADD_FAILURE() << "image map " << file << " did not compile";
+         return nullptr;
+      }
+      Sim::getRootGroup()->addObject(map);
+      return map;
+   }
+
+   /// A one-frame map of one colour (or two frames: the halves) from a new picture.
+   static zypImageMapDatablock* solidMap(const char* file, ColorI left, ColorI right, U32 width = 2, U32 height = 2,
+                                         U32 frames = 1)
+   {
+      writeSolidPng(file, left, right, width, height);
+      return cellMap(nullptr, file, width / frames, height);
    }
 
    ColorI pixel(S32 x, S32 y) const

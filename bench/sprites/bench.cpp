@@ -1,0 +1,301 @@
+// Static sprite benchmark: sprites of 2 x 2 world units (16 x 16 pixels: a 100 x 75
+// view shown in an 800 x 600 window) on 32 layers, each showing a random frame of one
+// 256-frame CELL image map (nearest filtering) with the default blending, so they
+// draw through the sprite class's quad batch. 0 to 20,000 lie in the view and 90,000
+// more outside it inside one grid span. Each frame sets the view's projection,
+// renders the view and waits for GL to finish. Allocations made while drawing are
+// counted: engine-heap blocks and the global operator new, replaced below.
+#include "ZYP/content/zypImageMapDatablock.h"
+#include "ZYP/content/zypStaticSprite.h"
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneStep.h"
+#include "console/console.h"
+#include "console/simManager.h"
+#include "core/resManager.h"
+#include "host/hostGL.h"
+#include "host/hostWindow.h"
+#include "platform/fileStream.h"
+#include "platform/glEntryPoints.h"
+#include "platform/platformFile.h"
+#include "platform/platformMemoryStats.h"
+#include "platform/stringTable.h"
+#include "ygl/gBitmap.h"
+#include "ygl/gTexManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+extern bool gRedrawEnabled;
+
+// ---- Counting operator new ----
+
+namespace {
+std::atomic<U64> gNewCount{0};
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+   gNewCount.fetch_add(1, std::memory_order_relaxed);
+   if (void* p = std::malloc(size ? size : 1))
+      return p;
+   throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+   std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+   std::free(p);
+}
+
+namespace {
+
+const S32 WindowWidth = 800;
+const S32 WindowHeight = 600;
+const RectF View(0.0f, 0.0f, 100.0f, 75.0f);
+const F32 SpriteSize = 2.0f;
+const U32 Outside = 90000;
+const char* const SheetFile = "sprites_bench.png";
+
+U64 allocations()
+{
+   return gNewCount.load(std::memory_order_relaxed) + memoryAllocationCount();
+}
+
+/// A 256 x 256 sheet of 16 x 16 cells, each cell a gradient of its own hue with a
+/// transparent corner.
+bool writeSheet()
+{
+   GBitmap bitmap(256, 256, false, GBitmap::RGBA);
+   for (S32 y = 0; y < 256; y++)
+      for (S32 x = 0; x < 256; x++)
+      {
+         const S32 cell = (y / 16) * 16 + x / 16;
+         U8* p = bitmap.getAddress(x, y);
+         p[0] = U8(cell);
+         p[1] = U8((x % 16) * 16);
+         p[2] = U8((y % 16) * 16);
+         p[3] = (x % 16) + (y % 16) < 3 ? 0 : 255;
+      }
+   FileStream out;
+   return out.open(SheetFile, File::Write) && GBitmap::writePNGDefault(out, bitmap) && out.close();
+}
+
+zypImageMapDatablock* makeMap()
+{
+   zypImageMapDatablock* map = new zypImageMapDatablock;
+   map->setImageName(SheetFile);
+   map->setImageMode(zypImageMapDatablock::CELL);
+   map->setFilterMode(zypImageMapDatablock::FILTER_NONE);
+   map->setDataField(StringTable->insert("cellWidth"), nullptr, "16");
+   map->setDataField(StringTable->insert("cellHeight"), nullptr, "16");
+   map->assignName("BenchSheet");
+   if (!map->registerObject())
+   {
+      delete map;
+      return nullptr;
+   }
+   return map;
+}
+
+void project()
+{
+   glViewport(0, 0, WindowWidth, WindowHeight);
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(View.point.x, View.point.x + View.extent.x, View.point.y + View.extent.y, View.point.y, 0.0, 32.0);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+}
+
+struct Result
+{
+   double mean;
+   U64 allocations;
+};
+
+/// Milliseconds per frame (mean) for inView sprites in the view and Outside others.
+Result run(U32 inView, U32 frames, U32 frameCount)
+{
+   zypSceneGraph* graph = new zypSceneGraph;
+   graph->registerObject();
+   const F32 span = graph->getContainer().getSpan();
+   std::mt19937 random(1234);
+   const F32 half = SpriteSize * 0.5f;
+   std::uniform_real_distribution<F32> viewX(View.point.x + half, View.point.x + View.extent.x - half);
+   std::uniform_real_distribution<F32> viewY(View.point.y + half, View.point.y + View.extent.y - half);
+   std::uniform_real_distribution<F32> spanPlace(-span * 0.5f, span * 0.5f);
+   std::uniform_int_distribution<S32> layer(0, 31);
+   std::uniform_int_distribution<U32> frame(0, frameCount - 1);
+   for (U32 i = 0; i < inView + Outside; i++)
+   {
+      zypStaticSprite* sprite = new zypStaticSprite;
+      sprite->registerObject();
+      sprite->setImageMap("BenchSheet", frame(random));
+      sprite->setSize(Point2F(SpriteSize, SpriteSize));
+      Point2F at(viewX(random), viewY(random));
+      if (i >= inView)
+      {
+         // Anywhere in the span but clear of the view and its edge.
+         do
+            at.set(spanPlace(random), spanPlace(random));
+         while (at.x > View.point.x - 3.0f && at.x < View.point.x + View.extent.x + 3.0f &&
+                at.y > View.point.y - 3.0f && at.y < View.point.y + View.extent.y + 3.0f);
+      }
+      sprite->setPosition(at);
+      sprite->setLayer(layer(random));
+      graph->addToScene(sprite);
+   }
+   zypStepScene(graph, 0.01f, graph->getDebugStats());
+
+   std::vector<double> times;
+   double submit = 0.0;
+   zypDebugStats& stats = graph->getDebugStats();
+   const U32 warmUp = 20;
+   U64 allocated = 0;
+   for (U32 f = 0; f < frames + warmUp; f++)
+   {
+      glClear(GL_COLOR_BUFFER_BIT);
+      glFinish();
+      const U64 allocatedBefore = allocations();
+      const auto start = std::chrono::steady_clock::now();
+      project();
+      graph->renderView(~0u, ~0u, View, stats);
+      const auto submitted = std::chrono::steady_clock::now();
+      glFinish();
+      const auto end = std::chrono::steady_clock::now();
+      if (f >= warmUp)
+      {
+         allocated += allocations() - allocatedBefore;
+         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+         submit += std::chrono::duration<double, std::milli>(submitted - start).count();
+      }
+   }
+   std::sort(times.begin(), times.end());
+   double total = 0.0;
+   for (double t : times)
+      total += t;
+   const double mean = total / double(times.size());
+   std::printf("%6u in view: %7.3f ms per frame (median %.3f, best %.3f; render call %.3f), %u drawn, "
+               "%llu allocations in %u frames\n",
+               inView, mean, times[times.size() / 2], times.front(), submit / double(times.size()),
+               stats.objectsActualRendered, static_cast<unsigned long long>(allocated), frames);
+   graph->deleteObject();
+   return Result{mean, allocated};
+}
+
+/// Opens the window and its GL context; false with a message when it cannot.
+bool openWindow(void*& context)
+{
+   if (!Host::initVideo())
+   {
+      std::fprintf(stderr, "sprites: no video\n");
+      return false;
+   }
+   Host::GLPixelAttributes attributes = {32, 8, 24, 8, true};
+   std::string error;
+   if (!Host::setGLPixelAttributes(attributes) ||
+       !Host::createWindow("sprites", WindowWidth, WindowHeight, false, &error) ||
+       !GLLoader::load("opengl32", "glu32"))
+   {
+      std::fprintf(stderr, "sprites: no GL window %s\n", error.c_str());
+      return false;
+   }
+   context = wglCreateContext(Host::nativeWindow());
+   if (!context || !wglMakeCurrent(Host::nativeWindow(), context))
+   {
+      std::fprintf(stderr, "sprites: no GL context\n");
+      return false;
+   }
+   GLLoader::detectExtensions();
+   return true;
+}
+
+void runAll(U32 frames, U32 frameCount, U32 only)
+{
+   const U32 counts[] = {0, 1000, 2000, 10000, 20000};
+   if (only)
+   {
+      run(only, frames, frameCount);
+      return;
+   }
+   run(2000, frames / 4 + 1, frameCount);   // warms GL up
+   double empty = 0.0;
+   double net[5] = {};
+   U64 allocated = 0;
+   for (U32 i = 0; i < 5; i++)
+   {
+      const Result result = run(counts[i], frames, frameCount);
+      if (i == 0)
+         empty = result.mean;
+      net[i] = result.mean - empty;
+      allocated += result.allocations;
+   }
+   std::printf("net of the frame without sprites in view:");
+   for (U32 i = 1; i < 5; i++)
+      std::printf(" %u: %.3f ms%s", counts[i], net[i], i < 4 ? "," : "\n");
+   std::printf("20,000 / 10,000: %.2f x (aims: 10,000 under 8 ms, 20,000 within 2.2 x that); "
+               "allocations while drawing: %llu (aim: 0)\n",
+               net[3] > 0.0 ? net[4] / net[3] : 0.0, static_cast<unsigned long long>(allocated));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+   const U32 frames = argc > 1 ? U32(std::max(1, std::atoi(argv[1]))) : 200;
+   const U32 only = argc > 2 ? U32(std::max(0, std::atoi(argv[2]))) : 0;
+   // The sheet is written into a folder of its own, removed at the end.
+   std::string folder = (std::filesystem::temp_directory_path() / "sprites_bench.XXXXXX").string();
+   if (!mkdtemp(folder.data()) || !Platform::setCurrentDirectory(folder.c_str()))
+   {
+      std::fprintf(stderr, "sprites: no working folder\n");
+      return 1;
+   }
+   InternedStringTable::create();
+   Con::init();
+   Sim::init();
+   void* context = nullptr;
+   if (!openWindow(context))
+      return 1;
+   std::printf("GL renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+   ResourceManager::create();
+   GBitmap::registerResourceTypes();
+   TextureManager::create();
+   gRedrawEnabled = true;
+   int status = 0;
+   zypImageMapDatablock* map = writeSheet() ? makeMap() : nullptr;
+   if (map)
+   {
+      std::printf("image map: %u frames on %u texture page(s)\n", map->getFrameCount(), map->getTexturePageCount());
+      runAll(frames, map->getFrameCount(), only);
+      map->deleteObject();
+   }
+   else
+   {
+      std::fprintf(stderr, "sprites: the image map did not compile\n");
+      status = 1;
+   }
+   Sim::shutdown();
+   TextureManager::preDestroy();
+   TextureManager::destroy();
+   ResourceManager::destroy();
+   wglMakeCurrent(Host::nativeWindow(), nullptr);
+   wglDeleteContext(context);
+   GLLoader::unload();
+   Host::destroyWindow();
+   std::error_code ignored;
+   std::filesystem::remove_all(folder, ignored);
+   return status;
+}
