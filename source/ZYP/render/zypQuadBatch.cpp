@@ -7,6 +7,7 @@
 #include <vector>
 
 U32 zypQuadBatch::smDrawCount = 0;
+zypQuadBatch* zypQuadBatch::smLastQueued = nullptr;
 
 namespace {
 
@@ -49,6 +50,8 @@ zypQuadBatch::zypQuadBatch() : mBuildCursor(0)
 zypQuadBatch::~zypQuadBatch()
 {
    unregisterBatch(this);
+   if (smLastQueued == this)
+      smLastQueued = nullptr;
 }
 
 void zypQuadBatch::registerBatch(zypQuadBatch* batch)
@@ -72,6 +75,13 @@ void zypQuadBatch::flushAll()
 
 void zypQuadBatch::addQuad(const Point2F corners[4], const zypImageMapFrames* imageMap, U32 frame)
 {
+   // Quads of another batch queued before this one are drawn first.
+   if (smLastQueued != this)
+   {
+      if (smLastQueued)
+         smLastQueued->flush();
+      smLastQueued = this;
+   }
    Quad quad;
    std::copy(corners, corners + 4, quad.corners);
    quad.imageMap = imageMap;
@@ -117,6 +127,8 @@ bool zypQuadBatch::build()
 
 void zypQuadBatch::flush()
 {
+   if (smLastQueued == this)
+      smLastQueued = nullptr;
    if (mQuads.empty())
       return;
    bool stateSet = false;

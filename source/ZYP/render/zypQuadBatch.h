@@ -57,6 +57,8 @@ public:
 
    // ---- Queue and draw ----------------------------------------------------------------
    /// Queues a quad of an image map frame (clamped to the map's last frame at build).
+   /// Another batch holding the quads queued last is flushed first, so quads of
+   /// several batches keep their order.
    void addQuad(const Point2F corners[4], const zypImageMapFrames* imageMap, U32 frame);
    /// Turns queued quads into vertices and groups, at most MaxBuildQuads per call,
    /// skipping quads of maps without frames or textures; false when none was queued.
@@ -77,6 +79,8 @@ private:
    Vector<Group> mGroups;
 
    static U32 smDrawCount;
+   /// The batch whose queue holds the latest quad; null after its flush.
+   static zypQuadBatch* smLastQueued;
    /// Draws the built groups.
    void drawGroups();
 };

@@ -89,6 +89,28 @@ TEST_F(QuadBatch, VerticesAndFrameClamp)
    EXPECT_EQ(p.red, 0);
 }
 
+TEST_F(QuadBatch, QuadsOfSeveralBatchesKeepTheirOrder)
+{
+   zypImageMapDatablock* red = solidMap("red.png", ColorI(255, 0, 0), ColorI(255, 0, 0));
+   zypImageMapDatablock* blue = solidMap("blue.png", ColorI(0, 0, 255), ColorI(0, 0, 255));
+   ASSERT_TRUE(red && blue);
+   zypQuadBatch first, second;
+   zypQuadBatch::registerBatch(&first);
+   zypQuadBatch::registerBatch(&second);
+   Point2F c[4];
+   corners(0, 0, 50, c);
+   // Red, then blue over it from the other batch, then red again on top.
+   first.addQuad(c, red, 0);
+   second.addQuad(c, blue, 0);
+   EXPECT_EQ(first.getQueuedCount(), 0u);   // drawn before the blue quad was queued
+   first.addQuad(c, red, 0);
+   EXPECT_EQ(second.getQueuedCount(), 0u);
+   zypQuadBatch::flushAll();
+   EXPECT_EQ(pixel(25, 25), ColorI(255, 0, 0, 255));
+   zypQuadBatch::unregisterBatch(&first);
+   zypQuadBatch::unregisterBatch(&second);
+}
+
 TEST_F(QuadBatch, MapsWithoutFramesAndEmptyFlushes)
 {
    // A map never compiled has no frames; one compiled without users has frames but
