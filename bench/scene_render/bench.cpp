@@ -3,38 +3,25 @@
 // the view inside one grid span. Each frame sets the view's projection, renders
 // the view (one quad per visible object through a registered quad batch) and
 // waits for GL to finish.
+#include "../sceneBenchWindow.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneStep.h"
 #include "ZYP/render/zypQuadBatch.h"
-#include "console/console.h"
-#include "console/simManager.h"
-#include "core/resManager.h"
 #include "platform/fileStream.h"
-#include "platform/platformFile.h"
-#include "platform/stringTable.h"
-#include "host/hostGL.h"
-#include "host/hostWindow.h"
-#include "platform/glEntryPoints.h"
 #include "ygl/gBitmap.h"
-#include "ygl/gTexManager.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
-#include <string>
 #include <vector>
 
 extern bool gRedrawEnabled;
 
 namespace {
 
-const S32 WindowWidth = 800;
-const S32 WindowHeight = 600;
 const RectF View(0.0f, 0.0f, 100.0f, 75.0f);
 
 zypQuadBatch& batch()
@@ -87,16 +74,6 @@ zypImageMapDatablock* makeMap()
    return map;
 }
 
-void project()
-{
-   glViewport(0, 0, WindowWidth, WindowHeight);
-   glMatrixMode(GL_PROJECTION);
-   glLoadIdentity();
-   glOrtho(View.point.x, View.point.x + View.extent.x, View.point.y + View.extent.y, View.point.y, 0.0, 32.0);
-   glMatrixMode(GL_MODELVIEW);
-   glLoadIdentity();
-}
-
 /// Milliseconds per frame (mean) for inView objects in the view and outside others.
 double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
 {
@@ -140,7 +117,7 @@ double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
       glClear(GL_COLOR_BUFFER_BIT);
       glFinish();
       const auto start = std::chrono::steady_clock::now();
-      project();
+      SceneBenchWindow::project(View);
       graph->renderView(~0u, ~0u, View, stats);
       const auto submitted = std::chrono::steady_clock::now();
       glFinish();
@@ -151,14 +128,11 @@ double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
          submit += std::chrono::duration<double, std::milli>(submitted - start).count();
       }
    }
-   std::sort(times.begin(), times.end());
-   double total = 0.0;
-   for (double t : times)
-      total += t;
-   const double mean = total / double(times.size());
+   const FrameTimes summary = FrameTimes::of(times);
+   const double mean = summary.mean;
    std::printf("%7u objects (%u in view): %.3f ms per frame (median %.3f, best %.3f; render call %.3f), %u drawn, "
                "%u sorted\n",
-               inView + outside, inView, mean, times[times.size() / 2], times.front(), submit / double(times.size()),
+               inView + outside, inView, mean, summary.median, summary.best, submit / double(times.size()),
                stats.objectsActualRendered, stats.objectsSorted);
    graph->deleteObject();
    return mean;
@@ -170,41 +144,9 @@ int main(int argc, char** argv)
 {
    const U32 frames = argc > 1 ? U32(std::atoi(argv[1])) : 300;
    // The picture is written into a folder of its own, removed at the end.
-   std::string folder = (std::filesystem::temp_directory_path() / "scene_render_bench.XXXXXX").string();
-   if (!mkdtemp(folder.data()) || !Platform::setCurrentDirectory(folder.c_str()))
-   {
-      std::fprintf(stderr, "scene_render: no working folder\n");
+   SceneBenchWindow window;
+   if (!window.open("scene_render"))
       return 1;
-   }
-   InternedStringTable::create();
-   Con::init();
-   Sim::init();
-   if (!Host::initVideo())
-   {
-      std::fprintf(stderr, "scene_render: no video\n");
-      return 1;
-   }
-   Host::GLPixelAttributes attributes = {32, 8, 24, 8, true};
-   std::string error;
-   if (!Host::setGLPixelAttributes(attributes) ||
-       !Host::createWindow("scene render", WindowWidth, WindowHeight, false, &error) ||
-       !GLLoader::load("opengl32", "glu32"))
-   {
-      std::fprintf(stderr, "scene_render: no GL window %s\n", error.c_str());
-      return 1;
-   }
-   void* context = wglCreateContext(Host::nativeWindow());
-   if (!context || !wglMakeCurrent(Host::nativeWindow(), context))
-   {
-      std::fprintf(stderr, "scene_render: no GL context\n");
-      return 1;
-   }
-   GLLoader::detectExtensions();
-   std::printf("GL renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-   ResourceManager::create();
-   GBitmap::registerResourceTypes();
-   TextureManager::create();
-   gRedrawEnabled = true;
    zypQuadBatch::registerBatch(&batch());
    int status = 0;
    if (zypImageMapDatablock* map = makeMap())
@@ -222,15 +164,6 @@ int main(int argc, char** argv)
       status = 1;
    }
    zypQuadBatch::unregisterBatch(&batch());
-   Sim::shutdown();
-   TextureManager::preDestroy();
-   TextureManager::destroy();
-   ResourceManager::destroy();
-   wglMakeCurrent(Host::nativeWindow(), nullptr);
-   wglDeleteContext(context);
-   GLLoader::unload();
-   Host::destroyWindow();
-   std::error_code ignored;
-   std::filesystem::remove_all(folder, ignored);
+   window.close();
    return status;
 }

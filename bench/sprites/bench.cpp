@@ -5,32 +5,21 @@
 // more outside it inside one grid span. Each frame sets the view's projection,
 // renders the view and waits for GL to finish. Allocations made while drawing are
 // counted: engine-heap blocks and the global operator new, replaced below.
+#include "../sceneBenchWindow.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/content/zypStaticSprite.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneStep.h"
-#include "console/console.h"
-#include "console/simManager.h"
-#include "core/resManager.h"
-#include "host/hostGL.h"
-#include "host/hostWindow.h"
 #include "platform/fileStream.h"
-#include "platform/glEntryPoints.h"
-#include "platform/platformFile.h"
 #include "platform/platformMemoryStats.h"
-#include "platform/stringTable.h"
 #include "ygl/gBitmap.h"
-#include "ygl/gTexManager.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <random>
-#include <string>
 #include <vector>
 
 extern bool gRedrawEnabled;
@@ -61,8 +50,6 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-const S32 WindowWidth = 800;
-const S32 WindowHeight = 600;
 const RectF View(0.0f, 0.0f, 100.0f, 75.0f);
 const F32 SpriteSize = 2.0f;
 const U32 Outside = 90000;
@@ -107,16 +94,6 @@ zypImageMapDatablock* makeMap()
       return nullptr;
    }
    return map;
-}
-
-void project()
-{
-   glViewport(0, 0, WindowWidth, WindowHeight);
-   glMatrixMode(GL_PROJECTION);
-   glLoadIdentity();
-   glOrtho(View.point.x, View.point.x + View.extent.x, View.point.y + View.extent.y, View.point.y, 0.0, 32.0);
-   glMatrixMode(GL_MODELVIEW);
-   glLoadIdentity();
 }
 
 struct Result
@@ -170,7 +147,7 @@ Result run(U32 inView, U32 frames, U32 frameCount)
       glFinish();
       const U64 allocatedBefore = allocations();
       const auto start = std::chrono::steady_clock::now();
-      project();
+      SceneBenchWindow::project(View);
       graph->renderView(~0u, ~0u, View, stats);
       const auto submitted = std::chrono::steady_clock::now();
       glFinish();
@@ -182,44 +159,14 @@ Result run(U32 inView, U32 frames, U32 frameCount)
          submit += std::chrono::duration<double, std::milli>(submitted - start).count();
       }
    }
-   std::sort(times.begin(), times.end());
-   double total = 0.0;
-   for (double t : times)
-      total += t;
-   const double mean = total / double(times.size());
+   const FrameTimes summary = FrameTimes::of(times);
+   const double mean = summary.mean;
    std::printf("%6u in view: %7.3f ms per frame (median %.3f, best %.3f; render call %.3f), %u drawn, "
                "%llu allocations in %u frames\n",
-               inView, mean, times[times.size() / 2], times.front(), submit / double(times.size()),
+               inView, mean, summary.median, summary.best, submit / double(times.size()),
                stats.objectsActualRendered, static_cast<unsigned long long>(allocated), frames);
    graph->deleteObject();
    return Result{mean, allocated};
-}
-
-/// Opens the window and its GL context; false with a message when it cannot.
-bool openWindow(void*& context)
-{
-   if (!Host::initVideo())
-   {
-      std::fprintf(stderr, "sprites: no video\n");
-      return false;
-   }
-   Host::GLPixelAttributes attributes = {32, 8, 24, 8, true};
-   std::string error;
-   if (!Host::setGLPixelAttributes(attributes) ||
-       !Host::createWindow("sprites", WindowWidth, WindowHeight, false, &error) ||
-       !GLLoader::load("opengl32", "glu32"))
-   {
-      std::fprintf(stderr, "sprites: no GL window %s\n", error.c_str());
-      return false;
-   }
-   context = wglCreateContext(Host::nativeWindow());
-   if (!context || !wglMakeCurrent(Host::nativeWindow(), context))
-   {
-      std::fprintf(stderr, "sprites: no GL context\n");
-      return false;
-   }
-   GLLoader::detectExtensions();
-   return true;
 }
 
 void runAll(U32 frames, U32 frameCount, U32 only)
@@ -257,23 +204,9 @@ int main(int argc, char** argv)
    const U32 frames = argc > 1 ? U32(std::max(1, std::atoi(argv[1]))) : 200;
    const U32 only = argc > 2 ? U32(std::max(0, std::atoi(argv[2]))) : 0;
    // The sheet is written into a folder of its own, removed at the end.
-   std::string folder = (std::filesystem::temp_directory_path() / "sprites_bench.XXXXXX").string();
-   if (!mkdtemp(folder.data()) || !Platform::setCurrentDirectory(folder.c_str()))
-   {
-      std::fprintf(stderr, "sprites: no working folder\n");
+   SceneBenchWindow window;
+   if (!window.open("sprites"))
       return 1;
-   }
-   InternedStringTable::create();
-   Con::init();
-   Sim::init();
-   void* context = nullptr;
-   if (!openWindow(context))
-      return 1;
-   std::printf("GL renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-   ResourceManager::create();
-   GBitmap::registerResourceTypes();
-   TextureManager::create();
-   gRedrawEnabled = true;
    int status = 0;
    zypImageMapDatablock* map = writeSheet() ? makeMap() : nullptr;
    if (map)
@@ -287,15 +220,6 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "sprites: the image map did not compile\n");
       status = 1;
    }
-   Sim::shutdown();
-   TextureManager::preDestroy();
-   TextureManager::destroy();
-   ResourceManager::destroy();
-   wglMakeCurrent(Host::nativeWindow(), nullptr);
-   wglDeleteContext(context);
-   GLLoader::unload();
-   Host::destroyWindow();
-   std::error_code ignored;
-   std::filesystem::remove_all(folder, ignored);
+   window.close();
    return status;
 }
