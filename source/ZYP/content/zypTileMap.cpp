@@ -36,7 +36,8 @@ bool zypTileMap::checkTileSize(const char* who, F32 sizeX, F32 sizeY)
 
 zypTileMap::zypTileMap()
 {
-   // Never collides; only its layers do.
+   // Never picked and never collides; only its layers do.
+   mQueryable = false;
    mCollisionSendAllowed = false;
    mCollisionReceiveAllowed = false;
 }
