@@ -169,14 +169,19 @@ void zypTileMap::deleteAllLayers()
    while (!mLayers.empty())
    {
       zypTileLayer* layer = mLayers[0];
-      if (layer->isProperlyAdded())
-         layer->deleteObject();
-      else
+      if (!layer->isProperlyAdded())
       {
-         // Never registered: nothing notifies the map, so drop it here.
+         // Never registered: nothing notifies the map.
          dropLayer(0, true);
          delete layer;
+         continue;
       }
+      if (!layer->isRemoved())
+         layer->deleteObject();
+      // A layer whose deletion is already running (its callback deleted the map)
+      // is only let go of.
+      if (!mLayers.empty() && mLayers[0] == layer)
+         dropLayer(0, true);
    }
    mLayers.clear();
 }
