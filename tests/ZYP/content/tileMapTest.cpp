@@ -4,6 +4,7 @@
 #include "ZYP/content/imageMapSupport.h"
 
 #include "ZYP/content/zypTileMap.h"
+#include "ZYP/core/zypDebugStats.h"
 #include "ZYP/core/zypSceneGraph.h"
 
 #include <cmath>
@@ -76,6 +77,11 @@ TEST_F(TileMap, EveryGraphHasItsOwnMapThatNeverCollides)
    l->setCollisionActive(true, true);
    EXPECT_FALSE(l->getCollisionActiveSend());
    EXPECT_TRUE(l->getCollisionActiveReceive());
+   // Only its layers draw.
+   zypDebugStats stats;
+   map->integrateObject(0.0f, 0.1f, stats);
+   EXPECT_FALSE(map->getVisible());
+   EXPECT_TRUE(l->getVisible());
 }
 
 TEST_F(TileMap, CreateTileLayerRefusesBadCountsAndSizes)
@@ -84,6 +90,13 @@ TEST_F(TileMap, CreateTileLayerRefusesBadCountsAndSizes)
    lines().clear();
    EXPECT_EQ(loose->createTileLayer(0, 5, 16.0f, 16.0f), 0u);
    EXPECT_EQ(warnedOnce(), "zypTileMap::createTileLayer() - Cannot process without SceneGraph!");
+   zypTileLayer* held = layer();
+   lines().clear();
+   loose->addTileLayer(held);
+   EXPECT_EQ(warnedOnce(), "zypTileMap::addTileLayer() - Cannot process without SceneGraph!");
+   EXPECT_EQ(held->getOwnerMap(), map);
+   EXPECT_EQ(loose->getTileLayerCount(), 0u);
+   map->deleteAllLayers();
 
    const F32 nan = std::numeric_limits<F32>::quiet_NaN();
    struct Case
@@ -248,6 +261,21 @@ TEST_F(TileMap, OneCountedNodePerFrameAcrossLayers)
    a->deleteObject();
    b->deleteObject();
    EXPECT_EQ(map->getTileNodeCount(), 0u);
+   EXPECT_EQ(imageMap->getReferenceCount(), users);
+}
+
+TEST_F(TileMap, DeletingTheSceneFreesEveryTileAndNode)
+{
+   zypImageMapDatablock* imageMap = sheet();
+   const S32 users = imageMap->getReferenceCount();
+   zypTileLayer* a = layer();
+   zypTileLayer* b = layer();
+   ASSERT_TRUE(a->setStaticTile(0, 0, "Sheet", 0));
+   ASSERT_TRUE(b->setStaticTile(0, 0, "Sheet", 1));
+   const SimObjectId ids[3] = {map->getId(), a->getId(), b->getId()};
+   graph->deleteObject();
+   for (SimObjectId id : ids)
+      EXPECT_EQ(Sim::findObject(id), nullptr);
    EXPECT_EQ(imageMap->getReferenceCount(), users);
 }
 
