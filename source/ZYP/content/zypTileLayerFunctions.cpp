@@ -14,8 +14,7 @@ namespace {
 /// A whole count from script text; huge or non-finite values become -1 (invalid).
 S32 readCount(const char* text)
 {
-   const F32 value = zypReadFloat(text);
-   return value >= -2147483648.0f && value < 2147483648.0f ? S32(value) : S32(-1);
+   return zypTileMap::wholeTileCount(zypReadFloat(text));
 }
 
 /// A tile position at argv[2]: "x y" in one argument or x, y in two. Answers the
@@ -78,7 +77,8 @@ ConsoleMethod(zypTileLayer, clearLayer, void, 2, 2, "() - Deletes All Layer Tile
 ConsoleMethod(zypTileLayer, setTileCountX, void, 3, 3, "()")
 {
    const S32 count = readCount(argv[2]);
-   if (count != 0 && !zypTileMap::checkTileCount("zypTileLayer::setTileCountX", count, std::max(1u, object->getTileCountY())))
+   const U32 countY = std::max(1u, object->getTileCountY());
+   if (count != 0 && !zypTileMap::checkTileCount("zypTileLayer::setTileCountX", count, countY))
       return;
    object->resizeLayer(count, S32(object->getTileCountY()));
 }
@@ -86,7 +86,8 @@ ConsoleMethod(zypTileLayer, setTileCountX, void, 3, 3, "()")
 ConsoleMethod(zypTileLayer, setTileCountY, void, 3, 3, "()")
 {
    const S32 count = readCount(argv[2]);
-   if (count != 0 && !zypTileMap::checkTileCount("zypTileLayer::setTileCountY", std::max(1u, object->getTileCountX()), count))
+   const U32 countX = std::max(1u, object->getTileCountX());
+   if (count != 0 && !zypTileMap::checkTileCount("zypTileLayer::setTileCountY", countX, count))
       return;
    object->resizeLayer(S32(object->getTileCountX()), count);
 }
@@ -104,7 +105,8 @@ ConsoleMethod(zypTileLayer, getTileCountY, S32, 2, 2, "()")
 ConsoleMethod(zypTileLayer, resizeLayer, void, 3, 4, "( newTileCountX / newTileCountY ) - Resize Tile Layer.")
 {
    if (argc == 3 && countWords(argv[2]) == 2)
-      object->resizeLayer(S32(getStringElementNumber(argv[2], 0)), S32(getStringElementNumber(argv[2], 1)));
+      object->resizeLayer(zypTileMap::wholeTileCount(getStringElementNumber(argv[2], 0)),
+                          zypTileMap::wholeTileCount(getStringElementNumber(argv[2], 1)));
    else if (argc == 4)
       object->resizeLayer(readCount(argv[2]), readCount(argv[3]));
    else
@@ -233,7 +235,8 @@ ConsoleMethod(zypTileLayer, setTileCollisionPolyCustom, bool, 5, 69,
       }
    else if (ok && words > 2 && rest == 1 && words == U32(2 * count))
       for (S32 i = 0; i < count; i++)
-         points[i] = Point2F(getStringElementNumber(argv[first], 2 * i), getStringElementNumber(argv[first], 2 * i + 1));
+         points[i] =
+            Point2F(getStringElementNumber(argv[first], 2 * i), getStringElementNumber(argv[first], 2 * i + 1));
    else
       ok = false;
    if (!ok)

@@ -32,6 +32,11 @@ bool zypTileMap::checkTileSize(const char* who, F32 sizeX, F32 sizeY)
    return false;
 }
 
+S32 zypTileMap::wholeTileCount(F32 value)
+{
+   return value >= -2147483648.0f && value < 2147483648.0f ? S32(value) : S32(-1);
+}
+
 // ---- Construction ----
 
 zypTileMap::zypTileMap()

@@ -46,6 +46,8 @@ public:
    /// else "<who>() - Invalid Tile Count [%d/%d]" or "... Invalid Tile Size [%f/%f]".
    static bool checkTileCount(const char* who, S64 countX, S64 countY);
    static bool checkTileSize(const char* who, F32 sizeX, F32 sizeY);
+   /// A script number cut to a whole count; non-finite or out-of-range values give -1.
+   static S32 wholeTileCount(F32 value);
 
    zypTileMap();
    /// Deletes every layer and frees the node lists.

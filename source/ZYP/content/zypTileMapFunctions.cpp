@@ -15,7 +15,8 @@ zypTileLayer* findLayer(const char* text)
 
 }  // namespace
 
-ConsoleMethod(zypTileMap, createTileLayer, S32, 3, 6, "(tileCountX / tileCountY / tileSizeX / tileSizeY) - Creates a Tile Layer.")
+ConsoleMethod(zypTileMap, createTileLayer, S32, 3, 6,
+              "(tileCountX / tileCountY / tileSizeX / tileSizeY) - Creates a Tile Layer.")
 {
    F32 v[4];
    if (argc == 3 && countWords(argv[2]) == 4)
@@ -32,9 +33,7 @@ ConsoleMethod(zypTileMap, createTileLayer, S32, 3, 6, "(tileCountX / tileCountY 
       Con::warnf("zypTileMap::createTileLayer() - Invalid number of parameters!");
       return 0;
    }
-   // Counts are whole numbers; huge or non-finite ones become an invalid count.
-   auto count = [](F32 value) { return value >= -2147483648.0f && value < 2147483648.0f ? S32(value) : S32(-1); };
-   return S32(object->createTileLayer(count(v[0]), count(v[1]), v[2], v[3]));
+   return S32(object->createTileLayer(zypTileMap::wholeTileCount(v[0]), zypTileMap::wholeTileCount(v[1]), v[2], v[3]));
 }
 
 ConsoleMethod(zypTileMap, addTileLayer, void, 3, 3, "Adds a layer to the map")
