@@ -15,9 +15,10 @@ $third = new zypSceneObject();
 %g.addToScene(%a);
 %g.addToScene(%b);
 %g.addToScene($third);
-%expected = %a SPC %b SPC $third @ " ";
+// After the scene's own tile map.
+%expected = %g.getGlobalTileMap() SPC %a SPC %b SPC $third @ " ";
 echo("objects " @ %g.getSceneObjectCount() @ " list ok " @ (%g.getSceneObjectList() $= %expected) @
-     " second ok " @ (%g.getSceneObject(1) == %b));
+     " second ok " @ (%g.getSceneObject(2) == %b));
 echo("index -1 " @ %g.getSceneObject(-1));
 %g.addToScene("nothing");
 

@@ -27,8 +27,9 @@ echo("left behind: '" @ %a.mountID @ "' '" @ %b.mountToID @ "'");
 
 exec("out/scene.cs");
 echo("loaded " @ SavedScene.getSceneObjectCount() @ " objects");
-%pa = SavedScene.getSceneObject(0);
-%pb = SavedScene.getSceneObject(1);
+// The scene's own tile map comes first.
+%pa = SavedScene.getSceneObject(1);
+%pb = SavedScene.getSceneObject(2);
 echo("tag " @ %pa.tag);
 echo("before performPostInit: mounted " @ %pb.getIsMounted() @ ", mountToID " @ %pb.mountToID);
 SavedScene.performPostInit();

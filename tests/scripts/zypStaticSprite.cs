@@ -24,7 +24,8 @@ echo("map exists " @ isObject(NoCanvasMap) @ ", set " @ %s.setImageMap(NoCanvasM
 %s.Position = "3 4";
 echo("save " @ %g.saveScene("out/sprite.scn"));
 echo("load " @ %g.loadScene("out/sprite.scn") @ ", objects " @ %g.getSceneObjectCount());
-%l = %g.getSceneObject(0);
+// The tile map the file brings back comes first.
+%l = %g.getSceneObject(1);
 echo("loaded " @ %l.getClassName() @ " at " @ %l.Position @ ", map '" @ %l.getImageMap() @ "', frame " @ %l.getFrame());
 %c = %l.clone();
 echo("clone " @ %c.getClassName() @ " at " @ %c.Position);

@@ -58,8 +58,9 @@ $graphs = "other self scene clear keep";
 for (%i = 0; %i < getWordCount($graphs); %i++)
 {
    %g = newPair(getWord($graphs, %i));
-   %g.getSceneObject(0).scene = %g;
+   // After the scene's own tile map.
    %g.getSceneObject(1).scene = %g;
+   %g.getSceneObject(2).scene = %g;
    $graph[%i] = %g;
 }
 $last = new zypSceneGraph();

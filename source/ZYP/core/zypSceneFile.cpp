@@ -138,7 +138,24 @@ struct zypSceneFile
          object->deleteObject();
          return false;
       }
+      adoptTileMap(g, object);
       return true;
+   }
+
+   /// A load whose initialise deleted the scene's own tile map takes the first one
+   /// the file brings back.
+   static void adoptTileMap(zypSceneGraph& g, zypSceneObject* object)
+   {
+      AbstractClassRep* const tileMapClass = findSceneObjectClass("zypTileMap");
+      if (!tileMapClass || !object->getClassRep()->isClass(tileMapClass))
+         return;
+      zypSceneObject* current = dynamic_cast<zypSceneObject*>(g.mGlobalTileMap);
+      if (current && !current->isRemoved() && current->getSceneGraph() == &g)
+         return;
+      if (g.mGlobalTileMap)
+         g.mGlobalTileMap->unregisterReference(&g.mGlobalTileMap);
+      g.mGlobalTileMap = object;
+      object->registerReference(&g.mGlobalTileMap);
    }
 
    static bool load(zypSceneGraph& g, Stream& stream, zypSceneGraph*, Vector<zypSceneObject*>& loaded, bool)

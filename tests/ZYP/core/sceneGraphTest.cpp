@@ -50,15 +50,22 @@ TEST_F(SceneGraph, NewGraphDefaults)
    EXPECT_EQ(method(graph, "getScenePhysicsTargetFPS"), "80");
    EXPECT_EQ(method(graph, "getScenePhysicsMaxIterations"), "3");
    EXPECT_EQ(method(graph, "getScenePhysicsFPSActive"), "0");
-   // No tile map class yet: the scene starts empty.
+   // The fixture deleted the graph's own tile map; a new graph holds only its own.
    EXPECT_EQ(method(graph, "getSceneObjectCount"), "0");
    EXPECT_EQ(method(graph, "getGlobalTileMap"), "0");
-   EXPECT_EQ(method(graph, "getSceneObjectList"), "");
    EXPECT_TRUE(zypSceneTicker::isListed(graph));
    EXPECT_EQ(zypSceneGraph::getMostRecentSceneGraph(), graph);
    graph->deleteObject();
    EXPECT_FALSE(zypSceneTicker::isListed(graph));
    EXPECT_EQ(zypSceneGraph::getMostRecentSceneGraph(), nullptr);
+   zypSceneGraph* fresh = make<zypSceneGraph>();
+   SimObject* tileMap = fresh->getGlobalTileMap();
+   ASSERT_TRUE(tileMap);
+   EXPECT_STREQ(tileMap->getClassName(), "zypTileMap");
+   EXPECT_EQ(method(fresh, "getSceneObjectCount"), "1");
+   EXPECT_EQ(method(fresh, "getGlobalTileMap"), idText(tileMap));
+   EXPECT_EQ(method(fresh, "getSceneObjectList"), idText(tileMap) + " ");
+   fresh->deleteObject();
 }
 
 TEST_F(SceneGraph, ConfigDatablockIsAppliedOnAdd)
@@ -85,10 +92,11 @@ TEST_F(SceneGraph, LayerOrderKeysFollowTheSortingFlag)
    zypSceneObject* a = add();
    zypSceneObject* b = add();
    zypSceneObject* c = add();
-   EXPECT_EQ(key(a), 0);
-   EXPECT_EQ(key(b), 1);
-   EXPECT_EQ(key(c), 2);
-   EXPECT_EQ(graph->getLayerOrderCounter(), 3);
+   // The graph's own tile map took key 0.
+   EXPECT_EQ(key(a), 1);
+   EXPECT_EQ(key(b), 2);
+   EXPECT_EQ(key(c), 3);
+   EXPECT_EQ(graph->getLayerOrderCounter(), 4);
 
    ASSERT_TRUE(graph->initialise(20.0f, 256, true, false));
    // The old objects were deleted with the old container.
@@ -96,8 +104,8 @@ TEST_F(SceneGraph, LayerOrderKeysFollowTheSortingFlag)
    // The counter carries on, now downwards: new objects go behind.
    zypSceneObject* d = add();
    zypSceneObject* e = add();
-   EXPECT_EQ(key(d), 2);
-   EXPECT_EQ(key(e), 1);
+   EXPECT_EQ(key(d), 3);
+   EXPECT_EQ(key(e), 2);
 }
 
 TEST_F(SceneGraph, DescendingKeysStartBelowZero)
@@ -111,9 +119,10 @@ TEST_F(SceneGraph, DescendingKeysStartBelowZero)
       object = make<zypSceneObject>();
       other->addToScene(object);
    }
-   EXPECT_EQ(key(objects[0]), -1);
-   EXPECT_EQ(key(objects[1]), -2);
-   EXPECT_EQ(key(objects[2]), -3);
+   // The graph's own tile map took key -1.
+   EXPECT_EQ(key(objects[0]), -2);
+   EXPECT_EQ(key(objects[1]), -3);
+   EXPECT_EQ(key(objects[2]), -4);
    other->deleteObject();
 }
 
@@ -146,6 +155,7 @@ TEST_F(SceneGraph, MembershipMovesBetweenGraphsAndRefusesBadLayers)
 {
    zypSceneObject* object = add();
    zypSceneGraph* other = make<zypSceneGraph>();
+   other->getGlobalTileMap()->deleteObject();
    Con::setVariable("$pref::ZYP::warnSceneOccupancy", "1");
    lines().clear();
    other->addToScene(object);

@@ -1,5 +1,6 @@
 #pragma once
-// A running simulation with one registered scene graph for each test.
+// A running simulation with one registered scene graph for each test, without
+// the graph's own tile map.
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "console/simTestSupport.h"
@@ -13,5 +14,9 @@ protected:
    {
       SimTest::SetUp();
       graph = make<zypSceneGraph>();
+      // Core tests count and query their own objects only: the graph's own tile
+      // map (a content object) is deleted.
+      if (SimObject* tileMap = graph->getGlobalTileMap())
+         tileMap->deleteObject();
    }
 };

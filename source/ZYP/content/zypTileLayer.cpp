@@ -1,0 +1,538 @@
+#include "ZYP/content/zypTileMap.h"
+
+#include "console/console.h"
+#include "console/consoleRegistry.h"
+#include "console/consoleTypes.h"
+#include "ZYP/content/zypImageMapDatablock.h"
+#include "ZYP/core/zypSceneGraph.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+IMPLEMENT_CONOBJECT(zypTileLayer);
+
+namespace {
+
+const char* const Empty = "";
+
+/// Tile texts keep their letter case.
+StringTableEntry internTileText(const char* text)
+{
+   return StringTable->insert(text ? text : "", true);
+}
+
+}  // namespace
+
+/// What a replaced tile hands on to the new one.
+struct zypTileLayer::Captured
+{
+   bool flipX = false;
+   bool flipY = false;
+   bool collisionActive = false;
+   StringTableEntry script = Empty;
+   StringTableEntry customData = Empty;
+   Vector<Point2F> points;
+};
+
+zypTileLayer::zypTileLayer() : mLayerFile(StringTable->insert(""))
+{
+   // A layer only receives collisions.
+   mCollisionSendAllowed = false;
+}
+
+zypTileLayer::~zypTileLayer()
+{
+   destroyGrid();
+   setOwnerMap(nullptr);
+}
+
+// ---- Fields ----
+
+struct zypTileLayerFields
+{
+   /// The setter decides what is stored.
+   static bool setLayerFile(ConsoleObject* obj, const char* data)
+   {
+      static_cast<zypTileLayer*>(obj)->setLayerFile(data);
+      return false;
+   }
+};
+
+void zypTileLayer::initPersistFields()
+{
+   addProtectedField("LayerFile", TypeString, FIELD_OFFSET(zypTileLayer, mLayerFile),
+                     &zypTileLayerFields::setLayerFile, &defaultProtectedGetFn);
+   Parent::initPersistFields();
+}
+
+// ---- SimObject ----
+
+bool zypTileLayer::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   if (mLayerFilePending)
+   {
+      mLayerFilePending = false;
+      setLayerFile(mLayerFile);
+   }
+   return true;
+}
+
+void zypTileLayer::onRemove()
+{
+   clearLayer();
+   Parent::onRemove();
+}
+
+// ---- Owner ----
+
+zypTileMap* zypTileLayer::getOwnerMap() const
+{
+   return static_cast<zypTileMap*>(mOwnerMap);
+}
+
+void zypTileLayer::setOwnerMap(zypTileMap* map)
+{
+   if (mOwnerMap == map)
+      return;
+   if (mOwnerMap)
+      mOwnerMap->unregisterReference(&mOwnerMap);
+   mOwnerMap = map;
+   if (mOwnerMap)
+      mOwnerMap->registerReference(&mOwnerMap);
+}
+
+// ---- Grid ----
+
+void zypTileLayer::createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
+{
+   destroyGrid();
+   mTileCountX = countX;
+   mTileCountY = countY;
+   mTileSizeX = sizeX;
+   mTileSizeY = sizeY;
+   mCells = new cTileObject*[size_t(countX) * countY]();
+}
+
+void zypTileLayer::clearLayer()
+{
+   if (!mCells)
+      return;
+   for (U32 row = 0; row < mTileCountY; row++)
+      for (U32 column = 0; column < mTileCountX; column++)
+         clearTile(column, row);
+}
+
+void zypTileLayer::destroyGrid()
+{
+   clearLayer();
+   delete[] mCells;
+   mCells = nullptr;
+}
+
+void zypTileLayer::resizeLayer(S32 countX, S32 countY)
+{
+   if (countX == 0 || countY == 0)
+   {
+      Con::warnf("zypTileLayer::resizeLayer() - There must be at least a single tile in each axis!");
+      return;
+   }
+   if (!zypTileMap::checkTileCount("zypTileLayer::resizeLayer", countX, countY))
+      return;
+   const U32 newX = U32(countX), newY = U32(countY);
+   if (!mCells || (newX == mTileCountX && newY == mTileCountY))
+      return;
+   cTileObject** cells = new cTileObject*[size_t(newX) * newY]();
+   const U32 keepX = std::min(mTileCountX, newX), keepY = std::min(mTileCountY, newY);
+   for (U32 row = 0; row < keepY; row++)
+      for (U32 column = 0; column < keepX; column++)
+         cells[column + size_t(row) * newX] = mCells[column + size_t(row) * mTileCountX];
+   for (U32 row = 0; row < mTileCountY; row++)
+      for (U32 column = newX; column < mTileCountX; column++)
+         clearTile(column, row);
+   for (U32 row = newY; row < mTileCountY; row++)
+      for (U32 column = 0; column < std::min(newX, mTileCountX); column++)
+         clearTile(column, row);
+   delete[] mCells;
+   mCells = cells;
+   mTileCountX = newX;
+   mTileCountY = newY;
+}
+
+void zypTileLayer::applyTileSize()
+{
+   if (!mCells)
+      return;
+   const size_t count = size_t(mTileCountX) * mTileCountY;
+   for (size_t i = 0; i < count; i++)
+      if (mCells[i])
+         mCells[i]->physics->setSize(Point2F(mTileSizeX, mTileSizeY));
+}
+
+bool zypTileLayer::setTileSize(const char* who, F32 sizeX, F32 sizeY)
+{
+   if (!zypTileMap::checkTileSize(who, sizeX, sizeY))
+      return false;
+   mTileSizeX = sizeX;
+   mTileSizeY = sizeY;
+   applyTileSize();
+   return true;
+}
+
+void zypTileLayer::resetLayer()
+{
+   if (!mCells)
+      return;
+   const size_t count = size_t(mTileCountX) * mTileCountY;
+   for (size_t i = 0; i < count; i++)
+      if (mCells[i])
+         mCells[i]->scriptActioned = false;
+}
+
+// ---- Cells ----
+
+bool zypTileLayer::cellAt(S32 column, S32 row, cTileObject*& record) const
+{
+   record = nullptr;
+   if (!mCells || U32(column) >= mTileCountX || U32(row) >= mTileCountY)
+      return false;
+   record = mCells[U32(column) + size_t(U32(row)) * mTileCountX];
+   return true;
+}
+
+bool zypTileLayer::getTile(U32 column, U32 row, cTileObject*& record) const
+{
+   return cellAt(S32(column), S32(row), record);
+}
+
+zypTileLayer::cTileObject* zypTileLayer::filledTile(const char* who, S32 column, S32 row) const
+{
+   cTileObject* record;
+   if (!cellAt(column, row, record))
+   {
+      Con::warnf("zypTileLayer::%s() - Invalid Tile Position! (%d, %d)", who, column, row);
+      return nullptr;
+   }
+   if (!record)
+      Con::warnf("zypTileLayer::%s() - Empty Tile Position! (%d, %d)", who, column, row);
+   return record;
+}
+
+void zypTileLayer::freeRecord(cTileObject* record)
+{
+   if (zypTileMap* map = getOwnerMap())
+      map->releaseTileNode(record->node);
+   delete record->physics;
+   delete record;
+}
+
+void zypTileLayer::clearTile(U32 column, U32 row)
+{
+   cTileObject* record;
+   if (!getTile(column, row, record) || !record)
+      return;
+   mCells[column + size_t(row) * mTileCountX] = nullptr;
+   freeRecord(record);
+}
+
+void zypTileLayer::placeTile(U32 column, U32 row, zypTileMap::cRootTileNode* node)
+{
+   clearTile(column, row);
+   cTileObject* record = new cTileObject;
+   record->node = node;
+   record->script = StringTable->insert("");
+   record->customData = record->script;
+   char name[32];
+   std::snprintf(name, sizeof(name), "%d %d", S32(column), S32(row));
+   zypPhysics* physics = new zypPhysics;
+   physics->initialise(this, name);
+   physics->setAutoMassInertia(false);
+   physics->setImmovable(true);
+   physics->setSize(Point2F(mTileSizeX, mTileSizeY));
+   physics->setCollisionPolyPrimitive(4);
+   physics->setCollisionDetection(COLLISION_DETECTION_POLYGON);
+   physics->setSpatialDirty(true);
+   record->physics = physics;
+   mCells[column + size_t(row) * mTileCountX] = record;
+}
+
+// ---- Placing ----
+
+void zypTileLayer::capture(cTileObject* record, Captured& data) const
+{
+   if (!record)
+      return;
+   data.flipX = record->flipX;
+   data.flipY = record->flipY;
+   data.collisionActive = record->collisionActive;
+   data.script = record->script;
+   data.customData = record->customData;
+   if (data.collisionActive)
+      data.points = record->physics->getLocalPoly();
+}
+
+void zypTileLayer::restore(U32 column, U32 row, const Captured& data)
+{
+   const S32 x = S32(column), y = S32(row);
+   setTileFlip(x, y, data.flipX, data.flipY);
+   setTileCollisionActive(x, y, data.collisionActive);
+   setTileScript(x, y, data.script);
+   setTileCustomData(x, y, data.customData);
+   if (data.collisionActive)
+      setTileCollisionPolyCustom(x, y, data.points.size(), data.points.address());
+}
+
+bool zypTileLayer::setStaticTile(S32 column, S32 row, const char* imageMapName, U32 frame)
+{
+   zypTileMap* map = getOwnerMap();
+   cTileObject* record;
+   if (!map || !cellAt(column, row, record))
+   {
+      Con::warnf("zypTileLayer::setStaticTile() - Invalid Tile Position! (%d, %d)", column, row);
+      return false;
+   }
+   Captured data;
+   capture(record, data);
+   clearTile(U32(column), U32(row));
+   zypImageMapDatablock* imageMap = dynamic_cast<zypImageMapDatablock*>(Sim::findObject(imageMapName));
+   if (!imageMap || !imageMap->isValid())
+   {
+      Con::warnf("zypTileLayer::setStaticTile() - zypImageMapDatablock Datablock is invalid! (%s)", imageMapName);
+      return false;
+   }
+   if (frame >= imageMap->getFrameCount())
+   {
+      Con::warnf("zypTileLayer::setStaticTile() - Invalid Frame selected for zypImageMapDatablock Datablock! (%s, %d)",
+                 imageMapName, S32(frame));
+      return false;
+   }
+   zypTileMap::cStaticTileNode* node = map->findStaticTileNode(imageMap, frame);
+   if (!node)
+   {
+      node = map->createStaticTileNode();
+      zypImageMapDatablock::assignImageMapRef(imageMap, &node->imageMap);
+      node->frame = frame;
+   }
+   node->refCount++;
+   placeTile(U32(column), U32(row), node);
+   restore(U32(column), U32(row), data);
+   return true;
+}
+
+// ---- Tile settings ----
+
+bool zypTileLayer::setTileScript(S32 column, S32 row, const char* text)
+{
+   cTileObject* record = filledTile("setTileScript", column, row);
+   if (!record)
+      return false;
+   record->script = internTileText(text);
+   record->scriptActioned = false;
+   return true;
+}
+
+bool zypTileLayer::setTileCustomData(S32 column, S32 row, const char* text)
+{
+   cTileObject* record = filledTile("setTileCustomData", column, row);
+   if (!record)
+      return false;
+   record->customData = internTileText(text);
+   return true;
+}
+
+bool zypTileLayer::setTileCollisionActive(S32 column, S32 row, bool active)
+{
+   cTileObject* record = filledTile("setTileCollisionActive", column, row);
+   if (!record)
+      return false;
+   record->collisionActive = active;
+   return true;
+}
+
+bool zypTileLayer::setTileCollisionPolyPrimitive(S32 column, S32 row, S32 edges)
+{
+   cTileObject* record = filledTile("setTileCollisionPolyPrimitive", column, row);
+   if (!record)
+      return false;
+   if (edges < 1)
+   {
+      Con::warnf("zypTileLayer::setTileCollisionPolyPrimitive() - Invalid Polygon Edge Count '%d' (>1).", edges);
+      return false;
+   }
+   if (edges > S32(zypMaxPolyPoints))
+   {
+      Con::warnf("zypTileLayer::setTileCollisionPolyPrimitive() - Cannot generate a %d edged collision polygon.  "
+                 "Maximum is %d!",
+                 edges, S32(zypMaxPolyPoints));
+      return false;
+   }
+   record->physics->setCollisionPolyPrimitive(U32(edges));
+   return true;
+}
+
+bool zypTileLayer::setTileCollisionPolyCustom(S32 column, S32 row, U32 count, const Point2F* points)
+{
+   cTileObject* record = filledTile("setTileCollisionPolyCustom", column, row);
+   if (!record)
+      return false;
+   for (U32 i = 0; i < count; i++)
+   {
+      const Point2F& p = points[i];
+      if (!(p.x >= -1.0f && p.x <= 1.0f && p.y >= -1.0f && p.y <= 1.0f))
+      {
+         Con::warnf("zypTileLayer::setTileCollisionPolyCustom() - Invalid Polygon Coordinate range; Must be -1 to +1! "
+                    "'(%f,%f)'",
+                    p.x, p.y);
+         return false;
+      }
+   }
+   record->physics->setCollisionPolyCustom(count, points);
+   return true;
+}
+
+bool zypTileLayer::setTileCollisionScale(S32 column, S32 row, F32 scaleX, F32 scaleY)
+{
+   cTileObject* record = filledTile("setTileCollisionScale", column, row);
+   if (!record)
+      return false;
+   if (!(scaleX > 0.0f && scaleY > 0.0f))
+   {
+      Con::warnf("zypTileLayer::setTileCollisionScale() - Collision Scales must be greater than zero! '%f,%f'.", scaleX,
+                 scaleY);
+      return false;
+   }
+   if (!(scaleX <= 1.0f && scaleY <= 1.0f))
+   {
+      Con::warnf("zypTileLayer::setTileCollisionScale() - Collision Scales cannot be greater than one! '%f,%f'.",
+                 scaleX, scaleY);
+      return false;
+   }
+   record->physics->setCollisionPolyScale(Point2F(scaleX, scaleY));
+   return true;
+}
+
+bool zypTileLayer::setTileFlip(S32 column, S32 row, bool flipX, bool flipY)
+{
+   cTileObject* record = filledTile("setTileFlip", column, row);
+   if (!record)
+      return false;
+   record->flipX = flipX;
+   record->flipY = flipY;
+   return true;
+}
+
+// ---- Tile queries ----
+
+bool zypTileLayer::getTileFlipValues(S32 column, S32 row, bool& flipX, bool& flipY) const
+{
+   cTileObject* record;
+   if (!cellAt(column, row, record) || !record)
+      return false;
+   flipX = record->flipX;
+   flipY = record->flipY;
+   return true;
+}
+
+StringTableEntry zypTileLayer::getTileScriptValue(S32 column, S32 row) const
+{
+   cTileObject* record;
+   if (!cellAt(column, row, record) || !record || !*record->script)
+      return nullptr;
+   return record->script;
+}
+
+StringTableEntry zypTileLayer::getTileCustomDataValue(S32 column, S32 row) const
+{
+   cTileObject* record;
+   if (!cellAt(column, row, record) || !record || !*record->customData)
+      return nullptr;
+   return record->customData;
+}
+
+bool zypTileLayer::getTileScriptActioned(S32 column, S32 row) const
+{
+   cTileObject* record;
+   if (!cellAt(column, row, record) || !record || !*record->script)
+      return false;
+   return record->scriptActioned;
+}
+
+std::string zypTileLayer::getTileType(S32 column, S32 row) const
+{
+   cTileObject* record;
+   if (!cellAt(column, row, record) || !record || record->node->kind != zypTileMap::StaticNode)
+      return std::string();
+   const zypTileMap::cStaticTileNode* node = static_cast<const zypTileMap::cStaticTileNode*>(record->node);
+   // A deleted image map leaves its name empty: "static  3".
+   const char* name = node->imageMap && node->imageMap->getName() ? node->imageMap->getName() : "";
+   char text[512];
+   std::snprintf(text, sizeof(text), "static %s %d", name, S32(node->frame));
+   return text;
+}
+
+std::string zypTileLayer::getTileCollision(S32 column, S32 row) const
+{
+   cTileObject* record;
+   if (!cellAt(column, row, record) || !record)
+      return std::string();
+   const zypPhysics& physics = *record->physics;
+   const Vector<Point2F>& points = physics.getLocalPoly();
+   const Point2F& scale = physics.getCollisionPolyScale();
+   char text[160];
+   std::snprintf(text, sizeof(text), "%d %f %f %d ", S32(record->collisionActive), scale.x, scale.y,
+                 S32(points.size()));
+   std::string result = text;
+   for (const Point2F& p : points)
+   {
+      std::snprintf(text, sizeof(text), "%f %f ", p.x, p.y);
+      result += text;
+      if (result.size() >= 4096)
+      {
+         Con::warnf("zypTileLayer::getTileCollision() - Too many collision-points to return to scripts!");
+         break;
+      }
+   }
+   return result;
+}
+
+// ---- Layer file ----
+
+bool zypTileLayer::adoptFor(const char* file)
+{
+   zypSceneGraph* graph = getSceneGraph();
+   zypTileMap* map = graph ? dynamic_cast<zypTileMap*>(graph->getGlobalTileMap()) : nullptr;
+   if (!map || !*file)
+   {
+      zypSceneGraph* newest = zypSceneGraph::getMostRecentSceneGraph();
+      map = newest ? dynamic_cast<zypTileMap*>(newest->getGlobalTileMap()) : nullptr;
+   }
+   if (!map)
+      return false;
+   destroyGrid();
+   createLayer(1, 1, 1.0f, 1.0f);
+   if (getOwnerMap() != map)
+      map->addTileLayer(this);
+   return true;
+}
+
+void zypTileLayer::setLayerFile(const char* value)
+{
+   const char* file = value ? value : "";
+   if (std::strcmp(file, "-") == 0)
+   {
+      mLayerFile = StringTable->insert("");
+      return;
+   }
+   if (!isProperlyAdded())
+   {
+      // Acted on when the layer is registered.
+      mLayerFile = StringTable->insert(file);
+      mLayerFilePending = true;
+      return;
+   }
+   adoptFor(file);
+   // Reading the file itself belongs to the layer-file loader; the name is kept.
+   mLayerFile = StringTable->insert(file);
+}

@@ -1,0 +1,278 @@
+#include "ZYP/content/zypTileMap.h"
+
+#include "console/console.h"
+#include "console/consoleRegistry.h"
+#include "ZYP/content/zypImageMapDatablock.h"
+#include "ZYP/core/zypSceneGraph.h"
+
+#include <cmath>
+
+IMPLEMENT_CONOBJECT(zypTileMap);
+
+zypTileMap::cStaticTileNode::~cStaticTileNode()
+{
+   zypImageMapDatablock::assignImageMapRef(nullptr, &imageMap);
+}
+
+// ---- Checks ----
+
+bool zypTileMap::checkTileCount(const char* who, S64 countX, S64 countY)
+{
+   if (countX >= 1 && countY >= 1 && countX * countY <= MaxTileCells)
+      return true;
+   Con::warnf("%s() - Invalid Tile Count [%d/%d]", who, S32(countX), S32(countY));
+   return false;
+}
+
+bool zypTileMap::checkTileSize(const char* who, F32 sizeX, F32 sizeY)
+{
+   if (sizeX > 0.0f && sizeY > 0.0f && std::isfinite(sizeX) && std::isfinite(sizeY))
+      return true;
+   Con::warnf("%s() - Invalid Tile Size [%f/%f]", who, sizeX, sizeY);
+   return false;
+}
+
+S32 zypTileMap::wholeTileCount(F32 value)
+{
+   return value >= -2147483648.0f && value < 2147483648.0f ? S32(value) : S32(-1);
+}
+
+// ---- Construction ----
+
+zypTileMap::zypTileMap()
+{
+   // Never picked and never collides; only its layers do.
+   mQueryable = false;
+   mCollisionSendAllowed = false;
+   mCollisionReceiveAllowed = false;
+}
+
+zypTileMap::~zypTileMap()
+{
+   deleteAllLayers();
+   for (cRootTileNode* node : mTileNodes)
+      delete node;
+   mTileNodes.clear();
+}
+
+void zypTileMap::initPersistFields()
+{
+   Parent::initPersistFields();
+}
+
+void zypTileMap::onRemove()
+{
+   deleteAllLayers();
+   Parent::onRemove();
+}
+
+void zypTileMap::onDeleteNotify(SimObject* object)
+{
+   const S32 index = findLayerIndex(dynamic_cast<zypTileLayer*>(object));
+   if (index >= 0)
+      dropLayer(U32(index), true);
+   Parent::onDeleteNotify(object);
+}
+
+// ---- Scene step ----
+
+void zypTileMap::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats)
+{
+   setVisible(false);
+   Parent::integrateObject(sceneTime, elapsed, stats);
+}
+
+// ---- Layers ----
+
+S32 zypTileMap::findLayerIndex(const zypTileLayer* layer) const
+{
+   if (!layer)
+      return -1;
+   for (U32 i = 0; i < mLayers.size(); i++)
+      if (mLayers[i] == layer)
+         return S32(i);
+   return -1;
+}
+
+bool zypTileMap::holdsLayer(const zypTileLayer* layer) const
+{
+   return findLayerIndex(layer) >= 0;
+}
+
+void zypTileMap::dropLayer(U32 index, bool keepOrder)
+{
+   zypTileLayer* layer = mLayers[index];
+   if (keepOrder)
+      mLayers.erase(index);
+   else
+   {
+      mLayers[index] = mLayers.last();
+      mLayers.pop_back();
+   }
+   layer->clearNotify(this);
+   layer->mOwnedByTileMap = false;
+   layer->setOwnerMap(nullptr);
+}
+
+U32 zypTileMap::createTileLayer(S32 countX, S32 countY, F32 sizeX, F32 sizeY)
+{
+   zypSceneGraph* graph = getSceneGraph();
+   if (!graph)
+   {
+      Con::warnf("zypTileMap::createTileLayer() - Cannot process without SceneGraph!");
+      return 0;
+   }
+   if (!checkTileCount("zypTileMap::createTileLayer", countX, countY) ||
+       !checkTileSize("zypTileMap::createTileLayer", sizeX, sizeY))
+      return 0;
+   zypTileLayer* layer = new zypTileLayer;
+   layer->setOwnerMap(this);
+   layer->createLayer(U32(countX), U32(countY), sizeX, sizeY);
+   layer->mOwnedByTileMap = true;
+   if (!layer->registerObject())
+   {
+      delete layer;
+      return 0;
+   }
+   graph->addToScene(layer);
+   layer->setLayer(getLayer());
+   layer->deleteNotify(this);
+   mLayers.push_back(layer);
+   return layer->getId();
+}
+
+void zypTileMap::addTileLayer(zypTileLayer* layer)
+{
+   if (!layer || holdsLayer(layer))
+      return;
+   zypSceneGraph* graph = getSceneGraph();
+   if (!graph)
+   {
+      Con::warnf("zypTileMap::addTileLayer() - Cannot process without SceneGraph!");
+      return;
+   }
+   if (zypTileMap* previous = layer->getOwnerMap())
+      previous->removeTileLayer(layer);
+   layer->setOwnerMap(this);
+   layer->mOwnedByTileMap = true;
+   graph->addToScene(layer);
+   layer->deleteNotify(this);
+   mLayers.push_back(layer);
+}
+
+void zypTileMap::removeTileLayer(zypTileLayer* layer)
+{
+   const S32 index = findLayerIndex(layer);
+   if (index < 0 || layer->getOwnerMap() != this)
+      return;
+   layer->clearLayer();
+   dropLayer(U32(index), false);
+}
+
+void zypTileMap::deleteAllLayers()
+{
+   while (!mLayers.empty())
+   {
+      zypTileLayer* layer = mLayers[0];
+      if (!layer->isProperlyAdded())
+      {
+         // Never registered: nothing notifies the map.
+         dropLayer(0, true);
+         delete layer;
+         continue;
+      }
+      if (!layer->isRemoved())
+         layer->deleteObject();
+      // A layer whose deletion is already running (its callback deleted the map)
+      // is only let go of.
+      if (!mLayers.empty() && mLayers[0] == layer)
+         dropLayer(0, true);
+   }
+   mLayers.clear();
+}
+
+void zypTileMap::deleteTileLayer(S32 index)
+{
+   if (U32(index) >= mLayers.size())
+   {
+      Con::warnf("zypTileMap::deleteTileLayer() - Invalid Tile Layer '%d'!  Currently '%d' Layers available.", index,
+                 S32(mLayers.size()));
+      return;
+   }
+   mLayers[U32(index)]->deleteObject();
+}
+
+void zypTileMap::deleteTileLayerId(U32 id)
+{
+   zypTileLayer* layer = findTileLayer(id);
+   if (!layer)
+   {
+      Con::warnf("zypTileMap::deleteTileLayer() - Invalid TileLayer ID! (%d)", S32(id));
+      return;
+   }
+   layer->deleteObject();
+}
+
+void zypTileMap::setAllLayersToParent()
+{
+   const Point2F position = getPosition();
+   const Point2F size = getSize();
+   const F32 rotation = getRotation();
+   for (zypTileLayer* layer : mLayers)
+   {
+      layer->setPosition(position);
+      layer->setSize(size);
+      layer->setRotation(rotation);
+   }
+}
+
+zypTileLayer* zypTileMap::getTileLayer(U32 index) const
+{
+   return index < mLayers.size() ? mLayers[index] : nullptr;
+}
+
+zypTileLayer* zypTileMap::findTileLayer(U32 id) const
+{
+   for (zypTileLayer* layer : mLayers)
+      if (layer->getId() == id)
+         return layer;
+   return nullptr;
+}
+
+// ---- Node store ----
+
+zypTileMap::cStaticTileNode* zypTileMap::createStaticTileNode()
+{
+   cStaticTileNode* node = new cStaticTileNode;
+   mTileNodes.push_back(node);
+   return node;
+}
+
+zypTileMap::cStaticTileNode* zypTileMap::findStaticTileNode(const zypImageMapDatablock* map, U32 frame) const
+{
+   for (cRootTileNode* node : mTileNodes)
+   {
+      if (node->kind != StaticNode)
+         continue;
+      cStaticTileNode* staticNode = static_cast<cStaticTileNode*>(node);
+      if (staticNode->imageMap == map && staticNode->frame == frame)
+         return staticNode;
+   }
+   return nullptr;
+}
+
+void zypTileMap::releaseTileNode(cRootTileNode* node)
+{
+   U32 index = 0;
+   while (index < mTileNodes.size() && mTileNodes[index] != node)
+      index++;
+   if (index == mTileNodes.size())
+      return;
+   if (node->refCount > 0)
+      node->refCount--;
+   if (node->refCount > 0)
+      return;
+   mTileNodes[index] = mTileNodes.last();
+   mTileNodes.pop_back();
+   delete node;
+}

@@ -1,0 +1,215 @@
+#pragma once
+// zypTileMap: a scene object that owns tile layers and the counted tile nodes (the
+// pictures) their tiles share; zypTileLayer: a scene object over a grid of tile
+// records, each with one node reference, its own collision body, flips and two texts.
+#include "ZYP/core/zypSceneObject.h"
+
+#include <string>
+
+class zypImageMapDatablock;
+class zypTileLayer;
+
+class zypTileMap : public zypSceneObject
+{
+   typedef zypSceneObject Parent;
+
+public:
+   // ---- Tile nodes ----
+   enum NodeKind : U32
+   {
+      StaticNode = 0,
+      AnimationNode = 1,
+      ActiveNode = 2,
+   };
+   /// A picture shared by the tiles of every layer of the map; counted by its tiles.
+   struct cRootTileNode
+   {
+      explicit cRootTileNode(U32 nodeKind) : kind(nodeKind) {}
+      virtual ~cRootTileNode() = default;
+      cRootTileNode(const cRootTileNode&) = delete;
+      cRootTileNode& operator=(const cRootTileNode&) = delete;
+      U32 kind;
+      U32 refCount = 0;
+   };
+   /// One frame of an image map; the map slot clears itself when the map is deleted.
+   struct cStaticTileNode : cRootTileNode
+   {
+      cStaticTileNode() : cRootTileNode(StaticNode) {}
+      ~cStaticTileNode() override;
+      zypImageMapDatablock* imageMap = nullptr;
+      U32 frame = 0;
+   };
+
+   /// The most cells one layer may have (4096 x 4096).
+   static constexpr S64 MaxTileCells = 16777216;
+   /// Counts of at least 1 with at most MaxTileCells cells, and finite sizes above 0;
+   /// else "<who>() - Invalid Tile Count [%d/%d]" or "... Invalid Tile Size [%f/%f]".
+   static bool checkTileCount(const char* who, S64 countX, S64 countY);
+   static bool checkTileSize(const char* who, F32 sizeX, F32 sizeY);
+   /// A script number cut to a whole count; non-finite or out-of-range values give -1.
+   static S32 wholeTileCount(F32 value);
+
+   zypTileMap();
+   /// Deletes every layer and frees the node lists.
+   ~zypTileMap() override;
+
+   // ---- SimObject ----
+   void onRemove() override;
+   /// A held layer that is deleted leaves the list, keeping the order of the others.
+   void onDeleteNotify(SimObject* object) override;
+
+   // ---- Scene step ----
+   /// Hides the map itself (only its layers draw), then the scene object's step.
+   void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
+
+   // ---- Layers ----
+   /// A new layer of the map's scene graph and scene layer; its id, 0 when refused.
+   U32 createTileLayer(S32 countX, S32 countY, F32 sizeX, F32 sizeY);
+   /// Takes the layer over from any other map; a layer already held is kept once.
+   void addTileLayer(zypTileLayer* layer);
+   /// A held layer is emptied, loses its owner link and leaves the list (the last
+   /// layer takes its place); it stays in its scene graph.
+   void removeTileLayer(zypTileLayer* layer);
+   void deleteAllLayers();
+   void deleteTileLayer(S32 index);
+   void deleteTileLayerId(U32 id);
+   void setAllLayersToParent();
+   U32 getTileLayerCount() const { return mLayers.size(); }
+   /// The layer at index, null past the end.
+   zypTileLayer* getTileLayer(U32 index) const;
+   zypTileLayer* findTileLayer(U32 id) const;
+   bool holdsLayer(const zypTileLayer* layer) const;
+
+   // ---- Node store ----
+   cStaticTileNode* createStaticTileNode();
+   /// The first static node showing frame of map, or null.
+   cStaticTileNode* findStaticTileNode(const zypImageMapDatablock* map, U32 frame) const;
+   /// Drops one reference; the last one frees the node (the last node takes its place).
+   void releaseTileNode(cRootTileNode* node);
+   U32 getTileNodeCount() const { return mTileNodes.size(); }
+   cRootTileNode* getTileNode(U32 index) const { return index < mTileNodes.size() ? mTileNodes[index] : nullptr; }
+
+   static void initPersistFields();
+   DECLARE_CONOBJECT(zypTileMap);
+
+private:
+   Vector<zypTileLayer*> mLayers;
+   Vector<cRootTileNode*> mTileNodes;
+
+   /// Undoes the map's hold on a layer: no owner, no watch, out of the list.
+   void dropLayer(U32 index, bool keepOrder);
+   S32 findLayerIndex(const zypTileLayer* layer) const;
+};
+
+class zypTileLayer : public zypSceneObject
+{
+   typedef zypSceneObject Parent;
+   friend class zypTileMap;
+
+public:
+   /// One non-empty cell.
+   struct cTileObject
+   {
+      U32 collisionStamp = 0;
+      zypTileMap::cRootTileNode* node = nullptr;
+      zypPhysics* physics = nullptr;
+      bool collisionActive = false;
+      bool flipX = false;
+      bool flipY = false;
+      bool scriptActioned = false;
+      StringTableEntry script = nullptr;
+      StringTableEntry customData = nullptr;
+   };
+
+   zypTileLayer();
+   /// Frees the grid.
+   ~zypTileLayer() override;
+
+   // ---- SimObject ----
+   /// Runs a LayerFile assigned before registration.
+   bool onAdd() override;
+   /// Clears every tile (the grid stays), then the scene object's removal.
+   void onRemove() override;
+
+   // ---- A layer is never flipped as a whole ----
+   void setFlip(bool, bool) override {}
+   void setFlipX(bool) override {}
+   void setFlipY(bool) override {}
+
+   // ---- Grid ----
+   /// A new all-empty grid; counts and sizes are the caller's to check.
+   void createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY);
+   void clearLayer();
+   void destroyGrid();
+   /// Keeps the tiles that still fit; refuses counts the map would refuse.
+   void resizeLayer(S32 countX, S32 countY);
+   void applyTileSize();
+   /// Checked sizes, then every tile's body resized; who names the method in warnings.
+   bool setTileSize(const char* who, F32 sizeX, F32 sizeY);
+   void resetLayer();
+   bool hasGrid() const { return mCells != nullptr; }
+   U32 getTileCountX() const { return mTileCountX; }
+   U32 getTileCountY() const { return mTileCountY; }
+   F32 getTileSizeX() const { return mTileSizeX; }
+   F32 getTileSizeY() const { return mTileSizeY; }
+   /// The map that holds the layer, or null.
+   zypTileMap* getOwnerMap() const;
+
+   // ---- Tiles ----
+   /// False outside the grid; record is null for an empty cell.
+   bool getTile(U32 column, U32 row, cTileObject*& record) const;
+   void clearTile(U32 column, U32 row);
+   bool setStaticTile(S32 column, S32 row, const char* imageMapName, U32 frame);
+   bool setTileScript(S32 column, S32 row, const char* text);
+   bool setTileCustomData(S32 column, S32 row, const char* text);
+   bool setTileCollisionActive(S32 column, S32 row, bool active);
+   bool setTileCollisionPolyPrimitive(S32 column, S32 row, S32 edges);
+   bool setTileCollisionPolyCustom(S32 column, S32 row, U32 count, const Point2F* points);
+   bool setTileCollisionScale(S32 column, S32 row, F32 scaleX, F32 scaleY);
+   bool setTileFlip(S32 column, S32 row, bool flipX, bool flipY);
+   bool getTileFlipValues(S32 column, S32 row, bool& flipX, bool& flipY) const;
+   /// Null outside the grid, on an empty cell and for "".
+   StringTableEntry getTileScriptValue(S32 column, S32 row) const;
+   StringTableEntry getTileCustomDataValue(S32 column, S32 row) const;
+   bool getTileScriptActioned(S32 column, S32 row) const;
+   /// "static %s %d", "animated %s" or "active %s"; "" outside or on an empty cell.
+   std::string getTileType(S32 column, S32 row) const;
+   /// "%d %f %f %d " then "%f %f " per polygon point, stopping after 4096 characters.
+   std::string getTileCollision(S32 column, S32 row) const;
+   /// Makes the record of node at the cell (a previous record is cleared first).
+   void placeTile(U32 column, U32 row, zypTileMap::cRootTileNode* node);
+
+   // ---- Layer file ----
+   const char* getLayerFile() const { return mLayerFile; }
+   void setLayerFile(const char* value);
+
+   static void initPersistFields();
+   DECLARE_CONOBJECT(zypTileLayer);
+
+private:
+   friend struct zypTileLayerFields;
+
+   StringTableEntry mLayerFile;
+   U32 mTileCountX = 0;
+   U32 mTileCountY = 0;
+   F32 mTileSizeX = 0.0f;
+   F32 mTileSizeY = 0.0f;
+   cTileObject** mCells = nullptr;
+   /// Cleared when the map is deleted, so it lives at one address.
+   SimObject* mOwnerMap = nullptr;
+   bool mOwnedByTileMap = false;
+   /// A LayerFile assigned before registration, acted on in onAdd.
+   bool mLayerFilePending = false;
+
+   void setOwnerMap(zypTileMap* map);
+   /// The record at a checked cell (null when empty); false outside the grid.
+   bool cellAt(S32 column, S32 row, cTileObject*& record) const;
+   /// The filled cell for a setter, warning "<who>() - Invalid/Empty Tile Position!".
+   cTileObject* filledTile(const char* who, S32 column, S32 row) const;
+   /// The captured data of a replaced tile are put back in order.
+   struct Captured;
+   void capture(cTileObject* record, Captured& data) const;
+   void restore(U32 column, U32 row, const Captured& data);
+   void freeRecord(cTileObject* record);
+   bool adoptFor(const char* file);
+};
