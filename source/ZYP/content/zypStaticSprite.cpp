@@ -115,16 +115,17 @@ zypQuadBatch& zypStaticSprite::getBatch()
    return *batch;
 }
 
-bool zypStaticSprite::drawsBatched() const
+bool zypStaticSprite::drawsBatched(const zypSceneObject& object)
 {
-   if (!getBlendingEnabled() || getSrcBlendFactor() != GL_SRC_ALPHA || getDstBlendFactor() != GL_ONE_MINUS_SRC_ALPHA)
+   if (!object.getBlendingEnabled() || object.getSrcBlendFactor() != GL_SRC_ALPHA ||
+       object.getDstBlendFactor() != GL_ONE_MINUS_SRC_ALPHA)
       return false;
-   const ColorF& c = getBlendColor();
+   const ColorF& c = object.getBlendColor();
    if (c.red != 1.0f || c.green != 1.0f || c.blue != 1.0f || c.alpha != 1.0f)
       return false;
    // Debug mode 0 (statistics) draws nothing over objects.
-   const zypSceneGraph* graph = getSceneGraph();
-   const U32 mask = (graph ? graph->getDebugMask() : 0u) | getDebugMask();
+   const zypSceneGraph* graph = object.getSceneGraph();
+   const U32 mask = (graph ? graph->getDebugMask() : 0u) | object.getDebugMask();
    return (mask & ~1u) == 0;
 }
 

@@ -36,7 +36,9 @@ public:
    void renderObject(const RectF& view, const RectF& visible) override;
    /// True when the sprite draws through the class batch: default blending (source
    /// alpha, one minus source alpha, white) and no debug overlay.
-   bool drawsBatched() const;
+   bool drawsBatched() const { return drawsBatched(*this); }
+   /// The same rule for any sprite-like object drawn through the class batch.
+   static bool drawsBatched(const zypSceneObject& object);
    /// The batch of the class, registered with the batches the scene render flushes.
    static zypQuadBatch& getBatch();
 
