@@ -103,7 +103,7 @@ void zypAnimatedSprite::renderObject(const RectF& view, const RectF& visible)
 void zypAnimatedSprite::drawQuad()
 {
    glEnable(GL_TEXTURE_2D);
-   glBindTexture(GL_TEXTURE_2D, mController.getTexture().getGLName());
+   glBindTexture(GL_TEXTURE_2D, TextureManager::getBindName(mController.getTexture().getObject()));
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
    setBlendOptions();
    const zypFrameTexCoords& uv = mController.getTexCoords();
