@@ -6,6 +6,7 @@
 #include "console/simBase.h"
 #include "ZYP/zypStringElements.h"
 
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_CONOBJECT(zypAnimationDatablock);
@@ -17,12 +18,28 @@ zypAnimationDatablock::zypAnimationDatablock()
 
 zypAnimationDatablock::~zypAnimationDatablock() = default;
 
+namespace {
+
+/// Script numbers read decimal-only; a time not finite in F32 is refused with a warning.
+bool setAnimationTimeField(ConsoleObject* obj, const char* data)
+{
+   const F32 value = zypReadFloat(data);
+   if (std::isfinite(value))
+      static_cast<zypAnimationDatablock*>(obj)->setAnimationTime(value);
+   else
+      Con::warnf("zypAnimationDatablock::animationTime - Invalid value '%s'!", data ? data : "");
+   return false;
+}
+
+}  // namespace
+
 void zypAnimationDatablock::initPersistFields()
 {
    Parent::initPersistFields();
    addField("imageMap", TypeString, FIELD_OFFSET(zypAnimationDatablock, mImageMapName));
    addField("animationFrames", TypeString, FIELD_OFFSET(zypAnimationDatablock, mAnimationFrames));
-   addField("animationTime", TypeF32, FIELD_OFFSET(zypAnimationDatablock, mAnimationTime));
+   addProtectedField("animationTime", TypeF32, FIELD_OFFSET(zypAnimationDatablock, mAnimationTime), &setAnimationTimeField,
+                     &defaultProtectedGetFn);
    addField("animationCycle", TypeBool, FIELD_OFFSET(zypAnimationDatablock, mAnimationCycle));
    addField("randomStart", TypeBool, FIELD_OFFSET(zypAnimationDatablock, mRandomStart));
    addField("startFrame", TypeS32, FIELD_OFFSET(zypAnimationDatablock, mStartFrame));

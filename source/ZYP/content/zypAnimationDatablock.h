@@ -30,6 +30,8 @@ public:
    const std::vector<U32>& getFrames() const { return mFrames; }
    U32 getFrameCount() const { return U32(mFrames.size()); }
    F32 getAnimationTime() const { return mAnimationTime; }
+   /// Takes effect at the next calculateAnimation (registration).
+   void setAnimationTime(F32 seconds) { mAnimationTime = seconds; }
    F32 getFrameTime() const { return mFrameTime; }
    bool getAnimationCycle() const { return mAnimationCycle; }
    bool getRandomStart() const { return mRandomStart; }

@@ -94,6 +94,22 @@ TEST_F(AnimationController, FrameListsSkipMissingFramesAndRefuseEmptyOnes)
                        "Animation has no valid frames!"));
    EXPECT_EQ(Sim::findObject("Nine"), nullptr);
 
+   // Times not finite in F32 are refused; script numbers are decimal only.
+   zypAnimationDatablock* timed = new zypAnimationDatablock;
+   const StringTableEntry time = StringTable->insert("animationTime");
+   for (const char* text : {"1e39", "-1e40"})
+   {
+      lines().clear();
+      timed->setDataField(time, nullptr, text);
+      EXPECT_TRUE(printed(std::string("zypAnimationDatablock::animationTime - Invalid value '") + text + "'!")) << text;
+      EXPECT_FLOAT_EQ(timed->getAnimationTime(), 1.0f);
+   }
+   timed->setDataField(time, nullptr, "nan");
+   EXPECT_FLOAT_EQ(timed->getAnimationTime(), 0.0f);
+   timed->setDataField(time, nullptr, "2.5");
+   EXPECT_FLOAT_EQ(timed->getAnimationTime(), 2.5f);
+   delete timed;
+
    lines().clear();
    zypAnimationDatablock* none = new zypAnimationDatablock;
    none->setDataField(StringTable->insert("imageMap"), nullptr, "NoSuchMap");
