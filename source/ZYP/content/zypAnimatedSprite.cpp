@@ -106,18 +106,7 @@ void zypAnimatedSprite::drawQuad()
    glBindTexture(GL_TEXTURE_2D, TextureManager::getBindName(mController.getTexture().getObject()));
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
    setBlendOptions();
-   const zypFrameTexCoords& uv = mController.getTexCoords();
-   const Point2F* c = getWorldCorners();
-   glBegin(GL_QUADS);
-   glTexCoord2f(uv.uMin, uv.vMin);
-   glVertex2f(c[0].x, c[0].y);
-   glTexCoord2f(uv.uMax, uv.vMin);
-   glVertex2f(c[1].x, c[1].y);
-   glTexCoord2f(uv.uMax, uv.vMax);
-   glVertex2f(c[2].x, c[2].y);
-   glTexCoord2f(uv.uMin, uv.vMax);
-   glVertex2f(c[3].x, c[3].y);
-   glEnd();
+   zypStaticSprite::drawCornerQuad(getWorldCorners(), mController.getTexCoords());
    glDisable(GL_TEXTURE_2D);
 }
 

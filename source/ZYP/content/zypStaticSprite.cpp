@@ -150,8 +150,12 @@ void zypStaticSprite::drawQuad(U32 frame)
    mImageMap->bindFrameTexture(frame);
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
    setBlendOptions();
-   const zypFrameTexCoords& uv = mImageMap->getFrame(frame).texCoords;
-   const Point2F* c = getWorldCorners();
+   drawCornerQuad(getWorldCorners(), mImageMap->getFrame(frame).texCoords);
+   glDisable(GL_TEXTURE_2D);
+}
+
+void zypStaticSprite::drawCornerQuad(const Point2F c[4], const zypFrameTexCoords& uv)
+{
    glBegin(GL_QUADS);
    glTexCoord2f(uv.uMin, uv.vMin);
    glVertex2f(c[0].x, c[0].y);
@@ -162,7 +166,6 @@ void zypStaticSprite::drawQuad(U32 frame)
    glTexCoord2f(uv.uMin, uv.vMax);
    glVertex2f(c[3].x, c[3].y);
    glEnd();
-   glDisable(GL_TEXTURE_2D);
 }
 
 // ---- Stream block ----
