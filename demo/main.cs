@@ -7,12 +7,14 @@ function playBGM()
 
 // ---- The ball scene ----
 // Two balls fall in a box of four immovable walls and bounce off the walls and each
-// other. The scene steps on its own. Balls and walls are static sprites cut from the
-// sprite sheet sprites.png (written by makeSprites.py): frame 0 the red ball, 1 the
-// blue ball, 2 a wall brick. The sheet's image map needs the window's GL, so the
-// sprites get it once the window exists; without a window the scene runs unseen.
-// The camera shows -50..50 by -37.5..37.5 world units; the walls keep the balls
-// within -45..45 by -32.5..32.5.
+// other. The scene steps on its own. The balls are animated sprites and the walls
+// static sprites, cut from the sprite sheet sprites.png (written by makeSprites.py):
+// frames 0-7 the red ball spinning, 8-9 it squashed, 10-19 the same for the blue
+// ball, 20 a wall brick. Each ball spins all the time and plays its squash once at
+// a bounce, returning to the spin by itself. The sheet's image map needs the
+// window's GL, so the sprites get it once the window exists; without a window the
+// scene runs unseen. The camera shows -50..50 by -37.5..37.5 world units; the walls
+// keep the balls within -45..45 by -32.5..32.5.
 
 function newWall(%position, %size)
 {
@@ -24,7 +26,7 @@ function newWall(%position, %size)
 
 function newBall(%name, %position, %velocity, %restitution)
 {
-   %ball = new zypStaticSprite(%name) { class = Ball; Position = %position; Size = "8 8"; };
+   %ball = new zypAnimatedSprite(%name) { class = Ball; Position = %position; Size = "8 8"; };
    DemoScene.addToScene(%ball);
    %ball.setCollisionActive(true, true);
    %ball.setCollisionDetection("CIRCLE");
@@ -35,7 +37,7 @@ function newBall(%name, %position, %velocity, %restitution)
    return %ball;
 }
 
-// Cuts the sprite sheet and shows every sprite with its frame.
+// Cuts the sprite sheet, declares the balls' animations and shows every sprite.
 function showSprites()
 {
    new zypImageMapDatablock(DemoSpriteMap)
@@ -48,18 +50,49 @@ function showSprites()
    };
    if (!isObject(DemoSpriteMap))
       return;
-   RedBall.setImageMap(DemoSpriteMap, 0);
-   BlueBall.setImageMap(DemoSpriteMap, 1);
+   showBall(RedBall, Red, 0);
+   showBall(BlueBall, Blue, 10);
    for (%i = 0; %i < DemoScene.getSceneObjectCount(); %i++)
    {
       %object = DemoScene.getSceneObject(%i);
       if (%object.class $= "Wall")
-         %object.setImageMap(DemoSpriteMap, 2);
+         %object.setImageMap(DemoSpriteMap, 20);
    }
+}
+
+// A ball's spin (eight frames from first, cycling) and squash (played once).
+function showBall(%ball, %prefix, %first)
+{
+   %spin = %prefix @ "Spin";
+   %squash = %prefix @ "Squash";
+   %frames = %first;
+   for (%i = 1; %i < 8; %i++)
+      %frames = %frames SPC (%first + %i);
+   new zypAnimationDatablock(%spin) { imageMap = DemoSpriteMap; animationFrames = %frames; animationTime = 0.8; };
+   new zypAnimationDatablock(%squash)
+   {
+      imageMap = DemoSpriteMap;
+      animationFrames = (%first + 8) SPC (%first + 9) SPC (%first + 8);
+      animationTime = 0.24;
+      animationCycle = false;
+   };
+   %ball.squash = %squash;
+   %ball.playAnimation(%spin);
+}
+
+// A bounce squashes the ball unless it is squashing already or only rests on
+// something; the spin comes back when the squash ends.
+function Ball::squashAtBounce(%this)
+{
+   %velocity = %this.getLinearVelocity();
+   %speed = mSqrt(mPow(getWord(%velocity, 0), 2) + mPow(getWord(%velocity, 1), 2));
+   if (%this.squash !$= "" && %this.getAnimationName() !$= %this.squash && %speed > 5)
+      %this.playAnimation(%this.squash, true);
 }
 
 function Ball::onCollision(%this, %other, %srcName, %dstName, %time, %normal, %count, %contacts)
 {
+   %this.squashAtBounce();
    %what = %other.class $= "Ball" ? %other.getName() : "a wall";
    if (%this.bounces++ < 3)
       echo("  " @ %this.getName() @ " bounces off " @ %what @ " at t=" @ getSimTime() / 1000);

@@ -1,30 +1,51 @@
 #!/usr/bin/env python3
-"""Writes the demo's sprite sheet, sprites.png: three 16 x 16 cells side by side
-(a red ball, a blue ball and a wall brick) in RGBA, transparent around the balls.
-The demo cuts it with a CELL image map. Uses only the standard library, so the
-same bytes come out everywhere:
+"""Writes the demo's sprite sheet, sprites.png: 16 x 16 cells side by side in RGBA,
+transparent around the balls. The demo cuts it with a CELL image map:
+
+    0-7    the red ball spinning (a highlight goes round in eight steps)
+    8-9    the red ball squashed (mildly, then more)
+    10-17  the blue ball spinning
+    18-19  the blue ball squashed
+    20     a wall brick
+
+Uses only the standard library, so the same bytes come out everywhere:
 
     python3 demo/makeSprites.py [output]     (default: sprites.png beside this file)
 """
+import math
 import os
 import struct
 import sys
 import zlib
 
 CELL = 16
+SPIN_FRAMES = 8
+SQUASH_HEIGHTS = (6.75, 6.25)  # vertical outer half-height of the squashed ball
 RED = ((220, 50, 50), (140, 20, 20))
 BLUE = ((50, 90, 220), (20, 40, 140))
 WALL = ((150, 100, 60), (90, 60, 35))
+HIGHLIGHT = (255, 255, 255)
+OUTER = CELL / 2 - 0.5  # outer half-width of a ball
+RIM = 1.5  # rim thickness
 
 
-def ball(colours, x, y):
-    """A disc of the main colour with a darker rim; transparent outside."""
+def ball(colours, x, y, half_height=OUTER, spot=None):
+    """An ellipse (a disc when half_height is OUTER) of the main colour with a darker
+    rim, and an optional 2 x 2 highlight at spot; transparent outside."""
     fill, rim = colours
     dx, dy = x + 0.5 - CELL / 2, y + 0.5 - CELL / 2
-    distance = (dx * dx + dy * dy) ** 0.5
-    if distance > CELL / 2 - 0.5:
+    if (dx / OUTER) ** 2 + (dy / half_height) ** 2 > 1:
         return (0, 0, 0, 0)
-    return (*(rim if distance > CELL / 2 - 2 else fill), 255)
+    if spot and x in (spot[0], spot[0] + 1) and y in (spot[1], spot[1] + 1):
+        return (*HIGHLIGHT, 255)
+    inner = (dx / (OUTER - RIM)) ** 2 + (dy / (half_height - RIM)) ** 2
+    return (*(fill if inner <= 1 else rim), 255)
+
+
+def spin_spot(step):
+    """Top-left texel of the highlight of spin step, on a circle of radius 3.5."""
+    angle = 2 * math.pi * step / SPIN_FRAMES
+    return (int(round(CELL / 2 - 1 + 3.5 * math.cos(angle))), int(round(CELL / 2 - 1 + 3.5 * math.sin(angle))))
 
 
 def wall(x, y):
@@ -34,12 +55,23 @@ def wall(x, y):
     return (*(rim if edge else fill), 255)
 
 
+def ball_cell(colours, index, x, y):
+    """Cell index of one ball's ten: spin steps, then squashes."""
+    if index < SPIN_FRAMES:
+        return ball(colours, x, y, spot=spin_spot(index))
+    return ball(colours, x, y, half_height=SQUASH_HEIGHTS[index - SPIN_FRAMES])
+
+
+BALL_CELLS = SPIN_FRAMES + len(SQUASH_HEIGHTS)
+CELLS = 2 * BALL_CELLS + 1
+
+
 def pixel(x, y):
     cell, cx = divmod(x, CELL)
-    if cell == 0:
-        return ball(RED, cx, y)
-    if cell == 1:
-        return ball(BLUE, cx, y)
+    if cell < BALL_CELLS:
+        return ball_cell(RED, cell, cx, y)
+    if cell < 2 * BALL_CELLS:
+        return ball_cell(BLUE, cell - BALL_CELLS, cx, y)
     return wall(cx, y)
 
 
@@ -57,7 +89,7 @@ def png(width, height):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "sprites.png")
     with open(out, "wb") as f:
-        f.write(png(3 * CELL, CELL))
+        f.write(png(CELLS * CELL, CELL))
 
 
 if __name__ == "__main__":

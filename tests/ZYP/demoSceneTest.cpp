@@ -1,5 +1,6 @@
-// The demo game's ball scene in a real window: the balls stay inside their walls and the
-// saved screenshot shows the wall and ball sprites cut from the demo's sprite sheet.
+// The demo game's ball scene in a real window: the balls stay inside their walls, their
+// animations play without a warning, and the saved screenshot shows the wall and ball
+// sprites cut from the demo's sprite sheet (every ball frame keeps most of its fill).
 // Skipped without a display.
 #include "../gui/demoRunSupport.h"
 
@@ -22,6 +23,8 @@ TEST(DemoScene, BallsStayInsideTheWallsAndTheScreenShotShowsTheSprites)
    EXPECT_NE(out.find("BlueBall ends inside the box."), std::string::npos) << out;
    EXPECT_NE(out.find("bounces off"), std::string::npos) << out;
    EXPECT_EQ(out.find("ImageMap(DemoSpriteMap) Error"), std::string::npos) << out;
+   // The balls' spin and squash animations register and play without a warning.
+   EXPECT_EQ(out.find("zypAnimation"), std::string::npos) << out;
 
    GBitmap shot;
    ASSERT_TRUE(folder.readShot("shot.png", shot)) << out;

@@ -115,16 +115,17 @@ zypQuadBatch& zypStaticSprite::getBatch()
    return *batch;
 }
 
-bool zypStaticSprite::drawsBatched() const
+bool zypStaticSprite::drawsBatched(const zypSceneObject& object)
 {
-   if (!getBlendingEnabled() || getSrcBlendFactor() != GL_SRC_ALPHA || getDstBlendFactor() != GL_ONE_MINUS_SRC_ALPHA)
+   if (!object.getBlendingEnabled() || object.getSrcBlendFactor() != GL_SRC_ALPHA ||
+       object.getDstBlendFactor() != GL_ONE_MINUS_SRC_ALPHA)
       return false;
-   const ColorF& c = getBlendColor();
+   const ColorF& c = object.getBlendColor();
    if (c.red != 1.0f || c.green != 1.0f || c.blue != 1.0f || c.alpha != 1.0f)
       return false;
    // Debug mode 0 (statistics) draws nothing over objects.
-   const zypSceneGraph* graph = getSceneGraph();
-   const U32 mask = (graph ? graph->getDebugMask() : 0u) | getDebugMask();
+   const zypSceneGraph* graph = object.getSceneGraph();
+   const U32 mask = (graph ? graph->getDebugMask() : 0u) | object.getDebugMask();
    return (mask & ~1u) == 0;
 }
 
@@ -149,8 +150,12 @@ void zypStaticSprite::drawQuad(U32 frame)
    mImageMap->bindFrameTexture(frame);
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
    setBlendOptions();
-   const zypFrameTexCoords& uv = mImageMap->getFrame(frame).texCoords;
-   const Point2F* c = getWorldCorners();
+   drawCornerQuad(getWorldCorners(), mImageMap->getFrame(frame).texCoords);
+   glDisable(GL_TEXTURE_2D);
+}
+
+void zypStaticSprite::drawCornerQuad(const Point2F c[4], const zypFrameTexCoords& uv)
+{
    glBegin(GL_QUADS);
    glTexCoord2f(uv.uMin, uv.vMin);
    glVertex2f(c[0].x, c[0].y);
@@ -161,7 +166,6 @@ void zypStaticSprite::drawQuad(U32 frame)
    glTexCoord2f(uv.uMin, uv.vMax);
    glVertex2f(c[3].x, c[3].y);
    glEnd();
-   glDisable(GL_TEXTURE_2D);
 }
 
 // ---- Stream block ----

@@ -5,6 +5,8 @@
 // quad into one batch of the class; any other sprite flushes the batches first.
 #include "ZYP/core/zypSceneObject.h"
 
+#include "ZYP/render/zypImageMapFrames.h"
+
 class zypImageMapDatablock;
 class zypQuadBatch;
 
@@ -36,9 +38,14 @@ public:
    void renderObject(const RectF& view, const RectF& visible) override;
    /// True when the sprite draws through the class batch: default blending (source
    /// alpha, one minus source alpha, white) and no debug overlay.
-   bool drawsBatched() const;
+   bool drawsBatched() const { return drawsBatched(*this); }
+   /// The same rule for any sprite-like object drawn through the class batch.
+   static bool drawsBatched(const zypSceneObject& object);
    /// The batch of the class, registered with the batches the scene render flushes.
    static zypQuadBatch& getBatch();
+   /// One GL_QUADS quad of the texture coordinates over four world corners (top-left,
+   /// top-right, bottom-right, bottom-left), with the bound texture.
+   static void drawCornerQuad(const Point2F corners[4], const zypFrameTexCoords& uv);
 
    // ---- Stream block ----
    /// The "2DSO" block, then the "2DSS" block (version 3).

@@ -1,0 +1,226 @@
+// Animated sprite benchmark: sprites of 2 x 2 world units spread over a 1000 x 1000
+// world, each cycling an 8-frame animation of one CELL image map (0.8 s a pass,
+// random starts), with no collisions. Each update is one scene update of 1/60 s
+// (one step with the default settings); the figure is the time per update, for
+// 10,000 and 20,000 animated sprites and, as the base, the same counts of static
+// sprites. Image maps need GL, so the benchmark opens a window; nothing is drawn.
+#include "ZYP/content/zypAnimatedSprite.h"
+#include "ZYP/content/zypAnimationDatablock.h"
+#include "ZYP/content/zypImageMapDatablock.h"
+#include "ZYP/content/zypStaticSprite.h"
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneStep.h"
+#include "console/console.h"
+#include "console/simManager.h"
+#include "core/resManager.h"
+#include "host/hostGL.h"
+#include "host/hostWindow.h"
+#include "platform/fileStream.h"
+#include "platform/glEntryPoints.h"
+#include "platform/platformFile.h"
+#include "platform/stringTable.h"
+#include "ygl/gBitmap.h"
+#include "ygl/gTexManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+extern bool gRedrawEnabled;
+
+namespace {
+
+const F32 World = 1000.0f;
+const char* const SheetFile = "animation_bench.png";
+
+/// A 128 x 16 strip of eight 16 x 16 cells, each a grey of its own.
+bool writeSheet()
+{
+   GBitmap bitmap(128, 16, false, GBitmap::RGBA);
+   for (S32 y = 0; y < 16; y++)
+      for (S32 x = 0; x < 128; x++)
+      {
+         U8* p = bitmap.getAddress(x, y);
+         p[0] = p[1] = p[2] = U8(32 * (x / 16));
+         p[3] = 255;
+      }
+   FileStream out;
+   return out.open(SheetFile, File::Write) && GBitmap::writePNGDefault(out, bitmap) && out.close();
+}
+
+bool makeBlocks()
+{
+   zypImageMapDatablock* map = new zypImageMapDatablock;
+   map->setImageName(SheetFile);
+   map->setImageMode(zypImageMapDatablock::CELL);
+   map->setDataField(StringTable->insert("cellWidth"), nullptr, "16");
+   map->setDataField(StringTable->insert("cellHeight"), nullptr, "16");
+   map->assignName("BenchSheet");
+   if (!map->registerObject())
+   {
+      delete map;
+      return false;
+   }
+   zypAnimationDatablock* spin = new zypAnimationDatablock;
+   spin->setDataField(StringTable->insert("imageMap"), nullptr, "BenchSheet");
+   spin->setDataField(StringTable->insert("animationTime"), nullptr, "0.8");
+   spin->setDataField(StringTable->insert("randomStart"), nullptr, "1");
+   spin->assignName("BenchSpin");
+   if (!spin->registerObject())
+   {
+      delete spin;
+      return false;
+   }
+   return true;
+}
+
+struct Result
+{
+   double mean;
+   double median;
+   double best;
+};
+
+/// Milliseconds per scene update of count sprites, animated or static.
+Result run(U32 count, U32 updates, bool animated)
+{
+   const F32 half = World * 0.5f;
+   zypSceneGraph* graph = new zypSceneGraph;
+   graph->registerObject();
+   std::mt19937 random(1234);
+   std::uniform_real_distribution<F32> place(-half + 1.0f, half - 1.0f);
+   for (U32 i = 0; i < count; i++)
+   {
+      zypSceneObject* object;
+      if (animated)
+      {
+         zypAnimatedSprite* sprite = new zypAnimatedSprite;
+         sprite->registerObject();
+         sprite->playAnimation("BenchSpin", false, -1, false);
+         object = sprite;
+      }
+      else
+      {
+         zypStaticSprite* sprite = new zypStaticSprite;
+         sprite->registerObject();
+         sprite->setImageMap("BenchSheet", i % 8);
+         object = sprite;
+      }
+      object->setSize(Point2F(2.0f, 2.0f));
+      object->setPosition(Point2F(place(random), place(random)));
+      graph->addToScene(object);
+   }
+   const F32 dt = 1.0f / 60.0f;
+   // The first update only initialises the objects.
+   zypUpdateScene(graph, dt);
+   std::vector<double> times;
+   double total = 0.0;
+   for (U32 update = 0; update < updates; update++)
+   {
+      const auto start = std::chrono::steady_clock::now();
+      zypUpdateScene(graph, dt);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      times.push_back(ms);
+      total += ms;
+   }
+   graph->clearScene(true);
+   graph->deleteObject();
+   std::sort(times.begin(), times.end());
+   return Result{total / updates, times[times.size() / 2], times.front()};
+}
+
+/// Opens the window and its GL context; false with a message when it cannot.
+bool openWindow(void*& context)
+{
+   if (!Host::initVideo())
+   {
+      std::fprintf(stderr, "animation: no video\n");
+      return false;
+   }
+   Host::GLPixelAttributes attributes = {32, 8, 24, 8, true};
+   std::string error;
+   if (!Host::setGLPixelAttributes(attributes) || !Host::createWindow("animation", 64, 64, false, &error) ||
+       !GLLoader::load("opengl32", "glu32"))
+   {
+      std::fprintf(stderr, "animation: no GL window %s\n", error.c_str());
+      return false;
+   }
+   context = wglCreateContext(Host::nativeWindow());
+   if (!context || !wglMakeCurrent(Host::nativeWindow(), context))
+   {
+      std::fprintf(stderr, "animation: no GL context\n");
+      return false;
+   }
+   GLLoader::detectExtensions();
+   return true;
+}
+
+void report(const char* what, U32 count, const Result& r)
+{
+   std::printf("%-8s %6u sprites: %.3f ms per update (median %.3f, best %.3f)\n", what, count, r.mean, r.median,
+               r.best);
+}
+
+void runAll(U32 updates)
+{
+   run(2000, updates / 4 + 1, true);   // warms up
+   const Result static10 = run(10000, updates, false);
+   report("static", 10000, static10);
+   const Result static20 = run(20000, updates, false);
+   report("static", 20000, static20);
+   const Result anim10 = run(10000, updates, true);
+   report("animated", 10000, anim10);
+   const Result anim20 = run(20000, updates, true);
+   report("animated", 20000, anim20);
+   std::printf("animated 20,000 / 10,000: %.2f x (aims: 10,000 under 2 ms, 20,000 within 2.2 x that); "
+               "animation's own cost per update: 10,000 %.3f ms, 20,000 %.3f ms\n",
+               anim20.mean / anim10.mean, anim10.mean - static10.mean, anim20.mean - static20.mean);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+   const U32 updates = argc > 1 ? U32(std::max(1, std::atoi(argv[1]))) : 600;
+   // The sheet is written into a folder of its own, removed at the end.
+   std::string folder = (std::filesystem::temp_directory_path() / "animation_bench.XXXXXX").string();
+   if (!mkdtemp(folder.data()) || !Platform::setCurrentDirectory(folder.c_str()))
+   {
+      std::fprintf(stderr, "animation: no working folder\n");
+      return 1;
+   }
+   InternedStringTable::create();
+   Con::init();
+   Sim::init();
+   void* context = nullptr;
+   if (!openWindow(context))
+      return 1;
+   ResourceManager::create();
+   GBitmap::registerResourceTypes();
+   TextureManager::create();
+   gRedrawEnabled = true;
+   int status = 0;
+   if (writeSheet() && makeBlocks())
+      runAll(updates);
+   else
+   {
+      std::fprintf(stderr, "animation: the image map or the animation did not register\n");
+      status = 1;
+   }
+   Sim::shutdown();
+   TextureManager::preDestroy();
+   TextureManager::destroy();
+   ResourceManager::destroy();
+   wglMakeCurrent(Host::nativeWindow(), nullptr);
+   wglDeleteContext(context);
+   GLLoader::unload();
+   Host::destroyWindow();
+   std::error_code ignored;
+   std::filesystem::remove_all(folder, ignored);
+   return status;
+}
