@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ServerQuery {
@@ -32,6 +34,8 @@ const U32 PacketTries = 4;
 const U32 MasterRetryTime = 2000;
 const U32 MasterTries = 3;
 const U32 PacketStepDelay = 30;
+/// Favourites read from the preferences at most.
+const S32 MaxFavorites = 1024;
 
 struct Ping
 {
@@ -51,6 +55,34 @@ struct MissingPacket
    U32 tries;
 };
 
+/// An address as a set key: equal keys exactly when compareAddresses holds.
+struct AddressKey
+{
+   U64 head;   ///< type, port and IPv4 or network number
+   U64 node;   ///< IPX node, 0 for IP
+   bool operator==(const AddressKey& other) const { return head == other.head && node == other.node; }
+};
+
+struct AddressKeyHash
+{
+   size_t operator()(const AddressKey& key) const
+   {
+      return size_t(key.head * 0x9E3779B97F4A7C15ull ^ (key.node + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+   }
+};
+
+AddressKey makeKey(const NetAddress& address)
+{
+   AddressKey key{};
+   U32 net = 0;
+   std::memcpy(&net, address.netNumber, 4);
+   key.head = (U64(address.type & 0xFFFF) << 48) | (U64(address.port) << 32) | net;
+   if (address.type != NetAddress::IPAddress)
+      for (U8 byte : address.nodeNumber)
+         key.node = (key.node << 8) | byte;
+   return key;
+}
+
 enum QueryType
 {
    LanQuery,
@@ -62,7 +94,10 @@ std::vector<ServerInfo> sServers;
 Vector<Ping> sPings;
 Vector<Ping> sQueries;
 Vector<MissingPacket> sMissingPackets;
-Vector<NetAddress> sFinished;
+// The addresses done with in this query, and how many ping entries each address has,
+// so that the duplicate checks of a long master list stay constant-time.
+std::unordered_set<AddressKey, AddressKeyHash> sFinished;
+std::unordered_map<AddressKey, U32, AddressKeyHash> sPingCounts;
 Vector<MasterServer> sMasters;
 
 Filter sFilter;
@@ -164,26 +199,47 @@ S32 findEntry(const Vector<Ping>& list, const NetAddress* address)
 
 bool isFinished(const NetAddress* address)
 {
-   for (const NetAddress& finished : sFinished)
-      if (sameAddress(finished, *address))
-         return true;
-   return false;
+   return sFinished.count(makeKey(*address)) != 0;
 }
 
 void addFinished(const NetAddress* address)
 {
-   if (!isFinished(address))
-      sFinished.push_back(*address);
+   sFinished.insert(makeKey(*address));
 }
 
 void removeFinished(const NetAddress* address)
 {
-   for (U32 i = 0; i < sFinished.size(); i++)
-      if (sameAddress(sFinished[i], *address))
-      {
-         sFinished.erase(i);
-         return;
-      }
+   sFinished.erase(makeKey(*address));
+}
+
+// ---- The ping list: every change goes through these, keeping sPingCounts in step.
+
+void appendPing(const Ping& ping)
+{
+   sPings.push_back(ping);
+   sPingCounts[makeKey(ping.address)]++;
+}
+
+void erasePing(U32 index)
+{
+   auto found = sPingCounts.find(makeKey(sPings[index].address));
+   if (found != sPingCounts.end() && --found->second == 0)
+      sPingCounts.erase(found);
+   sPings.erase(index);
+}
+
+void clearPings()
+{
+   sPings.clear();
+   sPingCounts.clear();
+}
+
+/// The index of the ping entry of address; -1 when there is none.
+S32 findPing(const NetAddress* address)
+{
+   if (!sPingCounts.count(makeKey(*address)))
+      return -1;
+   return findEntry(sPings, address);
 }
 
 /// An entry ready to be sent at once.
@@ -194,9 +250,9 @@ Ping makeEntry(const NetAddress* address, U32 tries, bool broadcast)
 
 void pushPing(const NetAddress* address)
 {
-   if (isFinished(address) || findEntry(sPings, address) >= 0)
+   if (isFinished(address) || findPing(address) >= 0)
       return;
-   sPings.push_back(makeEntry(address, PingTries, false));
+   appendPing(makeEntry(address, PingTries, false));
    sPingsStarted++;
 }
 
@@ -211,7 +267,7 @@ void pushQuery(const NetAddress* address)
 void clearLists()
 {
    sServers.clear();
-   sPings.clear();
+   clearPings();
    sQueries.clear();
    sFinished.clear();
    sMissingPackets.clear();
@@ -481,7 +537,7 @@ void sendPings(U32 now)
       NetAddress address = ping.address;
       markFailed(&address);
       addFinished(&address);
-      sPings.erase(i);
+      erasePing(i);
       if (!waitingForMaster())
          reportPingProgress();
    }
@@ -574,6 +630,12 @@ void loadFavorites()
       Con::setVariable("pref::Client::ServerFavoriteCount", "0");
       count = 0;
    }
+   if (count > MaxFavorites)
+   {
+      Con::errorf("pref::Client::ServerFavoriteCount is %d; only the first %d favorites are read.", count,
+                  MaxFavorites);
+      count = MaxFavorites;
+   }
    for (S32 i = 0; i < count; i++)
    {
       char name[64];
@@ -606,7 +668,7 @@ bool appliesFilters(const ServerInfo* server)
 void dropPing(U32 index, bool failed)
 {
    NetAddress address = sPings[index].address;
-   sPings.erase(index);
+   erasePing(index);
    if (failed)
       markFailed(&address);
 }
@@ -616,7 +678,7 @@ void filterOutPing(U32 index, const char* why)
    NetAddress address = sPings[index].address;
    Con::printf("Server %s filtered out by %s.", AddressText(&address).text, why);
    addFinished(&address);
-   sPings.erase(index);
+   erasePing(index);
    removeServer(&address);
    reportPingProgress();
 }
@@ -625,7 +687,7 @@ void handlePingResponse(const NetAddress* address, U8 flags, U32 key, BitStream*
 {
    if (!sActive)
       return;
-   S32 index = findEntry(sPings, address);
+   S32 index = findPing(address);
    if (index < 0)
    {
       // A LAN server answering the broadcast: ping it on its own.
@@ -694,7 +756,7 @@ void handlePingResponse(const NetAddress* address, U8 flags, U32 key, BitStream*
       server->name = serverName;
    addFinished(address);
    pushQuery(address);
-   sPings.erase(U32(index));
+   erasePing(U32(index));
    if (!waitingForMaster())
       reportPingProgress();
 }
@@ -961,7 +1023,7 @@ void queryLanServers(U16 lanPort, const Filter& filter)
    std::snprintf(broadcastText, sizeof(broadcastText), "IP:BROADCAST:%u", U32(lanPort));
    NetAddress broadcast;
    if (Net::stringToAddress(broadcastText, &broadcast))
-      sPings.push_back(makeEntry(&broadcast, 1, true));
+      appendPing(makeEntry(&broadcast, 1, true));
    report("start", "Querying LAN servers", "0");
    processPingStep(sQueryNumber);
 }
@@ -1009,7 +1071,7 @@ void cancelServerQuery()
          if (server && !(server->status & ServerInfo::DetailsReceived))
             server->status = (server->status & ~U32(ServerInfo::Querying)) | ServerInfo::Failed;
       }
-   sPings.clear();
+   clearPings();
    sQueries.clear();
    sActive = false;
 }
@@ -1026,7 +1088,7 @@ void stopServerQuery()
    }
    for (const Ping& ping : sPings)
       addFinished(&ping.address);
-   sPings.clear();
+   clearPings();
 }
 
 bool isQueryActive()
