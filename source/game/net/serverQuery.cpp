@@ -94,10 +94,12 @@ std::vector<ServerInfo> sServers;
 Vector<Ping> sPings;
 Vector<Ping> sQueries;
 Vector<MissingPacket> sMissingPackets;
-// The addresses done with in this query, and how many ping entries each address has,
-// so that the duplicate checks of a long master list stay constant-time.
+// The addresses done with in this query, and how many entries each address has in the
+// ping and query lists, so that the look-ups of a long master list stay constant-time.
+typedef std::unordered_map<AddressKey, U32, AddressKeyHash> AddressCounts;
 std::unordered_set<AddressKey, AddressKeyHash> sFinished;
-std::unordered_map<AddressKey, U32, AddressKeyHash> sPingCounts;
+AddressCounts sPingCounts;
+AddressCounts sQueryCounts;
 Vector<MasterServer> sMasters;
 
 Filter sFilter;
@@ -189,8 +191,16 @@ void markFailed(const NetAddress* address)
       server->status = (server->status & ~U32(ServerInfo::Querying)) | ServerInfo::Failed;
 }
 
+AddressCounts& countsOf(const Vector<Ping>& list)
+{
+   return &list == &sPings ? sPingCounts : sQueryCounts;
+}
+
+/// The index of the entry of address in the ping or query list; -1 when there is none.
 S32 findEntry(const Vector<Ping>& list, const NetAddress* address)
 {
+   if (!countsOf(list).count(makeKey(*address)))
+      return -1;
    for (U32 i = 0; i < list.size(); i++)
       if (sameAddress(list[i].address, *address))
          return S32(i);
@@ -212,34 +222,28 @@ void removeFinished(const NetAddress* address)
    sFinished.erase(makeKey(*address));
 }
 
-// ---- The ping list: every change goes through these, keeping sPingCounts in step.
+// ---- The ping and query lists: every change goes through these, keeping the counts
+// in step.
 
-void appendPing(const Ping& ping)
+void appendEntry(Vector<Ping>& list, const Ping& entry)
 {
-   sPings.push_back(ping);
-   sPingCounts[makeKey(ping.address)]++;
+   list.push_back(entry);
+   countsOf(list)[makeKey(entry.address)]++;
 }
 
-void erasePing(U32 index)
+void eraseEntry(Vector<Ping>& list, U32 index)
 {
-   auto found = sPingCounts.find(makeKey(sPings[index].address));
-   if (found != sPingCounts.end() && --found->second == 0)
-      sPingCounts.erase(found);
-   sPings.erase(index);
+   AddressCounts& counts = countsOf(list);
+   auto found = counts.find(makeKey(list[index].address));
+   if (found != counts.end() && --found->second == 0)
+      counts.erase(found);
+   list.erase(index);
 }
 
-void clearPings()
+void clearEntries(Vector<Ping>& list)
 {
-   sPings.clear();
-   sPingCounts.clear();
-}
-
-/// The index of the ping entry of address; -1 when there is none.
-S32 findPing(const NetAddress* address)
-{
-   if (!sPingCounts.count(makeKey(*address)))
-      return -1;
-   return findEntry(sPings, address);
+   list.clear();
+   countsOf(list).clear();
 }
 
 /// An entry ready to be sent at once.
@@ -250,9 +254,9 @@ Ping makeEntry(const NetAddress* address, U32 tries, bool broadcast)
 
 void pushPing(const NetAddress* address)
 {
-   if (isFinished(address) || findPing(address) >= 0)
+   if (isFinished(address) || findEntry(sPings, address) >= 0)
       return;
-   appendPing(makeEntry(address, PingTries, false));
+   appendEntry(sPings, makeEntry(address, PingTries, false));
    sPingsStarted++;
 }
 
@@ -260,15 +264,15 @@ void pushQuery(const NetAddress* address)
 {
    if (findEntry(sQueries, address) >= 0)
       return;
-   sQueries.push_back(makeEntry(address, PingTries, false));
+   appendEntry(sQueries, makeEntry(address, PingTries, false));
    sPingsAnswered++;
 }
 
 void clearLists()
 {
    sServers.clear();
-   clearPings();
-   sQueries.clear();
+   clearEntries(sPings);
+   clearEntries(sQueries);
    sFinished.clear();
    sMissingPackets.clear();
    sPingsStarted = 0;
@@ -537,7 +541,7 @@ void sendPings(U32 now)
       NetAddress address = ping.address;
       markFailed(&address);
       addFinished(&address);
-      erasePing(i);
+      eraseEntry(sPings, i);
       if (!waitingForMaster())
          reportPingProgress();
    }
@@ -556,7 +560,7 @@ void sendQueries(U32 now)
       ServerInfo* server = findServer(&query.address);
       if (!server)
       {
-         sQueries.erase(i);
+         eraseEntry(sQueries, i);
          continue;
       }
       AddressText text(&query.address);
@@ -570,7 +574,7 @@ void sendQueries(U32 now)
       }
       Con::printf("Query to server %s timed out.", text.text);
       server->status = (server->status & ~U32(ServerInfo::Querying)) | ServerInfo::Failed;
-      sQueries.erase(i);
+      eraseEntry(sQueries, i);
    }
 }
 
@@ -668,7 +672,7 @@ bool appliesFilters(const ServerInfo* server)
 void dropPing(U32 index, bool failed)
 {
    NetAddress address = sPings[index].address;
-   erasePing(index);
+   eraseEntry(sPings, index);
    if (failed)
       markFailed(&address);
 }
@@ -678,7 +682,7 @@ void filterOutPing(U32 index, const char* why)
    NetAddress address = sPings[index].address;
    Con::printf("Server %s filtered out by %s.", AddressText(&address).text, why);
    addFinished(&address);
-   erasePing(index);
+   eraseEntry(sPings, index);
    removeServer(&address);
    reportPingProgress();
 }
@@ -687,7 +691,7 @@ void handlePingResponse(const NetAddress* address, U8 flags, U32 key, BitStream*
 {
    if (!sActive)
       return;
-   S32 index = findPing(address);
+   S32 index = findEntry(sPings, address);
    if (index < 0)
    {
       // A LAN server answering the broadcast: ping it on its own.
@@ -756,7 +760,7 @@ void handlePingResponse(const NetAddress* address, U8 flags, U32 key, BitStream*
       server->name = serverName;
    addFinished(address);
    pushQuery(address);
-   erasePing(U32(index));
+   eraseEntry(sPings, U32(index));
    if (!waitingForMaster())
       reportPingProgress();
 }
@@ -889,7 +893,7 @@ void handleInfoResponse(const NetAddress* address, U8 flags, U32 key, BitStream*
       Con::errorf("Malformed info response from %s.", AddressText(address).text);
       return;
    }
-   sQueries.erase(U32(index));
+   eraseEntry(sQueries, U32(index));
    reportQueryProgress();
    ServerInfo* server = findServer(address);
    if (server && !applyInfoAnswer(server, answer))
@@ -1023,7 +1027,7 @@ void queryLanServers(U16 lanPort, const Filter& filter)
    std::snprintf(broadcastText, sizeof(broadcastText), "IP:BROADCAST:%u", U32(lanPort));
    NetAddress broadcast;
    if (Net::stringToAddress(broadcastText, &broadcast))
-      appendPing(makeEntry(&broadcast, 1, true));
+      appendEntry(sPings, makeEntry(&broadcast, 1, true));
    report("start", "Querying LAN servers", "0");
    processPingStep(sQueryNumber);
 }
@@ -1071,8 +1075,8 @@ void cancelServerQuery()
          if (server && !(server->status & ServerInfo::DetailsReceived))
             server->status = (server->status & ~U32(ServerInfo::Querying)) | ServerInfo::Failed;
       }
-   clearPings();
-   sQueries.clear();
+   clearEntries(sPings);
+   clearEntries(sQueries);
    sActive = false;
 }
 
@@ -1088,7 +1092,7 @@ void stopServerQuery()
    }
    for (const Ping& ping : sPings)
       addFinished(&ping.address);
-   clearPings();
+   clearEntries(sPings);
 }
 
 bool isQueryActive()
