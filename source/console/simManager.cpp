@@ -1054,6 +1054,15 @@ void advanceTime(SimTime delta)
    advanceToTime(gCurrentTime + delta);
 }
 
+bool getNextEventTime(SimTime* time)
+{
+   QueueGuard guard;
+   if (!gEventQueue)
+      return false;
+   *time = gEventQueue->time;
+   return true;
+}
+
 // ---- Events -------------------------------------------------------------------------
 
 U32 postEvent(SimEvent* event, SimTime time, SimObject* destination)

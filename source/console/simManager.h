@@ -145,6 +145,8 @@ SimTime getTargetTime();
 void advanceToTime(SimTime time);
 /// advanceToTime(current time + delta).
 void advanceTime(SimTime delta);
+/// The time of the earliest queued event; false when the queue is empty.
+bool getNextEventTime(SimTime* time);
 
 // ---- Events -----------------------------------------------------------------------
 /// Queues event to run at time on destination; returns its sequence number.

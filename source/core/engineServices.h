@@ -63,6 +63,8 @@ public:
    virtual U32 getCurrentTime() { return 0; }
    /// Runs every scheduled event due by targetTime, in time order.
    virtual void advanceToTime(U32 targetTime) {}
+   /// The time of the earliest scheduled event; false when none is scheduled.
+   virtual bool getNextEventTime(U32* time) { return false; }
    /// Schedules an evaluation of text at the current simulated time, so that it runs in
    /// the next advance of simulated time.
    virtual void postConsoleEvaluation(const char* text) {}

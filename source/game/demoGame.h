@@ -27,6 +27,10 @@ public:
    /// Posts a TimeEvent when more real time than "pref::timeManagerProcessInterval" has
    /// passed since the last one.
    void checkTime();
+   /// Without a window, waits while nothing is due: at most until the next scheduled
+   /// simulation event or the next server interval, returning early when a socket has
+   /// something to do.
+   void idleWait();
 };
 
 // ---- Time processing --------------------------------------------------------------
@@ -77,6 +81,16 @@ extern TimeProcessState gTimeProcessState;
 /// when it is above 0, else elapsedMs scaled by timeScale and truncated; 0 when the
 /// scale is not a positive finite number.
 U32 computeTimeDelta(U32 elapsedMs, F32 timeScale, S32 timeAdvance);
+
+/// Longest single wait of an idle pass, so that quitting and input that wakes nothing
+/// (text console, other threads' events) are seen soon.
+static const U32 MaxIdleWaitMs = 100;
+
+/// Real milliseconds an idle pass may wait: until the next scheduled event (simLeftMs of
+/// simulated time away, when hasEvent) at timeScale, at most ServerIntervalMs, but never
+/// before the time check can post (processInterval), less the pendingMs of real time not
+/// yet posted, and at most MaxIdleWaitMs; 0 when something is due now.
+U32 computeIdleWait(bool hasEvent, U32 simLeftMs, F32 timeScale, U32 pendingMs, S32 processInterval);
 
 /// Sets every clock and counter of the time step back to its start value.
 void resetTimeProcessing();

@@ -2,12 +2,14 @@
 #include "game/demoGame.h"
 #include "core/engineServices.h"
 #include "platform/platform.h"
+#include "platform/platformNet.h"
 #include "platformWin32/platformWin32.h"
 #include "platform/windowHooks.h"
 #include "platform/profiler.h"
 #include "core/iTickable.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -100,6 +102,19 @@ U32 computeTimeDelta(U32 elapsedMs, F32 timeScale, S32 timeAdvance)
    return U32(scaled);
 }
 
+U32 computeIdleWait(bool hasEvent, U32 simLeftMs, F32 timeScale, U32 pendingMs, S32 processInterval)
+{
+   // Real milliseconds from the last time event to the next thing due.
+   F64 due = ServerIntervalMs;
+   if (hasEvent && std::isfinite(timeScale) && timeScale > 0.0f)
+      due = std::min(due, std::ceil(F64(simLeftMs) / F64(timeScale)));
+   // The time check posts nothing until more than the process interval has passed.
+   if (processInterval > 0)
+      due = std::max(due, F64(processInterval) + 1.0);
+   F64 wait = std::min(due - F64(pendingMs), F64(MaxIdleWaitMs));
+   return wait > 0.0 ? U32(wait) : 0;
+}
+
 void resetTimeProcessing()
 {
    accumulatedRealTime = 0;
@@ -137,6 +152,8 @@ void DemoGame::runLoopPass()
    Platform::process();
    PROFILE_END();
 
+   idleWait();
+
    PROFILE_START(TelconsoleProcessMain);
    checkTime();
    PROFILE_END();
@@ -146,6 +163,23 @@ void DemoGame::runLoopPass()
    PROFILE_END();
 
    PROFILE_END();
+}
+
+void DemoGame::idleWait()
+{
+   // A window paces the loop itself; playback and fixed steps run as fast as they can.
+   if (gPlatformState.windowCreated || getJournalMode() == JournalPlay || gTimeAdvance != 0)
+      return;
+   if (getPendingEventCount())
+      return;
+   SimulationService& sim = EngineServices::simulation();
+   U32 next = 0;
+   bool hasEvent = sim.getNextEventTime(&next);
+   S32 simLeft = hasEvent ? S32(next - sim.getCurrentTime()) : 0;
+   U32 wait = computeIdleWait(hasEvent, simLeft > 0 ? U32(simLeft) : 0, gTimeScale,
+                              Platform::getElapsedMilliseconds(), gTimeManagerProcessInterval);
+   if (wait)
+      Net::waitForActivity(wait);
 }
 
 void DemoGame::checkTime()

@@ -17,6 +17,10 @@ public:
       if (Sim::isInitialized())
          Sim::advanceToTime(targetTime);
    }
+   bool getNextEventTime(U32* time) override
+   {
+      return Sim::isInitialized() && Sim::getNextEventTime(time);
+   }
    void postConsoleEvaluation(const char* text) override
    {
       if (Sim::isInitialized())

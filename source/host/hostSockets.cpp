@@ -244,7 +244,7 @@ SocketResult socketReceive(SocketHandle socket, void* buffer, U32 capacity, U32*
    return SocketResult::Ok;
 }
 
-bool socketPoll(SocketPollEntry* entries, U32 count)
+bool socketPoll(SocketPollEntry* entries, U32 count, U32 timeoutMs)
 {
    if (count == 0)
       return true;
@@ -259,7 +259,7 @@ bool socketPoll(SocketPollEntry* entries, U32 count)
    }
    int rc;
    do
-      rc = ::poll(fds, count, 0);
+      rc = ::poll(fds, count, int(timeoutMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : timeoutMs));
    while (rc < 0 && errno == EINTR);
    if (rc >= 0)
    {

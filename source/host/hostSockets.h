@@ -70,8 +70,9 @@ struct SocketPollEntry
    U16 wanted = 0;   ///< SocketEvents to watch
    U16 ready = 0;    ///< SocketEvents that hold now
 };
-/// Checks the entries without waiting; false when the check itself failed.
-bool socketPoll(SocketPollEntry* entries, U32 count);
+/// Checks the entries, waiting at most timeoutMs for one to become ready; false when the
+/// check itself failed.
+bool socketPoll(SocketPollEntry* entries, U32 count, U32 timeoutMs = 0);
 
 // ---- Addresses --------------------------------------------------------------------
 /// Parses a strict dotted IPv4 address ("a.b.c.d", each 0 to 255).

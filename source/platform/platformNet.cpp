@@ -323,14 +323,15 @@ void processLookups()
    }
 }
 
-void processTcpSockets()
+Vector<Host::SocketPollEntry>& pollList()
 {
-   processLookups();
+   static Vector<Host::SocketPollEntry>* list = engineNew<Vector<Host::SocketPollEntry>>();
+   return *list;
+}
 
-   // Entries are looked up again by socket after the poll: accepting adds entries.
-   static Vector<Host::SocketPollEntry>* pollList = engineNew<Vector<Host::SocketPollEntry>>();
-   Vector<Host::SocketPollEntry>& polled = *pollList;
-   polled.clear();
+/// Appends what each TCP socket waits for: connections, connects, data and room to send.
+void addTcpPollEntries(Vector<Host::SocketPollEntry>& polled)
+{
    for (TcpSocket* entry : tcpSockets())
    {
       Host::SocketPollEntry poll;
@@ -352,6 +353,16 @@ void processTcpSockets()
       }
       polled.push_back(poll);
    }
+}
+
+void processTcpSockets()
+{
+   processLookups();
+
+   // Entries are looked up again by socket after the poll: accepting adds entries.
+   Vector<Host::SocketPollEntry>& polled = pollList();
+   polled.clear();
+   addTcpPollEntries(polled);
    if (polled.empty() || !Host::socketPoll(polled.address(), polled.size()))
       return;
 
@@ -468,6 +479,26 @@ void process()
 {
    processUdpSocket();
    processTcpSockets();
+}
+
+void waitForActivity(U32 timeoutMs)
+{
+   if (!timeoutMs)
+      return;
+   Vector<Host::SocketPollEntry>& polled = pollList();
+   polled.clear();
+   if (gUdpSocket != InvalidSocket)
+   {
+      Host::SocketPollEntry poll;
+      poll.socket = gUdpSocket;
+      poll.wanted = Host::SocketReadable;
+      polled.push_back(poll);
+   }
+   addTcpPollEntries(polled);
+   if (polled.empty())
+      Host::sleepMilliseconds(timeoutMs);
+   else
+      Host::socketPoll(polled.address(), polled.size(), timeoutMs);
 }
 
 NetResult sendTo(const NetAddress* address, S32 bufferSize, const void* buffer)

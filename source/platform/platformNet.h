@@ -50,6 +50,9 @@ void closePort();
 /// Polls the UDP socket, posting a PacketReceiveEvent per datagram, then the TCP
 /// sockets: finished lookups and connects, accepted connections, data and closes.
 void process();
+/// Waits at most timeoutMs for the UDP socket or a TCP socket to have something to do
+/// (a plain sleep when none is open).
+void waitForActivity(U32 timeoutMs);
 NetResult sendTo(const NetAddress* address, S32 bufferSize, const void* buffer);
 
 // ---- TCP --------------------------------------------------------------------------

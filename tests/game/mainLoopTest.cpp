@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -298,4 +299,53 @@ TEST(EngineProcess, SecondQuitSignalEndsALoopingScript)
       EXPECT_EQ(readAll(dir + "/logs/run.txt"), expected);
       std::filesystem::remove_all(dir);
    }
+}
+
+namespace {
+
+/// Runs the engine without a display on an entry script of text; the CPU seconds (user and
+/// system) the child used, or -1 when it did not end with 0 within 30 seconds.
+double engineCpuSeconds(const char* binary, const std::string& text)
+{
+   char gameDir[] = "/tmp/engineIdle.XXXXXX";
+   if (!mkdtemp(gameDir))
+      return -1;
+   std::ofstream(std::string(gameDir) + "/main.cs") << text;
+   pid_t pid = startEngine(binary, gameDir, "main.cs");
+   if (pid < 0)
+      return -1;
+   int status = 0;
+   rusage usage{};
+   pid_t done = 0;
+   for (int i = 0; i < 3000 && done == 0; i++)
+   {
+      done = wait4(pid, &status, WNOHANG, &usage);
+      if (done == 0)
+         usleep(10000);
+   }
+   if (done == 0)
+   {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+   }
+   std::filesystem::remove_all(gameDir);
+   if (done != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return -1;
+   auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+// Without a window, an engine waiting on a scheduled event sleeps instead of spinning:
+// two idle seconds cost well under 0.2 s of CPU beyond start-up and shutdown.
+TEST(EngineProcess, AnIdleEngineWithoutAWindowSleeps)
+{
+   const char* binary = std::getenv("ENGINE_BINARY");
+   ASSERT_NE(binary, nullptr);
+   const double startAndStop = engineCpuSeconds(binary, "quit();\n");
+   const double idle = engineCpuSeconds(binary, "schedule(2000, 0, quit);\n");
+   ASSERT_GE(startAndStop, 0.0);
+   ASSERT_GE(idle, 0.0);
+   EXPECT_LT(idle - startAndStop, 0.2) << "idle run " << idle << " s, start and stop " << startAndStop << " s";
 }

@@ -48,6 +48,43 @@ TEST(TimeDelta, ScaleAdvanceAndGuards)
          << c.elapsed << " x " << c.scale << " advance " << c.advance;
 }
 
+TEST(IdleWait, UntilTheNextEventOrServerInterval)
+{
+   struct Case
+   {
+      bool hasEvent;
+      U32 simLeft;
+      F32 scale;
+      U32 pending;
+      S32 interval;
+      U32 wait;
+   };
+   const F32 inf = std::numeric_limits<F32>::infinity();
+   const Case cases[] = {
+      {false, 0, 1.0f, 0, 0, ServerIntervalMs},   // nothing scheduled: one server interval
+      {false, 0, 1.0f, 10, 0, 22},                // less the real time not yet posted
+      {false, 0, 1.0f, 40, 0, 0},
+      {true, 0, 1.0f, 0, 0, 0},                   // an event due now
+      {true, 5, 1.0f, 0, 0, 5},
+      {true, 5, 1.0f, 3, 0, 2},
+      {true, 5, 1.0f, 5, 0, 0},
+      {true, 100, 1.0f, 0, 0, ServerIntervalMs},  // a far event: still one interval at most
+      {true, 5, 0.5f, 0, 0, 10},                  // half speed: twice the real time
+      {true, 5, 2.0f, 0, 0, 3},                   // rounded up, never early
+      {true, 1, 1000.0f, 0, 0, 1},
+      {true, 5, 0.0f, 0, 0, ServerIntervalMs},    // stopped time: the event never comes by itself
+      {true, 5, -1.0f, 0, 0, ServerIntervalMs},
+      {true, 5, inf, 0, 0, ServerIntervalMs},
+      {true, 5, 1.0f, 0, 60, 61},             // no time event before the process interval
+      {true, 5, 1.0f, 30, 60, 31},
+      {false, 0, 1.0f, 0, 1000, MaxIdleWaitMs},  // a long interval still wakes regularly
+      {true, 5, 1.0f, 0, -5, 5},              // a negative interval counts as 0
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(computeIdleWait(c.hasEvent, c.simLeft, c.scale, c.pending, c.interval), c.wait)
+         << c.hasEvent << " " << c.simLeft << " " << c.scale << " " << c.pending << " " << c.interval;
+}
+
 TEST_F(MainLoopFixture, ScriptSettingsReachTheSimulation)
 {
    struct Case

@@ -6,6 +6,7 @@
 #include "game/net/tcpObject.h"
 #include "sim/netClock.h"
 #include "sim/netConnection.h"
+#include "sim/netObject.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ DemoNetInterface sNetInterface;
 class GameNetworkService : public NetworkService
 {
 public:
+   void collectDirtyMasks() override { NetObject::collectDirtyMasks(); }
    void sendPacketsToClients() override { NetConnection::sendPacketsToClients(); }
    void sendPacketsToServer() override { NetConnection::sendPacketsToServer(); }
    void checkTimeouts() override { sNetInterface.checkTimeouts(); }

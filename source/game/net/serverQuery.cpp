@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ServerQuery {
@@ -32,6 +34,8 @@ const U32 PacketTries = 4;
 const U32 MasterRetryTime = 2000;
 const U32 MasterTries = 3;
 const U32 PacketStepDelay = 30;
+/// Favourites read from the preferences at most.
+const S32 MaxFavorites = 1024;
 
 struct Ping
 {
@@ -51,6 +55,34 @@ struct MissingPacket
    U32 tries;
 };
 
+/// An address as a set key: equal keys exactly when compareAddresses holds.
+struct AddressKey
+{
+   U64 head;   ///< type, port and IPv4 or network number
+   U64 node;   ///< IPX node, 0 for IP
+   bool operator==(const AddressKey& other) const { return head == other.head && node == other.node; }
+};
+
+struct AddressKeyHash
+{
+   size_t operator()(const AddressKey& key) const
+   {
+      return size_t(key.head * 0x9E3779B97F4A7C15ull ^ (key.node + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full);
+   }
+};
+
+AddressKey makeKey(const NetAddress& address)
+{
+   AddressKey key{};
+   U32 net = 0;
+   std::memcpy(&net, address.netNumber, 4);
+   key.head = (U64(address.type & 0xFFFF) << 48) | (U64(address.port) << 32) | net;
+   if (address.type != NetAddress::IPAddress)
+      for (U8 byte : address.nodeNumber)
+         key.node = (key.node << 8) | byte;
+   return key;
+}
+
 enum QueryType
 {
    LanQuery,
@@ -62,7 +94,12 @@ std::vector<ServerInfo> sServers;
 Vector<Ping> sPings;
 Vector<Ping> sQueries;
 Vector<MissingPacket> sMissingPackets;
-Vector<NetAddress> sFinished;
+// The addresses done with in this query, and how many entries each address has in the
+// ping and query lists, so that the look-ups of a long master list stay constant-time.
+typedef std::unordered_map<AddressKey, U32, AddressKeyHash> AddressCounts;
+std::unordered_set<AddressKey, AddressKeyHash> sFinished;
+AddressCounts sPingCounts;
+AddressCounts sQueryCounts;
 Vector<MasterServer> sMasters;
 
 Filter sFilter;
@@ -154,8 +191,16 @@ void markFailed(const NetAddress* address)
       server->status = (server->status & ~U32(ServerInfo::Querying)) | ServerInfo::Failed;
 }
 
+AddressCounts& countsOf(const Vector<Ping>& list)
+{
+   return &list == &sPings ? sPingCounts : sQueryCounts;
+}
+
+/// The index of the entry of address in the ping or query list; -1 when there is none.
 S32 findEntry(const Vector<Ping>& list, const NetAddress* address)
 {
+   if (!countsOf(list).count(makeKey(*address)))
+      return -1;
    for (U32 i = 0; i < list.size(); i++)
       if (sameAddress(list[i].address, *address))
          return S32(i);
@@ -164,26 +209,41 @@ S32 findEntry(const Vector<Ping>& list, const NetAddress* address)
 
 bool isFinished(const NetAddress* address)
 {
-   for (const NetAddress& finished : sFinished)
-      if (sameAddress(finished, *address))
-         return true;
-   return false;
+   return sFinished.count(makeKey(*address)) != 0;
 }
 
 void addFinished(const NetAddress* address)
 {
-   if (!isFinished(address))
-      sFinished.push_back(*address);
+   sFinished.insert(makeKey(*address));
 }
 
 void removeFinished(const NetAddress* address)
 {
-   for (U32 i = 0; i < sFinished.size(); i++)
-      if (sameAddress(sFinished[i], *address))
-      {
-         sFinished.erase(i);
-         return;
-      }
+   sFinished.erase(makeKey(*address));
+}
+
+// ---- The ping and query lists: every change goes through these, keeping the counts
+// in step.
+
+void appendEntry(Vector<Ping>& list, const Ping& entry)
+{
+   list.push_back(entry);
+   countsOf(list)[makeKey(entry.address)]++;
+}
+
+void eraseEntry(Vector<Ping>& list, U32 index)
+{
+   AddressCounts& counts = countsOf(list);
+   auto found = counts.find(makeKey(list[index].address));
+   if (found != counts.end() && --found->second == 0)
+      counts.erase(found);
+   list.erase(index);
+}
+
+void clearEntries(Vector<Ping>& list)
+{
+   list.clear();
+   countsOf(list).clear();
 }
 
 /// An entry ready to be sent at once.
@@ -196,7 +256,7 @@ void pushPing(const NetAddress* address)
 {
    if (isFinished(address) || findEntry(sPings, address) >= 0)
       return;
-   sPings.push_back(makeEntry(address, PingTries, false));
+   appendEntry(sPings, makeEntry(address, PingTries, false));
    sPingsStarted++;
 }
 
@@ -204,15 +264,15 @@ void pushQuery(const NetAddress* address)
 {
    if (findEntry(sQueries, address) >= 0)
       return;
-   sQueries.push_back(makeEntry(address, PingTries, false));
+   appendEntry(sQueries, makeEntry(address, PingTries, false));
    sPingsAnswered++;
 }
 
 void clearLists()
 {
    sServers.clear();
-   sPings.clear();
-   sQueries.clear();
+   clearEntries(sPings);
+   clearEntries(sQueries);
    sFinished.clear();
    sMissingPackets.clear();
    sPingsStarted = 0;
@@ -481,7 +541,7 @@ void sendPings(U32 now)
       NetAddress address = ping.address;
       markFailed(&address);
       addFinished(&address);
-      sPings.erase(i);
+      eraseEntry(sPings, i);
       if (!waitingForMaster())
          reportPingProgress();
    }
@@ -500,7 +560,7 @@ void sendQueries(U32 now)
       ServerInfo* server = findServer(&query.address);
       if (!server)
       {
-         sQueries.erase(i);
+         eraseEntry(sQueries, i);
          continue;
       }
       AddressText text(&query.address);
@@ -514,7 +574,7 @@ void sendQueries(U32 now)
       }
       Con::printf("Query to server %s timed out.", text.text);
       server->status = (server->status & ~U32(ServerInfo::Querying)) | ServerInfo::Failed;
-      sQueries.erase(i);
+      eraseEntry(sQueries, i);
    }
 }
 
@@ -574,6 +634,12 @@ void loadFavorites()
       Con::setVariable("pref::Client::ServerFavoriteCount", "0");
       count = 0;
    }
+   if (count > MaxFavorites)
+   {
+      Con::errorf("pref::Client::ServerFavoriteCount is %d; only the first %d favorites are read.", count,
+                  MaxFavorites);
+      count = MaxFavorites;
+   }
    for (S32 i = 0; i < count; i++)
    {
       char name[64];
@@ -606,7 +672,7 @@ bool appliesFilters(const ServerInfo* server)
 void dropPing(U32 index, bool failed)
 {
    NetAddress address = sPings[index].address;
-   sPings.erase(index);
+   eraseEntry(sPings, index);
    if (failed)
       markFailed(&address);
 }
@@ -616,7 +682,7 @@ void filterOutPing(U32 index, const char* why)
    NetAddress address = sPings[index].address;
    Con::printf("Server %s filtered out by %s.", AddressText(&address).text, why);
    addFinished(&address);
-   sPings.erase(index);
+   eraseEntry(sPings, index);
    removeServer(&address);
    reportPingProgress();
 }
@@ -694,7 +760,7 @@ void handlePingResponse(const NetAddress* address, U8 flags, U32 key, BitStream*
       server->name = serverName;
    addFinished(address);
    pushQuery(address);
-   sPings.erase(U32(index));
+   eraseEntry(sPings, U32(index));
    if (!waitingForMaster())
       reportPingProgress();
 }
@@ -827,7 +893,7 @@ void handleInfoResponse(const NetAddress* address, U8 flags, U32 key, BitStream*
       Con::errorf("Malformed info response from %s.", AddressText(address).text);
       return;
    }
-   sQueries.erase(U32(index));
+   eraseEntry(sQueries, U32(index));
    reportQueryProgress();
    ServerInfo* server = findServer(address);
    if (server && !applyInfoAnswer(server, answer))
@@ -961,7 +1027,7 @@ void queryLanServers(U16 lanPort, const Filter& filter)
    std::snprintf(broadcastText, sizeof(broadcastText), "IP:BROADCAST:%u", U32(lanPort));
    NetAddress broadcast;
    if (Net::stringToAddress(broadcastText, &broadcast))
-      sPings.push_back(makeEntry(&broadcast, 1, true));
+      appendEntry(sPings, makeEntry(&broadcast, 1, true));
    report("start", "Querying LAN servers", "0");
    processPingStep(sQueryNumber);
 }
@@ -1009,8 +1075,8 @@ void cancelServerQuery()
          if (server && !(server->status & ServerInfo::DetailsReceived))
             server->status = (server->status & ~U32(ServerInfo::Querying)) | ServerInfo::Failed;
       }
-   sPings.clear();
-   sQueries.clear();
+   clearEntries(sPings);
+   clearEntries(sQueries);
    sActive = false;
 }
 
@@ -1026,7 +1092,7 @@ void stopServerQuery()
    }
    for (const Ping& ping : sPings)
       addFinished(&ping.address);
-   sPings.clear();
+   clearEntries(sPings);
 }
 
 bool isQueryActive()

@@ -95,4 +95,71 @@ TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason
    fs::remove_all(dir, ignored);
 }
 
+// The server changes its ghosted object twice after the client has it; each change
+// reaches the client as an update.
+const char GhostServerScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(PORT);
+allowConnections(true);
+$obj = new SimpleNetObject();
+function GameConnection::onConnect(%this, %name) { %this.activateGhosting(); }
+function GameConnection::onGhostAlwaysObjectsReceived(%this)
+{
+   echo("ghosted");
+   schedule(300, 0, eval, "$obj.setMessage(\"first change\");");
+   schedule(900, 0, eval, "$obj.setMessage(\"second change\");");
+   schedule(1500, 0, eval, "ClientGroup.getObject(0).delete(\"done\");");
+}
+function GameConnection::onDrop(%this, %reason) { schedule(300, 0, quit); }
+schedule(30000, 0, quit);
+)";
+
+const char GhostClientScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(PORT + 1);
+function GameConnection::onConnectionDropped(%this, %reason)
+{
+   echo("dropped " @ %reason);
+   schedule(100, 0, quit);
+}
+%c = new GameConnection();
+%c.connect("IP:127.0.0.1:" @ PORT);
+schedule(30000, 0, quit);
+)";
+
+TEST(GameConnectionProcessTest, ChangesAfterGhostingReachTheClient)
+{
+   if (!std::getenv("ENGINE_BINARY"))
+      GTEST_SKIP() << "ENGINE_BINARY is not set";
+   char pattern[] = "/tmp/ghostUpdateXXXXXX";
+   ASSERT_NE(mkdtemp(pattern), nullptr);
+   fs::path dir = pattern;
+   const U32 port = 20000 + (U32(getpid()) * 31 + 7) % 40000;
+   writeMainScript(dir / "server", GhostServerScript, {{"PORT", std::to_string(port)}});
+   writeMainScript(dir / "client", GhostClientScript, {{"PORT", std::to_string(port)}});
+
+   pid_t server = startEngine((dir / "server").string(), {"main.cs"});
+   usleep(300000);
+   pid_t client = startEngine((dir / "client").string(), {"main.cs"});
+   EXPECT_EQ(waitEngine(client), 0);
+   EXPECT_EQ(waitEngine(server), 0);
+   const std::string serverOut = readTextFile(dir / "server" / "stdout");
+   const std::string clientOut = readTextFile(dir / "client" / "stdout");
+
+   EXPECT_NE(serverOut.find("ghosted\n"), std::string::npos) << serverOut;
+   const size_t created = clientOut.find("Got message: Hello World!\n");
+   const size_t first = clientOut.find("Got message: first change\n");
+   const size_t second = clientOut.find("Got message: second change\n");
+   const size_t dropped = clientOut.find("dropped done\n");
+   ASSERT_NE(created, std::string::npos) << clientOut;
+   ASSERT_NE(first, std::string::npos) << clientOut;
+   ASSERT_NE(second, std::string::npos) << clientOut;
+   ASSERT_NE(dropped, std::string::npos) << clientOut;
+   EXPECT_LT(created, first);
+   EXPECT_LT(first, second);
+   EXPECT_LT(second, dropped);
+   std::error_code ignored;
+   fs::remove_all(dir, ignored);
+}
+
 }  // namespace

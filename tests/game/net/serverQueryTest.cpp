@@ -486,4 +486,41 @@ TEST_F(BrowserTest, CancelAndStop)
    EXPECT_FALSE(printed("Server query canceled."));
 }
 
+TEST_F(BrowserTest, AnAddressRepeatedInTheMasterListIsPingedOnce)
+{
+   FakeServer& a = addServer(7040);
+   FakeServer& b = addServer(7041);
+   a.answersPings = b.answersPings = false;
+   startMasterQuery();
+   run(100);
+   answerList(0, 2, {a.address, b.address, a.address});
+   answerList(1, 2, {b.address, a.address});
+   run(100);
+   EXPECT_EQ(countPrinted("Pinging Server IP:127.0.0.1:7040 (3)..."), 1u);
+   EXPECT_EQ(countPrinted("Pinging Server IP:127.0.0.1:7041 (3)..."), 1u);
+   run(4000);
+   EXPECT_TRUE(printed("Ping to server IP:127.0.0.1:7040 timed out."));
+
+   // Timed out, the address is done with: a later list does not ping it again.
+   lines().clear();
+   answerList(1, 2, {a.address});
+   run(100);
+   EXPECT_FALSE(printed("Pinging Server IP:127.0.0.1:7040 (3)..."));
+}
+
+TEST_F(BrowserTest, TheFavoriteCountFromThePreferencesIsCapped)
+{
+   FakeServer& first = addServer(7050);
+   FakeServer& beyond = addServer(7051);
+   favorite(0, "First", first.address);
+   favorite(1024, "Beyond", beyond.address);
+   Con::setVariable("Pref::Client::ServerFavoriteCount", "2000000000");
+   Con::evaluate(LanQuery);
+   EXPECT_TRUE(printed("pref::Client::ServerFavoriteCount is 2000000000; only the first 1024 favorites are read."));
+   run(3000);
+   EXPECT_EQ(sentTo(first.address, GamePingRequest).size(), 1u);
+   EXPECT_TRUE(sentTo(beyond.address).empty());
+   EXPECT_STREQ(Con::getVariable("Pref::Client::ServerFavoriteCount"), "2000000000");
+}
+
 }  // namespace

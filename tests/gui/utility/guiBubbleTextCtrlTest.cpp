@@ -19,6 +19,8 @@ protected:
    void SetUp() override
    {
       GuiWindowFixture::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
       setPlatformFontFactory(MLFakeFont::factory);
       eval("new GuiControlProfile(GuiModelessDialogProfile) { modal = false; };"
            "new GuiControlProfile(GuiBubblePopupProfile) { opaque = true; fillColor = \"255 255 200 255\"; };"
