@@ -1544,12 +1544,14 @@ inline bool holdsObjectId(const VariableDictionary::Entry* entry)
    return entry && entry->mType == VariableDictionary::Entry::TypeInternalInt && entry->mIntValue >= 0;
 }
 
-/// The object named by a variable, as LOAD_VAR_STR and SET_OBJECT select it.
+/// The object named by a variable, as LOAD_VAR_STR and SET_OBJECT select it:
+/// an object id selects by the number, and its text is still left as the
+/// current string, which a run's result or a numeric field read after it shows.
 inline SimObject* objectOfVariable(VariableDictionary::Entry* entry)
 {
    if (holdsObjectId(entry))
    {
-      gStringStack.setStringValue("", 0);
+      setIntText(entry->mIntValue);
       return findObjectByIdCached(U32(entry->mIntValue));
    }
    loadVariableText(entry);
@@ -2463,10 +2465,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             }
             if (follower == OP_SET_OBJECT && curVar->mIntValue >= 0)
             {
-               // The object is selected by its id; the text it would be found
-               // by is read by nothing that follows.
+               // The object is selected by its id, not by looking its text up;
+               // the text stays the current string all the same (RETURN reads
+               // it after a field read as a number).
                curObject = findObjectByIdCached(U32(curVar->mIntValue));
-               gStringStack.setStringValue("", 0);
+               setIntText(curVar->mIntValue);
                ip++;
                NEXT;
             }
