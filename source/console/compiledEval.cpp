@@ -1538,6 +1538,13 @@ void loadVariableText(VariableDictionary::Entry* entry)
    }
 }
 
+/// The current string = the text of an object id held as a number; kept out
+/// of line, off the paths of the hot loops.
+__attribute__((noinline)) void setObjectIdText(S32 id)
+{
+   setIntText(id);
+}
+
 /// Whether the variable holds an object id, which selects an object by it.
 inline bool holdsObjectId(const VariableDictionary::Entry* entry)
 {
@@ -1551,7 +1558,7 @@ inline SimObject* objectOfVariable(VariableDictionary::Entry* entry)
 {
    if (holdsObjectId(entry))
    {
-      setIntText(entry->mIntValue);
+      setObjectIdText(entry->mIntValue);
       return findObjectByIdCached(U32(entry->mIntValue));
    }
    loadVariableText(entry);
@@ -2469,7 +2476,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                // the text stays the current string all the same (RETURN reads
                // it after a field read as a number).
                curObject = findObjectByIdCached(U32(curVar->mIntValue));
-               setIntText(curVar->mIntValue);
+               setObjectIdText(curVar->mIntValue);
                ip++;
                NEXT;
             }
