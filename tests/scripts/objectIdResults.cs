@@ -58,17 +58,20 @@ $probeId = %id;
 %body[%n++] = "if (%o.x) {} %y = 1.5;";
 %body[%n++] = "if (%o.x) {} %y = \"a\";";
 %body[%n++] = "%z = %o; if (%z.x) {}";
+%body[%n++] = "%z = %o | 0; if (%z.x) {}";
 %body[%n++] = "%z = %o.x; if (%o.y) {} return %z;";
 
 $differences = 0;
 for (%i = 1; %i <= %n; %i++)
 {
    %b = %body[%i];
-   eval("function probe" @ %i @ "(%o) {" @ %b @ "}");
-   eval("function probeCalls" @ %i @ "(%number, %text)"
-        @ "{ resetProbe(); $byNumber = probe" @ %i @ "(%number);"
-        @ "  resetProbe(); $byText = probe" @ %i @ "(%text); }");
-   eval("probeCalls" @ %i @ "($asNumber, $asText);");
+   // A text argument that reads as a number binds as one: the text is made
+   // in the function itself.
+   eval("function probe" @ %i @ "(%o, %asText) { if (%asText) %o = %o @ \"\"; " @ %b @ "}");
+   eval("function probeCalls" @ %i @ "(%number)"
+        @ "{ resetProbe(); $byNumber = probe" @ %i @ "(%number, false);"
+        @ "  resetProbe(); $byText = probe" @ %i @ "(%number, true); }");
+   eval("probeCalls" @ %i @ "($asNumber);");
    %byNumber = $byNumber;
    %byText = $byText;
 
@@ -76,7 +79,7 @@ for (%i = 1; %i <= %n; %i++)
    %global = strreplace(%b, "%o", "$o");
    %global = strreplace(%global, "%", "$g");
    resetProbe();
-   $o = $asNumber;
+   $o = $asNumber | 0;
    %globalNumber = eval(%global);
    resetProbe();
    $o = $asText;
@@ -95,11 +98,13 @@ function both(%number)
 {
    %text = %number @ "";
    if (%number.x) {}
-   %first = "number " @ show(probeResult(%number));
-   return %first @ ", text " @ show(probeResult(%text));
+   %first = "number " @ show(probeResult(%number, false));
+   return %first @ ", text " @ show(probeResult(%text, true));
 }
-function probeResult(%o)
+function probeResult(%o, %asText)
 {
+   if (%asText)
+      %o = %o @ "";
    %o.x = %o.x + 1;
    if (%o.y) {}
 }
