@@ -1538,18 +1538,27 @@ void loadVariableText(VariableDictionary::Entry* entry)
    }
 }
 
+/// The current string = the text of an object id held as a number; kept out
+/// of line, off the paths of the hot loops.
+__attribute__((noinline)) void setObjectIdText(S32 id)
+{
+   setIntText(id);
+}
+
 /// Whether the variable holds an object id, which selects an object by it.
 inline bool holdsObjectId(const VariableDictionary::Entry* entry)
 {
    return entry && entry->mType == VariableDictionary::Entry::TypeInternalInt && entry->mIntValue >= 0;
 }
 
-/// The object named by a variable, as LOAD_VAR_STR and SET_OBJECT select it.
+/// The object named by a variable, as LOAD_VAR_STR and SET_OBJECT select it:
+/// an object id selects by the number, and its text is still left as the
+/// current string, which a run's result or a numeric field read after it shows.
 inline SimObject* objectOfVariable(VariableDictionary::Entry* entry)
 {
    if (holdsObjectId(entry))
    {
-      gStringStack.setStringValue("", 0);
+      setObjectIdText(entry->mIntValue);
       return findObjectByIdCached(U32(entry->mIntValue));
    }
    loadVariableText(entry);
@@ -2463,10 +2472,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             }
             if (follower == OP_SET_OBJECT && curVar->mIntValue >= 0)
             {
-               // The object is selected by its id; the text it would be found
-               // by is read by nothing that follows.
+               // The object is selected by its id, not by looking its text up;
+               // the text stays the current string all the same (RETURN reads
+               // it after a field read as a number).
                curObject = findObjectByIdCached(U32(curVar->mIntValue));
-               gStringStack.setStringValue("", 0);
+               setObjectIdText(curVar->mIntValue);
                ip++;
                NEXT;
             }

@@ -180,12 +180,19 @@ U32 convertUTF16toUTF8(const UTF16* text, UTF8* out, U32 outSize)
    U32 written = 0;
    if (text)
    {
-      // Room for a whole 3-byte character and the NUL is kept at every step.
-      while (*text && U64(written) + 3 < outSize)
+      // Each character is encoded into scratch first and copied only when it
+      // fits whole before the NUL, so the buffer fills to its last byte.
+      while (*text)
       {
          U32 used;
          UTF32 c = decodeUTF16(text, &used);
-         written += encodeUTF8(c, out + written);
+         UTF8 bytes[3];
+         U32 length = encodeUTF8(c, bytes);
+         if (U64(written) + length >= outSize)
+            break;
+         for (U32 i = 0; i < length; i++)
+            out[written + i] = bytes[i];
+         written += length;
          text += used;
       }
    }

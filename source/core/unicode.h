@@ -27,8 +27,8 @@ U32 oneUTF32toUTF8(UTF32 codePoint, UTF8* out);
 U32 convertUTF8toUTF16(const UTF8* text, UTF16* out, U32 outSize);
 
 /// Converts NUL-terminated UTF-16 into out (outSize bytes, NUL included).
-/// Returns the bytes written before the NUL. Never writes part of a character;
-/// outSize 0 writes nothing.
+/// Returns the bytes written before the NUL. Takes every character that fits
+/// whole before the NUL, never part of one; outSize 0 writes nothing.
 U32 convertUTF16toUTF8(const UTF16* text, UTF8* out, U32 outSize);
 
 /// Bytes of the longest prefix of NUL-terminated UTF-8 that ends at a character

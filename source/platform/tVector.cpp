@@ -1,5 +1,14 @@
 #include "platform/tVector.h"
+#include "platform/engineHeap.h"
 #include <cstdlib>
+
+U32 VectorGrowCount(U32 capacity, U32 wanted, U32 elementSize)
+{
+   const U64 doubled = U64(capacity) * 2;
+   if (doubled <= wanted || doubled * elementSize > EngineHeap::MaxRequest)
+      return wanted;
+   return U32(doubled);
+}
 
 bool VectorResize(U32 newCount, void** arrayPtr, U32* capacity, U32* count, U32 elementSize)
 {

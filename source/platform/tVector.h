@@ -25,6 +25,12 @@ bool VectorResize(U32 newCount, void** arrayPtr, U32* capacity, U32* count, U32 
 /// Element granularity of Vector capacity.
 static const U32 VectorGrowStep = 16;
 
+/// The count to pass to VectorResize when wanted elements must fit in an array
+/// of capacity elements: at least double the capacity, so that a long run of
+/// appends copies each element a bounded number of times, or wanted itself when
+/// the doubled array would exceed the largest heap request.
+U32 VectorGrowCount(U32 capacity, U32 wanted, U32 elementSize);
+
 template <class T>
 class Vector
 {
@@ -166,7 +172,7 @@ public:
          return;
       }
       U32 start = mElementCount;
-      reserve(mElementCount + other.mElementCount);
+      reserveGrowing(mElementCount + other.mElementCount);
       for (U32 i = 0; i < other.mElementCount; i++)
          new (mArray + start + i) T(other.mArray[i]);
       mElementCount = start + other.mElementCount;
@@ -218,8 +224,14 @@ public:
    }
 
    // --- count -------------------------------------------------------------
-   /// Adds delta value-initialised elements at the end.
-   void increment(U32 delta = 1) { setSize(addCount(delta)); }
+   /// Adds delta value-initialised elements at the end; the capacity grows
+   /// geometrically, as for push_back.
+   void increment(U32 delta = 1)
+   {
+      U32 newCount = addCount(delta);
+      reserveGrowing(newCount);
+      setSize(newCount);
+   }
    /// Removes delta elements from the end (at most all of them).
    void decrement(U32 delta = 1)
    {
@@ -271,8 +283,7 @@ public:
    {
       if (wanted <= mArraySize)
          return;
-      const U64 doubled = U64(mArraySize) * 2;
-      reserve(doubled > wanted && doubled <= U32_MAX / sizeof(T) ? U32(doubled) : wanted);
+      reserve(VectorGrowCount(mArraySize, wanted, U32(sizeof(T))));
    }
 
    // --- search and order --------------------------------------------------
@@ -354,8 +365,9 @@ private:
    __attribute__((noinline)) void pushBackGrow(T&& x)
    {
       U32 index = mElementCount;
-      VectorResize(addCount(1), reinterpret_cast<void**>(&mArray), &mArraySize, &mElementCount, U32(sizeof(T)));
+      reserveGrowing(addCount(1));
       new (mArray + index) T(std::move(x));
+      mElementCount = index + 1;
    }
    /// Grows the count by one and leaves raw storage at index (returned,
    /// clamped to the old count).
@@ -366,8 +378,7 @@ private:
          index = mElementCount;
       U32 oldCount = mElementCount;
       U32 newCount = addCount(1);
-      if (newCount > mArraySize)
-         VectorResize(newCount, reinterpret_cast<void**>(&mArray), &mArraySize, &mElementCount, U32(sizeof(T)));
+      reserveGrowing(newCount);
       if (oldCount > index)
          std::memmove(static_cast<void*>(mArray + index + 1), mArray + index, (oldCount - index) * sizeof(T));
       mElementCount = newCount;

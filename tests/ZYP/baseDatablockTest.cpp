@@ -59,7 +59,7 @@ TEST_F(BaseDatablocks, PointerTypeTakesOnly2DDatablocks)
 {
    zypBaseDatablock* block = make<zypBaseDatablock>("SomeBlock");
    make<SimObject>("NotABlock");
-   zypBaseDatablock* slot = nullptr;
+   zypBaseDatablockPtr slot;
    const char* name = "SomeBlock";
    Con::setData(TypezypBaseDatablockPtr, &slot, 0, &name);
    EXPECT_EQ(slot, block);
@@ -85,6 +85,36 @@ TEST_F(BaseDatablocks, PointerTypeTakesOnly2DDatablocks)
    EXPECT_TRUE(printed("Cannot set multiple args to a single pointer."));
    EXPECT_TRUE(Con::getType(TypezypBaseDatablockPtr)->isDatablock());
    EXPECT_STREQ(Con::getType(TypezypBaseDatablockPtr)->getTypeClassName(), "zypBaseDatablock");
+}
+
+TEST_F(BaseDatablocks, PointerFieldClearsWhenTheDatablockIsDeleted)
+{
+   // Two fields on one datablock, one moved to another: each keeps its own
+   // reference, and deleting a datablock clears only the fields naming it.
+   zypBaseDatablock* first = make<zypBaseDatablock>("FirstBlock");
+   zypTestImageDatablock* second = make<zypTestImageDatablock>("SecondBlock");
+   zypBaseDatablockPtr a, b;
+   const char* firstName = "FirstBlock";
+   const char* secondName = "SecondBlock";
+   Con::setData(TypezypBaseDatablockPtr, &a, 0, &firstName);
+   Con::setData(TypezypBaseDatablockPtr, &b, 0, &firstName);
+   Con::setData(TypezypBaseDatablockPtr, &b, 0, &secondName);
+   EXPECT_EQ(a, first);
+   EXPECT_EQ(b, second);
+
+   first->deleteObject();
+   EXPECT_TRUE(a.isNull());
+   EXPECT_STREQ(Con::getData(TypezypBaseDatablockPtr, &a, 0), "");
+   EXPECT_EQ(b, second);
+   EXPECT_EQ(std::string(Con::getData(TypezypBaseDatablockPtr, &b, 0)), idText(second));
+
+   // A field that goes away first leaves no reference behind in the datablock.
+   {
+      zypBaseDatablockPtr scoped;
+      Con::setData(TypezypBaseDatablockPtr, &scoped, 0, &secondName);
+   }
+   second->deleteObject();
+   EXPECT_TRUE(b.isNull());
 }
 
 }  // namespace

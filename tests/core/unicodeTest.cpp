@@ -147,7 +147,7 @@ TEST(Unicode, ConversionsStopAtTheOutputSize)
       EXPECT_EQ(out[c.size], u'#') << "wrote past size " << c.size;
    }
 
-   // UTF-16 to UTF-8 keeps room for a whole character at every step.
+   // UTF-16 to UTF-8 fills the buffer to its last byte but never cuts a character.
    const UTF16 euros[] = {0x20AC, 0x20AC, 0x20AC, 0};
    struct Case8
    {
@@ -163,10 +163,39 @@ TEST(Unicode, ConversionsStopAtTheOutputSize)
       EXPECT_EQ(out[c.written], 0);
       EXPECT_EQ(out[c.size], '#') << "wrote past size " << c.size;
    }
-   // With 8 bytes only five ASCII characters fit: fewer than 4 bytes remain after them.
-   char out[8];
-   EXPECT_EQ(convertUTF16toUTF8(u"abcdefg", out, 8), 5u);
-   EXPECT_STREQ(out, "abcde");
+   // Mixed widths: each character goes in whole or not at all, and the NUL
+   // always has its byte.
+   struct Mixed
+   {
+      const char16_t* text;
+      U32 size;
+      const char* expected;
+   };
+   const Mixed mixed[] = {
+      {u"abc", 4, "abc"},
+      {u"abc", 3, "ab"},
+      {u"abc", 2, "a"},
+      {u"abcdefg", 8, "abcdefg"},
+      {u"abcdefg", 7, "abcdef"},
+      {u"a\u00E9", 4, "a\xC3\xA9"},
+      {u"a\u00E9", 3, "a"},
+      {u"a\u20AC", 5, "a\xE2\x82\xAC"},
+      {u"a\u20AC", 4, "a"},
+      {u"a\u20ACb", 5, "a\xE2\x82\xAC"},
+      {u"\u00E9\u00E9", 4, "\xC3\xA9"},
+      {u"\u00E9\u00E9", 5, "\xC3\xA9\xC3\xA9"},
+      {u"\u20ACa", 3, ""},
+      {u"\u20ACa", 2, ""},
+   };
+   for (const Mixed& c : mixed)
+   {
+      char out[16];
+      std::memset(out, '#', sizeof(out));
+      U32 n = convertUTF16toUTF8(c.text, out, c.size);
+      EXPECT_EQ(n, std::strlen(c.expected)) << c.size;
+      EXPECT_STREQ(out, c.expected) << c.size;
+      EXPECT_EQ(out[c.size], '#') << "wrote past size " << c.size;
+   }
 }
 
 TEST(Unicode, ZeroSizeOrNullTextWritesOnlyWhatFits)

@@ -64,7 +64,7 @@ TEST(VectorResize, KeepsContentsAcrossReallocation)
    Vector<U32> v;
    for (U32 i = 0; i < 100; i++)
       v.push_back(i * 3);
-   EXPECT_EQ(v.capacity(), 112u);
+   EXPECT_EQ(v.capacity(), 128u);
    v.compact();
    EXPECT_EQ(v.capacity(), 112u);
    v.setSize(5);
@@ -75,6 +75,81 @@ TEST(VectorResize, KeepsContentsAcrossReallocation)
    v.compact();
    EXPECT_EQ(v.capacity(), 0u);
    EXPECT_EQ(v.address(), nullptr);
+}
+
+TEST(Vector, AppendsGrowTheCapacityGeometrically)
+{
+   // Every way of adding one element at a time: each must reallocate a number
+   // of times that grows with the log of the count, and keep order and contents.
+   struct Way
+   {
+      const char* name;
+      void (*add)(Vector<U32>&, U32);
+      bool atFront;
+   };
+   const Way ways[] = {
+      {"push_back", [](Vector<U32>& v, U32 i) { v.push_back(i); }, false},
+      {"insert at end", [](Vector<U32>& v, U32 i) { v.insert(v.size(), i); }, false},
+      {"push_front", [](Vector<U32>& v, U32 i) { v.push_front(i); }, true},
+      {"increment", [](Vector<U32>& v, U32 i) { v.increment(); v.last() = i; }, false},
+      {"merge", [](Vector<U32>& v, U32 i) { Vector<U32> one; one.push_back(i); v.merge(one); }, false},
+   };
+   for (const Way& way : ways)
+   {
+      Vector<U32> v;
+      U32 growths = 0, capacity = 0;
+      const U32 count = way.atFront ? 5000 : 100000;
+      for (U32 i = 0; i < count; i++)
+      {
+         way.add(v, i);
+         if (v.capacity() != capacity)
+         {
+            EXPECT_GE(v.capacity(), capacity * 2) << way.name << " at " << i;
+            capacity = v.capacity();
+            growths++;
+         }
+      }
+      EXPECT_LE(growths, 14u) << way.name;
+      ASSERT_EQ(v.size(), count) << way.name;
+      bool ordered = true;
+      for (U32 i = 0; i < count && ordered; i++)
+         ordered = v[i] == (way.atFront ? count - 1 - i : i);
+      EXPECT_TRUE(ordered) << way.name;
+   }
+
+   // The first element still takes 16, the seventeenth 32; exact requests
+   // (setSize, reserve, compact) stay exact to the step of 16.
+   Vector<U32> v;
+   v.push_back(1);
+   EXPECT_EQ(v.capacity(), 16u);
+   v.setSize(17);
+   EXPECT_EQ(v.capacity(), 32u);
+   v.setSize(40);
+   EXPECT_EQ(v.capacity(), 48u);
+   v.reserve(100);
+   EXPECT_EQ(v.capacity(), 112u);
+   v.setSize(113);
+   EXPECT_EQ(v.capacity(), 128u);
+   v.push_back(7);
+   EXPECT_EQ(v.capacity(), 128u);
+   EXPECT_EQ(v.last(), 7u);
+}
+
+TEST(VectorGrowCount, DoublesUnlessTheHeapCannotTakeIt)
+{
+   const U32 table[][4] = {
+      // capacity, wanted, element size, count to resize to
+      {0, 1, 4, 1},
+      {16, 17, 4, 32},
+      {16, 40, 4, 40},
+      {1024, 1025, 8, 2048},
+      {0x40000000u, 0x40000001u, 4, 0x40000001u},
+      {0x10000000u, 0x10000001u, 4, 0x20000000u},
+      {0x20000000u, 0x20000001u, 4, 0x20000001u},
+      {0x80000000u, 0x80000001u, 1, 0x80000001u},
+   };
+   for (const auto& row : table)
+      EXPECT_EQ(VectorGrowCount(row[0], row[1], row[2]), row[3]) << row[0] << " " << row[1];
 }
 
 TEST(VectorResizeDeathTest, ByteSizeOverflowFailsInsteadOfWrapping)

@@ -76,10 +76,10 @@ void zypBaseDatablock::onRemove()
 
 // ---- Console type ----
 
-IMPLEMENT_DATABLOCK_CONSOLETYPE(TypezypBaseDatablockPtr, "zypBaseDatablock", sizeof(zypBaseDatablock*))
+IMPLEMENT_DATABLOCK_CONSOLETYPE(TypezypBaseDatablockPtr, "zypBaseDatablock", sizeof(zypBaseDatablockPtr))
 CONSOLETYPE_SETDATA(TypezypBaseDatablockPtr)
 {
-   zypBaseDatablock*& slot = *static_cast<zypBaseDatablock**>(dptr);
+   zypBaseDatablockPtr& slot = *static_cast<zypBaseDatablockPtr*>(dptr);
    if (argc != 1)
    {
       Con::printf("Cannot set multiple args to a single pointer.");
@@ -87,12 +87,12 @@ CONSOLETYPE_SETDATA(TypezypBaseDatablockPtr)
    }
    const char* text = argv[0] ? argv[0] : "";
    slot = *text ? dynamic_cast<zypBaseDatablock*>(Sim::findObject(text)) : nullptr;
-   if (*text && !slot)
+   if (*text && slot.isNull())
       Con::printf("Object '%s' is not a member of the '%s' data block class", text, "zypBaseDatablock");
 }
 CONSOLETYPE_GETDATA(TypezypBaseDatablockPtr)
 {
-   zypBaseDatablock* block = *static_cast<zypBaseDatablock**>(dptr);
+   zypBaseDatablock* block = *static_cast<zypBaseDatablockPtr*>(dptr);
    if (!block)
       return "";
    char* buffer = Con::getReturnBuffer(16);

@@ -35,5 +35,8 @@ protected:
    StringTableEntry mDefaultConfig;
 };
 
-/// A persistent field holding a zypBaseDatablock pointer, set by name or id.
+typedef SimObjectPtr<zypBaseDatablock> zypBaseDatablockPtr;
+
+/// A persistent field holding a 2D datablock (storage zypBaseDatablockPtr:
+/// cleared when the datablock is deleted). Set by name or id; read as the id.
 DECLARE_CONSOLETYPE(TypezypBaseDatablockPtr);

@@ -149,7 +149,7 @@ bool zypSceneGraph::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   zypSceneGraphDatablock* config = dynamic_cast<zypSceneGraphDatablock*>(mConfigDataBlock);
+   zypSceneGraphDatablock* config = dynamic_cast<zypSceneGraphDatablock*>(mConfigDataBlock.getObject());
    if (config && config->isProperlyAdded())
    {
       initialise(config->mContainerBinSize, U32(config->mContainerBinCount), config->mUseLayerSorting,

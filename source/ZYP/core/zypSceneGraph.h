@@ -4,6 +4,7 @@
 // that is never registered), bins them in a spatial container, keeps their
 // draw order as 32 layers with an order key inside each layer, and owns the
 // scene-wide settings.
+#include "ZYP/core/zypBaseDatablock.h"
 #include "ZYP/core/zypContainer.h"
 #include "ZYP/core/zypDebugStats.h"
 #include "ZYP/core/zypSceneStep.h"
@@ -12,8 +13,6 @@
 #include "math/mathPoint.h"
 
 class zypSceneObject;
-class zypBaseDatablock;
-
 class zypSceneObjectGroup;
 class zypSceneGraph : public SimSet
 {
@@ -218,7 +217,7 @@ private:
    S32 mEditWindowCount;
    zypDebugStats mDebugStats;
    zypSceneStepState mStepState;
-   zypBaseDatablock* mConfigDataBlock;
+   zypBaseDatablockPtr mConfigDataBlock;
    S32 mLayerSortMode[LayerCount];
 
    // ---- Render and pick storage ------------------------------------------------------

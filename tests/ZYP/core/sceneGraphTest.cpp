@@ -84,6 +84,15 @@ TEST_F(SceneGraph, ConfigDatablockIsAppliedOnAdd)
    EXPECT_FALSE(configured->getLastInFrontSorting());
    EXPECT_EQ(configured->getScenePhysicsTargetFPS(), 30.0f);
    EXPECT_TRUE(configured->getScenePhysicsFPSActive());
+   EXPECT_EQ(configured->getConfigDatablock(), config);
+   EXPECT_EQ(std::string(configured->getDataField(StringTable->insert("config"), nullptr)), config->getIdString());
+
+   // Deleting the datablock clears the field: reading it afterwards touches no
+   // freed memory, and the settings it gave stay.
+   config->deleteObject();
+   EXPECT_EQ(configured->getConfigDatablock(), nullptr);
+   EXPECT_STREQ(configured->getDataField(StringTable->insert("config"), nullptr), "");
+   EXPECT_EQ(configured->getContainer().getBinSize(), 50.0f);
    configured->deleteObject();
 }
 
