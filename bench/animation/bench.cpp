@@ -3,33 +3,21 @@
 // random starts), with no collisions. Each update is one scene update of 1/60 s
 // (one step with the default settings); the figure is the time per update, for
 // 10,000 and 20,000 animated sprites and, as the base, the same counts of static
-// sprites. Image maps need GL, so the benchmark opens a window; nothing is drawn.
+// sprites. A second figure: a 256 x 256 tile layer whose cells all share one
+// animation, where each update advances the map's one shared controller. Image maps
+// need GL, so the benchmark opens a window; nothing is drawn.
+#include "../sceneBenchWindow.h"
 #include "ZYP/content/zypAnimatedSprite.h"
 #include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/content/zypStaticSprite.h"
+#include "ZYP/content/zypTileMap.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneStep.h"
-#include "console/console.h"
-#include "console/simManager.h"
-#include "core/resManager.h"
-#include "host/hostGL.h"
-#include "host/hostWindow.h"
 #include "platform/fileStream.h"
-#include "platform/glEntryPoints.h"
-#include "platform/platformFile.h"
-#include "platform/stringTable.h"
-#include "ygl/gBitmap.h"
-#include "ygl/gTexManager.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
-#include <string>
-#include <vector>
 
 extern bool gRedrawEnabled;
 
@@ -79,12 +67,7 @@ bool makeBlocks()
    return true;
 }
 
-struct Result
-{
-   double mean;
-   double median;
-   double best;
-};
+typedef FrameTimes Result;
 
 /// Milliseconds per scene update of count sprites, animated or static.
 Result run(U32 count, U32 updates, bool animated)
@@ -119,45 +102,52 @@ Result run(U32 count, U32 updates, bool animated)
    // The first update only initialises the objects.
    zypUpdateScene(graph, dt);
    std::vector<double> times;
-   double total = 0.0;
    for (U32 update = 0; update < updates; update++)
    {
       const auto start = std::chrono::steady_clock::now();
       zypUpdateScene(graph, dt);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       times.push_back(ms);
-      total += ms;
    }
    graph->clearScene(true);
    graph->deleteObject();
-   std::sort(times.begin(), times.end());
-   return Result{total / updates, times[times.size() / 2], times.front()};
+   return FrameTimes::of(times);
 }
 
-/// Opens the window and its GL context; false with a message when it cannot.
-bool openWindow(void*& context)
+/// Milliseconds per scene update of a scene holding only a 256 x 256 layer whose
+/// cells share one animation; also how many controller updates each made.
+Result runTiles(U32 updates, double& controllerUpdatesPerStep)
 {
-   if (!Host::initVideo())
+   zypSceneGraph* graph = new zypSceneGraph;
+   graph->registerObject();
+   zypTileMap* map = dynamic_cast<zypTileMap*>(graph->getGlobalTileMap());
+   zypTileLayer* layer =
+      map ? dynamic_cast<zypTileLayer*>(Sim::findObject(map->createTileLayer(256, 256, 2.0f, 2.0f))) : nullptr;
+   std::vector<double> times;
+   if (!layer)
    {
-      std::fprintf(stderr, "animation: no video\n");
-      return false;
+      std::fprintf(stderr, "animation: no tile layer\n");
+      graph->deleteObject();
+      return FrameTimes::of(times);
    }
-   Host::GLPixelAttributes attributes = {32, 8, 24, 8, true};
-   std::string error;
-   if (!Host::setGLPixelAttributes(attributes) || !Host::createWindow("animation", 64, 64, false, &error) ||
-       !GLLoader::load("opengl32", "glu32"))
+   for (S32 y = 0; y < 256; y++)
+      for (S32 x = 0; x < 256; x++)
+         layer->setAnimatedTile(x, y, "BenchSpin", false);
+   const F32 dt = 1.0f / 60.0f;
+   zypUpdateScene(graph, dt);
+   const U64 before = map->getControllerUpdateCount();
+   for (U32 update = 0; update < updates; update++)
    {
-      std::fprintf(stderr, "animation: no GL window %s\n", error.c_str());
-      return false;
+      const auto start = std::chrono::steady_clock::now();
+      zypUpdateScene(graph, dt);
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
    }
-   context = wglCreateContext(Host::nativeWindow());
-   if (!context || !wglMakeCurrent(Host::nativeWindow(), context))
-   {
-      std::fprintf(stderr, "animation: no GL context\n");
-      return false;
-   }
-   GLLoader::detectExtensions();
-   return true;
+   controllerUpdatesPerStep = double(map->getControllerUpdateCount() - before) / double(updates);
+   std::printf("tile layer 256 x 256: %u nodes, %u controllers\n", map->getTileNodeCount(),
+               map->getAnimationControllerCount());
+   graph->clearScene(true);
+   graph->deleteObject();
+   return FrameTimes::of(times);
 }
 
 void report(const char* what, U32 count, const Result& r)
@@ -180,6 +170,11 @@ void runAll(U32 updates)
    std::printf("animated 20,000 / 10,000: %.2f x (aims: 10,000 under 2 ms, 20,000 within 2.2 x that); "
                "animation's own cost per update: 10,000 %.3f ms, 20,000 %.3f ms\n",
                anim20.mean / anim10.mean, anim10.mean - static10.mean, anim20.mean - static20.mean);
+   double perStep = 0.0;
+   const Result tiles = runTiles(updates, perStep);
+   std::printf("tile layer 256 x 256 sharing one animation: %.4f ms per update (median %.4f, best %.4f), "
+               "%.2f controller updates per update (aim: 1)\n",
+               tiles.mean, tiles.median, tiles.best, perStep);
 }
 
 }  // namespace
@@ -187,23 +182,9 @@ void runAll(U32 updates)
 int main(int argc, char** argv)
 {
    const U32 updates = argc > 1 ? U32(std::max(1, std::atoi(argv[1]))) : 600;
-   // The sheet is written into a folder of its own, removed at the end.
-   std::string folder = (std::filesystem::temp_directory_path() / "animation_bench.XXXXXX").string();
-   if (!mkdtemp(folder.data()) || !Platform::setCurrentDirectory(folder.c_str()))
-   {
-      std::fprintf(stderr, "animation: no working folder\n");
+   SceneBenchWindow window;
+   if (!window.open("animation"))
       return 1;
-   }
-   InternedStringTable::create();
-   Con::init();
-   Sim::init();
-   void* context = nullptr;
-   if (!openWindow(context))
-      return 1;
-   ResourceManager::create();
-   GBitmap::registerResourceTypes();
-   TextureManager::create();
-   gRedrawEnabled = true;
    int status = 0;
    if (writeSheet() && makeBlocks())
       runAll(updates);
@@ -212,15 +193,6 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "animation: the image map or the animation did not register\n");
       status = 1;
    }
-   Sim::shutdown();
-   TextureManager::preDestroy();
-   TextureManager::destroy();
-   ResourceManager::destroy();
-   wglMakeCurrent(Host::nativeWindow(), nullptr);
-   wglDeleteContext(context);
-   GLLoader::unload();
-   Host::destroyWindow();
-   std::error_code ignored;
-   std::filesystem::remove_all(folder, ignored);
+   window.close();
    return status;
 }

@@ -4,7 +4,9 @@
 # software GL when there is no display): 10,000 and 20,000 animated sprites, each
 # cycling an 8-frame animation from a random start, without collisions, timing
 # one scene update of 1/60 s; the same counts of static sprites show the cost of
-# the scene update without animation.
+# the scene update without animation. Last, a scene holding only a 256 x 256
+# tile layer whose cells all share one animation: the time per update and the
+# shared controller updates each update makes (one).
 #
 #   bench/animation/run.sh [updates]     (default 600 updates)
 set -euo pipefail

@@ -4,8 +4,13 @@
 // draw through the sprite class's quad batch. 0 to 20,000 lie in the view and 90,000
 // more outside it inside one grid span. Each frame sets the view's projection,
 // renders the view and waits for GL to finish. Allocations made while drawing are
-// counted: engine-heap blocks and the global operator new, replaced below.
+// counted: engine-heap blocks and the global operator new, replaced below. A second
+// mode animates the same sprites (each cycling 8 frames of the map from a random
+// start; the scene steps 1/60 s between frames, outside the timing) and compares
+// their draw time with the static figure.
 #include "../sceneBenchWindow.h"
+#include "ZYP/content/zypAnimatedSprite.h"
+#include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/content/zypStaticSprite.h"
 #include "ZYP/core/zypSceneGraph.h"
@@ -93,6 +98,18 @@ zypImageMapDatablock* makeMap()
       delete map;
       return nullptr;
    }
+   zypAnimationDatablock* spin = new zypAnimationDatablock;
+   spin->setDataField(StringTable->insert("imageMap"), nullptr, "BenchSheet");
+   spin->setDataField(StringTable->insert("animationFrames"), nullptr, "0 1 2 3 4 5 6 7");
+   spin->setDataField(StringTable->insert("animationTime"), nullptr, "0.8");
+   spin->setDataField(StringTable->insert("randomStart"), nullptr, "1");
+   spin->assignName("BenchSpin");
+   if (!spin->registerObject())
+   {
+      delete spin;
+      map->deleteObject();
+      return nullptr;
+   }
    return map;
 }
 
@@ -103,7 +120,7 @@ struct Result
 };
 
 /// Milliseconds per frame (mean) for inView sprites in the view and Outside others.
-Result run(U32 inView, U32 frames, U32 frameCount)
+Result run(U32 inView, U32 frames, U32 frameCount, bool animated = false)
 {
    zypSceneGraph* graph = new zypSceneGraph;
    graph->registerObject();
@@ -117,9 +134,22 @@ Result run(U32 inView, U32 frames, U32 frameCount)
    std::uniform_int_distribution<U32> frame(0, frameCount - 1);
    for (U32 i = 0; i < inView + Outside; i++)
    {
-      zypStaticSprite* sprite = new zypStaticSprite;
-      sprite->registerObject();
-      sprite->setImageMap("BenchSheet", frame(random));
+      zypSceneObject* sprite;
+      if (animated)
+      {
+         zypAnimatedSprite* animatedSprite = new zypAnimatedSprite;
+         animatedSprite->registerObject();
+         animatedSprite->playAnimation("BenchSpin", false, -1, false);
+         frame(random);
+         sprite = animatedSprite;
+      }
+      else
+      {
+         zypStaticSprite* staticSprite = new zypStaticSprite;
+         staticSprite->registerObject();
+         staticSprite->setImageMap("BenchSheet", frame(random));
+         sprite = staticSprite;
+      }
       sprite->setSize(Point2F(SpriteSize, SpriteSize));
       Point2F at(viewX(random), viewY(random));
       if (i >= inView)
@@ -143,6 +173,8 @@ Result run(U32 inView, U32 frames, U32 frameCount)
    U64 allocated = 0;
    for (U32 f = 0; f < frames + warmUp; f++)
    {
+      if (animated)
+         zypStepScene(graph, 1.0f / 60.0f, graph->getDebugStats());
       glClear(GL_COLOR_BUFFER_BIT);
       glFinish();
       const U64 allocatedBefore = allocations();
@@ -161,9 +193,9 @@ Result run(U32 inView, U32 frames, U32 frameCount)
    }
    const FrameTimes summary = FrameTimes::of(times);
    const double mean = summary.mean;
-   std::printf("%6u in view: %7.3f ms per frame (median %.3f, best %.3f; render call %.3f), %u drawn, "
+   std::printf("%s%6u in view: %7.3f ms per frame (median %.3f, best %.3f; render call %.3f), %u drawn, "
                "%llu allocations in %u frames\n",
-               inView, mean, summary.median, summary.best, submit / double(times.size()),
+               animated ? "animated " : "", inView, mean, summary.median, summary.best, submit / double(times.size()),
                stats.objectsActualRendered, static_cast<unsigned long long>(allocated), frames);
    graph->deleteObject();
    return Result{mean, allocated};
@@ -195,6 +227,12 @@ void runAll(U32 frames, U32 frameCount, U32 only)
    std::printf("20,000 / 10,000: %.2f x (aims: 10,000 under 8 ms, 20,000 within 2.2 x that); "
                "allocations while drawing: %llu (aim: 0)\n",
                net[3] > 0.0 ? net[4] / net[3] : 0.0, static_cast<unsigned long long>(allocated));
+   const Result animated = run(counts[3], frames, frameCount, true);
+   const double animatedNet = animated.mean - empty;
+   std::printf("animated 10,000 net %.3f ms against static %.3f ms: %.2f x (aim: within 1.1 x); "
+               "allocations while drawing: %llu\n",
+               animatedNet, net[3], net[3] > 0.0 ? animatedNet / net[3] : 0.0,
+               static_cast<unsigned long long>(animated.allocations));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 # 1,000, 2,000, 10,000 and 20,000 of them in a 100 x 75 view and 90,000 more
 # outside it. A frame is the view's projection, the layered render and glFinish;
 # the figures are milliseconds per frame, also net of the frame without sprites
-# in view, and the allocations made while drawing.
+# in view, and the allocations made while drawing. Then the same 10,000 in view
+# (and the 90,000 outside) as animated sprites cycling 8 frames, the scene
+# stepped 1/60 s between frames outside the timing, against the static figure.
 #
 #   bench/sprites/run.sh [frames] [count]     (default 200 frames; count: only
 #                                               that many sprites in view)

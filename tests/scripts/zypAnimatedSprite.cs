@@ -36,7 +36,8 @@ function AnimationScene::onUpdateScene(%this)
       // The block of a sprite that plays nothing survives scene files and clones.
       echo("save " @ $g.saveScene("out/animated.scn"));
       echo("load " @ $g.loadScene("out/animated.scn") @ ", objects " @ $g.getSceneObjectCount());
-      %l = $g.getSceneObject(0);
+      // The scene's own tile map comes back first.
+      %l = $g.getSceneObject(1);
       echo("loaded " @ %l.getClassName() @ ", finished " @ %l.getIsAnimationFinished() @ ", name '" @
            %l.getAnimationName() @ "'");
       %c = %l.clone();

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 
@@ -187,8 +188,15 @@ void zypTileLayer::resetLayer()
       return;
    const size_t count = size_t(mTileCountX) * mTileCountY;
    for (size_t i = 0; i < count; i++)
-      if (mCells[i])
-         mCells[i]->scriptActioned = false;
+   {
+      cTileObject* record = mCells[i];
+      if (!record)
+         continue;
+      record->scriptActioned = false;
+      // Cells sharing the controller restart together.
+      if (record->node->kind == zypTileMap::AnimationNode)
+         static_cast<zypTileMap::cAnimationTileNode*>(record->node)->controller->setTime(0.0f);
+   }
 }
 
 // ---- Cells ----
@@ -315,6 +323,35 @@ bool zypTileLayer::setStaticTile(S32 column, S32 row, const char* imageMapName, 
       zypImageMapDatablock::assignImageMapRef(imageMap, &node->imageMap);
       node->frame = frame;
    }
+   node->refCount++;
+   placeTile(U32(column), U32(row), node);
+   restore(U32(column), U32(row), data);
+   return true;
+}
+
+bool zypTileLayer::setAnimatedTile(S32 column, S32 row, const char* animationName, bool forceUnique)
+{
+   zypTileMap* map = getOwnerMap();
+   cTileObject* record;
+   if (!map || !cellAt(column, row, record))
+   {
+      Con::warnf("zypTileLayer::setAnimatedTile() - Invalid Tile Position! (%d, %d)", column, row);
+      return false;
+   }
+   Captured data;
+   capture(record, data);
+   clearTile(U32(column), U32(row));
+   zypAnimationDatablock* animation = dynamic_cast<zypAnimationDatablock*>(Sim::findObject(animationName));
+   if (!animation || !animation->isValid())
+   {
+      Con::warnf("zypTileLayer::setAnimatedTile() - Invalid zypAnimationDatablock datablock (%s)", animationName);
+      return false;
+   }
+   zypTileMap::cAnimationTileNode* node = forceUnique ? nullptr : map->findAnimationTileNode(animation);
+   if (!node)
+      node = map->createAnimationTileNode(animationName);
+   if (!node)
+      return false;
    node->refCount++;
    placeTile(U32(column), U32(row), node);
    restore(U32(column), U32(row), data);
@@ -462,12 +499,22 @@ bool zypTileLayer::getTileScriptActioned(S32 column, S32 row) const
 std::string zypTileLayer::getTileType(S32 column, S32 row) const
 {
    cTileObject* record;
-   if (!cellAt(column, row, record) || !record || record->node->kind != zypTileMap::StaticNode)
+   if (!cellAt(column, row, record) || !record)
+      return std::string();
+   char text[512];
+   if (record->node->kind == zypTileMap::AnimationNode)
+   {
+      const zypAnimationController* controller =
+         static_cast<const zypTileMap::cAnimationTileNode*>(record->node)->controller;
+      const char* name = controller->getAnimationName() ? controller->getAnimationName() : "";
+      std::snprintf(text, sizeof(text), "animated %s", name);
+      return text;
+   }
+   if (record->node->kind != zypTileMap::StaticNode)
       return std::string();
    const zypTileMap::cStaticTileNode* node = static_cast<const zypTileMap::cStaticTileNode*>(record->node);
    // A deleted image map leaves its name empty: "static  3".
    const char* name = node->imageMap && node->imageMap->getName() ? node->imageMap->getName() : "";
-   char text[512];
    std::snprintf(text, sizeof(text), "static %s %d", name, S32(node->frame));
    return text;
 }

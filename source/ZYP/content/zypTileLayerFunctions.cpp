@@ -179,6 +179,16 @@ ConsoleMethod(zypTileLayer, setStaticTile, bool, 4, 6, "( tileX / tileY, imageMa
    return object->setStaticTile(x, y, argv[next], frame);
 }
 
+ConsoleMethod(zypTileLayer, setAnimatedTile, bool, 4, 6,
+              "( tileX / tileY, animationName, [forceUnique]) - Sets an Animated Tile.")
+{
+   S32 x, y, next;
+   if (!readTileArgs(argc, argv, x, y, next, 1, 2, "setAnimatedTile"))
+      return false;
+   const bool forceUnique = argc > next + 1 && zypReadBool(argv[next + 1]);
+   return object->setAnimatedTile(x, y, argv[next], forceUnique);
+}
+
 ConsoleMethod(zypTileLayer, setTileScript, bool, 4, 6, "(tileX / tileY, script) - Sets a Script on a Tile.")
 {
    S32 x, y, next;

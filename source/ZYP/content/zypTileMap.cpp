@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 
@@ -53,6 +54,9 @@ zypTileMap::~zypTileMap()
    for (cRootTileNode* node : mTileNodes)
       delete node;
    mTileNodes.clear();
+   for (zypAnimationController* controller : mControllers)
+      delete controller;
+   mControllers.clear();
 }
 
 void zypTileMap::initPersistFields()
@@ -79,6 +83,12 @@ void zypTileMap::onDeleteNotify(SimObject* object)
 void zypTileMap::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats)
 {
    setVisible(false);
+   // Shared controllers: once a step however many tiles show them.
+   for (U32 i = 0; i < mControllers.size(); i++)
+   {
+      mControllers[i]->updateAnimation(elapsed);
+      mControllerUpdates++;
+   }
    Parent::integrateObject(sceneTime, elapsed, stats);
 }
 
@@ -261,6 +271,49 @@ zypTileMap::cStaticTileNode* zypTileMap::findStaticTileNode(const zypImageMapDat
    return nullptr;
 }
 
+zypTileMap::cAnimationTileNode* zypTileMap::createAnimationTileNode(const char* animationName)
+{
+   zypAnimationController* controller = new zypAnimationController;
+   if (!controller->playAnimation(animationName, false, -1, false))
+   {
+      delete controller;
+      return nullptr;
+   }
+   cAnimationTileNode* node = new cAnimationTileNode;
+   node->controller = controller;
+   mControllers.push_back(controller);
+   mTileNodes.push_back(node);
+   return node;
+}
+
+zypTileMap::cAnimationTileNode* zypTileMap::findAnimationTileNode(const zypAnimationDatablock* animation) const
+{
+   if (!animation)
+      return nullptr;
+   for (cRootTileNode* node : mTileNodes)
+   {
+      if (node->kind != AnimationNode)
+         continue;
+      cAnimationTileNode* animationNode = static_cast<cAnimationTileNode*>(node);
+      if (animationNode->controller->getAnimationDatablock() == animation)
+         return animationNode;
+   }
+   return nullptr;
+}
+
+void zypTileMap::releaseController(zypAnimationController* controller)
+{
+   for (U32 i = 0; i < mControllers.size(); i++)
+   {
+      if (mControllers[i] != controller)
+         continue;
+      mControllers[i] = mControllers.last();
+      mControllers.pop_back();
+      break;
+   }
+   delete controller;
+}
+
 void zypTileMap::releaseTileNode(cRootTileNode* node)
 {
    U32 index = 0;
@@ -272,6 +325,8 @@ void zypTileMap::releaseTileNode(cRootTileNode* node)
       node->refCount--;
    if (node->refCount > 0)
       return;
+   if (node->kind == AnimationNode)
+      releaseController(static_cast<cAnimationTileNode*>(node)->controller);
    mTileNodes[index] = mTileNodes.last();
    mTileNodes.pop_back();
    delete node;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class zypAnimationController;
+class zypAnimationDatablock;
 class zypImageMapDatablock;
 class zypTileLayer;
 
@@ -39,6 +41,12 @@ public:
       zypImageMapDatablock* imageMap = nullptr;
       U32 frame = 0;
    };
+   /// One playing animation shared by its tiles; the map owns and deletes the controller.
+   struct cAnimationTileNode : cRootTileNode
+   {
+      cAnimationTileNode() : cRootTileNode(AnimationNode) {}
+      zypAnimationController* controller = nullptr;
+   };
 
    /// The most cells one layer may have (4096 x 4096).
    static constexpr S64 MaxTileCells = 16777216;
@@ -59,7 +67,8 @@ public:
    void onDeleteNotify(SimObject* object) override;
 
    // ---- Scene step ----
-   /// Hides the map itself (only its layers draw), then the scene object's step.
+   /// Hides the map itself (only its layers draw), advances every shared controller
+   /// once, then the scene object's step.
    void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
 
    // ---- Layers ----
@@ -84,10 +93,23 @@ public:
    cStaticTileNode* createStaticTileNode();
    /// The first static node showing frame of map, or null.
    cStaticTileNode* findStaticTileNode(const zypImageMapDatablock* map, U32 frame) const;
-   /// Drops one reference; the last one frees the node (the last node takes its place).
+   /// A node whose new controller plays the named animation; null (with the
+   /// controller's warning) when it cannot play.
+   cAnimationTileNode* createAnimationTileNode(const char* animationName);
+   /// The first animation node whose controller plays animation, or null.
+   cAnimationTileNode* findAnimationTileNode(const zypAnimationDatablock* animation) const;
+   /// Drops one reference; the last one frees the node (the last node takes its place,
+   /// as the last controller takes the place of a freed controller).
    void releaseTileNode(cRootTileNode* node);
    U32 getTileNodeCount() const { return mTileNodes.size(); }
    cRootTileNode* getTileNode(U32 index) const { return index < mTileNodes.size() ? mTileNodes[index] : nullptr; }
+   U32 getAnimationControllerCount() const { return mControllers.size(); }
+   zypAnimationController* getAnimationController(U32 index) const
+   {
+      return index < mControllers.size() ? mControllers[index] : nullptr;
+   }
+   /// Controller updates made by the scene steps so far (one per controller a step).
+   U64 getControllerUpdateCount() const { return mControllerUpdates; }
 
    static void initPersistFields();
    DECLARE_CONOBJECT(zypTileMap);
@@ -95,7 +117,12 @@ public:
 private:
    Vector<zypTileLayer*> mLayers;
    Vector<cRootTileNode*> mTileNodes;
+   /// One per animation node, in the order the nodes were made.
+   Vector<zypAnimationController*> mControllers;
+   U64 mControllerUpdates = 0;
 
+   /// The controller leaves the list (the last one takes its place) and is deleted.
+   void releaseController(zypAnimationController* controller);
    /// Undoes the map's hold on a layer: no owner, no watch, out of the list.
    void dropLayer(U32 index, bool keepOrder);
    S32 findLayerIndex(const zypTileLayer* layer) const;
@@ -160,6 +187,8 @@ public:
    bool getTile(U32 column, U32 row, cTileObject*& record) const;
    void clearTile(U32 column, U32 row);
    bool setStaticTile(S32 column, S32 row, const char* imageMapName, U32 frame);
+   /// Shares the map's node playing the animation unless forceUnique asks for a new one.
+   bool setAnimatedTile(S32 column, S32 row, const char* animationName, bool forceUnique);
    bool setTileScript(S32 column, S32 row, const char* text);
    bool setTileCustomData(S32 column, S32 row, const char* text);
    bool setTileCollisionActive(S32 column, S32 row, bool active);

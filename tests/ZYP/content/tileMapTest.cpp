@@ -3,9 +3,12 @@
 // query texts, and the scene's own tile map through a saved and reloaded scene.
 #include "ZYP/content/imageMapSupport.h"
 
+#include "ZYP/content/zypAnimationController.h"
+#include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypTileMap.h"
 #include "ZYP/core/zypDebugStats.h"
 #include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneStep.h"
 
 #include <cmath>
 #include <limits>
@@ -34,6 +37,25 @@ protected:
       EXPECT_TRUE(imageMap && imageMap->getFrameCount() == 4);
       return imageMap;
    }
+
+   /// "Spin": the four frames of "Sheet", one second per cycle.
+   static zypAnimationDatablock* spin(const char* name = "Spin")
+   {
+      zypAnimationDatablock* block = new zypAnimationDatablock;
+      block->assignName(name);
+      block->setDataField(StringTable->insert("imageMap"), nullptr, "Sheet");
+      block->setDataField(StringTable->insert("animationFrames"), nullptr, "0 1 2 3");
+      block->setDataField(StringTable->insert("animationTime"), nullptr, "1");
+      if (!block->registerObject())
+      {
+         delete block;
+         return nullptr;
+      }
+      Sim::getRootGroup()->addObject(block);
+      return block;
+   }
+
+   void stepBy(F32 seconds) { zypStepScene(graph, seconds, graph->getDebugStats()); }
 
    zypTileLayer* layer(S32 countX = 10, S32 countY = 5)
    {
@@ -481,3 +503,225 @@ TEST_F(TileMap, AReloadedSceneAnswersWithTheMapItBringsBack)
 }
 
 }  // namespace
+
+// ---- Animated tiles ----
+
+namespace {
+
+class AnimatedTiles : public TileMap
+{
+protected:
+   zypAnimationDatablock* animation = nullptr;
+
+   void SetUp() override
+   {
+      TileMap::SetUp();
+      sheet();
+      animation = spin();
+      ASSERT_TRUE(animation);
+      lines().clear();
+   }
+
+   zypAnimationController* controllerOf(zypTileLayer* l, U32 x, U32 y)
+   {
+      zypTileLayer::cTileObject* record = tile(l, x, y);
+      if (!record || record->node->kind != zypTileMap::AnimationNode)
+         return nullptr;
+      return static_cast<zypTileMap::cAnimationTileNode*>(record->node)->controller;
+   }
+};
+
+}  // namespace
+
+TEST_F(AnimatedTiles, CellsShareOneCountedNodeUnlessForcedUnique)
+{
+   zypImageMapDatablock* imageMap = dynamic_cast<zypImageMapDatablock*>(Sim::findObject("Sheet"));
+   const S32 users = imageMap->getReferenceCount();
+   zypTileLayer* a = layer(10, 10);
+   zypTileLayer* b = layer();
+   for (S32 i = 0; i < 100; i++)
+      ASSERT_TRUE(a->setAnimatedTile(i % 10, i / 10, "Spin", false));
+   ASSERT_TRUE(b->setAnimatedTile(0, 0, "Spin", false));
+   ASSERT_EQ(map->getTileNodeCount(), 1u);
+   EXPECT_EQ(map->getTileNode(0)->refCount, 101u);
+   ASSERT_EQ(map->getAnimationControllerCount(), 1u);
+   EXPECT_EQ(controllerOf(a, 9, 9), map->getAnimationController(0));
+   EXPECT_EQ(controllerOf(b, 0, 0), map->getAnimationController(0));
+
+   // Forced unique: a node and a controller of its own each time.
+   ASSERT_TRUE(b->setAnimatedTile(1, 0, "Spin", true));
+   ASSERT_TRUE(b->setAnimatedTile(2, 0, "Spin", true));
+   EXPECT_EQ(map->getTileNodeCount(), 3u);
+   ASSERT_EQ(map->getAnimationControllerCount(), 3u);
+   EXPECT_NE(controllerOf(b, 1, 0), controllerOf(b, 2, 0));
+   // A later shared cell takes the first node playing the animation.
+   ASSERT_TRUE(b->setAnimatedTile(3, 0, "Spin", false));
+   EXPECT_EQ(controllerOf(b, 3, 0), map->getAnimationController(0));
+
+   // Releasing the shared node moves the last node and the last controller into its place.
+   zypAnimationController* last = controllerOf(b, 2, 0);
+   for (S32 i = 0; i < 100; i++)
+      a->clearTile(U32(i % 10), U32(i / 10));
+   EXPECT_EQ(map->getTileNode(0)->refCount, 2u);
+   b->clearTile(0, 0);
+   b->clearTile(3, 0);
+   ASSERT_EQ(map->getTileNodeCount(), 2u);
+   ASSERT_EQ(map->getAnimationControllerCount(), 2u);
+   EXPECT_EQ(map->getAnimationController(0), last);
+   EXPECT_EQ(static_cast<zypTileMap::cAnimationTileNode*>(map->getTileNode(0))->controller, last);
+
+   a->deleteObject();
+   b->deleteObject();
+   EXPECT_EQ(map->getTileNodeCount(), 0u);
+   EXPECT_EQ(map->getAnimationControllerCount(), 0u);
+   EXPECT_EQ(imageMap->getReferenceCount(), users);
+}
+
+TEST_F(AnimatedTiles, AWholeLayerSharingOneAnimationAdvancesOneControllerAStep)
+{
+   zypTileLayer* l = layer(256, 256);
+   ASSERT_TRUE(l);
+   for (S32 y = 0; y < 256; y++)
+      for (S32 x = 0; x < 256; x++)
+         ASSERT_TRUE(l->setAnimatedTile(x, y, "Spin", false));
+   ASSERT_EQ(map->getTileNodeCount(), 1u);
+   EXPECT_EQ(map->getTileNode(0)->refCount, 65536u);
+   ASSERT_EQ(map->getAnimationControllerCount(), 1u);
+   zypAnimationController* shared = map->getAnimationController(0);
+
+   const U64 before = map->getControllerUpdateCount();
+   for (S32 i = 0; i < 3; i++)
+      stepBy(0.25f);
+   EXPECT_EQ(map->getControllerUpdateCount() - before, 3u);
+   EXPECT_NEAR(shared->getTime(), 0.75f, 1e-5f);
+   EXPECT_EQ(shared->getImageFrame(), 3u);
+   // Every cell shows the same frame.
+   EXPECT_EQ(controllerOf(l, 255, 255), shared);
+
+   // A reset restarts the shared controller for every cell.
+   l->resetLayer();
+   EXPECT_EQ(shared->getTime(), 0.0f);
+}
+
+TEST_F(AnimatedTiles, SharedControllersCyclePastTheTimeLimitOnTheirFrames)
+{
+   zypTileLayer* l = layer();
+   ASSERT_TRUE(l->setAnimatedTile(0, 0, "Spin", false));
+   zypAnimationController* shared = map->getAnimationController(0);
+   zypDebugStats stats;
+   for (S32 i = 0; i < 65 * 4 + 1; i++)
+      map->integrateObject(0.0f, 0.25f, stats);
+   // 65.25 s: a quarter into the cycle, frame 1.
+   EXPECT_LT(shared->getTime(), zypAnimationController::CycleTimeLimit);
+   EXPECT_NEAR(std::fmod(shared->getTime(), 1.0f), 0.25f, 1e-4f);
+   EXPECT_EQ(shared->getImageFrame(), 1u);
+}
+
+TEST_F(AnimatedTiles, TypeTextsAndReplacingKeepSettings)
+{
+   zypTileLayer* l = layer();
+   ASSERT_TRUE(l->setStaticTile(1, 1, "Sheet", 0));
+   const Point2F triangle[3] = {{-1.0f, 1.0f}, {0.0f, -1.0f}, {1.0f, 1.0f}};
+   ASSERT_TRUE(l->setTileFlip(1, 1, true, false));
+   ASSERT_TRUE(l->setTileCollisionActive(1, 1, true));
+   ASSERT_TRUE(l->setTileCollisionPolyCustom(1, 1, 3, triangle));
+   ASSERT_TRUE(l->setTileScript(1, 1, "doIt();"));
+   ASSERT_TRUE(l->setTileCustomData(1, 1, "Gold"));
+   tile(l, 1, 1)->scriptActioned = true;
+   const std::string collision = l->getTileCollision(1, 1);
+
+   ASSERT_TRUE(l->setAnimatedTile(1, 1, "Spin", false));
+   EXPECT_EQ(l->getTileType(1, 1), "animated Spin");
+   bool flipX = false, flipY = true;
+   EXPECT_TRUE(l->getTileFlipValues(1, 1, flipX, flipY));
+   EXPECT_TRUE(flipX);
+   EXPECT_FALSE(flipY);
+   EXPECT_STREQ(l->getTileScriptValue(1, 1), "doIt();");
+   EXPECT_STREQ(l->getTileCustomDataValue(1, 1), "Gold");
+   EXPECT_FALSE(tile(l, 1, 1)->scriptActioned);
+   EXPECT_EQ(l->getTileCollision(1, 1), collision);
+   // The static node was freed; only the animation node is left.
+   ASSERT_EQ(map->getTileNodeCount(), 1u);
+   EXPECT_EQ(map->getTileNode(0)->kind, U32(zypTileMap::AnimationNode));
+
+   // Back to a static tile: the controller goes with its node.
+   ASSERT_TRUE(l->setStaticTile(1, 1, "Sheet", 3));
+   EXPECT_EQ(l->getTileType(1, 1), "static Sheet 3");
+   EXPECT_EQ(map->getAnimationControllerCount(), 0u);
+   EXPECT_EQ(l->getTileType(2, 2), "");
+}
+
+TEST_F(AnimatedTiles, RefusalsWarnAndAFailedPlacementLeavesTheCellEmpty)
+{
+   zypTileLayer* l = layer(10, 5);
+   ASSERT_TRUE(l->setAnimatedTile(2, 2, "Spin", false));
+   lines().clear();
+   struct Case
+   {
+      S32 x, y;
+      const char* name;
+      const char* warning;
+   };
+   const Case cases[] = {
+      {10, 0, "Spin", "zypTileLayer::setAnimatedTile() - Invalid Tile Position! (10, 0)"},
+      {0, -1, "Spin", "zypTileLayer::setAnimatedTile() - Invalid Tile Position! (0, -1)"},
+      {2, 2, "Nothing", "zypTileLayer::setAnimatedTile() - Invalid zypAnimationDatablock datablock (Nothing)"},
+      {3, 3, "Sheet", "zypTileLayer::setAnimatedTile() - Invalid zypAnimationDatablock datablock (Sheet)"},
+   };
+   for (const Case& c : cases)
+   {
+      EXPECT_FALSE(l->setAnimatedTile(c.x, c.y, c.name, false)) << c.name;
+      EXPECT_EQ(warnedOnce(), c.warning);
+   }
+   EXPECT_EQ(tile(l, 2, 2), nullptr);
+   EXPECT_EQ(map->getTileNodeCount(), 0u);
+   EXPECT_EQ(map->getAnimationControllerCount(), 0u);
+
+   // A layer that left its map places nothing.
+   map->removeTileLayer(l);
+   EXPECT_FALSE(l->setAnimatedTile(0, 0, "Spin", false));
+   EXPECT_EQ(warnedOnce(), "zypTileLayer::setAnimatedTile() - Invalid Tile Position! (0, 0)");
+   EXPECT_EQ(tile(l, 0, 0), nullptr);
+}
+
+TEST_F(AnimatedTiles, DeletingTheAnimationWhileTilesUseItIsSafe)
+{
+   zypTileLayer* l = layer();
+   ASSERT_TRUE(l->setAnimatedTile(0, 0, "Spin", false));
+   ASSERT_TRUE(l->setAnimatedTile(1, 0, "Spin", false));
+   animation->deleteObject();
+   stepBy(0.25f);
+   stepBy(0.25f);
+   // The shared controller keeps the name it played.
+   EXPECT_EQ(l->getTileType(0, 0), "animated Spin");
+   l->resetLayer();
+   // A new datablock of the same name is a new animation: a node of its own.
+   ASSERT_TRUE(spin());
+   ASSERT_TRUE(l->setAnimatedTile(2, 0, "Spin", false));
+   EXPECT_EQ(map->getTileNodeCount(), 2u);
+   stepBy(0.25f);
+   l->deleteObject();
+   EXPECT_EQ(map->getTileNodeCount(), 0u);
+   EXPECT_EQ(map->getAnimationControllerCount(), 0u);
+}
+
+TEST_F(AnimatedTiles, DeletingTheImageMapWhileTilesUseItIsSafe)
+{
+   zypTileLayer* l = layer();
+   ASSERT_TRUE(l->setAnimatedTile(0, 0, "Spin", false));
+   ASSERT_TRUE(l->setStaticTile(1, 0, "Sheet", 1));
+   Sim::findObject("Sheet")->deleteObject();
+   stepBy(0.25f);
+   stepBy(0.25f);
+   EXPECT_EQ(l->getTileType(0, 0), "animated Spin");
+   EXPECT_EQ(l->getTileType(1, 0), "static  1");
+   l->clearTile(0, 0);
+   EXPECT_EQ(map->getAnimationControllerCount(), 0u);
+   // The animation has no image map left: the placement fails with the controller's
+   // warning and leaves the cell empty.
+   lines().clear();
+   EXPECT_FALSE(l->setAnimatedTile(0, 1, "Spin", false));
+   EXPECT_EQ(tile(l, 0, 1), nullptr);
+   EXPECT_EQ(map->getAnimationControllerCount(), 0u);
+   graph->deleteObject();
+}
