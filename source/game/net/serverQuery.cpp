@@ -222,8 +222,8 @@ void removeFinished(const NetAddress* address)
    sFinished.erase(makeKey(*address));
 }
 
-// ---- The ping and query lists: every change goes through these, keeping the counts
-// in step.
+// ---- Ping and query lists ------------------------------------------------------------
+// Every change goes through these, keeping the address counts in step.
 
 void appendEntry(Vector<Ping>& list, const Ping& entry)
 {
