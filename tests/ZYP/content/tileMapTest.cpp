@@ -1,6 +1,8 @@
 // Tile maps and tile layers without a window: the layer list and its orders, the
-// grid checks, counted static nodes, tile placement and its settings, the exact
-// query texts, and the scene's own tile map through a saved and reloaded scene.
+// grid checks, counted static and animated nodes (one shared controller advanced
+// once a step), tile placement and its settings, the exact query texts, deleted
+// animations and image maps, and the scene's own tile map through a saved and
+// reloaded scene.
 #include "ZYP/content/imageMapSupport.h"
 
 #include "ZYP/content/zypAnimationController.h"
