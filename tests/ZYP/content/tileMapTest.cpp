@@ -605,6 +605,26 @@ TEST_F(AnimatedTiles, AWholeLayerSharingOneAnimationAdvancesOneControllerAStep)
    EXPECT_EQ(shared->getTime(), 0.0f);
 }
 
+TEST_F(AnimatedTiles, AResetRestartsAFinishedAnimation)
+{
+   zypAnimationDatablock* once = spin("Once");
+   ASSERT_TRUE(once);
+   once->setDataField(StringTable->insert("animationCycle"), nullptr, "0");
+   zypTileLayer* l = layer();
+   ASSERT_TRUE(l->setAnimatedTile(0, 0, "Once", false));
+   zypAnimationController* shared = map->getAnimationController(0);
+   for (S32 i = 0; i < 6; i++)
+      stepBy(0.25f);
+   ASSERT_TRUE(shared->isFinished());
+   EXPECT_EQ(shared->getImageFrame(), 3u);
+   l->resetLayer();
+   EXPECT_FALSE(shared->isFinished());
+   EXPECT_EQ(shared->getTime(), 0.0f);
+   EXPECT_EQ(shared->getImageFrame(), 0u);
+   stepBy(0.25f);
+   EXPECT_EQ(shared->getImageFrame(), 1u);
+}
+
 TEST_F(AnimatedTiles, SharedControllersCyclePastTheTimeLimitOnTheirFrames)
 {
    zypTileLayer* l = layer();
