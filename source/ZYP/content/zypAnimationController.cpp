@@ -132,6 +132,15 @@ bool zypAnimationController::updateAnimation(F32 dt)
    return changed;
 }
 
+void zypAnimationController::restartAnimation()
+{
+   if (!isPlayable())
+      return;
+   mTime = 0.0f;
+   mFinished = false;
+   updateAnimation(0.0f);
+}
+
 void zypAnimationController::finishAnimation()
 {
    mFinished = true;

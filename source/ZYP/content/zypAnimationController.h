@@ -30,6 +30,8 @@ public:
    bool playAnimation(const char* name, bool autoRestore, S32 startFrame, bool mergeTime);
    /// Advances by dt seconds; true when the shown frame changed.
    bool updateAnimation(F32 dt);
+   /// Back to time 0 and the first frame; a finished animation plays again.
+   void restartAnimation();
    /// Jumps to a frame index of the playing animation.
    void setAnimationFrame(U32 frame);
 

@@ -193,9 +193,9 @@ void zypTileLayer::resetLayer()
       if (!record)
          continue;
       record->scriptActioned = false;
-      // Cells sharing the controller restart together.
+      // Cells sharing the controller restart together, a finished animation too.
       if (record->node->kind == zypTileMap::AnimationNode)
-         static_cast<zypTileMap::cAnimationTileNode*>(record->node)->controller->setTime(0.0f);
+         static_cast<zypTileMap::cAnimationTileNode*>(record->node)->controller->restartAnimation();
    }
 }
 

@@ -1,6 +1,8 @@
 // Tile maps and tile layers without a window: the layer list and its orders, the
-// grid checks, counted static nodes, tile placement and its settings, the exact
-// query texts, and the scene's own tile map through a saved and reloaded scene.
+// grid checks, counted static and animated nodes (one shared controller advanced
+// once a step), tile placement and its settings, the exact query texts, deleted
+// animations and image maps, and the scene's own tile map through a saved and
+// reloaded scene.
 #include "ZYP/content/imageMapSupport.h"
 
 #include "ZYP/content/zypAnimationController.h"
@@ -601,6 +603,26 @@ TEST_F(AnimatedTiles, AWholeLayerSharingOneAnimationAdvancesOneControllerAStep)
    // A reset restarts the shared controller for every cell.
    l->resetLayer();
    EXPECT_EQ(shared->getTime(), 0.0f);
+}
+
+TEST_F(AnimatedTiles, AResetRestartsAFinishedAnimation)
+{
+   zypAnimationDatablock* once = spin("Once");
+   ASSERT_TRUE(once);
+   once->setDataField(StringTable->insert("animationCycle"), nullptr, "0");
+   zypTileLayer* l = layer();
+   ASSERT_TRUE(l->setAnimatedTile(0, 0, "Once", false));
+   zypAnimationController* shared = map->getAnimationController(0);
+   for (S32 i = 0; i < 6; i++)
+      stepBy(0.25f);
+   ASSERT_TRUE(shared->isFinished());
+   EXPECT_EQ(shared->getImageFrame(), 3u);
+   l->resetLayer();
+   EXPECT_FALSE(shared->isFinished());
+   EXPECT_EQ(shared->getTime(), 0.0f);
+   EXPECT_EQ(shared->getImageFrame(), 0u);
+   stepBy(0.25f);
+   EXPECT_EQ(shared->getImageFrame(), 1u);
 }
 
 TEST_F(AnimatedTiles, SharedControllersCyclePastTheTimeLimitOnTheirFrames)
