@@ -66,24 +66,34 @@ function GameConnection::onConnectionDropped(%this, %reason)
 schedule(40000, 0, quit);
 )";
 
-TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason)
+/// Runs a server engine and, once it listens, a client engine on port, each from its
+/// script in a folder of a fresh scratch directory; gives back both outputs after
+/// checking that both ended with 0.
+void runServerAndClient(const char* serverScript, const char* clientScript, U32 port, std::string& serverOut,
+                        std::string& clientOut)
 {
-   if (!std::getenv("ENGINE_BINARY"))
-      GTEST_SKIP() << "ENGINE_BINARY is not set";
    char pattern[] = "/tmp/gameConnectionXXXXXX";
    ASSERT_NE(mkdtemp(pattern), nullptr);
    fs::path dir = pattern;
-   const U32 port = 20000 + (U32(getpid()) * 17) % 40000;
-   writeMainScript(dir / "server", ServerScript, {{"PORT", std::to_string(port)}});
-   writeMainScript(dir / "client", ClientScript, {{"PORT", std::to_string(port)}});
-
+   writeMainScript(dir / "server", serverScript, {{"PORT", std::to_string(port)}});
+   writeMainScript(dir / "client", clientScript, {{"PORT", std::to_string(port)}});
    pid_t server = startEngine((dir / "server").string(), {"main.cs"});
    usleep(300000);
    pid_t client = startEngine((dir / "client").string(), {"main.cs"});
    EXPECT_EQ(waitEngine(client), 0);
    EXPECT_EQ(waitEngine(server), 0);
-   const std::string serverOut = readTextFile(dir / "server" / "stdout");
-   const std::string clientOut = readTextFile(dir / "client" / "stdout");
+   serverOut = readTextFile(dir / "server" / "stdout");
+   clientOut = readTextFile(dir / "client" / "stdout");
+   std::error_code ignored;
+   fs::remove_all(dir, ignored);
+}
+
+TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason)
+{
+   if (!std::getenv("ENGINE_BINARY"))
+      GTEST_SKIP() << "ENGINE_BINARY is not set";
+   std::string serverOut, clientOut;
+   runServerAndClient(ServerScript, ClientScript, 20000 + (U32(getpid()) * 17) % 40000, serverOut, clientOut);
 
    for (const char* line : {"onConnectRequest Player\n", "onConnect Player\n", "serverCmdHello from client\n",
                             "Ghost Always objects received.\n", "onDrop Kicked by server\n"})
@@ -91,8 +101,6 @@ TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason
    for (const char* line : {"onConnectionAccepted\n", "Got message: Hello World!\n", "clientCmdWelcome Hi there there 42\n",
                             "onConnectionDropped Kicked by server\n"})
       EXPECT_NE(clientOut.find(line), std::string::npos) << line << clientOut;
-   std::error_code ignored;
-   fs::remove_all(dir, ignored);
 }
 
 // The server changes its ghosted object twice after the client has it; each change
@@ -131,20 +139,9 @@ TEST(GameConnectionProcessTest, ChangesAfterGhostingReachTheClient)
 {
    if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
-   char pattern[] = "/tmp/ghostUpdateXXXXXX";
-   ASSERT_NE(mkdtemp(pattern), nullptr);
-   fs::path dir = pattern;
-   const U32 port = 20000 + (U32(getpid()) * 31 + 7) % 40000;
-   writeMainScript(dir / "server", GhostServerScript, {{"PORT", std::to_string(port)}});
-   writeMainScript(dir / "client", GhostClientScript, {{"PORT", std::to_string(port)}});
-
-   pid_t server = startEngine((dir / "server").string(), {"main.cs"});
-   usleep(300000);
-   pid_t client = startEngine((dir / "client").string(), {"main.cs"});
-   EXPECT_EQ(waitEngine(client), 0);
-   EXPECT_EQ(waitEngine(server), 0);
-   const std::string serverOut = readTextFile(dir / "server" / "stdout");
-   const std::string clientOut = readTextFile(dir / "client" / "stdout");
+   std::string serverOut, clientOut;
+   runServerAndClient(GhostServerScript, GhostClientScript, 20000 + (U32(getpid()) * 31 + 7) % 40000, serverOut,
+                      clientOut);
 
    EXPECT_NE(serverOut.find("ghosted\n"), std::string::npos) << serverOut;
    const size_t created = clientOut.find("Got message: Hello World!\n");
@@ -158,8 +155,6 @@ TEST(GameConnectionProcessTest, ChangesAfterGhostingReachTheClient)
    EXPECT_LT(created, first);
    EXPECT_LT(first, second);
    EXPECT_LT(second, dropped);
-   std::error_code ignored;
-   fs::remove_all(dir, ignored);
 }
 
 }  // namespace
