@@ -2,7 +2,10 @@
 # with the .out file beside the script. The engine echoes every console line
 # printed from the entry script on to its standard output when
 # ENGINE_ECHO_STDOUT is set; that output must equal NAME.out exactly. The exit
-# code must be 0, or the number in NAME.rc when that file exists.
+# code must be 0, or the number in NAME.rc when that file exists. NAME.args, when
+# present, holds further command-line arguments (words separated by spaces). In place
+# of NAME.out, NAME.lines lists lines that must all appear in the output, in order
+# (for runs whose output also holds lines of the machine, such as its GL driver).
 get_filename_component(dir "${SCRIPT}" DIRECTORY)
 get_filename_component(stem "${SCRIPT}" NAME_WE)
 file(REMOVE_RECURSE "${WORK}")
@@ -11,8 +14,14 @@ file(COPY "${SCRIPT}" DESTINATION "${WORK}")
 if(EXISTS "${dir}/${stem}")
   file(COPY "${dir}/${stem}/" DESTINATION "${WORK}")
 endif()
+set(args "")
+if(EXISTS "${dir}/${stem}.args")
+  file(READ "${dir}/${stem}.args" args)
+  string(STRIP "${args}" args)
+  separate_arguments(args UNIX_COMMAND "${args}")
+endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1
-                        "${ENGINE}" "${stem}.cs"
+                        "${ENGINE}" "${stem}.cs" ${args}
   WORKING_DIRECTORY "${WORK}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)
 set(expected_rc 0)
@@ -24,7 +33,25 @@ set(expected "")
 if(EXISTS "${dir}/${stem}.out")
   file(READ "${dir}/${stem}.out" expected)
 endif()
-if(NOT out STREQUAL expected OR NOT rc STREQUAL expected_rc)
+set(matched TRUE)
+if(EXISTS "${dir}/${stem}.lines")
+  file(STRINGS "${dir}/${stem}.lines" wanted)
+  set(rest "${out}")
+  foreach(line IN LISTS wanted)
+    string(FIND "${rest}" "${line}\n" at)
+    if(at EQUAL -1)
+      set(matched FALSE)
+      set(expected "missing, in order: ${line}\n")
+      break()
+    endif()
+    string(LENGTH "${line}\n" skip)
+    math(EXPR at "${at} + ${skip}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
+elseif(NOT out STREQUAL expected)
+  set(matched FALSE)
+endif()
+if(NOT matched OR NOT rc STREQUAL expected_rc)
   file(WRITE "${WORK}/actual.out" "${out}")
   message(FATAL_ERROR "script ${stem}: exit ${rc} (expected ${expected_rc})\n--- expected\n${expected}--- actual\n${out}--- stderr\n${err}")
 endif()

@@ -110,10 +110,14 @@ function makeBallScene()
    newBall(BlueBall, "20 -10", "-15 -10", 0.5);
 }
 
+// Counts down ticks of 32 ms, then ends the demo: with a window the player ends it
+// (Escape or closing the window) unless input is played back or a shot is asked for.
 function tick(%n)
 {
    if (%n > 0)
       schedule(32, 0, tick, %n - 1);
+   else if ($demoInteractive)
+      echo("The demo runs until you press Escape or close the window.");
    else
       finish();
 }
@@ -188,7 +192,12 @@ function startDemoGui()
       borderColorHL = "255 255 255 255";
       fontColor = "255 255 255 255";
       fontColorHL = "255 255 0 255";
+      justify = "center";
    };
+   new GuiControlProfile(DemoHintProfile) { opaque = false; fontColor = "255 255 255 255"; };
+   // The mouse pointer: an arrow from cursor.png, its tip at the pointer's position.
+   new GuiCursor(DemoCursor) { bitmapName = "cursor.png"; hotSpot = "0 0"; };
+   Canvas.setCursor(DemoCursor);
    new GuiControl(DemoScreen) { profile = GuiDefaultProfile; };
    // The scene fills the screen behind the dialog.
    new zypSceneWindow(DemoView) { profile = DemoLayerProfile; horizSizing = "width"; vertSizing = "height"; };
@@ -221,7 +230,16 @@ function startDemoGui()
          };
       };
    };
+   new GuiTextCtrl(DemoHint)
+   {
+      profile = DemoHintProfile;
+      extent = "600 20";
+      vertSizing = "top";
+      text = "New here? docs/guide.md shows how to write a game like this one. Escape quits.";
+   };
+   DemoScreen.add(DemoHint);
    Canvas.setContent(DemoScreen);
+   DemoHint.position = "10" SPC getWord(DemoScreen.extent, 1) - 26;
    DemoView.resize(0, 0, getWord(DemoScreen.extent, 0), getWord(DemoScreen.extent, 1));
    Canvas.pushDialog(DemoDialogLayer);
    if (isFile("guiEditor.cs"))
@@ -232,6 +250,10 @@ function startDemoGui()
          guiEditorLoadDialog(%dialogFile);
    }
    echo("Dialog shown.");
+   $demoInteractive = %journal $= "" && $demoScreenShot $= "";
+   new ActionMap(DemoKeys);
+   DemoKeys.bindCmd(keyboard, escape, "", "quit();");
+   DemoKeys.push();
    if (%journal !$= "")
       playJournal(%journal);
 }

@@ -8,6 +8,8 @@ transparent around the balls. The demo cuts it with a CELL image map:
     18-19  the blue ball squashed
     20     a wall brick
 
+It also writes cursor.png beside it, the demo's mouse pointer (an arrow).
+
 Uses only the standard library, so the same bytes come out everywhere:
 
     python3 demo/makeSprites.py [output]     (default: sprites.png beside this file)
@@ -80,7 +82,36 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def png(width, height):
+# The mouse pointer: an arrow, white inside a black outline, its tip at (0, 0).
+ARROW = [
+    "X",
+    "XX",
+    "XoX",
+    "XooX",
+    "XoooX",
+    "XooooX",
+    "XoooooX",
+    "XooooooX",
+    "XoooooooX",
+    "XooooooooX",
+    "XoooooXXXXX",
+    "XooXooX",
+    "XoX XooX",
+    "XX  XooX",
+    "X    XooX",
+    "     XooX",
+    "      XX",
+]
+CURSOR = 16
+
+
+def cursor_pixel(x, y):
+    row = ARROW[y] if y < len(ARROW) else ""
+    kind = row[x] if x < len(row) else " "
+    return {"X": (0, 0, 0, 255), "o": (255, 255, 255, 255)}.get(kind, (0, 0, 0, 0))
+
+
+def png(width, height, pixel=pixel):
     rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
@@ -90,6 +121,8 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "sprites.png")
     with open(out, "wb") as f:
         f.write(png(CELLS * CELL, CELL))
+    with open(os.path.join(os.path.dirname(os.path.abspath(out)), "cursor.png"), "wb") as f:
+        f.write(png(CURSOR, len(ARROW), cursor_pixel))
 
 
 if __name__ == "__main__":

@@ -30,10 +30,22 @@ struct InstallHooks
 
 }  // namespace
 
-void winConsoleConsumer(ConsolePrintLevel, const char* consoleLine)
+void winConsoleConsumer(ConsolePrintLevel level, const char* consoleLine)
 {
-   if (WindowsConsole)
+   if (!WindowsConsole)
+      return;
+   if (WindowsConsole->isEnabled())
+   {
       WindowsConsole->processConsoleLine(consoleLine);
+      return;
+   }
+   // Disabled: warnings and errors still reach the terminal, on standard error.
+   if (level == ConsoleLevelWarning || level == ConsoleLevelError)
+   {
+      std::fputs(consoleLine, stderr);
+      std::fputc('\n', stderr);
+      std::fflush(stderr);
+   }
 }
 
 WinConsole::WinConsole(S32 inputFile, S32 outputFile)

@@ -92,5 +92,6 @@ void processWinConsole();
 /// Removes the output consumer and deletes the window (its terminal gets its settings back).
 void destroyWinConsole();
 
-/// The text console window's consumer of the log sink's messages.
+/// The text console window's consumer of the log sink's messages. While the window is
+/// disabled, lines of the warning and error levels go to standard error.
 void winConsoleConsumer(ConsolePrintLevel level, const char* consoleLine);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the engine binary named by ENGINE_BINARY as a child process in a folder, without
-// a display, its console echoed to the files "stdout" and "stderr" there.
+// a display, its console echoed to the files "stdout" and "stderr" there (standard
+// output only with echoStdout).
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,8 @@
 
 /// Starts the engine with args in folder; the child's id, or -1 when it could not start
 /// (also when ENGINE_BINARY is not set).
-inline pid_t startEngine(const std::string& folder, const std::vector<std::string>& args)
+inline pid_t startEngine(const std::string& folder, const std::vector<std::string>& args,
+                         bool echoStdout = true)
 {
    const char* binary = std::getenv("ENGINE_BINARY");
    if (!binary)
@@ -30,7 +32,10 @@ inline pid_t startEngine(const std::string& folder, const std::vector<std::strin
       dup2(err, 2);
       unsetenv("DISPLAY");
       unsetenv("WAYLAND_DISPLAY");
-      setenv("ENGINE_ECHO_STDOUT", "1", 1);
+      if (echoStdout)
+         setenv("ENGINE_ECHO_STDOUT", "1", 1);
+      else
+         unsetenv("ENGINE_ECHO_STDOUT");
       setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
       std::vector<char*> argv{const_cast<char*>(binary)};
       for (const std::string& arg : args)

@@ -41,11 +41,11 @@ protected:
 
    /// Runs the engine in the test folder with args; its exit code. Standard output
    /// and error go to the files "stdout" and "stderr" there.
-   int runEngine(const std::vector<std::string>& args)
+   int runEngine(const std::vector<std::string>& args, bool echoStdout = true)
    {
       if (!std::getenv("ENGINE_BINARY"))
          return -1;
-      return waitEngine(startEngine(mDir.string(), args));
+      return waitEngine(startEngine(mDir.string(), args, echoStdout));
    }
 };
 
@@ -142,3 +142,19 @@ TEST_F(EngineStartTest, SoundsPlayingAtExitAreClosed)
 }
 
 }  // namespace
+
+// Without the echo to standard output, warnings and errors still reach the terminal
+// (standard error) as the console prints them; ordinary lines do not.
+TEST_F(EngineStartTest, ScriptErrorsReachStandardErrorWithoutTheEcho)
+{
+   write("main.cs", "echo(\"plain line\");\nexec(\"scripts/broken.cs\");\nundefinedFunction(1);\n"
+                    "warn(\"a warning\");\nquit();\n");
+   write("scripts/broken.cs", "function f()\n{\n   %x = ;\n}\n");
+   EXPECT_EQ(runEngine({"main.cs"}, false), 0);
+   const std::string errors = read("stderr");
+   EXPECT_NE(errors.find("scripts/broken.cs Line: 3"), std::string::npos) << errors;
+   EXPECT_NE(errors.find("main.cs (0): Unable to find function undefinedFunction"), std::string::npos) << errors;
+   EXPECT_NE(errors.find("a warning\n"), std::string::npos) << errors;
+   EXPECT_EQ(errors.find("plain line"), std::string::npos) << errors;
+   EXPECT_EQ(read("stdout").find("plain line"), std::string::npos);
+}

@@ -49,16 +49,23 @@ struct DemoFolder
 
    /// Runs the demo with the arguments; its exit code (-1 when it did not exit), what
    /// it printed in out.
-   int run(const std::string& arguments, std::string& out) const
+   int run(const std::string& arguments, std::string& out, const std::string& wrapper = "") const
    {
       const std::string command = "cd '" + dir.string() + "' && ENGINE_INSTANCE_DIR='" + dir.string() +
-                                  "' ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1 '" +
+                                  "' ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1 " + wrapper + "'" +
                                   std::getenv("ENGINE_BINARY") + "' main.cs " + arguments +
                                   " > out.txt 2> err.txt";
       const int status = std::system(command.c_str());
       std::ifstream outFile(dir / "out.txt");
       out.assign(std::istreambuf_iterator<char>(outFile), std::istreambuf_iterator<char>());
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+   }
+
+   /// Runs the demo for at most the given seconds, then ends it with SIGTERM; 124 when it
+   /// was still running then, else its exit code.
+   int runFor(int seconds, const std::string& arguments, std::string& out) const
+   {
+      return run(arguments, out, "timeout -s TERM " + std::to_string(seconds) + " ");
    }
 
    /// Reads a PNG the demo saved in the folder.

@@ -62,4 +62,28 @@ TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
    EXPECT_GT(labelInk, 20);
 }
 
+// With a window and neither input to play back nor a shot to take, the demo stays open
+// for the player; Escape ends it.
+TEST(GuiCanvasDemo, StaysOpenUntilThePlayerQuits)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("guiDemoOpen"))
+      GTEST_SKIP() << "no display or engine";
+   std::string out;
+   EXPECT_EQ(folder.runFor(8, "", out), 124) << out;
+   EXPECT_NE(out.find("The demo runs until you press Escape or close the window."), std::string::npos) << out;
+   EXPECT_EQ(out.find("Demo finished."), std::string::npos) << out;
+
+   {
+      guiTest::JournalWriter journal(folder.dir / "escape.jrn");
+      journal.frames(4);
+      const U16 escape = 9;
+      journal.press(escape);
+      journal.frames(3);
+   }
+   EXPECT_EQ(folder.runFor(30, "-journal escape.jrn", out), 0) << out;
+   EXPECT_NE(out.find("Goodbye."), std::string::npos) << out;
+   EXPECT_EQ(out.find("Demo finished."), std::string::npos) << out;
+}
+
 }  // namespace

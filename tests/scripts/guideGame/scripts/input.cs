@@ -1,0 +1,18 @@
+// scripts/input.cs: keys. An action map binds keys to functions; pushing it makes it
+// active. A bound function gets 1 when the key goes down and 0 when it comes up.
+new ActionMap(PlayMap);
+PlayMap.bind(keyboard, left, moveLeft);
+PlayMap.bind(keyboard, right, moveRight);
+PlayMap.bind(keyboard, escape, quitGame);
+
+function moveLeft(%down)
+{
+   Paddle.setLinearVelocityX(%down ? -40 : 0);
+   if (%down)
+      echo("Paddle moves left.");
+}
+
+function moveRight(%down)
+{
+   Paddle.setLinearVelocityX(%down ? 40 : 0);
+}

@@ -1,0 +1,3 @@
+// main.cs: the smallest game. It prints a line and ends.
+echo("Hello from my first game!");
+quit();
