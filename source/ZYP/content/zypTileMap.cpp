@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "ZYP/content/zypActiveTile.h"
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
@@ -13,6 +14,27 @@ IMPLEMENT_CONOBJECT(zypTileMap);
 zypTileMap::cStaticTileNode::~cStaticTileNode()
 {
    zypImageMapDatablock::assignImageMapRef(nullptr, &imageMap);
+}
+
+zypTileMap::cActiveTileNode::~cActiveTileNode()
+{
+   setTile(nullptr);
+}
+
+zypActiveTile* zypTileMap::cActiveTileNode::getTile() const
+{
+   return static_cast<zypActiveTile*>(mTile);
+}
+
+void zypTileMap::cActiveTileNode::setTile(zypActiveTile* tile)
+{
+   if (mTile == tile)
+      return;
+   if (mTile)
+      mTile->unregisterReference(&mTile);
+   mTile = tile;
+   if (mTile)
+      mTile->registerReference(&mTile);
 }
 
 // ---- Checks ----
@@ -57,6 +79,7 @@ zypTileMap::~zypTileMap()
    for (zypAnimationController* controller : mControllers)
       delete controller;
    mControllers.clear();
+   mActiveTiles.clear();
 }
 
 void zypTileMap::initPersistFields()
@@ -89,6 +112,10 @@ void zypTileMap::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stat
       mControllers[i]->updateAnimation(elapsed);
       mControllerUpdates++;
    }
+   // Active tiles deleted by scripts are skipped; the list may change under a tick.
+   for (U32 i = 0; i < mActiveTiles.size(); i++)
+      if (zypActiveTile* tile = mActiveTiles[i]->getTile())
+         tile->integrateTile(sceneTime, elapsed, stats);
    Parent::integrateObject(sceneTime, elapsed, stats);
 }
 
@@ -301,6 +328,53 @@ zypTileMap::cAnimationTileNode* zypTileMap::findAnimationTileNode(const zypAnima
    return nullptr;
 }
 
+zypTileMap::cActiveTileNode* zypTileMap::createActiveTileNode(const char* className)
+{
+   const char* name = className ? className : "";
+   ConsoleObject* created = ConsoleObject::create(name);
+   zypActiveTile* tile = dynamic_cast<zypActiveTile*>(created);
+   if (!tile)
+   {
+      delete created;
+      Con::warnf("zypTileMap::createActiveTileNode() - Couldn't create zypActiveTile class (%s)", name);
+      return nullptr;
+   }
+   if (!tile->registerObject())
+   {
+      delete tile;
+      Con::warnf("zypTileMap::createActiveTileNode() - Couldn't create zypActiveTile class (%s)", name);
+      return nullptr;
+   }
+   tile->initialiseTile();
+   cActiveTileNode* node = new cActiveTileNode;
+   node->className = StringTable->insert(tile->getClassName());
+   node->setTile(tile);
+   mActiveTiles.push_back(node);
+   mTileNodes.push_back(node);
+   return node;
+}
+
+zypActiveTile* zypTileMap::getActiveTile(U32 index) const
+{
+   return index < mActiveTiles.size() ? mActiveTiles[index]->getTile() : nullptr;
+}
+
+void zypTileMap::releaseActiveTile(cActiveTileNode* node)
+{
+   for (U32 i = 0; i < mActiveTiles.size(); i++)
+   {
+      if (mActiveTiles[i] != node)
+         continue;
+      mActiveTiles[i] = mActiveTiles.last();
+      mActiveTiles.pop_back();
+      break;
+   }
+   zypActiveTile* tile = node->getTile();
+   node->setTile(nullptr);
+   if (tile)
+      tile->deleteObject();
+}
+
 void zypTileMap::releaseController(zypAnimationController* controller)
 {
    for (U32 i = 0; i < mControllers.size(); i++)
@@ -327,6 +401,8 @@ void zypTileMap::releaseTileNode(cRootTileNode* node)
       return;
    if (node->kind == AnimationNode)
       releaseController(static_cast<cAnimationTileNode*>(node)->controller);
+   else if (node->kind == ActiveNode)
+      releaseActiveTile(static_cast<cActiveTileNode*>(node));
    mTileNodes[index] = mTileNodes.last();
    mTileNodes.pop_back();
    delete node;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class zypActiveTile;
 class zypAnimationController;
 class zypAnimationDatablock;
 class zypImageMapDatablock;
@@ -46,6 +47,21 @@ public:
    {
       cAnimationTileNode() : cRootTileNode(AnimationNode) {}
       zypAnimationController* controller = nullptr;
+   };
+   /// One active tile object; the slot clears itself when the object is deleted, and
+   /// a cell whose object is gone draws, ticks and saves nothing for it.
+   struct cActiveTileNode : cRootTileNode
+   {
+      cActiveTileNode() : cRootTileNode(ActiveNode) {}
+      ~cActiveTileNode() override;
+      /// The object, null once deleted.
+      zypActiveTile* getTile() const;
+      void setTile(zypActiveTile* tile);
+      /// The class the node was made of.
+      StringTableEntry className = nullptr;
+
+   private:
+      SimObject* mTile = nullptr;
    };
 
    /// The most cells one layer may have (4096 x 4096).
@@ -101,6 +117,12 @@ public:
    /// Drops one reference; the last one frees the node (the last node takes its place,
    /// as the last controller takes the place of a freed controller).
    void releaseTileNode(cRootTileNode* node);
+   /// A node holding a new registered and initialised object of the class (which
+   /// must derive from zypActiveTile); null with a warning otherwise.
+   cActiveTileNode* createActiveTileNode(const char* className);
+   U32 getActiveTileCount() const { return mActiveTiles.size(); }
+   /// The object of the index'th active node; null past the end or once deleted.
+   zypActiveTile* getActiveTile(U32 index) const;
    U32 getTileNodeCount() const { return mTileNodes.size(); }
    cRootTileNode* getTileNode(U32 index) const { return index < mTileNodes.size() ? mTileNodes[index] : nullptr; }
    U32 getAnimationControllerCount() const { return mControllers.size(); }
@@ -119,10 +141,15 @@ private:
    Vector<cRootTileNode*> mTileNodes;
    /// One per animation node, in the order the nodes were made.
    Vector<zypAnimationController*> mControllers;
+   /// One per active node; ticked through the nodes' self-clearing slots.
+   Vector<cActiveTileNode*> mActiveTiles;
    U64 mControllerUpdates = 0;
 
    /// The controller leaves the list (the last one takes its place) and is deleted.
    void releaseController(zypAnimationController* controller);
+   /// The node leaves the active list (the last one takes its place); its object is
+   /// unregistered and deleted.
+   void releaseActiveTile(cActiveTileNode* node);
    /// Undoes the map's hold on a layer: no owner, no watch, out of the list.
    void dropLayer(U32 index, bool keepOrder);
    S32 findLayerIndex(const zypTileLayer* layer) const;
@@ -189,6 +216,8 @@ public:
    bool setStaticTile(S32 column, S32 row, const char* imageMapName, U32 frame);
    /// Shares the map's node playing the animation unless forceUnique asks for a new one.
    bool setAnimatedTile(S32 column, S32 row, const char* animationName, bool forceUnique);
+   /// A new object of the class in the cell; its id, 0 on failure.
+   U32 setActiveTile(S32 column, S32 row, const char* className);
    bool setTileScript(S32 column, S32 row, const char* text);
    bool setTileCustomData(S32 column, S32 row, const char* text);
    bool setTileCollisionActive(S32 column, S32 row, bool active);
