@@ -106,6 +106,12 @@ void zypTileLayer::setOwnerMap(zypTileMap* map)
       mOwnerMap->registerReference(&mOwnerMap);
 }
 
+void zypTileLayer::setOwned(bool owned)
+{
+   mOwnedByTileMap = owned;
+   setIsChild(owned);
+}
+
 // ---- Grid ----
 
 void zypTileLayer::createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
@@ -614,7 +620,12 @@ void zypTileLayer::setLayerFile(const char* value)
       mLayerFilePending = true;
       return;
    }
-   adoptFor(file);
-   // Reading the file itself belongs to the layer-file loader; the name is kept.
-   mLayerFile = StringTable->insert(file);
+   // Adopted by a tile map, the layer is loaded from the file, which stores the name
+   // when it succeeds; otherwise the name is only stored.
+   if (!adoptFor(file))
+   {
+      mLayerFile = StringTable->insert(file);
+      return;
+   }
+   getOwnerMap()->loadTileLayer(file, this);
 }

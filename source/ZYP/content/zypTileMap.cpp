@@ -8,6 +8,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_CONOBJECT(zypTileMap);
 
@@ -95,9 +96,18 @@ void zypTileMap::onRemove()
 
 void zypTileMap::onDeleteNotify(SimObject* object)
 {
-   const S32 index = findLayerIndex(dynamic_cast<zypTileLayer*>(object));
+   zypTileLayer* layer = dynamic_cast<zypTileLayer*>(object);
+   const S32 index = findLayerIndex(layer);
    if (index >= 0)
       dropLayer(U32(index), true);
+   for (U32 i = 0; layer && i < mReplacedLayers.size(); i++)
+      if (mReplacedLayers[i] == layer)
+      {
+         mReplacedLayers.erase(i);
+         layer->setOwned(false);
+         layer->setOwnerMap(nullptr);
+         break;
+      }
    Parent::onDeleteNotify(object);
 }
 
@@ -147,7 +157,7 @@ void zypTileMap::dropLayer(U32 index, bool keepOrder)
       mLayers.pop_back();
    }
    layer->clearNotify(this);
-   layer->mOwnedByTileMap = false;
+   layer->setOwned(false);
    layer->setOwnerMap(nullptr);
 }
 
@@ -165,7 +175,7 @@ U32 zypTileMap::createTileLayer(S32 countX, S32 countY, F32 sizeX, F32 sizeY)
    zypTileLayer* layer = new zypTileLayer;
    layer->setOwnerMap(this);
    layer->createLayer(U32(countX), U32(countY), sizeX, sizeY);
-   layer->mOwnedByTileMap = true;
+   layer->setOwned(true);
    if (!layer->registerObject())
    {
       delete layer;
@@ -191,7 +201,7 @@ void zypTileMap::addTileLayer(zypTileLayer* layer)
    if (zypTileMap* previous = layer->getOwnerMap())
       previous->removeTileLayer(layer);
    layer->setOwnerMap(this);
-   layer->mOwnedByTileMap = true;
+   layer->setOwned(true);
    graph->addToScene(layer);
    layer->deleteNotify(this);
    mLayers.push_back(layer);
@@ -328,10 +338,25 @@ zypTileMap::cAnimationTileNode* zypTileMap::findAnimationTileNode(const zypAnima
    return nullptr;
 }
 
+namespace {
+
+/// Whether className names zypActiveTile or a class derived from it; nothing else
+/// is made from a name that may come from a file.
+bool isActiveTileClass(const char* className)
+{
+   AbstractClassRep* base = zypActiveTile::getStaticClassRep();
+   for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->getNextClass())
+      if (std::strcmp(rep->getClassName(), className) == 0)
+         return rep->isClass(base);
+   return false;
+}
+
+}  // namespace
+
 zypTileMap::cActiveTileNode* zypTileMap::createActiveTileNode(const char* className)
 {
    const char* name = className ? className : "";
-   ConsoleObject* created = ConsoleObject::create(name);
+   ConsoleObject* created = isActiveTileClass(name) ? ConsoleObject::create(name) : nullptr;
    zypActiveTile* tile = dynamic_cast<zypActiveTile*>(created);
    if (!tile)
    {
