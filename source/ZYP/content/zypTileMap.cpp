@@ -201,8 +201,9 @@ void zypTileMap::addTileLayer(zypTileLayer* layer)
    if (zypTileMap* previous = layer->getOwnerMap())
       previous->removeTileLayer(layer);
    layer->setOwnerMap(this);
-   layer->setOwned(true);
+   // A layer in another scene graph warns as any object there does.
    graph->addToScene(layer);
+   layer->setOwned(true);
    layer->deleteNotify(this);
    mLayers.push_back(layer);
 }

@@ -345,3 +345,43 @@ TEST_F(ActiveTiles, ShortAndForeignBlocksAreRefused)
       EXPECT_EQ(lastLine(), c.warning);
    }
 }
+
+TEST_F(ActiveTiles, InvalidDatablocksRefuseRegistration)
+{
+   zypActiveTileDatablock* loose = new zypActiveTileDatablock;
+   loose->assignName("Loose");
+   zypActiveTile* plain = new zypActiveTile;
+   plain->setDatablock(loose);
+   lines().clear();
+   EXPECT_FALSE(plain->registerObject());
+   EXPECT_EQ(lastLine(), "zypActiveTile::onAdd() - zypActiveTile Datablock is invalid! (Loose)");
+   delete plain;
+
+   zypTestTileDatablock* lost = new zypTestTileDatablock;
+   lost->assignName("Lost");
+   struct Case
+   {
+      SimObject* datablock;
+      bool registers;
+      const char* warning;
+   };
+   const Case cases[] = {
+      {make<zypTestTileDatablock>("Good"), true, ""},
+      {make<zypActiveTileDatablock>("Plain"), false, "zypTestTile::onAdd() - zypTestTile Datablock is invalid! (UNKNOWN!)"},
+      {lost, false, "zypTestTile::onAdd() - zypTestTile Datablock is invalid! (Lost)"},
+   };
+   for (const Case& c : cases)
+   {
+      zypTestTile* t = new zypTestTile;
+      t->setTestDatablock(c.datablock);
+      lines().clear();
+      EXPECT_EQ(t->registerObject(), c.registers) << c.warning;
+      EXPECT_EQ(lastLine(), c.warning);
+      if (c.registers)
+         t->deleteObject();
+      else
+         delete t;
+   }
+   delete lost;
+   delete loose;
+}
