@@ -303,6 +303,21 @@ struct zypTileMapFile
       o.zypSceneObject::loadStream(stream, graph, none, true);
    }
 
+   /// The object's complete stream with serial 0 in a new save pass; the old file
+   /// stays when a write fails. The warnings name the method and the file kind.
+   static bool writeFile(zypSceneObject& o, zypSceneGraph* graph, const char* name, const char* method,
+                         const char* kind)
+   {
+      const U32 saveKey = graph->takeSaveKey();
+      const zypStreamBlock::FileWrite result =
+         zypStreamBlock::writeFile(name, [&](Stream& stream) { return o.saveStream(stream, saveKey, 0); });
+      if (result == zypStreamBlock::FileWrite::CannotOpen)
+         Con::warnf("zypTileMap::%s() - Could not open File '%s' for %s Save.", method, name, kind);
+      else if (result == zypStreamBlock::FileWrite::Failed)
+         Con::warnf("zypTileMap::%s() - Could not Save to Stream '%s' for %s Save.", method, name, kind);
+      return result == zypStreamBlock::FileWrite::Written;
+   }
+
    /// After a whole read: reset, shown, and open to field changes.
    static void readyLayer(zypTileLayer& l)
    {
@@ -434,20 +449,7 @@ bool zypTileMap::saveTileMap(const char* fileName)
    }
    char buffer[FileNameSize];
    const char* name = zypStreamBlock::expandFileName(fileName, buffer, sizeof(buffer));
-   const U32 saveKey = graph->takeSaveKey();
-   const zypStreamBlock::FileWrite result =
-      zypStreamBlock::writeFile(name, [&](Stream& stream) { return saveStream(stream, saveKey, 0); });
-   if (result == zypStreamBlock::FileWrite::CannotOpen)
-   {
-      Con::warnf("zypTileMap::saveTileMap() - Could not open File '%s' for TileMap Save.", name);
-      return false;
-   }
-   if (result == zypStreamBlock::FileWrite::Failed)
-   {
-      Con::warnf("zypTileMap::saveTileMap() - Could not Save to Stream '%s' for TileMap Save.", name);
-      return false;
-   }
-   return true;
+   return zypTileMapFile::writeFile(*this, graph, name, "saveTileMap", "TileMap");
 }
 
 bool zypTileMap::loadTileMapDataBlock(const char* datablockName)
@@ -535,19 +537,8 @@ bool zypTileLayer::saveTileLayer(const char* fileName)
    }
    char buffer[FileNameSize];
    const char* name = zypStreamBlock::expandFileName(fileName, buffer, sizeof(buffer));
-   const U32 saveKey = graph->takeSaveKey();
-   const zypStreamBlock::FileWrite result =
-      zypStreamBlock::writeFile(name, [&](Stream& stream) { return saveStream(stream, saveKey, 0); });
-   if (result == zypStreamBlock::FileWrite::CannotOpen)
-   {
-      Con::warnf("zypTileMap::saveTileLayer() - Could not open File '%s' for Tile-Layer Save.", name);
+   if (!zypTileMapFile::writeFile(*this, graph, name, "saveTileLayer", "Tile-Layer"))
       return false;
-   }
-   if (result == zypStreamBlock::FileWrite::Failed)
-   {
-      Con::warnf("zypTileMap::saveTileLayer() - Could not Save to Stream '%s' for Tile-Layer Save.", name);
-      return false;
-   }
    StringTableEntry saved = StringTable->insert(name);
    // The callback may delete the layer.
    SimObjectPtr<zypTileLayer> self(this);
