@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "ZYP/content/zypActiveTile.h"
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
@@ -108,6 +109,12 @@ void zypTileLayer::setOwnerMap(zypTileMap* map)
       mOwnerMap->registerReference(&mOwnerMap);
 }
 
+void zypTileLayer::setOwned(bool owned)
+{
+   mOwnedByTileMap = owned;
+   setIsChild(owned);
+}
+
 // ---- Grid ----
 
 void zypTileLayer::createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
@@ -202,6 +209,9 @@ void zypTileLayer::resetLayer()
       // Cells sharing the controller restart together, a finished animation too.
       if (record->node->kind == zypTileMap::AnimationNode)
          static_cast<zypTileMap::cAnimationTileNode*>(record->node)->controller->restartAnimation();
+      else if (record->node->kind == zypTileMap::ActiveNode)
+         if (zypActiveTile* tile = static_cast<zypTileMap::cActiveTileNode*>(record->node)->getTile())
+            tile->initialiseTile();
    }
 }
 
@@ -383,6 +393,31 @@ bool zypTileLayer::setAnimatedTile(S32 column, S32 row, const char* animationNam
    return true;
 }
 
+U32 zypTileLayer::setActiveTile(S32 column, S32 row, const char* className)
+{
+   zypTileMap* map = getOwnerMap();
+   cTileObject* record;
+   if (!map || !cellAt(column, row, record))
+   {
+      Con::warnf("zypTileLayer::setActiveTile() - Invalid Tile Position! (%d, %d)", column, row);
+      return 0;
+   }
+   Captured data;
+   capture(record, data);
+   clearTile(U32(column), U32(row));
+   zypTileMap::cActiveTileNode* node = map->createActiveTileNode(className);
+   if (!node)
+   {
+      Con::warnf("zypTileLayer::setActiveTile() - Couldn't find create ActiveTile!");
+      return 0;
+   }
+   node->refCount++;
+   placeTile(U32(column), U32(row), node);
+   restore(U32(column), U32(row), data);
+   zypActiveTile* tile = node->getTile();
+   return tile ? tile->getId() : 0;
+}
+
 // ---- Tile settings ----
 
 bool zypTileLayer::setTileScript(S32 column, S32 row, const char* text)
@@ -535,6 +570,12 @@ std::string zypTileLayer::getTileType(S32 column, S32 row) const
       std::snprintf(text, sizeof(text), "animated %s", name);
       return text;
    }
+   if (record->node->kind == zypTileMap::ActiveNode)
+   {
+      const zypTileMap::cActiveTileNode* node = static_cast<const zypTileMap::cActiveTileNode*>(record->node);
+      std::snprintf(text, sizeof(text), "active %s", node->className);
+      return text;
+   }
    if (record->node->kind != zypTileMap::StaticNode)
       return std::string();
    const zypTileMap::cStaticTileNode* node = static_cast<const zypTileMap::cStaticTileNode*>(record->node);
@@ -604,7 +645,12 @@ void zypTileLayer::setLayerFile(const char* value)
       mLayerFilePending = true;
       return;
    }
-   adoptFor(file);
-   // Reading the file itself belongs to the layer-file loader; the name is kept.
-   mLayerFile = StringTable->insert(file);
+   // Adopted by a tile map, the layer is loaded from the file, which stores the name
+   // when it succeeds; otherwise the name is only stored.
+   if (!adoptFor(file))
+   {
+      mLayerFile = StringTable->insert(file);
+      return;
+   }
+   getOwnerMap()->loadTileLayer(file, this);
 }

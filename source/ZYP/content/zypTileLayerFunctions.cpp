@@ -189,6 +189,16 @@ ConsoleMethod(zypTileLayer, setAnimatedTile, bool, 4, 6,
    return object->setAnimatedTile(x, y, argv[next], forceUnique);
 }
 
+ConsoleMethod(zypTileLayer, setActiveTile, S32, 4, 6,
+              "(tileX / tileY, activeTileClass, [activeTileDatablockName]) - Sets an Active Tile.")
+{
+   S32 x, y, next;
+   // A datablock name after the class is accepted and not used.
+   if (!readTileArgs(argc, argv, x, y, next, 1, 2, "setActiveTile"))
+      return 0;
+   return S32(object->setActiveTile(x, y, argv[next]));
+}
+
 ConsoleMethod(zypTileLayer, setTileScript, bool, 4, 6, "(tileX / tileY, script) - Sets a Script on a Tile.")
 {
    S32 x, y, next;

@@ -6,6 +6,7 @@
 #include "console/consoleExecute.h"
 #include "platform/glEntryPoints.h"
 #include "platform/profiler.h"
+#include "ZYP/content/zypActiveTile.h"
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
@@ -51,8 +52,11 @@ struct zypTileLayer::Drawing
    bool outlines;
    /// Icons, scripts and outlines (drawing through a scene window).
    bool full;
+   /// What renderObject was given, handed on to active tiles.
+   RectF view, visible;
 
-   Drawing(zypTileLayer& owner, bool fullDrawing) : layer(owner), full(fullDrawing)
+   Drawing(zypTileLayer& owner, bool fullDrawing, const RectF& viewRect, const RectF& visibleRect)
+      : layer(owner), full(fullDrawing), view(viewRect), visible(visibleRect)
    {
       const ColorF& c = layer.getBlendColor();
       batched = layer.getBlendingEnabled() && layer.getSrcBlendFactor() == GL_SRC_ALPHA &&
@@ -108,7 +112,7 @@ struct zypTileLayer::Drawing
    }
 
    /// The tile's picture.
-   void picture(const cTileObject& record, const Point2F c[4])
+   void picture(const cTileObject& record, const Point2F c[4], const RectF& view, const RectF& visible)
    {
       const zypTileMap::cRootTileNode* node = record.node;
       if (!node)
@@ -126,7 +130,16 @@ struct zypTileLayer::Drawing
          if (const zypImageMapDatablock* map = validMap(controller ? controller->getImageMap() : nullptr))
             quad(c, map, controller->getImageFrame(), record.flipX, record.flipY);
       }
-      // Active cells: the active tile draws itself over the corners (see the active tiles).
+      else if (node->kind == zypTileMap::ActiveNode)
+      {
+         // A deleted active tile draws nothing. It draws with its own GL state, so what
+         // is queued goes first.
+         zypActiveTile* active = static_cast<const zypTileMap::cActiveTileNode*>(node)->getTile();
+         if (!active)
+            return;
+         flush();
+         active->renderTile(view, visible, c);
+      }
    }
 
    /// Per-tile drawing of a cell at its wrapped (column, row) and unwrapped (ux, uy)
@@ -136,7 +149,7 @@ struct zypTileLayer::Drawing
       cTileObject* record = layer.mCells[column + size_t(row) * layer.mTileCountX];
       if (record)
       {
-         picture(*record, c);
+         picture(*record, c, view, visible);
          if (full && !tileExtras(record, column, row, c))
             return false;
       }
@@ -226,16 +239,16 @@ void zypTileLayer::renderObject(const RectF& view, const RectF& visible)
    if (!graph || !mCells)
       return;
    if (!graph->getWindowRender())
-      renderSimple();
+      renderSimple(view, visible);
    else if (!isNotZeroEpsilon(getRotation()))
       renderAligned(view, visible);
    else
       renderRotated(view, visible);
 }
 
-void zypTileLayer::renderSimple()
+void zypTileLayer::renderSimple(const RectF& view, const RectF& visible)
 {
-   Drawing drawing(*this, false);
+   Drawing drawing(*this, false, view, visible);
    const Point2F* c = mWorldCorners;
    const F32 width = (c[2].x - c[0].x) / F32(mTileCountX), height = (c[2].y - c[0].y) / F32(mTileCountY);
    for (U32 row = 0; row < mTileCountY; row++)
@@ -284,7 +297,7 @@ void zypTileLayer::renderAligned(const RectF& view, const RectF& visible)
    glOrtho(worldX(left), worldX(right), worldY(bottom), worldY(top), 0.0, 32.0);
    glMatrixMode(GL_MODELVIEW);
 
-   Drawing drawing(*this, true);
+   Drawing drawing(*this, true, view, visible);
    mDebugPhysics.clear();
    S64 kx, ky;
    F64 fx, fy;
@@ -354,7 +367,7 @@ void zypTileLayer::renderAligned(const RectF& view, const RectF& visible)
 
 void zypTileLayer::renderRotated(const RectF& view, const RectF& visible)
 {
-   Drawing drawing(*this, true);
+   Drawing drawing(*this, true, view, visible);
    mDebugPhysics.clear();
    zypRotatedTiles tiles;
    tiles.set(mWorldCorners, mPanPosition, mTileSizeX, mTileSizeY, mTileCountX, mTileCountY);

@@ -2,18 +2,41 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "ZYP/content/zypActiveTile.h"
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneStep.h"
 
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_CONOBJECT(zypTileMap);
 
 zypTileMap::cStaticTileNode::~cStaticTileNode()
 {
    zypImageMapDatablock::assignImageMapRef(nullptr, &imageMap);
+}
+
+zypTileMap::cActiveTileNode::~cActiveTileNode()
+{
+   setTile(nullptr);
+}
+
+zypActiveTile* zypTileMap::cActiveTileNode::getTile() const
+{
+   return static_cast<zypActiveTile*>(mTile);
+}
+
+void zypTileMap::cActiveTileNode::setTile(zypActiveTile* tile)
+{
+   if (mTile == tile)
+      return;
+   if (mTile)
+      mTile->unregisterReference(&mTile);
+   mTile = tile;
+   if (mTile)
+      mTile->registerReference(&mTile);
 }
 
 // ---- Checks ----
@@ -58,6 +81,7 @@ zypTileMap::~zypTileMap()
    for (zypAnimationController* controller : mControllers)
       delete controller;
    mControllers.clear();
+   mActiveTiles.clear();
 }
 
 void zypTileMap::initPersistFields()
@@ -73,9 +97,18 @@ void zypTileMap::onRemove()
 
 void zypTileMap::onDeleteNotify(SimObject* object)
 {
-   const S32 index = findLayerIndex(dynamic_cast<zypTileLayer*>(object));
+   zypTileLayer* layer = dynamic_cast<zypTileLayer*>(object);
+   const S32 index = findLayerIndex(layer);
    if (index >= 0)
       dropLayer(U32(index), true);
+   for (U32 i = 0; layer && i < mReplacedLayers.size(); i++)
+      if (mReplacedLayers[i] == layer)
+      {
+         mReplacedLayers.erase(i);
+         layer->setOwned(false);
+         layer->setOwnerMap(nullptr);
+         break;
+      }
    Parent::onDeleteNotify(object);
 }
 
@@ -90,6 +123,10 @@ void zypTileMap::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stat
       mControllers[i]->updateAnimation(elapsed);
       mControllerUpdates++;
    }
+   // Active tiles deleted by scripts are skipped; the list may change under a tick.
+   for (U32 i = 0; i < mActiveTiles.size(); i++)
+      if (zypActiveTile* tile = mActiveTiles[i]->getTile())
+         tile->integrateTile(sceneTime, elapsed, stats);
    Parent::integrateObject(sceneTime, elapsed, stats);
 }
 
@@ -121,7 +158,7 @@ void zypTileMap::dropLayer(U32 index, bool keepOrder)
       mLayers.pop_back();
    }
    layer->clearNotify(this);
-   layer->mOwnedByTileMap = false;
+   layer->setOwned(false);
    layer->setOwnerMap(nullptr);
 }
 
@@ -139,7 +176,7 @@ U32 zypTileMap::createTileLayer(S32 countX, S32 countY, F32 sizeX, F32 sizeY)
    zypTileLayer* layer = new zypTileLayer;
    layer->setOwnerMap(this);
    layer->createLayer(U32(countX), U32(countY), sizeX, sizeY);
-   layer->mOwnedByTileMap = true;
+   layer->setOwned(true);
    if (!layer->registerObject())
    {
       delete layer;
@@ -165,7 +202,7 @@ void zypTileMap::addTileLayer(zypTileLayer* layer)
    if (zypTileMap* previous = layer->getOwnerMap())
       previous->removeTileLayer(layer);
    layer->setOwnerMap(this);
-   layer->mOwnedByTileMap = true;
+   layer->setOwned(true);
    graph->addToScene(layer);
    layer->deleteNotify(this);
    mLayers.push_back(layer);
@@ -309,6 +346,68 @@ zypTileMap::cAnimationTileNode* zypTileMap::findAnimationTileNode(const zypAnima
    return nullptr;
 }
 
+namespace {
+
+/// Whether className names zypActiveTile or a class derived from it; nothing else
+/// is made from a name that may come from a file.
+bool isActiveTileClass(const char* className)
+{
+   AbstractClassRep* base = zypActiveTile::getStaticClassRep();
+   for (AbstractClassRep* rep = AbstractClassRep::getClassList(); rep; rep = rep->getNextClass())
+      if (std::strcmp(rep->getClassName(), className) == 0)
+         return rep->isClass(base);
+   return false;
+}
+
+}  // namespace
+
+zypTileMap::cActiveTileNode* zypTileMap::createActiveTileNode(const char* className)
+{
+   const char* name = className ? className : "";
+   ConsoleObject* created = isActiveTileClass(name) ? ConsoleObject::create(name) : nullptr;
+   zypActiveTile* tile = dynamic_cast<zypActiveTile*>(created);
+   if (!tile)
+   {
+      delete created;
+      Con::warnf("zypTileMap::createActiveTileNode() - Couldn't create zypActiveTile class (%s)", name);
+      return nullptr;
+   }
+   if (!tile->registerObject())
+   {
+      delete tile;
+      Con::warnf("zypTileMap::createActiveTileNode() - Couldn't create zypActiveTile class (%s)", name);
+      return nullptr;
+   }
+   tile->initialiseTile();
+   cActiveTileNode* node = new cActiveTileNode;
+   node->className = StringTable->insert(tile->getClassName());
+   node->setTile(tile);
+   mActiveTiles.push_back(node);
+   mTileNodes.push_back(node);
+   return node;
+}
+
+zypActiveTile* zypTileMap::getActiveTile(U32 index) const
+{
+   return index < mActiveTiles.size() ? mActiveTiles[index]->getTile() : nullptr;
+}
+
+void zypTileMap::releaseActiveTile(cActiveTileNode* node)
+{
+   for (U32 i = 0; i < mActiveTiles.size(); i++)
+   {
+      if (mActiveTiles[i] != node)
+         continue;
+      mActiveTiles[i] = mActiveTiles.last();
+      mActiveTiles.pop_back();
+      break;
+   }
+   zypActiveTile* tile = node->getTile();
+   node->setTile(nullptr);
+   if (tile)
+      tile->deleteObject();
+}
+
 void zypTileMap::releaseController(zypAnimationController* controller)
 {
    for (U32 i = 0; i < mControllers.size(); i++)
@@ -335,6 +434,8 @@ void zypTileMap::releaseTileNode(cRootTileNode* node)
       return;
    if (node->kind == AnimationNode)
       releaseController(static_cast<cAnimationTileNode*>(node)->controller);
+   else if (node->kind == ActiveNode)
+      releaseActiveTile(static_cast<cActiveTileNode*>(node));
    mTileNodes[index] = mTileNodes.last();
    mTileNodes.pop_back();
    delete node;

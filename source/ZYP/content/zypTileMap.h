@@ -7,6 +7,7 @@
 
 #include <string>
 
+class zypActiveTile;
 class zypAnimationController;
 class zypAnimationDatablock;
 class zypImageMapDatablock;
@@ -47,6 +48,21 @@ public:
    {
       cAnimationTileNode() : cRootTileNode(AnimationNode) {}
       zypAnimationController* controller = nullptr;
+   };
+   /// One active tile object; the slot clears itself when the object is deleted, and
+   /// a cell whose object is gone draws, ticks and saves nothing for it.
+   struct cActiveTileNode : cRootTileNode
+   {
+      cActiveTileNode() : cRootTileNode(ActiveNode) {}
+      ~cActiveTileNode() override;
+      /// The object, null once deleted.
+      zypActiveTile* getTile() const;
+      void setTile(zypActiveTile* tile);
+      /// The class the node was made of.
+      StringTableEntry className = nullptr;
+
+   private:
+      SimObject* mTile = nullptr;
    };
 
    /// The most cells one layer may have (4096 x 4096).
@@ -102,6 +118,12 @@ public:
    /// Drops one reference; the last one frees the node (the last node takes its place,
    /// as the last controller takes the place of a freed controller).
    void releaseTileNode(cRootTileNode* node);
+   /// A node holding a new registered and initialised object of the class (which
+   /// must derive from zypActiveTile); null with a warning otherwise.
+   cActiveTileNode* createActiveTileNode(const char* className);
+   U32 getActiveTileCount() const { return mActiveTiles.size(); }
+   /// The object of the index'th active node; null past the end or once deleted.
+   zypActiveTile* getActiveTile(U32 index) const;
    U32 getTileNodeCount() const { return mTileNodes.size(); }
    cRootTileNode* getTileNode(U32 index) const { return index < mTileNodes.size() ? mTileNodes[index] : nullptr; }
    U32 getAnimationControllerCount() const { return mControllers.size(); }
@@ -112,6 +134,21 @@ public:
    /// Controller updates made by the scene steps so far (one per controller a step).
    U64 getControllerUpdateCount() const { return mControllerUpdates; }
 
+   // ---- Files (zypTileMapFile.cpp) ----
+   /// The "2DSO" block, then "2DTM": the layer count and each layer's complete stream.
+   bool saveStream(Stream& stream, U32 saveKey, U32 serial) override;
+   /// Reads the blocks, appending a new layer for each layer stream.
+   bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode) override;
+   /// A file that cannot be opened leaves the map without layers; one that opens
+   /// replaces the layers only when it was read whole.
+   bool loadTileMap(const char* fileName);
+   /// The map's complete stream with serial 0; the old file stays when a write fails.
+   bool saveTileMap(const char* fileName);
+   /// The file named by the datablock's "tilemapFile" field.
+   bool loadTileMapDataBlock(const char* datablockName);
+   /// A layer file into layer, whose grid is replaced only when the file was read whole.
+   bool loadTileLayer(const char* fileName, zypTileLayer* layer);
+
    static void initPersistFields();
    DECLARE_CONOBJECT(zypTileMap);
 
@@ -120,15 +157,27 @@ private:
    Vector<cRootTileNode*> mTileNodes;
    /// One per animation node, in the order the nodes were made.
    Vector<zypAnimationController*> mControllers;
+   /// One per active node; ticked through the nodes' self-clearing slots.
+   Vector<cActiveTileNode*> mActiveTiles;
+   /// The layers a file load may replace, held aside while it reads.
+   Vector<zypTileLayer*> mReplacedLayers;
    U64 mControllerUpdates = 0;
 
    /// The controller leaves the list (the last one takes its place) and is deleted.
    void releaseController(zypAnimationController* controller);
+   /// The node leaves the active list (the last one takes its place); its object is
+   /// unregistered and deleted.
+   void releaseActiveTile(cActiveTileNode* node);
    /// Undoes the map's hold on a layer: no owner, no watch, out of the list.
    void dropLayer(U32 index, bool keepOrder);
    S32 findLayerIndex(const zypTileLayer* layer) const;
    /// Deletes a layer, or defers it while a scene update or drawing runs.
    void deleteLayerObject(zypTileLayer* layer);
+   /// A new registered layer of the map's scene graph, held and watched by the map.
+   zypTileLayer* makeLayer(zypSceneGraph* graph);
+   /// Deletes the layers of a list (each leaves it through onDeleteNotify).
+   void deleteLayers(Vector<zypTileLayer*>& layers);
+   friend struct zypTileMapFile;
 };
 
 class zypTileLayer : public zypSceneObject
@@ -192,6 +241,8 @@ public:
    bool setStaticTile(S32 column, S32 row, const char* imageMapName, U32 frame);
    /// Shares the map's node playing the animation unless forceUnique asks for a new one.
    bool setAnimatedTile(S32 column, S32 row, const char* animationName, bool forceUnique);
+   /// A new object of the class in the cell; its id, 0 on failure.
+   U32 setActiveTile(S32 column, S32 row, const char* className);
    bool setTileScript(S32 column, S32 row, const char* text);
    bool setTileCustomData(S32 column, S32 row, const char* text);
    bool setTileCollisionActive(S32 column, S32 row, bool active);
@@ -211,11 +262,19 @@ public:
    /// Makes the record of node at the cell (a previous record is cleared first).
    void placeTile(U32 column, U32 row, zypTileMap::cRootTileNode* node);
 
+   // ---- Files (zypTileMapFile.cpp) ----
+   /// The "2DSO" block, then "2DTL" version 3: the grid and its cells column by column.
+   bool saveStream(Stream& stream, U32 saveKey, U32 serial) override;
+   /// Reads "2DTL" version 2 or 3 into a new grid through the tile setters.
+   bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode) override;
+   /// Needs an owner map in a scene graph; "onLayerSaved" and LayerFile on success.
+   bool saveTileLayer(const char* fileName);
+
    // ---- Layer file ----
    const char* getLayerFile() const { return mLayerFile; }
    void setLayerFile(const char* value);
 
-   // ---- Pan, wrap and cursor (zypTileLayerTick.cpp) ----
+   // ---- Pan, wrap and cursor (zypTileLayerTick.cpp; pan and wrap are kept by layer files) ----
    /// Auto-pan, the cursor blink, then the scene object's step.
    void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
    /// Tile records cleared during a scene step are freed here, at the next one.
@@ -288,6 +347,10 @@ private:
    void restore(U32 column, U32 row, const Captured& data);
    void freeRecord(cTileObject* record);
    bool adoptFor(const char* file);
+   /// Marks the layer held by a map (it then never joins a scene by itself and is
+   /// saved inside its map).
+   void setOwned(bool owned);
+   friend struct zypTileMapFile;
 
    // ---- Run-time state ----
    bool mWrapX = false;
@@ -317,5 +380,5 @@ private:
    void renderAligned(const RectF& view, const RectF& visible);
    void renderRotated(const RectF& view, const RectF& visible);
    /// Every cell over the layer's box, without pan, icons or scripts.
-   void renderSimple();
+   void renderSimple(const RectF& view, const RectF& visible);
 };
