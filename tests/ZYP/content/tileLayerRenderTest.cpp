@@ -4,6 +4,7 @@
 // tile until a reset, also when the script clears tiles or deletes the layer.
 #include "ZYP/render/sceneGLFixture.h"
 
+#include "ZYP/content/zypTestTile.h"
 #include "ZYP/content/zypTileMap.h"
 
 #include <string>
@@ -92,6 +93,28 @@ TEST_F(TileRender, FlipsTurnTheFrame)
    EXPECT_EQ(pixel(5 + 22, 35 + 22), Red);
    EXPECT_EQ(topLeftOf(1, 1), Red);
    EXPECT_EQ(pixel(97, 50), Black);
+}
+
+TEST_F(TileRender, ActiveTilesDrawThemselvesUntilDeleted)
+{
+   zypTileLayer* l = layer();
+   l->clearTile(1, 0);
+   const U32 id = l->setActiveTile(1, 0, "zypTestTile");
+   zypTestTile* tile = dynamic_cast<zypTestTile*>(Sim::findObject(id));
+   ASSERT_TRUE(tile);
+   tile->setColour(ColorF(1.0f, 1.0f, 0.0f, 1.0f));
+   draw();
+   const ColorI shown = topLeftOf(1, 0);
+   EXPECT_EQ(shown.blue, 0);
+   EXPECT_GT(shown.red, 0);
+   EXPECT_EQ(shown.red, shown.green);
+   // The tiles on either side keep their pictures.
+   EXPECT_EQ(topLeftOf(0, 0), Red);
+   EXPECT_EQ(topLeftOf(2, 0), Red);
+   tile->deleteObject();
+   draw();
+   EXPECT_EQ(topLeftOf(1, 0), Black);
+   EXPECT_EQ(topLeftOf(2, 0), Red);
 }
 
 TEST_F(TileRender, GridLinesAtTheLeftAndTopEdges)
