@@ -378,6 +378,13 @@ protected:
 TEST_F(TileCollision, TheCallbackNamesTheTile)
 {
    run("");
+   // The tile column stops the ball.
+   zypSceneObject* b = nullptr;
+   for (U32 i = 0; i < graph->getSceneObjectCount(); i++)
+      if (zypSceneObject* object = graph->getSceneObject(i); object->getCollisionActiveSend())
+         b = object;
+   ASSERT_TRUE(b);
+   EXPECT_LT(b->getPosition().x, 16.0f);
    EXPECT_EQ(std::string(Con::getVariable("$tileHits")).substr(0, 5), "[1 1]");
 }
 
