@@ -174,6 +174,25 @@ TEST_F(TileRender, TilesAreCutAtTheLayersBox)
    EXPECT_EQ(pixel(33, 12), Black);
 }
 
+TEST_F(TileRender, ARotatedLayerTurnsItsTiles)
+{
+   zypTileLayer* l = layer();
+   l->setRotation(90.0f);
+   l->updateSpatialConfig(false);
+   l->setGridActive(true);
+   draw();
+   // A quarter turn about (50, 35): the layer's corner 0 is at (80, -10), columns run
+   // down the window and rows to the left, so tile (0, 0) covers 50..80 by -10..20.
+   EXPECT_EQ(pixel(75, 2), Red);
+   EXPECT_EQ(pixel(75, 15), Green);
+   EXPECT_EQ(pixel(60, 2), Blue);
+   // Row 1 lies to its left.
+   EXPECT_EQ(pixel(45, 2), Red);
+   EXPECT_EQ(pixel(45, 15), Green);
+   // Grid lines along the turned tile edges: the edge between the two rows.
+   EXPECT_TRUE(colourNear(50, 40, GridBlue));
+}
+
 TEST_F(TileRender, OutsideASceneWindowThePlainGridIsDrawn)
 {
    zypTileLayer* l = layer();
