@@ -143,6 +143,23 @@ FrameTimes draw(S32 count, U32 frames)
    return FrameTimes::of(times);
 }
 
+/// The frame's fixed cost: the projection, a clear and the wait for GL.
+FrameTimes emptyFrames(U32 frames)
+{
+   std::vector<double> times;
+   for (U32 frame = 0; frame < frames + 10; frame++)
+   {
+      const auto start = std::chrono::steady_clock::now();
+      SceneBenchWindow::project(View);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glFinish();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (frame >= 10)
+         times.push_back(ms);
+   }
+   return FrameTimes::of(times);
+}
+
 FrameTimes collide(S32 count, U32 updates)
 {
    Scene scene;
@@ -193,6 +210,7 @@ int main(int argc, char** argv)
       window.close();
       return 1;
    }
+   report("frame without a layer (clear and finish)", emptyFrames(frames));
    const FrameTimes small = draw(256, frames);
    report("frame, 256 x 256 layer, 64 x 48 tiles shown", small);
    const FrameTimes large = draw(2048, frames);
