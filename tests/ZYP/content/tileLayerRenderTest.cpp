@@ -131,6 +131,26 @@ TEST_F(TileRender, GridLinesAtTheLeftAndTopEdges)
    EXPECT_FALSE(colourNear(50, 65, GridBlue));
 }
 
+TEST_F(TileRender, CollisionOutlinesOfCollidingTiles)
+{
+   zypTileLayer* l = layer();
+   l->setTileCollisionActive(1, 0, true);
+   l->setDebugMask(0x20);
+   draw();
+   // The polygon of tile (1, 0) (its box) in green; the layer's own box is outlined
+   // too, but no edge between tiles without collision. (Points away from the green
+   // quarters of the picture.)
+   EXPECT_TRUE(colourNear(35, 28, Green));
+   EXPECT_TRUE(colourNear(65, 28, Green));
+   EXPECT_TRUE(colourNear(42, 35, Green));
+   EXPECT_FALSE(colourNear(35, 58, Green));
+   EXPECT_EQ(pixel(12, 12), Red);
+   // Without the mask nothing is outlined.
+   l->setDebugMask(0);
+   draw();
+   EXPECT_FALSE(colourNear(35, 28, Green));
+}
+
 TEST_F(TileRender, CursorAndIconsNeedTheIconMap)
 {
    zypTileLayer* l = layer();
