@@ -238,12 +238,13 @@ void zypTileLayer::renderObject(const RectF& view, const RectF& visible)
    zypSceneGraph* graph = getSceneGraph();
    if (!graph || !mCells)
       return;
-   if (!graph->getWindowRender())
-      renderSimple(view, visible);
-   else if (!isNotZeroEpsilon(getRotation()))
-      renderAligned(view, visible);
-   else
+   // Outside a scene window only an unrotated layer takes the plain pass.
+   if (isNotZeroEpsilon(getRotation()))
       renderRotated(view, visible);
+   else if (!graph->getWindowRender())
+      renderSimple(view, visible);
+   else
+      renderAligned(view, visible);
 }
 
 void zypTileLayer::renderSimple(const RectF& view, const RectF& visible)

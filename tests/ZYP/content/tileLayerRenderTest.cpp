@@ -211,6 +211,10 @@ TEST_F(TileRender, ARotatedLayerTurnsItsTiles)
    EXPECT_EQ(pixel(45, 15), Green);
    // Grid lines along the turned tile edges: the edge between the two rows.
    EXPECT_TRUE(colourNear(50, 40, GridBlue));
+   // Outside a scene window a turned layer is drawn the same way.
+   draw(false);
+   EXPECT_EQ(pixel(75, 2), Red);
+   EXPECT_EQ(pixel(45, 15), Green);
 }
 
 TEST_F(TileRender, OutsideASceneWindowThePlainGridIsDrawn)
