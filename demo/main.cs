@@ -58,6 +58,7 @@ function showSprites()
       if (%object.class $= "Wall")
          %object.setImageMap(DemoSpriteMap, 20);
    }
+   showTiles();
 }
 
 // A ball's spin (eight frames from first, cycling) and squash (played once).
@@ -263,6 +264,7 @@ function onExit()
    echo("Goodbye.");
 }
 
+exec("tiles.cs");
 echo("Demo game started on " @ $platform @ ".");
 makeBallScene();
 startDemoGui();

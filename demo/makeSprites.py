@@ -7,6 +7,8 @@ transparent around the balls. The demo cuts it with a CELL image map:
     10-17  the blue ball spinning
     18-19  the blue ball squashed
     20     a wall brick
+    21     a corner brick (a dark triangle in its top-left; flipped for the other corners)
+    22-23  water, two frames of waves
 
 It also writes cursor.png beside it, the demo's mouse pointer (an arrow).
 
@@ -64,8 +66,20 @@ def ball_cell(colours, index, x, y):
     return ball(colours, x, y, half_height=SQUASH_HEIGHTS[index - SPIN_FRAMES])
 
 
+def corner(x, y):
+    """A brick whose top-left half, above the diagonal, is its border colour."""
+    fill, rim = WALL
+    return (*(rim if x + y < CELL - 1 else fill), 255)
+
+
+def water(frame, x, y):
+    """Blue with a light wave line, moved by half a cell in the second frame."""
+    wave = (y + (x // 4 + frame * 2) % 4) % 8 == 0
+    return (120, 180, 255, 255) if wave else (30, 70, 170, 255)
+
+
 BALL_CELLS = SPIN_FRAMES + len(SQUASH_HEIGHTS)
-CELLS = 2 * BALL_CELLS + 1
+CELLS = 2 * BALL_CELLS + 4
 
 
 def pixel(x, y):
@@ -74,7 +88,11 @@ def pixel(x, y):
         return ball_cell(RED, cell, cx, y)
     if cell < 2 * BALL_CELLS:
         return ball_cell(BLUE, cell - BALL_CELLS, cx, y)
-    return wall(cx, y)
+    if cell == 2 * BALL_CELLS:
+        return wall(cx, y)
+    if cell == 2 * BALL_CELLS + 1:
+        return corner(cx, y)
+    return water(cell - 2 * BALL_CELLS - 2, cx, y)
 
 
 def chunk(kind, data):

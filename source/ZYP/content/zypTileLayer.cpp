@@ -7,6 +7,7 @@
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneStep.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +47,8 @@ zypTileLayer::zypTileLayer() : mLayerFile(StringTable->insert(""))
 zypTileLayer::~zypTileLayer()
 {
    destroyGrid();
+   freePendingRecords();
+   zypImageMapDatablock::assignImageMapRef(nullptr, &mTileIconMap);
    setOwnerMap(nullptr);
 }
 
@@ -117,6 +120,7 @@ void zypTileLayer::setOwned(bool owned)
 void zypTileLayer::createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)
 {
    destroyGrid();
+   mGeneration++;
    mTileCountX = countX;
    mTileCountY = countY;
    mTileSizeX = sizeX;
@@ -138,6 +142,7 @@ void zypTileLayer::destroyGrid()
    clearLayer();
    delete[] mCells;
    mCells = nullptr;
+   mGeneration++;
 }
 
 void zypTileLayer::resizeLayer(S32 countX, S32 countY)
@@ -165,6 +170,7 @@ void zypTileLayer::resizeLayer(S32 countX, S32 countY)
          clearTile(column, row);
    delete[] mCells;
    mCells = cells;
+   mGeneration++;
    mTileCountX = newX;
    mTileCountY = newY;
 }
@@ -240,10 +246,29 @@ zypTileLayer::cTileObject* zypTileLayer::filledTile(const char* who, S32 column,
 
 void zypTileLayer::freeRecord(cTileObject* record)
 {
+   mGeneration++;
    if (zypTileMap* map = getOwnerMap())
       map->releaseTileNode(record->node);
+   record->node = nullptr;
+   // A collision of the running step may still hold the body: it waits for the step's end.
+   if (zypSceneIsUpdating())
+   {
+      mPendingFree.push_back(record);
+      return;
+   }
+   freePendingRecords();
    delete record->physics;
    delete record;
+}
+
+void zypTileLayer::freePendingRecords()
+{
+   for (cTileObject* record : mPendingFree)
+   {
+      delete record->physics;
+      delete record;
+   }
+   mPendingFree.clear();
 }
 
 void zypTileLayer::clearTile(U32 column, U32 row)

@@ -6,6 +6,7 @@
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneStep.h"
 
 #include <cmath>
 #include <cstring>
@@ -247,7 +248,7 @@ void zypTileMap::deleteTileLayer(S32 index)
                  S32(mLayers.size()));
       return;
    }
-   mLayers[U32(index)]->deleteObject();
+   deleteLayerObject(mLayers[U32(index)]);
 }
 
 void zypTileMap::deleteTileLayerId(U32 id)
@@ -258,7 +259,14 @@ void zypTileMap::deleteTileLayerId(U32 id)
       Con::warnf("zypTileMap::deleteTileLayer() - Invalid TileLayer ID! (%d)", S32(id));
       return;
    }
-   layer->deleteObject();
+   deleteLayerObject(layer);
+}
+
+void zypTileMap::deleteLayerObject(zypTileLayer* layer)
+{
+   // A scene update or drawing may be walking the layer: it goes when that ends.
+   if (!zypDeferObjectDelete(layer))
+      layer->deleteObject();
 }
 
 void zypTileMap::setAllLayersToParent()

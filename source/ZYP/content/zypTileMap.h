@@ -3,6 +3,7 @@
 // pictures) their tiles share; zypTileLayer: a scene object over a grid of tile
 // records, each with one node reference, its own collision body, flips and two texts.
 #include "ZYP/core/zypSceneObject.h"
+#include "math/mathPoint.h"
 
 #include <string>
 
@@ -170,6 +171,8 @@ private:
    /// Undoes the map's hold on a layer: no owner, no watch, out of the list.
    void dropLayer(U32 index, bool keepOrder);
    S32 findLayerIndex(const zypTileLayer* layer) const;
+   /// Deletes a layer, or defers it while a scene update or drawing runs.
+   void deleteLayerObject(zypTileLayer* layer);
    /// A new registered layer of the map's scene graph, held and watched by the map.
    zypTileLayer* makeLayer(zypSceneGraph* graph);
    /// Deletes the layers of a list (each leaves it through onDeleteNotify).
@@ -259,14 +262,6 @@ public:
    /// Makes the record of node at the cell (a previous record is cleared first).
    void placeTile(U32 column, U32 row, zypTileMap::cRootTileNode* node);
 
-   // ---- Pan and wrap (kept by layer files) ----
-   bool getWrapX() const { return mWrapX; }
-   bool getWrapY() const { return mWrapY; }
-   const Point2F& getPanPosition() const { return mPanPosition; }
-   void setPanPosition(const Point2F& pan) { mPanPosition = pan; }
-   const Point2F& getAutoPan() const { return mAutoPan; }
-   void setAutoPan(const Point2F& speed) { mAutoPan = speed; }
-
    // ---- Files (zypTileMapFile.cpp) ----
    /// The "2DSO" block, then "2DTL" version 3: the grid and its cells column by column.
    bool saveStream(Stream& stream, U32 saveKey, U32 serial) override;
@@ -278,6 +273,50 @@ public:
    // ---- Layer file ----
    const char* getLayerFile() const { return mLayerFile; }
    void setLayerFile(const char* value);
+
+   // ---- Pan, wrap and cursor (zypTileLayerTick.cpp; pan and wrap are kept by layer files) ----
+   /// Auto-pan, the cursor blink, then the scene object's step.
+   void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
+   /// Tile records cleared during a scene step are freed here, at the next one.
+   void preIntegrate(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
+   bool getWrapX() const { return mWrapX; }
+   bool getWrapY() const { return mWrapY; }
+   void setWrap(bool wrapX, bool wrapY);
+   const Point2F& getPanPosition() const { return mPanPosition; }
+   void setPanPosition(const Point2F& pan) { mPanPosition = pan; }
+   const Point2F& getAutoPan() const { return mAutoPan; }
+   void setAutoPan(const Point2F& speed) { mAutoPan = speed; }
+   /// Angle in degrees (0 pans up the screen, 90 to the right).
+   void setAutoPanPolar(F32 angle, F32 speed);
+   void setGridActive(bool on) { mGridActive = on; }
+   void setCustomIconActive(bool on) { mCustomIconActive = on; }
+   void setScriptIconActive(bool on) { mScriptIconActive = on; }
+   bool getGridActive() const { return mGridActive; }
+   /// The cursor is shown at once and its blink restarts.
+   void setCursorIconActive(bool on, F32 blinkTime);
+   void setCursorPosition(S32 column, S32 row);
+   bool getCursorIconActive() const { return mCursorIconActive; }
+   bool getCursorShown() const { return mCursorShown; }
+   /// The icon map keeps its previous value when the map is refused (with a warning).
+   bool setTileIcons(const char* imageMapName);
+   zypImageMapDatablock* getTileIcons() const { return mTileIconMap; }
+
+   // ---- Picking and collision (zypTileLayerPick.cpp) ----
+   /// The cell under a world point; false when the point picks none.
+   bool pickTile(const Point2F& worldPoint, S32& column, S32& row) const;
+   /// The bodies of the collision-active tiles in the area, each placed once a step.
+   const Vector<zypPhysics*>& getCollisionAreaPhysics(const RectF& area) override;
+   /// A layer never starts a collision.
+   bool checkCollisionSend(F32 elapsed, zypCollisionStatus& status, zypDebugStats& stats) override;
+   /// Gives each tile the part of a layer-wide convex polygon over its cell.
+   bool setCollisionPolyCustom(U32 count, const Point2F* points) override;
+   /// The part of a convex polygon inside the square -1..1 (empty when none).
+   static void clipToTileSquare(const Vector<Point2F>& polygon, Vector<Point2F>& result);
+   /// Records waiting for the end of a scene step before they are freed.
+   U32 getPendingFreeCount() const { return mPendingFree.size(); }
+
+   // ---- Drawing (zypTileLayerRender.cpp) ----
+   void renderObject(const RectF& view, const RectF& visible) override;
 
    static void initPersistFields();
    DECLARE_CONOBJECT(zypTileLayer);
@@ -313,9 +352,33 @@ private:
    void setOwned(bool owned);
    friend struct zypTileMapFile;
 
-   // ---- Pan and wrap ----
+   // ---- Run-time state ----
    bool mWrapX = false;
    bool mWrapY = false;
+   bool mGridActive = false;
+   bool mCustomIconActive = false;
+   bool mScriptIconActive = false;
+   bool mCursorIconActive = false;
+   bool mCursorShown = false;
    Point2F mPanPosition;
    Point2F mAutoPan;
+   F32 mCursorBlinkTime = 0.25f;
+   F32 mCursorBlinkTimer = 0.0f;
+   Point2I mCursorPosition;
+   zypImageMapDatablock* mTileIconMap = nullptr;
+   /// Bodies placed by a drawing with collision outlines on; empty between frames.
+   Vector<zypPhysics*> mDebugPhysics;
+   /// Raised whenever a record is freed or the grid changes, so a walk over the cells
+   /// can tell that a script call changed them.
+   U32 mGeneration = 0;
+   /// Records cleared while a scene step may still hold their bodies.
+   Vector<cTileObject*> mPendingFree;
+   void freePendingRecords();
+
+   struct Drawing;
+   /// The tiles under a visible rectangle, through the narrowed viewport.
+   void renderAligned(const RectF& view, const RectF& visible);
+   void renderRotated(const RectF& view, const RectF& visible);
+   /// Every cell over the layer's box, without pan, icons or scripts.
+   void renderSimple(const RectF& view, const RectF& visible);
 };

@@ -137,7 +137,13 @@ public:
    /// Draws the visible objects of the masks inside view, layer 31 first, each layer
    /// sorted by its mode; every registered quad batch is flushed after each layer.
    /// Counts go to stats (potential, actual, sorted, hit percentage).
-   void renderView(U32 layerMask, U32 groupMask, const RectF& view, zypDebugStats& stats);
+   /// throughWindow tells the objects that a scene window draws the view (its viewport
+   /// and projection are current). Deletions made by script calls during the render
+   /// wait until it ends, so the graph may be gone when this returns.
+   void renderView(U32 layerMask, U32 groupMask, const RectF& view, zypDebugStats& stats,
+                   bool throughWindow = false);
+   /// True while a scene window draws this graph.
+   bool getWindowRender() const { return mWindowRender; }
    S32 getLayerSortMode(U32 layer) const { return layer < LayerCount ? mLayerSortMode[layer] : SortNormal; }
    void setLayerSortMode(U32 layer, S32 mode)
    {
@@ -209,6 +215,7 @@ private:
    zypSceneContainer mContainer;
    zypSceneObject* mRingHead;
    U32 mStepCounter;
+   bool mWindowRender = false;
    SimObject* mGlobalTileMap;
    S32 mLayerOrderCounter;
    bool mUseLayerSorting;

@@ -1,6 +1,7 @@
 // The layered render of a scene graph's view.
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneStep.h"
 #include "ZYP/render/zypQuadBatch.h"
 #include "platform/glEntryPoints.h"
 #include "platform/profiler.h"
@@ -77,9 +78,13 @@ bool intersect(const RectF& a, const RectF& b, RectF& overlap)
 
 }  // namespace
 
-void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const RectF& view, zypDebugStats& stats)
+void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const RectF& view, zypDebugStats& stats,
+                               bool throughWindow)
 {
    PROFILE_SCOPE(ZYP_zypSceneGraph_renderView);
+   // Ends last: what the drawing's script calls deleted goes after everything here.
+   const zypSceneDeleteScope deletions(this);
+   mWindowRender = throughWindow;
    stats.objectsPotentialRender = 0;
    stats.objectsActualRendered = 0;
    stats.objectsSorted = 0;
@@ -118,4 +123,5 @@ void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const RectF& view, 
       stats.objectsPotentialRender == 0
          ? 100.0f
          : 100.0f / F32(stats.objectsPotentialRender) * F32(stats.objectsActualRendered);
+   mWindowRender = false;
 }

@@ -199,6 +199,17 @@ bool zypDeferObjectDelete(SimObject* object)
    return true;
 }
 
+zypSceneDeleteScope::zypSceneDeleteScope(const SimObject* graph)
+{
+   gUpdating.push_back(graph);
+}
+
+zypSceneDeleteScope::~zypSceneDeleteScope()
+{
+   gUpdating.pop_back();
+   runDeferredDeletes();
+}
+
 bool zypHasOwnThirdPass(const zypSceneObject* object)
 {
 #if defined(__GNUC__) && !defined(__clang__)

@@ -50,3 +50,15 @@ bool zypSceneIsUpdating(const SimObject* graph = nullptr);
 /// While a scene updates, records the object for deletion once the outermost
 /// update ends and answers true; otherwise false (the caller deletes).
 bool zypDeferObjectDelete(SimObject* object);
+
+/// Makes deletions of the graph's objects (and of the graph) wait while it lives, as
+/// during an update: a scene's drawing holds one around the script calls it makes.
+class zypSceneDeleteScope
+{
+public:
+   explicit zypSceneDeleteScope(const SimObject* graph);
+   /// The deletions that waited run once no update or scope is left.
+   ~zypSceneDeleteScope();
+   zypSceneDeleteScope(const zypSceneDeleteScope&) = delete;
+   zypSceneDeleteScope& operator=(const zypSceneDeleteScope&) = delete;
+};

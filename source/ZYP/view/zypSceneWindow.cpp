@@ -566,7 +566,7 @@ void zypSceneWindow::onRender(Point2I offset, const RectI& updateRect)
    glAlphaFunc(GL_GREATER, 0.0f);
    glDisable(GL_DEPTH_TEST);
 
-   graph->renderView(mRenderLayerMask, mRenderGroupMask, mCurrentCamera.zoomedArea, graph->getDebugStats());
+   graph->renderView(mRenderLayerMask, mRenderGroupMask, mCurrentCamera.zoomedArea, graph->getDebugStats(), true);
 
    glDisable(GL_ALPHA_TEST);
    glPopMatrix();
