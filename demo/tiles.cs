@@ -4,7 +4,8 @@
 // the edges with the corner brick flipped into each corner and animated water in
 // the middle of the floor. The edge tiles collide, so the balls bounce off tile
 // bodies. One water tile carries a script: when it is first drawn it flashes as a
-// brick for a moment. Without a window the wall sprites stay.
+// brick for a moment. The layer is saved as a tile map file and loaded back before
+// it is shown. Without a window the wall sprites stay.
 
 function showTiles()
 {
@@ -23,6 +24,10 @@ function showTiles()
          if (%x == 0 || %x == 10 || %y == 0 || %y == 14)
             paintEdgeTile(%layer, %x, %y);
    %layer.setTileScript(6, 14, "demoFlashTile(%layer, %position);");
+   // The walls go through a tile map file: saved, then loaded back in their place.
+   if (%map.saveTileMap("saved/walls.map") && %map.loadTileMap("saved/walls.map"))
+      echo("Tile walls loaded from saved/walls.map: " @ %map.getTileLayerCount() @ " layer, " @
+           %map.getTileLayer(0).getTileCount() @ " tiles.");
    for (%i = DemoScene.getSceneObjectCount() - 1; %i >= 0; %i--)
    {
       %object = DemoScene.getSceneObject(%i);
