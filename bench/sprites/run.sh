@@ -12,6 +12,8 @@
 #
 #   bench/sprites/run.sh [frames] [count]     (default 200 frames; count: only
 #                                               that many sprites in view)
+#   bench/sprites/run.sh shapes [frames]      1,000 shape vectors and 100 text
+#                                               objects of 100 characters in view
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"

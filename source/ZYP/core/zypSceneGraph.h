@@ -14,6 +14,7 @@
 
 class zypSceneObject;
 class zypSceneObjectGroup;
+class zypSceneView;
 class zypSceneGraph : public SimSet
 {
    typedef SimSet Parent;
@@ -138,6 +139,9 @@ public:
    /// sorted by its mode; every registered quad batch is flushed after each layer.
    /// Counts go to stats (potential, actual, sorted, hit percentage).
    void renderView(U32 layerMask, U32 groupMask, const RectF& view, zypDebugStats& stats);
+   /// The view drawing the scene now (set by it around renderView); null otherwise.
+   zypSceneView* getRenderingWindow() const { return mRenderingWindow; }
+   void setRenderingWindow(zypSceneView* view) { mRenderingWindow = view; }
    S32 getLayerSortMode(U32 layer) const { return layer < LayerCount ? mLayerSortMode[layer] : SortNormal; }
    void setLayerSortMode(U32 layer, S32 mode)
    {
@@ -215,6 +219,7 @@ private:
    bool mLastInFrontSorting;
    bool mLoading;
    S32 mEditWindowCount;
+   zypSceneView* mRenderingWindow = nullptr;
    zypDebugStats mDebugStats;
    zypSceneStepState mStepState;
    zypBaseDatablockPtr mConfigDataBlock;
