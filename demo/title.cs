@@ -16,6 +16,7 @@ function makeDemoTitle()
    {
       Position = "0 -26";
       Layer = 31;
+      Immovable = true;
       textAlign = "Center";
       lineHeight = 3.5;
       font = "Liberation Sans";

@@ -242,7 +242,7 @@ void runAll(U32 frames, U32 frameCount, U32 only)
 
 /// 1,000 shape vectors (3 to 8 points, half of them filled) and 100 text objects of
 /// 100 characters wrapped in 40 x 12 boxes, all in the view; milliseconds per frame.
-int runShapes(U32 frames)
+int runShapes(U32 frames, U32 shapeCount, U32 textCount)
 {
    GFont::registerResourceType();
    Con::setVariable("$GUI::fontCacheDirectory", "");
@@ -255,7 +255,7 @@ int runShapes(U32 frames)
    std::uniform_int_distribution<S32> layer(0, 31);
    std::uniform_int_distribution<S32> points(3, 8);
    char colour[64];
-   for (U32 i = 0; i < 1000; i++)
+   for (U32 i = 0; i < shapeCount; i++)
    {
       zypShapeVector* shape = new zypShapeVector;
       shape->registerObject();
@@ -272,7 +272,7 @@ int runShapes(U32 frames)
    std::vector<zypTextObject*> texts;
    std::uniform_int_distribution<S32> letter('a', 'z');
    std::uniform_int_distribution<S32> wordLength(2, 9);
-   for (U32 i = 0; i < 100; i++)
+   for (U32 i = 0; i < textCount; i++)
    {
       std::string text;
       while (text.size() < 100)
@@ -328,9 +328,9 @@ int runShapes(U32 frames)
          times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
    }
    const FrameTimes summary = FrameTimes::of(times);
-   std::printf("1,000 shape vectors and 100 text objects of 100 characters: %.3f ms per frame (median %.3f, "
-               "best %.3f; aim: under 4 ms), %u drawn, %llu layouts in %u unchanged frames (aim: 0)\n",
-               summary.mean, summary.median, summary.best, stats.objectsActualRendered,
+   std::printf("%u shape vectors and %u text objects of 100 characters: %.3f ms per frame (median %.3f, "
+               "best %.3f; aim for 1,000 and 100: under 4 ms), %u drawn, %llu layouts in %u unchanged frames (aim: 0)\n",
+               shapeCount, textCount, summary.mean, summary.median, summary.best, stats.objectsActualRendered,
                static_cast<unsigned long long>(layouts() - layoutsBefore), frames);
    graph->deleteObject();
    return 0;
@@ -345,7 +345,9 @@ int main(int argc, char** argv)
       SceneBenchWindow window;
       if (!window.open("shapes"))
          return 1;
-      const int status = runShapes(argc > 2 && std::atoi(argv[2]) > 0 ? U32(std::atoi(argv[2])) : 200);
+      const int status = runShapes(argc > 2 && std::atoi(argv[2]) > 0 ? U32(std::atoi(argv[2])) : 200,
+                                   argc > 3 ? U32(std::max(0, std::atoi(argv[3]))) : 1000,
+                                   argc > 4 ? U32(std::max(0, std::atoi(argv[4]))) : 100);
       window.close();
       return status;
    }

@@ -153,11 +153,13 @@ void zypShapeVector::renderObject(const RectF& view, const RectF& visible)
    const U32 count = mScaledPolygon.size();
    if (count == 0)
       return;
+   // The points are turned and placed here rather than through the model-view
+   // matrix, so consecutive shapes need no matrix change between them.
+   const F32 angle = getRotation() * F32(M_PI / 180.0);
+   const F32 c = std::cos(angle), s = std::sin(angle);
+   const Point2F& at = getPosition();
+   auto world = [&](const Point2F& p) { return Point2F(at.x + p.x * c - p.y * s, at.y + p.x * s + p.y * c); };
    glDisable(GL_TEXTURE_2D);
-   glMatrixMode(GL_MODELVIEW);
-   glPushMatrix();
-   glTranslatef(getPosition().x, getPosition().y, 0.0f);
-   glRotatef(getRotation(), 0.0f, 0.0f, 1.0f);
    setBlendOptions();
    if (mFillMode)
    {
@@ -165,21 +167,23 @@ void zypShapeVector::renderObject(const RectF& view, const RectF& visible)
       glColor4f(mFillColour.red, mFillColour.green, mFillColour.blue, mFillColour.alpha);
       glBegin(GL_POLYGON);
       for (const Point2F& p : mScaledPolygon)
-         glVertex2f(p.x, p.y);
+      {
+         const Point2F w = world(p);
+         glVertex2f(w.x, w.y);
+      }
       glEnd();
    }
    glColor4f(mLineColour.red, mLineColour.green, mLineColour.blue, mLineColour.alpha);
    glBegin(GL_LINES);
    for (U32 i = 1; i <= count; i++)
    {
-      const Point2F& a = mScaledPolygon[i - 1];
-      const Point2F& b = mScaledPolygon[i % count];
+      const Point2F a = world(mScaledPolygon[i - 1]);
+      const Point2F b = world(mScaledPolygon[i % count]);
       glVertex2f(a.x, a.y);
       glVertex2f(b.x, b.y);
    }
    glEnd();
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-   glPopMatrix();
    Parent::renderObject(view, visible);
 }
 

@@ -721,20 +721,28 @@ void zypTextObject::renderObject(const RectF& view, const RectF& visible)
       entry.uploadedGlyphs = font->getGlyphCount();
    }
    setBlendOptions();
+   // An unturned object needs no matrix change.
+   const bool turned = getRotation() != 0.0f;
    const Point2F& p = getPosition();
-   glMatrixMode(GL_PROJECTION);
-   glPushMatrix();
-   glTranslatef(p.x, p.y, 0.0f);
-   glRotatef(getRotation(), 0.0f, 0.0f, 1.0f);
-   glTranslatef(-p.x, -p.y, 0.0f);
-   glMatrixMode(GL_MODELVIEW);
+   if (turned)
+   {
+      glMatrixMode(GL_PROJECTION);
+      glPushMatrix();
+      glTranslatef(p.x, p.y, 0.0f);
+      glRotatef(getRotation(), 0.0f, 0.0f, 1.0f);
+      glTranslatef(-p.x, -p.y, 0.0f);
+      glMatrixMode(GL_MODELVIEW);
+   }
    if (font && getTextLength() > 0)
       renderText(*font);
    if (font && mEditing)
       renderCursor(*font);
-   glMatrixMode(GL_PROJECTION);
-   glPopMatrix();
-   glMatrixMode(GL_MODELVIEW);
+   if (turned)
+   {
+      glMatrixMode(GL_PROJECTION);
+      glPopMatrix();
+      glMatrixMode(GL_MODELVIEW);
+   }
    Parent::renderObject(view, visible);
 }
 
