@@ -5,11 +5,23 @@
 #include "ZYP/render/sceneGLFixture.h"
 
 #include "ZYP/content/zypTextObject.h"
+#include "ZYP/core/zypSceneView.h"
 #include "gui/controls/mlFakeFont.h"
 
 #include <cmath>
 
 namespace {
+
+/// A view drawing the scene at a fixed number of world units a pixel.
+class FixedView : public zypSceneView
+{
+public:
+   Point2F unitsPerPixel;
+   explicit FixedView(const Point2F& perPixel) : unitsPerPixel(perPixel) {}
+   void releaseFollowedObject(zypSceneObject*) override {}
+   void placeAttachedControl(zypSceneObject*) override {}
+   Point2F getWorldUnitsPerPixel() const override { return unitsPerPixel; }
+};
 
 class TextObject : public SceneGLTest
 {
@@ -269,6 +281,13 @@ TEST_F(TextObject, FontChosenForTheViewResolution)
    EXPECT_EQ(object->findFontForSize(0), 0);
    // A view of no height asks for no finite size: the largest font.
    EXPECT_EQ(object->getFonts()[object->findFontForSize(object->getWantedFontSize(RectF(0, 0, 0, 0)))].size, 24);
+   // A scene window drawing the scene decides instead of the viewport.
+   FixedView view(Point2F(1.0f, 0.5f));
+   graph->setRenderingWindow(&view);
+   EXPECT_EQ(object->getWantedFontSize(RectF(0, 0, 100, 100)), 20);
+   view.unitsPerPixel.y = 1.0f;
+   EXPECT_EQ(object->getWantedFontSize(RectF(0, 0, 50, 50)), 10);
+   graph->setRenderingWindow(nullptr);
    object->removeFontSize(24);
    EXPECT_EQ(object->getFonts()[object->findFontForSize(20)].size, 12);
 }
