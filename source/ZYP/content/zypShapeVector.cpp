@@ -136,14 +136,43 @@ bool zypShapeVector::readColour(const char* text, ColorF& colour)
 
 void zypShapeVector::setLineColourString(const char* text)
 {
-   if (!readColour(text, mLineColour))
+   ColorF colour;
+   if (!readColour(text, colour))
       Con::warnf("zypShapeVector::setLineColourString() - Invalid Number of Elements! (%s)", text);
+   else if (checkFinite("setLineColourString", text, colour.red + colour.green + colour.blue + colour.alpha))
+      mLineColour = colour;
 }
 
 void zypShapeVector::setFillColourString(const char* text)
 {
-   if (!readColour(text, mFillColour))
+   ColorF colour;
+   if (!readColour(text, colour))
       Con::warnf("zypShapeVector::setFillColourString() - Invalid Number of Elements! (%s)", text);
+   else if (checkFinite("setFillColourString", text, colour.red + colour.green + colour.blue + colour.alpha))
+      mFillColour = colour;
+}
+
+void zypShapeVector::setLineAlpha(F32 alpha)
+{
+   if (checkFinite("setLineAlpha", nullptr, alpha))
+      mLineColour.alpha = alpha;
+}
+
+void zypShapeVector::setFillAlpha(F32 alpha)
+{
+   if (checkFinite("setFillAlpha", nullptr, alpha))
+      mFillColour.alpha = alpha;
+}
+
+bool zypShapeVector::checkFinite(const char* method, const char* text, F32 value)
+{
+   if (std::isfinite(value))
+      return true;
+   if (text)
+      Con::warnf("zypShapeVector::%s() - Invalid value '%s'!", method, text);
+   else
+      Con::warnf("zypShapeVector::%s() - Invalid value '%g'!", method, value);
+   return false;
 }
 
 // ---- Drawing ----

@@ -30,8 +30,9 @@ public:
    /// "R G B [A]"; fewer than three words warn and change nothing.
    void setLineColourString(const char* text);
    void setFillColourString(const char* text);
-   void setLineAlpha(F32 alpha) { mLineColour.alpha = alpha; }
-   void setFillAlpha(F32 alpha) { mFillColour.alpha = alpha; }
+   /// Values that are not finite warn and change nothing.
+   void setLineAlpha(F32 alpha);
+   void setFillAlpha(F32 alpha);
    void setFillMode(bool fill) { mFillMode = fill; }
    const ColorF& getLineColour() const { return mLineColour; }
    const ColorF& getFillColour() const { return mFillColour; }
@@ -64,4 +65,6 @@ private:
    void updateScaledPolygon();
    /// "R G B [A]" into colour; false when there are fewer than three words.
    static bool readColour(const char* text, ColorF& colour);
+   /// False with "<method>() - Invalid value" when value is not finite.
+   static bool checkFinite(const char* method, const char* text, F32 value);
 };

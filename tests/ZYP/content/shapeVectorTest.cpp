@@ -163,6 +163,15 @@ TEST_F(ShapeVector, ColoursAlphasAndFillMode)
    EXPECT_TRUE(printed("zypShapeVector::setFillColourString() - Invalid Number of Elements! (0)"));
    EXPECT_EQ(shape->getLineColour(), ColorF(1, 0, 0, 0.25f));
    EXPECT_EQ(shape->getFillColour(), ColorF(0, 1, 0, 0.75f));
+
+   // Values that overflow F32 are refused.
+   lines().clear();
+   method(shape, "setLineColour", {"1e39 0 0"});
+   EXPECT_TRUE(printed("zypShapeVector::setLineColourString() - Invalid value '1e39 0 0'!"));
+   method(shape, "setFillAlpha", {"1e39"});
+   EXPECT_TRUE(printed("zypShapeVector::setFillAlpha() - Invalid value 'inf'!"));
+   EXPECT_EQ(shape->getLineColour(), ColorF(1, 0, 0, 0.25f));
+   EXPECT_EQ(shape->getFillColour(), ColorF(0, 1, 0, 0.75f));
 }
 
 // ---- Drawing ----
