@@ -94,6 +94,8 @@ function Ball::squashAtBounce(%this)
 function Ball::onCollision(%this, %other, %srcName, %dstName, %time, %normal, %count, %contacts)
 {
    %this.squashAtBounce();
+   if (isObject(DemoTitle))
+      DemoTitle.countBounce();
    %what = %other.class $= "Ball" ? %other.getName() : "a wall";
    if (%this.bounces++ < 3)
       echo("  " @ %this.getName() @ " bounces off " @ %what @ " at t=" @ getSimTime() / 1000);
@@ -205,6 +207,7 @@ function startDemoGui()
    DemoScreen.add(DemoView);
    DemoView.setSceneGraph(DemoScene);
    showSprites();
+   exec("title.cs");
    new GuiControl(DemoDialogLayer)
    {
       profile = DemoLayerProfile;

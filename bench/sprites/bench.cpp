@@ -7,11 +7,15 @@
 // counted: engine-heap blocks and the global operator new, replaced below. A second
 // mode animates the same sprites (each cycling 8 frames of the map from a random
 // start; the scene steps 1/60 s between frames, outside the timing) and compares
-// their draw time with the static figure.
+// their draw time with the static figure. The "shapes" mode draws 1,000 shape
+// vectors and 100 wrapped text objects of 100 characters in the view and counts
+// the layouts done while the frames do not change.
 #include "../sceneBenchWindow.h"
 #include "ZYP/content/zypAnimatedSprite.h"
 #include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypImageMapDatablock.h"
+#include "ZYP/content/zypShapeVector.h"
+#include "ZYP/content/zypTextObject.h"
 #include "ZYP/content/zypStaticSprite.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneStep.h"
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 extern bool gRedrawEnabled;
@@ -235,10 +240,117 @@ void runAll(U32 frames, U32 frameCount, U32 only)
                static_cast<unsigned long long>(animated.allocations));
 }
 
+/// 1,000 shape vectors (3 to 8 points, half of them filled) and 100 text objects of
+/// 100 characters wrapped in 40 x 12 boxes, all in the view; milliseconds per frame.
+int runShapes(U32 frames, U32 shapeCount, U32 textCount)
+{
+   GFont::registerResourceType();
+   Con::setVariable("$GUI::fontCacheDirectory", "");
+   zypSceneGraph* graph = new zypSceneGraph;
+   graph->registerObject();
+   std::mt19937 random(4321);
+   std::uniform_real_distribution<F32> viewX(View.point.x + 2.0f, View.point.x + View.extent.x - 2.0f);
+   std::uniform_real_distribution<F32> viewY(View.point.y + 2.0f, View.point.y + View.extent.y - 2.0f);
+   std::uniform_real_distribution<F32> unit(0.0f, 1.0f);
+   std::uniform_int_distribution<S32> layer(0, 31);
+   std::uniform_int_distribution<S32> points(3, 8);
+   char colour[64];
+   for (U32 i = 0; i < shapeCount; i++)
+   {
+      zypShapeVector* shape = new zypShapeVector;
+      shape->registerObject();
+      shape->setSize(Point2F(2.0f, 2.0f));
+      shape->setPosition(Point2F(viewX(random), viewY(random)));
+      shape->setLayer(layer(random));
+      shape->setPolyPrimitive(points(random));
+      std::snprintf(colour, sizeof(colour), "%g %g %g", unit(random), unit(random), unit(random));
+      shape->setLineColourString(colour);
+      shape->setFillColourString(colour);
+      shape->setFillMode(i % 2 == 0);
+      graph->addToScene(shape);
+   }
+   std::vector<zypTextObject*> texts;
+   std::uniform_int_distribution<S32> letter('a', 'z');
+   std::uniform_int_distribution<S32> wordLength(2, 9);
+   for (U32 i = 0; i < textCount; i++)
+   {
+      std::string text;
+      while (text.size() < 100)
+      {
+         if (!text.empty())
+            text += ' ';
+         for (S32 k = wordLength(random); k > 0 && text.size() < 100; k--)
+            text += char(letter(random));
+      }
+      zypTextObject* object = new zypTextObject;
+      object->registerObject();
+      graph->addToScene(object);
+      object->setWordWrap(true);
+      object->setScaleLock(true);
+      object->setSize(Point2F(40.0f, 12.0f));
+      object->setPosition(Point2F(viewX(random) * 0.6f + 20.0f, viewY(random) * 0.6f + 6.0f));
+      object->setLineHeight(2.0f);
+      object->setLayer(layer(random));
+      object->setFont("Liberation Sans");
+      if (!object->addFontSize(16))
+      {
+         std::fprintf(stderr, "sprites: no font\n");
+         graph->deleteObject();
+         return 1;
+      }
+      object->setText(text.c_str());
+      texts.push_back(object);
+   }
+   zypStepScene(graph, 0.01f, graph->getDebugStats());
+
+   auto layouts = [&] {
+      U64 count = 0;
+      for (zypTextObject* object : texts)
+         count += object->getLayoutCount();
+      return count;
+   };
+   std::vector<double> times;
+   zypDebugStats& stats = graph->getDebugStats();
+   const U32 warmUp = 20;
+   U64 layoutsBefore = 0;
+   for (U32 f = 0; f < frames + warmUp; f++)
+   {
+      if (f == warmUp)
+         layoutsBefore = layouts();
+      glClear(GL_COLOR_BUFFER_BIT);
+      glFinish();
+      const auto start = std::chrono::steady_clock::now();
+      SceneBenchWindow::project(View);
+      graph->renderView(~0u, ~0u, View, stats);
+      glFinish();
+      const auto end = std::chrono::steady_clock::now();
+      if (f >= warmUp)
+         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+   }
+   const FrameTimes summary = FrameTimes::of(times);
+   std::printf("%u shape vectors and %u text objects of 100 characters: %.3f ms per frame (median %.3f, "
+               "best %.3f; aim for 1,000 and 100: under 4 ms), %u drawn, %llu layouts in %u unchanged frames (aim: 0)\n",
+               shapeCount, textCount, summary.mean, summary.median, summary.best, stats.objectsActualRendered,
+               static_cast<unsigned long long>(layouts() - layoutsBefore), frames);
+   graph->deleteObject();
+   return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+   if (argc > 1 && std::string(argv[1]) == "shapes")
+   {
+      SceneBenchWindow window;
+      if (!window.open("shapes"))
+         return 1;
+      const int status = runShapes(argc > 2 && std::atoi(argv[2]) > 0 ? U32(std::atoi(argv[2])) : 200,
+                                   argc > 3 ? U32(std::max(0, std::atoi(argv[3]))) : 1000,
+                                   argc > 4 ? U32(std::max(0, std::atoi(argv[4]))) : 100);
+      window.close();
+      return status;
+   }
    const U32 frames = argc > 1 ? U32(std::max(1, std::atoi(argv[1]))) : 200;
    const U32 only = argc > 2 ? U32(std::max(0, std::atoi(argv[2]))) : 0;
    // The sheet is written into a folder of its own, removed at the end.

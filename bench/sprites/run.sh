@@ -12,12 +12,19 @@
 #
 #   bench/sprites/run.sh [frames] [count]     (default 200 frames; count: only
 #                                               that many sprites in view)
+#   bench/sprites/run.sh shapes [frames] [shapes] [texts]
+#                                             1,000 shape vectors and 100 text
+#                                             objects of 100 characters in view
+#                                             (or the counts given)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"
 bench_build sprites_bench
 export LIBGL_ALWAYS_SOFTWARE=1 ENGINE_NO_MESSAGE_BOX=1
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$build/sprites_bench" "${1:-200}" "${2:-0}"
+if [ "${1:-}" != shapes ]; then
+  set -- "${1:-200}" "${2:-0}"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/sprites_bench" "${1:-200}" "${2:-0}"
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$build/sprites_bench" "$@"
+fi
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/sprites_bench" "$@"

@@ -14,6 +14,7 @@
 
 class zypSceneObject;
 class zypSceneObjectGroup;
+class zypSceneView;
 class zypSceneGraph : public SimSet
 {
    typedef SimSet Parent;
@@ -144,6 +145,9 @@ public:
                    bool throughWindow = false);
    /// True while a scene window draws this graph.
    bool getWindowRender() const { return mWindowRender; }
+   /// The view drawing the scene now (set by it around renderView); null otherwise.
+   zypSceneView* getRenderingWindow() const { return mRenderingWindow; }
+   void setRenderingWindow(zypSceneView* view) { mRenderingWindow = view; }
    S32 getLayerSortMode(U32 layer) const { return layer < LayerCount ? mLayerSortMode[layer] : SortNormal; }
    void setLayerSortMode(U32 layer, S32 mode)
    {
@@ -222,6 +226,7 @@ private:
    bool mLastInFrontSorting;
    bool mLoading;
    S32 mEditWindowCount;
+   zypSceneView* mRenderingWindow = nullptr;
    zypDebugStats mDebugStats;
    zypSceneStepState mStepState;
    zypBaseDatablockPtr mConfigDataBlock;

@@ -566,7 +566,13 @@ void zypSceneWindow::onRender(Point2I offset, const RectI& updateRect)
    glAlphaFunc(GL_GREATER, 0.0f);
    glDisable(GL_DEPTH_TEST);
 
+   zypSceneView* const previousWindow = graph->getRenderingWindow();
+   graph->setRenderingWindow(this);
+   SimObjectPtr<zypSceneGraph> drawnGraph(graph);
    graph->renderView(mRenderLayerMask, mRenderGroupMask, mCurrentCamera.zoomedArea, graph->getDebugStats(), true);
+   // The scene's callbacks may have deleted it while drawing.
+   if (drawnGraph)
+      drawnGraph->setRenderingWindow(previousWindow);
 
    glDisable(GL_ALPHA_TEST);
    glPopMatrix();

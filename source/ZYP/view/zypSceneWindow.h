@@ -85,6 +85,7 @@ public:
    /// only while the view is dirty (one flag for every camera record).
    void calculateCameraView(zypCameraView& view);
    const zypCameraView& getCurrentCamera() const { return mCurrentCamera; }
+   Point2F getWorldUnitsPerPixel() const override { return mCurrentCamera.worldPerPixel; }
    /// calculateCameraView of the current camera.
    void updateCurrentView() { calculateCameraView(mCurrentCamera); }
    const zypCameraView& getTargetCamera() const { return mTargetCamera; }
