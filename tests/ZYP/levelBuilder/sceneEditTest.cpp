@@ -332,6 +332,42 @@ TEST_F(SceneEditTest, DeletingRecordedObjectsRemovesTheAction)
    EXPECT_EQ(edit->getRecycledObjectCount(), 0u);
 }
 
+TEST_F(SceneEditTest, DeletedGroupsAndObjectsDuringAndAfterADelete)
+{
+   zypSceneObject* a = object();
+   zypSceneObject* b = object();
+   zypSceneObjectGroup* group = groupOf({a, b});
+   edit->setActiveTool(tool);
+   edit->acquireObject(a);
+   edit->acquireObject(b);
+   edit->deleteAcquiredObjects();
+   ASSERT_TRUE(edit->isRecycled(group));
+   // The binned group goes: undo brings nothing back into a deleted group.
+   group->deleteObject();
+   EXPECT_EQ(edit->getRecycledObjectCount(), 2u);
+   edit->undo();
+   EXPECT_EQ(edit->getRecycledObjectCount(), 2u);
+   EXPECT_EQ(a->getSceneGraph(), nullptr);
+   EXPECT_EQ(edit->getAcquiredObjectCount(), 0u);
+   edit->redo();
+   a->deleteObject();
+   b->deleteObject();
+   EXPECT_EQ(edit->getRecycledObjectCount(), 0u);
+   EXPECT_EQ(edit->getUndoManager().getUndoCount() + edit->getUndoManager().getRedoCount(), 0u);
+
+   // An object a callback deletes while the action is still being built is only dropped.
+   Con::evaluate("function LevelBuilderSceneEdit::onObjectDeleted(%this, %id) { %id.delete(); }");
+   edit->acquireObject(object());
+   edit->deleteAcquiredObjects();
+   EXPECT_EQ(edit->getUndoManager().getUndoCount(), 0u);
+   EXPECT_EQ(edit->getRecycledObjectCount(), 0u);
+
+   // The last window is a self-clearing reference.
+   delete window;
+   window = nullptr;
+   EXPECT_EQ(edit->getLastWindow(), nullptr);
+}
+
 TEST_F(SceneEditTest, GroupAndBreakApartWithUndo)
 {
    zypSceneObject* a = object();
