@@ -406,6 +406,24 @@ TEST_F(SceneEditTest, GroupAndBreakApartWithUndo)
    EXPECT_EQ(c->getSceneObjectGroup(), made);
    EXPECT_FALSE(edit->isRecycled(made));
 
+   // A former container deleted before undo: its object stays in the new group.
+   edit->clearAcquisition();
+   zypSceneObject* d = object();
+   zypSceneObject* e = object();
+   zypSceneObjectGroup* old = groupOf({e, object()});
+   edit->acquireObject(d);
+   edit->acquireObject(e);
+   edit->groupAcquiredObjects();
+   zypSceneObjectGroup* fresh = d->getSceneObjectGroup();
+   ASSERT_NE(fresh, nullptr);
+   ASSERT_EQ(e->getSceneObjectGroup(), fresh);
+   old->deleteObject();
+   edit->undo();
+   EXPECT_EQ(d->getSceneObjectGroup(), nullptr);
+   EXPECT_EQ(e->getSceneObjectGroup(), fresh);
+   edit->redo();
+   EXPECT_EQ(d->getSceneObjectGroup(), fresh);
+
    // Nothing to group: the warning, and no action.
    edit->clearAcquisition();
    U32 count = edit->getUndoManager().getUndoCount();
