@@ -143,6 +143,16 @@ $DeleteSelf = true;
 echo("self-deleting manager exists " @ isObject(%s) @ " gone" @ gone("s1 s2"));
 $Log = "";
 
+// Script actions take the namespaces of their superclass, class and name.
+function Sup::undo(%this) { echo("Sup::undo " @ %this.getName()); }
+function Cls::redo(%this) { echo("Cls::redo " @ %this.getName()); }
+function Named::onAdd(%this) { echo("Named::onAdd"); }
+%n = new UndoManager();
+new UndoScriptAction(Named) { superclass = "Sup"; class = "Cls"; actionName = "Chain"; }.addToManager(%n);
+%n.undo();
+%n.redo();
+echo("chain " @ %n.getNextUndoName());
+
 // Deleting a manager deletes its actions.
 %m.delete();
 echo("manager deleted, gone" @ gone("w keep"));
