@@ -41,6 +41,8 @@ endfunction()
 function(engine_declare target)
   cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
   foreach(dep IN LISTS ARG_DEPS)
+    # A folder such as ZYP/view names the library eng_ZYP_view.
+    string(REPLACE "/" "_" dep "${dep}")
     target_link_libraries(${target} PUBLIC eng_${dep})
     set_property(GLOBAL APPEND PROPERTY ENGINE_USED_LIBRARIES eng_${dep})
   endforeach()

@@ -1,0 +1,432 @@
+#include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneObjectGroup.h"
+#include "ZYP/levelBuilder/UndoDeleteAction.h"
+#include "console/console.h"
+#include "console/consoleExecute.h"
+#include "console/consoleNamespace.h"
+
+
+IMPLEMENT_CONOBJECT(LevelBuilderSceneEdit);
+
+LevelBuilderSceneEdit::LevelBuilderSceneEdit() = default;
+
+LevelBuilderSceneEdit::~LevelBuilderSceneEdit()
+{
+   // Binned objects outlive the scene edit: stop watching them and their containers.
+   while (!mRecycleBin.empty())
+   {
+      RecycledObject entry = mRecycleBin.last();
+      mRecycleBin.pop_back();
+      unwatch(entry.object);
+      unwatch(entry.container);
+   }
+}
+
+// ---- SimObject ----
+
+bool LevelBuilderSceneEdit::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   // The embedded objects are no script's to delete.
+   mAcquiredObjects.setDeleteProtected(true);
+   mUndoManager.setDeleteProtected(true);
+   mAcquiredObjects.registerObject();
+   mUndoManager.registerObject("LevelBuilderUndoManager");
+   return true;
+}
+
+void LevelBuilderSceneEdit::onRemove()
+{
+   if (mUndoManager.isProperlyAdded())
+      mUndoManager.unregisterObject();
+   if (mAcquiredObjects.isProperlyAdded())
+      mAcquiredObjects.unregisterObject();
+   Parent::onRemove();
+}
+
+void LevelBuilderSceneEdit::onDeleteNotify(SimObject* object)
+{
+   // Called once per watch; the first call settles every entry naming the object.
+   for (U32 i = mRecycleBin.size(); i-- > 0;)
+   {
+      RecycledObject& entry = mRecycleBin[i];
+      if (entry.container == object)
+      {
+         entry.container = nullptr;
+         entry.containerLost = true;
+      }
+      if (entry.object == object)
+      {
+         unwatch(entry.container);
+         mRecycleBin.erase_fast(i);
+      }
+   }
+   Parent::onDeleteNotify(object);
+}
+
+void LevelBuilderSceneEdit::watch(SimObject* object)
+{
+   if (object)
+      object->deleteNotify(this);
+}
+
+void LevelBuilderSceneEdit::unwatch(SimObject* object)
+{
+   if (object)
+      object->clearNotify(this);
+}
+
+void LevelBuilderSceneEdit::callback(const char* name, SimObject* object)
+{
+   if (object)
+      Con::executef(this, 2, name, object->getIdString());
+}
+
+// ---- Event routing ----
+
+void LevelBuilderSceneEdit::setLastWindow(LevelBuilderSceneWindow* window)
+{
+   mLastWindow = window;
+}
+
+LevelBuilderBaseTool* LevelBuilderSceneEdit::toolFor(LevelBuilderSceneWindow* window) const
+{
+   if (window && window->getToolOverride())
+      return window->getToolOverride();
+   return mActiveTool;
+}
+
+bool LevelBuilderSceneEdit::onMouseEvent(LevelBuilderSceneWindow* window, const MouseStatus& status)
+{
+   setLastWindow(window);
+   mLastMousePosition = status.worldPoint;
+   if (window)
+   {
+      const zypCameraView& camera = window->getCurrentCamera();
+      mLastCameraPosition.set(camera.area.point.x + camera.area.extent.x * 0.5f,
+                              camera.area.point.y + camera.area.extent.y * 0.5f);
+      mLastCameraZoom = camera.zoom;
+   }
+   SimObjectPtr<LevelBuilderBaseTool> tool = toolFor(window);
+   if (tool.isNull())
+      return false;
+   switch (status.type)
+   {
+   case MouseStatus::LeftMouseDown: return tool->onMouseDown(window, status);
+   case MouseStatus::LeftMouseUp: return tool->onMouseUp(window, status);
+   case MouseStatus::LeftMouseDragged: return tool->onMouseDragged(window, status);
+   case MouseStatus::MouseMove: return tool->onMouseMove(window, status);
+   case MouseStatus::RightMouseDown: return tool->onRightMouseDown(window, status);
+   case MouseStatus::RightMouseUp: return tool->onRightMouseUp(window, status);
+   case MouseStatus::RightMouseDragged: return tool->onRightMouseDragged(window, status);
+   case MouseStatus::MiddleMouseDown: return tool->onMiddleMouseDown(window, status);
+   case MouseStatus::MiddleMouseUp: return tool->onMiddleMouseUp(window, status);
+   case MouseStatus::MiddleMouseDragged: return tool->onMiddleMouseDragged(window, status);
+   case MouseStatus::MouseWheelUp: return tool->onMouseWheelUp(window, status);
+   case MouseStatus::MouseWheelDown: return tool->onMouseWheelDown(window, status);
+   default: return false;
+   }
+}
+
+bool LevelBuilderSceneEdit::onKeyDown(LevelBuilderSceneWindow* window, const GuiEvent& event)
+{
+   setLastWindow(window);
+   SimObjectPtr<LevelBuilderBaseTool> tool = toolFor(window);
+   return !tool.isNull() && tool->onKeyDown(window, event);
+}
+
+bool LevelBuilderSceneEdit::onKeyRepeat(LevelBuilderSceneWindow* window, const GuiEvent& event)
+{
+   setLastWindow(window);
+   SimObjectPtr<LevelBuilderBaseTool> tool = toolFor(window);
+   return tool.isNull() || tool->onKeyRepeat(window, event);
+}
+
+bool LevelBuilderSceneEdit::onKeyUp(LevelBuilderSceneWindow* window, const GuiEvent& event)
+{
+   setLastWindow(window);
+   SimObjectPtr<LevelBuilderBaseTool> tool = toolFor(window);
+   return tool.isNull() || tool->onKeyUp(window, event);
+}
+
+// ---- Acquisition ----
+
+bool LevelBuilderSceneEdit::isAcquired(const SimObject* object) const
+{
+   for (U32 i = 0; i < mAcquiredObjects.size(); i++)
+      if (mAcquiredObjects.at(i) == object)
+         return true;
+   return false;
+}
+
+bool LevelBuilderSceneEdit::acquisitionEquals(zypSceneObjectGroup* group)
+{
+   if (!group)
+      return false;
+   Vector<zypSceneObject*> members;
+   group->collectSceneObjects(members);
+   for (U32 i = 0; i < members.size(); i++)
+      if (!isAcquired(members[i]))
+         return false;
+   for (U32 i = 0; i < mAcquiredObjects.size(); i++)
+      if (!group->containsRecursive(mAcquiredObjects.at(i)))
+         return false;
+   return true;
+}
+
+SimObject* LevelBuilderSceneEdit::acquisitionObject()
+{
+   if (!mAcquiredGroup.isNull())
+      return mAcquiredGroup;
+   if (mAcquiredObjects.size() >= 2)
+      return &mAcquiredObjects;
+   return mAcquiredObjects.first();
+}
+
+void LevelBuilderSceneEdit::acquireObject(zypSceneObject* object)
+{
+   if (!object)
+      return;
+   SimObjectPtr<zypSceneObject> held = object;
+   mAcquiredObjects.addObject(object);
+   mAcquiredGroup = nullptr;
+   SimObjectPtr<LevelBuilderBaseTool> active = getActiveTool();
+   if (active.isNull() || !active->onAcquireObject(object) || held.isNull())
+   {
+      if (!held.isNull())
+         mAcquiredObjects.removeObject(object);
+      return;
+   }
+   zypSceneObjectGroup* group = object->getSceneObjectGroup();
+   if (group && group->size() > 1 && acquisitionEquals(group))
+   {
+      mAcquiredGroup = group;
+      callback("onAcquireObjectSet", group);
+   }
+   else if (mAcquiredObjects.size() >= 2)
+      callback("onAcquireObjectSet", &mAcquiredObjects);
+   else
+      callback("onAcquireObject", object);
+
+   // The other tools hear of it over a copy of the set: a tool may leave meanwhile.
+   Vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
+   for (U32 i = 0; i < mToolSet.size(); i++)
+      tools.push_back(static_cast<LevelBuilderBaseTool*>(mToolSet.at(i)));
+   for (U32 i = 0; i < tools.size() && !held.isNull(); i++)
+      if (!tools[i].isNull() && tools[i] != getActiveTool())
+         tools[i]->onAcquireObject(object);
+}
+
+void LevelBuilderSceneEdit::acquireGroup(zypSceneObjectGroup* group)
+{
+   SimObjectPtr<LevelBuilderBaseTool> active = getActiveTool();
+   if (!group || active.isNull())
+      return;
+   SimObjectPtr<zypSceneObjectGroup> held = group;
+   Vector<zypSceneObject*> members;
+   group->collectSceneObjects(members);
+   Vector<SimObjectPtr<zypSceneObject>> objects;
+   for (U32 i = 0; i < members.size(); i++)
+      objects.push_back(members[i]);
+   for (U32 i = 0; i < objects.size() && !active.isNull(); i++)
+      if (!objects[i].isNull() && active->onAcquireObject(objects[i]) && !objects[i].isNull())
+         mAcquiredObjects.addObject(objects[i]);
+   if (!held.isNull() && acquisitionEquals(group))
+   {
+      mAcquiredGroup = group;
+      callback("onAcquireObjectSet", group);
+   }
+   else if (mAcquiredObjects.size() >= 2)
+      callback("onAcquireObjectSet", &mAcquiredObjects);
+   else if (mAcquiredObjects.size() == 1)
+      callback("onAcquireObject", mAcquiredObjects.first());
+}
+
+void LevelBuilderSceneEdit::clearAcquisition(zypSceneObject* object)
+{
+   if (!object)
+   {
+      while (zypSceneObject* first = static_cast<zypSceneObject*>(mAcquiredObjects.first()))
+      {
+         clearAcquisition(first);
+         if (mAcquiredObjects.first() == first)
+            break;
+      }
+      return;
+   }
+   SimObjectPtr<zypSceneObject> held = object;
+   Vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
+   for (U32 i = 0; i < mToolSet.size(); i++)
+      tools.push_back(static_cast<LevelBuilderBaseTool*>(mToolSet.at(i)));
+   for (U32 i = 0; i < tools.size() && !held.isNull(); i++)
+      if (!tools[i].isNull())
+         tools[i]->onRelinquishObject(object);
+   if (held.isNull())
+      return;
+   mAcquiredObjects.removeObject(object);
+   callback("onRelinquishObject", object);
+}
+
+// ---- Change reports ----
+
+void LevelBuilderSceneEdit::onAcquisitionChanged()
+{
+   callback("onObjectChanged", acquisitionObject());
+}
+
+void LevelBuilderSceneEdit::onAcquisitionSpatialChanged()
+{
+   callback("onObjectSpatialChanged", acquisitionObject());
+}
+
+void LevelBuilderSceneEdit::onObjectChanged(zypSceneObject* object)
+{
+   callback("onObjectChanged", object);
+}
+
+void LevelBuilderSceneEdit::onObjectSpatialChanged(zypSceneObject* object)
+{
+   if (!object)
+      return;
+   object->updateSpatialConfig(true);
+   callback("onObjectSpatialChanged", object);
+}
+
+// ---- Containers ----
+
+void LevelBuilderSceneEdit::addToContainer(SimObject* container, SimObject* object)
+{
+   if (!container || !object)
+      return;
+   if (zypSceneObjectGroup* group = dynamic_cast<zypSceneObjectGroup*>(container))
+   {
+      group->addObject(object);
+      return;
+   }
+   zypSceneGraph* graph = dynamic_cast<zypSceneGraph*>(container);
+   if (!graph)
+      return;
+   if (zypSceneObjectGroup* group = dynamic_cast<zypSceneObjectGroup*>(object))
+      graph->addToScene(group);
+   else
+      graph->addObject(object);
+}
+
+void LevelBuilderSceneEdit::removeFromContainer(SimObject* container, SimObject* object)
+{
+   if (!container || !object)
+      return;
+   if (zypSceneObjectGroup* group = dynamic_cast<zypSceneObjectGroup*>(container))
+   {
+      group->removeObject(object);
+      return;
+   }
+   zypSceneGraph* graph = dynamic_cast<zypSceneGraph*>(container);
+   if (!graph || zypSceneObjectGroup::getSceneGraphOf(object) != graph)
+      return;
+   if (zypSceneObjectGroup* group = dynamic_cast<zypSceneObjectGroup*>(object))
+      graph->removeFromScene(group);
+   else if (zypSceneObject* sceneObject = dynamic_cast<zypSceneObject*>(object))
+      graph->removeFromScene(sceneObject);
+}
+
+void LevelBuilderSceneEdit::moveBetween(SimObject* from, SimObject* to, SimObject* object)
+{
+   removeFromContainer(from, object);
+   addToContainer(to, object);
+}
+
+// ---- Recycle bin ----
+
+bool LevelBuilderSceneEdit::isRecycled(const SimObject* object) const
+{
+   for (U32 i = 0; i < mRecycleBin.size(); i++)
+      if (mRecycleBin[i].object == object)
+         return true;
+   return false;
+}
+
+SimObject* LevelBuilderSceneEdit::getRecycledObject(S32 index) const
+{
+   if (index < 0 || U32(index) >= mRecycleBin.size())
+      return nullptr;
+   return mRecycleBin[U32(index)].object;
+}
+
+void LevelBuilderSceneEdit::moveToRecycleBin(SimObject* object)
+{
+   // An object is binned once: a second entry would remember no container.
+   if (!object || isRecycled(object))
+      return;
+   // The group is read first: leaving the scene also takes the object out of its group.
+   SimObject* group = zypSceneObjectGroup::getParentGroup(object);
+   zypSceneGraph* graph = zypSceneObjectGroup::getSceneGraphOf(object);
+   if (graph)
+      removeFromContainer(graph, object);
+   if (group)
+      removeFromContainer(group, object);
+   SimObject* container = group ? group : graph;
+   watch(object);
+   watch(container);
+   mRecycleBin.push_back({container, object, false});
+}
+
+void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
+{
+   S32 index = -1;
+   for (U32 i = 0; i < mRecycleBin.size() && index < 0; i++)
+      if (mRecycleBin[i].object == object)
+         index = S32(i);
+   // A vanished container restores nothing: the object stays binned.
+   if (index < 0 || mRecycleBin[U32(index)].containerLost)
+      return;
+   RecycledObject entry = mRecycleBin[U32(index)];
+   if (entry.container)
+   {
+      if (zypSceneObject* sceneObject = dynamic_cast<zypSceneObject*>(object))
+         sceneObject->getPhysics().setSpatialDirty();
+      addToContainer(entry.container, object);
+      callback("onObjectResurrected", object);
+   }
+   // The callback may have changed the bin (or deleted the object).
+   for (U32 i = 0; i < mRecycleBin.size(); i++)
+      if (mRecycleBin[i].object == object)
+      {
+         RecycledObject found = mRecycleBin[i];
+         mRecycleBin.erase_fast(i);
+         unwatch(found.object);
+         unwatch(found.container);
+         break;
+      }
+}
+
+// ---- Delete, group, break apart ----
+
+void LevelBuilderSceneEdit::deleteAcquiredObjects()
+{
+   UndoDeleteAction* action = new UndoDeleteAction(this);
+   while (zypSceneObject* object = static_cast<zypSceneObject*>(mAcquiredObjects.first()))
+   {
+      SimObjectPtr<zypSceneObject> held = object;
+      clearAcquisition(object);
+      if (held.isNull())
+         continue;
+      if (isAcquired(object))
+         break;
+      zypSceneObjectGroup* group = object->getSceneObjectGroup();
+      action->addObject(object, group, true);
+      moveToRecycleBin(object);
+      if (group && group->size() == 0)
+         moveToRecycleBin(group);
+      callback("onObjectDeleted", object);
+   }
+   if (!action->isEmpty())
+      action->addToManager(&mUndoManager);
+   else
+      delete action;
+   if (Con::isFunction("refreshTreeView"))
+      Con::executef(1, "refreshTreeView");
+}

@@ -1,0 +1,102 @@
+// LevelBuilderSceneEdit: the tool set, the active tool, undo and redo, guides.
+#include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
+#include "console/console.h"
+#include "console/consoleExecute.h"
+
+#include <cmath>
+
+bool LevelBuilderSceneEdit::hasTool(LevelBuilderBaseTool* tool)
+{
+   for (U32 i = 0; i < mToolSet.size(); i++)
+      if (mToolSet.at(i) == tool)
+         return true;
+   return false;
+}
+
+bool LevelBuilderSceneEdit::addTool(LevelBuilderBaseTool* tool, bool setDefault)
+{
+   if (!tool)
+      return false;
+   if (hasTool(tool))
+      return false;
+   mToolSet.addObject(tool);
+   if (setDefault)
+      mDefaultTool = tool;
+   return true;
+}
+
+bool LevelBuilderSceneEdit::removeTool(LevelBuilderBaseTool* tool)
+{
+   if (!tool || !hasTool(tool))
+      return false;
+   mToolSet.removeObject(tool);
+   if (getActiveTool() == tool)
+   {
+      mActiveTool = nullptr;
+      tool->onDeactivate();
+   }
+   return true;
+}
+
+bool LevelBuilderSceneEdit::setActiveTool(LevelBuilderBaseTool* tool)
+{
+   if (!tool || !hasTool(tool))
+      return false;
+   SimObjectPtr<LevelBuilderBaseTool> held = tool;
+   if (!tool->onActivate(getLastWindow()))
+      return false;
+   SimObjectPtr<LevelBuilderBaseTool> previous = getActiveTool();
+   if (!previous.isNull())
+   {
+      previous->onDeactivate();
+      callback("onToolDeactivate", previous);
+   }
+   if (held.isNull())
+      return false;
+   mActiveTool = tool;
+   UndoManager& history = tool->hasUndoManager() ? tool->getUndoManager() : mUndoManager;
+   Con::executef(this, 2, "setHistoryUndoManager", history.getIdString());
+   callback("onToolActivate", held);
+   return true;
+}
+
+void LevelBuilderSceneEdit::activateDefaultTool()
+{
+   if (!mDefaultTool.isNull())
+      setActiveTool(mDefaultTool);
+}
+
+void LevelBuilderSceneEdit::undo()
+{
+   SimObjectPtr<LevelBuilderBaseTool> tool = getActiveTool();
+   if (tool.isNull() || !tool->undo())
+      mUndoManager.undo();
+}
+
+void LevelBuilderSceneEdit::redo()
+{
+   SimObjectPtr<LevelBuilderBaseTool> tool = getActiveTool();
+   if (tool.isNull() || !tool->redo())
+      mUndoManager.redo();
+}
+
+void LevelBuilderSceneEdit::removeGuide(Vector<F32>& guides, F32 value)
+{
+   for (U32 i = 0; i < guides.size(); i++)
+      if (std::fabs(guides[i] - value) < 0.0001f)
+      {
+         guides.erase_fast(i);
+         return;
+      }
+}
+
+F32 LevelBuilderSceneEdit::closestGuide(const Vector<F32>& guides, F32 value)
+{
+   if (guides.empty())
+      return 0.0f;
+   F32 best = guides[0];
+   for (U32 i = 1; i < guides.size(); i++)
+      if (std::fabs(guides[i] - value) < std::fabs(best - value))
+         best = guides[i];
+   return best;
+}
