@@ -231,6 +231,7 @@ function startDemoGui()
       if (%dialogFile !$= "")
          guiEditorLoadDialog(%dialogFile);
    }
+   exec("levelEditor.cs");
    echo("Dialog shown.");
    if (%journal !$= "")
       playJournal(%journal);
