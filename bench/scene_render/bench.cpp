@@ -237,8 +237,15 @@ int runEditor(U32 frames, const zypImageMapFrames& map)
    // The rectangle grows over the whole view: a pick over its 2,000 objects.
    const double dragMs = perCall(2000, [&](U32 i) { editor->onMouseDragged(mouseAt(700 + S32(i % 100), 600)); });
    editor->onMouseUp(mouseAt(799, 599));
-   std::printf("mouse status: move %.4f ms (aim: under 0.05), drag over 2000 objects %.4f ms (aim: under 0.5)\n",
-               moveMs, dragMs);
+   // The scene's own rectangle pick over the same objects, for reference.
+   const double pickMs = perCall(2000, [&](U32 i) {
+      graph->pickRectQuery(Point2F(0.0f, 0.0f), Point2F(87.5f + F32(i % 100) * 0.125f, 75.0f), ~0u, ~0u, false,
+                           nullptr, false);
+      graph->clearPickList();
+   });
+   std::printf("mouse status: move %.4f ms (aim: under 0.05), drag over 2000 objects %.4f ms (aim: under 0.5; "
+               "the scene's rectangle pick alone %.4f ms)\n",
+               moveMs, dragMs, pickMs);
    editor->deleteObject();
    plain->deleteObject();
    tool->deleteObject();

@@ -36,6 +36,33 @@ void beginDrawing()
    glDisable(GL_TEXTURE_2D);
 }
 
+/// Fills a canvas rectangle. An opaque colour is a scissored clear: the same pixels
+/// as a blended rectangle, at a fraction of the cost in software GL.
+void fillRect(const Point2I& from, const Point2I& to, const ColorI& color)
+{
+   if (color.alpha != 255)
+   {
+      drawFilledRectFromCorners(from, color, to);
+      return;
+   }
+   RectI rect(from, Point2I(addPixels(to.x, -S64(from.x)), addPixels(to.y, -S64(from.y))));
+   if (!rect.intersect(getDrawClipRect()))
+      return;
+   GLint oldBox[4];
+   GLfloat oldColor[4];
+   const GLboolean wasScissoring = glIsEnabled(GL_SCISSOR_TEST);
+   glGetIntegerv(GL_SCISSOR_BOX, oldBox);
+   glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
+   glEnable(GL_SCISSOR_TEST);
+   glScissor(rect.point.x, getDrawScreenHeight() - rect.point.y - rect.extent.y, rect.extent.x, rect.extent.y);
+   glClearColor(F32(color.red) / 255.0f, F32(color.green) / 255.0f, F32(color.blue) / 255.0f, 1.0f);
+   glClear(GL_COLOR_BUFFER_BIT);
+   glClearColor(oldColor[0], oldColor[1], oldColor[2], oldColor[3]);
+   glScissor(oldBox[0], oldBox[1], oldBox[2], oldBox[3]);
+   if (!wasScissoring)
+      glDisable(GL_SCISSOR_TEST);
+}
+
 /// The two numbers of a field holding exactly two words; false otherwise.
 bool readPair(zypSceneGraph* graph, const char* field, Point2F& value)
 {
@@ -55,8 +82,8 @@ void LevelBuilderEditRender::preRender(LevelBuilderSceneWindow* window, const Se
    beginDrawing();
    const Point2I origin = window->localToGlobalCoord(Point2I(0, 0));
    const Point2I extent = window->getExtent();
-   drawFilledRectFromCorners(origin, toColorI(settings.fillColor),
-                             Point2I(addPixels(origin.x, extent.x), addPixels(origin.y, extent.y)));
+   fillRect(origin, Point2I(addPixels(origin.x, extent.x), addPixels(origin.y, extent.y)),
+            toColorI(settings.fillColor));
    if (settings.gridVisible)
       drawGrid(window, settings);
 }

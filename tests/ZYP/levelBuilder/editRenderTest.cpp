@@ -110,6 +110,28 @@ TEST_F(EditRenderTest, CameraOutlineFromTheSceneFields)
    frame(0.0f, 0.0f, 1000.0f);
 }
 
+TEST_F(EditRenderTest, ToolOverlayDrawsSizingNuts)
+{
+   sceneEdit->setCameraVisibility(false);
+   sceneEdit->setGridVisibility(false);
+   sceneEdit->setGuidesVisibility(false);
+   // (0, 0)-(10, 5) at 0.8 pixels per unit: canvas (400, 300)-(408, 304).
+   tool->nutRect = RectF(0.0f, 0.0f, 10.0f, 5.0f);
+   frame(0.0f, 0.0f, 1000.0f);
+   // Filled blue at alpha 200 over black (more than once where nuts overlap), a
+   // white outline 3 pixels out.
+   auto nutFill = [](S32 x, S32 y) {
+      const ColorI p = pixelAt(x, y);
+      return p.red == 0 && p.green == 0 && p.blue >= 156;
+   };
+   EXPECT_TRUE(nutFill(400, 300));
+   EXPECT_TRUE(is(397, 300, ColorI(255, 255, 255, 255)));
+   EXPECT_TRUE(is(403, 297, ColorI(255, 255, 255, 255)));
+   EXPECT_TRUE(is(411, 307, ColorI(255, 255, 255, 255)));
+   EXPECT_TRUE(nutFill(404, 302));  // the bottom-middle nut
+   EXPECT_TRUE(is(420, 320, Fill));
+}
+
 TEST_F(EditRenderTest, AxesOnlyWhereTheViewCrossesThem)
 {
    sceneEdit->setCameraVisibility(false);

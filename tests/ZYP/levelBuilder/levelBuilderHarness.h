@@ -27,24 +27,30 @@ public:
    std::vector<MouseStatus> statuses;
    std::vector<U8> keys;
    U32 renders = 0;
+   /// Deletes the window while it handles the next mouse event.
+   bool deleteWindow = false;
+   /// Sizing nuts drawn around this world rectangle when its width is above 0.
+   RectF nutRect = RectF(0.0f, 0.0f, 0.0f, 0.0f);
 
-   bool record(const MouseStatus& status)
+   bool record(LevelBuilderSceneWindow* window, const MouseStatus& status)
    {
       statuses.push_back(status);
+      if (deleteWindow && window)
+         window->deleteObject();
       return handles;
    }
-   bool onMouseMove(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onMouseDown(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onMouseUp(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onMouseDragged(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onRightMouseDown(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onRightMouseUp(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onRightMouseDragged(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onMiddleMouseDown(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onMiddleMouseUp(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onMiddleMouseDragged(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onMouseWheelUp(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
-   bool onMouseWheelDown(LevelBuilderSceneWindow*, const MouseStatus& s) override { return record(s); }
+   bool onMouseMove(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onMouseDown(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onMouseUp(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onMouseDragged(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onRightMouseDown(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onRightMouseUp(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onRightMouseDragged(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onMiddleMouseDown(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onMiddleMouseUp(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onMiddleMouseDragged(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onMouseWheelUp(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
+   bool onMouseWheelDown(LevelBuilderSceneWindow* w, const MouseStatus& s) override { return record(w, s); }
    bool onKeyDown(LevelBuilderSceneWindow*, const GuiEvent& e) override
    {
       keys.push_back(e.keyCode);
@@ -55,7 +61,12 @@ public:
       keys.push_back(e.keyCode);
       return handles;
    }
-   void onRenderGraph(LevelBuilderSceneWindow*) override { renders++; }
+   void onRenderGraph(LevelBuilderSceneWindow* window) override
+   {
+      renders++;
+      if (nutRect.extent.x > 0.0f)
+         drawSizingNuts(window, nutRect);
+   }
    const MouseStatus& last() const { return statuses.back(); }
    DECLARE_CONOBJECT(RecordingTool);
 };

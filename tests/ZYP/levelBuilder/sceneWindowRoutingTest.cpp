@@ -98,6 +98,7 @@ TEST_F(EditorWindowTest, PicksUnderTheMouseAndInTheRectangleThroughTheMasks)
    window->onMouseMove(at(400, 300));
    ASSERT_EQ(tool->last().pickList.size(), 1u);
    EXPECT_EQ(tool->last().firstPickPoint, a);
+   EXPECT_EQ(window->getObjectWindowRect(a), RectI(392, 292, 16, 16));
    // From (-5, -5) to (15, 5): both objects.
    leftDrag(Point2I(360, 260), Point2I(520, 340));
    EXPECT_EQ(tool->last().dragPickList.size(), 2u);
@@ -266,6 +267,31 @@ TEST_F(EditorWindowTest, DeletionsWhileInUseRunClean)
    eval("function EditWindow::onMouseDown(%this, %mod, %pos, %clicks) { %this.delete(); }");
    window->onMouseDown(at(5, 5));
    EXPECT_EQ(Sim::findObject("EditWindow"), nullptr);
+   // A tool deleting the window while it handles a press, a drag and a release.
+   for (int step = 0; step < 3; step++)
+   {
+      eval("new LevelBuilderSceneEdit(Tools2); new LevelBuilderSceneWindow(Doomed) { extent = \"100 100\"; };"
+           "Doomed.setSceneGraph(EditScene); Doomed.setSceneEdit(Tools2);"
+           "new RecordingTool(Killer); Tools2.addTool(Killer); Tools2.setActiveTool(Killer);");
+      auto* doomed = dynamic_cast<LevelBuilderSceneWindow*>(Sim::findObject("Doomed"));
+      auto* killer = dynamic_cast<RecordingTool*>(Sim::findObject("Killer"));
+      ASSERT_TRUE(doomed && killer);
+      killer->handles = false;
+      if (step > 0)
+         doomed->onMouseDown(at(5, 5));
+      if (step > 1)
+         doomed->onMouseDragged(at(6, 6));
+      killer->deleteWindow = true;
+      if (step == 0)
+         doomed->onMouseDown(at(5, 5));
+      else if (step == 1)
+         doomed->onMouseDragged(at(6, 6));
+      else
+         doomed->onMouseUp(at(6, 6));
+      EXPECT_EQ(Sim::findObject("Doomed"), nullptr);
+      EXPECT_FALSE(killer->isActive());
+      eval("Killer.delete(); Tools2.delete();");
+   }
    // The scene graph going away while the window holds it.
    eval("new LevelBuilderSceneWindow(Other) { extent = \"100 100\"; }; Other.setSceneGraph(EditScene);"
         "EditScene.delete(); Other.delete();");
