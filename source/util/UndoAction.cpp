@@ -36,8 +36,7 @@ void UndoAction::setActionName(const char* name)
 
 void UndoAction::addToManager(UndoManager* manager)
 {
-   // An action belongs to one stack entry at most: adding it again would let
-   // two entries delete it.
+   // An action belongs to one stack entry at most.
    if (mUndoManager && mUndoManager->holds(this))
       return;
    mUndoManager = manager ? manager : &UndoManager::getDefaultManager();

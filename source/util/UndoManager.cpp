@@ -56,7 +56,8 @@ void UndoManager::resetDefaultManager()
 
 void UndoManager::addAction(UndoAction* action)
 {
-   if (!action)
+   // An action already on a stack is not added again: two entries would delete it twice.
+   if (!action || (action->mUndoManager && action->mUndoManager->holds(action)))
       return;
    action->mUndoManager = this;
    mUndoStack.push_back(action);
@@ -65,7 +66,10 @@ void UndoManager::addAction(UndoAction* action)
    // The redo entries that were there before the callback go; whatever the
    // callback moved onto the redo stack (an undo run from it) stays.
    Vector<UndoAction*> stale = mRedoStack;
+   SimObjectPtr<UndoManager> self = this;
    Con::executef(this, 1, "onAddUndo");
+   if (self.isNull())
+      return;
    for (U32 i = 0; i < stale.size(); i++)
    {
       S32 index = findIn(mRedoStack, stale[i]);
@@ -96,8 +100,11 @@ UndoAction* UndoManager::moveTop(Vector<UndoAction*>& from, Vector<UndoAction*>&
    from.pop_back();
    to.push_back(action);
    trimStack(to);
+   SimObjectPtr<UndoManager> self = this;
    Con::executef(this, 1, callback);
-   // The callback may have deleted the action or cleared the stacks.
+   // The callback may have deleted the action, cleared the stacks or deleted the manager.
+   if (self.isNull())
+      return nullptr;
    return findIn(to, action) >= 0 ? action : nullptr;
 }
 

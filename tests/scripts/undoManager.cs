@@ -17,6 +17,12 @@ function UndoManager::onUndo(%this)
    }
    if (%this.kind $= "clearer")
       %this.clearAll();
+   if (%this.kind $= "self" && $DeleteSelf)
+   {
+      $DeleteSelf = false;
+      %this.delete();
+      return;
+   }
    $Log = $Log SPC "onUndo:" @ %this.getUndoCount() @ "/" @ %this.getRedoCount();
 }
 function UndoManager::onRedo(%this) { $Log = $Log SPC "onRedo:" @ %this.getUndoCount() @ "/" @ %this.getRedoCount(); }
@@ -126,6 +132,26 @@ act("old").addToManager(%e);
 act("new").addToManager(%e);
 flush("eager");
 echo("eager undo " @ %e.getUndoCount() @ " redo " @ %e.getRedoCount() @ " next " @ %e.getNextRedoName() @ " gone" @ gone("old new"));
+
+// A manager that a callback deletes stops there.
+%s = new UndoManager() { kind = "self"; };
+$SelfManager = %s;
+act("s1").addToManager(%s);
+act("s2").addToManager(%s);
+$DeleteSelf = true;
+%s.undo();
+echo("self-deleting manager exists " @ isObject(%s) @ " gone" @ gone("s1 s2"));
+$Log = "";
+
+// Script actions take the namespaces of their superclass, class and name.
+function Sup::undo(%this) { echo("Sup::undo " @ %this.getName()); }
+function Cls::redo(%this) { echo("Cls::redo " @ %this.getName()); }
+function Named::onAdd(%this) { echo("Named::onAdd"); }
+%n = new UndoManager();
+new UndoScriptAction(Named) { superclass = "Sup"; class = "Cls"; actionName = "Chain"; }.addToManager(%n);
+%n.undo();
+%n.redo();
+echo("chain " @ %n.getNextUndoName());
 
 // Deleting a manager deletes its actions.
 %m.delete();

@@ -13,8 +13,9 @@ void UndoDeleteAction::undo()
          mSceneEdit->moveFromRecycleBin(record.from);
       if (record.object)
          mSceneEdit->moveFromRecycleBin(record.object);
+      // An object whose container is gone stays binned and is not acquired.
       zypSceneObject* object = dynamic_cast<zypSceneObject*>(mRecords[i].object);
-      if (object && mRecords[i].acquired)
+      if (object && mRecords[i].acquired && !mSceneEdit->isRecycled(object))
          mSceneEdit->acquireObject(object);
    }
    refreshTreeView();

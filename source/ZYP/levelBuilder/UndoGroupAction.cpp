@@ -22,8 +22,9 @@ void UndoGroupAction::undo()
    zypSceneObjectGroup* group = static_cast<zypSceneObjectGroup*>(mGroup);
    for (U32 i = 0; i < mRecords.size() && mGroup; i++)
    {
+      // An object whose former container is gone stays in the new group.
       SimObject* object = mRecords[i].object;
-      if (!object)
+      if (!object || !mRecords[i].from)
          continue;
       if (zypSceneObjectGroup::getParentGroup(object) == group)
          group->removeObject(object);
