@@ -19,6 +19,9 @@ LevelBuilderSceneWindow::LevelBuilderSceneWindow()
 
 LevelBuilderSceneWindow::~LevelBuilderSceneWindow()
 {
+   // A window deleted without registration still tells its watchers (tools) and
+   // clears the pointers held to it.
+   processDeleteNotifies();
    setReference(mSceneEdit, nullptr);
    setReference(mToolOverride, nullptr);
    setReference(mCountedGraph, nullptr);
