@@ -11,6 +11,27 @@ namespace {
 // so the next use makes a new one.
 SimObject* gDefaultManager = nullptr;
 
+// The actions whose undo or redo is running, innermost first. One that is
+// cleared or removed meanwhile is deleted when its run ends.
+struct RunningAction
+{
+   UndoAction* action;
+   bool orphaned;
+   RunningAction* outer;
+};
+RunningAction* gRunning = nullptr;
+
+bool deferIfRunning(UndoAction* action)
+{
+   for (RunningAction* run = gRunning; run; run = run->outer)
+      if (run->action == action)
+      {
+         run->orphaned = true;
+         return true;
+      }
+   return false;
+}
+
 }  // namespace
 
 UndoManager::UndoManager(U32 levels) : mUndoStack(16), mRedoStack(16), mNumLevels(S32(levels))
@@ -83,13 +104,25 @@ void UndoManager::addAction(UndoAction* action)
 void UndoManager::undo()
 {
    if (UndoAction* action = moveTop(mUndoStack, mRedoStack, "onUndo"))
-      action->undo();
+      runAction(action, false);
 }
 
 void UndoManager::redo()
 {
    if (UndoAction* action = moveTop(mRedoStack, mUndoStack, "onRedo"))
-      action->redo();
+      runAction(action, true);
+}
+
+void UndoManager::runAction(UndoAction* action, bool redo)
+{
+   // Callbacks made by the action may clear its stack or delete its manager:
+   // the action itself stays until it returns.
+   RunningAction run{action, false, gRunning};
+   gRunning = &run;
+   redo ? action->redo() : action->undo();
+   gRunning = run.outer;
+   if (run.orphaned)
+      destroyAction(action);
 }
 
 UndoAction* UndoManager::moveTop(Vector<UndoAction*>& from, Vector<UndoAction*>& to, const char* callback)
@@ -122,7 +155,7 @@ void UndoManager::removeAction(UndoAction* action)
    stack->erase(U32(index));
    action->mUndoManager = nullptr;
    // A registered action removed here is on its way out already.
-   if (!action->isProperlyAdded() && !action->isRemoved())
+   if (!action->isProperlyAdded() && !action->isRemoved() && !deferIfRunning(action))
       delete action;
    Con::executef(this, 1, "onRemoveUndo");
 }
@@ -159,6 +192,8 @@ void UndoManager::trimStack(Vector<UndoAction*>& stack)
 void UndoManager::destroyAction(UndoAction* action)
 {
    action->mUndoManager = nullptr;
+   if (deferIfRunning(action))
+      return;
    if (action->isProperlyAdded())
       action->deleteObject();
    else if (!action->isRemoved())

@@ -62,7 +62,9 @@ private:
    /// Moves the top of from onto to, calls the callback, and returns the action
    /// when it is still on to afterwards (else null).
    UndoAction* moveTop(Vector<UndoAction*>& from, Vector<UndoAction*>& to, const char* callback);
-   /// Deletes an action that has left both stacks.
+   /// Runs the action's undo or redo; deleted afterwards when it left its stack meanwhile.
+   static void runAction(UndoAction* action, bool redo);
+   /// Deletes an action that has left both stacks (when its run ends, while it runs).
    static void destroyAction(UndoAction* action);
    static S32 findIn(const Vector<UndoAction*>& stack, const UndoAction* action);
 };

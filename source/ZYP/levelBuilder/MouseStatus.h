@@ -71,30 +71,17 @@ struct MouseStatus
       firstPickRect = dragPickList.empty() ? nullptr : dragPickList[0];
    }
 
-   static RectI normalise(const RectI& r)
+   /// The rectangle with negative extents made positive and the position at the smaller corner.
+   template <class Rect>
+   static Rect normalise(const Rect& r)
    {
-      RectI out = r;
+      Rect out = r;
       if (out.extent.x < 0)
       {
          out.point.x += out.extent.x;
          out.extent.x = -out.extent.x;
       }
       if (out.extent.y < 0)
-      {
-         out.point.y += out.extent.y;
-         out.extent.y = -out.extent.y;
-      }
-      return out;
-   }
-   static RectF normalise(const RectF& r)
-   {
-      RectF out = r;
-      if (out.extent.x < 0.0f)
-      {
-         out.point.x += out.extent.x;
-         out.extent.x = -out.extent.x;
-      }
-      if (out.extent.y < 0.0f)
       {
          out.point.y += out.extent.y;
          out.extent.y = -out.extent.y;

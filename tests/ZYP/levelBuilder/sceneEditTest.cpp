@@ -368,6 +368,23 @@ TEST_F(SceneEditTest, DeletedGroupsAndObjectsDuringAndAfterADelete)
    EXPECT_EQ(edit->getLastWindow(), nullptr);
 }
 
+TEST_F(SceneEditTest, ACallbackClearingTheManagerDuringUndo)
+{
+   zypSceneObject* a = object();
+   zypSceneObject* b = object();
+   edit->setActiveTool(tool);
+   edit->acquireObject(a);
+   edit->acquireObject(b);
+   edit->deleteAcquiredObjects();
+   // The running action outlives the clear until its undo returns.
+   Con::evaluate("function LevelBuilderSceneEdit::onObjectResurrected(%this, %id) { LevelBuilderUndoManager.clearAll(); }");
+   edit->undo();
+   EXPECT_EQ(edit->getUndoManager().getUndoCount() + edit->getUndoManager().getRedoCount(), 0u);
+   EXPECT_EQ(edit->getRecycledObjectCount(), 0u);
+   EXPECT_EQ(a->getSceneGraph(), graph);
+   EXPECT_EQ(b->getSceneGraph(), graph);
+}
+
 TEST_F(SceneEditTest, GroupAndBreakApartWithUndo)
 {
    zypSceneObject* a = object();
