@@ -253,6 +253,7 @@ function startDemoGui()
       if (%dialogFile !$= "")
          guiEditorLoadDialog(%dialogFile);
    }
+   exec("levelEditor.cs");
    echo("Dialog shown.");
    $demoInteractive = %journal $= "" && $demoScreenShot $= "";
    new ActionMap(DemoKeys);

@@ -2,20 +2,27 @@
 // 2,000 inside a 100 x 75 view shown in an 800 x 600 window, the rest outside
 // the view inside one grid span. Each frame sets the view's projection, renders
 // the view (one quad per visible object through a registered quad batch) and
-// waits for GL to finish.
+// waits for GL to finish. With "editor" as second argument the scene is drawn
+// through a plain scene window and through an editor window instead, and the
+// editor window's mouse statuses are timed.
 #include "../sceneBenchWindow.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneStep.h"
+#include "ZYP/levelBuilder/LevelBuilderBaseTool.h"
+#include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
+#include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
 #include "ZYP/render/zypQuadBatch.h"
 #include "platform/fileStream.h"
+#include "ygl/dgl.h"
 #include "ygl/gBitmap.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 extern bool gRedrawEnabled;
@@ -74,8 +81,8 @@ zypImageMapDatablock* makeMap()
    return map;
 }
 
-/// Milliseconds per frame (mean) for inView objects in the view and outside others.
-double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
+/// A scene of inView objects in the view and outside others, stepped once.
+zypSceneGraph* buildScene(U32 inView, U32 outside, const zypImageMapFrames& map)
 {
    zypSceneGraph* graph = new zypSceneGraph;
    graph->registerObject();
@@ -107,7 +114,13 @@ double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
       sprites.push_back(sprite);
    }
    zypStepScene(graph, 0.01f, graph->getDebugStats());
+   return graph;
+}
 
+/// Milliseconds per frame (mean) for inView objects in the view and outside others.
+double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
+{
+   zypSceneGraph* graph = buildScene(inView, outside, map);
    std::vector<double> times;
    double submit = 0.0;
    zypDebugStats& stats = graph->getDebugStats();
@@ -138,6 +151,109 @@ double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
    return mean;
 }
 
+// ---- Editor run ----
+
+/// A tool that takes every mouse status and does nothing with it.
+class IdleTool : public LevelBuilderBaseTool
+{
+public:
+   bool onMouseMove(LevelBuilderSceneWindow*, const MouseStatus&) override { return true; }
+   bool onMouseDown(LevelBuilderSceneWindow*, const MouseStatus&) override { return true; }
+   bool onMouseDragged(LevelBuilderSceneWindow*, const MouseStatus&) override { return true; }
+   bool onMouseUp(LevelBuilderSceneWindow*, const MouseStatus&) override { return true; }
+};
+
+/// Mean milliseconds of frames drawn through the window's own render.
+double windowFrames(zypSceneWindow* window, U32 frames)
+{
+   std::vector<double> times;
+   const RectI rect(0, 0, SceneBenchWindow::Width, SceneBenchWindow::Height);
+   for (U32 frame = 0; frame < frames + 30; frame++)
+   {
+      glClear(GL_COLOR_BUFFER_BIT);
+      glFinish();
+      const auto start = std::chrono::steady_clock::now();
+      setDrawClipRect(rect);
+      window->onRender(rect.point, rect);
+      glFinish();
+      const auto end = std::chrono::steady_clock::now();
+      if (frame >= 30)
+         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+   }
+   return FrameTimes::of(times).mean;
+}
+
+/// Mean milliseconds of one call, over count calls.
+template <class Call>
+double perCall(U32 count, Call call)
+{
+   const auto start = std::chrono::steady_clock::now();
+   for (U32 i = 0; i < count; i++)
+      call(i);
+   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / count;
+}
+
+GuiEvent mouseAt(S32 x, S32 y)
+{
+   GuiEvent event;
+   event.mousePoint.set(x, y);
+   event.mouseClickCount = 1;
+   return event;
+}
+
+/// The 20,000-object scene in a plain scene window and in an editor window (grid,
+/// camera outline, axes, a tool), then the editor window's mouse statuses.
+int runEditor(U32 frames, const zypImageMapFrames& map)
+{
+   zypSceneGraph* graph = buildScene(2000, 18000, map);
+   const Point2I extent(SceneBenchWindow::Width, SceneBenchWindow::Height);
+   zypSceneWindow* plain = new zypSceneWindow;
+   plain->registerObject();
+   plain->resize(Point2I(0, 0), extent);
+   plain->setSceneGraph(graph);
+   plain->setCurrentCameraPosition(50.0f, 37.5f, 100.0f, 75.0f);
+   LevelBuilderSceneEdit* sceneEdit = new LevelBuilderSceneEdit;
+   sceneEdit->registerObject();
+   LevelBuilderSceneWindow* editor = new LevelBuilderSceneWindow;
+   editor->registerObject();
+   editor->resize(Point2I(0, 0), extent);
+   editor->setSceneGraph(graph);
+   editor->setSceneEdit(sceneEdit);
+   editor->setCurrentCameraPosition(50.0f, 37.5f, 100.0f, 75.0f);
+   IdleTool* tool = new IdleTool;
+   tool->registerObject();
+   sceneEdit->addTool(tool);
+   sceneEdit->setActiveTool(tool);
+
+   windowFrames(plain, frames / 4 + 1);  // warms GL up
+   const double plainMs = windowFrames(plain, frames);
+   const double editorMs = windowFrames(editor, frames);
+   std::printf("20000 objects (2000 in view): plain window %.3f ms, editor window %.3f ms per frame: %+.3f ms "
+               "(aim: at most +0.5)\n",
+               plainMs, editorMs, editorMs - plainMs);
+
+   const double moveMs = perCall(20000, [&](U32 i) { editor->onMouseMove(mouseAt(S32(i % 800), 300)); });
+   editor->onMouseDown(mouseAt(0, 0));
+   // The rectangle grows over the whole view: a pick over its 2,000 objects.
+   const double dragMs = perCall(2000, [&](U32 i) { editor->onMouseDragged(mouseAt(700 + S32(i % 100), 600)); });
+   editor->onMouseUp(mouseAt(799, 599));
+   // The scene's own rectangle pick over the same objects, for reference.
+   const double pickMs = perCall(2000, [&](U32 i) {
+      graph->pickRectQuery(Point2F(0.0f, 0.0f), Point2F(87.5f + F32(i % 100) * 0.125f, 75.0f), ~0u, ~0u, false,
+                           nullptr, false);
+      graph->clearPickList();
+   });
+   std::printf("mouse status: move %.4f ms (aim: under 0.05), drag over 2000 objects %.4f ms (aim: under 0.5; "
+               "the scene's rectangle pick alone %.4f ms)\n",
+               moveMs, dragMs, pickMs);
+   editor->deleteObject();
+   plain->deleteObject();
+   tool->deleteObject();
+   sceneEdit->deleteObject();
+   graph->deleteObject();
+   return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -149,7 +265,13 @@ int main(int argc, char** argv)
       return 1;
    zypQuadBatch::registerBatch(&batch());
    int status = 0;
-   if (zypImageMapDatablock* map = makeMap())
+   const bool editor = argc > 2 && std::string(argv[2]) == "editor";
+   if (zypImageMapDatablock* map = makeMap(); map && editor)
+   {
+      status = runEditor(frames, *map);
+      map->deleteObject();
+   }
+   else if (map)
    {
       run(2000, 18000, frames / 4 + 1, *map);   // warms GL up
       const double base = run(2000, 18000, frames, *map);

@@ -6,13 +6,16 @@
 # grid span. A frame is the view's projection, the layered render through a
 # quad batch and glFinish; the figures are milliseconds per frame.
 #
-#   bench/scene_render/run.sh [frames]     (default 300)
+#   bench/scene_render/run.sh [frames] [editor]     (default 300)
+#
+# With "editor" the scene is drawn through a plain scene window and through a level
+# editor window, and the editor's mouse statuses are timed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"
 bench_build scene_render_bench
 export LIBGL_ALWAYS_SOFTWARE=1 ENGINE_NO_MESSAGE_BOX=1
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$build/scene_render_bench" "${1:-300}"
+  exec "$build/scene_render_bench" "${1:-300}" "${@:2}"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/scene_render_bench" "${1:-300}"
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/scene_render_bench" "${1:-300}" "${@:2}"

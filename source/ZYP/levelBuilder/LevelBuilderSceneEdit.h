@@ -190,10 +190,3 @@ protected:
    static void removeGuide(Vector<F32>& guides, F32 value);
    static F32 closestGuide(const Vector<F32>& guides, F32 value);
 };
-
-inline void LevelBuilderSceneWindow::setSceneEdit(LevelBuilderSceneEdit* sceneEdit)
-{
-   mSceneEdit = sceneEdit;
-   if (sceneEdit)
-      sceneEdit->setLastWindow(this);
-}

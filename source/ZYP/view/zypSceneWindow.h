@@ -170,6 +170,11 @@ public:
    static void consoleInit();
    DECLARE_CONOBJECT(zypSceneWindow);
 
+protected:
+   // ---- Mouse callbacks (zypSceneWindowMouse.cpp), also for derived windows' fallbacks ----
+   void sendWindowMouseEvent(const GuiEvent& event, const char* name);
+   void sendObjectMouseEvent(const char* name, const GuiEvent& event);
+
 private:
    zypCameraView mCurrentCamera;
    zypCameraView mSourceCamera;
@@ -221,8 +226,6 @@ private:
    static Resource<GFont> loadFont(const char* name, U32 size);
 
    // ---- mouse dispatch (zypSceneWindowMouse.cpp) ----
-   void sendWindowMouseEvent(const GuiEvent& event, const char* name);
-   void sendObjectMouseEvent(const char* name, const GuiEvent& event);
    void lockMouseIfSet(bool lock);
    /// The window's callback and the objects' callbacks, each when switched on.
    void dispatchMouseEvent(const GuiEvent& event, const char* name);

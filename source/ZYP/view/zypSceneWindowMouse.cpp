@@ -134,6 +134,7 @@ void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& even
          object->onMouseEvent("onMouseEnter", event.modifier, event.mouseClickCount, world);
    }
    Vector<SimObjectId> under;
+   SimObjectPtr<zypSceneWindow> alive(this);
    for (SimObjectId id : picked)
    {
       zypSceneObject* object = findSceneObject(id);
@@ -142,7 +143,9 @@ void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& even
       object->onMouseEvent(name, event.modifier, event.mouseClickCount, world);
       under.push_back(id);
    }
-   mObjectsUnderMouse = under;
+   // An object's callback may have deleted the window.
+   if (alive)
+      mObjectsUnderMouse = under;
 }
 
 void zypSceneWindow::lockMouseIfSet(bool lock)
@@ -160,9 +163,11 @@ void zypSceneWindow::lockMouseIfSet(bool lock)
 
 void zypSceneWindow::dispatchMouseEvent(const GuiEvent& event, const char* name)
 {
+   // The window's callback may delete the window.
+   SimObjectPtr<zypSceneWindow> alive(this);
    if (mUseWindowMouseEvents)
       sendWindowMouseEvent(event, name);
-   if (mUseObjectMouseEvents)
+   if (alive && mUseObjectMouseEvents)
       sendObjectMouseEvent(name, event);
 }
 
