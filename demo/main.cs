@@ -195,6 +195,7 @@ function startDemoGui()
    DemoScreen.add(DemoView);
    DemoView.setSceneGraph(DemoScene);
    showSprites();
+   showPathSprites();
    new GuiControl(DemoDialogLayer)
    {
       profile = DemoLayerProfile;
@@ -243,5 +244,6 @@ function onExit()
 
 echo("Demo game started on " @ $platform @ ".");
 makeBallScene();
+exec("paths.cs");
 startDemoGui();
 tick(100);
