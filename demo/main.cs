@@ -208,6 +208,7 @@ function startDemoGui()
    DemoView.setSceneGraph(DemoScene);
    showSprites();
    exec("title.cs");
+   showPathSprites();
    new GuiControl(DemoDialogLayer)
    {
       profile = DemoLayerProfile;
@@ -271,5 +272,6 @@ function onExit()
 exec("tiles.cs");
 echo("Demo game started on " @ $platform @ ".");
 makeBallScene();
+exec("paths.cs");
 startDemoGui();
 tick(100);

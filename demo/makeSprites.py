@@ -12,9 +12,13 @@ transparent around the balls. The demo cuts it with a CELL image map:
 
 It also writes cursor.png beside it, the demo's mouse pointer (an arrow).
 
+Beside it, clouds.png: 64 x 32 soft white clouds on a transparent ground, tiling
+seamlessly across, which the demo's scroller slides behind the scene.
+
 Uses only the standard library, so the same bytes come out everywhere:
 
-    python3 demo/makeSprites.py [output]     (default: sprites.png beside this file)
+    python3 demo/makeSprites.py [output]     (default: sprites.png beside this file;
+                                             clouds.png goes into the same folder)
 """
 import math
 import os
@@ -129,6 +133,26 @@ def cursor_pixel(x, y):
     return {"X": (0, 0, 0, 255), "o": (255, 255, 255, 255)}.get(kind, (0, 0, 0, 0))
 
 
+CLOUDS_SIZE = (64, 32)
+# Cloud puffs: centre x, centre y, radius x, radius y (texels).
+PUFFS = ((10, 14, 9, 5), (20, 11, 8, 6), (28, 15, 7, 4), (46, 22, 10, 5), (56, 19, 6, 4))
+
+
+def cloud(x, y):
+    """The densest puff covering (x, y), repeated across the width so the picture
+    tiles; white with a soft edge, transparent elsewhere."""
+    width = CLOUDS_SIZE[0]
+    density = 0.0
+    for cx, cy, rx, ry in PUFFS:
+        for shift in (-width, 0, width):
+            d = ((x + 0.5 - cx - shift) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2
+            density = max(density, 1.0 - d)
+    if density <= 0:
+        return (0, 0, 0, 0)
+    shade = 225 + int(30 * min(density * 2, 1.0))
+    return (shade, shade, shade, int(220 * min(density * 3, 1.0)))
+
+
 def png(width, height, pixel=pixel):
     rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
@@ -141,6 +165,8 @@ def main():
         f.write(png(CELLS * CELL, CELL))
     with open(os.path.join(os.path.dirname(os.path.abspath(out)), "cursor.png"), "wb") as f:
         f.write(png(CURSOR, len(ARROW), cursor_pixel))
+    with open(os.path.join(os.path.dirname(os.path.abspath(out)), "clouds.png"), "wb") as f:
+        f.write(png(*CLOUDS_SIZE, pixel=cloud))
 
 
 if __name__ == "__main__":

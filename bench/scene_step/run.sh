@@ -9,6 +9,8 @@
 #
 #   bench/scene_step/run.sh [updates] [objects]   (default 120 updates; objects:
 #   only that count on the default grid)
+#   bench/scene_step/run.sh paths [updates]       (10,000 objects riding paths
+#   against the same objects moving on their own)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"

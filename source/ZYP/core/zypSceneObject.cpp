@@ -75,6 +75,7 @@ zypSceneObject::~zypSceneObject()
    if (mpSceneGraph)
       getSceneGraph()->removeFromScene(this);
    setSceneGraph(nullptr);
+   setAttachedToPath(nullptr);
 }
 
 // ---- Registration ----
@@ -115,6 +116,17 @@ void zypSceneObject::setSceneGraph(SimObject* graph)
    mpSceneGraph = graph;
    if (graph)
       graph->registerReference(&mpSceneGraph);
+}
+
+void zypSceneObject::setAttachedToPath(SimObject* path)
+{
+   if (mpAttachedToPath == path)
+      return;
+   if (mpAttachedToPath)
+      mpAttachedToPath->unregisterReference(&mpAttachedToPath);
+   mpAttachedToPath = path;
+   if (path)
+      path->registerReference(&mpAttachedToPath);
 }
 
 void zypSceneObject::safeDelete()

@@ -407,6 +407,9 @@ public:
    void setSuperClassNamespace(StringTableEntry name) { mSuperClassName = name; }
    /// The path object the object travels along, null when none.
    SimObject* getAttachedToPath() const { return mpAttachedToPath; }
+   /// Holds the path (or null) as a reference that clears itself when the path is
+   /// deleted.
+   void setAttachedToPath(SimObject* path);
 
    // ---- stream bookkeeping ----
    U32 getStreamSerial() const { return mStreamSerial; }
