@@ -82,8 +82,9 @@ TEST(GuiEditorDemo, JournalSelectsResizesAddsAndSavesAndTheFileLoadsBack)
    EXPECT_NE(saved.find("GuiButtonCtrl  @ 10 100 x 80 24 \"New\""), std::string::npos) << saved;
    ASSERT_TRUE(fs::exists(folder.dir / "edited" / "demoDialog.gui"));
 
+   // A shot makes the demo end by itself, as a player would not.
    std::string again;
-   EXPECT_EQ(folder.run("-load edited/demoDialog.gui", again), 0);
+   EXPECT_EQ(folder.run("-load edited/demoDialog.gui -shot again.png", again), 0);
    EXPECT_EQ(dumpAfter(again, "Dialog loaded from edited/demoDialog.gui:"), saved) << again;
 }
 
