@@ -16,6 +16,20 @@ void zypGraphHost::addGraph(const char* name, zypGraphField* graph)
    mTable.push_back(Entry{StringTable->insert(name), graph});
 }
 
+void zypGraphHost::addGraphs(const GraphRow* rows, zypGraphField* graphs, U32 count)
+{
+   if (!mTable.empty())
+      return;
+   for (U32 i = 0; i < count; i++)
+      addGraph(rows[i].name, &graphs[i]);
+}
+
+void zypGraphHost::setBounds(const GraphRow* rows, zypGraphField* graphs, U32 count)
+{
+   for (U32 i = 0; i < count; i++)
+      graphs[i].setBounds(rows[i].maxTime, rows[i].minValue, rows[i].maxValue, rows[i].defaultValue);
+}
+
 zypGraphField* zypGraphHost::findGraph(const char* name) const
 {
    // Names compare as interned entries, so letter case does not matter.

@@ -10,6 +10,13 @@ class zypGraphField;
 class zypGraphHost
 {
 public:
+   /// A graph of a host's table: its name and the bounds of its initialisation.
+   struct GraphRow
+   {
+      const char* name;
+      F32 maxTime, minValue, maxValue, defaultValue;
+   };
+
    /// className prefixes the warnings; setDataKeyName is the method name the
    /// no-selection warning of setDataKeyValue shows.
    zypGraphHost(const char* className, const char* setDataKeyName);
@@ -17,6 +24,10 @@ public:
    // ---- Table ----
    /// Appends a graph under an interned name; the graph must not move afterwards.
    void addGraph(const char* name, zypGraphField* graph);
+   /// Names count graphs after the rows (once: an empty table only).
+   void addGraphs(const GraphRow* rows, zypGraphField* graphs, U32 count);
+   /// Applies each row's bounds to its graph (leaving its single default key).
+   static void setBounds(const GraphRow* rows, zypGraphField* graphs, U32 count);
    U32 getGraphCount() const { return mTable.size(); }
    zypGraphField* getGraph(U32 index) const { return mTable[index].graph; }
    StringTableEntry getGraphName(U32 index) const { return mTable[index].name; }

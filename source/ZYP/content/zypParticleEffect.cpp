@@ -18,13 +18,7 @@ IMPLEMENT_CONOBJECT(zypParticleEffect);
 
 namespace {
 
-struct GraphRow
-{
-   const char* name;
-   F32 maxTime, minValue, maxValue, defaultValue;
-};
-
-const GraphRow GraphRows[zypParticleEffect::GraphCount] = {
+const zypGraphHost::GraphRow GraphRows[zypParticleEffect::GraphCount] = {
    {"particlelife_scale", 1000.0f, 0.0f, 100.0f, 1.0f},
    {"quantity_scale", 1000.0f, 0.0f, 100.0f, 1.0f},
    {"sizex_scale", 1000.0f, 0.0f, 100.0f, 1.0f},
@@ -58,12 +52,8 @@ zypParticleEffect::zypParticleEffect()
 {
    // Particles may lie anywhere, so the effect is never culled by its area.
    mAlwaysInScope = true;
-   for (U32 i = 0; i < GraphCount; i++)
-   {
-      const GraphRow& row = GraphRows[i];
-      mGraphHost.addGraph(row.name, &mGraphs[i]);
-      mGraphs[i].setBounds(row.maxTime, row.minValue, row.maxValue, row.defaultValue);
-   }
+   mGraphHost.addGraphs(GraphRows, mGraphs, GraphCount);
+   zypGraphHost::setBounds(GraphRows, mGraphs, GraphCount);
    mGraphsInitialised = true;
 }
 

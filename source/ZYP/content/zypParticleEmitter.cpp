@@ -15,13 +15,7 @@ IMPLEMENT_CONOBJECT(zypParticleEmitter);
 
 namespace {
 
-struct GraphRow
-{
-   const char* name;
-   F32 maxTime, minValue, maxValue, defaultValue;
-};
-
-const GraphRow GraphRows[zypParticleEmitter::GraphCount] = {
+const zypGraphHost::GraphRow GraphRows[zypParticleEmitter::GraphCount] = {
    {"particlelife_base", 1000.0f, 0.0f, 1000.0f, 2.0f},
    {"particlelife_var", 1000.0f, 0.0f, 2000.0f, 0.0f},
    {"quantity_base", 1000.0f, 0.0f, 1000.0f, 10.0f},
@@ -90,14 +84,8 @@ zypParticleEmitter::~zypParticleEmitter()
 void zypParticleEmitter::initialise(zypParticleEffect* effect)
 {
    mParentEffect = effect;
-   if (mGraphHost.getGraphCount() == 0)
-      for (U32 i = 0; i < GraphCount; i++)
-         mGraphHost.addGraph(GraphRows[i].name, &mGraphs[i]);
-   for (U32 i = 0; i < GraphCount; i++)
-   {
-      const GraphRow& row = GraphRows[i];
-      mGraphs[i].setBounds(row.maxTime, row.minValue, row.maxValue, row.defaultValue);
-   }
+   mGraphHost.addGraphs(GraphRows, mGraphs, GraphCount);
+   zypGraphHost::setBounds(GraphRows, mGraphs, GraphCount);
    setDefaults();
 }
 
