@@ -1,0 +1,240 @@
+#pragma once
+// zypParticleEmitter: one source of particles inside a particle effect. A plain
+// script object holding 32 graphs, the particles' image (a map frame or an
+// animation), pivot, blending and flags; its effect's tick advances it.
+#include "console/simBase.h"
+#include "math/mathPoint.h"
+#include "ZYP/content/zypAnimationController.h"
+#include "ZYP/content/zypGraphField.h"
+#include "ZYP/content/zypGraphHost.h"
+
+class zypImageMapDatablock;
+class zypParticleEffect;
+struct zypDebugStats;
+
+class zypParticleEmitter : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   enum EmitterType : U32
+   {
+      POINT,
+      LINEX,
+      LINEY,
+      AREA,
+      EmitterTypeCount
+   };
+   enum OrientationMode : U32
+   {
+      ALIGNED,
+      FIXED,
+      RANDOM,
+      OrientationModeCount
+   };
+   /// The graphs in table (and stream) order.
+   enum Graph : U32
+   {
+      ParticleLifeBase,
+      ParticleLifeVar,
+      QuantityBase,
+      QuantityVar,
+      SizeXBase,
+      SizeXVar,
+      SizeXLife,
+      SizeYBase,
+      SizeYVar,
+      SizeYLife,
+      SpeedBase,
+      SpeedVar,
+      SpeedLife,
+      SpinBase,
+      SpinVar,
+      SpinLife,
+      FixedForceBase,
+      FixedForceVar,
+      FixedForceLife,
+      RandomMotionBase,
+      RandomMotionVar,
+      RandomMotionLife,
+      EmissionForceBase,
+      EmissionForceVar,
+      EmissionAngleBase,
+      EmissionAngleVar,
+      EmissionArcBase,
+      EmissionArcVar,
+      RedLife,
+      GreenLife,
+      BlueLife,
+      VisibilityLife,
+      GraphCount
+   };
+
+   zypParticleEmitter();
+   /// Frees the particles and releases the image map.
+   ~zypParticleEmitter() override;
+
+   // ---- Effect ----
+   /// Sets the parent, names and bounds the graphs and sets every default (the
+   /// image map released). Run by the effect on emitters it creates or adopts.
+   void initialise(zypParticleEffect* effect);
+   /// The parent effect, null when none or deleted.
+   zypParticleEffect* getParentEffect() const;
+   /// Only the link: the effect's list is the effect's business.
+   void setParentEffect(zypParticleEffect* effect);
+
+   // ---- Particles and stepping ----
+   /// Advances the emitter by dt within its effect's tick, adding its counts to
+   /// stats. The particle engine emits and integrates particles here.
+   virtual void integrateEmitter(F32 dt, zypDebugStats& stats);
+   /// The particles' collision step of a tick; true when any particle collided.
+   bool collideParticles(F32 elapsed, zypDebugStats& stats);
+   /// Number of live particles.
+   U32 getActiveParticleCount() const { return mActiveParticleCount; }
+   /// Returns every live particle to the pool.
+   void freeAllParticles();
+   /// Play start: emission timer 0, emission running, particles freed when asked.
+   void resetForPlay(bool freeParticles);
+   /// Set while the effect waits for the last particles; a single-particle
+   /// emitter frees its particle at once.
+   void stopEmission();
+   bool getEmissionStopped() const { return mEmissionStopped; }
+   F32 getEmissionTimer() const { return mEmissionTimer; }
+
+   // ---- Graphs ----
+   zypGraphHost& getGraphHost() { return mGraphHost; }
+   zypGraphField& getGraph(Graph graph) { return mGraphs[graph]; }
+   const zypGraphField& getGraph(Graph graph) const { return mGraphs[graph]; }
+
+   // ---- Settings ----
+   bool getVisible() const { return mVisible; }
+   /// Hiding frees every particle.
+   void setVisible(bool visible);
+   StringTableEntry getEmitterName() const { return mEmitterName; }
+   void setEmitterName(const char* name);
+   bool getFixedAspect() const { return mFixedAspect; }
+   void setFixedAspect(bool on) { mFixedAspect = on; }
+   /// Stores the angle (degrees) and derives the direction (sin a, -cos a).
+   void setFixedForceAngle(F32 degrees);
+   F32 getFixedForceAngle() const { return mFixedForceAngle; }
+   const Point2F& getFixedForceDirection() const { return mFixedForceDirection; }
+   OrientationMode getOrientationMode() const { return mOrientationMode; }
+   void setOrientationMode(OrientationMode mode) { mOrientationMode = mode; }
+   F32 getAlignAngleOffset() const { return mAlignAngleOffset; }
+   void setAlignAngleOffset(F32 degrees) { mAlignAngleOffset = degrees; }
+   bool getAlignKeepAligned() const { return mAlignKeepAligned; }
+   void setAlignKeepAligned(bool on) { mAlignKeepAligned = on; }
+   F32 getRandomAngleOffset() const { return mRandomAngleOffset; }
+   void setRandomAngleOffset(F32 degrees) { mRandomAngleOffset = degrees; }
+   F32 getRandomArc() const { return mRandomArc; }
+   void setRandomArc(F32 degrees) { mRandomArc = degrees; }
+   F32 getFixedAngleOffset() const { return mFixedAngleOffset; }
+   void setFixedAngleOffset(F32 degrees) { mFixedAngleOffset = degrees; }
+   EmitterType getEmitterType() const { return mEmitterType; }
+   void setEmitterType(EmitterType type) { mEmitterType = type; }
+
+   /// An empty name answers false silently; the map must exist and be valid and the
+   /// frame below its frame count, else a warning and false with the old settings.
+   bool setImageMap(const char* name, U32 frame);
+   /// The held map, null when none or deleted.
+   zypImageMapDatablock* getImageMap() const { return mImageMap; }
+   StringTableEntry getImageMapName() const { return mImageMapName; }
+   U32 getFrame() const { return mFrame; }
+   /// Plays the animation on the emitter's controller; on failure the previous image
+   /// or animation stays.
+   bool setAnimationName(const char* name);
+   StringTableEntry getAnimationName() const { return mAnimationName; }
+   bool getUsingAnimation() const { return mUsingAnimation; }
+   zypAnimationController& getAnimationController() { return mAnimationController; }
+
+   /// Fractions of the particle size; sets the quad's corner offsets.
+   void setPivotPoint(const Point2F& pivot);
+   const Point2F& getPivotPoint() const { return mPivotPoint; }
+   /// Corners of the unit quad around a particle: (-px, -py), (1 - px, -py),
+   /// (1 - px, 1 - py), (-px, 1 - py).
+   const Point2F* getCornerOffsets() const { return mCornerOffsets; }
+
+   bool getUseEffectEmission() const { return mUseEffectEmission; }
+   void setUseEffectEmission(bool on) { mUseEffectEmission = on; }
+   bool getLinkEmissionRotation() const { return mLinkEmissionRotation; }
+   void setLinkEmissionRotation(bool on) { mLinkEmissionRotation = on; }
+   bool getIntenseParticles() const { return mIntenseParticles; }
+   void setIntenseParticles(bool on) { mIntenseParticles = on; }
+   bool getSingleParticle() const { return mSingleParticle; }
+   /// Frees every particle.
+   void setSingleParticle(bool on);
+   bool getAttachPositionToEmitter() const { return mAttachPositionToEmitter; }
+   /// Converts live particles between world and effect-relative positions.
+   void setAttachPositionToEmitter(bool on);
+   bool getAttachRotationToEmitter() const { return mAttachRotationToEmitter; }
+   void setAttachRotationToEmitter(bool on) { mAttachRotationToEmitter = on; }
+   bool getFirstInFrontOrder() const { return mFirstInFrontOrder; }
+   void setFirstInFrontOrder(bool on) { mFirstInFrontOrder = on; }
+
+   /// Unknown factor names warn and fall back to SRC_ALPHA / ONE_MINUS_SRC_ALPHA;
+   /// a null name means that default without a warning.
+   void setBlending(bool enabled, const char* srcName, const char* dstName);
+   bool getBlendingEnabled() const { return mBlending; }
+   S32 getSrcBlendFactor() const { return mSrcBlendFactor; }
+   S32 getDstBlendFactor() const { return mDstBlendFactor; }
+   bool getCollisionStatus() const { return mCollisionStatus; }
+   void setCollisionStatus(bool on) { mCollisionStatus = on; }
+
+   // ---- Names of settings ----
+   /// Any case; unknown names give POINT (FIXED).
+   static EmitterType getEmitterTypeEnum(const char* name);
+   static OrientationMode getOrientationModeEnum(const char* name);
+   /// "" for a value outside the table.
+   static const char* getEmitterTypeName(U32 type);
+   static const char* getOrientationModeName(U32 mode);
+   /// The name of a graph in table order.
+   static const char* getGraphName(Graph graph);
+
+   DECLARE_CONOBJECT(zypParticleEmitter);
+
+private:
+   SimObjectPtr<zypParticleEffect> mParentEffect;
+   StringTableEntry mEmitterName;
+   Point2F mCornerOffsets[4];
+   F32 mEmissionTimer = 0.0f;
+   bool mEmissionStopped = false;
+   bool mVisible = true;
+   zypGraphHost mGraphHost;
+   U32 mActiveParticleCount = 0;
+   zypGraphField mGraphs[GraphCount];
+
+   bool mFixedAspect = true;
+   Point2F mFixedForceDirection;
+   F32 mFixedForceAngle = 0.0f;
+   OrientationMode mOrientationMode = FIXED;
+   F32 mAlignAngleOffset = 0.0f;
+   bool mAlignKeepAligned = false;
+   F32 mRandomAngleOffset = 0.0f;
+   F32 mRandomArc = 360.0f;
+   F32 mFixedAngleOffset = 0.0f;
+   EmitterType mEmitterType = POINT;
+   zypAnimationController mAnimationController;
+   /// Counted through assignImageMapRef; cleared when the map is deleted. The
+   /// emitter is heap-allocated and never moves, so the slot stays put.
+   zypImageMapDatablock* mImageMap = nullptr;
+   U32 mFrame = 0;
+   StringTableEntry mImageMapName;
+   StringTableEntry mAnimationName;
+   bool mUsingAnimation = false;
+   Point2F mPivotPoint;
+   bool mUseEffectEmission = true;
+   bool mLinkEmissionRotation = false;
+   bool mIntenseParticles = false;
+   bool mSingleParticle = false;
+   bool mAttachPositionToEmitter = false;
+   bool mAttachRotationToEmitter = false;
+   bool mFirstInFrontOrder = false;
+   bool mBlending = true;
+   S32 mSrcBlendFactor;
+   S32 mDstBlendFactor;
+   bool mCollisionStatus = true;
+   U32 mLastSaveKey = 1;
+   U32 mStreamTag;
+
+   void setDefaults();
+};
