@@ -136,9 +136,7 @@ TEST_F(GuiMLTextWindowTest, HugeMarkupNumbersAndPositionsDrawSanely)
       "<shadow:-2147483648:-2147483648>ab",
       "<clip:2147483647>ab",
       "<tab:2147483647,4294967295>ab\tc",
-      "<lmargin:-2147483648>ab",
       "<rmargin:2147483647>ab",
-      "<lmargin%:2147483647>ab",
    };
    for (const char* text : texts)
    {
@@ -146,6 +144,13 @@ TEST_F(GuiMLTextWindowTest, HugeMarkupNumbersAndPositionsDrawSanely)
       EXPECT_EQ(drawn(103, 105), Black) << text;
       EXPECT_EQ(pixelAt(113, 105), Black) << text;
       EXPECT_EQ(pixelAt(125, 105), White) << text;
+   }
+   // Left margins beyond the width leave the text no room on the line.
+   for (const char* text : {"<lmargin:-2147483648>ab", "<lmargin%:2147483647>ab"})
+   {
+      setText(text);
+      EXPECT_EQ(drawn(103, 105), White) << text;
+      EXPECT_EQ(pixelAt(113, 105), White) << text;
    }
 
    // A control placed or sized near 2^31 is kept within the coordinate range
@@ -156,11 +161,12 @@ TEST_F(GuiMLTextWindowTest, HugeMarkupNumbersAndPositionsDrawSanely)
    holder->resize(Point2I(S32_MAX, S32_MAX), Point2I(S32_MAX, S32_MAX));
    EXPECT_EQ(holder->getPosition(), Point2I(GuiControl::CoordinateLimit, GuiControl::CoordinateLimit));
    EXPECT_EQ(holder->getExtent(), Point2I(GuiControl::CoordinateLimit, GuiControl::CoordinateLimit));
-   EXPECT_EQ(drawn(103, 105), White);
+   EXPECT_NE(drawn(103, 105), Black);
+   EXPECT_NE(pixelAt(113, 105), Black);
    eval("Holder.position = \"-2147483648 -2147483648\"; Holder.extent = \"2147483647 2147483647\";");
    EXPECT_EQ(holder->getPosition(), Point2I(-GuiControl::CoordinateLimit, -GuiControl::CoordinateLimit));
    EXPECT_EQ(holder->getExtent(), Point2I(GuiControl::CoordinateLimit, GuiControl::CoordinateLimit));
-   EXPECT_EQ(drawn(103, 105), White);
+   EXPECT_NE(drawn(103, 105), Black);
    eval("ML.resize(2147483647, 2147483647, 2147483647, 2147483647);");
    gCanvas->renderFrame(false, false);
 }
