@@ -264,8 +264,31 @@ public:
    /// Unregisters and destroys the object. During registration this only marks
    /// the object deleted (registration then fails); on an object already being
    /// removed, or removed by its owner, it does nothing; on a delete-protected
-   /// object it prints an error.
-   void deleteObject();
+   /// object it prints an error. Classes that defer destruction (controls
+   /// inside a GUI call) override it.
+   virtual void deleteObject();
+
+   /// Keeps an object alive while native code still uses it across a script
+   /// call. A deleteObject meanwhile unregisters the object at once and
+   /// destroys it when the last hold on it ends.
+   class Hold
+   {
+   public:
+      explicit Hold(SimObject* object);
+      ~Hold();
+      Hold(const Hold&) = delete;
+      Hold& operator=(const Hold&) = delete;
+      /// The object, or null once it was deleted (it stays readable until the hold ends).
+      SimObject* get() const { return mObject && !mObject->isRemoved() ? mObject : nullptr; }
+
+   private:
+      SimObject* mObject;
+   };
+   bool isHeld() const { return mHoldCount != 0; }
+   /// Frees an unregistered object now, or when the last hold on it ends.
+   void destroyWhenReleased();
+   /// True while registerObject runs (onAdd included).
+   bool isRegistering() const { return mLifeState == LifeRegistering; }
 
    /// A new id; 0 takes the next object id (when added; else left for registration).
    void setId(SimObjectId id);
@@ -399,6 +422,8 @@ private:
    U8 mLifeState;
    bool mInIdDictionary;
    bool mDeleteProtected;
+   bool mDestroyOnRelease;
+   U16 mHoldCount;
    char mIdString[12];
 
    void updateIdString();

@@ -66,6 +66,15 @@ SimObject* SimIdDictionary::find(SimObjectId id)
    return nullptr;
 }
 
+SimObject* SimIdDictionary::any()
+{
+   std::lock_guard<SimDictionaryLock> lock(mMutex);
+   for (SimObject* head : mTable)
+      if (head)
+         return head;
+   return nullptr;
+}
+
 //-----------------------------------------------------------------------------
 // Names
 

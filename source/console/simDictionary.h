@@ -52,6 +52,8 @@ public:
    void remove(SimObject* obj);
    /// The first object of the chain with that id, or null.
    SimObject* find(SimObjectId id);
+   /// Some object of the table (the lowest bucket's head), or null when empty.
+   SimObject* any();
 
 private:
    SimObject* mTable[TableSize];

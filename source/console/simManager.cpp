@@ -914,6 +914,23 @@ void init()
    Con::setThreadCallPoster(postThreadCall);
 }
 
+/// Objects taken out of every group (a control that left its parent in
+/// "onSleep", a scene cleared without deleting its objects) are still
+/// registered: they go as well, with whatever their own deletion takes.
+static void deleteUngroupedObjects()
+{
+   SimIdDictionary* ids = getIdDictionary();
+   while (SimObject* object = ids ? ids->any() : nullptr)
+   {
+      const SimObjectId id = object->getId();
+      object->setDeleteProtected(false);
+      object->deleteObject();
+      // One that refuses (its owner frees it) only leaves the dictionary.
+      if (ids->find(id) == object)
+         ids->remove(object);
+   }
+}
+
 void shutdown()
 {
    if (!gRoots)
@@ -936,6 +953,7 @@ void shutdown()
          object->deleteObject();
    engineDelete(gRoots);
    gRoots = nullptr;
+   deleteUngroupedObjects();
 
    shutdownDictionaries();
    SimDataBlock::resetCounters();

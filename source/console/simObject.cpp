@@ -511,7 +511,7 @@ SimObject::SimObject()
      nextIdObject(nullptr), mGroup(nullptr), mFlags(FlagStaticFieldAccess | FlagDynamicFieldAccess),
      mNotifyList(nullptr), mId(0), mNameSpace(nullptr), mTypeMask(0), mFieldDictionary(nullptr),
      mCanSaveFieldDictionary(true), mInternalName(nullptr), mLifeState(LifeIdle), mInIdDictionary(false),
-     mDeleteProtected(false)
+     mDeleteProtected(false), mDestroyOnRelease(false), mHoldCount(0)
 {
    updateIdString();
 }
@@ -680,7 +680,27 @@ void SimObject::deleteObject()
 
    mFlags |= FlagDeleted | FlagRemoved;
    runUnregistration(true);
-   delete this;
+   destroyWhenReleased();
+}
+
+void SimObject::destroyWhenReleased()
+{
+   if (mHoldCount != 0)
+      mDestroyOnRelease = true;
+   else
+      delete this;
+}
+
+SimObject::Hold::Hold(SimObject* object) : mObject(object)
+{
+   if (mObject)
+      mObject->mHoldCount++;
+}
+
+SimObject::Hold::~Hold()
+{
+   if (mObject && --mObject->mHoldCount == 0 && mObject->mDestroyOnRelease)
+      delete mObject;
 }
 
 void SimObject::setId(SimObjectId newId)
@@ -790,6 +810,8 @@ void SimObject::setStaticDataField(const AbstractClassRep::Field& fld, StringTab
 {
    if (isMarkerOrDeprecated(fld))
       return;
+   // A setter may run a script callback that deletes the object.
+   Hold hold(this);
    S32 index = arrayIndex ? scriptAtoi(arrayIndex) : 0;
    void* base = reinterpret_cast<U8*>(this) + fld.offset;
    if (index >= 0 && index < fld.elementCount)
@@ -805,6 +827,8 @@ void SimObject::setStaticDataField(const AbstractClassRep::Field& fld, StringTab
       if (!fld.setDataFn || fld.setDataFn(this, &copy[0]))
          Con::setData(fld.type, base, index, &value, fld.table, fld.flags);
    }
+   if (isDeleted())
+      return;
    if (fld.validator)
       fld.validator->validateType(this, base);
    onStaticModified(slotName);

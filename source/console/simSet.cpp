@@ -313,7 +313,7 @@ SimGroup::~SimGroup()
          member->unregisterObject();
       }
       member->mGroup = nullptr;
-      delete member;
+      member->destroyWhenReleased();
    }
    unlock();
 }
@@ -340,9 +340,17 @@ void SimGroup::addObject(SimObject* object)
       return;
    }
 
-   lock();
+   // The old group's callbacks ("onSleep") may delete or move the object, or
+   // delete this group: both stay readable, and the move is given up then.
+   Hold holdSelf(this);
+   Hold holdObject(object);
    if (SimGroup* previous = object->getGroup())
+   {
       previous->removeObject(object);
+      if (isRemoved() || object->isRemoved() || object->getGroup())
+         return;
+   }
+   lock();
    mNameDictionary.insert(object);
    object->mGroup = this;
    listAppend(object);

@@ -160,6 +160,16 @@ bool KQMaterialList::read(Stream& stream)
 namespace {
 
 /// Appends the frames of one ".ifl" stream; returns the number of frames added.
+/// A line's frame count: 1 when missing, not a number or not above 0; at most S32_MAX.
+S32 readIflFrameCount(const char* text)
+{
+   char* end = nullptr;
+   const long long value = std::strtoll(text, &end, 10);
+   if (end == text || value <= 0)
+      return 1;
+   return value > S32_MAX ? S32_MAX : S32(value);
+}
+
 S32 readIflFrames(Stream& stream, KQShape& shape)
 {
    S32 added = 0;
@@ -179,18 +189,17 @@ S32 readIflFrames(Stream& stream, KQShape& shape)
          end++;
       if (end == name)
          continue;
-      S32 frames = 0;
+      S32 frames = 1;
       if (*end)
       {
          *end = '\0';
-         frames = std::atoi(end + 1);
+         frames = readIflFrameCount(end + 1);
       }
-      if (frames <= 0)
-         frames = 1;
       if (char* dot = std::strchr(name, '.'))
          *dot = '\0';
       shape.materialList->push_back(name);
-      total += frames;
+      // The running total saturates: the off-times stay in order.
+      total = frames > S32_MAX - total ? S32_MAX : total + frames;
       shape.iflFrameOffTimes.push_back(F32(total) * 0.033333335f);
       added++;
    }

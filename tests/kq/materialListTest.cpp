@@ -163,6 +163,23 @@ TEST_F(IflSetup, FramesAndOffTimesFromTheFile)
    EXPECT_EQ(shape->materialList->size(), 4u);
 }
 
+TEST_F(IflSetup, HugeFrameCountsSaturateTheTotal)
+{
+   // Counts beyond 32 bits, at the limit, negative and not numbers.
+   writeFile("shapes/anim/huge.ifl",
+             "a.png 99999999999999999999\r\nb.png 2147483647\r\nc.png -5\r\nd.png x\r\ne.png 2147483646\r\n");
+   ShapePtr shape = load(withIfls({"anim/huge.ifl"}));
+   ASSERT_TRUE(shape);
+   shape->setupIflMaterials("shapes");
+   const KQShape::IflMaterial& ifl = shape->iflMaterials[0];
+   EXPECT_EQ(ifl.frameCount, 5);
+   ASSERT_EQ(shape->iflFrameOffTimes.size(), 5u);
+   const F32 longest = F32(S32_MAX) * 0.033333335f;
+   for (U32 i = 0; i < 5; i++)
+      EXPECT_FLOAT_EQ(shape->iflFrameOffTimes[i], longest) << i;
+   EXPECT_EQ(shape->getIflFrame(ifl, 1.0f), 0);
+}
+
 TEST_F(IflSetup, InstanceShowsTheCurrentFrameInTheAnimatedSlot)
 {
    writeFile("shapes/anim/frames.ifl", "a.png\r\nb.png\r\n");

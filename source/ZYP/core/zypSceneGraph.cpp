@@ -19,6 +19,7 @@
 IMPLEMENT_CONOBJECT(zypSceneGraph);
 
 U32 zypSceneGraph::mSaveKey = 2;
+U64 zypSceneGraph::sRingJoins = 0;
 
 namespace {
 
@@ -268,6 +269,7 @@ void zypSceneGraph::addToScene(zypSceneObject* object)
    if (!isInRing(object))
    {
       linkRingBefore(object, mRingHead);
+      object->mRingJoin = ++sRingJoins;
       mSceneObjectCount++;
    }
    if (!mLoading)

@@ -122,6 +122,9 @@ public:
    U32 getStepCounter() const { return mStepCounter; }
    void setStepCounter(U32 counter) { mStepCounter = counter; }
    /// The scene graph added most recently (null once it is deleted).
+   /// Objects that joined any scene's ring so far: a pass skips the objects
+   /// that joined after it started.
+   static U64 getRingJoinCount() { return sRingJoins; }
    static zypSceneGraph* getMostRecentSceneGraph();
    static void clearMostRecentSceneGraph();
 
@@ -198,6 +201,7 @@ private:
    friend struct zypSceneFile;
    /// The process-wide save-key counter (the first key taken is 3).
    static U32 mSaveKey;
+   static U64 sRingJoins;
    U32 mLastSaveKey = 1;
 
 private:

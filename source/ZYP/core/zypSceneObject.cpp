@@ -165,13 +165,17 @@ void zypSceneObject::setArea(const Point2F& a, const Point2F& b)
    setSize(hi - lo);
 }
 
+// A target reached here runs its callback at once; the object outlives a
+// callback that deletes it until the physics record is done with it.
 void zypSceneObject::setPosition(const Point2F& position)
 {
+   Hold hold(this);
    mPhysics.setPosition(position);
 }
 
 void zypSceneObject::setRotation(F32 degrees)
 {
+   Hold hold(this);
    mPhysics.setRotation(degrees);
 }
 

@@ -206,6 +206,8 @@ public:
    U32 getLayerOrderKey() const { return mLayerOrderKey; }
    void setLayerOrderKey(U32 key) { mLayerOrderKey = key; }
    zypSceneObject* getRingNext() const { return mpRingNext; }
+   /// When the object last joined a scene's ring, as zypSceneGraph::getRingJoinCount counts.
+   U64 getRingJoin() const { return mRingJoin; }
    /// What a pass over the scene reads of an object, for prefetchStepState.
    enum StepState : U32
    {
@@ -505,6 +507,7 @@ protected:
    /// clear themselves when the control or window goes).
    bool mGuiAttached = false;
    U32 mContainerQueryKey = 0;
+   U64 mRingJoin = 0;
    U32 mLayerMask = 1;
    U32 mGraphGroupMask = 1;
    U32 mCollisionLayers = 0xFFFFFFFFu;

@@ -129,8 +129,10 @@ public:
       Point2F value;
       if (readVector("Position", data, value))
       {
+         // A target callback may delete the object (the field write holds it).
          self(obj)->setPosition(value);
-         self(obj)->updateSpatialConfig(true);
+         if (!self(obj)->isDeleted())
+            self(obj)->updateSpatialConfig(true);
       }
       return false;
    }
@@ -149,8 +151,10 @@ public:
       F32 value;
       if (readNumber("Rotation", data, value))
       {
+         // A target callback may delete the object (the field write holds it).
          self(obj)->setRotation(value);
-         self(obj)->updateSpatialConfig(true);
+         if (!self(obj)->isDeleted())
+            self(obj)->updateSpatialConfig(true);
       }
       return false;
    }

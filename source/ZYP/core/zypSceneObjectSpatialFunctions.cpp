@@ -161,8 +161,11 @@ ConsoleMethod(zypSceneObject, setPosition, void, 3, 4, "(x / y) - Sets the objec
    Point2F position;
    if (!readPoint("zypSceneObject::setPosition()", argc, argv, position))
       return;
+   // A target callback may delete the object.
+   SimObject::Hold hold(object);
    object->setPosition(position);
-   object->updateSpatialConfig(true);
+   if (hold.get())
+      object->updateSpatialConfig(true);
 }
 
 ConsoleMethod(zypSceneObject, getPosition, const char*, 2, 2, "Gets the current position.")
@@ -175,8 +178,11 @@ ConsoleMethod(zypSceneObject, setPositionX, void, 3, 3, "Sets Objects Position X
    F32 x;
    if (!zypSceneObject::readFinite("zypSceneObject::setPositionX()", argv[2], x))
       return;
+   // A target callback may delete the object.
+   SimObject::Hold hold(object);
    object->setPosition(Point2F(x, object->getPosition().y));
-   object->updateSpatialConfig(true);
+   if (hold.get())
+      object->updateSpatialConfig(true);
 }
 
 ConsoleMethod(zypSceneObject, setPositionY, void, 3, 3, "Sets Objects Position Y-Component.")
@@ -184,8 +190,11 @@ ConsoleMethod(zypSceneObject, setPositionY, void, 3, 3, "Sets Objects Position Y
    F32 y;
    if (!zypSceneObject::readFinite("zypSceneObject::setPositionY()", argv[2], y))
       return;
+   // A target callback may delete the object.
+   SimObject::Hold hold(object);
    object->setPosition(Point2F(object->getPosition().x, y));
-   object->updateSpatialConfig(true);
+   if (hold.get())
+      object->updateSpatialConfig(true);
 }
 
 ConsoleMethod(zypSceneObject, getPositionX, F32, 2, 2, "Gets Objects Position X-Component.")
@@ -203,8 +212,11 @@ ConsoleMethod(zypSceneObject, setRotation, void, 3, 3, "(rotation) - Sets the ob
    F32 rotation;
    if (!zypSceneObject::readFinite("zypSceneObject::setRotation()", argv[2], rotation))
       return;
+   // A target callback may delete the object.
+   SimObject::Hold hold(object);
    object->setRotation(rotation);
-   object->updateSpatialConfig(true);
+   if (hold.get())
+      object->updateSpatialConfig(true);
 }
 
 ConsoleMethod(zypSceneObject, getRotation, F32, 2, 2, "Gets the current rotation.")

@@ -66,6 +66,7 @@ struct UpdateScope
 /// ring during its own call continues the walk at the next object taken before
 /// the call, and the pass ends when that one has gone too. When any object was
 /// registered or unregistered during a call, the pointers are checked by id.
+/// Objects that joined the ring during the pass wait for the next one.
 /// newIds lists the objects new at the start of the step (sorted), which run
 /// every pass; a non-null collect receives them instead, and that pass records
 /// the walk order.
@@ -112,6 +113,7 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
    const dsize_t headsAhead = 12;
    const dsize_t entriesAhead = 6;
    dsize_t position = 0;
+   const U64 joinedBefore = zypSceneGraph::getRingJoinCount();
    zypSceneObject* object = head->getRingNext();
    while (object && object != head)
    {
@@ -133,14 +135,14 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
       // The bins of the object after the next one (both are in the ring, so alive).
       if (state == zypSceneObject::StepAll && next != head && next->getRingNext() != head)
          next->getRingNext()->prefetchBinEntries();
-      bool run = zypIsProcessable(object);
+      bool run = object->getRingJoin() <= joinedBefore && zypIsProcessable(object);
       if (collect)
       {
          recorded.push_back(object);
          if (!object->getTickedOnce())
             collect->push_back(id);
       }
-      else if (!run && !newIds.empty())
+      else if (!run && !newIds.empty() && object->getRingJoin() <= joinedBefore)
       {
          run = std::binary_search(newIds.begin(), newIds.end(), id);
       }

@@ -94,7 +94,9 @@ public:
          if (value <= S64(S32_MAX) + 1)
             value = value * 10 + (c - '0');
       value = negative ? -value : value;
-      return value < S32_MIN ? S32_MIN : value > S32_MAX ? S32_MAX : S32(value);
+      // Within the control coordinate range, so offsets, clips and tab stops add safely.
+      const S64 limit = GuiControl::CoordinateLimit;
+      return S32(value < -limit ? -limit : value > limit ? limit : value);
    }
 
    /// The colour written as six or eight hex digits from start up to its '>' at end.

@@ -40,7 +40,7 @@ void destroyUnregisteredControls()
       std::vector<GuiControl*> pending;
       pending.swap(unregisteredControls());
       for (GuiControl* control : pending)
-         delete control;
+         control->destroyWhenReleased();
    }
 }
 
@@ -118,14 +118,25 @@ void GuiControl::deleteAfterCall(GuiControl* control)
 {
    if (!control || control->isRemoved())
       return;
-   if (gCallDepth == 0 || !control->isProperlyAdded())
+   if (gCallDepth == 0 || !control->isProperlyAdded() || control->isRegistering())
    {
-      control->deleteObject();
+      control->SimObject::deleteObject();
       return;
    }
    control->setFlags(FlagDeleted);
    control->unregisterObject();
    unregisteredControls().push_back(control);
+}
+
+void GuiControl::deleteObject()
+{
+   if (!isProperlyAdded() || isRegistering() || isRemoved() || isDeleteProtected())
+   {
+      Parent::deleteObject();
+      return;
+   }
+   CallScope scope;
+   deleteAfterCall(this);
 }
 
 void GuiControl::deferFailedWake(GuiControl* control)
@@ -237,6 +248,7 @@ void GuiControl::sleep()
 {
    if (!mAwake || mSleeping)
       return;
+   CallScope scope;
    SimObjectPtr<GuiControl> self(this);
    ChildSnapshot children(this);
    for (U32 i = 0; i < children.size(); i++)
@@ -346,6 +358,9 @@ void GuiControl::setControlProfile(GuiControlProfile* profile)
 void GuiControl::onStaticModified(const char* slotName)
 {
    Parent::onStaticModified(slotName);
+   mBounds.point = clampCoordinates(mBounds.point);
+   mBounds.extent = clampCoordinates(mBounds.extent);
+   mMinExtent = clampCoordinates(mMinExtent);
    if (mAwake && slotName && (strEqualsNoCase(slotName, "Profile") || strEqualsNoCase(slotName, "tooltipprofile")))
       acquireProfiles();
 }
@@ -401,8 +416,10 @@ void GuiControl::getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent&
    showCursor = true;
 }
 
-void GuiControl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiControl::resize(const Point2I& position, const Point2I& extent)
 {
+   const Point2I newPosition = clampCoordinates(position);
+   const Point2I newExtent = clampCoordinates(extent);
    const Point2I actual(newExtent.x > mMinExtent.x ? newExtent.x : mMinExtent.x,
                         newExtent.y > mMinExtent.y ? newExtent.y : mMinExtent.y);
    if (actual == mBounds.extent)
@@ -426,12 +443,21 @@ void GuiControl::resize(const Point2I& newPosition, const Point2I& newExtent)
       setUpdate();
 }
 
-bool GuiControl::storeBoundsAndTellParent(const Point2I& newPosition, const Point2I& newExtent)
+bool GuiControl::storeBoundsAndTellParent(const Point2I& position, const Point2I& wanted)
 {
-   SimObjectPtr<GuiControl> self(this);
-   setUpdate();
+   const Point2I newPosition = clampCoordinates(position);
+   const Point2I newExtent = clampCoordinates(wanted);
    const Point2I extent(newExtent.x > mMinExtent.x ? newExtent.x : mMinExtent.x,
                         newExtent.y > mMinExtent.y ? newExtent.y : mMinExtent.y);
+   // A move alone tells nobody, as in resize: a parent that places the
+   // control on every notice (auto-scroll) would otherwise never stop.
+   if (extent == mBounds.extent)
+   {
+      mBounds.point = newPosition;
+      return true;
+   }
+   SimObjectPtr<GuiControl> self(this);
+   setUpdate();
    mBounds.set(newPosition.x, newPosition.y, extent.x, extent.y);
    if (GuiControl* parent = getParent())
       parent->onChildResized(this);

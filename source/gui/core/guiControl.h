@@ -54,6 +54,17 @@ public:
    virtual void getScrollLineSizes(U32* rowHeight, U32* columnWidth);
    /// The cursor to show over this control; null keeps the canvas's own.
    virtual void getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastEvent);
+   /// Positions and extents are kept within +-CoordinateLimit, so that the sums
+   /// of nested positions, extents and offsets stay in 32 bits.
+   static const S32 CoordinateLimit = 1 << 24;
+   static S32 clampCoordinate(S32 value)
+   {
+      return value < -CoordinateLimit ? -CoordinateLimit : value > CoordinateLimit ? CoordinateLimit : value;
+   }
+   static Point2I clampCoordinates(const Point2I& point)
+   {
+      return Point2I(clampCoordinate(point.x), clampCoordinate(point.y));
+   }
    /// Applies the minimum extent; a changed extent re-lays the children and
    /// tells the parent.
    virtual void resize(const Point2I& newPosition, const Point2I& newExtent);
@@ -168,6 +179,9 @@ public:
    /// (every safe reference to it clears) and destroys it when the outermost GUI call
    /// ends, or at once when none runs.
    static void deleteAfterCall(GuiControl* control);
+   /// A script or native delete: unregisters at once and destroys the control
+   /// when the outermost GUI call ends (this one when none runs).
+   void deleteObject() override;
 
    // ---- Helpers --------------------------------------------------------------------------------
    /// The parent when it is a control, else null.
@@ -264,7 +278,8 @@ protected:
 
    /// Stores the bounds (the extent at least the minimum extent) between two redraw
    /// requests and tells the parent control, without re-laying the children; false
-   /// when the parent's answer deleted this control.
+   /// when the parent's answer deleted this control. An unchanged extent only moves
+   /// the control and tells nobody.
    bool storeBoundsAndTellParent(const Point2I& newPosition, const Point2I& newExtent);
    /// Marks the control awake or asleep without running onWake/onSleep.
    void setAwakeFlag(bool awake) { mAwake = awake; }

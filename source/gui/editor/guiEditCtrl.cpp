@@ -100,8 +100,18 @@ void GuiEditCtrl::clearSelectionNotify()
    mSelection.clear();
 }
 
+bool GuiEditCtrl::isInSelection(const GuiControl* control) const
+{
+   for (const SimObjectPtr<GuiControl>& ptr : mSelection)
+      if (ptr == control)
+         return true;
+   return false;
+}
+
 void GuiEditCtrl::appendNotify(GuiControl* control)
 {
+   if (isInSelection(control))
+      return;
    mSelection.push_back(control);
    callWithId("onAddSelected", control);
 }
@@ -176,7 +186,7 @@ void GuiEditCtrl::selectWithParent(GuiControl* control)
    }
    clearSelectionNotify();
    mCurrentAddSet = control->getParent();
-   if (!control->isLocked())
+   if (!control->isLocked() && !isInSelection(control))
       mSelection.push_back(control);
 }
 
@@ -206,7 +216,8 @@ void GuiEditCtrl::selectAll()
 
 void GuiEditCtrl::addSelection(GuiControl* control)
 {
-   mSelection.push_back(control);
+   if (!isInSelection(control))
+      mSelection.push_back(control);
 }
 
 void GuiEditCtrl::removeSelection(GuiControl* control)
@@ -303,8 +314,15 @@ void GuiEditCtrl::pushToBack()
 
 void GuiEditCtrl::deleteSelection()
 {
-   for (GuiControl* control : getSelection())
+   // Deleting a control deletes its children, which may be selected too.
+   CallScope scope;
+   pruneSelection();
+   std::vector<SimObjectPtr<GuiControl>> selection(mSelection);
+   for (const SimObjectPtr<GuiControl>& held : selection)
    {
+      GuiControl* control = held;
+      if (!control)
+         continue;
       // Never the editor, the edited tree's root or anything holding either.
       if (control->isDescendant(this) || (mRoot && control->isDescendant(mRoot)))
          continue;

@@ -100,6 +100,7 @@ private:
 
    /// Drops the references of deleted controls.
    void pruneSelection();
+   bool isInSelection(const GuiControl* control) const;
    /// "onClearSelected", then the selection is emptied.
    void clearSelectionNotify();
    /// Appends and fires "onAddSelected".

@@ -126,6 +126,51 @@ TEST_F(GuiMLTextWindowTest, DrawsClipsLinksAndBands)
    EXPECT_EQ(pixelAt(103, 137), Black);
 }
 
+TEST_F(GuiMLTextWindowTest, HugeMarkupNumbersAndPositionsDrawSanely)
+{
+   makeScreen();
+   // Numbers near and beyond 2^31 in every numeric tag: the text is drawn where
+   // small values would put it, the shadow far off screen.
+   const char* const texts[] = {
+      "<shadow:2147483647:2147483647>ab",
+      "<shadow:-2147483648:-2147483648>ab",
+      "<clip:2147483647>ab",
+      "<tab:2147483647,4294967295>ab\tc",
+      "<rmargin:2147483647>ab",
+   };
+   for (const char* text : texts)
+   {
+      setText(text);
+      EXPECT_EQ(drawn(103, 105), Black) << text;
+      EXPECT_EQ(pixelAt(113, 105), Black) << text;
+      EXPECT_EQ(pixelAt(125, 105), White) << text;
+   }
+   // Left margins beyond the width leave the text no room on the line.
+   for (const char* text : {"<lmargin:-2147483648>ab", "<lmargin%:2147483647>ab"})
+   {
+      setText(text);
+      EXPECT_EQ(drawn(103, 105), White) << text;
+      EXPECT_EQ(pixelAt(113, 105), White) << text;
+   }
+
+   // A control placed or sized near 2^31 is kept within the coordinate range
+   // and simply drawn off screen.
+   GuiControl* holder = dynamic_cast<GuiControl*>(Sim::findObject("Holder"));
+   ASSERT_TRUE(holder);
+   setText("<shadow:2147483647:2147483647>ab");
+   holder->resize(Point2I(S32_MAX, S32_MAX), Point2I(S32_MAX, S32_MAX));
+   EXPECT_EQ(holder->getPosition(), Point2I(GuiControl::CoordinateLimit, GuiControl::CoordinateLimit));
+   EXPECT_EQ(holder->getExtent(), Point2I(GuiControl::CoordinateLimit, GuiControl::CoordinateLimit));
+   EXPECT_NE(drawn(103, 105), Black);
+   EXPECT_NE(pixelAt(113, 105), Black);
+   eval("Holder.position = \"-2147483648 -2147483648\"; Holder.extent = \"2147483647 2147483647\";");
+   EXPECT_EQ(holder->getPosition(), Point2I(-GuiControl::CoordinateLimit, -GuiControl::CoordinateLimit));
+   EXPECT_EQ(holder->getExtent(), Point2I(GuiControl::CoordinateLimit, GuiControl::CoordinateLimit));
+   EXPECT_NE(drawn(103, 105), Black);
+   eval("ML.resize(2147483647, 2147483647, 2147483647, 2147483647);");
+   gCanvas->renderFrame(false, false);
+}
+
 TEST_F(GuiMLTextWindowTest, LinksCallOnURLOnlyWhenReleasedOverTheSameLink)
 {
    makeScreen();
