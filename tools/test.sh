@@ -8,7 +8,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 jobs="$(nproc)"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_SANITIZE=ON
 cmake --build "$root/build/test" -j "$jobs"
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# Leaks of third-party libraries (GL drivers, fontconfig, SDL, OpenAL...) are not ours.
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ENGINE_NO_MESSAGE_BOX=1
 export ENGINE_INSTANCE_DIR="$root/build/test/instance"
