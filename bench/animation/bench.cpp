@@ -7,6 +7,7 @@
 // animation, where each update advances the map's one shared controller. Image maps
 // need GL, so the benchmark opens a window; nothing is drawn.
 #include "../sceneBenchWindow.h"
+#include "../contentBlocks.h"
 #include "ZYP/content/zypAnimatedSprite.h"
 #include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypImageMapDatablock.h"
@@ -43,28 +44,7 @@ bool writeSheet()
 
 bool makeBlocks()
 {
-   zypImageMapDatablock* map = new zypImageMapDatablock;
-   map->setImageName(SheetFile);
-   map->setImageMode(zypImageMapDatablock::CELL);
-   map->setDataField(StringTable->insert("cellWidth"), nullptr, "16");
-   map->setDataField(StringTable->insert("cellHeight"), nullptr, "16");
-   map->assignName("BenchSheet");
-   if (!map->registerObject())
-   {
-      delete map;
-      return false;
-   }
-   zypAnimationDatablock* spin = new zypAnimationDatablock;
-   spin->setDataField(StringTable->insert("imageMap"), nullptr, "BenchSheet");
-   spin->setDataField(StringTable->insert("animationTime"), nullptr, "0.8");
-   spin->setDataField(StringTable->insert("randomStart"), nullptr, "1");
-   spin->assignName("BenchSpin");
-   if (!spin->registerObject())
-   {
-      delete spin;
-      return false;
-   }
-   return true;
+   return makeCellMap("BenchSheet", SheetFile) && makeAnimation("BenchSpin", "BenchSheet", {{"randomStart", "1"}});
 }
 
 typedef FrameTimes Result;

@@ -11,6 +11,7 @@
 // vectors and 100 wrapped text objects of 100 characters in the view and counts
 // the layouts done while the frames do not change.
 #include "../sceneBenchWindow.h"
+#include "../contentBlocks.h"
 #include "ZYP/content/zypAnimatedSprite.h"
 #include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypImageMapDatablock.h"
@@ -91,27 +92,9 @@ bool writeSheet()
 
 zypImageMapDatablock* makeMap()
 {
-   zypImageMapDatablock* map = new zypImageMapDatablock;
-   map->setImageName(SheetFile);
-   map->setImageMode(zypImageMapDatablock::CELL);
-   map->setFilterMode(zypImageMapDatablock::FILTER_NONE);
-   map->setDataField(StringTable->insert("cellWidth"), nullptr, "16");
-   map->setDataField(StringTable->insert("cellHeight"), nullptr, "16");
-   map->assignName("BenchSheet");
-   if (!map->registerObject())
+   zypImageMapDatablock* map = makeCellMap("BenchSheet", SheetFile, false);
+   if (map && !makeAnimation("BenchSpin", "BenchSheet", {{"animationFrames", "0 1 2 3 4 5 6 7"}, {"randomStart", "1"}}))
    {
-      delete map;
-      return nullptr;
-   }
-   zypAnimationDatablock* spin = new zypAnimationDatablock;
-   spin->setDataField(StringTable->insert("imageMap"), nullptr, "BenchSheet");
-   spin->setDataField(StringTable->insert("animationFrames"), nullptr, "0 1 2 3 4 5 6 7");
-   spin->setDataField(StringTable->insert("animationTime"), nullptr, "0.8");
-   spin->setDataField(StringTable->insert("randomStart"), nullptr, "1");
-   spin->assignName("BenchSpin");
-   if (!spin->registerObject())
-   {
-      delete spin;
       map->deleteObject();
       return nullptr;
    }

@@ -6,6 +6,7 @@
 // and a 2,048 x 2,048 layer whose middle 512 x 512 cells are filled. Collision: 1,000 objects of 4 x 4 units moving over the
 // layer, whose tiles all collide, timed per scene update of 1/60 s.
 #include "../sceneBenchWindow.h"
+#include "../contentBlocks.h"
 #include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/content/zypTileMap.h"
@@ -42,27 +43,7 @@ bool writeSheet()
 
 bool makeBlocks()
 {
-   zypImageMapDatablock* map = new zypImageMapDatablock;
-   map->setImageName(SheetFile);
-   map->setImageMode(zypImageMapDatablock::CELL);
-   map->setDataField(StringTable->insert("cellWidth"), nullptr, "16");
-   map->setDataField(StringTable->insert("cellHeight"), nullptr, "16");
-   map->assignName("TileSheet");
-   if (!map->registerObject())
-   {
-      delete map;
-      return false;
-   }
-   zypAnimationDatablock* water = new zypAnimationDatablock;
-   water->setDataField(StringTable->insert("imageMap"), nullptr, "TileSheet");
-   water->setDataField(StringTable->insert("animationTime"), nullptr, "0.8");
-   water->assignName("TileWater");
-   if (!water->registerObject())
-   {
-      delete water;
-      return false;
-   }
-   return true;
+   return makeCellMap("TileSheet", SheetFile) && makeAnimation("TileWater", "TileSheet");
 }
 
 struct Scene

@@ -2,7 +2,7 @@
 // the cursor blink, tile bodies answered to collision areas (axis-aligned and
 // rotated), the layer-wide polygon split over its tiles, and script collisions that
 // clear tiles or delete the layer while the step still holds their bodies.
-#include "ZYP/content/imageMapSupport.h"
+#include "ZYP/content/tileFixture.h"
 
 #include "ZYP/content/zypTileMap.h"
 #include "ZYP/core/zypDebugStats.h"
@@ -14,20 +14,13 @@
 
 namespace {
 
-class TileRun : public ImageMapTest
+class TileRun : public TileFixture
 {
 protected:
-   zypSceneGraph* graph = nullptr;
-   zypTileMap* map = nullptr;
-
    void SetUp() override
    {
-      ImageMapTest::SetUp();
-      graph = make<zypSceneGraph>();
-      map = dynamic_cast<zypTileMap*>(graph->getGlobalTileMap());
-      ASSERT_TRUE(map);
-      writeGradient("sheet.png", 16, 4);
-      ASSERT_TRUE(build("Sheet", cells("sheet.png", 4, 4)));
+      TileFixture::SetUp();
+      ASSERT_TRUE(sheet());
    }
 
    /// countX x countY tiles of 16 units with the top-left corner at (0, 0), unrotated.

@@ -3,7 +3,7 @@
 // once a step), tile placement and its settings, the exact query texts, deleted
 // animations and image maps, and the scene's own tile map through a saved and
 // reloaded scene.
-#include "ZYP/content/imageMapSupport.h"
+#include "ZYP/content/tileFixture.h"
 
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypAnimationDatablock.h"
@@ -17,48 +17,9 @@
 
 namespace {
 
-class TileMap : public ImageMapTest
+class TileMap : public TileFixture
 {
 protected:
-   zypSceneGraph* graph = nullptr;
-   zypTileMap* map = nullptr;
-
-   void SetUp() override
-   {
-      ImageMapTest::SetUp();
-      graph = make<zypSceneGraph>();
-      map = dynamic_cast<zypTileMap*>(graph->getGlobalTileMap());
-      ASSERT_TRUE(map);
-   }
-
-   /// "Sheet": four 4 x 4 cells.
-   zypImageMapDatablock* sheet(const char* name = "Sheet")
-   {
-      writeGradient("sheet.png", 16, 4);
-      zypImageMapDatablock* imageMap = build(name, cells("sheet.png", 4, 4));
-      EXPECT_TRUE(imageMap && imageMap->getFrameCount() == 4);
-      return imageMap;
-   }
-
-   /// "Spin": the four frames of "Sheet", one second per cycle.
-   static zypAnimationDatablock* spin(const char* name = "Spin")
-   {
-      zypAnimationDatablock* block = new zypAnimationDatablock;
-      block->assignName(name);
-      block->setDataField(StringTable->insert("imageMap"), nullptr, "Sheet");
-      block->setDataField(StringTable->insert("animationFrames"), nullptr, "0 1 2 3");
-      block->setDataField(StringTable->insert("animationTime"), nullptr, "1");
-      if (!block->registerObject())
-      {
-         delete block;
-         return nullptr;
-      }
-      Sim::getRootGroup()->addObject(block);
-      return block;
-   }
-
-   void stepBy(F32 seconds) { zypStepScene(graph, seconds, graph->getDebugStats()); }
-
    zypTileLayer* layer(S32 countX = 10, S32 countY = 5)
    {
       return dynamic_cast<zypTileLayer*>(Sim::findObject(map->createTileLayer(countX, countY, 16.0f, 16.0f)));
