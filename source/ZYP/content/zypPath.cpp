@@ -217,17 +217,17 @@ void zypPath::updateLengths(S32 index)
    if (mNodes.empty())
       return;
    for (S32 i = index - 1; i <= index + 1; i++)
-      mNodes[wrapIndex(i)].bezierLength = bezierLength(wrapIndex(i));
+      mNodes[wrapIndex(i)].bezierLength = curveLength(wrapIndex(i), &zypPath::bezierPoint);
    for (S32 i = index - 1; i <= index + 2; i++)
-      mNodes[wrapIndex(i)].catmullLength = catmullLength(wrapIndex(i));
+      mNodes[wrapIndex(i)].catmullLength = curveLength(wrapIndex(i), &zypPath::catmullPoint);
 }
 
 void zypPath::updateAllLengths()
 {
    for (U32 i = 0; i < mNodes.size(); i++)
    {
-      mNodes[i].bezierLength = bezierLength(i);
-      mNodes[i].catmullLength = catmullLength(i);
+      mNodes[i].bezierLength = curveLength(i, &zypPath::bezierPoint);
+      mNodes[i].catmullLength = curveLength(i, &zypPath::catmullPoint);
    }
 }
 
@@ -314,28 +314,14 @@ Point2F zypPath::catmullPoint(U32 source, U32 destination, S32 direction, F32 t)
           0.5f;
 }
 
-F32 zypPath::bezierLength(U32 node) const
+F32 zypPath::curveLength(U32 node, CurvePoint point) const
 {
    const U32 next = wrapIndex(S32(node) + 1);
    F32 length = 0.0f;
-   Point2F last = bezierPoint(node, next, 1, 0.0f);
+   Point2F last = (this->*point)(node, next, 1, 0.0f);
    for (U32 k = 1; k <= 1000; k++)
    {
-      const Point2F p = bezierPoint(node, next, 1, F32(k) * 0.001f);
-      length += (p - last).len();
-      last = p;
-   }
-   return length;
-}
-
-F32 zypPath::catmullLength(U32 node) const
-{
-   const U32 next = wrapIndex(S32(node) + 1);
-   F32 length = 0.0f;
-   Point2F last = catmullPoint(node, next, 1, 0.0f);
-   for (U32 k = 1; k <= 1000; k++)
-   {
-      const Point2F p = catmullPoint(node, next, 1, F32(k) * 0.001f);
+      const Point2F p = (this->*point)(node, next, 1, F32(k) * 0.001f);
       length += (p - last).len();
       last = p;
    }

@@ -152,8 +152,9 @@ private:
    /// Node index wrapped into the nodes (count > 0).
    U32 wrapIndex(S32 index) const;
    void updateLengths(S32 index);
-   F32 bezierLength(U32 node) const;
-   F32 catmullLength(U32 node) const;
+   typedef Point2F (zypPath::*CurvePoint)(U32 source, U32 destination, S32 direction, F32 t) const;
+   /// The length of the curve from node to the next, summed over 1000 chords.
+   F32 curveLength(U32 node, CurvePoint point) const;
    /// Moves the object onto a node (rotation too with orient).
    void moveToNode(zypSceneObject* object, U32 node, bool orient);
    /// Start outside the nodes becomes 0; end, source or destination outside become
