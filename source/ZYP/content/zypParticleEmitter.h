@@ -7,6 +7,7 @@
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypGraphField.h"
 #include "ZYP/content/zypGraphHost.h"
+#include "ZYP/content/zypParticlePool.h"
 
 class zypImageMapDatablock;
 class zypParticleEffect;
@@ -90,7 +91,11 @@ public:
    /// The particles' collision step of a tick; true when any particle collided.
    bool collideParticles(F32 elapsed, zypDebugStats& stats);
    /// Number of live particles.
-   U32 getActiveParticleCount() const { return mActiveParticleCount; }
+   U32 getActiveParticleCount() const { return mPool.getActiveCount(); }
+   /// The particle pool (records, free and active lists).
+   const zypParticlePool& getParticlePool() const { return mPool; }
+   /// Draws the live particles as textured quads (nothing without a usable image).
+   void renderEmitter();
    /// Returns every live particle to the pool.
    void freeAllParticles();
    /// Play start: emission timer 0, emission running, particles freed when asked.
@@ -200,7 +205,7 @@ private:
    bool mEmissionStopped = false;
    bool mVisible = true;
    zypGraphHost mGraphHost;
-   U32 mActiveParticleCount = 0;
+   zypParticlePool mPool;
    zypGraphField mGraphs[GraphCount];
 
    bool mFixedAspect = true;
@@ -237,4 +242,17 @@ private:
    U32 mStreamTag;
 
    void setDefaults();
+
+   // ---- Particle engine (zypParticleEmitterEngine.cpp) ----
+   zypParticle* createParticle();
+   void spawnParticle(zypParticle& particle);
+   void integrateParticle(zypParticle& particle, F32 normalisedAge, F32 dt);
+   /// Emission of one tick by the quantity rule, with the backlog limit.
+   void emitParticles(F32 dt);
+   /// Rebuilds the size-and-rotation matrix from size and rotation.
+   static void buildRenderMatrix(zypParticle& particle);
+   /// Whether the image map or animation can be drawn now.
+   bool hasDrawableImage() const;
+
+   friend struct zypParticleEmitterStream;
 };
