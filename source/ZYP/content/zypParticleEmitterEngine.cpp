@@ -372,7 +372,7 @@ bool zypParticleEmitter::collideParticles(F32 elapsed, zypDebugStats&)
       const Point2F target = particle->position + particle->motion * (elapsed * particle->speed);
       const Point2F start = (rotated ? rotate(m, particle->position) : particle->position) + origin;
       const Point2F end = (rotated ? rotate(m, target) : target) + origin;
-      if (!graph->pickLineQuery(start, end, effect->getCollisionGroups(), effect->getCollisionLayers(), false, effect) ||
+      if (!graph->pickLineQuery(start, end, effect->getCollisionGroups(), effect->getCollisionLayers(), true, effect) ||
           graph->getPickList().empty())
       {
          particle = next;
