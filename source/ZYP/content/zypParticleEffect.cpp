@@ -123,6 +123,8 @@ void zypParticleEffect::setEffectFile(const char* fileName)
          return;
       static_cast<zypSceneGraph*>(graph)->addToScene(this);
    }
+   if (getSceneGraph())
+      loadEffect(file);
 }
 
 // ---- SimObject ----

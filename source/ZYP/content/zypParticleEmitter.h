@@ -185,6 +185,16 @@ public:
    bool getCollisionStatus() const { return mCollisionStatus; }
    void setCollisionStatus(bool on) { mCollisionStatus = on; }
 
+   // ---- Stream block and files (zypParticleEmitterStream.cpp) ----
+   /// Writes the "2DPE" block once per save key.
+   bool saveStream(Stream& stream, U32 saveKey);
+   /// Reads a "2DPE" block into this emitter (which must have an effect).
+   bool loadStream(Stream& stream);
+   /// Reads an emitter file; a file not read whole leaves the emitter as it was.
+   bool loadEmitter(const char* fileName);
+   /// Writes the emitter's block to a file, stopping a playing effect first.
+   bool saveEmitter(const char* fileName);
+
    // ---- Names of settings ----
    /// Any case; unknown names give POINT (FIXED).
    static EmitterType getEmitterTypeEnum(const char* name);
@@ -253,6 +263,11 @@ private:
    static void buildRenderMatrix(zypParticle& particle);
    /// Whether the image map or animation can be drawn now.
    bool hasDrawableImage() const;
+
+   /// A registered emitter of the same effect to read a file into.
+   zypParticleEmitter* createStandIn() const;
+   /// Takes over the whole state of a stand-in through a stream.
+   bool takeOver(zypParticleEmitter& standIn);
 
    friend struct zypParticleEmitterStream;
 };
