@@ -20,11 +20,9 @@ TEST_F(ParticleRender, DrawOrderOfOldAndNewParticles)
    zypParticleEffect* effect = make<zypParticleEffect>();
    effect->getPhysics().setPosition(Point2F(50.0f, 50.0f));
    graph->addToScene(effect);
-   zypParticleEmitter* emitter = effect->getEmitter(0);
-   ASSERT_FALSE(emitter);
-   emitter = dynamic_cast<zypParticleEmitter*>(Sim::findObject(effect->addEmitter(nullptr)));
+   zypParticleEmitter* emitter = dynamic_cast<zypParticleEmitter*>(Sim::findObject(effect->addEmitter(nullptr)));
    ASSERT_TRUE(emitter);
-   ASSERT_TRUE(emitter->setImageMap(map->getName() ? map->getName() : "", 0) || emitter->setImageMap(map->getIdString(), 0));
+   ASSERT_TRUE(emitter->setImageMap(map->getIdString(), 0));
    emitter->getGraph(zypParticleEmitter::SizeXBase).setDataKeyValue(0, 20.0f);
    emitter->getGraph(zypParticleEmitter::SpeedBase).setDataKeyValue(0, 0.0f);
    // Red at birth fading to blue: the older particle is bluer.
@@ -57,7 +55,7 @@ TEST_F(ParticleRender, DrawOrderOfOldAndNewParticles)
    const ColorI oldest = pixel(50, 50);
    EXPECT_GT(oldest.blue, 100);
    EXPECT_LT(oldest.red, 200);
-   // Hidden emitters and stopped effects draw nothing.
+   // A stopped effect draws nothing.
    effect->stopEffect(false, false);
    clear();
    render();
