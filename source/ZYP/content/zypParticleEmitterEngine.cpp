@@ -60,6 +60,25 @@ Point2F rotateBack(const F32* m, const Point2F& p)
    return Point2F(m[0] * p.x + m[2] * p.y, m[1] * p.x + m[3] * p.y);
 }
 
+struct ParticleVertex
+{
+   F32 x, y, u, v;
+   F32 red, green, blue, alpha;
+};
+
+/// Draws and empties the queued quads.
+void drawVertices(Vector<ParticleVertex>& vertices)
+{
+   if (vertices.empty())
+      return;
+   const ParticleVertex* first = vertices.address();
+   glVertexPointer(2, GL_FLOAT, sizeof(ParticleVertex), &first->x);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex), &first->u);
+   glColorPointer(4, GL_FLOAT, sizeof(ParticleVertex), &first->red);
+   glDrawArrays(GL_QUADS, 0, GLsizei(vertices.size()));
+   vertices.clear();
+}
+
 }  // namespace
 
 // ---- Pool ----
@@ -465,12 +484,16 @@ void zypParticleEmitter::renderEmitter()
          glRotatef(effect->getRotation(), 0.0f, 0.0f, 1.0f);
    }
 
+   // Quads go out as vertex arrays, one draw per run of particles sharing a
+   // texture; the array grows once and is reused.
+   static Vector<ParticleVertex> vertices;
+   vertices.clear();
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
    U32 boundTexture = 0;
-   bool colourSet = false;
-   ColorF colour;
    const bool newestFirst = mFirstInFrontOrder;
    zypParticle* particle = newestFirst ? mPool.front() : mPool.back();
-   glBegin(GL_QUADS);
    while (particle != mPool.end())
    {
       if (mUsingAnimation)
@@ -478,34 +501,24 @@ void zypParticleEmitter::renderEmitter()
          const U32 texture = particle->animation.getTexture().getGLName();
          if (texture != boundTexture)
          {
-            // A texture cannot change inside glBegin / glEnd.
-            glEnd();
+            drawVertices(vertices);
             glBindTexture(GL_TEXTURE_2D, texture);
-            glBegin(GL_QUADS);
             boundTexture = texture;
          }
          uv = particle->animation.getTexCoords();
       }
       const ColorF& c = particle->colour;
-      if (!colourSet || c.red != colour.red || c.green != colour.green || c.blue != colour.blue ||
-          c.alpha != colour.alpha)
-      {
-         glColor4f(c.red, c.green, c.blue, c.alpha);
-         colour = c;
-         colourSet = true;
-      }
       const Point2F* q = particle->corners;
-      glTexCoord2f(uv.uMin, uv.vMin);
-      glVertex2f(q[0].x, q[0].y);
-      glTexCoord2f(uv.uMax, uv.vMin);
-      glVertex2f(q[1].x, q[1].y);
-      glTexCoord2f(uv.uMax, uv.vMax);
-      glVertex2f(q[2].x, q[2].y);
-      glTexCoord2f(uv.uMin, uv.vMax);
-      glVertex2f(q[3].x, q[3].y);
+      const F32 us[4] = {uv.uMin, uv.uMax, uv.uMax, uv.uMin};
+      const F32 vs[4] = {uv.vMin, uv.vMin, uv.vMax, uv.vMax};
+      for (U32 i = 0; i < 4; i++)
+         vertices.push_back(ParticleVertex{q[i].x, q[i].y, us[i], vs[i], c.red, c.green, c.blue, c.alpha});
       particle = newestFirst ? particle->next : particle->previous;
    }
-   glEnd();
+   drawVertices(vertices);
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisableClientState(GL_COLOR_ARRAY);
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
    glDisable(GL_TEXTURE_2D);
    glPopMatrix();

@@ -91,6 +91,15 @@ TEST_F(ParticleEngine, EmitsByTheQuantityRule)
    EXPECT_EQ(emitter->getParticlePool().getAllocatedCount(), 32u);
 }
 
+TEST_F(ParticleEngine, SceneStatisticsCountEachUpdate)
+{
+   for (U32 i = 0; i < 3; i++)
+      zypStepScene(graph, 0.1f, graph->getDebugStats());
+   ASSERT_GT(emitter->getActiveParticleCount(), 0u);
+   EXPECT_EQ(graph->getDebugStats().particlesUsed, emitter->getActiveParticleCount());
+   EXPECT_EQ(graph->getDebugStats().particlesFree, 16u);
+}
+
 TEST_F(ParticleEngine, BacklogAfterAPauseIsLimited)
 {
    key(zypParticleEmitter::ParticleLifeBase, 100.0f);
