@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -220,8 +221,15 @@ int main(int argc, char** argv)
       window.close();
       return 1;
    }
+   // The updates run on one core; GL's own threads keep theirs.
+   cpu_set_t all, one;
+   sched_getaffinity(0, sizeof(all), &all);
+   CPU_ZERO(&one);
+   CPU_SET(0, &one);
+   sched_setaffinity(0, sizeof(one), &one);
    const StepResult half = runSteps(20, updates);
    const StepResult full = runSteps(40, updates);
+   sched_setaffinity(0, sizeof(all), &all);
    std::printf("update: 50,000 %.3f ms (aim: under 10 ms), 100,000 / 50,000: %.2f x (aim: within 2.2 x); "
                "allocations once grown: %llu (aim: 0)\n",
                half.mean, half.mean > 0.0 ? full.mean / half.mean : 0.0,

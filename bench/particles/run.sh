@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release engine libraries with the particle benchmark and runs it on
-# one core, in an 800 x 600 GL window (under Xvfb with Mesa's software GL when
+# Builds the release engine libraries with the particle benchmark and runs it
+# (the scene updates on one core) in an 800 x 600 GL window (under Xvfb with Mesa's software GL when
 # there is no display). First the simulation: 20 effects of 2,500 live particles
 # each (a steady 1,000 a second living 2.5 s, life graphs of four keys), timing
 # one scene update of 1/60 s and counting the allocations made once the pools
@@ -15,6 +15,6 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 bench_build particles_bench
 export LIBGL_ALWAYS_SOFTWARE=1 ENGINE_NO_MESSAGE_BOX=1
 if [ -n "${DISPLAY:-}" ]; then
-  exec taskset -c 0 "$build/particles_bench" "${1:-240}" "${2:-200}"
+  exec "$build/particles_bench" "${1:-240}" "${2:-200}"
 fi
-exec taskset -c 0 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/particles_bench" "${1:-240}" "${2:-200}"
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/particles_bench" "${1:-240}" "${2:-200}"
