@@ -3,6 +3,7 @@
 // leave the effect or emitter as it was.
 #include "ZYP/content/imageMapSupport.h"
 
+#include "console/console.h"
 #include "core/bitStream.h"
 #include "math/mathRandom.h"
 #include "ZYP/content/zypParticleEffect.h"
@@ -120,7 +121,10 @@ TEST_F(ParticleFile, EffectRoundTripAndBlockBytes)
    zypDebugStats stats;
    source->integrateObject(0.0f, 0.5f, stats);
    ASSERT_GT(source->getEmitter(0)->getActiveParticleCount(), 0u);
+   Con::evaluate("function zypParticleEffect::onStopEffect(%this) { $calls = $calls @ \"stop \"; }"
+                 "function zypParticleEffect::onEffectSaved(%this) { $calls = $calls @ \"saved\"; }");
    ASSERT_TRUE(source->saveEffect("out/fx.eff"));
+   EXPECT_STREQ(Con::getVariable("$calls"), "stop saved");
    // Saving stopped the effect: no particles, not playing.
    EXPECT_FALSE(source->getIsPlaying());
    EXPECT_EQ(source->getEffectFile(), StringTable->insert(""));
