@@ -58,6 +58,7 @@ function showSprites()
       if (%object.class $= "Wall")
          %object.setImageMap(DemoSpriteMap, 20);
    }
+   showParticleSprites();
    showTiles();
 }
 
@@ -94,6 +95,7 @@ function Ball::squashAtBounce(%this)
 function Ball::onCollision(%this, %other, %srcName, %dstName, %time, %normal, %count, %contacts)
 {
    %this.squashAtBounce();
+   %this.sparkAtBounce(%other);
    if (isObject(DemoTitle))
       DemoTitle.countBounce();
    %what = %other.class $= "Ball" ? %other.getName() : "a wall";
@@ -273,5 +275,6 @@ exec("tiles.cs");
 echo("Demo game started on " @ $platform @ ".");
 makeBallScene();
 exec("paths.cs");
+exec("particles.cs");
 startDemoGui();
 tick(100);

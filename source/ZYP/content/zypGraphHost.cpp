@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "ZYP/content/zypGraphField.h"
+#include "ZYP/core/zypStreamBlock.h"
 #include "ZYP/zypStringElements.h"
 
 zypGraphHost::zypGraphHost(const char* className, const char* setDataKeyName)
@@ -155,4 +156,58 @@ F32 zypGraphHost::getValueScale()
 {
    const zypGraphField* graph = selected("getValueScale");
    return graph ? graph->getValueScale() : 0.0f;
+}
+
+// ---- Stream ----
+
+bool zypGraphHost::saveTable(Stream& stream, U32 saveKey)
+{
+   if (!stream.write(getGraphCount()))
+      return false;
+   for (U32 i = 0; i < getGraphCount(); i++)
+      if (!stream.writeString(getGraphName(i)) || !getGraph(i)->saveStream(stream, saveKey))
+         return false;
+   if (!getSelectedGraph())
+      return stream.write(U8(0));
+   return stream.write(U8(1)) && stream.writeString(getSelectedGraphName());
+}
+
+bool zypGraphHost::loadTable(Stream& stream, const char* who)
+{
+   zypBlockReader in(stream, who);
+   U32 count;
+   // Each graph needs at least its name's length byte and a block header.
+   if (!in.readCount(count, 9, 0xffffffffu))
+      return false;
+   for (U32 i = 0; i < count; i++)
+   {
+      char name[256];
+      if (!in.readString(name))
+         return false;
+      zypGraphField* graph = findGraph(name);
+      if (!graph)
+      {
+         Con::errorf("%s::loadStream() - Unknown graph '%s'!", who, name);
+         return false;
+      }
+      if (!graph->loadStream(stream))
+         return false;
+   }
+   U8 selected;
+   if (!in.read(selected))
+      return false;
+   if (selected != 0)
+   {
+      char name[256];
+      if (!in.readString(name))
+         return false;
+      selectGraph(name);
+   }
+   return true;
+}
+
+void zypGraphHost::restoreSelection(zypGraphField* graph, StringTableEntry name)
+{
+   mSelected = graph;
+   mSelectedName = name;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // zypGraphHost: the named graphs of a particle effect or emitter, one of them
 // selected, and the graph methods scripts call on the selection.
+#include "platform/stream.h"
 #include "platform/stringTable.h"
 #include "platform/tVector.h"
 #include "platform/types.h"
@@ -56,6 +57,15 @@ public:
    F32 getTimeRepeat();
    bool setValueScale(F32 valueScale);
    F32 getValueScale();
+
+   // ---- Stream ----
+   /// The graph count, each graph's name and "2DGF" block, then the selection.
+   bool saveTable(Stream& stream, U32 saveKey);
+   /// Reads that into the graphs of the same names; an unknown name fails it.
+   /// who names the class in the messages.
+   bool loadTable(Stream& stream, const char* who);
+   /// Puts back a selection read with getSelectedGraph and getSelectedGraphName.
+   void restoreSelection(zypGraphField* graph, StringTableEntry name);
 
 private:
    struct Entry

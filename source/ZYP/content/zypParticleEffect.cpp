@@ -8,6 +8,7 @@
 #include "ZYP/core/zypDebugStats.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypStreamBlock.h"
+#include "ZYP/render/zypQuadBatch.h"
 #include "ZYP/zypStringElements.h"
 #include "ZYP/zypUtility.h"
 
@@ -122,6 +123,8 @@ void zypParticleEffect::setEffectFile(const char* fileName)
          return;
       static_cast<zypSceneGraph*>(graph)->addToScene(this);
    }
+   if (getSceneGraph())
+      loadEffect(file);
 }
 
 // ---- SimObject ----
@@ -555,5 +558,13 @@ void zypParticleEffect::renderObject(const RectF& view, const RectF& visible)
 {
    if (!mPlaying)
       return;
+   zypQuadBatch::flushAll();
+   // The first emitter of the list is drawn last, in front of the others.
+   for (U32 i = mEmitters.size(); i-- > 0;)
+   {
+      zypParticleEmitter* emitter = getEmitter(i);
+      if (emitter && emitter->getVisible() && emitter->getActiveParticleCount() > 0)
+         emitter->renderEmitter();
+   }
    Parent::renderObject(view, visible);
 }

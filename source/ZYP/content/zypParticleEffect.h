@@ -124,11 +124,23 @@ public:
    /// A stopped effect draws nothing, not even the debug overlays.
    void renderObject(const RectF& view, const RectF& visible) override;
 
+   // ---- Stream block and files (zypParticleEffectStream.cpp) ----
+   /// The scene object's block, then "2DPF" with the graphs and every emitter.
+   bool saveStream(Stream& stream, U32 saveKey, U32 serial) override;
+   /// The emitters and graphs are replaced only when the whole block was read.
+   bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode) override;
+   /// Reads an effect file (the effect is not started); a file not read whole
+   /// leaves the effect as it was.
+   bool loadEffect(const char* fileName);
+   /// Writes the effect to a file, stopping it first; "onEffectSaved" on success.
+   bool saveEffect(const char* fileName);
+
    static void initPersistFields();
    DECLARE_CONOBJECT(zypParticleEffect);
 
 private:
    friend struct zypParticleEffectFields;
+   friend struct zypParticleEffectStream;
 
    StringTableEntry mEffectFile;
    /// Emitter ids in list order; each walk resolves them again.

@@ -128,3 +128,13 @@ ConsoleMethod(zypParticleEffect, getEffectCollisionStatus, bool, 2, 2, "() - Tru
 {
    return object->getUseEffectCollisions();
 }
+
+ConsoleMethod(zypParticleEffect, loadEffect, bool, 3, 3, "(effectFile) - Loads an effect file; the effect is not started.")
+{
+   return object->loadEffect(argv[2]);
+}
+
+ConsoleMethod(zypParticleEffect, saveEffect, bool, 3, 3, "(effectFile) - Saves the effect (stopping it first).")
+{
+   return object->saveEffect(argv[2]);
+}

@@ -130,22 +130,6 @@ void zypParticleEmitter::setParentEffect(zypParticleEffect* effect)
 
 // ---- Particles and stepping ----
 
-void zypParticleEmitter::integrateEmitter(F32, zypDebugStats& stats)
-{
-   stats.particlesUsed += mActiveParticleCount;
-}
-
-bool zypParticleEmitter::collideParticles(F32, zypDebugStats&)
-{
-   // Only live particles collide, and the emitter holds none yet.
-   return false;
-}
-
-void zypParticleEmitter::freeAllParticles()
-{
-   mActiveParticleCount = 0;
-}
-
 void zypParticleEmitter::resetForPlay(bool freeParticles)
 {
    mEmissionTimer = 0.0f;
@@ -230,13 +214,6 @@ void zypParticleEmitter::setSingleParticle(bool on)
 {
    mSingleParticle = on;
    freeAllParticles();
-}
-
-void zypParticleEmitter::setAttachPositionToEmitter(bool on)
-{
-   // Live particles switch between world and effect-relative positions with the
-   // flag; an emitter without live particles has nothing to convert.
-   mAttachPositionToEmitter = on;
 }
 
 void zypParticleEmitter::setBlending(bool enabled, const char* srcName, const char* dstName)

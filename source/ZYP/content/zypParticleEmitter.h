@@ -7,6 +7,7 @@
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypGraphField.h"
 #include "ZYP/content/zypGraphHost.h"
+#include "ZYP/content/zypParticlePool.h"
 
 class zypImageMapDatablock;
 class zypParticleEffect;
@@ -90,7 +91,11 @@ public:
    /// The particles' collision step of a tick; true when any particle collided.
    bool collideParticles(F32 elapsed, zypDebugStats& stats);
    /// Number of live particles.
-   U32 getActiveParticleCount() const { return mActiveParticleCount; }
+   U32 getActiveParticleCount() const { return mPool.getActiveCount(); }
+   /// The particle pool (records, free and active lists).
+   const zypParticlePool& getParticlePool() const { return mPool; }
+   /// Draws the live particles as textured quads (nothing without a usable image).
+   void renderEmitter();
    /// Returns every live particle to the pool.
    void freeAllParticles();
    /// Play start: emission timer 0, emission running, particles freed when asked.
@@ -180,6 +185,16 @@ public:
    bool getCollisionStatus() const { return mCollisionStatus; }
    void setCollisionStatus(bool on) { mCollisionStatus = on; }
 
+   // ---- Stream block and files (zypParticleEmitterStream.cpp) ----
+   /// Writes the "2DPE" block once per save key.
+   bool saveStream(Stream& stream, U32 saveKey);
+   /// Reads a "2DPE" block into this emitter (which must have an effect).
+   bool loadStream(Stream& stream);
+   /// Reads an emitter file; a file not read whole leaves the emitter as it was.
+   bool loadEmitter(const char* fileName);
+   /// Writes the emitter's block to a file, stopping a playing effect first.
+   bool saveEmitter(const char* fileName);
+
    // ---- Names of settings ----
    /// Any case; unknown names give POINT (FIXED).
    static EmitterType getEmitterTypeEnum(const char* name);
@@ -200,7 +215,7 @@ private:
    bool mEmissionStopped = false;
    bool mVisible = true;
    zypGraphHost mGraphHost;
-   U32 mActiveParticleCount = 0;
+   zypParticlePool mPool;
    zypGraphField mGraphs[GraphCount];
 
    bool mFixedAspect = true;
@@ -237,4 +252,22 @@ private:
    U32 mStreamTag;
 
    void setDefaults();
+
+   // ---- Particle engine (zypParticleEmitterEngine.cpp) ----
+   zypParticle* createParticle();
+   void spawnParticle(zypParticle& particle);
+   void integrateParticle(zypParticle& particle, F32 normalisedAge, F32 dt);
+   /// Emission of one tick by the quantity rule, with the backlog limit.
+   void emitParticles(F32 dt);
+   /// Rebuilds the size-and-rotation matrix from size and rotation.
+   static void buildRenderMatrix(zypParticle& particle);
+   /// Whether the image map or animation can be drawn now.
+   bool hasDrawableImage() const;
+
+   /// A registered emitter of the same effect to read a file into.
+   zypParticleEmitter* createStandIn() const;
+   /// Takes over the whole state of a stand-in through a stream.
+   bool takeOver(zypParticleEmitter& standIn);
+
+   friend struct zypParticleEmitterStream;
 };

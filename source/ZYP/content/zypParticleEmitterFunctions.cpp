@@ -312,3 +312,13 @@ ConsoleMethod(zypParticleEmitter, getEffectCollisionStatus, bool, 2, 2, "() - Pa
 {
    return object->getCollisionStatus();
 }
+
+ConsoleMethod(zypParticleEmitter, loadEmitter, bool, 3, 3, "(emitterFile) - Loads an emitter file.")
+{
+   return object->loadEmitter(argv[2]);
+}
+
+ConsoleMethod(zypParticleEmitter, saveEmitter, bool, 3, 3, "(emitterFile) - Saves the emitter (stopping its effect first).")
+{
+   return object->saveEmitter(argv[2]);
+}

@@ -179,7 +179,7 @@ public:
    // ---- Scene files, stream passes and script text (zypSceneFile.cpp) ------------------
    /// Raises the save-key counter and answers the new key; each save pass takes one.
    /// The counter is process-wide, so passes of different graphs never share a key.
-   U32 takeSaveKey() { return ++mSaveKey; }
+   static U32 takeSaveKey() { return ++mSaveKey; }
    U32 getSaveKey() const { return mSaveKey; }
    /// The "2DSG" block: settings, then every object that is not a child.
    bool saveStream(Stream& stream, U32 saveKey, U32 serial);

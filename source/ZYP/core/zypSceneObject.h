@@ -168,6 +168,8 @@ public:
    void setBlendOptions();
    /// The hit time along the segment of the last line pick that hit the object.
    F32 getLinePickTime() const { return mLinePickTime; }
+   /// The surface normal at that hit.
+   const Point2F& getLinePickNormal() const { return mLinePickNormal; }
 
    // ---- spatial state ----
    zypPhysics& getPhysics() { return mPhysics; }

@@ -251,6 +251,9 @@ void zypStepScene(zypSceneGraph* graph, F32 elapsed, zypDebugStats& stats)
    if (graph->getSceneObjectCount() == 0)
       return;
    graph->setStepCounter(graph->getStepCounter() + 1);
+   // The emitters of this step add their pool counts.
+   stats.particlesFree = 0;
+   stats.particlesUsed = 0;
    const F32 sceneTime = graph->getSceneTime();
    const bool edited = graph->getIsEditing();
    graph->getContainer().compactReferences();

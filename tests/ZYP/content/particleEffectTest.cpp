@@ -306,6 +306,8 @@ TEST_F(ParticleEffect, LifeModesOverSceneSteps)
       const SimObjectId id = effect->getId();
       CountingEmitter* emitter = counting();
       effect->addEmitter(emitter);
+      // No particles: stopping does not wait for any.
+      emitter->getGraph(zypParticleEmitter::QuantityBase).setDataKeyValue(0, 0.0f);
       effect->setEffectLifeMode(c.mode, "1");
       ASSERT_TRUE(effect->playEffect(true));
       step(0.5f);
@@ -399,7 +401,9 @@ TEST_F(ParticleEffect, PeakSearchAndFastForwardStepTheEmitters)
    ASSERT_EQ(emitter->steps.size(), 4u);
    EXPECT_FLOAT_EQ(emitter->steps[0], 0.3f);
    EXPECT_NEAR(emitter->steps[3], 0.1f, 1e-6f);
-   EXPECT_EQ(count, 0u);
+   // 10 a second: 3, 6 and 9 particles; the last step of just under 0.1 emits none.
+   EXPECT_EQ(count, 9u);
+   EXPECT_FLOAT_EQ(time, 0.9f);
    EXPECT_FALSE(effect->getIsPlaying());
 
    emitter->steps.clear();

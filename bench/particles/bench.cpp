@@ -1,0 +1,244 @@
+// Particle benchmark. The simulation part steps scenes of particle effects, each
+// one emitter keeping about 2,500 particles alive (1,000 a second living 2.5 s,
+// AREA emission, random motion, a fixed force, spin, and size, speed, colour and
+// visibility life graphs of four keys), and times one scene update of 1/60 s
+// after the pools have grown, counting the allocations made meanwhile (engine
+// heap blocks and the global operator new, replaced below). 20 effects (50,000
+// particles) run against 40 (100,000). The drawing part shows 10,000 still
+// particles of 2 x 2 units (16 x 16 pixels: a 100 x 75 view in an 800 x 600
+// window) and times a frame (projection, layered render, glFinish) net of the
+// frame without particles.
+#include "../sceneBenchWindow.h"
+#include "../contentBlocks.h"
+#include "ZYP/content/zypImageMapDatablock.h"
+#include "ZYP/content/zypParticleEffect.h"
+#include "ZYP/content/zypParticleEmitter.h"
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneStep.h"
+#include "math/mathRandom.h"
+#include "platform/fileStream.h"
+#include "platform/platformMemoryStats.h"
+#include "ygl/gBitmap.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <sched.h>
+#include <string>
+#include <vector>
+
+extern bool gRedrawEnabled;
+
+// ---- Counting operator new ----
+
+namespace {
+std::atomic<U64> gNewCount{0};
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+   gNewCount.fetch_add(1, std::memory_order_relaxed);
+   if (void* p = std::malloc(size ? size : 1))
+      return p;
+   throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+   std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+   std::free(p);
+}
+
+namespace {
+
+const RectF View(0.0f, 0.0f, 100.0f, 75.0f);
+const char* const SheetFile = "particles_bench.png";
+const F32 Step = 1.0f / 60.0f;
+
+U64 allocations()
+{
+   return gNewCount.load(std::memory_order_relaxed) + memoryAllocationCount();
+}
+
+/// One 16 x 16 cell: a soft white disc.
+bool writeSheet()
+{
+   GBitmap bitmap(16, 16, false, GBitmap::RGBA);
+   for (S32 y = 0; y < 16; y++)
+      for (S32 x = 0; x < 16; x++)
+      {
+         U8* p = bitmap.getAddress(x, y);
+         const S32 dx = x - 8, dy = y - 8;
+         p[0] = p[1] = p[2] = 255;
+         p[3] = dx * dx + dy * dy < 56 ? 255 : 0;
+      }
+   FileStream out;
+   return out.open(SheetFile, File::Write) && GBitmap::writePNGDefault(out, bitmap) && out.close();
+}
+
+void setKey(zypParticleEmitter* emitter, zypParticleEmitter::Graph graph, F32 value)
+{
+   emitter->getGraph(graph).setDataKeyValue(0, value);
+}
+
+/// Keys at 0, 1/3, 2/3 and 1.
+void lifeGraph(zypParticleEmitter* emitter, zypParticleEmitter::Graph graph, F32 a, F32 b, F32 c, F32 d)
+{
+   zypGraphField& g = emitter->getGraph(graph);
+   g.setDataKeyValue(0, a);
+   g.addDataKey(1.0f / 3.0f, b);
+   g.addDataKey(2.0f / 3.0f, c);
+   g.addDataKey(1.0f, d);
+}
+
+zypParticleEffect* makeEffect(zypSceneGraph* graph, const Point2F& at, bool moving)
+{
+   zypParticleEffect* effect = new zypParticleEffect;
+   effect->registerObject();
+   effect->setPosition(at);
+   effect->setSize(Point2F(moving ? 10.0f : View.extent.x, moving ? 10.0f : View.extent.y));
+   graph->addToScene(effect);
+   zypParticleEmitter* emitter = dynamic_cast<zypParticleEmitter*>(Sim::findObject(effect->addEmitter(nullptr)));
+   emitter->setEmitterType(zypParticleEmitter::AREA);
+   if (SimObject* map = Sim::findObject("BenchParticle"))
+      emitter->setImageMap(map->getIdString(), 0);
+   setKey(emitter, zypParticleEmitter::QuantityBase, 1000.0f);
+   setKey(emitter, zypParticleEmitter::SizeXBase, 2.0f);
+   if (moving)
+   {
+      setKey(emitter, zypParticleEmitter::ParticleLifeBase, 2.5f);
+      setKey(emitter, zypParticleEmitter::SpinBase, 90.0f);
+      setKey(emitter, zypParticleEmitter::FixedForceBase, 5.0f);
+      setKey(emitter, zypParticleEmitter::RandomMotionBase, 2.0f);
+      lifeGraph(emitter, zypParticleEmitter::SizeXLife, 0.5f, 1.0f, 1.2f, 0.2f);
+      lifeGraph(emitter, zypParticleEmitter::SpeedLife, 1.0f, 0.8f, 0.6f, 0.4f);
+      lifeGraph(emitter, zypParticleEmitter::RedLife, 1.0f, 0.9f, 0.5f, 0.2f);
+      lifeGraph(emitter, zypParticleEmitter::VisibilityLife, 0.0f, 1.0f, 1.0f, 0.0f);
+   }
+   else
+   {
+      setKey(emitter, zypParticleEmitter::ParticleLifeBase, 1000.0f);
+      setKey(emitter, zypParticleEmitter::SpeedBase, 0.0f);
+   }
+   effect->playEffect(true);
+   return effect;
+}
+
+struct StepResult
+{
+   double mean;
+   U32 particles;
+   U64 allocated;
+};
+
+StepResult runSteps(U32 effects, U32 updates)
+{
+   zypSceneGraph* graph = new zypSceneGraph;
+   graph->registerObject();
+   for (U32 i = 0; i < effects; i++)
+      makeEffect(graph, Point2F(F32(i % 8) * 20.0f - 70.0f, F32(i / 8) * 20.0f - 40.0f), true);
+   // Three seconds: the pools reach their size.
+   for (U32 i = 0; i < 180; i++)
+      zypStepScene(graph, Step, graph->getDebugStats());
+   const U64 before = allocations();
+   std::vector<double> times;
+   for (U32 i = 0; i < updates; i++)
+   {
+      const auto start = std::chrono::steady_clock::now();
+      zypStepScene(graph, Step, graph->getDebugStats());
+      const auto end = std::chrono::steady_clock::now();
+      times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+   }
+   const U64 allocated = allocations() - before;
+   const U32 particles = graph->getDebugStats().particlesUsed;
+   const FrameTimes summary = FrameTimes::of(times);
+   std::printf("%2u effects, %6u particles: %7.3f ms per update (median %.3f, best %.3f), %llu allocations in %u "
+               "updates\n",
+               effects, particles, summary.mean, summary.median, summary.best,
+               static_cast<unsigned long long>(allocated), updates);
+   graph->deleteObject();
+   return StepResult{summary.mean, particles, allocated};
+}
+
+double runFrames(bool withParticles, U32 frames)
+{
+   zypSceneGraph* graph = new zypSceneGraph;
+   graph->registerObject();
+   if (withParticles)
+   {
+      zypParticleEffect* effect =
+         makeEffect(graph, Point2F(View.point.x + View.extent.x * 0.5f, View.point.y + View.extent.y * 0.5f), false);
+      // Ten seconds at 1,000 a second, then no more emission.
+      U32 count = 0;
+      F32 time = 0.0f;
+      effect->moveEffectTo(10.0f, 0.5f, count, time);
+      effect->getEmitter(0)->getGraph(zypParticleEmitter::QuantityBase).setDataKeyValue(0, 0.0f);
+   }
+   zypStepScene(graph, 0.01f, graph->getDebugStats());
+   zypDebugStats& stats = graph->getDebugStats();
+   std::vector<double> times;
+   const U32 warmUp = 20;
+   for (U32 f = 0; f < frames + warmUp; f++)
+   {
+      glClear(GL_COLOR_BUFFER_BIT);
+      glFinish();
+      const auto start = std::chrono::steady_clock::now();
+      SceneBenchWindow::project(View);
+      graph->renderView(~0u, ~0u, View, stats);
+      glFinish();
+      const auto end = std::chrono::steady_clock::now();
+      if (f >= warmUp)
+         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+   }
+   const FrameTimes summary = FrameTimes::of(times);
+   std::printf("%s: %7.3f ms per frame (median %.3f, best %.3f), %u particles\n",
+               withParticles ? "10,000 particles" : "no particles", summary.mean, summary.median, summary.best,
+               stats.particlesUsed);
+   graph->deleteObject();
+   return summary.mean;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+   const U32 updates = argc > 1 ? U32(std::max(1, std::atoi(argv[1]))) : 240;
+   const U32 frames = argc > 2 ? U32(std::max(1, std::atoi(argv[2]))) : 200;
+   SceneBenchWindow window;
+   if (!window.open("particles"))
+      return 1;
+   Math::scriptRandom.setSeed(1234);
+   zypImageMapDatablock* map = writeSheet() ? makeCellMap("BenchParticle", SheetFile, false) : nullptr;
+   if (!map)
+   {
+      std::fprintf(stderr, "particles: the image map did not compile\n");
+      window.close();
+      return 1;
+   }
+   // The updates run on one core; GL's own threads keep theirs.
+   cpu_set_t all, one;
+   sched_getaffinity(0, sizeof(all), &all);
+   CPU_ZERO(&one);
+   CPU_SET(0, &one);
+   sched_setaffinity(0, sizeof(one), &one);
+   const StepResult half = runSteps(20, updates);
+   const StepResult full = runSteps(40, updates);
+   sched_setaffinity(0, sizeof(all), &all);
+   std::printf("update: 50,000 %.3f ms (aim: under 10 ms), 100,000 / 50,000: %.2f x (aim: within 2.2 x); "
+               "allocations once grown: %llu (aim: 0)\n",
+               half.mean, half.mean > 0.0 ? full.mean / half.mean : 0.0,
+               static_cast<unsigned long long>(half.allocated + full.allocated));
+   runFrames(true, frames / 4 + 1);   // warms GL up
+   const double empty = runFrames(false, frames);
+   const double drawn = runFrames(true, frames);
+   std::printf("drawing 10,000 particles net of the empty frame: %.3f ms (aim: under 8 ms)\n", drawn - empty);
+   map->deleteObject();
+   window.close();
+   return 0;
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the release engine libraries with the particle benchmark and runs it
+# (the scene updates on one core) in an 800 x 600 GL window (under Xvfb with Mesa's software GL when
+# there is no display). First the simulation: 20 effects of 2,500 live particles
+# each (a steady 1,000 a second living 2.5 s, life graphs of four keys), timing
+# one scene update of 1/60 s and counting the allocations made once the pools
+# have grown; then 40 such effects (100,000 particles) against the 50,000. Then
+# the drawing: 10,000 particles of 16 x 16 pixels in a 100 x 75 view, net of
+# the frame without particles.
+#
+#   bench/particles/run.sh [updates] [frames]   (default 240 updates, 200 frames)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+. "$root/bench/native.sh"
+bench_build particles_bench
+export LIBGL_ALWAYS_SOFTWARE=1 ENGINE_NO_MESSAGE_BOX=1
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$build/particles_bench" "${1:-240}" "${2:-200}"
+fi
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build/particles_bench" "${1:-240}" "${2:-200}"

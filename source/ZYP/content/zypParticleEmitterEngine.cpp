@@ -1,0 +1,525 @@
+// The particle engine of zypParticleEmitter: emission, spawning, integration,
+// collisions and drawing of the pooled particles.
+#include "ZYP/content/zypParticleEmitter.h"
+
+#include "console/console.h"
+#include "math/mathRandom.h"
+#include "platform/glEntryPoints.h"
+#include "platform/profiler.h"
+#include "ZYP/content/zypAnimationDatablock.h"
+#include "ZYP/content/zypImageMapDatablock.h"
+#include "ZYP/content/zypParticleEffect.h"
+#include "ZYP/core/zypDebugStats.h"
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/zypStringElements.h"
+
+#include <cmath>
+
+namespace {
+
+const F32 Epsilon = 0.0001f;
+const F32 DegreesToRadians = F32(M_PI / 180.0);
+
+F32 clampTo(F32 value, const zypGraphField& bounds)
+{
+   if (!(value > bounds.getMinValue()))
+      return bounds.getMinValue();
+   return value > bounds.getMaxValue() ? bounds.getMaxValue() : value;
+}
+
+/// Uniform between two bounds in ascending order (the bound itself when equal).
+F32 uniformBetween(F32 a, F32 b)
+{
+   const F32 low = a < b ? a : b;
+   const F32 high = a < b ? b : a;
+   return low + Math::scriptRandom.randF() * (high - low);
+}
+
+/// "$pref::ZYP::particleEngineQuantityScale", 1 when empty.
+F32 readQuantityPreference()
+{
+   const char* text = Con::getVariable("$pref::ZYP::particleEngineQuantityScale");
+   if (!text || !*text)
+      return 1.0f;
+   return zypReadFloat(text);
+}
+
+Point2F rotate(const F32* m, const Point2F& p)
+{
+   return Point2F(m[0] * p.x + m[1] * p.y, m[2] * p.x + m[3] * p.y);
+}
+
+F32 dot(const Point2F& a, const Point2F& b)
+{
+   return a.x * b.x + a.y * b.y;
+}
+
+/// The inverse of a rotation matrix is its transpose.
+Point2F rotateBack(const F32* m, const Point2F& p)
+{
+   return Point2F(m[0] * p.x + m[2] * p.y, m[1] * p.x + m[3] * p.y);
+}
+
+struct ParticleVertex
+{
+   F32 x, y, u, v;
+   F32 red, green, blue, alpha;
+};
+
+/// Draws and empties the queued quads.
+void drawVertices(Vector<ParticleVertex>& vertices)
+{
+   if (vertices.empty())
+      return;
+   const ParticleVertex* first = vertices.address();
+   glVertexPointer(2, GL_FLOAT, sizeof(ParticleVertex), &first->x);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex), &first->u);
+   glColorPointer(4, GL_FLOAT, sizeof(ParticleVertex), &first->red);
+   glDrawArrays(GL_QUADS, 0, GLsizei(vertices.size()));
+   vertices.clear();
+}
+
+}  // namespace
+
+// ---- Pool ----
+
+zypParticle* zypParticleEmitter::createParticle()
+{
+   zypParticle* particle = mPool.create();
+   spawnParticle(*particle);
+   return particle;
+}
+
+void zypParticleEmitter::freeAllParticles()
+{
+   mPool.releaseAll();
+}
+
+// ---- Emission ----
+
+void zypParticleEmitter::integrateEmitter(F32 dt, zypDebugStats& stats)
+{
+   PROFILE_SCOPE(ZYP_zypParticleEmitter_integrateEmitter);
+   if (mParentEffect)
+   {
+      // The next link is taken first: a dead particle's record joins the free list.
+      zypParticle* particle = mPool.front();
+      while (particle != mPool.end())
+      {
+         zypParticle* next = particle->next;
+         particle->age += dt;
+         if (!mSingleParticle && particle->lifetime < particle->age)
+            mPool.release(particle);
+         else
+            integrateParticle(*particle, particle->lifetime > 0.0f ? particle->age / particle->lifetime : 0.0f, dt);
+         particle = next;
+      }
+      if (!mEmissionStopped)
+      {
+         if (mSingleParticle)
+         {
+            if (mPool.getActiveCount() == 0)
+               createParticle();
+         }
+         else
+            emitParticles(dt);
+      }
+   }
+   stats.particlesFree += mPool.getAllocatedCount();
+   stats.particlesUsed += mPool.getActiveCount();
+}
+
+void zypParticleEmitter::emitParticles(F32 dt)
+{
+   zypParticleEffect* effect = mParentEffect;
+   const F32 time = effect->getEffectAge();
+   mEmissionTimer += dt;
+   const zypGraphField& base = mGraphs[QuantityBase];
+   const F32 b = base.getGraphValue(time);
+   const F32 v = mGraphs[QuantityVar].getGraphValue(time);
+   const F32 scale = effect->getGraph(zypParticleEffect::QuantityScale).getGraphValue(time);
+   const F32 r = Math::scriptRandom.randF();
+   const F32 rate = clampTo((readQuantityPreference() * scale) * (b - v / 2.0f + r * v), base);
+   F64 count = std::floor(F64(rate * mEmissionTimer));
+   if (!(count >= 1.0))
+      return;
+   // A backlog (the timer grew while the rate was 0) gives at most about one
+   // second's worth; the timer then keeps only what a steady rate would leave.
+   const F64 limit = std::ceil(F64(rate) * (F64(dt) + 1.0));
+   if (count > limit)
+   {
+      count = limit;
+      mEmissionTimer = std::fmod(mEmissionTimer, 1.0f / rate);
+   }
+   else
+      mEmissionTimer -= F32(count) / rate;
+   if (!(mEmissionTimer >= Epsilon))
+      mEmissionTimer = 0.0f;
+   const S64 n = S64(count);
+   for (S64 i = 0; i < n; i++)
+      createParticle();
+}
+
+// ---- Spawning ----
+
+void zypParticleEmitter::spawnParticle(zypParticle& particle)
+{
+   zypParticleEffect* effect = mParentEffect;
+   const F32 time = effect->getEffectAge();
+   particle.collided = false;
+   particle.age = 0.0f;
+
+   const Point2F origin = mAttachPositionToEmitter ? Point2F(0.0f, 0.0f) : effect->getPosition();
+   if (mSingleParticle || mEmitterType == POINT)
+      particle.position = origin;
+   else
+   {
+      const Point2F* c = effect->getLocalCorners();
+      Point2F local;
+      switch (mEmitterType)
+      {
+      case LINEX:
+         local.set(uniformBetween(c[0].x, c[1].x), (c[0].y + c[3].y) / 2.0f);
+         break;
+      case LINEY:
+         local.x = (c[0].x + c[1].x) / 2.0f;
+         local.y = uniformBetween(c[0].y, c[3].y);
+         break;
+      default:
+         local.y = uniformBetween(c[0].y, c[3].y);
+         local.x = uniformBetween(c[0].x, c[1].x);
+         break;
+      }
+      const bool identity = mAttachPositionToEmitter && mAttachRotationToEmitter;
+      particle.position = (identity ? local : rotate(effect->getPhysics().getRotationMatrix(), local)) + origin;
+   }
+
+   typedef zypParticleEffect E;
+   auto scaled = [&](Graph b, Graph v, E::Graph s) {
+      return zypGraphField::getGraphBaseVariationScaled(mGraphs[b], mGraphs[v], effect->getGraph(s), time);
+   };
+   particle.lifetime = scaled(ParticleLifeBase, ParticleLifeVar, E::ParticleLifeScale);
+   particle.baseSize.x = scaled(SizeXBase, SizeXVar, E::SizeXScale);
+   particle.baseSize.y = mFixedAspect ? particle.baseSize.x : scaled(SizeYBase, SizeYVar, E::SizeYScale);
+   particle.baseSpeed = mSingleParticle ? 0.0f : scaled(SpeedBase, SpeedVar, E::SpeedScale);
+   particle.baseSpin = scaled(SpinBase, SpinVar, E::SpinScale);
+   particle.baseFixedForce = scaled(FixedForceBase, FixedForceVar, E::FixedForceScale);
+   particle.baseRandomMotion = mSingleParticle ? 0.0f : scaled(RandomMotionBase, RandomMotionVar, E::RandomMotionScale);
+
+   F32 emissionAngle = 0.0f;
+   particle.motion.set(0.0f, 0.0f);
+   if (!mSingleParticle)
+   {
+      auto graph = [&](Graph own, E::Graph shared) -> const zypGraphField& {
+         return mUseEffectEmission ? effect->getGraph(shared) : mGraphs[own];
+      };
+      const F32 force = zypGraphField::getGraphBaseVariation(graph(EmissionForceBase, E::EmissionForceBase),
+                                                             graph(EmissionForceVar, E::EmissionForceVar), time);
+      F32 angle = zypGraphField::getGraphBaseVariation(graph(EmissionAngleBase, E::EmissionAngleBase),
+                                                       graph(EmissionAngleVar, E::EmissionAngleVar), time);
+      const F32 halfArc = zypGraphField::getGraphBaseVariation(graph(EmissionArcBase, E::EmissionArcBase),
+                                                               graph(EmissionArcVar, E::EmissionArcVar), time) /
+                          2.0f;
+      if (mLinkEmissionRotation)
+         angle += effect->getRotation();
+      emissionAngle = std::fmod(angle - halfArc + Math::scriptRandom.randF() * 2.0f * halfArc, 360.0f);
+      const F32 radians = emissionAngle * DegreesToRadians;
+      particle.motion.set(force * std::sin(radians), -force * std::cos(radians));
+   }
+
+   switch (mOrientationMode)
+   {
+   case ALIGNED:
+      particle.rotation = std::fmod(emissionAngle - mAlignAngleOffset, 360.0f);
+      break;
+   case RANDOM:
+      particle.rotation =
+         std::fmod(mRandomAngleOffset - mRandomArc / 2.0f + Math::scriptRandom.randF() * mRandomArc, 360.0f);
+      break;
+   default:
+      particle.rotation = std::fmod(mFixedAngleOffset, 360.0f);
+      break;
+   }
+
+   particle.colour.red = clampTo(mGraphs[RedLife].getGraphValue(0.0f), mGraphs[RedLife]);
+   particle.colour.green = clampTo(mGraphs[GreenLife].getGraphValue(0.0f), mGraphs[GreenLife]);
+   particle.colour.blue = clampTo(mGraphs[BlueLife].getGraphValue(0.0f), mGraphs[BlueLife]);
+   particle.colour.alpha =
+      clampTo(mGraphs[VisibilityLife].getGraphValue(0.0f) *
+                 effect->getGraph(zypParticleEffect::VisibilityScale).getGraphValue(0.0f),
+              mGraphs[VisibilityLife]);
+
+   if (mUsingAnimation)
+      particle.animation.playAnimation(mAnimationName, false, -1, false);
+
+   particle.cachedSize.set(-1.0f, -1.0f);
+   integrateParticle(particle, 0.0f, 0.0f);
+}
+
+// ---- Integration ----
+
+void zypParticleEmitter::buildRenderMatrix(zypParticle& particle)
+{
+   const F32 f = -particle.rotation * DegreesToRadians;
+   const F32 c = std::cos(f);
+   const F32 s = std::sin(f);
+   particle.matrix[0] = particle.size.x * c;
+   particle.matrix[1] = -particle.size.y * s;
+   particle.matrix[2] = particle.size.x * s;
+   particle.matrix[3] = particle.size.y * c;
+}
+
+void zypParticleEmitter::integrateParticle(zypParticle& particle, F32 a, F32 dt)
+{
+   zypParticleEffect* effect = mParentEffect;
+   particle.size.x = clampTo(mGraphs[SizeXLife].getGraphValue(a) * particle.baseSize.x, mGraphs[SizeXBase]);
+   particle.size.y = mFixedAspect ? particle.size.x
+                                  : clampTo(mGraphs[SizeYLife].getGraphValue(a) * particle.baseSize.y,
+                                            mGraphs[SizeYBase]);
+   particle.speed = clampTo(mGraphs[SpeedLife].getGraphValue(a) * particle.baseSpeed, mGraphs[SpeedBase]);
+   const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
+   if (!keepAligned)
+      particle.spin = mGraphs[SpinLife].getGraphValue(a) * particle.baseSpin;
+   particle.fixedForce =
+      clampTo(mGraphs[FixedForceLife].getGraphValue(a) * particle.baseFixedForce, mGraphs[FixedForceBase]);
+   particle.randomMotion =
+      clampTo(mGraphs[RandomMotionLife].getGraphValue(a) * particle.baseRandomMotion, mGraphs[RandomMotionBase]);
+
+   particle.colour.red = clampTo(mGraphs[RedLife].getGraphValue(a), mGraphs[RedLife]);
+   particle.colour.green = clampTo(mGraphs[GreenLife].getGraphValue(a), mGraphs[GreenLife]);
+   particle.colour.blue = clampTo(mGraphs[BlueLife].getGraphValue(a), mGraphs[BlueLife]);
+   particle.colour.alpha = clampTo(mGraphs[VisibilityLife].getGraphValue(a) *
+                                      effect->getGraph(zypParticleEffect::VisibilityScale).getGraphValue(a),
+                                   mGraphs[VisibilityLife]);
+
+   if (mUsingAnimation)
+      particle.animation.updateAnimation(dt);
+
+   if (!mSingleParticle)
+   {
+      if (std::fabs(particle.randomMotion) >= Epsilon)
+      {
+         const F32 half = particle.randomMotion / 2.0f;
+         const F32 first = -half + Math::scriptRandom.randF() * particle.randomMotion;
+         const F32 second = -half + Math::scriptRandom.randF() * particle.randomMotion;
+         particle.motion.y += first * dt;
+         particle.motion.x += second * dt;
+      }
+      if (std::fabs(particle.fixedForce) >= Epsilon)
+         particle.motion = particle.motion + mFixedForceDirection * (dt * particle.fixedForce);
+      if (!particle.collided)
+         particle.position = particle.position + particle.motion * (dt * particle.speed);
+   }
+
+   if (keepAligned)
+   {
+      F32 d = std::atan2(particle.motion.x, -particle.motion.y) / DegreesToRadians;
+      if (d < 0.0f)
+         d += 360.0f;
+      particle.rotation = -d - mAlignAngleOffset;
+      buildRenderMatrix(particle);
+   }
+   else
+   {
+      const bool spinning = std::fabs(particle.spin) >= Epsilon;
+      if (spinning)
+         particle.rotation = std::fmod(particle.rotation + dt * particle.spin, 360.0f);
+      if (spinning || particle.size.x != particle.cachedSize.x || particle.size.y != particle.cachedSize.y)
+         buildRenderMatrix(particle);
+      particle.cachedSize = particle.size;
+   }
+
+   for (U32 i = 0; i < 4; i++)
+      particle.corners[i] = rotate(particle.matrix, mCornerOffsets[i]) + particle.position;
+}
+
+// ---- Attachment ----
+
+void zypParticleEmitter::setAttachPositionToEmitter(bool on)
+{
+   zypParticleEffect* effect = mParentEffect;
+   if (effect && on != mAttachPositionToEmitter)
+   {
+      // Live particles keep their place on screen: world positions become offsets
+      // from the effect (in its frame while rotation is attached too), and back.
+      const Point2F origin = effect->getPosition();
+      const F32* m = effect->getPhysics().getRotationMatrix();
+      for (zypParticle* p = mPool.front(); p != mPool.end(); p = p->next)
+      {
+         if (on)
+         {
+            p->position = p->position - origin;
+            if (mAttachRotationToEmitter)
+               p->position = rotateBack(m, p->position);
+         }
+         else
+         {
+            if (mAttachRotationToEmitter)
+               p->position = rotate(m, p->position);
+            p->position = p->position + origin;
+         }
+         for (U32 i = 0; i < 4; i++)
+            p->corners[i] = rotate(p->matrix, mCornerOffsets[i]) + p->position;
+      }
+   }
+   mAttachPositionToEmitter = on;
+}
+
+// ---- Collisions ----
+
+bool zypParticleEmitter::collideParticles(F32 elapsed, zypDebugStats&)
+{
+   zypParticleEffect* effect = mParentEffect;
+   zypSceneGraph* graph = effect ? effect->getSceneGraph() : nullptr;
+   if (!graph)
+      return false;
+   PROFILE_SCOPE(ZYP_zypParticleEmitter_collideParticles);
+   // Attached particles hold effect-relative positions: the query runs in world
+   // space and the normal comes back into the particles' frame.
+   const bool attached = mAttachPositionToEmitter;
+   const bool rotated = attached && mAttachRotationToEmitter;
+   const Point2F origin = attached ? effect->getPosition() : Point2F(0.0f, 0.0f);
+   const F32* m = effect->getPhysics().getRotationMatrix();
+   const S32 response = effect->getPhysics().getCollisionResponse();
+   const F32 restitution = effect->getPhysics().getRestitution();
+   bool collided = false;
+   zypParticle* particle = mPool.front();
+   while (particle != mPool.end())
+   {
+      zypParticle* next = particle->next;
+      particle->collided = false;
+      const Point2F target = particle->position + particle->motion * (elapsed * particle->speed);
+      const Point2F start = (rotated ? rotate(m, particle->position) : particle->position) + origin;
+      const Point2F end = (rotated ? rotate(m, target) : target) + origin;
+      if (!graph->pickLineQuery(start, end, effect->getCollisionGroups(), effect->getCollisionLayers(), true, effect) ||
+          graph->getPickList().empty())
+      {
+         particle = next;
+         continue;
+      }
+      const zypSceneObject* hit = graph->getPickList()[0];
+      const F32 t = hit->getLinePickTime();
+      const Point2F normal = rotated ? rotateBack(m, hit->getLinePickNormal()) : hit->getLinePickNormal();
+      graph->clearPickList();
+      particle->position = particle->position + (target - particle->position) * t;
+      collided = true;
+      switch (response)
+      {
+      case COLLISION_RESPONSE_BOUNCE:
+      {
+         const F32 d = dot(particle->motion, normal);
+         if (std::fabs(d) >= Epsilon)
+            particle->motion = particle->motion - normal * (2.0f * d * restitution);
+         break;
+      }
+      case COLLISION_RESPONSE_CLAMP:
+      {
+         const F32 d = dot(particle->motion, normal);
+         if (std::fabs(d) >= Epsilon)
+            particle->motion = particle->motion - normal * d;
+         break;
+      }
+      case COLLISION_RESPONSE_STICKY:
+         particle->motion.set(0.0f, 0.0f);
+         break;
+      case COLLISION_RESPONSE_KILL:
+         mPool.release(particle);
+         particle = next;
+         continue;
+      default:
+         break;
+      }
+      particle->collided = true;
+      for (U32 i = 0; i < 4; i++)
+         particle->corners[i] = rotate(particle->matrix, mCornerOffsets[i]) + particle->position;
+      particle = next;
+   }
+   return collided;
+}
+
+// ---- Drawing ----
+
+bool zypParticleEmitter::hasDrawableImage() const
+{
+   if (!mUsingAnimation)
+      return mImageMap && mImageMap->isValid() && mImageMap->getFrameCount() > 0;
+   const zypAnimationDatablock* animation = mAnimationController.getAnimationDatablock();
+   return animation && animation->getFrameCount() > 0;
+}
+
+void zypParticleEmitter::renderEmitter()
+{
+   zypParticleEffect* effect = mParentEffect;
+   if (!effect || mPool.getActiveCount() == 0 || !hasDrawableImage())
+      return;
+   glMatrixMode(GL_MODELVIEW);
+   glPushMatrix();
+   if (mIntenseParticles)
+   {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+   }
+   else if (mBlending)
+   {
+      glEnable(GL_BLEND);
+      glBlendFunc(GLenum(mSrcBlendFactor), GLenum(mDstBlendFactor));
+   }
+   else
+      glDisable(GL_BLEND);
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+
+   zypFrameTexCoords uv;
+   if (!mUsingAnimation)
+   {
+      const U32 frame = mFrame < mImageMap->getFrameCount() ? mFrame : mImageMap->getFrameCount() - 1;
+      mImageMap->bindFrameTexture(frame);
+      uv = mImageMap->getFrame(frame).texCoords;
+   }
+   if (mAttachPositionToEmitter)
+   {
+      const Point2F& position = effect->getPosition();
+      glTranslatef(position.x, position.y, 0.0f);
+      if (mAttachRotationToEmitter)
+         glRotatef(effect->getRotation(), 0.0f, 0.0f, 1.0f);
+   }
+
+   // Quads go out as vertex arrays, one draw per run of particles sharing a
+   // texture; the array grows once and is reused.
+   static Vector<ParticleVertex> vertices;
+   vertices.clear();
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   U32 boundTexture = 0;
+   const bool newestFirst = mFirstInFrontOrder;
+   zypParticle* particle = newestFirst ? mPool.front() : mPool.back();
+   while (particle != mPool.end())
+   {
+      if (mUsingAnimation)
+      {
+         const U32 texture = particle->animation.getTexture().getGLName();
+         if (texture != boundTexture)
+         {
+            drawVertices(vertices);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
+         }
+         uv = particle->animation.getTexCoords();
+      }
+      const ColorF& c = particle->colour;
+      const Point2F* q = particle->corners;
+      const F32 us[4] = {uv.uMin, uv.uMax, uv.uMax, uv.uMin};
+      const F32 vs[4] = {uv.vMin, uv.vMin, uv.vMax, uv.vMax};
+      for (U32 i = 0; i < 4; i++)
+         vertices.push_back(ParticleVertex{q[i].x, q[i].y, us[i], vs[i], c.red, c.green, c.blue, c.alpha});
+      particle = newestFirst ? particle->next : particle->previous;
+   }
+   drawVertices(vertices);
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+   glDisable(GL_TEXTURE_2D);
+   glPopMatrix();
+}
