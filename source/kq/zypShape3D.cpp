@@ -395,7 +395,7 @@ void zypShape3D::dispatchTriggers()
       std::snprintf(text, sizeof(text), "%d", n);
       Con::executef(this, 2, "onAnimationTrigger", text);
       // The callback may have deleted the object or replaced its shape.
-      if (self.isNull() || !isProperlyAdded() || mInstance != instance)
+      if (self.isNull() || !isProperlyAdded() || getDeleteRequested() || mInstance != instance)
          return;
    }
 }
@@ -464,6 +464,7 @@ void zypShape3D::drawShape()
    glPushMatrix();
    glLoadIdentity();
    glEnable(GL_DEPTH_TEST);
+   glDepthMask(GL_TRUE);
    glDepthFunc(GL_ALWAYS);
    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
