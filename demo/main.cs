@@ -273,5 +273,6 @@ exec("tiles.cs");
 echo("Demo game started on " @ $platform @ ".");
 makeBallScene();
 exec("paths.cs");
+exec("shapes.cs");
 startDemoGui();
 tick(100);
