@@ -146,9 +146,7 @@ struct zypShape3DFields
 
 void zypShape3D::initPersistFields()
 {
-   // Names are interned case-insensitively with their first spelling: "Shape" is
-   // the one scripts already use as a namespace.
-   addProtectedField("Shape", TypeString, FIELD_OFFSET(zypShape3D, mShapeFile), &zypShape3DFields::setShape,
+   addProtectedField("shape", TypeString, FIELD_OFFSET(zypShape3D, mShapeFile), &zypShape3DFields::setShape,
                      &defaultProtectedGetFn);
    addProtectedField("animation", TypeString, FIELD_OFFSET(zypShape3D, mAnimationName),
                      &zypShape3DFields::setAnimation, &defaultProtectedGetFn);
