@@ -276,5 +276,6 @@ echo("Demo game started on " @ $platform @ ".");
 makeBallScene();
 exec("paths.cs");
 exec("particles.cs");
+exec("shapes.cs");
 startDemoGui();
 tick(100);

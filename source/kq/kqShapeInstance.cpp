@@ -118,7 +118,9 @@ KQShapeInstance::KQShapeInstance(const ResourceHandle& shapeResource) : shapeHan
 
 KQShapeInstance::~KQShapeInstance()
 {
-   // Threads are never added yet: the thread vectors hold nothing to destroy.
+   // Last first, so that no thread moves down while the others go.
+   while (!threads.empty())
+      destroyThread(threads.last());
    if (ownsMaterialList)
       delete materialList;
    materialList = nullptr;

@@ -9,6 +9,7 @@
 #include "kq/kqShape.h"
 #include "math/mathMatrix.h"
 #include "math/mathPoint.h"
+#include "math/mathQuat.h"
 #include "platform/types.h"
 
 class GBitmap;
@@ -132,6 +133,24 @@ public:
    void updateAnimation(S32 level);
    /// Marks everything dirty and updates every mesh level once.
    void initialisePose();
+   /// Recomputes the node pose of every subtree.
+   void updateAllNodePoses();
+   /// Normalised blend from a to b (a negated when they point apart).
+   static QuatF interpolateRotation(const QuatF& a, const QuatF& b, F32 t);
+   /// transform := transform x R x D x R^-1 for the scale's rotation R and factors D.
+   static void applyArbitraryScale(MatrixF& transform, const QuatF& rotation, const Point3F& factors);
+
+   // ---- Threads (kqShapeInstanceThread.cpp) -------------------------------------------------
+   /// A new thread on sequence 0 at position 0; null when the shape has no sequences.
+   KQThread* addThread();
+   /// Deletes a thread of this instance; nothing for null.
+   void destroyThread(KQThread* thread);
+   /// Puts a thread on a sequence at a position (clamped to 0..1).
+   void setSequence(KQThread* thread, S32 sequence, F32 position);
+   /// Cross-fades a thread from its current pose into a sequence over duration seconds.
+   void transitionToSequence(KQThread* thread, S32 sequence, F32 position, F32 duration);
+   /// Ends a thread's transition; nothing when it is not in one.
+   void stopTransition(KQThread* thread);
 
    // ---- Snapshots (kqShapeInstanceBitmap.cpp) ------------------------------------------------
    /// A new w x h RGBA bitmap with mips of the current detail seen from camera (looking
@@ -169,4 +188,22 @@ private:
    void updateNodePose(S32 subtree);
    void updateObjectStates(S32 subtree, U32 dirty);
    void updateIflFrames();
+   void sortThreads();
+   /// Sets the nodes of a subtree a thread owns that no earlier thread set.
+   void applyOwningThread(KQThread* thread, S32 first, S32 end, bool scaling, KQIntegerSet& rotationDone,
+                          KQIntegerSet& translationDone, KQIntegerSet& scaleDone);
+   /// Fades the nodes in transition from the start pose; kind 0 rotation, 1 translation, 2 scale.
+   void crossFadeTransitions(S32 first, S32 end, bool scaling);
+   F32 transitionPositionOf(KQThread* owner, S32 node, S32 kind) const;
+   /// Post-multiplies the local transforms of a subtree by a blending thread's keys.
+   void applyBlendThread(KQThread* thread, S32 first, S32 end);
+   /// Objects below end that a thread animates for one kind (a dirty bit), not yet done.
+   void animateObjects(KQThread* thread, U32 kind, S32 end, KQIntegerSet& done);
+   /// Object visibility, frames and material frames taken from the threads.
+   void animateObjectStates(S32 subtree, U32 dirty);
+   void putOnSequence(KQThread* thread, S32 sequence, F32 position);
+   void updateScaleAnimated(const KQShape::Sequence& sequence, bool wasAnimated);
+   void recomputeScaleAnimated();
+   void refreshTransitionStart();
+   void markAllDirty(U32 bits);
 };
