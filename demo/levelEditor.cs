@@ -9,6 +9,43 @@ LevelEditorMap.bind(keyboard, "b", levelEditorPlaceBox);
 LevelEditorMap.bind(keyboard, "ctrl z", levelEditorUndo);
 LevelEditorMap.bind(keyboard, "ctrl y", levelEditorRedo);
 
+// ---- Tool registry ----
+// Each editor tool's demo file registers its tool here: %tool is the tool object's
+// name, %className the class made for it when the editor first opens, %key the key
+// that picks it while the editor is open. The editor's tool bar lists these.
+$levelEditorToolCount = 0;
+
+function levelEditorAddTool(%label, %key, %className, %tool)
+{
+   %i = $levelEditorToolCount;
+   $levelEditorTool[%i, "label"] = %label;
+   $levelEditorTool[%i, "key"] = %key;
+   $levelEditorTool[%i, "class"] = %className;
+   $levelEditorTool[%i, "name"] = %tool;
+   $levelEditorToolCount = %i + 1;
+   LevelEditorMap.bindCmd(keyboard, %key, "levelEditorUseTool(" @ %tool @ ");", "");
+}
+
+// Makes the registered tools once and adds them to the scene edit.
+function levelEditorMakeTools()
+{
+   for (%i = 0; %i < $levelEditorToolCount; %i++)
+   {
+      %tool = $levelEditorTool[%i, "name"];
+      if (!isObject(%tool))
+      {
+         eval("new " @ $levelEditorTool[%i, "class"] @ "(" @ %tool @ ");");
+         LevelEditorTools.addTool(%tool);
+      }
+   }
+}
+
+function levelEditorUseTool(%tool)
+{
+   if (isObject(LevelEditorTools) && isObject(%tool))
+      LevelEditorTools.setActiveTool(%tool);
+}
+
 function toggleLevelEditor(%make)
 {
    if (!%make || !isObject(DemoScene) || !isObject(Canvas))
@@ -23,6 +60,7 @@ function levelEditorOpen()
 {
    if (!isObject(LevelEditorTools))
       new LevelBuilderSceneEdit(LevelEditorTools);
+   levelEditorMakeTools();
    new GuiControl(LevelEditorLayer)
    {
       profile = DemoLayerProfile;
