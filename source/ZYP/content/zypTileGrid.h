@@ -6,6 +6,7 @@
 #include "math/mathTrunc.h"
 #include "platform/types.h"
 
+#include <algorithm>
 #include <cmath>
 
 struct zypTileGrid
@@ -46,6 +47,38 @@ struct zypTileGrid
       if (len > 0.0f)
          e = Point2F(e.x * length / len, e.y * length / len);
       return e;
+   }
+};
+
+/// The cells an unrotated walk over a rectangle visits: tile kx + i, ky + j for i
+/// in i0 .. i1 - 1 and j in j0 .. j1 - 1, the first one starting at (x, y) - (ox, oy);
+/// nx by ny places cover the rectangle. Without wrap only the indices inside the
+/// grid are visited.
+struct zypTileWalk
+{
+   S64 kx = 0, ky = 0;
+   F64 ox = 0.0, oy = 0.0;
+   S64 nx = 0, ny = 0;
+   S64 i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+
+   /// The walk over the rectangle at (x, y) of size (width, height), with the grid's
+   /// corner at corner and panned by pan.
+   zypTileWalk(F64 x, F64 y, F64 width, F64 height, const Point2F& corner, const Point2F& pan, F32 tileSizeX,
+               F32 tileSizeY, U32 countX, U32 countY, bool wrapX, bool wrapY)
+   {
+      F64 fx, fy;
+      zypTileGrid::split(x - corner.x + pan.x, tileSizeX, kx, fx);
+      zypTileGrid::split(y - corner.y + pan.y, tileSizeY, ky, fy);
+      ox = fx * tileSizeX;
+      oy = fy * tileSizeY;
+      nx = zypTileGrid::visits((width + ox) / tileSizeX);
+      ny = zypTileGrid::visits((height + oy) / tileSizeY);
+      if (nx > 0 && ny > zypTileGrid::MaxVisits / nx)
+         ny = zypTileGrid::MaxVisits / nx;
+      i0 = wrapX ? 0 : std::max<S64>(0, -kx);
+      i1 = wrapX ? nx : std::min<S64>(nx, S64(countX) - kx);
+      j0 = wrapY ? 0 : std::max<S64>(0, -ky);
+      j1 = wrapY ? ny : std::min<S64>(ny, S64(countY) - ky);
    }
 };
 

@@ -143,26 +143,17 @@ const Vector<zypPhysics*>& zypTileLayer::getCollisionAreaPhysics(const RectF& ar
 
    if (!isNotZeroEpsilon(getRotation()))
    {
-      S64 kx, ky;
-      F64 fx, fy;
-      const Point2F& c0 = mWorldCorners[0];
-      zypTileGrid::split(F64(a.point.x) - c0.x + mPanPosition.x, mTileSizeX, kx, fx);
-      zypTileGrid::split(F64(a.point.y) - c0.y + mPanPosition.y, mTileSizeY, ky, fy);
-      const F64 ox = fx * mTileSizeX, oy = fy * mTileSizeY;
-      const S64 nx = zypTileGrid::visits((a.extent.x + ox) / mTileSizeX);
-      S64 ny = zypTileGrid::visits((a.extent.y + oy) / mTileSizeY);
-      if (nx > 0 && ny > zypTileGrid::MaxVisits / nx)
-         ny = zypTileGrid::MaxVisits / nx;
-      // Without wrap only the indices inside the grid are visited.
-      const S64 i0 = mWrapX ? 0 : std::max<S64>(0, -kx), i1 = mWrapX ? nx : std::min<S64>(nx, S64(mTileCountX) - kx);
-      const S64 j0 = mWrapY ? 0 : std::max<S64>(0, -ky), j1 = mWrapY ? ny : std::min<S64>(ny, S64(mTileCountY) - ky);
+      const zypTileWalk walk(a.point.x, a.point.y, a.extent.x, a.extent.y, mWorldCorners[0], mPanPosition, mTileSizeX,
+                             mTileSizeY, mTileCountX, mTileCountY, mWrapX, mWrapY);
+      const S64 kx = walk.kx, ky = walk.ky;
+      const F64 ox = walk.ox, oy = walk.oy;
       const F32 halfX = mTileSizeX * 0.5f, halfY = mTileSizeY * 0.5f;
-      for (S64 j = j0; j < j1; j++)
+      for (S64 j = walk.j0; j < walk.j1; j++)
       {
          const U32 row = zypTileGrid::wrap(ky + j, mTileCountY);
          cTileObject** cells = mCells + size_t(row) * mTileCountX;
          const F32 top = F32(a.point.y - oy + F64(j) * mTileSizeY);
-         for (S64 i = i0; i < i1; i++)
+         for (S64 i = walk.i0; i < walk.i1; i++)
          {
             cTileObject* record = cells[zypTileGrid::wrap(kx + i, mTileCountX)];
             if (!record || !record->collisionActive)

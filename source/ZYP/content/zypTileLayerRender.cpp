@@ -300,19 +300,13 @@ void zypTileLayer::renderAligned(const RectF& view, const RectF& visible)
 
    Drawing drawing(*this, true, view, visible);
    mDebugPhysics.clear();
-   S64 kx, ky;
-   F64 fx, fy;
-   const Point2F& c0 = mWorldCorners[0];
-   zypTileGrid::split(F64(visible.point.x) - c0.x + mPanPosition.x, mTileSizeX, kx, fx);
-   zypTileGrid::split(F64(visible.point.y) - c0.y + mPanPosition.y, mTileSizeY, ky, fy);
-   const F64 ox = fx * mTileSizeX, oy = fy * mTileSizeY;
-   const S64 nx = zypTileGrid::visits((visible.extent.x + ox) / mTileSizeX);
-   S64 ny = zypTileGrid::visits((visible.extent.y + oy) / mTileSizeY);
-   if (nx > 0 && ny > zypTileGrid::MaxVisits / nx)
-      ny = zypTileGrid::MaxVisits / nx;
    const U32 countX = mTileCountX, countY = mTileCountY;
-   const S64 i0 = mWrapX ? 0 : std::max<S64>(0, -kx), i1 = mWrapX ? nx : std::min<S64>(nx, S64(countX) - kx);
-   const S64 j0 = mWrapY ? 0 : std::max<S64>(0, -ky), j1 = mWrapY ? ny : std::min<S64>(ny, S64(countY) - ky);
+   const zypTileWalk walk(visible.point.x, visible.point.y, visible.extent.x, visible.extent.y, mWorldCorners[0],
+                          mPanPosition, mTileSizeX, mTileSizeY, countX, countY, mWrapX, mWrapY);
+   const S64 kx = walk.kx, ky = walk.ky;
+   const F64 ox = walk.ox, oy = walk.oy;
+   const S64 nx = walk.nx, ny = walk.ny;
+   const S64 i0 = walk.i0, i1 = walk.i1, j0 = walk.j0, j1 = walk.j1;
    const F64 startX = visible.point.x - ox, startY = visible.point.y - oy;
    bool walking = true;
    for (S64 j = j0; j < j1 && walking; j++)
