@@ -5,7 +5,7 @@
 // once more in a 1414 x 1414 world, at the density of 10,000 in 1000 x 1000,
 // so that the cost of more objects shows apart from the cost of more crowding.
 // A last run gives 1,000 objects a script "onCollision" and reports updates
-// per second. The mode "paths" times 10,000 objects riding paths (100 paths of
+// per second, then 5,000 objects run with and without a counting one. The mode "paths" times 10,000 objects riding paths (100 paths of
 // four nodes, 100 objects each; LINEAR and CATMULL) against the same objects
 // moving on their own, and reports what the paths add to an update.
 #include "ZYP/content/zypPath.h"
@@ -189,6 +189,13 @@ int main(int argc, char** argv)
    const Result scripted = run(1000, updates, true, 0.0f);
    std::printf(" 1000 objects with \"onCollision\": %.0f updates per second, %.2f collisions per update, %s calls\n",
                1000.0 / scripted.mean, scripted.collisions, Con::getVariable("$benchCollisions"));
+   // The cost of the callback itself: the same 5,000 objects with and without it.
+   const Result plain = run(5000, updates, false, 0.0f);
+   Con::setVariable("$benchCollisions", "0");
+   const Result counted = run(5000, updates, true, 0.0f);
+   std::printf(" 5000 objects: %.3f ms per update, with a counting \"onCollision\" %.3f ms (%.2f times; %.1f "
+               "collisions per update, %s calls)\n",
+               plain.mean, counted.mean, counted.mean / plain.mean, counted.collisions, Con::getVariable("$benchCollisions"));
    Sim::shutdown();
    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "console/compiler.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "platform/platformString.h"
 
 #include <cstdlib>
@@ -104,6 +105,6 @@ const char* zypScanFloat(const char* text, F32& value)
 const char* zypReturnPair(F32 a, F32 b)
 {
    char* buffer = Con::getReturnBuffer(128);
-   strFormat(buffer, 128, "%f %f", a, b);
+   NumberText::formatFixedPair(buffer, 128, a, b);
    return buffer;
 }

@@ -88,4 +88,14 @@ inline U32 significantDigits(U64 digitBytes)
    return U32(63 - __builtin_clzll(digitBytes)) / 8 + 1;
 }
 
+/// "%.*f" of value as printf writes it, into out of size bytes (at least 1),
+/// cut as snprintf cuts a text too long; returns the terminator's place.
+char* formatFixed(char* out, U32 size, F64 value, S32 precision = 6);
+
+/// "%.*g" of value as printf writes it, cut like formatFixed.
+char* formatGeneral(char* out, U32 size, F64 value, S32 precision = 6);
+
+/// "%f %f" of a and b, cut like formatFixed.
+char* formatFixedPair(char* out, U32 size, F64 a, F64 b);
+
 }  // namespace NumberText

@@ -364,10 +364,7 @@ inline bool roundScaled(F64 magnitude, S32 shift, U32 precision, U64& digits)
 
 char* formatWithLibrary(char* out, F64 value, U32 precision)
 {
-   const int written = std::snprintf(out, StringStack::NumberTextSize, "%.*g", int(precision), value);
-   out += written < 0 ? 0 : U32(written) < StringStack::NumberTextSize ? U32(written) : StringStack::NumberTextSize - 1;
-   *out = 0;
-   return out;
+   return NumberText::formatGeneral(out, StringStack::NumberTextSize, value, S32(precision));
 }
 
 }  // namespace

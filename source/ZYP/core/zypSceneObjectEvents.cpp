@@ -4,6 +4,7 @@
 #include "ZYP/core/zypSceneView.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
+#include "console/numberText.h"
 #include "console/simManager.h"
 #include "platform/profiler.h"
 
@@ -72,9 +73,9 @@ void zypSendMouseCallback(SimObject* object, const char* name, U32 modifier, S32
    char modifierText[16];
    char point[64];
    char clicks[16];
-   std::snprintf(modifierText, sizeof(modifierText), "%d", S32(modifier));
-   std::snprintf(point, sizeof(point), "%f %f", worldPoint.x, worldPoint.y);
-   std::snprintf(clicks, sizeof(clicks), "%d", clickCount);
+   NumberText::formatInt(modifierText, S32(modifier));
+   NumberText::formatFixedPair(point, sizeof(point), worldPoint.x, worldPoint.y);
+   NumberText::formatInt(clicks, clickCount);
    Con::executef(object, 4, name, modifierText, point, clicks);
 }
 

@@ -10,6 +10,7 @@
 #include "ZYP/core/zypSceneObjectMount.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
+#include "console/numberText.h"
 #include "platform/profiler.h"
 
 #include <algorithm>
@@ -337,21 +338,25 @@ void zypSceneObject::onScriptCollision(zypCollisionStatus& status)
    PROFILE_SCOPE(ZYP_zypSceneObject_onScriptCollision);
    char dstId[16];
    const zypSceneObject* dstOwner = status.dstPhysics ? status.dstPhysics->getOwnerObject() : nullptr;
-   std::snprintf(dstId, sizeof(dstId), "%d", dstOwner ? S32(dstOwner->getId()) : 0);
+   NumberText::formatInt(dstId, dstOwner ? S32(dstOwner->getId()) : 0);
    const char* srcName = status.srcPhysics && status.srcPhysics->getPhysicsName() ? status.srcPhysics->getPhysicsName() : "";
    const char* dstName = status.dstPhysics && status.dstPhysics->getPhysicsName() ? status.dstPhysics->getPhysicsName() : "";
    char time[64];
-   std::snprintf(time, sizeof(time), "%f", status.collisionTime);
+   NumberText::formatFixed(time, sizeof(time), status.collisionTime);
    char normal[128];
-   std::snprintf(normal, sizeof(normal), "%f %f", status.collisionNormal.x, status.collisionNormal.y);
+   NumberText::formatFixedPair(normal, sizeof(normal), status.collisionNormal.x, status.collisionNormal.y);
    char count[16];
-   std::snprintf(count, sizeof(count), "%d", S32(status.contactCount));
+   NumberText::formatInt(count, S32(status.contactCount));
    char contacts[256] = "";
    if (status.contactCount == 1)
-      std::snprintf(contacts, sizeof(contacts), "%f %f", status.srcContacts[0].x, status.srcContacts[0].y);
+      NumberText::formatFixedPair(contacts, sizeof(contacts), status.srcContacts[0].x, status.srcContacts[0].y);
    else if (status.contactCount == 2)
-      std::snprintf(contacts, sizeof(contacts), "%f %f %f %f", status.srcContacts[0].x, status.srcContacts[0].y,
-                    status.srcContacts[1].x, status.srcContacts[1].y);
+   {
+      char* end = NumberText::formatFixedPair(contacts, sizeof(contacts), status.srcContacts[0].x, status.srcContacts[0].y);
+      *end++ = ' ';
+      NumberText::formatFixedPair(end, U32(sizeof(contacts) - (end - contacts)), status.srcContacts[1].x,
+                                  status.srcContacts[1].y);
+   }
    // The names are copied: the script may rename or delete the records' owners.
    char srcCopy[256];
    char dstCopy[256];
