@@ -8,14 +8,20 @@
 
 namespace {
 
-StringTableEntry orEmpty(StringTableEntry text)
+/// Interned texts: the same text is the same pointer; null and "" both mean none.
+bool sameText(StringTableEntry a, StringTableEntry b)
 {
-   return text ? text : StringTable->insert("");
+   return a == b || ((!a || !a[0]) && (!b || !b[0]));
+}
+
+const char* orEmpty(StringTableEntry text)
+{
+   return text ? text : "";
 }
 
 StringTableEntry nameOf(SimObject* object)
 {
-   return object && object->getName() ? object->getName() : StringTable->insert("");
+   return object ? object->getName() : nullptr;
 }
 
 }  // namespace
@@ -24,8 +30,8 @@ StringTableEntry nameOf(SimObject* object)
 
 bool UndoTileEditAction::TileState::operator==(const TileState& other) const
 {
-   if (orEmpty(image) != orEmpty(other.image) || frame != other.frame ||
-       orEmpty(customData) != orEmpty(other.customData) || orEmpty(script) != orEmpty(other.script) ||
+   if (!sameText(image, other.image) || frame != other.frame || !sameText(customData, other.customData) ||
+       !sameText(script, other.script) ||
        flipX != other.flipX || flipY != other.flipY || collisionActive != other.collisionActive ||
        polygon.size() != other.polygon.size())
       return false;
@@ -38,7 +44,6 @@ bool UndoTileEditAction::TileState::operator==(const TileState& other) const
 void UndoTileEditAction::readState(zypTileLayer* layer, S32 column, S32 row, TileState& state)
 {
    state = TileState();
-   state.image = state.customData = state.script = StringTable->insert("");
    zypTileLayer::cTileObject* record = nullptr;
    if (!layer || column < 0 || row < 0 || !layer->getTile(U32(column), U32(row), record) || !record)
       return;
@@ -53,8 +58,8 @@ void UndoTileEditAction::readState(zypTileLayer* layer, S32 column, S32 row, Til
       auto* node = static_cast<zypTileMap::cAnimationTileNode*>(record->node);
       state.image = nameOf(node->controller ? node->controller->getAnimationDatablock() : nullptr);
    }
-   state.customData = orEmpty(record->customData);
-   state.script = orEmpty(record->script);
+   state.customData = record->customData;
+   state.script = record->script;
    state.flipX = record->flipX;
    state.flipY = record->flipY;
    state.collisionActive = record->collisionActive;
@@ -67,6 +72,7 @@ void UndoTileEditAction::readState(zypTileLayer* layer, S32 column, S32 row, Til
 UndoTileEditAction::UndoTileEditAction(const char* actionName, zypTileLayer* layer)
    : UndoAction(actionName), mLayer(layer)
 {
+   mIndex.reserve(64);
    if (mLayer)
       mLayer->deleteNotify(this);
 }

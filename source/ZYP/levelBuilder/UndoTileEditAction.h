@@ -18,9 +18,10 @@ public:
    /// What a cell holds, as far as the editor can put it back.
    struct TileState
    {
-      /// The image map (static) or animation (animated) name; "" for empty or other tiles.
+      /// The image map (static) or animation (animated) name; null or "" for empty or other tiles.
       StringTableEntry image = nullptr;
       S32 frame = 0;
+      /// Null or "" for none.
       StringTableEntry customData = nullptr;
       StringTableEntry script = nullptr;
       U8 flipX = 0;
