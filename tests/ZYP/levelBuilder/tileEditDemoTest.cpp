@@ -1,6 +1,6 @@
 // The demo's tile map tool in a real window, driven by a journal: F3 opens the editor,
 // 9 picks the tile tool on the floor layer, one drag paints three tiles and Ctrl+Z
-// takes all three away again. Skipped without a display.
+// takes all three away again; 8 then picks the path tool. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
 #include "platform/event.h"
@@ -47,6 +47,9 @@ TEST(TileEditDemo, JournalPaintsThreeTilesAndUndoesThem)
       key.value = 0.0f;
       journal.write(key);
       journal.frames(2);
+      // 8 switches to the path tool on the platform's path.
+      journal.press(Key8);
+      journal.frames(2);
    }
    std::string out;
    EXPECT_EQ(folder.run("-journal tiles.jrn", out), 0);
@@ -58,6 +61,9 @@ TEST(TileEditDemo, JournalPaintsThreeTilesAndUndoesThem)
    ASSERT_NE(undone, std::string::npos) << out;
    EXPECT_LT(tool, painted);
    EXPECT_LT(painted, undone);
+   const size_t path = out.find("Path tool: editing the platform's path.");
+   ASSERT_NE(path, std::string::npos) << out;
+   EXPECT_LT(undone, path);
    EXPECT_NE(out.find("Demo finished."), std::string::npos) << out;
 }
 
