@@ -98,6 +98,8 @@ public:
    /// gone detaches every object.
    U32 removeNode(S32 index);
    U32 getNodeCount() const { return U32(mNodes.size()); }
+   /// Half the side of the square drawn (and hit by the editor) around a node.
+   F32 getNodeMarkerSize() const { return mNodeMarkerSize; }
    /// The node at index, node 0 for an index outside; the path must have a node.
    cPathNode& getNodeRecord(S32 index);
    /// Area = the bounding box of the nodes (10 x 10 around a single node); nodes stay.
