@@ -10,6 +10,7 @@
 #include "ygl/dgl.h"
 
 #include <cmath>
+#include <cstdint>
 
 IMPLEMENT_CONOBJECT(LevelBuilderCameraTool);
 
@@ -239,7 +240,9 @@ void LevelBuilderCameraTool::onRenderGraph(LevelBuilderSceneWindow* window)
    const RectF rect = getCameraRect();
    const Point2I a = window->worldToCanvasPixel(rect.point);
    const Point2I b = window->worldToCanvasPixel(rect.point + rect.extent);
-   drawRectOutlineFromCorners(a, mOutlineColor, Point2I(b.x - 1, b.y - 1));
+   // The far corner less one pixel, never below the S32 minimum.
+   const Point2I far(b.x > INT32_MIN ? b.x - 1 : b.x, b.y > INT32_MIN ? b.y - 1 : b.y);
+   drawRectOutlineFromCorners(a, mOutlineColor, far);
    drawFilledRectFromCorners(a, mFillColor, b);
    drawSizingNuts(window, rect);
 }

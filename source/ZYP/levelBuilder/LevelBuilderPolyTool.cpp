@@ -12,6 +12,7 @@
 #include "ygl/dgl.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 IMPLEMENT_CONOBJECT(LevelBuilderPolyTool);
@@ -32,6 +33,19 @@ RectF grownArea(zypSceneObject* object)
    const Point2F& size = object->getSize();
    const Point2F& position = object->getPosition();
    return RectF(position.x - size.x / 2.0f - 1.0f, position.y - size.y / 2.0f - 1.0f, size.x + 2.0f, size.y + 2.0f);
+}
+
+/// A pixel sum brought back into the S32 range.
+S32 toPixel(S64 value)
+{
+   return value > S64(INT32_MAX) ? INT32_MAX : value < S64(INT32_MIN) ? INT32_MIN : S32(value);
+}
+
+/// Left and top inclusive, right and bottom exclusive.
+bool isInside(const RectI& rect, const Point2I& p)
+{
+   const S64 left = rect.point.x, top = rect.point.y;
+   return p.x >= left && p.x < left + rect.extent.x && p.y >= top && p.y < top + rect.extent.y;
 }
 
 bool isDefaultSquare(const Vector<Point2F>& poly)
@@ -477,9 +491,7 @@ bool LevelBuilderPolyTool::onMouseDown(LevelBuilderSceneWindow* window, const Mo
    mVertexChanged = false;
    const RectI rect = objectRect();
    const Point2I& p = status.windowPoint;
-   const bool inside = p.x >= rect.point.x && p.x < rect.point.x + rect.extent.x && p.y >= rect.point.y &&
-                       p.y < rect.point.y + rect.extent.y;
-   if (!inside)
+   if (!isInside(rect, p))
    {
       if (status.clickCount > 1)
          finishEdit();
@@ -512,8 +524,7 @@ bool LevelBuilderPolyTool::onMouseDragged(LevelBuilderSceneWindow* window, const
       return true;
    const RectI rect = objectRect();
    const Point2I& p = status.windowPoint;
-   if (p.x < rect.point.x || p.x >= rect.point.x + rect.extent.x || p.y < rect.point.y ||
-       p.y >= rect.point.y + rect.extent.y)
+   if (!isInside(rect, p))
       return true;
    Vector<Point2F> trial = mVertices;
    trial[U32(mSelectedVertex)] = windowToVertex(p);
@@ -587,16 +598,16 @@ void LevelBuilderPolyTool::onRenderGraph(LevelBuilderSceneWindow* window)
       return;
    const RectI rect = objectRect();
    const Point2I origin = window->localToGlobalCoord(Point2I(0, 0));
-   const Point2I corner(rect.point.x + origin.x, rect.point.y + origin.y);
-   drawRectOutlineFromCorners(corner, ColorI(255, 255, 255, 255),
-                              Point2I(corner.x + rect.extent.x - 1, corner.y + rect.extent.y - 1));
+   const S64 left = S64(rect.point.x) + origin.x, top = S64(rect.point.y) + origin.y;
+   drawRectOutlineFromCorners(Point2I(toPixel(left), toPixel(top)), ColorI(255, 255, 255, 255),
+                              Point2I(toPixel(left + rect.extent.x - 1), toPixel(top + rect.extent.y - 1)));
 
    const U32 count = mVertices.size();
    Vector<Point2I> pixels;
    for (U32 i = 0; i < count; i++)
    {
       const Point2I p = vertexToWindow(mVertices[i]);
-      pixels.push_back(Point2I(p.x + origin.x, p.y + origin.y));
+      pixels.push_back(Point2I(toPixel(S64(p.x) + origin.x), toPixel(S64(p.y) + origin.y)));
    }
    for (U32 i = 0; i + 1 < count; i++)
       drawLine2D(pixels[i].x, pixels[i].y, pixels[i + 1].x, pixels[i + 1].y, mNutFillColor);

@@ -193,4 +193,20 @@ TEST_F(CameraToolTest, WindowDeletedMidDragDeactivatesTheTool)
    EXPECT_EQ(historyCount(), 0u);
 }
 
+TEST_F(CameraToolTest, ToolDeletedWhileActiveWritesItsCameraBack)
+{
+   activateOnDesignCamera();
+   window->onMouseDown(at(480, 460));
+   window->onMouseDragged(at(520, 460));
+   camera->deleteObject();
+   camera = nullptr;
+   EXPECT_EQ(eval("return EditScene.cameraPosition;"), "15.000000 20.000000");
+   // The change is recorded; its undo writes the fields and calls nobody.
+   ASSERT_EQ(sceneUndoCount(), 1u);
+   eval("$toolCamera = \"\";");
+   sceneEdit->getUndoManager().undo();
+   EXPECT_EQ(eval("return EditScene.cameraPosition;"), "10.000000 20.000000");
+   EXPECT_EQ(eval("return $toolCamera;"), "");
+}
+
 }  // namespace
