@@ -312,6 +312,29 @@ TEST_F(PolyToolTest, AcquiringAndDoubleClickingEditObjects)
    EXPECT_EQ(poly->getEditObject(), nullptr);
 }
 
+TEST_F(PolyToolTest, AsTheWindowsOverrideItFollowsTheAcquiredObjects)
+{
+   eval("EditTools.setActiveTool(Recorder); new LevelBuilderPolyTool(Poly2); EditTools.addTool(Poly2);");
+   LevelBuilderPolyTool* poly2 = dynamic_cast<LevelBuilderPolyTool*>(Sim::findObject("Poly2"));
+   ASSERT_TRUE(poly2 && window->setToolOverride(poly2));
+   zypSceneObject* other = object(Point2F(20.0f, 0.0f), Point2F(4.0f, 4.0f));
+   sceneEdit->acquireObject(box);
+   EXPECT_EQ(poly2->getEditObject(), box);
+   sceneEdit->acquireObject(other);
+   EXPECT_EQ(poly2->getEditObject(), other);
+   // Relinquishing the edited object moves on to the next acquired one.
+   sceneEdit->clearAcquisition(other);
+   EXPECT_EQ(poly2->getEditObject(), box);
+   // With none left the view heads back to the design camera (100 x 75 at the origin).
+   eval("EditScene.cameraPosition = \"10 0\";");
+   sceneEdit->clearAcquisition(box);
+   EXPECT_EQ(poly2->getEditObject(), nullptr);
+   EXPECT_NEAR(window->getTargetCamera().area.point.x, -40.0f, 0.001f);
+   EXPECT_NEAR(window->getTargetCamera().area.extent.y, 75.0f, 0.001f);
+   window->clearToolOverride();
+   EXPECT_FALSE(poly2->isActive());
+}
+
 TEST_F(PolyToolTest, DeletingTheObjectMidGestureEndsTheEdit)
 {
    drawTriangle();
