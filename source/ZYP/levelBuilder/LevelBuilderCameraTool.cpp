@@ -109,12 +109,11 @@ bool LevelBuilderCameraTool::onActivate(LevelBuilderSceneWindow* window)
    zypSceneGraph* graph = window->getSceneGraph();
    if (graph)
    {
-      Point2F position = mCameraPosition, size = mCameraSize;
-      if (readPair(graph, "cameraPosition", position) && readPair(graph, "cameraSize", size))
-      {
-         mCameraPosition = position;
+      readPair(graph, "cameraPosition", mCameraPosition);
+      // A size not above 0 is ignored like a malformed one.
+      Point2F size;
+      if (readPair(graph, "cameraSize", size) && isPositive(size))
          mCameraSize = size;
-      }
    }
    delete mFullAction;
    mFullAction = new UndoFullCameraAction(this, graph);

@@ -83,6 +83,12 @@ TEST_F(CameraToolTest, FieldsOfOtherShapesLeaveTheToolsCamera)
    EXPECT_EQ(eval("return Camera.getCameraSize();"), "30.000000 20.000000");
    EXPECT_TRUE(guiTest::printed("LevelBuilderCameraTool::setCameraPosition() - Invalid value '1e40 1'!"));
    EXPECT_EQ(eval("return Camera.getCameraPosition();"), "1.000000 2.000000");
+   // Each field counts alone; a size not above 0 never reaches the tool.
+   deactivate();
+   eval("EditScene.cameraPosition = \"5 6\"; EditScene.cameraSize = \"0 0\";");
+   activate();
+   EXPECT_EQ(eval("return Camera.getCameraPosition();"), "5.000000 6.000000");
+   EXPECT_EQ(eval("return Camera.getCameraSize();"), "30.000000 20.000000");
 }
 
 TEST_F(CameraToolTest, DragMovesTheCameraAndDeactivationRecordsIt)
