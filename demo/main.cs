@@ -258,6 +258,7 @@ function startDemoGui()
    }
    exec("levelEditor.cs");
    exec("editorTiles.cs");
+   exec("editorPoly.cs");
    echo("Dialog shown.");
    $demoInteractive = %journal $= "" && $demoScreenShot $= "";
    new ActionMap(DemoKeys);
