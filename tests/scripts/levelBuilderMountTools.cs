@@ -38,4 +38,11 @@ echo("count " @ LevelBuilderUndoManager.getUndoCount());
 echo("after delete " @ LevelBuilderUndoManager.getUndoCount() SPC LevelBuilderUndoManager.getRedoCount());
 Edit.undo();
 echo("child still at " @ %child.getPosition());
+// Without a window the tool cannot finish an edit, but a second object still gives
+// the first its blend alpha back.
+%a = new zypSceneObject();
+%b = new zypSceneObject();
+Mounter.editObject(%a);
+Mounter.editObject(%b);
+echo("alpha " @ getWord(%a.getBlendColor(), 3) SPC getWord(%b.getBlendColor(), 3));
 quit();

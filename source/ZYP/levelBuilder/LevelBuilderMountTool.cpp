@@ -101,10 +101,11 @@ void LevelBuilderMountTool::editObject(zypSceneObject* object)
 {
    if (!object)
       return;
-   if (!mEditObject.isNull() && mEditObject != object)
-      finishEdit();
    if (mEditObject == object)
       return;
+   finishEdit();
+   // Without a window finishEdit cannot run; the earlier object still gets its alpha back.
+   restoreState();
    ColorF blend = object->getBlendColor();
    mSavedAlpha = blend.alpha;
    blend.alpha = 0.5f;
