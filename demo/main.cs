@@ -259,6 +259,7 @@ function startDemoGui()
    exec("levelEditor.cs");
    exec("editorTiles.cs");
    exec("editorPoly.cs");
+   exec("editorMount.cs");
    echo("Dialog shown.");
    $demoInteractive = %journal $= "" && $demoScreenShot $= "";
    new ActionMap(DemoKeys);

@@ -6,6 +6,7 @@
 // through a plain scene window and through an editor window instead, and the
 // editor window's mouse statuses are timed.
 #include "../sceneBenchWindow.h"
+#include "mountCarryBench.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
@@ -246,6 +247,7 @@ int runEditor(U32 frames, const zypImageMapFrames& map)
    std::printf("mouse status: move %.4f ms (aim: under 0.05), drag over 2000 objects %.4f ms (aim: under 0.5; "
                "the scene's rectangle pick alone %.4f ms)\n",
                moveMs, dragMs, pickMs);
+   timeMountCarry(editor, sceneEdit);
    editor->deleteObject();
    plain->deleteObject();
    tool->deleteObject();

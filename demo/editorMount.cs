@@ -1,0 +1,39 @@
+// ---- Mount, link point and sort point tools ----
+// Keys while the level editor is open: 5 mount tool, 6 link point tool, 7 sort point
+// tool; Ctrl+Z and Ctrl+Y undo and redo each change.
+// Mount tool: M picks up the red ball, which then follows the mouse, snapping to the
+// link points (drawn as crosses) and positions of objects under it and to path nodes
+// (Shift turns snapping off); a left click over the riding platform mounts the ball on
+// it, elsewhere it just moves it; a right click puts it down. N dismounts the ball
+// again, (+10, +10) away.
+// Link point tool: double click an object to zoom onto it; a click inside adds a link
+// point, a drag moves one, a right click removes one. Double click outside to leave.
+// Sort point tool: double click an object; a press or a drag sets its sort point.
+
+levelEditorAddTool("Mount", "5", "LevelBuilderMountTool", EditorMountTool);
+levelEditorAddTool("Link Points", "6", "LevelBuilderLinkPointTool", EditorLinkPointTool);
+levelEditorAddTool("Sort Point", "7", "LevelBuilderSortPointTool", EditorSortPointTool);
+
+LevelEditorMap.bind(keyboard, "m", editorMountCarryBall);
+LevelEditorMap.bind(keyboard, "n", editorMountDismountBall);
+
+function editorMountCarryBall(%make)
+{
+   if (!%make || !isObject(EditorMountTool) || !isObject(RedBall))
+      return;
+   LevelEditorTools.setActiveTool(EditorMountTool);
+   EditorMountTool.editObject(RedBall);
+   echo("Carrying the red ball.");
+}
+
+function editorMountDismountBall(%make)
+{
+   if (%make && isObject(EditorMountTool) && isObject(RedBall))
+      EditorMountTool.dismountObject(LevelEditorTools, RedBall);
+}
+
+function EditorMountTool::onFinishEdit(%this, %object)
+{
+   %parent = %object.getMountedParent();
+   echo("Put down " @ %object.getName() @ (isObject(%parent) ? " on " @ %parent.getName() : "") @ ".");
+}
