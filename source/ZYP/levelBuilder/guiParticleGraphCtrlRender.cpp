@@ -1,5 +1,5 @@
 // GuiParticleGraphCtrl: drawing the plots, their value labels and the graph tooltip.
-// Each plot's lines, markers and marker outlines go to GL in one batch apiece.
+// Each plot's line goes to GL in one draw, its markers with their outlines in another.
 #include "ZYP/levelBuilder/guiParticleGraphCtrl.h"
 #include "console/console.h"
 #include "gui/core/guiCanvas.h"
@@ -8,6 +8,8 @@
 #include "platform/platformString.h"
 #include "ygl/dgl.h"
 #include "ygl/gFont.h"
+
+#include <vector>
 
 namespace {
 
@@ -18,31 +20,41 @@ ColorI toColorI(const ColorF& color)
    return bytes;
 }
 
-void color(const ColorI& c)
+/// Vertices of one batch, drawn with one call.
+struct Batch
 {
-   glColor4ub(c.red, c.green, c.blue, c.alpha);
-}
+   std::vector<F32> xy;
+   std::vector<U8> rgba;
 
-/// The filled 5 x 5 marker square from (x - 2, y - 2).
-void markerQuad(const Point2I& p)
-{
-   glVertex2f(F32(p.x - 2), F32(p.y - 2));
-   glVertex2f(F32(p.x + 3), F32(p.y - 2));
-   glVertex2f(F32(p.x + 3), F32(p.y + 3));
-   glVertex2f(F32(p.x - 2), F32(p.y + 3));
-}
-
-/// The marker's outline from (x - 3, y - 3) to (x + 3, y + 3), as four lines.
-void markerOutline(const Point2I& p)
-{
-   const F32 l = F32(p.x - 3) + 0.5f, r = F32(p.x + 3) + 0.5f, t = F32(p.y - 3) + 0.5f, b = F32(p.y + 3) + 0.5f;
-   const F32 corners[5][2] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
-   for (U32 i = 0; i < 4; i++)
+   void vertex(F32 x, F32 y, const ColorI& c)
    {
-      glVertex2f(corners[i][0], corners[i][1]);
-      glVertex2f(corners[i + 1][0], corners[i + 1][1]);
+      xy.push_back(x);
+      xy.push_back(y);
+      rgba.insert(rgba.end(), {c.red, c.green, c.blue, c.alpha});
    }
-}
+   /// The square of pixels x0..x1 by y0..y1 (inclusive).
+   void square(S32 x0, S32 y0, S32 x1, S32 y1, const ColorI& c)
+   {
+      vertex(F32(x0), F32(y0), c);
+      vertex(F32(x1 + 1), F32(y0), c);
+      vertex(F32(x1 + 1), F32(y1 + 1), c);
+      vertex(F32(x0), F32(y1 + 1), c);
+   }
+   void draw(GLenum mode)
+   {
+      if (xy.empty())
+         return;
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glEnableClientState(GL_COLOR_ARRAY);
+      glVertexPointer(2, GL_FLOAT, 0, xy.data());
+      glColorPointer(4, GL_UNSIGNED_BYTE, 0, rgba.data());
+      glDrawArrays(mode, 0, GLsizei(xy.size() / 2));
+      glDisableClientState(GL_COLOR_ARRAY);
+      glDisableClientState(GL_VERTEX_ARRAY);
+      xy.clear();
+      rgba.clear();
+   }
+};
 
 }  // namespace
 
@@ -97,28 +109,22 @@ void GuiParticleGraphCtrl::renderPlot(S32 plot, const RectI& bounds, GuiControlP
 
    glEnable(GL_BLEND);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-   color(plotColor);
-   glBegin(GL_LINE_STRIP);
+   static Batch batch;
    for (size_t i = 0; i < info.screenPoints.size(); i++)
-      glVertex2f(F32(screen(i).x) + 0.5f, F32(screen(i).y) + 0.5f);
-   glEnd();
+      batch.vertex(F32(screen(i).x) + 0.5f, F32(screen(i).y) + 0.5f, plotColor);
+   batch.draw(GL_LINE_STRIP);
 
-   glBegin(GL_QUADS);
+   // Each marker: its one-pixel outline from (x - 3, y - 3) to (x + 3, y + 3) as a 7 x 7
+   // square in the outline colour, then the 5 x 5 fill from (x - 2, y - 2) inside it.
+   const ColorI inverted =
+      toColorI(ColorF(1.0f - info.color.red, 1.0f - info.color.green, 1.0f - info.color.blue, 1.0f));
    for (size_t i = 0; i < info.screenPoints.size(); i++)
-      if (S32(i) != selected)
-         markerQuad(screen(i));
-   if (selected >= 0 && selected < S32(info.screenPoints.size()))
    {
-      color(toColorI(ColorF(1.0f - info.color.red, 1.0f - info.color.green, 1.0f - info.color.blue, 1.0f)));
-      markerQuad(screen(size_t(selected)));
+      const Point2I p = screen(i);
+      batch.square(p.x - 3, p.y - 3, p.x + 3, p.y + 3, mMarkerOutline);
+      batch.square(p.x - 2, p.y - 2, p.x + 2, p.y + 2, S32(i) == selected ? inverted : plotColor);
    }
-   glEnd();
-
-   color(mMarkerOutline);
-   glBegin(GL_LINES);
-   for (size_t i = 0; i < info.screenPoints.size(); i++)
-      markerOutline(screen(i));
-   glEnd();
+   batch.draw(GL_QUADS);
 
    for (size_t i = 0; i < info.screenPoints.size(); i++)
       if (mRenderAll || S32(i) == selected)
