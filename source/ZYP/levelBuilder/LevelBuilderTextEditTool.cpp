@@ -3,6 +3,7 @@
 #include "ZYP/content/zypTextObject.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
+#include "ZYP/levelBuilder/UndoScaleAction.h"
 #include "ZYP/levelBuilder/UndoTextEdit.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
@@ -84,16 +85,29 @@ void LevelBuilderTextEditTool::onDeleteNotify(SimObject* object)
 
 void LevelBuilderTextEditTool::dropPendingResize()
 {
-   mPendingResize = nullptr;  // STUB until the scale action lands
+   delete mPendingResize;
+   mPendingResize = nullptr;
    mResized = false;
 }
 
 void LevelBuilderTextEditTool::beginResize()
 {
+   if (mSceneEdit.isNull())
+      return;
+   mPendingResize = new UndoScaleAction(mSceneEdit);
+   mPendingResize->addObject(mEditObject);
 }
 
 void LevelBuilderTextEditTool::commitResize()
 {
+   UndoScaleAction* action = mPendingResize;
+   mPendingResize = nullptr;
+   action->recordNewValues();
+   // Empty when the object went away during the drag.
+   if (action->isEmpty())
+      delete action;
+   else
+      action->addToManager(&mUndoManager);
 }
 
 bool LevelBuilderTextEditTool::isEditingOn(LevelBuilderSceneWindow* window) const

@@ -258,6 +258,25 @@ TEST_F(TextEditToolTest, SideEdgesResizeAWrappedObject)
    EXPECT_NEAR(text->getSize().x, 45.0f, 0.15f);
    // A wrapped object takes the height of its one line.
    EXPECT_NEAR(text->getSize().y, 5.0f, 0.01f);
+   // The resize is a step of the private history.
+   ASSERT_EQ(textTool->getUndoManager().getUndoCount(), 1u);
+   EXPECT_STREQ(textTool->getUndoManager().getNextUndoName(), "Scale Objects");
+   key(KeyZ, 0, 4);
+   EXPECT_NEAR(text->getSize().x, 40.0f, 0.01f);
+   key(KeyY, 0, 4);
+   EXPECT_NEAR(text->getSize().x, 45.0f, 0.15f);
+   // A press and release on an edge without a drag records nothing.
+   const Point2I left = pixel(inArea(0.0f, 0.5f));
+   window->onMouseDown(at(left.x, left.y));
+   window->onMouseUp(at(left.x, left.y));
+   EXPECT_EQ(textTool->getUndoManager().getUndoCount(), 1u);
+   // Deleting the object in the middle of a resize runs clean.
+   window->onMouseDown(at(left.x, left.y));
+   window->onMouseDragged(at(left.x - 16, left.y));
+   text->deleteObject();
+   text = nullptr;
+   window->onMouseUp(at(left.x - 16, left.y));
+   EXPECT_EQ(textTool->getUndoManager().getUndoCount(), 0u);
 }
 
 TEST_F(TextEditToolTest, DeletingTheTextObjectWhileEditedOrRecordedRunsClean)
