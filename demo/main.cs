@@ -260,6 +260,7 @@ function startDemoGui()
    exec("editorTiles.cs");
    exec("editorPoly.cs");
    exec("editorMount.cs");
+   exec("editorText.cs");
    echo("Dialog shown.");
    $demoInteractive = %journal $= "" && $demoScreenShot $= "";
    new ActionMap(DemoKeys);
