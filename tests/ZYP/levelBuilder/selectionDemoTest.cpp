@@ -49,7 +49,11 @@ TEST(SelectionToolDemo, ArrowNudgeUndoAndSavedSceneLoadsBack)
       journal.frames();
       journal.press(KeyF3);
       journal.frames(2);
-      // Console lines run at the next frame: each is followed by one.
+      // A click on the editor window, which then takes the keys. Console lines run at
+      // the next frame: each is followed by one.
+      journal.button(true);
+      journal.button(false);
+      journal.frames();
       journal.console("LevelEditorWindow.setFirstResponder(); LevelEditorTools.clearAcquisition();"
                       "LevelEditorTools.acquireObject(RedBall); $before = RedBall.getPosition();"
                       "echo(\"Active tool: \" @ LevelEditorTools.getActiveTool().getToolName());");
