@@ -51,19 +51,6 @@ package DemoEditorTiles
       }
    }
 
-   // The canvas gives mouse presses only to controls of a modal profile.
-   function levelEditorOpen()
-   {
-      Parent::levelEditorOpen();
-      %profile = isObject(LevelEditorWindow) ? LevelEditorWindow.profile : "";
-      if (isObject(%profile) && !%profile.modal)
-      {
-         if (!isObject(DemoEditorWindowProfile))
-            new GuiControlProfile(DemoEditorWindowProfile) { opaque = false; modal = true; };
-         LevelEditorWindow.setProfile(DemoEditorWindowProfile);
-      }
-   }
-
    function levelEditorClose()
    {
       if (isObject(DemoPlatformPath))

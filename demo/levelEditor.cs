@@ -3,6 +3,8 @@
 // camera's outline and the world axes are drawn around the scene. B places a box at
 // the mouse, Ctrl+Z and Ctrl+Y undo and redo it (undo moves the box to the scene
 // edit's recycle bin, redo brings it back). F3 again closes the editor.
+// A tool bar along the top lists the registered tools (a button each, or its key)
+// and "Save", which writes the scene to $levelEditorSceneFile with saveScene.
 
 new ActionMap(LevelEditorMap);
 LevelEditorMap.bind(keyboard, "b", levelEditorPlaceBox);
@@ -61,6 +63,9 @@ function levelEditorOpen()
    if (!isObject(LevelEditorTools))
       new LevelBuilderSceneEdit(LevelEditorTools);
    levelEditorMakeTools();
+   // The editor window takes the keys (arrows, Delete) once clicked.
+   if (!isObject(LevelEditorWindowProfile))
+      new GuiControlProfile(LevelEditorWindowProfile) { opaque = false; modal = true; canKeyFocus = true; };
    new GuiControl(LevelEditorLayer)
    {
       profile = DemoLayerProfile;
@@ -68,7 +73,7 @@ function levelEditorOpen()
       vertSizing = "height";
       new LevelBuilderSceneWindow(LevelEditorWindow)
       {
-         profile = DemoLayerProfile;
+         profile = LevelEditorWindowProfile;
          horizSizing = "width";
          vertSizing = "height";
       };
@@ -79,11 +84,61 @@ function levelEditorOpen()
    LevelEditorWindow.resize(0, 0, getWord(%extent, 0), getWord(%extent, 1));
    LevelEditorWindow.setSceneGraph(DemoScene);
    LevelEditorWindow.setSceneEdit(LevelEditorTools);
+   levelEditorMakeToolBar();
+   if ($levelEditorDefaultTool !$= "" && !isObject(LevelEditorTools.getActiveTool()))
+      levelEditorUseTool($levelEditorDefaultTool);
    LevelEditorWindow.setCurrentCameraPosition(0, 0, 120, 90);
    $levelEditorWasPaused = DemoScene.getScenePause();
    DemoScene.setScenePause(true);
    LevelEditorMap.push();
    echo("Level editor opened.");
+}
+
+// ---- Tool bar ----
+// One button per registered tool (labelled with its key), then "Save".
+function levelEditorMakeToolBar()
+{
+   %x = 4;
+   for (%i = 0; %i < $levelEditorToolCount; %i++)
+   {
+      %text = $levelEditorTool[%i, "label"];
+      if ($levelEditorTool[%i, "key"] !$= "")
+         %text = $levelEditorTool[%i, "key"] @ " " @ %text;
+      %button = new GuiButtonCtrl()
+      {
+         profile = DemoButtonProfile;
+         position = %x SPC 4;
+         extent = "90 22";
+         text = %text;
+         command = "levelEditorUseTool(" @ $levelEditorTool[%i, "name"] @ ");";
+      };
+      LevelEditorLayer.add(%button);
+      %x += 94;
+   }
+   %save = new GuiButtonCtrl(LevelEditorSaveButton)
+   {
+      profile = DemoButtonProfile;
+      position = %x SPC 4;
+      extent = "60 22";
+      text = "Save";
+      command = "levelEditorSave($levelEditorSceneFile);";
+   };
+   LevelEditorLayer.add(%save);
+   if (isFunction("levelEditorMakeInspector"))
+      levelEditorMakeInspector();
+}
+
+$levelEditorSceneFile = "levels/editedScene.scn";
+
+// Writes the edited scene; the demo starts from it with "-scene FILE".
+function levelEditorSave(%file)
+{
+   if (%file $= "")
+      %file = $levelEditorSceneFile;
+   if (DemoScene.saveScene(%file))
+      echo("Scene saved to " @ %file @ ": " @ DemoScene.getSceneObjectCount() @ " objects.");
+   else
+      echo("The scene could not be saved to " @ %file @ ".");
 }
 
 function levelEditorClose()

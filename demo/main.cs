@@ -261,6 +261,7 @@ function startDemoGui()
    exec("editorPoly.cs");
    exec("editorMount.cs");
    exec("editorText.cs");
+   exec("editorSelection.cs");
    echo("Dialog shown.");
    $demoInteractive = %journal $= "" && $demoScreenShot $= "";
    new ActionMap(DemoKeys);

@@ -4,7 +4,7 @@
 // the view (one quad per visible object through a registered quad batch) and
 // waits for GL to finish. With "editor" as second argument the scene is drawn
 // through a plain scene window and through an editor window instead, and the
-// editor window's mouse statuses are timed.
+// editor window's mouse statuses and a selection tool drag of 1,000 objects are timed.
 #include "../sceneBenchWindow.h"
 #include "mountCarryBench.h"
 #include "ZYP/content/zypImageMapDatablock.h"
@@ -14,6 +14,7 @@
 #include "ZYP/levelBuilder/LevelBuilderBaseTool.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
+#include "ZYP/levelBuilder/LevelBuilderSelectionTool.h"
 #include "ZYP/render/zypQuadBatch.h"
 #include "platform/fileStream.h"
 #include "ygl/dgl.h"
@@ -202,6 +203,45 @@ GuiEvent mouseAt(S32 x, S32 y)
    return event;
 }
 
+/// The selection tool drags 1,000 of the scene's objects: one drag event (move, snap,
+/// bounds) through the editor window and through the tool alone, then the undo of the move.
+void timeSelectionDrag(LevelBuilderSceneWindow* editor, LevelBuilderSceneEdit* sceneEdit, zypSceneGraph* graph)
+{
+   LevelBuilderSelectionTool* selector = new LevelBuilderSelectionTool;
+   selector->registerObject();
+   sceneEdit->addTool(selector);
+   sceneEdit->setActiveTool(selector);
+   graph->pickRectQuery(Point2F(0.0f, 0.0f), Point2F(100.0f, 75.0f), ~0u, ~0u, false, nullptr, false);
+   Vector<zypSceneObject*> picked = graph->getPickList();
+   graph->clearPickList();
+   for (U32 i = 0; i < picked.size() && sceneEdit->getAcquiredObjectCount() < 1000; i++)
+      sceneEdit->acquireObject(picked[i]);
+   sceneEdit->updateAcquiredObjectSet();
+   const U32 acquired = sceneEdit->getAcquiredObjectCount();
+   // Press on an acquired object, away from the set's nuts.
+   zypSceneObject* grip = static_cast<zypSceneObject*>(sceneEdit->getAcquiredObjects().at(acquired / 2));
+   const Point2I press = editor->worldToWindowPixel(grip->getPosition());
+   editor->onMouseDown(mouseAt(press.x, press.y));
+   const double windowDragMs =
+      perCall(200, [&](U32 i) { editor->onMouseDragged(mouseAt(press.x + S32(i % 40), press.y + S32(i % 30))); });
+   MouseStatus status = editor->getLastMouseStatus();
+   status.type = MouseStatus::LeftMouseDragged;
+   const double toolDragMs = perCall(200, [&](U32 i) {
+      status.worldPoint.set(grip->getPosition().x + F32(i % 7), grip->getPosition().y);
+      selector->onMouseDragged(editor, status);
+   });
+   editor->onMouseUp(mouseAt(press.x + 40, press.y + 30));
+   const auto start = std::chrono::steady_clock::now();
+   sceneEdit->undo();
+   const double undoMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+   std::printf("selection tool, %u of 20000 objects acquired: drag event %.4f ms through the window (with its "
+               "rectangle pick), %.4f ms in the tool (move, snap, bounds); undo of the move %.4f ms (aim: each "
+               "under 1)\n",
+               acquired, windowDragMs, toolDragMs, undoMs);
+   sceneEdit->clearAcquisition();
+   selector->deleteObject();
+}
+
 /// The 20,000-object scene in a plain scene window and in an editor window (grid,
 /// camera outline, axes, a tool), then the editor window's mouse statuses.
 int runEditor(U32 frames, const zypImageMapFrames& map)
@@ -248,6 +288,7 @@ int runEditor(U32 frames, const zypImageMapFrames& map)
                "the scene's rectangle pick alone %.4f ms)\n",
                moveMs, dragMs, pickMs);
    timeMountCarry(editor, sceneEdit);
+   timeSelectionDrag(editor, sceneEdit, graph);
    editor->deleteObject();
    plain->deleteObject();
    tool->deleteObject();

@@ -9,7 +9,8 @@
 #   bench/scene_render/run.sh [frames] [editor]     (default 300)
 #
 # With "editor" the scene is drawn through a plain scene window and through a level
-# editor window, and the editor's mouse statuses are timed.
+# editor window, and the editor's mouse statuses and a selection tool drag of 1,000
+# objects (one drag event and the undo of the move) are timed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"

@@ -56,6 +56,14 @@ public:
       input(KeyboardDeviceType, InputObjectKey, code, false);
    }
 
+   /// A script line run by the console when the record is played back.
+   void console(const char* text)
+   {
+      ConsoleEvent event{};
+      event.set(text);
+      mOut.write(reinterpret_cast<const char*>(&event), event.header.size);
+   }
+
 private:
    std::ofstream mOut;
 };
