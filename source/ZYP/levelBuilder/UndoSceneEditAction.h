@@ -17,6 +17,8 @@ public:
       SimObject* from;
       SimObject* to;
       bool acquired;
+      /// A subclass's index into its own per-record values.
+      U32 data = 0;
    };
 
    UndoSceneEditAction(const char* actionName, LevelBuilderSceneEdit* sceneEdit);
