@@ -257,6 +257,7 @@ function startDemoGui()
          guiEditorLoadDialog(%dialogFile);
    }
    exec("levelEditor.cs");
+   exec("editorCreate.cs");
    echo("Dialog shown.");
    $demoInteractive = %journal $= "" && $demoScreenShot $= "";
    new ActionMap(DemoKeys);
