@@ -258,6 +258,7 @@ function startDemoGui()
    }
    exec("levelEditor.cs");
    exec("editorCreate.cs");
+   exec("editorText.cs");
    echo("Dialog shown.");
    $demoInteractive = %journal $= "" && $demoScreenShot $= "";
    new ActionMap(DemoKeys);

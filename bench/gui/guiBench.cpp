@@ -12,13 +12,15 @@
 // picture (drawn tile by tile every frame); then a 640 x 360 Theora
 // video playing over the chunked picture against the plain control; last, 10 000 chat
 // messages inserted into a 400-pixel view kept at the bottom of its scroll container,
-// and frames of that view at 100 and at 10 000 messages.
+// and frames of that view at 100 and at 10 000 messages. The editor section times the level
+// editor's particle graph control (32 plots of 200 points) and a palette of 11 scene
+// object buttons.
 //
 //    gui_bench [frames (500)] [events (10000)] [sections]
 //
 // sections, when given, is a comma-separated list of the parts to run: controls (the
 // nested controls, lists and events), textedit, markup, backgrounds, video (which runs the
-// backgrounds too: it draws them), chat, console.
+// backgrounds too: it draws them), chat, console, editor.
 #include "console/console.h"
 #include "console/compiledEval.h"
 #include "console/consoleExecute.h"
@@ -62,6 +64,8 @@
 
 /// Frames of the console log view (consoleBench.cpp).
 void benchConsole(U32 frames);
+/// Frames of the level editor's graph control and object button palette (editorControlsBench.cpp).
+void benchEditorControls(U32 frames);
 
 namespace {
 
@@ -817,6 +821,8 @@ int main(int argc, char** argv)
       benchChat(frames);
    if (runs("console"))
       benchConsole(frames);
+   if (runs("editor"))
+      benchEditorControls(frames);
 
    Sim::shutdown();
    TextureManager::preDestroy();

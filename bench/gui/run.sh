@@ -7,9 +7,10 @@
 # markup text reflowed in 600 px (and at twice the length) and typed into at its end; last,
 # frames of a 1920x1080 background as a plain and as a chunked bitmap control, a
 # 640x360 video playing over the chunked one, 10 000 chat messages into a view, and
-# frames of the console log view at 1 000 and at 100 000 lines.
+# frames of the console log view at 1 000 and at 100 000 lines; then the level editor's
+# particle graph control (32 plots of 200 points) and a palette of 11 scene object buttons.
 #
-#   bench/gui/run.sh [frames] [events] [sections, e.g. backgrounds,video]
+#   bench/gui/run.sh [frames] [events] [sections, e.g. backgrounds,video,editor]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"

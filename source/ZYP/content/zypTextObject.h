@@ -69,6 +69,7 @@ public:
    void setEditing(bool on) { mEditing = on; }
    bool getEditing() const { return mEditing; }
    void setCursorAfter(bool on) { mCursorAfter = on; }
+   bool getCursorAfter() const { return mCursorAfter; }
    void setScaleLock(bool on) { mScaleLock = on; }
    const ColorF& getCursorColor() const { return mCursorColor; }
    /// The character's world rectangle (not rotated); an empty one outside the text.
@@ -105,6 +106,7 @@ public:
    void setWordWrap(bool on);
    bool getWordWrap() const { return mWordWrap; }
    void setHideOverflow(bool on) { mHideOverflow = on; }
+   bool getHideOverflow() const { return mHideOverflow; }
    void setTextAlign(S32 align);
    S32 getTextAlign() const { return mTextAlign; }
    /// Rescales the unwrapped object by h / old line height (once stepped).

@@ -1,0 +1,336 @@
+#include "ZYP/levelBuilder/LevelBuilderWorldLimitTool.h"
+#include "ZYP/core/zypSceneObject.h"
+#include "ZYP/levelBuilder/LevelBuilderEditRender.h"
+#include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
+#include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
+#include "ZYP/levelBuilder/UndoFullWorldLimitAction.h"
+#include "ZYP/levelBuilder/UndoWorldLimitAction.h"
+#include "ygl/dgl.h"
+
+#include <cmath>
+
+IMPLEMENT_CONOBJECT(LevelBuilderWorldLimitTool);
+
+namespace {
+
+constexpr F32 CameraMoveTime = 0.5f;
+constexpr U8 ShiftKeys = 1 | 2;
+constexpr U8 ControlKeys = 4 | 8;
+
+}  // namespace
+
+LevelBuilderWorldLimitTool::LevelBuilderWorldLimitTool()
+{
+   mToolName = StringTable->insert("World Limit Tool");
+}
+
+LevelBuilderWorldLimitTool::~LevelBuilderWorldLimitTool()
+{
+   dropPendingAction();
+   delete mFullAction;
+   mFullAction = nullptr;
+   setEditObject(nullptr);
+}
+
+// ---- References ----
+
+void LevelBuilderWorldLimitTool::setEditObject(zypSceneObject* object)
+{
+   if (mEditObject == object)
+      return;
+   if (mEditObject)
+      mEditObject->clearNotify(this);
+   mEditObject = object;
+   if (mEditObject)
+      mEditObject->deleteNotify(this);
+}
+
+void LevelBuilderWorldLimitTool::onDeleteNotify(SimObject* object)
+{
+   if (object && object == mEditObject)
+   {
+      mEditObject = nullptr;
+      delete mFullAction;
+      mFullAction = nullptr;
+      restoreCamera();
+      endEdit();
+      return;
+   }
+   Parent::onDeleteNotify(object);
+}
+
+void LevelBuilderWorldLimitTool::dropPendingAction()
+{
+   delete mPendingAction;
+   mPendingAction = nullptr;
+}
+
+bool LevelBuilderWorldLimitTool::isEditingOn(LevelBuilderSceneWindow* window) const
+{
+   return window && window == getToolWindow() && mEditObject;
+}
+
+bool LevelBuilderWorldLimitTool::isToolOverride() const
+{
+   LevelBuilderSceneWindow* window = getToolWindow();
+   return window && window->getToolOverride() == this;
+}
+
+// ---- Activation ----
+
+bool LevelBuilderWorldLimitTool::onActivate(LevelBuilderSceneWindow* window)
+{
+   if (!Parent::onActivate(window))
+      return false;
+   mSceneEdit = window->getSceneEdit();
+   setEditObject(nullptr);
+   return true;
+}
+
+void LevelBuilderWorldLimitTool::onDeactivate()
+{
+   finishEdit();
+   dropPendingAction();
+   setEditObject(nullptr);
+   mSceneEdit = nullptr;
+   Parent::onDeactivate();
+}
+
+// ---- Acquisition ----
+
+bool LevelBuilderWorldLimitTool::onAcquireObject(zypSceneObject* object)
+{
+   if (!object || !getToolWindow() || !mActive)
+      return false;
+   if (!mEditObject || isToolOverride())
+   {
+      finishEdit();
+      editObject(object);
+   }
+   return true;
+}
+
+void LevelBuilderWorldLimitTool::onRelinquishObject(zypSceneObject* object)
+{
+   LevelBuilderSceneWindow* window = getToolWindow();
+   if (!window)
+      return;
+   if (object && object == mEditObject)
+      finishEdit();
+   if (!isToolOverride())
+      return;
+   // The next acquired object is edited; the relinquished one is on its way out.
+   if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
+   {
+      zypSceneObjectSet& acquired = sceneEdit->getAcquiredObjects();
+      for (U32 i = 0; i < acquired.size(); i++)
+      {
+         zypSceneObject* next = dynamic_cast<zypSceneObject*>(acquired.at(i));
+         if (next && next != object)
+         {
+            editObject(next);
+            return;
+         }
+      }
+   }
+   Point2F position, size;
+   LevelBuilderEditRender::designCamera(window, position, size);
+   window->setTargetCameraZoom(1.0f);
+   window->setTargetCameraPosition(position.x, position.y, size.x, size.y);
+   window->startCameraMove(CameraMoveTime);
+}
+
+// ---- Editing ----
+
+void LevelBuilderWorldLimitTool::setLimitRect(const Point2F& centre, const Point2F& size)
+{
+   mLimitCentre = centre;
+   mLimitSize = size;
+}
+
+RectF LevelBuilderWorldLimitTool::getLimitRect() const
+{
+   return RectF(mLimitCentre.x - mLimitSize.x / 2.0f, mLimitCentre.y - mLimitSize.y / 2.0f, mLimitSize.x,
+                mLimitSize.y);
+}
+
+void LevelBuilderWorldLimitTool::applyLimit()
+{
+   if (!mEditObject)
+      return;
+   const U32 mode = mEditObject->getWorldLimitMode();
+   const Point2F half(mLimitSize.x / 2.0f, mLimitSize.y / 2.0f);
+   mEditObject->setWorldLimit(mode == 7 ? 3 : mode, mLimitCentre - half, mLimitCentre + half,
+                              mEditObject->getWorldLimitCallback());
+   if (!mSceneEdit.isNull())
+      mSceneEdit->onObjectSpatialChanged(mEditObject);
+}
+
+void LevelBuilderWorldLimitTool::editObject(zypSceneObject* object)
+{
+   LevelBuilderSceneWindow* window = getToolWindow();
+   if (!window || !object)
+      return;
+   if (mEditObject)
+      finishEdit();
+   setEditObject(object);
+   Point2F extent = object->getWorldLimitMax() - object->getWorldLimitMin();
+   if (!(extent.x > 0.0f) || !(extent.y > 0.0f))
+      object->setDefaultWorldLimit();
+   mStartMin = object->getWorldLimitMin();
+   mStartMax = object->getWorldLimitMax();
+   mLimitCentre.set((mStartMin.x + mStartMax.x) / 2.0f, (mStartMin.y + mStartMax.y) / 2.0f);
+   mLimitSize = mStartMax - mStartMin;
+
+   const zypCameraView& camera = window->getCurrentCamera();
+   mSavedCameraArea = camera.area;
+   mSavedCameraZoom = camera.zoom;
+   window->setTargetCameraZoom(1.0f);
+   // An empty limit (a zero-sized object) never reaches the window.
+   if (mLimitSize.x > 0.0f && mLimitSize.y > 0.0f)
+   {
+      window->setTargetCameraPosition(mLimitCentre.x, mLimitCentre.y, mLimitSize.x * 2.0f, mLimitSize.y * 2.0f);
+      window->startCameraMove(CameraMoveTime);
+   }
+
+   delete mFullAction;
+   mFullAction = new UndoFullWorldLimitAction(object);
+}
+
+void LevelBuilderWorldLimitTool::restoreCamera()
+{
+   LevelBuilderSceneWindow* window = getToolWindow();
+   if (!window)
+      return;
+   window->setTargetCameraZoom(mSavedCameraZoom);
+   window->setTargetCameraArea(mSavedCameraArea);
+   window->startCameraMove(CameraMoveTime);
+}
+
+void LevelBuilderWorldLimitTool::endEdit()
+{
+   dropPendingAction();
+   clearHistory();
+   setEditObject(nullptr);
+}
+
+void LevelBuilderWorldLimitTool::finishEdit()
+{
+   // The object is finished even when the window went first.
+   if (!mEditObject)
+      return;
+   applyLimit();
+   // A callback may have deleted the object, which ended the edit.
+   if (!mEditObject)
+      return;
+   restoreCamera();
+   UndoFullWorldLimitAction* action = mFullAction;
+   mFullAction = nullptr;
+   if (action)
+   {
+      action->recordNew();
+      if (action->hasChanged() && action->getObject() && !mSceneEdit.isNull())
+         action->addToManager(&mSceneEdit->getUndoManager());
+      else
+         delete action;
+   }
+   endEdit();
+}
+
+void LevelBuilderWorldLimitTool::cancelEdit()
+{
+   if (!mEditObject)
+      return;
+   mEditObject->setWorldLimitMin(mStartMin);
+   mEditObject->setWorldLimitMax(mStartMax);
+   restoreCamera();
+   delete mFullAction;
+   mFullAction = nullptr;
+   endEdit();
+}
+
+// ---- Mouse ----
+
+bool LevelBuilderWorldLimitTool::onMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status)
+{
+   if (!window || window != getToolWindow())
+      return false;
+   // A press without the release of the last one: its step is dropped.
+   dropPendingAction();
+   if (!mEditObject)
+   {
+      if (status.pickList.empty())
+         return false;
+      LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit();
+      if (status.clickCount > 1 && sceneEdit && sceneEdit->getActiveTool())
+         sceneEdit->acquireObject(status.pickList[0]);
+      return true;
+   }
+   const RectF rect = getLimitRect();
+   mAspectRatio = mLimitSize.y != 0.0f ? mLimitSize.x / mLimitSize.y : 0.0f;
+   mSizingState = hitSizingNut(window, window->localToGlobalCoord(status.windowPoint), rect);
+   mMoving = false;
+   const Point2F& p = status.worldPoint;
+   if (mSizingState == 0 && p.x > rect.point.x && p.x < rect.point.x + rect.extent.x && p.y > rect.point.y &&
+       p.y < rect.point.y + rect.extent.y)
+   {
+      mMoving = true;
+      mGrabOffset = p - mLimitCentre;
+   }
+   if (status.clickCount > 1 && mSizingState == 0 && !mMoving)
+   {
+      finishEdit();
+      return true;
+   }
+   mPendingAction = new UndoWorldLimitAction(this);
+   return true;
+}
+
+bool LevelBuilderWorldLimitTool::onMouseDragged(LevelBuilderSceneWindow* window, const MouseStatus& status)
+{
+   if (!isEditingOn(window))
+      return false;
+   LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit();
+   if (mSizingState != 0)
+   {
+      const bool symmetric = (status.modifier & ControlKeys) != 0;
+      const bool keepAspect = (status.modifier & ShiftKeys) != 0;
+      const LevelBuilderResizeResult result = resizeBySizingState(
+         sceneEdit, mLimitSize, mLimitCentre, status.worldPoint, symmetric, keepAspect, mAspectRatio);
+      // A side that collapses to 0 is not taken: the next edit would reset the limit.
+      if (result.size.x > 0.0f && result.size.y > 0.0f)
+         setLimitRect(result.position, result.size);
+   }
+   else if (mMoving)
+      mLimitCentre = snapPosition(sceneEdit, mLimitSize, status.worldPoint - mGrabOffset);
+   applyLimit();
+   return true;
+}
+
+bool LevelBuilderWorldLimitTool::onMouseUp(LevelBuilderSceneWindow* window, const MouseStatus&)
+{
+   if (!isEditingOn(window) || !mPendingAction)
+      return false;
+   UndoWorldLimitAction* action = mPendingAction;
+   mPendingAction = nullptr;
+   action->recordNew();
+   if (action->hasChanged())
+      action->addToManager(&mUndoManager);
+   else
+      delete action;
+   return false;
+}
+
+// ---- Drawing ----
+
+void LevelBuilderWorldLimitTool::onRenderGraph(LevelBuilderSceneWindow* window)
+{
+   if (!isEditingOn(window))
+      return;
+   const RectF rect = getLimitRect();
+   const Point2I a = window->worldToCanvasPixel(rect.point);
+   const Point2I b = window->worldToCanvasPixel(rect.point + rect.extent);
+   drawRectOutlineFromCorners(a, mOutlineColor, Point2I(b.x - 1, b.y - 1));
+   drawFilledRectFromCorners(a, mFillColor, b);
+   drawSizingNuts(window, rect);
+}
