@@ -3,7 +3,7 @@
 // creation tool. Pick one, then click in the scene to place an object of the tool's
 // default size there, or drag to pull one out; Ctrl+Z takes a placement back and
 // Ctrl+Y puts it back again. The sprite and scroller tools use the image map picked
-// in the drop-down at the palette's top.
+// in the drop-down at the palette's top; a graph under the palette edits the sparks.
 
 $editorCreateCount = 0;
 
@@ -63,7 +63,7 @@ function editorCreateMakeTools()
    EditorTilesTool.setTileMap(DemoScene.getGlobalTileMap());
    if (editorCreateBrickFile())
       EditorTilesTool.setTileLayerFile($editorCreateBrickFile);
-   if (isFile($DemoSparkFile))
+   if (editorCreateSparkFile())
       EditorSparksTool.setEffect($DemoSparkFile);
    if (isFile("cube.kqf"))
       EditorCubeTool.setShape("cube.kqf");
@@ -178,6 +178,101 @@ function editorCreateSample(%i)
    return isObject(%name) ? %name : "";
 }
 
+// ---- The spark graph ----
+// Under the palette a graph control shows the sparks' speed over the effect's life
+// ("speed_base" of the spark file's emitter). Points added, dragged or removed there
+// go back into the spark file at once, so the next bounce's sparks use them.
+
+$editorCreateSparkGraph = "speed_base";
+
+// The spark file, written now when no ball has bounced yet.
+function editorCreateSparkFile()
+{
+   if (!$DemoSparksSaved && isFunction("makeSparkFile") && isObject(DemoScene))
+      $DemoSparksSaved = makeSparkFile();
+   return isFile($DemoSparkFile);
+}
+
+// A fresh effect in the scene holding the spark file, or 0; the caller deletes it.
+function editorCreateSparkEffect()
+{
+   if (!editorCreateSparkFile())
+      return 0;
+   %fx = new zypParticleEffect();
+   DemoScene.addToScene(%fx);
+   if (!%fx.loadEffect($DemoSparkFile) || %fx.getEmitterCount() < 1)
+   {
+      %fx.delete();
+      return 0;
+   }
+   return %fx;
+}
+
+function editorCreateShowSparkGraph()
+{
+   %fx = editorCreateSparkEffect();
+   if (!%fx)
+      return;
+   %emitter = %fx.getEmitterObject(0);
+   %emitter.selectGraph($editorCreateSparkGraph);
+   %width = getWord(Canvas.getExtent(), 0);
+   %graph = new GuiParticleGraphCtrl(EditorSparkGraph)
+   {
+      profile = DemoButtonProfile;
+      position = (%width - 140) SPC 34 + 30 + 30 * $editorCreateCount;
+      extent = "130 70";
+   };
+   %graph.setGraphName(0, "spark speed");
+   %graph.setGraphMin(0, %emitter.getMinTime(), %emitter.getMinValue());
+   %graph.setGraphMax(0, %emitter.getMaxTime(), 20);
+   for (%i = 0; %i < %emitter.getDataKeyCount(); %i++)
+   {
+      %key = %emitter.getDataKey(%i);
+      %graph.addPlotPoint(0, getWord(%key, 0), getWord(%key, 1), false);
+   }
+   %graph.setSelectedPlot(0);
+   echo("Spark speed graph shown: " @ %emitter.getDataKeyCount() @ " keys.");
+   %fx.delete();
+   LevelEditorLayer.add(%graph);
+}
+
+// Writes the graph's points over the emitter's graph and saves the spark file.
+function editorCreateStoreSparkGraph()
+{
+   %fx = editorCreateSparkEffect();
+   if (!%fx)
+      return;
+   %emitter = %fx.getEmitterObject(0);
+   %emitter.selectGraph($editorCreateSparkGraph);
+   %emitter.clearDataKeys();
+   for (%i = 0; EditorSparkGraph.isExistingPoint(0, %i); %i++)
+   {
+      %point = EditorSparkGraph.getPlotPoint(0, %i);
+      if (getWord(%point, 0) == 0)
+         %emitter.setDataKeyValue(0, getWord(%point, 1));
+      else
+         %emitter.addDataKey(getWord(%point, 0), getWord(%point, 1));
+   }
+   if (%fx.saveEffect($DemoSparkFile))
+      echo("Spark speed graph saved: " @ %emitter.getDataKeyCount() @ " keys.");
+   %fx.delete();
+}
+
+function EditorSparkGraph::onPlotPointAdded(%this, %plot, %position, %index)
+{
+   editorCreateStoreSparkGraph();
+}
+
+function EditorSparkGraph::onPlotPointChangedUp(%this, %plot, %position, %from, %to)
+{
+   editorCreateStoreSparkGraph();
+}
+
+function EditorSparkGraph::onPlotPointRemoved(%this, %plot, %index, %position)
+{
+   editorCreateStoreSparkGraph();
+}
+
 // ---- Hooks into the editor ----
 
 package EditorCreatePalette
@@ -194,6 +289,7 @@ package EditorCreatePalette
       }
       editorCreateMakeTools();
       editorCreateShowPalette();
+      editorCreateShowSparkGraph();
    }
 
    function levelEditorUndo(%make)

@@ -1,7 +1,7 @@
 // The demo's creation palette in a real window, driven by a journal: F3 opens the
 // editor, a click on the palette's "Object" button picks the scene object tool, a
-// click in the scene places a scene object and Ctrl+Z bins it again. Skipped without
-// a display.
+// click in the scene places a scene object and Ctrl+Z bins it again; a click in the
+// spark graph adds a key to the spark file. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
 #include "platform/event.h"
@@ -60,6 +60,8 @@ TEST(EditorCreateDemo, JournalPlacesASceneObjectByClickAndUndoesIt)
          journal.write(key);
       }
       journal.frames(2);
+      // A click on empty space in the spark graph under the palette adds a point.
+      click(journal, 600, 430);
    }
    std::string out;
    EXPECT_EQ(folder.run("-journal create.jrn", out), 0);
@@ -72,6 +74,11 @@ TEST(EditorCreateDemo, JournalPlacesASceneObjectByClickAndUndoesIt)
    EXPECT_LT(opened, placed);
    EXPECT_LT(placed, undone);
    EXPECT_NE(out.find("Demo finished."), std::string::npos) << out;
+   EXPECT_NE(out.find("Spark speed graph shown: 1 keys."), std::string::npos) << out;
+   EXPECT_NE(out.find("Spark speed graph saved: 2 keys."), std::string::npos) << out;
+   // The palette's script ran without errors.
+   const std::string err = errors(folder);
+   EXPECT_EQ(err.find("editorCreate.cs ("), std::string::npos) << err;
 }
 
 }  // namespace
