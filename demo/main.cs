@@ -260,6 +260,7 @@ function startDemoGui()
    exec("editorTiles.cs");
    exec("editorPoly.cs");
    exec("editorMount.cs");
+   exec("editorCreate.cs");
    exec("editorText.cs");
    exec("editorSelection.cs");
    echo("Dialog shown.");

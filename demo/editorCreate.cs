@@ -1,0 +1,303 @@
+// ---- The level editor's creation palette ----
+// While the editor is open a palette down its right edge holds one button per
+// creation tool. Pick one, then click in the scene to place an object of the tool's
+// default size there, or drag to pull one out; Ctrl+Z takes a placement back and
+// Ctrl+Y puts it back again. The sprite and scroller tools use the image map picked
+// in the drop-down at the palette's top; a graph under the palette edits the sparks.
+
+$editorCreateCount = 0;
+
+// One palette entry: the button's label, the tool's class and the tool object's name.
+function editorCreateAdd(%label, %className, %tool)
+{
+   %i = $editorCreateCount;
+   $editorCreate[%i, "label"] = %label;
+   $editorCreate[%i, "class"] = %className;
+   $editorCreate[%i, "name"] = %tool;
+   $editorCreateCount = %i + 1;
+}
+
+editorCreateAdd("Object", "LevelBuilderSceneObjectTool", EditorObjectTool);
+editorCreateAdd("Trigger", "LevelBuilderTriggerTool", EditorTriggerTool);
+editorCreateAdd("Sprite", "LevelBuilderStaticSpriteTool", EditorSpriteTool);
+editorCreateAdd("Spinner", "LevelBuilderAnimatedSpriteTool", EditorSpinnerTool);
+editorCreateAdd("Picture", "LevelBuilderChunkedSpriteTool", EditorPictureTool);
+editorCreateAdd("Scroller", "LevelBuilderScrollerTool", EditorScrollerTool);
+editorCreateAdd("Text", "LevelBuilderTextObjectTool", EditorTextTool);
+editorCreateAdd("Path", "LevelBuilderPathTool", EditorPathTool);
+editorCreateAdd("Tiles", "LevelBuilderTileMapTool", EditorTilesTool);
+editorCreateAdd("Sparks", "LevelBuilderParticleTool", EditorSparksTool);
+editorCreateAdd("Cube", "LevelBuilder3DShapeTool", EditorCubeTool);
+
+// Every placement is announced by its tool.
+function editorCreatePlaced(%tool, %id, %className)
+{
+   $editorCreateLast = %id;
+   echo("Placed " @ %className @ " with " @ %tool.getToolName() @ ".");
+}
+
+// Makes the tools once, adds them to the scene edit and gives them their settings.
+function editorCreateMakeTools()
+{
+   for (%i = 0; %i < $editorCreateCount; %i++)
+   {
+      %tool = $editorCreate[%i, "name"];
+      if (isObject(%tool))
+         continue;
+      eval("new " @ $editorCreate[%i, "class"] @ "(" @ %tool @ ");");
+      eval("function " @ %tool @ "::onObjectCreated(%this, %id, %className)" @
+           " { editorCreatePlaced(%this, %id, %className); }");
+      LevelEditorTools.addTool(%tool);
+   }
+   if (!isObject(DemoPictureImage))
+      new zypChunkedImageDatablock(DemoPictureImage) { imageName = "clouds.png"; };
+   if (isObject(DemoSpriteMap))
+   {
+      EditorSpriteTool.setImageMap(DemoSpriteMap, 20);
+      EditorSpinnerTool.setAnimation(RedSpin);
+   }
+   if (isObject(DemoCloudMap))
+      EditorScrollerTool.setImageMap(DemoCloudMap);
+   if (isObject(DemoPictureImage))
+      EditorPictureTool.setImageMap(DemoPictureImage);
+   EditorTilesTool.setTileMap(DemoScene.getGlobalTileMap());
+   if (editorCreateBrickFile())
+      EditorTilesTool.setTileLayerFile($editorCreateBrickFile);
+   if (editorCreateSparkFile())
+      EditorSparksTool.setEffect($DemoSparkFile);
+   if (isFile("cube.kqf"))
+      EditorCubeTool.setShape("cube.kqf");
+}
+
+// The tile layer the tiles tool places: 3 x 2 bricks, saved once to a layer file.
+$editorCreateBrickFile = "saved/bricks.lyr";
+
+function editorCreateBrickFile()
+{
+   if (isFile($editorCreateBrickFile))
+      return true;
+   %map = DemoScene.getGlobalTileMap();
+   if (!isObject(%map) || !isObject(DemoSpriteMap))
+      return false;
+   %layer = %map.createTileLayer(3, 2, 4, 4);
+   if (!isObject(%layer))
+      return false;
+   for (%x = 0; %x < 3; %x++)
+      for (%y = 0; %y < 2; %y++)
+         %layer.setStaticTile(%x, %y, DemoSpriteMap, 20);
+   %ok = %layer.saveTileLayer($editorCreateBrickFile);
+   %layer.delete();
+   return %ok;
+}
+
+// ---- The palette ----
+// A drop-down of the image maps above one button per tool; each button shows a
+// sample of what its tool places.
+
+function editorCreateShowPalette()
+{
+   %width = getWord(Canvas.getExtent(), 0);
+   %palette = new GuiControl(EditorCreatePalette)
+   {
+      profile = DemoLayerProfile;
+      position = (%width - 140) SPC 34;
+      extent = "130" SPC 26 + 30 * $editorCreateCount;
+   };
+   %maps = new ZYPDatablockDropDownCtrl(EditorCreateMapList)
+   {
+      profile = DemoButtonProfile;
+      position = "0 0";
+      extent = "130 22";
+      DatablockFilter = "zypImageMapDatablock";
+   };
+   %palette.add(%maps);
+   for (%i = 0; %i < $editorCreateCount; %i++)
+   {
+      %button = new guiZYPObjectCtrl()
+      {
+         profile = DemoButtonProfile;
+         position = "0" SPC 26 + 30 * %i;
+         extent = "130 28";
+         renderMargin = 2;
+         command = "levelEditorUseTool(" @ $editorCreate[%i, "name"] @ ");";
+      };
+      %button.setCaption($editorCreate[%i, "label"]);
+      %button.setSceneObject(editorCreateSample(%i));
+      %palette.add(%button);
+   }
+   LevelEditorLayer.add(%palette);
+   if (isObject(DemoSpriteMap))
+      %maps.setText(DemoSpriteMap.getName());
+}
+
+// The image map picked in the drop-down is the sprite and scroller tools' map.
+function EditorCreateMapList::onSelect(%this, %id, %text)
+{
+   EditorSpriteTool.setImageMap(%text, %text $= "DemoSpriteMap" ? 20 : 0);
+   EditorScrollerTool.setImageMap(%text);
+   echo("Sprites and scrollers now show " @ %text @ ".");
+}
+
+// A sample object for a palette button: made once, in no scene.
+function editorCreateSample(%i)
+{
+   %name = "EditorCreateSample" @ %i;
+   if (isObject(%name))
+      return %name;
+   %tool = $editorCreate[%i, "name"];
+   if (%tool $= "EditorSpriteTool" && isObject(DemoSpriteMap))
+   {
+      new zypStaticSprite(%name) { Size = "10 10"; };
+      %name.setImageMap(DemoSpriteMap, 20);
+   }
+   else if (%tool $= "EditorSpinnerTool" && isObject(DemoSpriteMap))
+   {
+      new zypAnimatedSprite(%name) { Size = "10 10"; };
+      %name.playAnimation(RedSpin);
+   }
+   else if (%tool $= "EditorScrollerTool" && isObject(DemoCloudMap))
+   {
+      new zypScroller(%name) { Size = "20 10"; };
+      %name.setImageMap(DemoCloudMap);
+   }
+   else if (%tool $= "EditorPictureTool" && isObject(DemoPictureImage))
+   {
+      new zypChunkedSprite(%name) { Size = "20 10"; };
+      %name.setChunkedImage(DemoPictureImage);
+   }
+   else if (%tool $= "EditorTilesTool" && isObject(DemoSpriteMap))
+   {
+      new zypStaticSprite(%name) { Size = "10 10"; };
+      %name.setImageMap(DemoSpriteMap, 21);
+   }
+   else if (%tool $= "EditorCubeTool" && isFile("cube.kqf"))
+   {
+      new zypShape3D(%name) { Size = "10 10"; };
+      %name.setShape("cube.kqf");
+   }
+   return isObject(%name) ? %name : "";
+}
+
+// ---- The spark graph ----
+// Under the palette a graph control shows the sparks' speed over the effect's life
+// ("speed_base" of the spark file's emitter). Points added, dragged or removed there
+// go back into the spark file at once, so the next bounce's sparks use them.
+
+$editorCreateSparkGraph = "speed_base";
+
+// The spark file, written now when no ball has bounced yet.
+function editorCreateSparkFile()
+{
+   if (!$DemoSparksSaved && isFunction("makeSparkFile") && isObject(DemoScene))
+      $DemoSparksSaved = makeSparkFile();
+   return isFile($DemoSparkFile);
+}
+
+// A fresh effect in the scene holding the spark file, or 0; the caller deletes it.
+function editorCreateSparkEffect()
+{
+   if (!editorCreateSparkFile())
+      return 0;
+   %fx = new zypParticleEffect();
+   DemoScene.addToScene(%fx);
+   if (!%fx.loadEffect($DemoSparkFile) || %fx.getEmitterCount() < 1)
+   {
+      %fx.delete();
+      return 0;
+   }
+   return %fx;
+}
+
+function editorCreateShowSparkGraph()
+{
+   %fx = editorCreateSparkEffect();
+   if (!%fx)
+      return;
+   %emitter = %fx.getEmitterObject(0);
+   %emitter.selectGraph($editorCreateSparkGraph);
+   %width = getWord(Canvas.getExtent(), 0);
+   %graph = new GuiParticleGraphCtrl(EditorSparkGraph)
+   {
+      profile = DemoButtonProfile;
+      position = (%width - 140) SPC 34 + 30 + 30 * $editorCreateCount;
+      extent = "130 70";
+   };
+   %graph.setGraphName(0, "spark speed");
+   %graph.setGraphMin(0, %emitter.getMinTime(), %emitter.getMinValue());
+   %graph.setGraphMax(0, %emitter.getMaxTime(), 20);
+   for (%i = 0; %i < %emitter.getDataKeyCount(); %i++)
+   {
+      %key = %emitter.getDataKey(%i);
+      %graph.addPlotPoint(0, getWord(%key, 0), getWord(%key, 1), false);
+   }
+   %graph.setSelectedPlot(0);
+   echo("Spark speed graph shown: " @ %emitter.getDataKeyCount() @ " keys.");
+   %fx.delete();
+   LevelEditorLayer.add(%graph);
+}
+
+// Writes the graph's points over the emitter's graph and saves the spark file.
+function editorCreateStoreSparkGraph()
+{
+   %fx = editorCreateSparkEffect();
+   if (!%fx)
+      return;
+   %emitter = %fx.getEmitterObject(0);
+   %emitter.selectGraph($editorCreateSparkGraph);
+   %emitter.clearDataKeys();
+   for (%i = 0; EditorSparkGraph.isExistingPoint(0, %i); %i++)
+   {
+      %point = EditorSparkGraph.getPlotPoint(0, %i);
+      if (getWord(%point, 0) == 0)
+         %emitter.setDataKeyValue(0, getWord(%point, 1));
+      else
+         %emitter.addDataKey(getWord(%point, 0), getWord(%point, 1));
+   }
+   if (%fx.saveEffect($DemoSparkFile))
+      echo("Spark speed graph saved: " @ %emitter.getDataKeyCount() @ " keys.");
+   %fx.delete();
+}
+
+function EditorSparkGraph::onPlotPointAdded(%this, %plot, %position, %index)
+{
+   editorCreateStoreSparkGraph();
+}
+
+function EditorSparkGraph::onPlotPointChangedUp(%this, %plot, %position, %from, %to)
+{
+   editorCreateStoreSparkGraph();
+}
+
+function EditorSparkGraph::onPlotPointRemoved(%this, %plot, %index, %position)
+{
+   editorCreateStoreSparkGraph();
+}
+
+// ---- Hooks into the editor ----
+
+package EditorCreatePalette
+{
+   function levelEditorOpen()
+   {
+      Parent::levelEditorOpen();
+      // Clicks pass through controls whose profile is not modal: the window takes them.
+      if (isObject(LevelEditorWindow) && !LevelEditorWindow.profile.modal)
+      {
+         if (!isObject(EditorCreateWindowProfile))
+            new GuiControlProfile(EditorCreateWindowProfile) { opaque = false; modal = true; canKeyFocus = true; };
+         LevelEditorWindow.setProfile(EditorCreateWindowProfile);
+      }
+      editorCreateMakeTools();
+      editorCreateShowPalette();
+      editorCreateShowSparkGraph();
+   }
+
+   function levelEditorUndo(%make)
+   {
+      Parent::levelEditorUndo(%make);
+      if (%make && isObject($editorCreateLast))
+         echo("Placement undone: in the bin " @ LevelEditorTools.getRecycledObjectCount() @
+              ", in a scene " @ ($editorCreateLast.getSceneGraph() != 0) @ ".");
+   }
+};
+activatePackage(EditorCreatePalette);
