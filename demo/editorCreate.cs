@@ -280,13 +280,6 @@ package EditorCreatePalette
    function levelEditorOpen()
    {
       Parent::levelEditorOpen();
-      // Clicks pass through controls whose profile is not modal: the window takes them.
-      if (isObject(LevelEditorWindow) && !LevelEditorWindow.profile.modal)
-      {
-         if (!isObject(EditorCreateWindowProfile))
-            new GuiControlProfile(EditorCreateWindowProfile) { opaque = false; modal = true; canKeyFocus = true; };
-         LevelEditorWindow.setProfile(EditorCreateWindowProfile);
-      }
       editorCreateMakeTools();
       editorCreateShowPalette();
       editorCreateShowSparkGraph();
