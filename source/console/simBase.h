@@ -12,6 +12,7 @@
 //   and the Sim:: functions marked "simulation" below ...... their own files
 #include "console/consoleObject.h"
 #include "platform/stringTable.h"
+#include "platform/tVector.h"
 #include "platform/types.h"
 
 #include <atomic>
@@ -521,6 +522,14 @@ private:
       if (mObj)
          mObj->registerReference(&mObj);
    }
+};
+
+/// A reference registers its own address with its object, so it cannot be
+/// moved bitwise.
+template <class T>
+struct VectorRelocatable<SimObjectPtr<T>>
+{
+   static constexpr bool value = false;
 };
 
 //-----------------------------------------------------------------------------

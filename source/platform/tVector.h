@@ -31,9 +31,19 @@ static const U32 VectorGrowStep = 16;
 /// the doubled array would exceed the largest heap request.
 U32 VectorGrowCount(U32 capacity, U32 wanted, U32 elementSize);
 
+/// False for element types that must not be moved bitwise (a type that
+/// registers its own address somewhere); Vector refuses them.
+template <class T>
+struct VectorRelocatable
+{
+   static constexpr bool value = true;
+};
+
 template <class T>
 class Vector
 {
+   static_assert(VectorRelocatable<T>::value, "this element type must not be moved bitwise: use std::vector");
+
    static_assert(alignof(T) <= 16, "the engine heap aligns blocks to 16 bytes");
 
 public:

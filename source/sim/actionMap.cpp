@@ -1037,7 +1037,7 @@ bool ActionMap::handleEvent(const InputEvent* event)
    // A snapshot: a handler may push, pop or delete maps. A map declines without
    // running script, so only a map that handled the event can have changed the set.
    // Reserved up front: a safe pointer must not move once it is registered.
-   Vector<SimObjectPtr<ActionMap>> maps;
+   std::vector<SimObjectPtr<ActionMap>> maps;
    maps.reserve(active->size());
    for (U32 i = active->size(); i-- > 0;)
    {

@@ -7,6 +7,8 @@
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 
+#include <vector>
+
 
 IMPLEMENT_CONOBJECT(LevelBuilderSceneEdit);
 
@@ -212,7 +214,7 @@ void LevelBuilderSceneEdit::acquireObject(zypSceneObject* object)
       callback("onAcquireObject", object);
 
    // The other tools hear of it over a copy of the set: a tool may leave meanwhile.
-   Vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
+   std::vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
    for (U32 i = 0; i < mToolSet.size(); i++)
       tools.push_back(static_cast<LevelBuilderBaseTool*>(mToolSet.at(i)));
    for (U32 i = 0; i < tools.size() && !held.isNull(); i++)
@@ -228,7 +230,7 @@ void LevelBuilderSceneEdit::acquireGroup(zypSceneObjectGroup* group)
    SimObjectPtr<zypSceneObjectGroup> held = group;
    Vector<zypSceneObject*> members;
    group->collectSceneObjects(members);
-   Vector<SimObjectPtr<zypSceneObject>> objects;
+   std::vector<SimObjectPtr<zypSceneObject>> objects;
    for (U32 i = 0; i < members.size(); i++)
       objects.push_back(members[i]);
    for (U32 i = 0; i < objects.size() && !active.isNull(); i++)
@@ -258,7 +260,7 @@ void LevelBuilderSceneEdit::clearAcquisition(zypSceneObject* object)
       return;
    }
    SimObjectPtr<zypSceneObject> held = object;
-   Vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
+   std::vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
    for (U32 i = 0; i < mToolSet.size(); i++)
       tools.push_back(static_cast<LevelBuilderBaseTool*>(mToolSet.at(i)));
    for (U32 i = 0; i < tools.size() && !held.isNull(); i++)

@@ -9,6 +9,8 @@
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 
+#include <vector>
+
 namespace {
 
 void refreshTreeView()
@@ -135,7 +137,7 @@ void LevelBuilderSceneEdit::breakApartAcquiredObjects()
    UndoBreakApartAction* action = new UndoBreakApartAction(this);
    Vector<zypSceneObject*> objects;
    mAcquiredObjects.collectSceneObjects(objects);
-   Vector<SimObjectPtr<zypSceneObject>> held;
+   std::vector<SimObjectPtr<zypSceneObject>> held;
    for (U32 i = 0; i < objects.size(); i++)
       held.push_back(objects[i]);
 

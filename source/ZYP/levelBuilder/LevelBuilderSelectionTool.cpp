@@ -12,6 +12,7 @@
 #include "ygl/dgl.h"
 
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(LevelBuilderSelectionTool);
 
@@ -485,7 +486,7 @@ void LevelBuilderSelectionTool::selectByClick(LevelBuilderSceneEdit* sceneEdit, 
 
 void LevelBuilderSelectionTool::selectByBox(LevelBuilderSceneEdit* sceneEdit, const MouseStatus& status)
 {
-   Vector<SimObjectPtr<zypSceneObject>> inBox;
+   std::vector<SimObjectPtr<zypSceneObject>> inBox;
    for (zypSceneObject* object : status.dragPickList)
       inBox.push_back(object);
    UndoSelectAction* action = new UndoSelectAction(sceneEdit);

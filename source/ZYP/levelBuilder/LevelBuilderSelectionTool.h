@@ -11,6 +11,8 @@
 class UndoSceneEditAction;
 #include "ZYP/core/zypSceneObject.h"
 
+#include <vector>
+
 class LevelBuilderSelectionTool : public LevelBuilderBaseEditTool
 {
    typedef LevelBuilderBaseEditTool Parent;
@@ -85,12 +87,12 @@ protected:
    Point2I mWidgetIconSize = Point2I(16, 16);
    Point2I mWidgetCellSize = Point2I(20, 20);
    S32 mWidgetMargin = 4;
-   Vector<SimObjectPtr<SelectionToolWidget>> mWidgets;
+   std::vector<SimObjectPtr<SelectionToolWidget>> mWidgets;
    SimObjectPtr<SelectionToolWidget> mHoveredWidget;
    S32 mMode = ModeNone;
    SimObjectPtr<zypSceneObject> mHoverObject;
    SimObjectPtr<zypSceneObject> mWidgetObject;
-   Vector<SimObjectPtr<SelectionToolWidget>> mVisibleWidgets;
+   std::vector<SimObjectPtr<SelectionToolWidget>> mVisibleWidgets;
    ColorI mSelectionColor = ColorI(255, 255, 255, 200);
    ColorI mHoverColor = ColorI(128, 128, 128, 200);
    RectI mBoxRect = RectI(0, 0, -1, -1);

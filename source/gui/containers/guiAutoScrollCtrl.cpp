@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(GuiAutoScrollCtrl);
 
@@ -57,7 +58,7 @@ void GuiAutoScrollCtrl::resize(const Point2I& newPosition, const Point2I& newExt
    if (!self)
       return;
    // Resizing a child may run scripts that change the list: walk a snapshot.
-   Vector<SimObjectPtr<GuiControl>> children;
+   std::vector<SimObjectPtr<GuiControl>> children;
    for (SimObject* object : *this)
       if (GuiControl* child = dynamic_cast<GuiControl*>(object))
          children.push_back(child);
