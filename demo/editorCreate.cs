@@ -292,5 +292,13 @@ package EditorCreatePalette
          echo("Placement undone: in the bin " @ LevelEditorTools.getRecycledObjectCount() @
               ", in a scene " @ ($editorCreateLast.getSceneGraph() != 0) @ ".");
    }
+
+   function levelEditorRedo(%make)
+   {
+      Parent::levelEditorRedo(%make);
+      if (%make && isObject($editorCreateLast))
+         echo("Placement redone: in the bin " @ LevelEditorTools.getRecycledObjectCount() @
+              ", in the scene " @ ($editorCreateLast.getSceneGraph() == DemoScene.getId()) @ ".");
+   }
 };
 activatePackage(EditorCreatePalette);

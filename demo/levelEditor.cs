@@ -1,13 +1,11 @@
 // ---- The level editor ----
 // F3 lays an editor window over the ball scene and pauses it: a grid, the design
-// camera's outline and the world axes are drawn around the scene. B places a box at
-// the mouse, Ctrl+Z and Ctrl+Y undo and redo it (undo moves the box to the scene
-// edit's recycle bin, redo brings it back). F3 again closes the editor.
+// camera's outline and the world axes are drawn around the scene. Ctrl+Z and Ctrl+Y
+// undo and redo the last change. F3 again closes the editor.
 // A tool bar along the top lists the registered tools (a button each, or its key)
 // and "Save", which writes the scene to $levelEditorSceneFile with saveScene.
 
 new ActionMap(LevelEditorMap);
-LevelEditorMap.bind(keyboard, "b", levelEditorPlaceBox);
 LevelEditorMap.bind(keyboard, "ctrl z", levelEditorUndo);
 LevelEditorMap.bind(keyboard, "ctrl y", levelEditorRedo);
 
@@ -147,34 +145,6 @@ function levelEditorClose()
    LevelEditorLayer.delete();
    DemoScene.setScenePause($levelEditorWasPaused);
    echo("Level editor closed.");
-}
-
-// An undo action that bins its box on undo and brings it back on redo.
-function PlaceBoxAction::undo(%this)
-{
-   LevelEditorTools.moveToRecycleBin(%this.box);
-   echo("Box binned: " @ LevelEditorTools.getRecycledObjectCount() @ " in the bin, in a scene: " @ (%this.box.getSceneGraph() != 0));
-}
-
-function PlaceBoxAction::redo(%this)
-{
-   LevelEditorTools.moveFromRecycleBin(%this.box);
-   echo("Box back in the scene: " @ (%this.box.getSceneGraph() == DemoScene.getId()));
-}
-
-function levelEditorPlaceBox(%make)
-{
-   if (!%make || !isObject(LevelEditorWindow))
-      return;
-   %position = LevelEditorWindow.getMousePosition();
-   %box = new zypStaticSprite() { class = Box; Position = %position; Size = "6 6"; };
-   DemoScene.addToScene(%box);
-   if (isObject(DemoSpriteMap))
-      %box.setImageMap(DemoSpriteMap, 20);
-   %action = new UndoScriptAction() { class = PlaceBoxAction; actionName = "Place Box"; box = %box; };
-   // The scene edit's manager, so that its undo and redo reach the action.
-   %action.addToManager(LevelBuilderUndoManager);
-   echo("Box placed.");
 }
 
 function levelEditorUndo(%make)

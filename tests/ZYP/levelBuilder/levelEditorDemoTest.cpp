@@ -1,12 +1,14 @@
 // The demo's level editor in a real window, driven by a journal: F3 opens the editor
-// over the paused ball scene, B places a box, Ctrl+Z bins it and Ctrl+Y brings it back.
-// Skipped without a display.
+// over the paused ball scene, the palette's scene object tool places an object by a
+// click, Ctrl+Z bins it and Ctrl+Y brings it back. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
 #include "platform/event.h"
 #include "platform/platformInput.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -28,7 +30,25 @@ void pressWith(guiTest::JournalWriter& journal, U16 code, U8 modifiers)
    }
 }
 
-TEST(LevelEditorDemo, JournalPlacesABoxUndoesAndRedoesIt)
+/// What the demo wrote to standard error.
+std::string errors(const demoTest::DemoFolder& folder)
+{
+   std::ifstream in(folder.dir / "err.txt");
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// A left click at (x, y), then time past the double-click time.
+void click(guiTest::JournalWriter& journal, S32 x, S32 y)
+{
+   journal.move(x, y);
+   journal.frames();
+   journal.button(true);
+   journal.frames();
+   journal.button(false);
+   journal.frames(20);
+}
+
+TEST(LevelEditorDemo, JournalPlacesAnObjectUndoesAndRedoesIt)
 {
    demoTest::DemoFolder folder;
    if (!folder.create("levelEditorDemoTest"))
@@ -36,23 +56,24 @@ TEST(LevelEditorDemo, JournalPlacesABoxUndoesAndRedoesIt)
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
       journal.frames(4);
-      journal.move(500, 300);
+      journal.move(300, 200);
       journal.frames();
       journal.press(KeyF3);
       journal.frames(2);
-      journal.press(KeyB);
-      journal.frames(2);
+      // The palette's "Object" button, then a place in the scene.
+      click(journal, 565, 74);
+      click(journal, 300, 200);
       pressWith(journal, KeyZ, InputModLeftControl);
       journal.frames(2);
       pressWith(journal, KeyY, InputModLeftControl);
       journal.frames(2);
    }
    std::string out;
-   EXPECT_EQ(folder.run("-journal edit.jrn -shot shot.png", out), 0);
+   EXPECT_EQ(folder.run("-journal edit.jrn -shot shot.png", out), 0) << out << errors(folder);
    const size_t opened = out.find("Level editor opened.");
-   const size_t placed = out.find("Box placed.");
-   const size_t binned = out.find("Box binned: 1 in the bin, in a scene: 0");
-   const size_t back = out.find("Box back in the scene: 1");
+   const size_t placed = out.find("Placed zypSceneObject with Scene Object Tool.");
+   const size_t binned = out.find("Placement undone: in the bin 1, in a scene 0.");
+   const size_t back = out.find("Placement redone: in the bin 0, in the scene 1.");
    ASSERT_NE(opened, std::string::npos) << out;
    ASSERT_NE(placed, std::string::npos) << out;
    ASSERT_NE(binned, std::string::npos) << out;
