@@ -2,6 +2,7 @@
 // that fails a check leaves the shape as it was before it.
 #include "console/console.h"
 #include "platform/stream.h"
+#include "kq/kqKeyOrder.h"
 #include "kq/kqShape.h"
 
 #include <cstring>
@@ -120,56 +121,20 @@ S32 internName(KQShape& shape, const char* name)
    return S32(shape.names.size() - 1);
 }
 
-template <class T>
-bool transposeKeys(T* keys, U32 total, S32 first, U32 members, S32 keyframes)
-{
-   if (members == 0 || keyframes <= 1)
-      return true;
-   const U64 count = U64(members) * U64(keyframes);
-   if (first < 0 || U64(first) + count > total)
-      return false;
-   Vector<T> copy;
-   copy.setSize(U32(count));
-   std::memcpy(static_cast<void*>(copy.address()), keys + first, sizeof(T) * count);
-   for (U32 m = 0; m < members; m++)
-      for (S32 k = 0; k < keyframes; k++)
-         keys[first + m * U32(keyframes) + U32(k)] = copy[U32(k) * members + m];
-   return true;
-}
-
 }  // namespace
 
 // ---- Old key order ----------------------------------------------------------------------------
 
-namespace {
-
-/// Sets a sequence's bases from its old keyframe table entry; the member counts of
-/// its node, object and decal sets.
-void setOldBases(KQShape::Sequence& seq, S32 nodeState, S32 objectState, S32 decalState, U32* members)
-{
-   KQIntegerSet objectUnion = seq.visibilityMatters;
-   objectUnion.insertAll(seq.frameMatters);
-   objectUnion.insertAll(seq.materialFrameMatters);
-   members[0] = seq.rotationMatters.count();
-   members[1] = objectUnion.count();
-   members[2] = seq.decalMatters.count();
-   seq.baseRotation = seq.baseTranslation = members[0] ? nodeState : 0;
-   seq.baseObjectState = members[1] ? objectState : 0;
-   seq.baseDecalState = members[2] ? decalState : 0;
-}
-
-}  // namespace
-
 bool KQShape::reorderOldKeys(Sequence& seq, S32 nodeState, S32 objectState, S32 decalState)
 {
    U32 members[3];
-   setOldBases(seq, nodeState, objectState, decalState, members);
+   kqSetOldBases(seq, nodeState, objectState, decalState, members);
    const S32 k = seq.keyframeCount;
    return k >= 0 &&
-          transposeKeys(nodeRotations.address(), nodeRotations.size(), seq.baseRotation, members[0], k) &&
-          transposeKeys(nodeTranslations.address(), nodeTranslations.size(), seq.baseTranslation, members[0], k) &&
-          transposeKeys(objectStates.address(), objectStates.size(), seq.baseObjectState, members[1], k) &&
-          transposeKeys(decalStates.address(), decalStates.size(), seq.baseDecalState, members[2], k);
+          kqTransposeKeys(nodeRotations.address(), nodeRotations.size(), seq.baseRotation, members[0], k) &&
+          kqTransposeKeys(nodeTranslations.address(), nodeTranslations.size(), seq.baseTranslation, members[0], k) &&
+          kqTransposeKeys(objectStates.address(), objectStates.size(), seq.baseObjectState, members[1], k) &&
+          kqTransposeKeys(decalStates.address(), decalStates.size(), seq.baseDecalState, members[2], k);
 }
 
 // ---- Import -----------------------------------------------------------------------------------
@@ -418,7 +383,7 @@ bool KQShape::importSequences(Stream& stream)
       }
       U32 members[3];
       const S32* entry = &st.keyframeTable[U32(first) * 3];
-      setOldBases(sequences[i], entry[0], entry[1], entry[2], members);
+      kqSetOldBases(sequences[i], entry[0], entry[1], entry[2], members);
    }
    // What was appended meets the reader's rules; only then are old keys reordered.
    for (U32 i = mark.sequences; i < sequences.size(); i++)

@@ -3,6 +3,7 @@
 // Also the conversion of the skins of versions 22 and below into objects.
 #include "console/console.h"
 #include "platform/stream.h"
+#include "kq/kqKeyOrder.h"
 #include "kq/kqMaterialList.h"
 #include "kq/kqMesh.h"
 #include "kq/kqShape.h"
@@ -185,8 +186,6 @@ private:
    bool sortedBody();
    bool decalBody();
    bool reorderKeys();
-   template <class T>
-   bool transpose(T* base, U32 total, S32 first, U32 members, S32 keyframes);
 
    KQShape& mShape;
    OldInput mIn;
@@ -592,24 +591,6 @@ bool OldShapeConverter::skins()
 
 // ---- Key reordering ---------------------------------------------------------------------------
 
-/// Moves keys of one sequence from keyframe-major to member-major order.
-template <class T>
-bool OldShapeConverter::transpose(T* base, U32 total, S32 first, U32 members, S32 keyframes)
-{
-   if (members == 0 || keyframes <= 1)
-      return true;
-   const U64 count = U64(members) * U64(keyframes);
-   if (first < 0 || U64(first) + count > total)
-      return false;
-   Vector<T> copy;
-   copy.setSize(U32(count));
-   std::memcpy(copy.address(), base + first, sizeof(T) * count);
-   for (U32 m = 0; m < members; m++)
-      for (S32 k = 0; k < keyframes; k++)
-         base[first + m * keyframes + k] = copy[U32(k) * members + m];
-   return true;
-}
-
 struct Rot16
 {
    U16 q[4];
@@ -632,20 +613,14 @@ bool OldShapeConverter::reorderKeys()
       if (first < 0 || U32(first) >= mKeyframes.size() || seq.keyframeCount < 0)
          return false;
       const KeyframeEntry& entry = mKeyframes[U32(first)];
-      KQIntegerSet objectUnion = seq.visibilityMatters;
-      objectUnion.insertAll(seq.frameMatters);
-      objectUnion.insertAll(seq.materialFrameMatters);
-      const U32 nodes = seq.rotationMatters.count();
-      const U32 objects = objectUnion.count();
-      const U32 decals = seq.decalMatters.count();
-      seq.baseRotation = seq.baseTranslation = nodes ? entry.nodeState : 0;
-      seq.baseObjectState = objects ? entry.objectState : 0;
-      seq.baseDecalState = decals ? entry.decalState : 0;
+      U32 members[3];
+      kqSetOldBases(seq, entry.nodeState, entry.objectState, entry.decalState, members);
+      const U32 nodes = members[0], objects = members[1], decals = members[2];
       const S32 k = seq.keyframeCount;
-      if (!transpose(rotations, mNodeStates, seq.baseRotation, nodes, k) ||
-          !transpose(translations, mNodeStates, seq.baseTranslation, nodes, k) ||
-          !transpose(objectStates, mObjectStates, seq.baseObjectState, objects, k) ||
-          !transpose(decalStates, mDecalStates, seq.baseDecalState, decals, k))
+      if (!kqTransposeKeys(rotations, mNodeStates, seq.baseRotation, nodes, k) ||
+          !kqTransposeKeys(translations, mNodeStates, seq.baseTranslation, nodes, k) ||
+          !kqTransposeKeys(objectStates, mObjectStates, seq.baseObjectState, objects, k) ||
+          !kqTransposeKeys(decalStates, mDecalStates, seq.baseDecalState, decals, k))
          return false;
    }
    return true;

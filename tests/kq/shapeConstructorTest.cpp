@@ -144,6 +144,24 @@ TEST_F(ShapeConstructorTest, PreloadWhileAShapeObjectPlaysKeepsItPlaying)
    gCanvas->renderFrame(false, false);
 }
 
+TEST_F(ShapeConstructorTest, ErrorTextIsCutToThePreloadBuffer)
+{
+   const std::string name = "anims/" + std::string(400, 'x') + ".kqs";
+   eval("datablock KQShapeConstructor(Long) { baseShape = \"cube3.kqf\"; sequence0 = \"" + name + "\"; };");
+   EXPECT_EQ(Sim::findObject("Long"), nullptr);
+   bool found = false;
+   for (const std::string& line : lines())
+   {
+      const size_t at = line.find("Missing sequence anims/xxx");
+      if (at == std::string::npos)
+         continue;
+      found = true;
+      // 255 characters of text, then the closing "." of the report.
+      EXPECT_EQ(line.size() - at, 256u);
+   }
+   EXPECT_TRUE(found);
+}
+
 TEST_F(ShapeConstructorTest, FieldsCrossABitStream)
 {
    KQShapeConstructor from;
