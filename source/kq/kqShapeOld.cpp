@@ -8,7 +8,6 @@
 #include "kq/kqMesh.h"
 #include "kq/kqShape.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
