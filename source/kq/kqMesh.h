@@ -70,6 +70,8 @@ public:
       SkinType = 1,
       DecalType = 2,
       SortedType = 3,
+      /// Old files: a mesh slot that stores nothing.
+      NoMeshType = 4,
       TypeMask = 3,
    };
    enum Flags : U32

@@ -83,17 +83,21 @@ bool KQIntegerSet::read(Stream& stream)
 
 static_assert(sizeof(KQShape::Sequence) == 64 * 4, "a sequence record is 64 words");
 
-bool KQShape::Sequence::read(Stream& s, S32 v)
+bool KQShape::Sequence::read(Stream& s, S32 v, S32* oldFirst, bool withName)
 {
    *this = Sequence{};
-   bool ok = s.read(&nameIndex);
+   bool ok = !withName || s.read(&nameIndex);
    if (v >= 22)
       ok = ok && s.read(&flags);
    if (v <= 16)
    {
       S32 first = 0, end = 0;
       ok = ok && s.read(&first) && s.read(&end);
-      keyframeCount = end - first;
+      // A difference outside S32 is a negative count, which validation refuses.
+      const S64 count = S64(end) - first;
+      keyframeCount = count >= 0 && count <= 0x7FFFFFFF ? S32(count) : -1;
+      if (oldFirst)
+         *oldFirst = first;
    }
    else
       ok = ok && s.read(&keyframeCount);

@@ -160,7 +160,9 @@ public:
       /// Reads a stream sequence record of the given file version; words 13-60 are
       /// cleared first, the dirty flags computed after. False on a stream failure or
       /// a set of more than six words.
-      bool read(Stream& stream, S32 version);
+      /// Files of version 16 and below store the first keyframe too (oldFirst).
+      /// Sequence files store the record without its name index.
+      bool read(Stream& stream, S32 version, S32* oldFirst = nullptr, bool withName = true);
       void computeDirtyFlags();
    };
 
@@ -255,6 +257,15 @@ public:
    bool read(Stream& stream);
    /// One pass over the three areas of the file buffer; false on a bad file.
    bool assemble();
+   /// Files of version 18 and below: converts the stream into the three areas of the
+   /// current layout, reading the sequences and the material list on the way.
+   bool readOldShape(Stream& stream, Vector<U32>& area32, Vector<U16>& area16, Vector<U8>& area8);
+   /// Versions 22 and below, filling pass: turns the skins stored after the meshes
+   /// into new objects, one skin per detail level each.
+   void convertOldSkins(S32 meshCount, S32 skinCount, S32 detailCount, const S32* firstSkin, const S32* skinCounts);
+   /// Appends the sequences of a sequence file. False (with a console error) leaves
+   /// the shape as it was before the call.
+   bool importSequences(Stream& stream);
 
    // ---- Model --------------------------------------------------------------------------
    /// Recomputes links, fade values, polygon counts, merge offsets and translucency.
@@ -283,6 +294,8 @@ public:
    bool validate() const;
 
 private:
+   /// Counting pass, memory block, filling pass, checks and init over three areas.
+   bool assembleAreas(const U32* area32, U32 count32, const U16* area16, U32 count16, const U8* area8, U32 count8);
    /// Empties every block array (after the counting pass or a failed read).
    void clearBlockArrays();
    /// Files of version 21 and below keep ground frames among the node keys.
@@ -302,6 +315,9 @@ private:
    bool validateDetails() const;
    bool validateSequences() const;
    bool validateSequence(const Sequence& seq) const;
+   /// Moves a sequence's keys from keyframe-major to member-major order, as files of
+   /// version 16 and below store them; false when they lie outside the arrays.
+   bool reorderOldKeys(Sequence& seq, S32 nodeState, S32 objectState, S32 decalState);
 };
 
 /// The resource constructor of ".kqf" files: the read shape, or null.

@@ -93,8 +93,17 @@ bool KQShape::read(Stream& stream)
    if (version <= 18)
    {
       Con::printf("... Shape with old version.");
-      badShapeFile();
-      return false;
+      Vector<U32> area32;
+      Vector<U16> area16;
+      Vector<U8> area8;
+      if (!readOldShape(stream, area32, area16, area8) ||
+          !assembleAreas(area32.address(), area32.size(), area16.address(), area16.size(), area8.address(),
+                         area8.size()))
+      {
+         badShapeFile();
+         return false;
+      }
+      return true;
    }
 
    U32 sizeWords = 0, start16 = 0, start8 = 0;
@@ -143,11 +152,22 @@ bool KQShape::read(Stream& stream)
       return false;
    }
 
-   KQShapeAlloc& a = kqShapeAlloc();
    const U32* area32 = buffer.words;
    const U16* area16 = reinterpret_cast<const U16*>(buffer.words + start16);
    const U8* area8 = reinterpret_cast<const U8*>(buffer.words + start8);
-   a.setRead(area32, start16, area16, (start8 - start16) * 2, area8, (sizeWords - start8) * 4);
+   if (!assembleAreas(area32, start16, area16, (start8 - start16) * 2, area8, (sizeWords - start8) * 4))
+   {
+      badShapeFile();
+      return false;
+   }
+   return true;
+}
+
+bool KQShape::assembleAreas(const U32* area32, U32 count32, const U16* area16, U32 count16, const U8* area8,
+                            U32 count8)
+{
+   KQShapeAlloc& a = kqShapeAlloc();
+   a.setRead(area32, count32, area16, count16, area8, count8);
    a.countingUsage = KQShapeAlloc::PassUsage();
    a.fillingUsage = KQShapeAlloc::PassUsage();
    const bool counted = assemble();
@@ -155,23 +175,17 @@ bool KQShape::read(Stream& stream)
    const U64 blockSize = a.size();
    clearBlockArrays();
    if (!counted || blockSize > KQShapeAlloc::MaxBlockSize)
-   {
-      badShapeFile();
       return false;
-   }
 
    memoryBlock = static_cast<U8*>(memoryAlloc(dsize_t(blockSize) + 16));
    std::memset(memoryBlock, 0, dsize_t(blockSize) + 16);
-   a.setRead(area32, start16, area16, (start8 - start16) * 2, area8, (sizeWords - start8) * 4);
+   a.setRead(area32, count32, area16, count16, area8, count8);
    a.setDestination(memoryBlock);
    const bool filled = assemble();
    a.fillingUsage = a.usage();
    // Both passes run the same code and must agree to the byte.
    if (!filled || !(a.fillingUsage == a.countingUsage) || !validate())
-   {
-      badShapeFile();
       return false;
-   }
    init();
    return true;
 }
@@ -282,6 +296,16 @@ bool KQShape::assemble()
    subtreeDecalCount.set(readRecords<S32>(a, subtreeCount, 1), U32(subtreeCount));
    a.guard();
    subtreeFirstTranslucentObject.set(a.reserveArray<S32>(U64(subtreeCount)), U32(subtreeCount));
+   // Version 15 and below: a table of mesh slots, a negative entry storing no mesh.
+   U32 tableCount = 0;
+   const U32* meshTable = nullptr;
+   if (v <= 15)
+   {
+      tableCount = a.getWord();
+      if (!a.check(tableCount <= a.left32()))
+         return false;
+      meshTable = a.get32(tableCount);
+   }
    if (a.failed())
       return false;
 
@@ -333,20 +357,34 @@ bool KQShape::assemble()
       return false;
 
    // Meshes: pointers for the meshes and for the converted old skins.
+   const S32 slotCount = meshTable ? S32(tableCount) : meshCount;
    if (!a.check(U32(meshCount) <= a.left32()))
       return false;
-   meshes.set(a.reserveArray<KQMesh*>(U64(meshCount) + U64(skinCount) * U64(detailCount)), U32(meshCount));
-   decalMeshFlags.setSize(U32(meshCount));
+   meshes.set(a.reserveArray<KQMesh*>(U64(slotCount) + U64(skinCount) * U64(detailCount)), U32(slotCount));
+   decalMeshFlags.setSize(U32(slotCount));
    for (U32 i = 0; i < decalMeshFlags.size(); i++)
       decalMeshFlags[i] = 0;
-   KQMesh::resetSharing(U32(meshCount > skinCount ? meshCount : skinCount), U32(meshCount));
+   KQMesh::resetSharing(U32(slotCount > skinCount ? slotCount : skinCount), U32(slotCount));
    KQMesh::setReadLimits(U32(nodeCount), materialList ? materialList->size() : 0);
-   for (S32 i = 0; i < meshCount; i++)
+   for (S32 i = 0; i < slotCount; i++)
    {
+      if (meshTable && S32(meshTable[i]) < 0)
+      {
+         if (!a.counting())
+            meshes[i] = nullptr;
+         continue;
+      }
       const U32 type = a.getWord();
       KQMesh* mesh = nullptr;
       KQDecalMesh* decal = nullptr;
       KQMesh::setCurrentMeshIndex(i);
+      // Old files mark an empty mesh slot with a type of its own.
+      if (type == KQMesh::NoMeshType && v <= 18)
+      {
+         if (!a.counting())
+            meshes[i] = nullptr;
+         continue;
+      }
       if (a.failed() || !KQMesh::create(type, false, &mesh, &decal))
          return a.check(false);
       decalMeshFlags[i] = type == KQMesh::DecalType;
@@ -385,12 +423,12 @@ bool KQShape::assemble()
    a.align();
    a.guard();
 
-   if (v <= 22 && !assembleOldSkins(meshCount, skinCount, detailCount))
+   if (v <= 22 && !assembleOldSkins(slotCount, skinCount, detailCount))
       return a.check(false);
 
    alphaIn.set(a.reserveArray<F32>(U64(detailCount)), U32(detailCount));
    alphaOut.set(a.reserveArray<F32>(U64(detailCount)), U32(detailCount));
-   objectBufferStart.setSize(U32(objectCount));
+   objectBufferStart.setSize(objects.size());
    for (U32 i = 0; i < objectBufferStart.size(); i++)
       objectBufferStart[i] = -1;
    atLeastVersion23 = v > 22;
@@ -426,7 +464,7 @@ bool KQShape::assembleOldSkins(S32 meshCount, S32 skinCount, S32 detailCount)
 {
    KQShapeAlloc& a = kqShapeAlloc();
    const U32* firstSkin = a.get32(U32(detailCount));
-   a.get32(U32(detailCount));
+   const U32* skinCounts = a.get32(U32(detailCount));
    a.guard();
    if (a.failed())
       return false;
@@ -446,7 +484,12 @@ bool KQShape::assembleOldSkins(S32 meshCount, S32 skinCount, S32 detailCount)
          meshes.data[meshCount + i] = mesh;
    }
    a.guard();
-   return !a.failed();
+   if (a.failed())
+      return false;
+   if (!a.counting() && objects.size() && meshCount && skinCount && U64(skinCount) <= room)
+      convertOldSkins(meshCount, skinCount, detailCount, reinterpret_cast<const S32*>(firstSkin),
+                      reinterpret_cast<const S32*>(skinCounts));
+   return true;
 }
 
 // ---- Resource constructor ---------------------------------------------------------------------

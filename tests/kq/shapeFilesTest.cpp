@@ -1,6 +1,7 @@
-// The shape files kept in the tree (the demo cube, the script tests' shape) are
-// exactly what the shape writer makes of their descriptions, and they load.
+// The shape and sequence files kept in the tree (the demo cube, the script tests'
+// shapes and animations) are exactly what the writers make of their descriptions.
 // ENGINE_WRITE_SHAPES=1 rewrites them.
+#include "oldShapeWriter.h"
 #include "shapeFixtures.h"
 #include "shapeTestSupport.h"
 
@@ -35,7 +36,8 @@ TEST_F(ShapeFixture, TreeShapeFilesMatchTheWriter)
       ShapeDesc desc;
    };
    const File files[] = {{"demo/cube.kqf", demoCube()},
-                         {"tests/scripts/zypShape3D/shapes/trigger.kqf", scriptTriggerShape()}};
+                         {"tests/scripts/zypShape3D/shapes/trigger.kqf", scriptTriggerShape()},
+                         {"tests/scripts/shapeConstructor/shapes/box.kqf", scriptTriggerShape()}};
    for (const File& f : files)
    {
       SCOPED_TRACE(f.path);
@@ -46,6 +48,24 @@ TEST_F(ShapeFixture, TreeShapeFilesMatchTheWriter)
       ShapePtr shape = load(bytes);
       ASSERT_TRUE(shape);
       EXPECT_EQ(shape->sequences.size(), f.desc.sequences.size());
+   }
+}
+
+TEST_F(ShapeFixture, TreeSequenceFilesMatchTheWriter)
+{
+   SequenceFileDesc walk, jump, ghost;
+   walk.sequences[0].first = "walk";
+   jump.sequences[0].first = "jump";
+   ghost.nodeNames = {"ghost"};
+   const std::pair<const char*, SequenceFileDesc> files[] = {{"walk", walk}, {"jump", jump}, {"ghost", ghost}};
+   for (const auto& [name, desc] : files)
+   {
+      const std::string path = std::string("tests/scripts/shapeConstructor/anims/") + name + ".kqs";
+      SCOPED_TRACE(path);
+      const std::string bytes = writeSequenceFile(desc);
+      if (std::getenv("ENGINE_WRITE_SHAPES"))
+         std::ofstream(treePath(path.c_str()), std::ios::binary) << bytes;
+      EXPECT_EQ(readAll(treePath(path.c_str())), bytes);
    }
 }
 
