@@ -35,6 +35,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -60,6 +61,20 @@ CallNumbers sCallNumbers = {0, nullptr};
 ObjectIdLookup sObjectIdLookup;
 
 namespace {
+
+/// Whether blocks run their plain forms only: set by building with
+/// ENGINE_PLAIN_CODE, or by the environment variable ENGINE_PLAIN_CODE=1 at
+/// start-up.
+bool plainSwitchAtStart()
+{
+#if defined(ENGINE_PLAIN_CODE) && ENGINE_PLAIN_CODE
+   return true;
+#else
+   const char* value = std::getenv("ENGINE_PLAIN_CODE");
+   return value && value[0] && std::strcmp(value, "0") != 0;
+#endif
+}
+const bool sPlainCode = plainSwitchAtStart();
 
 /// Call depth at which the last stopped entry returned, NoStop when none.
 const U32 NoStop = ~0u;
@@ -2245,7 +2260,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          itop++;
          ftop -= 2;
          // A jump on the result joins the comparison (not across a breakpoint).
-         if (ip + 1 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp)
+         if (!sPlainCode && ip + 1 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp)
          {
             if (const U32 joined = joinedCompare(rewrittenOp, opcodeOf(code[ip])))
                code[instructionIp] = joined;
@@ -2355,7 +2370,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          rewrittenOp = OP_SET_VAR_CREATE;
       selected:
          // A breakpoint in either word keeps the pair as it is.
-         if (ip + 2 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
+         if (!sPlainCode && ip + 2 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp &&
+             opcodeOf(code[ip + 1]) != OP_BREAK)
          {
             const CodeWord fused =
                rewrittenOp == OP_SET_VAR ? fusedSelection(*block, code, block->mCodeSize, instructionIp) : 0;
@@ -2565,7 +2581,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_OP_FLOAT_TO_STR:
-         if (opcodeOf(code[instructionIp]) == OP_FLOAT_TO_STR)
+         if (!sPlainCode && opcodeOf(code[instructionIp]) == OP_FLOAT_TO_STR)
             code[instructionIp] =
                fusedFloatToString(*block, code, block->mCodeSize, instructionIp);
    L_JOINED_FLOAT_TO_STR:
@@ -2635,14 +2651,14 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
       // ---- Constants ----
    L_OP_LOAD_INT:
-         if (opcodeOf(code[instructionIp]) == OP_LOAD_INT)
+         if (!sPlainCode && opcodeOf(code[instructionIp]) == OP_LOAD_INT)
             code[instructionIp] = fusedLoadInt(*block, code, block->mCodeSize, instructionIp);
    L_JOINED_LOAD_INT:
          INT_PUSH(wordToInt(code[ip]));
          ip++;
          NEXT;
    L_OP_LOAD_FLOAT:
-         if (opcodeOf(code[instructionIp]) == OP_LOAD_FLOAT)
+         if (!sPlainCode && opcodeOf(code[instructionIp]) == OP_LOAD_FLOAT)
             code[instructionIp] = fusedLoadFloat(*block, code, block->mCodeSize, instructionIp);
    L_JOINED_LOAD_FLOAT:
          FLOAT_PUSH(curFloats[U32(code[ip])]);
@@ -3003,7 +3019,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:
-         if (opcodeOf(code[instructionIp]) == OP_PUSH_FRAME)
+         if (!sPlainCode && opcodeOf(code[instructionIp]) == OP_PUSH_FRAME)
             code[instructionIp] = fusedPushFrame(*block, code, block->mCodeSize, instructionIp);
    L_JOINED_PUSH_FRAME:
          STRING_OP(pushArgumentFrame());
