@@ -57,7 +57,7 @@ inline U32 joinedOpcode(U32 select, U32 next, U32 third)
          case OP_LOAD_VAR_STR:
             return OP_JOINED_VAR_LOAD_STR;
          default:
-            return OP_JOINED_VAR;
+            return OP_SET_VAR;
       }
    }
    switch (next)
@@ -71,7 +71,7 @@ inline U32 joinedOpcode(U32 select, U32 next, U32 third)
       case OP_SAVE_VAR_STR:
          return third == OP_STR_TO_NONE ? OP_JOINED_ASSIGN_STR : OP_JOINED_CREATE_SAVE_STR;
       default:
-         return OP_JOINED_CREATE;
+         return OP_SET_VAR_CREATE;
    }
 }
 
@@ -132,27 +132,27 @@ U32 originalOpcode(U32 op)
 {
    if (op < OpcodeCount)
       return op;
-   if (op == OP_JOINED_VAR || (op >= OP_JOINED_VAR_LOAD_INT && op <= OP_JOINED_VAR_LOAD_STR) ||
+   if ((op >= OP_JOINED_VAR_LOAD_INT && op <= OP_JOINED_VAR_LOAD_STR) ||
        (op >= OP_FUSED_VARS_CMP_EQ_T && op <= OP_FUSED_VARS_CMP_NE_F) || op == OP_FUSED_VAR_FIELD ||
        (op >= OP_FUSED_FIELD_UPDATE_ADD && op <= OP_FUSED_FIELD_UPDATE_MUL) ||
        (op >= OP_FUSED_FIELD_VAR_UPDATE_ADD && op <= OP_FUSED_FIELD_VAR_UPDATE_MUL) ||
        (op >= OP_FUSED_VAR_ADD && op <= OP_FUSED_VAR_DIV))
       return OP_SET_VAR;
-   if (op == OP_JOINED_CREATE || (op >= OP_JOINED_CREATE_LOAD_FLOAT && op <= OP_JOINED_ASSIGN_STR))
+   if (op >= OP_JOINED_CREATE_LOAD_FLOAT && op <= OP_JOINED_ASSIGN_STR)
       return OP_SET_VAR_CREATE;
    if (op >= OP_JOINED_CMP_EQ_T && op <= OP_JOINED_CMP_NE_F)
       return OP_CMP_EQ;
-   if (op == OP_JOINED_FLOAT_TO_STR || op == OP_FUSED_FLOAT_TO_FIELD)
+   if (op == OP_FUSED_FLOAT_TO_FIELD)
       return OP_FLOAT_TO_STR;
-   if (op == OP_JOINED_LOAD_FLOAT || (op >= OP_FUSED_STEP_ADD && op <= OP_FUSED_STEP_MUL) ||
+   if ((op >= OP_FUSED_STEP_ADD && op <= OP_FUSED_STEP_MUL) ||
        (op >= OP_FUSED_CONST_CMP_EQ_T && op <= OP_FUSED_CONST_CMP_NE_F) ||
        (op >= OP_FUSED_FIELD_STEP_ADD && op <= OP_FUSED_FIELD_STEP_MUL) ||
        (op >= OP_FUSED_FIELD_CONST_UPDATE_ADD && op <= OP_FUSED_FIELD_CONST_UPDATE_MUL) ||
        (op >= OP_FUSED_ARG_ADD && op <= OP_FUSED_CONST_DIV))
       return OP_LOAD_FLOAT;
-   if (op == OP_JOINED_LOAD_INT || op == OP_FUSED_INT_MOD)
+   if (op == OP_FUSED_INT_MOD)
       return OP_LOAD_INT;
-   if ((op >= OP_JOINED_PUSH_FRAME && op <= OP_FUSED_CALL_ARG_MUL) || op == OP_FUSED_METHOD_CALL ||
+   if ((op >= OP_FUSED_CALL_ARG_ADD && op <= OP_FUSED_CALL_ARG_MUL) || op == OP_FUSED_METHOD_CALL ||
        op == OP_FUSED_METHOD_FRAME)
       return OP_PUSH_FRAME;
    if (op == OP_FUSED_METHOD_INT_ARG)
@@ -251,7 +251,7 @@ S32 fieldUpdateAt(const CodeWord* code, U32 codeSize, U32 at)
 }
 
 /// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
-/// words after it make one, else OP_JOINED_LOAD_FLOAT.
+/// words after it make one, else OP_LOAD_FLOAT.
 CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
    const S32 update = fieldUpdateAt(code, codeSize, at + 2);
@@ -265,14 +265,14 @@ CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSi
       return CodeWord(OP_FUSED_FIELD_STEP_ADD + U32(stepOf(U32(code[at + 9])))) |
              (stringUnreadFrom(code, codeSize, at + 12) ? TextUnreadFlag : 0);
    if (U64(at) + 8 > codeSize || U32(code[at + 4]) != OP_LOAD_VAR_FLOAT)
-      return OP_JOINED_LOAD_FLOAT;
+      return OP_LOAD_FLOAT;
    const U32 select = U32(code[at + 2]);
    if (isSelectLoadFloat(select, true) && U32(code[at + 6]) == OP_SAVE_VAR_FLOAT &&
        U32(code[at + 7]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 7) &&
        stepOf(U32(code[at + 5])) >= 0)
       return OP_FUSED_STEP_ADD + U32(stepOf(U32(code[at + 5])));
    const U32 sixth = U32(code[at + 6]);
-   if (isSelectLoadFloat(select, false) && (sixth == OP_FLOAT_TO_STR || sixth == OP_JOINED_FLOAT_TO_STR) &&
+   if (isSelectLoadFloat(select, false) && sixth == OP_FLOAT_TO_STR &&
        U32(code[at + 7]) == OP_PUSH && !block.lineStartsWithin(at, at + 7) &&
        stepOf(U32(code[at + 5])) >= 0)
       return OP_FUSED_ARG_ADD + U32(stepOf(U32(code[at + 5])));
@@ -285,29 +285,29 @@ CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSi
    const S32 arithmetic = arithmeticOf(U32(code[at + 5]));
    if (isSelectLoadFloat(select, false) && arithmetic >= 0 && !block.lineStartsWithin(at, at + 5))
       return OP_FUSED_CONST_ADD + U32(arithmetic);
-   return OP_JOINED_LOAD_FLOAT;
+   return OP_LOAD_FLOAT;
 }
 
 /// What LOAD_INT at code[at] becomes.
 U32 fusedLoadInt(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
    if (U64(at) + 6 > codeSize || block.lineStartsWithin(at, at + 5))
-      return OP_JOINED_LOAD_INT;
+      return OP_LOAD_INT;
    const U32 select = U32(code[at + 2]);
    if ((select == OP_SET_VAR || select == OP_JOINED_VAR_LOAD_INT) && U32(code[at + 4]) == OP_LOAD_VAR_INT &&
        U32(code[at + 5]) == OP_MOD)
       return OP_FUSED_INT_MOD;
-   return OP_JOINED_LOAD_INT;
+   return OP_LOAD_INT;
 }
 
 /// What PUSH_FRAME at code[at] becomes as a method call on the object held
 /// in a variable (OP_FUSED_METHOD_CALL, OP_FUSED_METHOD_FRAME), its
-/// argument's end rewritten to match; or OP_JOINED_PUSH_FRAME.
+/// argument's end rewritten to match; or OP_PUSH_FRAME.
 U32 fusedMethodCall(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at)
 {
    if (U64(at) + 9 > codeSize || originalOpcode(U32(code[at + 1])) != OP_SET_VAR ||
        U32(code[at + 3]) != OP_LOAD_VAR_STR || U32(code[at + 4]) != OP_PUSH)
-      return OP_JOINED_PUSH_FRAME;
+      return OP_PUSH_FRAME;
    U32 end = at + 5;
    for (U32 count = 0; count < 32 && end < codeSize; count++)
    {
@@ -320,12 +320,12 @@ U32 fusedMethodCall(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at
    const U32 call = argument ? end + 2 : end;
    if (U64(call) + 4 > codeSize || (U32(code[call]) != OP_CALL && U32(code[call]) != OP_CALL_RESOLVE) ||
        (code[call + 3] & CallKindMask) != 1 || block.lineStartsWithin(at, call + 3))
-      return OP_JOINED_PUSH_FRAME;
+      return OP_PUSH_FRAME;
    if (!argument)
       return OP_FUSED_METHOD_CALL;
    const U32 convert = originalOpcode(U32(code[end]));
    if ((convert != OP_INT_TO_STR && convert != OP_FLOAT_TO_STR) || U32(code[end + 1]) != OP_PUSH)
-      return OP_JOINED_PUSH_FRAME;
+      return OP_PUSH_FRAME;
    code[end] = CodeWord(convert == OP_INT_TO_STR ? OP_FUSED_METHOD_INT_ARG : OP_FUSED_METHOD_FLOAT_ARG) |
                CodeWord(at) << 32;
    return OP_FUSED_METHOD_FRAME;
@@ -353,7 +353,7 @@ CodeWord fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 co
        U32(code[at + 8]) == OP_TERMINATE_REWIND_STR && U32(code[at + 9]) == OP_SAVE_FIELD_STR &&
        U32(code[at + 10]) == OP_STR_TO_NONE && !block.lineStartsWithin(at, at + 10))
       return CodeWord(OP_FUSED_FLOAT_TO_FIELD) | (stringUnreadFrom(code, codeSize, at + 11) ? TextUnreadFlag : 0);
-   return OP_JOINED_FLOAT_TO_STR;
+   return OP_FLOAT_TO_STR;
 }
 
 /// What SET_VAR at code[at] fuses into with the words after it, or 0.

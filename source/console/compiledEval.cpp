@@ -1536,8 +1536,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       HANDLER_LIST
 #undef HANDLER
       &&L_INVALID,
-      &&L_JOINED_VAR,
-      &&L_JOINED_CREATE,
       &&L_JOINED_VAR_LOAD_INT,
       &&L_JOINED_VAR_LOAD_FLOAT,
       &&L_JOINED_VAR_LOAD_STR,
@@ -1551,7 +1549,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #define JOINED_COMPARE_LABEL(name, test, jumpWhen) &&L_JOINED_CMP_##name,
       EACH_COMPARE_JUMP(JOINED_COMPARE_LABEL)
 #undef JOINED_COMPARE_LABEL
-      &&L_JOINED_LOAD_FLOAT,
       &&L_FUSED_STEP_ADD,
       &&L_FUSED_STEP_SUB,
       &&L_FUSED_STEP_MUL,
@@ -1561,7 +1558,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #define CONST_COMPARE_LABEL(name, test, jumpWhen) &&L_FUSED_CONST_CMP_##name,
       EACH_COMPARE_JUMP(CONST_COMPARE_LABEL)
 #undef CONST_COMPARE_LABEL
-      &&L_JOINED_FLOAT_TO_STR,
       &&L_FUSED_VAR_FIELD,
       &&L_FUSED_FIELD_STEP_ADD,
       &&L_FUSED_FIELD_STEP_SUB,
@@ -1587,9 +1583,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_VAR_SUB,
       &&L_FUSED_VAR_MUL,
       &&L_FUSED_VAR_DIV,
-      &&L_JOINED_LOAD_INT,
       &&L_FUSED_INT_MOD,
-      &&L_JOINED_PUSH_FRAME,
       &&L_FUSED_CALL_ARG_ADD,
       &&L_FUSED_CALL_ARG_SUB,
       &&L_FUSED_CALL_ARG_MUL,
@@ -1878,12 +1872,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    instructionIp = ip + 1;                                                      \
    ip += 2;                                                                     \
    goto second
-   L_JOINED_VAR:
-         curVar = findVariable(codeToIdentifier(code[ip++]), false, *localCache, globalCache);
-         NEXT;
-   L_JOINED_CREATE:
-         curVar = findVariable(codeToIdentifier(code[ip++]), true, *localCache, globalCache);
-         NEXT;
    L_JOINED_VAR_LOAD_INT:
          SELECT_THEN(false, L_OP_LOAD_VAR_INT);
    L_JOINED_VAR_LOAD_FLOAT:
@@ -2071,7 +2059,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_OP_FLOAT_TO_STR:
-   L_JOINED_FLOAT_TO_STR:
          NEED_FLOATS(1);
          if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
          {
@@ -2138,12 +2125,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
       // ---- Constants ----
    L_OP_LOAD_INT:
-   L_JOINED_LOAD_INT:
          INT_PUSH(wordToInt(code[ip]));
          ip++;
          NEXT;
    L_OP_LOAD_FLOAT:
-   L_JOINED_LOAD_FLOAT:
          FLOAT_PUSH(curFloats[U32(code[ip])]);
          ip++;
          NEXT;
@@ -2155,7 +2140,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       const F64 step = curFloats[U32(code[ip])];                                \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache); \
       const F64 value = loadFloatValue(curVar) op step;                         \
@@ -2176,7 +2161,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       STRING_OP(pushNumberArgument(VARIABLE_WITH_CONSTANT(op)));                \
       ip += 7;                                                                  \
       NEXT;                                                                     \
@@ -2189,7 +2174,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       floats[ftop + 1] = VARIABLE_WITH_CONSTANT(op);                            \
       ftop++;                                                                   \
       ip += 5;                                                                  \
@@ -2219,7 +2204,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_FUSED_INT_MOD:
       {
          if (itop >= IntStackSize)
-            goto L_JOINED_LOAD_INT;
+            goto L_OP_LOAD_INT;
          curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
          ints[itop + 1] = intModulo(loadIntValue(curVar), wordToInt(code[ip]));
          itop++;
@@ -2266,11 +2251,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       if (codeToIdentifier(code[ip + 2]) != sChainedName || !holdsObjectId(curVar)) \
          goto L_FUSED_FIELD_STEP_##name;                                        \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       goto S_FUSED_FIELD_STEP_##name;                                           \
    L_FUSED_FIELD_STEP_##name:                                                   \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
       curObject = objectOfVariableForField(curVar);                             \
    S_FUSED_FIELD_STEP_##name:                                                   \
@@ -2289,7 +2274,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       {
          NEED_FLOATS(1);
          if (gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)
-            goto L_JOINED_FLOAT_TO_STR;
+            goto L_OP_FLOAT_TO_STR;
          const F64 value = floats[ftop--];
          curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
          curObject = objectOfVariableForField(curVar);
@@ -2331,7 +2316,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // The operand already on the stack, below the field's value.
 #define UPDATE_FORM(M) M(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
 #define CONST_UPDATE_FORM(M)                                                    \
-   M(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_LOAD_FLOAT, floats[++ftop] = curFloats[U32(code[ip])], 2)
+   M(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_OP_LOAD_FLOAT, floats[++ftop] = curFloats[U32(code[ip])], 2)
    UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
    CONST_UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
    // The variable is selected before the field's object.
@@ -2387,7 +2372,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_FUSED_CONST_CMP_##name:                                                    \
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       const bool result = VARIABLE_WITH_CONSTANT(test);                         \
       ip = result == (jumpWhen) ? U32(code[ip + 6]) : ip + 7;                   \
       NEXT;                                                                     \
@@ -2502,7 +2487,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:
-   L_JOINED_PUSH_FRAME:
          STRING_OP(pushArgumentFrame());
          NEXT;
    // The argument is computed as FUSED_ARG_ADD does; the call runs without
@@ -2511,7 +2495,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize || !gStringStack.reserveFrame(1))            \
-         goto L_JOINED_PUSH_FRAME;                                              \
+         goto L_OP_PUSH_FRAME;                                              \
       const F64 value = loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, \
                                                                 globalCache)) op curFloats[U32(code[ip + 1])]; \
       instructionIp = ip + 8;                                                   \
@@ -2529,7 +2513,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       {
          const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), 1, *localCache, globalCache);
          if (id < 0)
-            goto L_JOINED_PUSH_FRAME;
+            goto L_OP_PUSH_FRAME;
          instructionIp = ip + 4;
          RUN_CALL(runMethodObjectCall(block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
       }
@@ -2539,7 +2523,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (id < 0)
          {
             sPendingMethod.at = nullptr;
-            goto L_JOINED_PUSH_FRAME;
+            goto L_OP_PUSH_FRAME;
          }
          sPendingMethod = {code + instructionIp, U32(id)};
          ip += 4;
@@ -2566,7 +2550,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_FUSED_METHOD_FLOAT_ARG:
       {
          if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
-            goto L_JOINED_FLOAT_TO_STR;
+            goto L_OP_FLOAT_TO_STR;
          sPendingMethod.at = nullptr;
          NEED_FLOATS(1);
          const F64 value = floats[ftop--];

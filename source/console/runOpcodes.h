@@ -14,13 +14,10 @@ namespace Interpreter {
 
 /// Opcodes of the run form beyond the compiled ones. A joined or fused form
 /// takes the place of the first word of the instructions it stands for; the
-/// words after it stay as compiled. Forms "looked at and left as it is" run
-/// as their plain opcode does.
+/// words after it stay as compiled.
 enum JoinedOpcode : U32
 {
-   OP_JOINED_VAR = Compiler::OpcodeCount + 1,  ///< SET_VAR followed by something else
-   OP_JOINED_CREATE,                 ///< SET_VAR_CREATE followed by something else
-   OP_JOINED_VAR_LOAD_INT,           ///< SET_VAR, LOAD_VAR_INT
+   OP_JOINED_VAR_LOAD_INT = Compiler::OpcodeCount + 1,  ///< SET_VAR, LOAD_VAR_INT
    OP_JOINED_VAR_LOAD_FLOAT,         ///< SET_VAR, LOAD_VAR_FLOAT
    OP_JOINED_VAR_LOAD_STR,           ///< SET_VAR, LOAD_VAR_STR
    OP_JOINED_CREATE_LOAD_FLOAT,      ///< SET_VAR_CREATE, LOAD_VAR_FLOAT
@@ -34,7 +31,6 @@ enum JoinedOpcode : U32
 #define JOINED_COMPARE_OPCODE(name, test, jumpWhen) OP_JOINED_CMP_##name,
    EACH_COMPARE_JUMP(JOINED_COMPARE_OPCODE)
 #undef JOINED_COMPARE_OPCODE
-   OP_JOINED_LOAD_FLOAT,  ///< LOAD_FLOAT looked at and left as it is
    // A whole statement stepping a variable by a constant: LOAD_FLOAT,
    // SET_VAR_CREATE, LOAD_VAR_FLOAT, ADD (SUB, MUL), SAVE_VAR_FLOAT, FLOAT_TO_NONE.
    OP_FUSED_STEP_ADD,
@@ -50,7 +46,6 @@ enum JoinedOpcode : U32
 #define CONST_COMPARE_OPCODE(name, test, jumpWhen) OP_FUSED_CONST_CMP_##name,
    EACH_COMPARE_JUMP(CONST_COMPARE_OPCODE)
 #undef CONST_COMPARE_OPCODE
-   OP_JOINED_FLOAT_TO_STR,  ///< FLOAT_TO_STR looked at and left as it is
    /// An object selected from a variable, then one of its fields: SET_VAR,
    /// LOAD_VAR_STR, SET_OBJECT, SET_FIELD.
    OP_FUSED_VAR_FIELD,
@@ -97,11 +92,9 @@ enum JoinedOpcode : U32
    OP_FUSED_VAR_SUB,
    OP_FUSED_VAR_MUL,
    OP_FUSED_VAR_DIV,
-   OP_JOINED_LOAD_INT,  ///< LOAD_INT looked at and left as it is
    /// A variable's integer modulo a constant, pushed: LOAD_INT, SET_VAR,
    /// LOAD_VAR_INT, MOD.
    OP_FUSED_INT_MOD,
-   OP_JOINED_PUSH_FRAME,  ///< PUSH_FRAME looked at and left as it is
    // A global call whose one argument is a variable and a constant added
    // (subtracted, multiplied): PUSH_FRAME, the six words of FUSED_ARG_ADD
    // (SUB, MUL), CALL.
