@@ -1,4 +1,5 @@
 #include "console/codeBlock.h"
+#include "console/codeOptimise.h"
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/consoleEval.h"
@@ -621,7 +622,7 @@ const char* evaluateText(const char* text, StringTableEntry fileName, S32 setFra
 
 CodeBlock::CodeBlock()
    : mName(nullptr), mGlobalStrings(nullptr), mFunctionStrings(nullptr), mGlobalFloats(nullptr),
-     mFunctionFloats(nullptr), mCodeSize(0), mCode(nullptr), mRefCount(0), mLineBreakPairCount(0),
+     mFunctionFloats(nullptr), mCodeSize(0), mCode(nullptr), mRunCode(nullptr), mRefCount(0), mLineBreakPairCount(0),
      mLineBreakPairs(nullptr), mBreakListSize(0), mBreakList(nullptr), mNextFile(nullptr), mModPath(nullptr),
      mGlobalStringsSize(0), mFunctionStringsSize(0), mGlobalFloatsCount(0), mFunctionFloatsCount(0),
      mFunctionRanges(nullptr), mFunctionRangeCount(0), mLineBreaksPacked(false)
@@ -645,12 +646,14 @@ void CodeBlock::freeTables()
    memoryFree(mFunctionStrings);
    memoryFree(mFunctionFloats);
    memoryFree(mCode);
+   memoryFree(mRunCode);
    memoryFree(mLineBreakPairs);
    memoryFree(mBreakList);
    memoryFree(mFunctionRanges);
    mFunctionStrings = nullptr;
    mFunctionFloats = nullptr;
    mCode = nullptr;
+   mRunCode = nullptr;
    mLineBreakPairs = nullptr;
    mBreakList = nullptr;
    mFunctionRanges = nullptr;
@@ -866,6 +869,7 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
       else
          packLineBreaks();
    }
+   mRunCode = CodeOptimise::buildRunForm(*this);
 
    return runFromNative(0, mName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
 }
@@ -959,6 +963,7 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
 
    if (mLineBreakPairCount)
       calcBreakList();
+   mRunCode = CodeOptimise::buildRunForm(*this);
    return true;
 }
 
@@ -1044,6 +1049,14 @@ bool CodeBlock::isInFunction(U32 ip) const
    return false;
 }
 
+U32 CodeBlock::instructionWords(const CodeWord* code, U32 ip)
+{
+   const CodeWord op = code[ip];
+   if (op >= OpcodeCount)
+      return 1;
+   return 1 + OperandCounts[op] + (op == OP_FUNC_DECL ? U32(code[ip + 6]) : 0);
+}
+
 U32 CodeBlock::countBreakPairsTo(U32 ip) const
 {
    U32 lo = 0;
@@ -1115,7 +1128,9 @@ bool CodeBlock::setBreak(U32 line)
    const S32 index = findFirstPairOfLine(line);
    if (index < 0)
       return false;
-   mCode[mLineBreakPairs[index * 2 + 1]] = OP_BREAK;
+   const U32 ip = mLineBreakPairs[index * 2 + 1];
+   mCode[ip] = OP_BREAK;
+   mRunCode[ip] = OP_BREAK;
    return true;
 }
 
@@ -1124,21 +1139,33 @@ void CodeBlock::clearBreak(U32 line)
    packLineBreaks();
    const S32 index = findFirstPairOfLine(line);
    if (index >= 0)
-      mCode[mLineBreakPairs[index * 2 + 1]] = mLineBreakPairs[index * 2] & 0xFF;
+      restoreInstruction(U32(index));
 }
 
 void CodeBlock::setAllBreaks()
 {
    packLineBreaks();
    for (U32 i = 0; i < mLineBreakPairCount; i++)
+   {
       mCode[mLineBreakPairs[i * 2 + 1]] = OP_BREAK;
+      mRunCode[mLineBreakPairs[i * 2 + 1]] = OP_BREAK;
+   }
 }
 
 void CodeBlock::clearAllBreaks()
 {
    packLineBreaks();
    for (U32 i = 0; i < mLineBreakPairCount; i++)
-      mCode[mLineBreakPairs[i * 2 + 1]] = mLineBreakPairs[i * 2] & 0xFF;
+      restoreInstruction(i);
+}
+
+void CodeBlock::restoreInstruction(U32 pair)
+{
+   // The pair keeps the compiled opcode; the run form makes its form again.
+   const U32 ip = mLineBreakPairs[pair * 2 + 1];
+   mCode[ip] = mLineBreakPairs[pair * 2] & 0xFF;
+   mRunCode[ip] = mCode[ip];
+   CodeOptimise::reform(*this, mRunCode, ip);
 }
 
 void CodeBlock::getFunctionArgs(U32 ip, char* buffer, U32 bufferSize)

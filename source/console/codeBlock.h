@@ -37,7 +37,10 @@ public:
    F64* mGlobalFloats;            ///< null when empty
    F64* mFunctionFloats;
    U32 mCodeSize;                 ///< number of code words
-   CodeWord* mCode;
+   CodeWord* mCode;               ///< the compiled code, as its file holds it
+   /// What the interpreter runs: the code with the forms of the optimising
+   /// pass (see codeOptimise.h) and the call caches; breakpoints are set in both.
+   CodeWord* mRunCode;
    S32 mRefCount;
    U32 mLineBreakPairCount;
    /// Two words per pair, ordered by instruction: the line and the instruction.
@@ -123,6 +126,9 @@ public:
    /// string stack serves the console's result buffers.
    static void installConsoleHooks();
 
+   /// Words of the instruction at ip (opcode and operands) of checked code.
+   static U32 instructionWords(const CodeWord* code, U32 ip);
+
    // ---- Lines and breakpoints ------------------------------------------------------
    /// "%s (%d)": the name (or "<input>") and the line of the statement holding
    /// the instruction; line 0 outside function bodies. A static buffer that the
@@ -141,7 +147,8 @@ public:
    }
    /// Line of the first pair (in table order) not below line, else 0.
    U32 findFirstBreakLine(U32 line);
-   /// Writes OP_BREAK over the instruction of the first pair of line.
+   /// Writes OP_BREAK over the instruction of the first pair of line (in the
+   /// code and its run form).
    bool setBreak(U32 line);
    /// Restores the instruction of the first pair of line.
    void clearBreak(U32 line);
@@ -164,6 +171,8 @@ private:
    /// Packs the pairs without building the break list.
    void packLineBreaks();
    U32 lineOfPair(U32 index) const;
+   /// Puts back the instruction under the breakpoint of that pair.
+   void restoreInstruction(U32 pair);
    /// The pair index for the first pair of line, or -1.
    S32 findFirstPairOfLine(U32 line) const;
    void freeTables();

@@ -191,7 +191,7 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
    }
    if (numberArgs)
       writeNumberArguments(numberArgs, argv);
-   const U32 next = ip < block->mCodeSize ? U32(block->mCode[ip]) : U32(OP_INVALID);
+   const U32 next = ip < block->mCodeSize ? U32(block->mRunCode[ip]) : U32(OP_INVALID);
    const S32 type = entry->mType;
    if (type == Namespace::Entry::StringCallbackType)
    {
@@ -250,7 +250,7 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
 __attribute__((noinline)) Namespace::Entry* resolveCall(CodeBlock* block, U32 callIp, StringTableEntry fnName,
                                                         const char** argv)
 {
-   CodeWord* const code = block->mCode;
+   CodeWord* const code = block->mRunCode;
    const U32 sequence = Namespace::getLookupSequence();
    StringTableEntry nsName = codeToIdentifier(code[callIp + 2]);
    Namespace::Entry* entry = Namespace::lookup(Namespace::find(nsName, nullptr), fnName);
@@ -313,7 +313,7 @@ inline U32 finishScriptCall(CodeBlock* block, U32 callIp)
       return RunUnwinds;
    const F64 value = sNumberResult;
    // The next instruction is read again: a breakpoint may have been set on it.
-   const U32 reader = U32(block->mCode[ip]);
+   const U32 reader = U32(block->mRunCode[ip]);
    if (reader == OP_STR_TO_FLOAT)
       return pushFloatResult(block, callIp, value) ? ip + 1 : RunUnwinds;
    if (reader == OP_STR_TO_INT)
@@ -351,7 +351,7 @@ inline bool isRunnableScript(const Namespace::Entry* entry)
 /// entry stands and the call may run without trace; else null.
 inline Namespace::Entry* cachedScriptCall(const CodeBlock* block, U32 callIp, bool noCalls)
 {
-   const CodeWord* const code = block->mCode;
+   const CodeWord* const code = block->mRunCode;
    const CodeWord kindWord = code[callIp + 3];
    if ((kindWord & CallKindMask) || U32(code[callIp]) != OP_CALL ||
        U32(code[callIp] >> 32) != Namespace::getLookupSequence() || noCalls || gEvalState.traceOn)
@@ -375,10 +375,10 @@ inline U32 runNumbersCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry,
       frame->ip = callIp;
    }
    const U32 ip = callIp + 4;
-   const U32 reader = ip < block->mCodeSize ? U32(block->mCode[ip]) : U32(OP_INVALID);
+   const U32 reader = ip < block->mCodeSize ? U32(block->mRunCode[ip]) : U32(OP_INVALID);
    sNumberResultWanted = reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE;
    sCallNumbers = {(U32(1) << argc) - 2, values};
-   entry->mCode->exec(entry->mFunctionOffset, codeToIdentifier(block->mCode[callIp + 1]), entry->mNamespace, argc,
+   entry->mCode->exec(entry->mFunctionOffset, codeToIdentifier(block->mRunCode[callIp + 1]), entry->mNamespace, argc,
                       sNoArgumentTexts, false, entry->mPackage, -1);
    sNumberResultWanted = false;
    return finishScriptCall(block, callIp);
@@ -397,7 +397,7 @@ inline U32 runScriptCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry)
 __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTableEntry functionName,
                                          Namespace* thisNamespace, bool noCalls)
 {
-   CodeWord* const code = block->mCode;
+   CodeWord* const code = block->mRunCode;
    StringTableEntry fnName = codeToIdentifier(code[callIp + 1]);
    const CodeWord kindWord = code[callIp + 3];
    const U32 kind = U32(kindWord & CallKindMask);
@@ -503,7 +503,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
 /// The script function the method call at callIp runs on object, or null.
 inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObject* object)
 {
-   Namespace::Entry* entry = lookupMethod(object->getNamespace(), codeToIdentifier(block->mCode[callIp + 1]));
+   Namespace::Entry* entry = lookupMethod(object->getNamespace(), codeToIdentifier(block->mRunCode[callIp + 1]));
    return entry && isRunnableScript(entry) ? entry : nullptr;
 }
 
@@ -594,7 +594,7 @@ U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespa
    {
       if (Namespace::Entry* entry = cachedScriptCall(block, callIp, noCalls))
          return runScriptCall(block, callIp, entry);
-      if ((block->mCode[callIp + 3] & CallKindMask) == 1 && !noCalls && !gEvalState.traceOn)
+      if ((block->mRunCode[callIp + 3] & CallKindMask) == 1 && !noCalls && !gEvalState.traceOn)
          return runMethodCall(block, callIp, functionName, thisNamespace);
    }
    return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
@@ -605,7 +605,7 @@ U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespa
 U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
                  U32& failJump)
 {
-   CodeWord* const code = block->mCode;
+   CodeWord* const code = block->mRunCode;
    U32 ip = instructionIp + 1;
    StringTableEntry copySource = codeToIdentifier(code[ip]);
    const bool isDatablock = code[ip + 1] != 0;
@@ -702,7 +702,7 @@ U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr
               U32 failJump)
 {
    const U32 ip = instructionIp + 2;
-   const bool isRoot = block->mCode[instructionIp + 1] != 0;
+   const bool isRoot = block->mRunCode[instructionIp + 1] != 0;
    SimObject* object = newObject;
    if (!object)
    {

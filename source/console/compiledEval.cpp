@@ -4,7 +4,11 @@
 // string stack; nested runs share them. Entry 0 of each value stack is never
 // read as a value: the top index is 0 when the stack is empty.
 //
-// Resolved global calls are cached in the code itself: the opcode word becomes
+// Blocks run their run form (CodeBlock::mRunCode), which the optimising pass
+// (codeOptimise.cpp) built once; the interpreter writes into it only the call
+// caches below and a tagged string's constant once it is registered.
+//
+// Resolved global calls are cached in the run form: the opcode word becomes
 // OP_CALL with the namespace lookup sequence in its upper 32 bits, and the kind
 // word holds the namespace entry with the kind in its low bits. The namespace
 // operand keeps its name, so a site whose sequence is stale (a package changed,
@@ -12,11 +16,13 @@
 #include "console/compiledEval.h"
 #include "console/compiledCall.h"
 #include "console/codeBlock.h"
+#include "console/codeOptimise.h"
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/numberText.h"
+#include "console/runOpcodes.h"
 #include "console/scriptLexer.h"
 #include "console/shortDecimal.h"
 #include "console/simBase.h"
@@ -73,482 +79,6 @@ bool sFieldIndexSet = false;
 /// The variable name of the fused field statement that handed its selection
 /// on to the next one (see NEXT_FIELD_STATEMENT).
 StringTableEntry sChainedName = nullptr;
-
-/// The six comparisons, each followed by a jump when true (T) or when false
-/// (F), in the order of their joined and fused opcodes.
-#define EACH_COMPARE_JUMP(M)                                                    \
-   M(EQ_T, ==, true) M(GT_T, >, true) M(GE_T, >=, true) M(LT_T, <, true) M(LE_T, <=, true) M(NE_T, !=, true) \
-   M(EQ_F, ==, false) M(GT_F, >, false) M(GE_F, >=, false) M(LT_F, <, false) M(LE_F, <=, false) M(NE_F, !=, false)
-
-/// Variable selections the interpreter rewrites in place once it has run
-/// them: joined with the load or store that follows (the first word takes the
-/// joined opcode; the name and the second word stay as they were), or marked
-/// as selections not to look at again.
-enum JoinedOpcode : U32
-{
-   OP_JOINED_VAR = OpcodeCount + 1,  ///< SET_VAR followed by something else
-   OP_JOINED_CREATE,                 ///< SET_VAR_CREATE followed by something else
-   OP_JOINED_VAR_LOAD_INT,           ///< SET_VAR, LOAD_VAR_INT
-   OP_JOINED_VAR_LOAD_FLOAT,         ///< SET_VAR, LOAD_VAR_FLOAT
-   OP_JOINED_VAR_LOAD_STR,           ///< SET_VAR, LOAD_VAR_STR
-   OP_JOINED_CREATE_LOAD_FLOAT,      ///< SET_VAR_CREATE, LOAD_VAR_FLOAT
-   OP_JOINED_CREATE_SAVE_INT,        ///< SET_VAR_CREATE, SAVE_VAR_INT
-   OP_JOINED_CREATE_SAVE_FLOAT,      ///< SET_VAR_CREATE, SAVE_VAR_FLOAT
-   OP_JOINED_CREATE_SAVE_STR,        ///< SET_VAR_CREATE, SAVE_VAR_STR
-   OP_JOINED_ASSIGN_INT,             ///< SET_VAR_CREATE, SAVE_VAR_INT, INT_TO_NONE
-   OP_JOINED_ASSIGN_FLOAT,           ///< SET_VAR_CREATE, SAVE_VAR_FLOAT, FLOAT_TO_NONE
-   OP_JOINED_ASSIGN_STR,             ///< SET_VAR_CREATE, SAVE_VAR_STR, STR_TO_NONE
-   // A comparison followed by JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
-#define JOINED_COMPARE_OPCODE(name, test, jumpWhen) OP_JOINED_CMP_##name,
-   EACH_COMPARE_JUMP(JOINED_COMPARE_OPCODE)
-#undef JOINED_COMPARE_OPCODE
-   OP_JOINED_LOAD_FLOAT,  ///< LOAD_FLOAT looked at and left as it is
-   // A whole statement stepping a variable by a constant: LOAD_FLOAT,
-   // SET_VAR_CREATE, LOAD_VAR_FLOAT, ADD (SUB, MUL), SAVE_VAR_FLOAT, FLOAT_TO_NONE.
-   OP_FUSED_STEP_ADD,
-   OP_FUSED_STEP_SUB,
-   OP_FUSED_STEP_MUL,
-   // Two variables compared, then the jump: SET_VAR, LOAD_VAR_FLOAT, SET_VAR,
-   // LOAD_VAR_FLOAT, a comparison, JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
-#define VARS_COMPARE_OPCODE(name, test, jumpWhen) OP_FUSED_VARS_CMP_##name,
-   EACH_COMPARE_JUMP(VARS_COMPARE_OPCODE)
-#undef VARS_COMPARE_OPCODE
-   // A variable compared with a constant, then the jump: LOAD_FLOAT, SET_VAR,
-   // LOAD_VAR_FLOAT, a comparison, the jump.
-#define CONST_COMPARE_OPCODE(name, test, jumpWhen) OP_FUSED_CONST_CMP_##name,
-   EACH_COMPARE_JUMP(CONST_COMPARE_OPCODE)
-#undef CONST_COMPARE_OPCODE
-   OP_JOINED_FLOAT_TO_STR,  ///< FLOAT_TO_STR looked at and left as it is
-   /// An object selected from a variable, then one of its fields: SET_VAR,
-   /// LOAD_VAR_STR, SET_OBJECT, SET_FIELD.
-   OP_FUSED_VAR_FIELD,
-   // A statement stepping a field of an object in a variable by a constant:
-   // LOAD_FLOAT, the four words above, LOAD_FIELD_FLOAT, ADD (SUB, MUL),
-   // SAVE_FIELD_FLOAT, FLOAT_TO_NONE.
-   OP_FUSED_FIELD_STEP_ADD,
-   OP_FUSED_FIELD_STEP_SUB,
-   OP_FUSED_FIELD_STEP_MUL,
-   /// A number assigned to a field of an object in a variable: FLOAT_TO_STR,
-   /// ADVANCE_STR, the four words above, TERMINATE_REWIND_STR, SAVE_FIELD_STR,
-   /// STR_TO_NONE.
-   OP_FUSED_FLOAT_TO_FIELD,
-   // A field of an object in a variable set from that same field and the
-   // number on top of the stack: the four words above, LOAD_FIELD_FLOAT,
-   // ADD (SUB, MUL), FLOAT_TO_STR, ADVANCE_STR, the same four words again,
-   // TERMINATE_REWIND_STR, SAVE_FIELD_STR, STR_TO_NONE.
-   OP_FUSED_FIELD_UPDATE_ADD,
-   OP_FUSED_FIELD_UPDATE_SUB,
-   OP_FUSED_FIELD_UPDATE_MUL,
-   // The same with a constant: LOAD_FLOAT, then the words above.
-   OP_FUSED_FIELD_CONST_UPDATE_ADD,
-   OP_FUSED_FIELD_CONST_UPDATE_SUB,
-   OP_FUSED_FIELD_CONST_UPDATE_MUL,
-   // The same with a variable: SET_VAR, LOAD_VAR_FLOAT, then the words above.
-   OP_FUSED_FIELD_VAR_UPDATE_ADD,
-   OP_FUSED_FIELD_VAR_UPDATE_SUB,
-   OP_FUSED_FIELD_VAR_UPDATE_MUL,
-   // A variable and a constant added (subtracted, multiplied) and passed as a
-   // call argument: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL),
-   // FLOAT_TO_STR, PUSH.
-   OP_FUSED_ARG_ADD,
-   OP_FUSED_ARG_SUB,
-   OP_FUSED_ARG_MUL,
-   // A variable and a constant added (subtracted, multiplied, divided), the
-   // result pushed: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV).
-   OP_FUSED_CONST_ADD,
-   OP_FUSED_CONST_SUB,
-   OP_FUSED_CONST_MUL,
-   OP_FUSED_CONST_DIV,
-   // A variable added to (subtracted from, ...) the value on top of the stack:
-   // SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV).
-   OP_FUSED_VAR_ADD,
-   OP_FUSED_VAR_SUB,
-   OP_FUSED_VAR_MUL,
-   OP_FUSED_VAR_DIV,
-   OP_JOINED_LOAD_INT,  ///< LOAD_INT looked at and left as it is
-   /// A variable's integer modulo a constant, pushed: LOAD_INT, SET_VAR,
-   /// LOAD_VAR_INT, MOD.
-   OP_FUSED_INT_MOD,
-   OP_JOINED_PUSH_FRAME,  ///< PUSH_FRAME looked at and left as it is
-   // A global call whose one argument is a variable and a constant added
-   // (subtracted, multiplied): PUSH_FRAME, the six words of FUSED_ARG_ADD
-   // (SUB, MUL), CALL.
-   OP_FUSED_CALL_ARG_ADD,
-   OP_FUSED_CALL_ARG_SUB,
-   OP_FUSED_CALL_ARG_MUL,
-   // A method call on the object held in a variable: PUSH_FRAME, SET_VAR,
-   // LOAD_VAR_STR, PUSH, then at once CALL (FUSED_METHOD_CALL), or a numeric
-   // argument (see numericWords) and its INT_TO_STR or FLOAT_TO_STR, PUSH,
-   // CALL (FUSED_METHOD_FRAME, with that INT_TO_STR or FLOAT_TO_STR rewritten
-   // as FUSED_METHOD_INT_ARG or FUSED_METHOD_FLOAT_ARG, the frame's ip in the
-   // upper half of its word).
-   OP_FUSED_METHOD_CALL,
-   OP_FUSED_METHOD_FRAME,
-   OP_FUSED_METHOD_INT_ARG,
-   OP_FUSED_METHOD_FLOAT_ARG,
-   HandlerCount
-};
-// Saved opcodes under breakpoints are kept in 8 bits.
-static_assert(HandlerCount <= 256);
-
-/// The joined opcode of comparison compare followed by next, or 0.
-inline U32 joinedCompare(U32 compare, U32 next)
-{
-   if (next == OP_JMP_IF_INT_TRUE)
-      return OP_JOINED_CMP_EQ_T + (compare - OP_CMP_EQ);
-   if (next == OP_JMP_IF_INT_FALSE)
-      return OP_JOINED_CMP_EQ_F + (compare - OP_CMP_EQ);
-   return 0;
-}
-static_assert(OP_CMP_GT == OP_CMP_EQ + 1 && OP_CMP_GE == OP_CMP_EQ + 2 && OP_CMP_LT == OP_CMP_EQ + 3 &&
-              OP_CMP_LE == OP_CMP_EQ + 4 && OP_CMP_NE == OP_CMP_EQ + 5);
-
-/// The rewritten opcode of a selection followed by next and then third.
-inline U32 joinedOpcode(U32 select, U32 next, U32 third)
-{
-   if (select == OP_SET_VAR)
-   {
-      switch (next)
-      {
-         case OP_LOAD_VAR_INT:
-            return OP_JOINED_VAR_LOAD_INT;
-         case OP_LOAD_VAR_FLOAT:
-            return OP_JOINED_VAR_LOAD_FLOAT;
-         case OP_LOAD_VAR_STR:
-            return OP_JOINED_VAR_LOAD_STR;
-         default:
-            return OP_JOINED_VAR;
-      }
-   }
-   switch (next)
-   {
-      case OP_LOAD_VAR_FLOAT:
-         return OP_JOINED_CREATE_LOAD_FLOAT;
-      case OP_SAVE_VAR_INT:
-         return third == OP_INT_TO_NONE ? OP_JOINED_ASSIGN_INT : OP_JOINED_CREATE_SAVE_INT;
-      case OP_SAVE_VAR_FLOAT:
-         return third == OP_FLOAT_TO_NONE ? OP_JOINED_ASSIGN_FLOAT : OP_JOINED_CREATE_SAVE_FLOAT;
-      case OP_SAVE_VAR_STR:
-         return third == OP_STR_TO_NONE ? OP_JOINED_ASSIGN_STR : OP_JOINED_CREATE_SAVE_STR;
-      default:
-         return OP_JOINED_CREATE;
-   }
-}
-
-/// The comparison at code[at] (plain or joined with its jump) followed by the
-/// jump at code[at + 1], as 0 to 11 (kind, plus 6 for a jump when false), or
-/// -1 for anything else.
-inline S32 comparisonJump(const CodeWord* code, U32 at)
-{
-   const U32 compare = U32(code[at]);
-   const U32 jump = U32(code[at + 1]);
-   S32 kind;
-   if (compare >= OP_CMP_EQ && compare <= OP_CMP_NE)
-      kind = S32(compare - OP_CMP_EQ);
-   else if (compare >= OP_JOINED_CMP_EQ_T && compare <= OP_JOINED_CMP_NE_F)
-      kind = S32(compare - OP_JOINED_CMP_EQ_T) % 6;
-   else
-      return -1;
-   if (jump == OP_JMP_IF_INT_TRUE)
-      return kind;
-   if (jump == OP_JMP_IF_INT_FALSE)
-      return kind + 6;
-   return -1;
-}
-
-inline bool isSelectLoadFloat(U32 op, bool create)
-{
-   return create ? op == OP_SET_VAR_CREATE || op == OP_JOINED_CREATE_LOAD_FLOAT
-                 : op == OP_SET_VAR || op == OP_JOINED_VAR_LOAD_FLOAT;
-}
-
-U32 originalOpcode(U32 op);
-
-/// Whether code[at] starts the selection of a field of an object held in a
-/// variable (SET_VAR, LOAD_VAR_STR, SET_OBJECT, SET_FIELD), plain or rewritten.
-inline bool isVariableField(const CodeWord* code, U32 codeSize, U32 at)
-{
-   return U64(at) + 6 <= codeSize && originalOpcode(U32(code[at])) == OP_SET_VAR &&
-          U32(code[at + 2]) == OP_LOAD_VAR_STR && U32(code[at + 3]) == OP_SET_OBJECT &&
-          U32(code[at + 4]) == OP_SET_FIELD;
-}
-
-/// The offset of an arithmetic opcode from ADD (ADD, SUB, MUL, DIV), or -1.
-inline S32 arithmeticOf(U32 op)
-{
-   static_assert(OP_SUB == OP_ADD + 1 && OP_MUL == OP_ADD + 2 && OP_DIV == OP_ADD + 3);
-   return op >= OP_ADD && op <= OP_DIV ? S32(op - OP_ADD) : -1;
-}
-
-/// arithmeticOf for the operations of the fused steps (ADD, SUB, MUL), else -1.
-inline S32 stepOf(U32 op)
-{
-   return op == OP_DIV ? -1 : arithmeticOf(op);
-}
-
-/// The opcode a rewritten opcode stands for in place of its first word (the
-/// words after it stay as compiled); plain opcodes stand for themselves.
-U32 originalOpcode(U32 op)
-{
-   if (op < OpcodeCount)
-      return op;
-   if (op == OP_JOINED_VAR || (op >= OP_JOINED_VAR_LOAD_INT && op <= OP_JOINED_VAR_LOAD_STR) ||
-       (op >= OP_FUSED_VARS_CMP_EQ_T && op <= OP_FUSED_VARS_CMP_NE_F) || op == OP_FUSED_VAR_FIELD ||
-       (op >= OP_FUSED_FIELD_UPDATE_ADD && op <= OP_FUSED_FIELD_UPDATE_MUL) ||
-       (op >= OP_FUSED_FIELD_VAR_UPDATE_ADD && op <= OP_FUSED_FIELD_VAR_UPDATE_MUL) ||
-       (op >= OP_FUSED_VAR_ADD && op <= OP_FUSED_VAR_DIV))
-      return OP_SET_VAR;
-   if (op == OP_JOINED_CREATE || (op >= OP_JOINED_CREATE_LOAD_FLOAT && op <= OP_JOINED_ASSIGN_STR))
-      return OP_SET_VAR_CREATE;
-   if (op >= OP_JOINED_CMP_EQ_T && op <= OP_JOINED_CMP_NE_F)
-      return OP_CMP_EQ;
-   if (op == OP_JOINED_FLOAT_TO_STR || op == OP_FUSED_FLOAT_TO_FIELD)
-      return OP_FLOAT_TO_STR;
-   if (op == OP_JOINED_LOAD_FLOAT || (op >= OP_FUSED_STEP_ADD && op <= OP_FUSED_STEP_MUL) ||
-       (op >= OP_FUSED_CONST_CMP_EQ_T && op <= OP_FUSED_CONST_CMP_NE_F) ||
-       (op >= OP_FUSED_FIELD_STEP_ADD && op <= OP_FUSED_FIELD_STEP_MUL) ||
-       (op >= OP_FUSED_FIELD_CONST_UPDATE_ADD && op <= OP_FUSED_FIELD_CONST_UPDATE_MUL) ||
-       (op >= OP_FUSED_ARG_ADD && op <= OP_FUSED_CONST_DIV))
-      return OP_LOAD_FLOAT;
-   if (op == OP_JOINED_LOAD_INT || op == OP_FUSED_INT_MOD)
-      return OP_LOAD_INT;
-   if ((op >= OP_JOINED_PUSH_FRAME && op <= OP_FUSED_CALL_ARG_MUL) || op == OP_FUSED_METHOD_CALL ||
-       op == OP_FUSED_METHOD_FRAME)
-      return OP_PUSH_FRAME;
-   if (op == OP_FUSED_METHOD_INT_ARG)
-      return OP_INT_TO_STR;
-   if (op == OP_FUSED_METHOD_FLOAT_ARG)
-      return OP_FLOAT_TO_STR;
-   return OP_INVALID;
-}
-
-/// The words of an instruction of opcode op (as originalOpcode gives it)
-/// that works only on the value stacks and variables, or 0 for any other.
-U32 numericWords(U32 op)
-{
-   switch (op)
-   {
-      case OP_LOAD_INT:
-      case OP_LOAD_FLOAT:
-      case OP_SET_VAR:
-      case OP_SET_VAR_CREATE:
-         return 2;
-      case OP_LOAD_VAR_INT:
-      case OP_LOAD_VAR_FLOAT:
-      case OP_SAVE_VAR_INT:
-      case OP_SAVE_VAR_FLOAT:
-      case OP_CMP_EQ:
-      case OP_CMP_GT:
-      case OP_CMP_GE:
-      case OP_CMP_LT:
-      case OP_CMP_LE:
-      case OP_CMP_NE:
-      case OP_XOR:
-      case OP_MOD:
-      case OP_BIT_AND:
-      case OP_BIT_OR:
-      case OP_NOT:
-      case OP_NOT_FLOAT:
-      case OP_COMPLEMENT:
-      case OP_SHR:
-      case OP_SHL:
-      case OP_ADD:
-      case OP_SUB:
-      case OP_MUL:
-      case OP_DIV:
-      case OP_NEG:
-      case OP_FLOAT_TO_INT:
-      case OP_INT_TO_FLOAT:
-      case OP_FLOAT_TO_NONE:
-      case OP_INT_TO_NONE:
-         return 1;
-      default:
-         return 0;
-   }
-}
-
-/// Whether the current string is read by nothing before it is replaced when
-/// the code runs on from code[at]: straight on (no jump, call or return), the
-/// instructions leave it alone until one writes a new one.
-bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
-{
-   for (U32 count = 0; count < 16 && at < codeSize; count++)
-   {
-      const U32 op = originalOpcode(U32(code[at]));
-      switch (op)
-      {
-         case OP_LOAD_STR:
-         case OP_LOAD_IDENT:
-         case OP_TAG_TO_STR:
-         case OP_LOAD_VAR_STR:
-         case OP_FLOAT_TO_STR:
-         case OP_INT_TO_STR:
-            return true;
-         default:
-         {
-            const U32 words = numericWords(op);
-            if (!words)
-               return false;
-            at += words;
-         }
-      }
-   }
-   return false;
-}
-
-/// Upper bits of a fused statement's opcode word: the text the statement
-/// leaves as the current string is read by nothing (see stringUnreadFrom).
-const CodeWord TextUnreadFlag = CodeWord(1) << 32;
-
-/// Words of a field set from itself and a number (OP_FUSED_FIELD_UPDATE_ADD).
-const U32 FieldUpdateSize = 19;
-
-/// The operation (stepOf) of the field update whose words start at code[at]
-/// (both selections name the same variable and field), or -1.
-S32 fieldUpdateAt(const CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + FieldUpdateSize > codeSize || !isVariableField(code, codeSize, at) ||
-       U32(code[at + 6]) != OP_LOAD_FIELD_FLOAT || originalOpcode(U32(code[at + 8])) != OP_FLOAT_TO_STR ||
-       U32(code[at + 9]) != OP_ADVANCE_STR || !isVariableField(code, codeSize, at + 10) ||
-       code[at + 11] != code[at + 1] || code[at + 15] != code[at + 5] ||
-       U32(code[at + 16]) != OP_TERMINATE_REWIND_STR || U32(code[at + 17]) != OP_SAVE_FIELD_STR ||
-       U32(code[at + 18]) != OP_STR_TO_NONE)
-      return -1;
-   return stepOf(U32(code[at + 7]));
-}
-
-/// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
-/// words after it make one, else OP_JOINED_LOAD_FLOAT.
-CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
-{
-   const S32 update = fieldUpdateAt(code, codeSize, at + 2);
-   if (update >= 0 && !block.lineStartsWithin(at, at + 2 + FieldUpdateSize - 1))
-      return CodeWord(OP_FUSED_FIELD_CONST_UPDATE_ADD + U32(update)) |
-             (stringUnreadFrom(code, codeSize, at + 2 + FieldUpdateSize) ? TextUnreadFlag : 0);
-   if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
-       U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
-       U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11) &&
-       stepOf(U32(code[at + 9])) >= 0)
-      return CodeWord(OP_FUSED_FIELD_STEP_ADD + U32(stepOf(U32(code[at + 9])))) |
-             (stringUnreadFrom(code, codeSize, at + 12) ? TextUnreadFlag : 0);
-   if (U64(at) + 8 > codeSize || U32(code[at + 4]) != OP_LOAD_VAR_FLOAT)
-      return OP_JOINED_LOAD_FLOAT;
-   const U32 select = U32(code[at + 2]);
-   if (isSelectLoadFloat(select, true) && U32(code[at + 6]) == OP_SAVE_VAR_FLOAT &&
-       U32(code[at + 7]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 7) &&
-       stepOf(U32(code[at + 5])) >= 0)
-      return OP_FUSED_STEP_ADD + U32(stepOf(U32(code[at + 5])));
-   const U32 sixth = U32(code[at + 6]);
-   if (isSelectLoadFloat(select, false) && (sixth == OP_FLOAT_TO_STR || sixth == OP_JOINED_FLOAT_TO_STR) &&
-       U32(code[at + 7]) == OP_PUSH && !block.lineStartsWithin(at, at + 7) &&
-       stepOf(U32(code[at + 5])) >= 0)
-      return OP_FUSED_ARG_ADD + U32(stepOf(U32(code[at + 5])));
-   if (isSelectLoadFloat(select, false) && !block.lineStartsWithin(at, at + 7))
-   {
-      const S32 kind = comparisonJump(code, at + 5);
-      if (kind >= 0)
-         return OP_FUSED_CONST_CMP_EQ_T + U32(kind);
-   }
-   const S32 arithmetic = arithmeticOf(U32(code[at + 5]));
-   if (isSelectLoadFloat(select, false) && arithmetic >= 0 && !block.lineStartsWithin(at, at + 5))
-      return OP_FUSED_CONST_ADD + U32(arithmetic);
-   return OP_JOINED_LOAD_FLOAT;
-}
-
-/// What LOAD_INT at code[at] becomes.
-U32 fusedLoadInt(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 6 > codeSize || block.lineStartsWithin(at, at + 5))
-      return OP_JOINED_LOAD_INT;
-   const U32 select = U32(code[at + 2]);
-   if ((select == OP_SET_VAR || select == OP_JOINED_VAR_LOAD_INT) && U32(code[at + 4]) == OP_LOAD_VAR_INT &&
-       U32(code[at + 5]) == OP_MOD)
-      return OP_FUSED_INT_MOD;
-   return OP_JOINED_LOAD_INT;
-}
-
-/// What PUSH_FRAME at code[at] becomes as a method call on the object held
-/// in a variable (OP_FUSED_METHOD_CALL, OP_FUSED_METHOD_FRAME), its
-/// argument's end rewritten to match; or OP_JOINED_PUSH_FRAME.
-U32 fusedMethodCall(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 9 > codeSize || originalOpcode(U32(code[at + 1])) != OP_SET_VAR ||
-       U32(code[at + 3]) != OP_LOAD_VAR_STR || U32(code[at + 4]) != OP_PUSH)
-      return OP_JOINED_PUSH_FRAME;
-   U32 end = at + 5;
-   for (U32 count = 0; count < 32 && end < codeSize; count++)
-   {
-      const U32 words = numericWords(originalOpcode(U32(code[end])));
-      if (!words)
-         break;
-      end += words;
-   }
-   const bool argument = end != at + 5;
-   const U32 call = argument ? end + 2 : end;
-   if (U64(call) + 4 > codeSize || (U32(code[call]) != OP_CALL && U32(code[call]) != OP_CALL_RESOLVE) ||
-       (code[call + 3] & CallKindMask) != 1 || block.lineStartsWithin(at, call + 3))
-      return OP_JOINED_PUSH_FRAME;
-   if (!argument)
-      return OP_FUSED_METHOD_CALL;
-   const U32 convert = originalOpcode(U32(code[end]));
-   if ((convert != OP_INT_TO_STR && convert != OP_FLOAT_TO_STR) || U32(code[end + 1]) != OP_PUSH)
-      return OP_JOINED_PUSH_FRAME;
-   code[end] = CodeWord(convert == OP_INT_TO_STR ? OP_FUSED_METHOD_INT_ARG : OP_FUSED_METHOD_FLOAT_ARG) |
-               CodeWord(at) << 32;
-   return OP_FUSED_METHOD_FRAME;
-}
-
-/// What PUSH_FRAME at code[at] becomes.
-U32 fusedPushFrame(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 13 <= codeSize && originalOpcode(U32(code[at + 1])) == OP_LOAD_FLOAT &&
-       isSelectLoadFloat(U32(code[at + 3]), false) && U32(code[at + 5]) == OP_LOAD_VAR_FLOAT &&
-       stepOf(U32(code[at + 6])) >= 0 && originalOpcode(U32(code[at + 7])) == OP_FLOAT_TO_STR &&
-       U32(code[at + 8]) == OP_PUSH && !block.lineStartsWithin(at, at + 12))
-   {
-      const U32 call = U32(code[at + 9]);
-      if ((call == OP_CALL || call == OP_CALL_RESOLVE) && (code[at + 12] & CallKindMask) == 0)
-         return OP_FUSED_CALL_ARG_ADD + U32(stepOf(U32(code[at + 6])));
-   }
-   return fusedMethodCall(block, code, codeSize, at);
-}
-
-/// What FLOAT_TO_STR at code[at] becomes.
-CodeWord fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 11 <= codeSize && U32(code[at + 1]) == OP_ADVANCE_STR && isVariableField(code, codeSize, at + 2) &&
-       U32(code[at + 8]) == OP_TERMINATE_REWIND_STR && U32(code[at + 9]) == OP_SAVE_FIELD_STR &&
-       U32(code[at + 10]) == OP_STR_TO_NONE && !block.lineStartsWithin(at, at + 10))
-      return CodeWord(OP_FUSED_FLOAT_TO_FIELD) | (stringUnreadFrom(code, codeSize, at + 11) ? TextUnreadFlag : 0);
-   return OP_JOINED_FLOAT_TO_STR;
-}
-
-/// What SET_VAR at code[at] fuses into with the words after it, or 0.
-CodeWord fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
-{
-   const S32 update = fieldUpdateAt(code, codeSize, at);
-   if (update >= 0 && !block.lineStartsWithin(at, at + FieldUpdateSize - 1))
-      return CodeWord(OP_FUSED_FIELD_UPDATE_ADD + U32(update)) |
-             (stringUnreadFrom(code, codeSize, at + FieldUpdateSize) ? TextUnreadFlag : 0);
-   const S32 varUpdate = U64(at) + 3 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT
-                            ? fieldUpdateAt(code, codeSize, at + 3)
-                            : -1;
-   if (varUpdate >= 0 && !block.lineStartsWithin(at, at + 3 + FieldUpdateSize - 1))
-      return CodeWord(OP_FUSED_FIELD_VAR_UPDATE_ADD + U32(varUpdate)) |
-             (stringUnreadFrom(code, codeSize, at + 3 + FieldUpdateSize) ? TextUnreadFlag : 0);
-   if (isVariableField(code, codeSize, at) && !block.lineStartsWithin(at, at + 5))
-      return OP_FUSED_VAR_FIELD;
-   if (U64(at) + 4 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT && arithmeticOf(U32(code[at + 3])) >= 0 &&
-       !block.lineStartsWithin(at, at + 3))
-      return OP_FUSED_VAR_ADD + U32(arithmeticOf(U32(code[at + 3])));
-   if (U64(at) + 9 > codeSize || U32(code[at + 2]) != OP_LOAD_VAR_FLOAT ||
-       !isSelectLoadFloat(U32(code[at + 3]), false) || U32(code[at + 5]) != OP_LOAD_VAR_FLOAT)
-      return 0;
-   const S32 kind = comparisonJump(code, at + 6);
-   if (kind < 0 || block.lineStartsWithin(at, at + 8))
-      return 0;
-   return OP_FUSED_VARS_CMP_EQ_T + U32(kind);
-}
 
 inline U32 opcodeOf(CodeWord word)
 {
@@ -1889,7 +1419,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    const U32 entryIntTop = sIntTop;
    const U32 entryFloatTop = sFloatTop;
    CodeBlock* const block = this;
-   CodeWord* const code = mCode;
+   // A block given its code by hand gets its run form on its first run.
+   if (!mRunCode)
+      mRunCode = CodeOptimise::buildRunForm(*this);
+   CodeWord* const code = mRunCode;
    const char* curStrings;
    const F64* curFloats;
    const bool isFunction = argv != nullptr;
@@ -2003,8 +1536,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       HANDLER_LIST
 #undef HANDLER
       &&L_INVALID,
-      &&L_JOINED_VAR,
-      &&L_JOINED_CREATE,
       &&L_JOINED_VAR_LOAD_INT,
       &&L_JOINED_VAR_LOAD_FLOAT,
       &&L_JOINED_VAR_LOAD_STR,
@@ -2018,7 +1549,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #define JOINED_COMPARE_LABEL(name, test, jumpWhen) &&L_JOINED_CMP_##name,
       EACH_COMPARE_JUMP(JOINED_COMPARE_LABEL)
 #undef JOINED_COMPARE_LABEL
-      &&L_JOINED_LOAD_FLOAT,
       &&L_FUSED_STEP_ADD,
       &&L_FUSED_STEP_SUB,
       &&L_FUSED_STEP_MUL,
@@ -2028,7 +1558,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #define CONST_COMPARE_LABEL(name, test, jumpWhen) &&L_FUSED_CONST_CMP_##name,
       EACH_COMPARE_JUMP(CONST_COMPARE_LABEL)
 #undef CONST_COMPARE_LABEL
-      &&L_JOINED_FLOAT_TO_STR,
       &&L_FUSED_VAR_FIELD,
       &&L_FUSED_FIELD_STEP_ADD,
       &&L_FUSED_FIELD_STEP_SUB,
@@ -2054,9 +1583,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_VAR_SUB,
       &&L_FUSED_VAR_MUL,
       &&L_FUSED_VAR_DIV,
-      &&L_JOINED_LOAD_INT,
       &&L_FUSED_INT_MOD,
-      &&L_JOINED_PUSH_FRAME,
       &&L_FUSED_CALL_ARG_ADD,
       &&L_FUSED_CALL_ARG_SUB,
       &&L_FUSED_CALL_ARG_MUL,
@@ -2071,11 +1598,8 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16
 #undef INVALID_16
    };
-   // The opcode lives only until its handler is reached, so it takes no
-   // register across handlers; handlers that rewrite their own word name it.
-   U32 rewrittenOp;
-   // Code is checked when it is loaded, and rewritten only with opcodes below
-   // HandlerCount (256 at most): a word's low byte is its opcode.
+   // Code is checked when it is loaded, and its run form holds only opcodes
+   // below HandlerCount (256 at most): a word's low byte is its opcode.
 #define NEXT                                                                    \
    do                                                                           \
    {                                                                            \
@@ -2209,32 +1733,26 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       // Comparisons: left on top, right below it.
    L_OP_CMP_EQ:
          NEED_FLOATS(2);
-         rewrittenOp = OP_CMP_EQ;
          ints[itop + 1] = floats[ftop] == floats[ftop - 1];
          goto compared;
    L_OP_CMP_GT:
          NEED_FLOATS(2);
-         rewrittenOp = OP_CMP_GT;
          ints[itop + 1] = floats[ftop] > floats[ftop - 1];
          goto compared;
    L_OP_CMP_GE:
          NEED_FLOATS(2);
-         rewrittenOp = OP_CMP_GE;
          ints[itop + 1] = floats[ftop] >= floats[ftop - 1];
          goto compared;
    L_OP_CMP_LT:
          NEED_FLOATS(2);
-         rewrittenOp = OP_CMP_LT;
          ints[itop + 1] = floats[ftop] < floats[ftop - 1];
          goto compared;
    L_OP_CMP_LE:
          NEED_FLOATS(2);
-         rewrittenOp = OP_CMP_LE;
          ints[itop + 1] = floats[ftop] <= floats[ftop - 1];
          goto compared;
    L_OP_CMP_NE:
          NEED_FLOATS(2);
-         rewrittenOp = OP_CMP_NE;
          ints[itop + 1] = floats[ftop] != floats[ftop - 1];
       compared:
          if (itop >= IntStackSize)
@@ -2244,12 +1762,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          }
          itop++;
          ftop -= 2;
-         // A jump on the result joins the comparison (not across a breakpoint).
-         if (ip + 1 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp)
-         {
-            if (const U32 joined = joinedCompare(rewrittenOp, opcodeOf(code[ip])))
-               code[instructionIp] = joined;
-         }
          NEXT;
 
    L_OP_XOR:
@@ -2347,22 +1859,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
       // ---- Variables ----
    L_OP_SET_VAR:
-         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
-         rewrittenOp = OP_SET_VAR;
-         goto selected;
+         curVar = findVariable(codeToIdentifier(code[ip++]), false, *localCache, globalCache);
+         NEXT;
    L_OP_SET_VAR_CREATE:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
-         rewrittenOp = OP_SET_VAR_CREATE;
-      selected:
-         // A breakpoint in either word keeps the pair as it is.
-         if (ip + 2 < block->mCodeSize && opcodeOf(code[instructionIp]) == rewrittenOp && opcodeOf(code[ip + 1]) != OP_BREAK)
-         {
-            const CodeWord fused =
-               rewrittenOp == OP_SET_VAR ? fusedSelection(*block, code, block->mCodeSize, instructionIp) : 0;
-            code[instructionIp] =
-               fused ? fused : joinedOpcode(rewrittenOp, opcodeOf(code[ip + 1]), opcodeOf(code[ip + 2]));
-         }
-         ip++;
+         curVar = findVariable(codeToIdentifier(code[ip++]), true, *localCache, globalCache);
          NEXT;
 
       // Rewritten selections: ip is at the name. A joined pair goes on with
@@ -2372,12 +1872,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    instructionIp = ip + 1;                                                      \
    ip += 2;                                                                     \
    goto second
-   L_JOINED_VAR:
-         curVar = findVariable(codeToIdentifier(code[ip++]), false, *localCache, globalCache);
-         NEXT;
-   L_JOINED_CREATE:
-         curVar = findVariable(codeToIdentifier(code[ip++]), true, *localCache, globalCache);
-         NEXT;
    L_JOINED_VAR_LOAD_INT:
          SELECT_THEN(false, L_OP_LOAD_VAR_INT);
    L_JOINED_VAR_LOAD_FLOAT:
@@ -2565,10 +2059,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_OP_FLOAT_TO_STR:
-         if (opcodeOf(code[instructionIp]) == OP_FLOAT_TO_STR)
-            code[instructionIp] =
-               fusedFloatToString(*block, code, block->mCodeSize, instructionIp);
-   L_JOINED_FLOAT_TO_STR:
          NEED_FLOATS(1);
          if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
          {
@@ -2635,16 +2125,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
       // ---- Constants ----
    L_OP_LOAD_INT:
-         if (opcodeOf(code[instructionIp]) == OP_LOAD_INT)
-            code[instructionIp] = fusedLoadInt(*block, code, block->mCodeSize, instructionIp);
-   L_JOINED_LOAD_INT:
          INT_PUSH(wordToInt(code[ip]));
          ip++;
          NEXT;
    L_OP_LOAD_FLOAT:
-         if (opcodeOf(code[instructionIp]) == OP_LOAD_FLOAT)
-            code[instructionIp] = fusedLoadFloat(*block, code, block->mCodeSize, instructionIp);
-   L_JOINED_LOAD_FLOAT:
          FLOAT_PUSH(curFloats[U32(code[ip])]);
          ip++;
          NEXT;
@@ -2656,7 +2140,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       const F64 step = curFloats[U32(code[ip])];                                \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache); \
       const F64 value = loadFloatValue(curVar) op step;                         \
@@ -2677,7 +2161,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       STRING_OP(pushNumberArgument(VARIABLE_WITH_CONSTANT(op)));                \
       ip += 7;                                                                  \
       NEXT;                                                                     \
@@ -2690,7 +2174,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       floats[ftop + 1] = VARIABLE_WITH_CONSTANT(op);                            \
       ftop++;                                                                   \
       ip += 5;                                                                  \
@@ -2720,7 +2204,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_FUSED_INT_MOD:
       {
          if (itop >= IntStackSize)
-            goto L_JOINED_LOAD_INT;
+            goto L_OP_LOAD_INT;
          curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
          ints[itop + 1] = intModulo(loadIntValue(curVar), wordToInt(code[ip]));
          itop++;
@@ -2767,11 +2251,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       if (codeToIdentifier(code[ip + 2]) != sChainedName || !holdsObjectId(curVar)) \
          goto L_FUSED_FIELD_STEP_##name;                                        \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       goto S_FUSED_FIELD_STEP_##name;                                           \
    L_FUSED_FIELD_STEP_##name:                                                   \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
       curObject = objectOfVariableForField(curVar);                             \
    S_FUSED_FIELD_STEP_##name:                                                   \
@@ -2790,7 +2274,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       {
          NEED_FLOATS(1);
          if (gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)
-            goto L_JOINED_FLOAT_TO_STR;
+            goto L_OP_FLOAT_TO_STR;
          const F64 value = floats[ftop--];
          curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
          curObject = objectOfVariableForField(curVar);
@@ -2832,7 +2316,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // The operand already on the stack, below the field's value.
 #define UPDATE_FORM(M) M(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
 #define CONST_UPDATE_FORM(M)                                                    \
-   M(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_LOAD_FLOAT, floats[++ftop] = curFloats[U32(code[ip])], 2)
+   M(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_OP_LOAD_FLOAT, floats[++ftop] = curFloats[U32(code[ip])], 2)
    UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
    CONST_UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
    // The variable is selected before the field's object.
@@ -2888,7 +2372,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_FUSED_CONST_CMP_##name:                                                    \
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
-         goto L_JOINED_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                              \
       const bool result = VARIABLE_WITH_CONSTANT(test);                         \
       ip = result == (jumpWhen) ? U32(code[ip + 6]) : ip + 7;                   \
       NEXT;                                                                     \
@@ -3003,9 +2487,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:
-         if (opcodeOf(code[instructionIp]) == OP_PUSH_FRAME)
-            code[instructionIp] = fusedPushFrame(*block, code, block->mCodeSize, instructionIp);
-   L_JOINED_PUSH_FRAME:
          STRING_OP(pushArgumentFrame());
          NEXT;
    // The argument is computed as FUSED_ARG_ADD does; the call runs without
@@ -3014,7 +2495,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize || !gStringStack.reserveFrame(1))            \
-         goto L_JOINED_PUSH_FRAME;                                              \
+         goto L_OP_PUSH_FRAME;                                              \
       const F64 value = loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, \
                                                                 globalCache)) op curFloats[U32(code[ip + 1])]; \
       instructionIp = ip + 8;                                                   \
@@ -3032,7 +2513,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       {
          const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), 1, *localCache, globalCache);
          if (id < 0)
-            goto L_JOINED_PUSH_FRAME;
+            goto L_OP_PUSH_FRAME;
          instructionIp = ip + 4;
          RUN_CALL(runMethodObjectCall(block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
       }
@@ -3042,7 +2523,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (id < 0)
          {
             sPendingMethod.at = nullptr;
-            goto L_JOINED_PUSH_FRAME;
+            goto L_OP_PUSH_FRAME;
          }
          sPendingMethod = {code + instructionIp, U32(id)};
          ip += 4;
@@ -3069,7 +2550,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_FUSED_METHOD_FLOAT_ARG:
       {
          if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
-            goto L_JOINED_FLOAT_TO_STR;
+            goto L_OP_FLOAT_TO_STR;
          sPendingMethod.at = nullptr;
          NEED_FLOATS(1);
          const F64 value = floats[ftop--];

@@ -1,5 +1,6 @@
 // Interpreter: script snippets compiled and run, checked by what they print.
 #include "console/codeBlock.h"
+#include "console/codeOptimise.h"
 #include "console/compiledEval.h"
 #include "console/compiler.h"
 #include "console/console.h"
@@ -735,4 +736,37 @@ TEST_F(InterpreterObjectTest, RepeatedObjectLookupsFollowTheRegistry)
        "ItpMoved.delete(); echo(\"[\" @ ItpMoved.v @ \"]\" SPC isObject(ItpMoved));",
        "1\n2 0 1\n[] 0"},
    });
+}
+
+// Blocks run their run form: the compiled code stays as compiled, and the
+// run form holds joined and fused forms unless blocks run plain.
+TEST_F(InterpreterObjectTest, RunFormLeavesTheCompiledCodeAlone)
+{
+   run("function ItpCounter::add(%this, %n) { %this.total = %this.total + %n; %this.calls++; }\n"
+       "function itpRunForm(%n)\n"
+       "{\n"
+       "   %c = new ScriptObject(ItpCounter) { total = 0; calls = 0; };\n"
+       "   for (%i = 0; %i < %n; %i++)\n"
+       "      %c.add(%i % 3 * 2.5);\n"
+       "   %r = %c.total SPC %c.calls SPC itpInt(%n - 1);\n"
+       "   %c.delete();\n"
+       "   return %r;\n"
+       "}\n");
+   Namespace::Entry* entry = Namespace::lookup(Namespace::global(), StringTable->insert("itpRunForm"));
+   ASSERT_NE(entry, nullptr);
+   CodeBlock* block = entry->mCode;
+   ASSERT_NE(block->mRunCode, nullptr);
+   const std::vector<CodeWord> compiled(block->mCode, block->mCode + block->mCodeSize);
+   EXPECT_EQ(run("echo(itpRunForm(7));"), "15 7 6");
+   EXPECT_EQ(run("echo(itpRunForm(7));"), "15 7 6");
+   EXPECT_EQ(std::vector<CodeWord>(block->mCode, block->mCode + block->mCodeSize), compiled);
+
+   U32 forms = 0;
+   for (U32 ip = 0; ip < block->mCodeSize; ip += CodeBlock::instructionWords(block->mCode, ip))
+      if (U8(block->mRunCode[ip]) >= Compiler::OpcodeCount)
+         forms++;
+   if (CodeOptimise::plainCode())
+      EXPECT_EQ(forms, 0u);
+   else
+      EXPECT_GT(forms, 5u);
 }

@@ -1,0 +1,126 @@
+#pragma once
+// Opcodes of a block's run form: the joined and fused forms CodeOptimise
+// makes once when a block is compiled or loaded, which only the interpreter
+// runs (the compiled code and its file never hold them).
+#include "console/compiler.h"
+
+namespace Interpreter {
+
+/// The six comparisons, each followed by a jump when true (T) or when false
+/// (F), in the order of their joined and fused opcodes.
+#define EACH_COMPARE_JUMP(M)                                                    \
+   M(EQ_T, ==, true) M(GT_T, >, true) M(GE_T, >=, true) M(LT_T, <, true) M(LE_T, <=, true) M(NE_T, !=, true) \
+   M(EQ_F, ==, false) M(GT_F, >, false) M(GE_F, >=, false) M(LT_F, <, false) M(LE_F, <=, false) M(NE_F, !=, false)
+
+/// Opcodes of the run form beyond the compiled ones. A joined or fused form
+/// takes the place of the first word of the instructions it stands for; the
+/// words after it stay as compiled.
+enum JoinedOpcode : U32
+{
+   OP_JOINED_VAR_LOAD_INT = Compiler::OpcodeCount + 1,  ///< SET_VAR, LOAD_VAR_INT
+   OP_JOINED_VAR_LOAD_FLOAT,         ///< SET_VAR, LOAD_VAR_FLOAT
+   OP_JOINED_VAR_LOAD_STR,           ///< SET_VAR, LOAD_VAR_STR
+   OP_JOINED_CREATE_LOAD_FLOAT,      ///< SET_VAR_CREATE, LOAD_VAR_FLOAT
+   OP_JOINED_CREATE_SAVE_INT,        ///< SET_VAR_CREATE, SAVE_VAR_INT
+   OP_JOINED_CREATE_SAVE_FLOAT,      ///< SET_VAR_CREATE, SAVE_VAR_FLOAT
+   OP_JOINED_CREATE_SAVE_STR,        ///< SET_VAR_CREATE, SAVE_VAR_STR
+   OP_JOINED_ASSIGN_INT,             ///< SET_VAR_CREATE, SAVE_VAR_INT, INT_TO_NONE
+   OP_JOINED_ASSIGN_FLOAT,           ///< SET_VAR_CREATE, SAVE_VAR_FLOAT, FLOAT_TO_NONE
+   OP_JOINED_ASSIGN_STR,             ///< SET_VAR_CREATE, SAVE_VAR_STR, STR_TO_NONE
+   // A comparison followed by JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
+#define JOINED_COMPARE_OPCODE(name, test, jumpWhen) OP_JOINED_CMP_##name,
+   EACH_COMPARE_JUMP(JOINED_COMPARE_OPCODE)
+#undef JOINED_COMPARE_OPCODE
+   // A whole statement stepping a variable by a constant: LOAD_FLOAT,
+   // SET_VAR_CREATE, LOAD_VAR_FLOAT, ADD (SUB, MUL), SAVE_VAR_FLOAT, FLOAT_TO_NONE.
+   OP_FUSED_STEP_ADD,
+   OP_FUSED_STEP_SUB,
+   OP_FUSED_STEP_MUL,
+   // Two variables compared, then the jump: SET_VAR, LOAD_VAR_FLOAT, SET_VAR,
+   // LOAD_VAR_FLOAT, a comparison, JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
+#define VARS_COMPARE_OPCODE(name, test, jumpWhen) OP_FUSED_VARS_CMP_##name,
+   EACH_COMPARE_JUMP(VARS_COMPARE_OPCODE)
+#undef VARS_COMPARE_OPCODE
+   // A variable compared with a constant, then the jump: LOAD_FLOAT, SET_VAR,
+   // LOAD_VAR_FLOAT, a comparison, the jump.
+#define CONST_COMPARE_OPCODE(name, test, jumpWhen) OP_FUSED_CONST_CMP_##name,
+   EACH_COMPARE_JUMP(CONST_COMPARE_OPCODE)
+#undef CONST_COMPARE_OPCODE
+   /// An object selected from a variable, then one of its fields: SET_VAR,
+   /// LOAD_VAR_STR, SET_OBJECT, SET_FIELD.
+   OP_FUSED_VAR_FIELD,
+   // A statement stepping a field of an object in a variable by a constant:
+   // LOAD_FLOAT, the four words above, LOAD_FIELD_FLOAT, ADD (SUB, MUL),
+   // SAVE_FIELD_FLOAT, FLOAT_TO_NONE.
+   OP_FUSED_FIELD_STEP_ADD,
+   OP_FUSED_FIELD_STEP_SUB,
+   OP_FUSED_FIELD_STEP_MUL,
+   /// A number assigned to a field of an object in a variable: FLOAT_TO_STR,
+   /// ADVANCE_STR, the four words above, TERMINATE_REWIND_STR, SAVE_FIELD_STR,
+   /// STR_TO_NONE.
+   OP_FUSED_FLOAT_TO_FIELD,
+   // A field of an object in a variable set from that same field and the
+   // number on top of the stack: the four words above, LOAD_FIELD_FLOAT,
+   // ADD (SUB, MUL), FLOAT_TO_STR, ADVANCE_STR, the same four words again,
+   // TERMINATE_REWIND_STR, SAVE_FIELD_STR, STR_TO_NONE.
+   OP_FUSED_FIELD_UPDATE_ADD,
+   OP_FUSED_FIELD_UPDATE_SUB,
+   OP_FUSED_FIELD_UPDATE_MUL,
+   // The same with a constant: LOAD_FLOAT, then the words above.
+   OP_FUSED_FIELD_CONST_UPDATE_ADD,
+   OP_FUSED_FIELD_CONST_UPDATE_SUB,
+   OP_FUSED_FIELD_CONST_UPDATE_MUL,
+   // The same with a variable: SET_VAR, LOAD_VAR_FLOAT, then the words above.
+   OP_FUSED_FIELD_VAR_UPDATE_ADD,
+   OP_FUSED_FIELD_VAR_UPDATE_SUB,
+   OP_FUSED_FIELD_VAR_UPDATE_MUL,
+   // A variable and a constant added (subtracted, multiplied) and passed as a
+   // call argument: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL),
+   // FLOAT_TO_STR, PUSH.
+   OP_FUSED_ARG_ADD,
+   OP_FUSED_ARG_SUB,
+   OP_FUSED_ARG_MUL,
+   // A variable and a constant added (subtracted, multiplied, divided), the
+   // result pushed: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV).
+   OP_FUSED_CONST_ADD,
+   OP_FUSED_CONST_SUB,
+   OP_FUSED_CONST_MUL,
+   OP_FUSED_CONST_DIV,
+   // A variable added to (subtracted from, ...) the value on top of the stack:
+   // SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV).
+   OP_FUSED_VAR_ADD,
+   OP_FUSED_VAR_SUB,
+   OP_FUSED_VAR_MUL,
+   OP_FUSED_VAR_DIV,
+   /// A variable's integer modulo a constant, pushed: LOAD_INT, SET_VAR,
+   /// LOAD_VAR_INT, MOD.
+   OP_FUSED_INT_MOD,
+   // A global call whose one argument is a variable and a constant added
+   // (subtracted, multiplied): PUSH_FRAME, the six words of FUSED_ARG_ADD
+   // (SUB, MUL), CALL.
+   OP_FUSED_CALL_ARG_ADD,
+   OP_FUSED_CALL_ARG_SUB,
+   OP_FUSED_CALL_ARG_MUL,
+   // A method call on the object held in a variable: PUSH_FRAME, SET_VAR,
+   // LOAD_VAR_STR, PUSH, then at once CALL (FUSED_METHOD_CALL), or a numeric
+   // argument (see numericWords) and its INT_TO_STR or FLOAT_TO_STR, PUSH,
+   // CALL (FUSED_METHOD_FRAME, with that INT_TO_STR or FLOAT_TO_STR rewritten
+   // as FUSED_METHOD_INT_ARG or FUSED_METHOD_FLOAT_ARG, the frame's ip in the
+   // upper half of its word).
+   OP_FUSED_METHOD_CALL,
+   OP_FUSED_METHOD_FRAME,
+   OP_FUSED_METHOD_INT_ARG,
+   OP_FUSED_METHOD_FLOAT_ARG,
+   HandlerCount
+};
+// Saved opcodes under breakpoints are kept in 8 bits.
+static_assert(HandlerCount <= 256);
+
+/// Upper bits of a fused statement's opcode word: the text the statement
+/// leaves as the current string is read by nothing (see stringUnreadFrom).
+const CodeWord TextUnreadFlag = CodeWord(1) << 32;
+
+/// Words of a field set from itself and a number (OP_FUSED_FIELD_UPDATE_ADD).
+const U32 FieldUpdateSize = 19;
+
+}  // namespace Interpreter
