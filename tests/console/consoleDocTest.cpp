@@ -39,10 +39,10 @@ public:
    static void initPersistFields()
    {
       Parent::initPersistFields();
-      addGroup("Shape", "Size of the shape.");
+      addGroup("Dimensions", "Size of the shape.");
       addField("radius", TypeF32, FIELD_OFFSET(DocTestObject, mRadius), 1, nullptr, "Radius in units.");
       addField("count", TypeS32, FIELD_OFFSET(DocTestObject, mCount));
-      endGroup("Shape");
+      endGroup("Dimensions");
       addDeprecatedField("oldSize");
    }
    DECLARE_CONOBJECT(DocTestObject);
@@ -129,7 +129,7 @@ TEST_F(ConsoleDoc, ClassDumpShowsMethodsFieldsAndStubs)
    std::vector<std::string> fields(std::find(cls.begin(), cls.end(), "   /// @}") + 2, cls.end());
    std::vector<std::string> expectedFields = {
       "",
-      "   /*! @name Shape",
+      "   /*! @name Dimensions",
       "   ",
       "   Size of the shape.",
       "   @{ */",
