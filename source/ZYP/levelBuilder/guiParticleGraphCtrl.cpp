@@ -48,11 +48,6 @@ F32 clampTo(F32 value, F32 low, F32 high)
    return value < low ? low : value > high ? high : value;
 }
 
-bool finite(const Point2F& p)
-{
-   return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 }  // namespace
 
 GuiParticleGraphCtrl::GuiParticleGraphCtrl()
