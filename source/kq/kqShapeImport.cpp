@@ -2,6 +2,7 @@
 // that fails a check leaves the shape as it was before it.
 #include "console/console.h"
 #include "platform/stream.h"
+#include "kq/kqCheckedInput.h"
 #include "kq/kqKeyOrder.h"
 #include "kq/kqShape.h"
 
@@ -12,64 +13,8 @@ namespace {
 
 constexpr U32 MaxNameLength = 255;
 
-/// The stream of a sequence file; every count is compared with the bytes left.
-class ImportInput
-{
-public:
-   explicit ImportInput(Stream& stream) : mStream(stream) {}
-
-   bool ok() const { return mOk; }
-   bool fail() { return mOk = false; }
-   Stream& stream() { return mStream; }
-
-   U32 word()
-   {
-      U32 v = 0;
-      if (mOk && !mStream.read(&v))
-         mOk = false;
-      return mOk ? v : 0;
-   }
-   /// A count whose elements take at least bytesEach bytes of what is left.
-   U32 count(U32 bytesEach)
-   {
-      const U32 n = word();
-      const U32 position = mStream.getPosition();
-      const U32 size = mStream.getStreamSize();
-      const U64 left = size > position ? size - position : 0;
-      if (!mOk || U64(n) * bytesEach > left)
-         return fail();
-      return n;
-   }
-   /// A name of at most 255 bytes.
-   bool name(char (&out)[MaxNameLength + 1])
-   {
-      const U32 length = count(1);
-      if (!mOk || length > MaxNameLength || (length && !mStream.read(length, out)))
-         return fail();
-      out[length] = 0;
-      return true;
-   }
-   /// Appends n elements of width words (or halfwords) each to a key array.
-   template <class T>
-   bool append(Vector<T>& out, U32 n)
-   {
-      const U32 at = out.size();
-      out.setSize(at + n);
-      for (U32 i = 0; i < n && mOk; i++)
-         if (!mStream.read(sizeof(T), &out[at + i]))
-            mOk = false;
-      return mOk;
-   }
-   template <class T>
-   bool appendCounted(Vector<T>& out)
-   {
-      return append(out, count(sizeof(T)));
-   }
-
-private:
-   Stream& mStream;
-   bool mOk = true;
-};
+/// The stream of a sequence file.
+using ImportInput = KQCheckedInput;
 
 /// Sizes of everything an import appends to, to put the shape back on failure.
 struct ShapeMark

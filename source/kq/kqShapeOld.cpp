@@ -3,6 +3,7 @@
 // Also the conversion of the skins of versions 22 and below into objects.
 #include "console/console.h"
 #include "platform/stream.h"
+#include "kq/kqCheckedInput.h"
 #include "kq/kqKeyOrder.h"
 #include "kq/kqMaterialList.h"
 #include "kq/kqMesh.h"
@@ -66,55 +67,15 @@ struct OldAreas
 // ---- Input stream -----------------------------------------------------------------------------
 
 /// Reads the old stream; every count is compared with the bytes left before use.
-class OldInput
+class OldInput : public KQCheckedInput
 {
 public:
-   explicit OldInput(Stream& stream) : mStream(stream) {}
+   explicit OldInput(Stream& stream) : KQCheckedInput(stream) {}
 
-   bool ok() const { return mOk; }
-   bool fail() { return mOk = false; }
-   Stream& stream() { return mStream; }
-
-   U32 word()
-   {
-      U32 v = 0;
-      if (mOk && !mStream.read(&v))
-         mOk = false;
-      return mOk ? v : 0;
-   }
-   S32 sword() { return S32(word()); }
-   U16 half()
-   {
-      U16 v = 0;
-      if (mOk && !mStream.read(&v))
-         mOk = false;
-      return mOk ? v : 0;
-   }
-   U8 byte()
-   {
-      U8 v = 0;
-      if (mOk && !mStream.read(&v))
-         mOk = false;
-      return mOk ? v : 0;
-   }
-   /// A count whose elements take at least `bytesEach` bytes of what is left.
-   U32 count(U32 bytesEach)
-   {
-      const U32 n = word();
-      const U32 position = mStream.getPosition();
-      const U32 size = mStream.getStreamSize();
-      const U64 left = size > position ? size - position : 0;
-      if (!mOk || U64(n) * bytesEach > left)
-      {
-         mOk = false;
-         return 0;
-      }
-      return n;
-   }
    /// Copies n words of the stream to the 32-bit area.
    void copyWords(OldAreas& out, U32 n)
    {
-      for (U32 i = 0; i < n && mOk; i++)
+      for (U32 i = 0; i < n && ok(); i++)
          out.word(word());
    }
    /// A count copied to the output, then that many records of `words` words.
@@ -125,10 +86,6 @@ public:
       copyWords(out, n * words);
       return n;
    }
-
-private:
-   Stream& mStream;
-   bool mOk = true;
 };
 
 // ---- Conversion -------------------------------------------------------------------------------
