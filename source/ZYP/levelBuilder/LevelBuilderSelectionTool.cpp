@@ -149,37 +149,37 @@ void LevelBuilderSelectionTool::finishPendingAction(LevelBuilderSceneEdit* scene
    action->addToManager(&sceneEdit->getUndoManager());
 }
 
-void LevelBuilderSelectionTool::openMoveAction(LevelBuilderSceneEdit* sceneEdit, const char* name)
+namespace {
+
+/// Action, holding every acquired object, as the tool's new pending action.
+template <class Action>
+Action* holdAcquired(LevelBuilderSceneEdit* sceneEdit, Action* action)
 {
-   dropPendingAction();
-   UndoMoveAction* action = new UndoMoveAction(sceneEdit, name);
    Vector<zypSceneObject*> objects;
    sceneEdit->getAcquiredObjects().collectSceneObjects(objects);
    for (zypSceneObject* object : objects)
       action->addObject(object);
-   mPendingAction = action;
+   return action;
+}
+
+}  // namespace
+
+void LevelBuilderSelectionTool::openMoveAction(LevelBuilderSceneEdit* sceneEdit, const char* name)
+{
+   dropPendingAction();
+   mPendingAction = holdAcquired(sceneEdit, new UndoMoveAction(sceneEdit, name));
 }
 
 void LevelBuilderSelectionTool::openScaleAction(LevelBuilderSceneEdit* sceneEdit)
 {
    dropPendingAction();
-   UndoScaleAction* action = new UndoScaleAction(sceneEdit);
-   Vector<zypSceneObject*> objects;
-   sceneEdit->getAcquiredObjects().collectSceneObjects(objects);
-   for (zypSceneObject* object : objects)
-      action->addObject(object);
-   mPendingAction = action;
+   mPendingAction = holdAcquired(sceneEdit, new UndoScaleAction(sceneEdit));
 }
 
 void LevelBuilderSelectionTool::openRotateAction(LevelBuilderSceneEdit* sceneEdit)
 {
    dropPendingAction();
-   UndoRotateAction* action = new UndoRotateAction(sceneEdit);
-   Vector<zypSceneObject*> objects;
-   sceneEdit->getAcquiredObjects().collectSceneObjects(objects);
-   for (zypSceneObject* object : objects)
-      action->addObject(object);
-   mPendingAction = action;
+   mPendingAction = holdAcquired(sceneEdit, new UndoRotateAction(sceneEdit));
 }
 
 // ---- Keys ----
