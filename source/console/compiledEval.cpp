@@ -76,10 +76,6 @@ char* sFieldIndex = nullptr;
 U32 sFieldIndexSize = 0;
 bool sFieldIndexSet = false;
 
-/// The variable name of the fused field statement that handed its selection
-/// on to the next one (see NEXT_FIELD_STATEMENT).
-StringTableEntry sChainedName = nullptr;
-
 inline U32 opcodeOf(CodeWord word)
 {
    return U32(word);
@@ -1606,34 +1602,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       instructionIp = ip;                                                       \
       goto* handlers[U8(code[ip++])];                                           \
    } while (0)
-   // A fused field statement that wrote its field as a number, with nothing
-   // run since it selected variable (named name) and its object (curObject):
-   // a fused field statement right after it that names the same variable
-   // takes that selection when the variable holds an object id.
-   static const void* const chainedFieldHandlers[] = {
-      &&C_FUSED_FIELD_STEP_ADD,           &&C_FUSED_FIELD_STEP_SUB,           &&C_FUSED_FIELD_STEP_MUL,
-      &&L_FUSED_FLOAT_TO_FIELD,           &&C_FUSED_FIELD_UPDATE_ADD,         &&C_FUSED_FIELD_UPDATE_SUB,
-      &&C_FUSED_FIELD_UPDATE_MUL,         &&C_FUSED_FIELD_CONST_UPDATE_ADD,   &&C_FUSED_FIELD_CONST_UPDATE_SUB,
-      &&C_FUSED_FIELD_CONST_UPDATE_MUL,   &&L_FUSED_FIELD_VAR_UPDATE_ADD,     &&L_FUSED_FIELD_VAR_UPDATE_SUB,
-      &&L_FUSED_FIELD_VAR_UPDATE_MUL,
-   };
-   static_assert(OP_FUSED_FLOAT_TO_FIELD == OP_FUSED_FIELD_STEP_ADD + 3 &&
-                 OP_FUSED_FIELD_UPDATE_ADD == OP_FUSED_FIELD_STEP_ADD + 4 &&
-                 OP_FUSED_FIELD_VAR_UPDATE_MUL == OP_FUSED_FIELD_STEP_ADD + 12);
-#define NEXT_FIELD_STATEMENT(variable, name)                                    \
-   do                                                                           \
-   {                                                                            \
-      const U32 fieldOp = U32(U8(code[ip])) - OP_FUSED_FIELD_STEP_ADD;           \
-      if (fieldOp < sizeof(chainedFieldHandlers) / sizeof(chainedFieldHandlers[0])) \
-      {                                                                         \
-         curVar = (variable);                                                   \
-         sChainedName = (name);                                                 \
-         instructionIp = ip++;                                                  \
-         goto* chainedFieldHandlers[fieldOp];                                   \
-      }                                                                         \
-      NEXT;                                                                     \
-   } while (0)
-
    NEXT;
    {
    L_OP_FUNC_DECL:
@@ -2213,10 +2181,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       }
    // Fused field statements: the stacks are synchronised only before what may
    // run script (a field read from its text, a text written).
-   // The field named by fieldWord of the object selected from curVar (then
-   // held in selected), read as a number into field; its entry goes to entry.
+   // The field named by fieldWord of the object selected from curVar, read
+   // as a number into field; its entry goes to entry.
 #define LOAD_SELECTED_FIELD_FLOAT(fieldWord)                                    \
-   VariableDictionary::Entry* const selected = curVar;                          \
    curField = codeToIdentifier(fieldWord);                                      \
    sFieldIndexSet = false;                                                      \
    curVar = nullptr;                                                            \
@@ -2233,13 +2200,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    else                                                                         \
       field = 0.0;
    // The field written with value, as a number when no one reads its text
-   // (see fieldNumberSaved) for the statement whose opcode word is opcodeWord
-   // and whose selection names the variable in nameWord.
-#define WRITE_SELECTED_FIELD(opcodeWord, nameWord)                              \
+   // (see fieldNumberSaved) for the statement whose opcode word is opcodeWord.
+#define WRITE_SELECTED_FIELD(opcodeWord)                                        \
    if (fieldNumberSaved(opcodeWord, code[ip], numberWanted, curObject, curField, value, entry)) \
    {                                                                            \
       if ((opcodeWord) & TextUnreadFlag)                                        \
-         NEXT_FIELD_STATEMENT(selected, codeToIdentifier(nameWord));            \
+         NEXT;                                                                  \
       setFloatResult(value);                                                    \
       goto done;                                                                \
    }                                                                            \
@@ -2247,24 +2213,17 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    saveFieldFloat(curObject, curField, nullptr, value, entry);                  \
    NEXT;
 #define FUSED_FIELD_STEP(name, op)                                              \
-   C_FUSED_FIELD_STEP_##name:                                                   \
-      if (codeToIdentifier(code[ip + 2]) != sChainedName || !holdsObjectId(curVar)) \
-         goto L_FUSED_FIELD_STEP_##name;                                        \
-      if (ftop + 2 > FloatStackSize)                                            \
-         goto L_OP_LOAD_FLOAT;                                              \
-      goto S_FUSED_FIELD_STEP_##name;                                           \
    L_FUSED_FIELD_STEP_##name:                                                   \
+   {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_OP_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                                  \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
       curObject = objectOfVariableForField(curVar);                             \
-   S_FUSED_FIELD_STEP_##name:                                                   \
-   {                                                                            \
       const F64 step = curFloats[U32(code[ip])];                                \
       LOAD_SELECTED_FIELD_FLOAT(code[ip + 6]);                                  \
       const F64 value = field op step;                                          \
       ip += 11;                                                                 \
-      WRITE_SELECTED_FIELD(code[ip - 12], code[ip - 9]);                        \
+      WRITE_SELECTED_FIELD(code[ip - 12]);                                      \
    }
    FUSED_FIELD_STEP(ADD, +)
    FUSED_FIELD_STEP(SUB, -)
@@ -2298,62 +2257,41 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // would, with ip at the selection's name word; the update then selects the
    // variable, object and field once: a variable not set is looked up again,
    // as the second selection would.
-#define FIELD_UPDATE_ENTRY(prefix, check, body, form, name, room, fallback, push, nameAt) \
-   prefix##_FUSED_FIELD_##form##_##name:                                        \
-      check(form, name, nameAt)                                                 \
+#define FIELD_UPDATE_ENTRY(form, name, room, fallback, push, nameAt)           \
+   L_FUSED_FIELD_##form##_##name:                                               \
       if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
          goto fallback;                                                         \
       push;                                                                     \
       ip += (nameAt);                                                           \
-      goto body##name;
-#define FIELD_UPDATE_FORM(prefix, check, body, form, room, fallback, push, nameAt) \
-   FIELD_UPDATE_ENTRY(prefix, check, body, form, ADD, room, fallback, push, nameAt) \
-   FIELD_UPDATE_ENTRY(prefix, check, body, form, SUB, room, fallback, push, nameAt) \
-   FIELD_UPDATE_ENTRY(prefix, check, body, form, MUL, room, fallback, push, nameAt)
-#define NO_SELECTION_CHECK(form, name, nameAt)
-#define FUSED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)             \
-   FIELD_UPDATE_FORM(L, NO_SELECTION_CHECK, fieldUpdate, form, room, fallback, push, nameAt)
+      goto fieldUpdate##name;
+#define FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)                   \
+   FIELD_UPDATE_ENTRY(form, ADD, room, fallback, push, nameAt)                  \
+   FIELD_UPDATE_ENTRY(form, SUB, room, fallback, push, nameAt)                  \
+   FIELD_UPDATE_ENTRY(form, MUL, room, fallback, push, nameAt)
    // The operand already on the stack, below the field's value.
-#define UPDATE_FORM(M) M(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
-#define CONST_UPDATE_FORM(M)                                                    \
-   M(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_OP_LOAD_FLOAT, floats[++ftop] = curFloats[U32(code[ip])], 2)
-   UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
-   CONST_UPDATE_FORM(FUSED_FIELD_UPDATE_FORM)
+   FIELD_UPDATE_FORM(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
+   FIELD_UPDATE_FORM(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_OP_LOAD_FLOAT,
+                     floats[++ftop] = curFloats[U32(code[ip])], 2)
    // The variable is selected before the field's object.
-   FUSED_FIELD_UPDATE_FORM(VAR_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_VAR_LOAD_FLOAT,
-                           floats[++ftop] = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false,
-                                                                       *localCache, globalCache)),
-                           3)
-   // Forms taking the selection of the statement before (NEXT_FIELD_STATEMENT);
-   // a form that looks a variable up first selects again.
-#define SELECTION_CHECK(form, name, nameAt)                                     \
-   if (codeToIdentifier(code[ip + (nameAt)]) != sChainedName || !holdsObjectId(curVar)) \
-      goto L_FUSED_FIELD_##form##_##name;
-#define CHAINED_FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)           \
-   FIELD_UPDATE_FORM(C, SELECTION_CHECK, fieldUpdateSelected, form, room, fallback, push, nameAt)
-   UPDATE_FORM(CHAINED_FIELD_UPDATE_FORM)
-   CONST_UPDATE_FORM(CHAINED_FIELD_UPDATE_FORM)
-#undef CHAINED_FIELD_UPDATE_FORM
-#undef SELECTION_CHECK
-#undef CONST_UPDATE_FORM
-#undef UPDATE_FORM
-#undef FUSED_FIELD_UPDATE_FORM
-#undef NO_SELECTION_CHECK
+   FIELD_UPDATE_FORM(VAR_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_VAR_LOAD_FLOAT,
+                     floats[++ftop] = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false,
+                                                                 *localCache, globalCache)),
+                     3)
 #undef FIELD_UPDATE_FORM
 #undef FIELD_UPDATE_ENTRY
    // One body for each operation.
 #define FIELD_UPDATE(name, op)                                                  \
    fieldUpdate##name:                                                           \
+   {                                                                            \
       curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
       curObject = objectOfVariableForField(curVar);                             \
-   fieldUpdateSelected##name:                                                   \
-   {                                                                            \
+      VariableDictionary::Entry* const selected = curVar;                       \
       LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
       const F64 value = field op floats[ftop--];                                \
       if (!selected)                                                            \
          findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
       ip += FieldUpdateSize - 1;                                                \
-      WRITE_SELECTED_FIELD(code[instructionIp], code[ip - (FieldUpdateSize - 1)]); \
+      WRITE_SELECTED_FIELD(code[instructionIp]);                                \
    }
    FIELD_UPDATE(ADD, +)
    FIELD_UPDATE(SUB, -)
