@@ -6,7 +6,7 @@
 //
 // Blocks run their run form (CodeBlock::mRunCode), which the optimising pass
 // (codeOptimise.cpp) built once; the interpreter writes into it only the call
-// caches below and a tagged string's constant once it is registered.
+// caches below and the interned text of a tag too long for its constant.
 //
 // Resolved global calls are cached in the run form: the opcode word becomes
 // OP_CALL with the namespace lookup sequence in its upper 32 bits, and the kind
@@ -2334,8 +2334,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 #undef FUSED_VARS_COMPARE
    L_OP_TAG_TO_STR:
       {
-         // Registered once: the constant (or, when the tag text does not fit
-         // the room reserved for it, an interned copy) becomes the tag text.
+         // Registered once: the constant becomes the tag text. When the tag
+         // text does not fit the room reserved for it, an interned copy is
+         // cached in the run form like a call site's entry.
          const U32 offset = U32(code[ip]);
          char* text = const_cast<char*>(curStrings) + offset;
          if (U8(text[0]) != 1)
@@ -2362,8 +2363,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                NEXT;
             }
          }
-         if (opcodeOf(code[instructionIp]) == OP_TAG_TO_STR)
-            code[instructionIp] = OP_LOAD_STR;
          gStringStack.setStringValue(text);
          ip++;
          NEXT;
