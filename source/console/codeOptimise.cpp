@@ -236,6 +236,35 @@ bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
    return false;
 }
 
+/// The flags of a fused statement from code[at] whose words end before
+/// code[end]: TextUnreadFlag, else ReturnAfterFlag when a RETURN follows.
+CodeWord statementEndFlags(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at, U32 end)
+{
+   if (stringUnreadFrom(code, codeSize, end))
+      return TextUnreadFlag;
+   return end < codeSize && U32(code[end]) == OP_RETURN && !block.lineStartsWithin(at, end) ? ReturnAfterFlag : 0;
+}
+
+/// The flags naming the instruction after the one-word instruction at
+/// code[at] (LOAD_VAR_STR, INT_TO_STR, FLOAT_TO_STR) when its handler can run
+/// that one too; SET_OBJECT only after LOAD_VAR_STR (object).
+CodeWord nextFlags(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at, bool object)
+{
+   if (U64(at) + 1 >= codeSize || block.lineStartsWithin(at, at + 1))
+      return 0;
+   switch (U32(code[at + 1]))
+   {
+      case OP_PUSH:
+         return NextIsPushFlag;
+      case OP_RETURN:
+         return NextIsReturnFlag;
+      case OP_SET_OBJECT:
+         return object ? NextIsSetObjectFlag : 0;
+      default:
+         return 0;
+   }
+}
+
 /// The operation (stepOf) of the field update whose words start at code[at]
 /// (both selections name the same variable and field), or -1.
 S32 fieldUpdateAt(const CodeWord* code, U32 codeSize, U32 at)
@@ -257,13 +286,13 @@ CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSi
    const S32 update = fieldUpdateAt(code, codeSize, at + 2);
    if (update >= 0 && !block.lineStartsWithin(at, at + 2 + FieldUpdateSize - 1))
       return CodeWord(OP_FUSED_FIELD_CONST_UPDATE_ADD + U32(update)) |
-             (stringUnreadFrom(code, codeSize, at + 2 + FieldUpdateSize) ? TextUnreadFlag : 0);
+             statementEndFlags(block, code, codeSize, at, at + 2 + FieldUpdateSize);
    if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
        U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
        U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11) &&
        stepOf(U32(code[at + 9])) >= 0)
       return CodeWord(OP_FUSED_FIELD_STEP_ADD + U32(stepOf(U32(code[at + 9])))) |
-             (stringUnreadFrom(code, codeSize, at + 12) ? TextUnreadFlag : 0);
+             statementEndFlags(block, code, codeSize, at, at + 12);
    if (U64(at) + 8 > codeSize || U32(code[at + 4]) != OP_LOAD_VAR_FLOAT)
       return OP_LOAD_FLOAT;
    const U32 select = U32(code[at + 2]);
@@ -352,8 +381,8 @@ CodeWord fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 co
    if (U64(at) + 11 <= codeSize && U32(code[at + 1]) == OP_ADVANCE_STR && isVariableField(code, codeSize, at + 2) &&
        U32(code[at + 8]) == OP_TERMINATE_REWIND_STR && U32(code[at + 9]) == OP_SAVE_FIELD_STR &&
        U32(code[at + 10]) == OP_STR_TO_NONE && !block.lineStartsWithin(at, at + 10))
-      return CodeWord(OP_FUSED_FLOAT_TO_FIELD) | (stringUnreadFrom(code, codeSize, at + 11) ? TextUnreadFlag : 0);
-   return OP_FLOAT_TO_STR;
+      return CodeWord(OP_FUSED_FLOAT_TO_FIELD) | statementEndFlags(block, code, codeSize, at, at + 11);
+   return OP_FLOAT_TO_STR | nextFlags(block, code, codeSize, at, false);
 }
 
 /// What SET_VAR at code[at] fuses into with the words after it, or 0.
@@ -362,13 +391,13 @@ CodeWord fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSi
    const S32 update = fieldUpdateAt(code, codeSize, at);
    if (update >= 0 && !block.lineStartsWithin(at, at + FieldUpdateSize - 1))
       return CodeWord(OP_FUSED_FIELD_UPDATE_ADD + U32(update)) |
-             (stringUnreadFrom(code, codeSize, at + FieldUpdateSize) ? TextUnreadFlag : 0);
+             statementEndFlags(block, code, codeSize, at, at + FieldUpdateSize);
    const S32 varUpdate = U64(at) + 3 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT
                             ? fieldUpdateAt(code, codeSize, at + 3)
                             : -1;
    if (varUpdate >= 0 && !block.lineStartsWithin(at, at + 3 + FieldUpdateSize - 1))
       return CodeWord(OP_FUSED_FIELD_VAR_UPDATE_ADD + U32(varUpdate)) |
-             (stringUnreadFrom(code, codeSize, at + 3 + FieldUpdateSize) ? TextUnreadFlag : 0);
+             statementEndFlags(block, code, codeSize, at, at + 3 + FieldUpdateSize);
    if (isVariableField(code, codeSize, at) && !block.lineStartsWithin(at, at + 5))
       return OP_FUSED_VAR_FIELD;
    if (U64(at) + 4 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT && arithmeticOf(U32(code[at + 3])) >= 0 &&
@@ -415,6 +444,12 @@ void formAt(const CodeBlock& block, CodeWord* code, U32 at)
          break;
       case OP_FLOAT_TO_STR:
          code[at] = fusedFloatToString(block, code, size, at);
+         break;
+      case OP_LOAD_VAR_STR:
+         code[at] = op | nextFlags(block, code, size, at, true);
+         break;
+      case OP_INT_TO_STR:
+         code[at] = op | nextFlags(block, code, size, at, false);
          break;
       case OP_LOAD_INT:
          code[at] = fusedLoadInt(block, code, size, at);

@@ -828,15 +828,16 @@ inline void setFloatResult(F64 value)
 
 /// A fused field assignment's write of value when the number may be kept
 /// without its text: no one reads the text now, neither the code that follows
-/// (its opcode word has TextUnreadFlag) nor, when the next word is RETURN, a
-/// caller that takes a number (numberWanted). True when written so.
-inline bool fieldNumberSaved(CodeWord opcodeWord, CodeWord next, bool numberWanted, SimObject* object,
-                             StringTableEntry field, F64 value, DynamicFieldDictionary::Entry* known = nullptr)
+/// (its opcode word has TextUnreadFlag) nor, when a RETURN follows
+/// (ReturnAfterFlag), a caller that takes a number (numberWanted). True when
+/// written so.
+inline bool fieldNumberSaved(CodeWord opcodeWord, bool numberWanted, SimObject* object, StringTableEntry field,
+                             F64 value, DynamicFieldDictionary::Entry* known = nullptr)
 {
    if (opcodeWord & TextUnreadFlag)
       return saveFieldNumber(object, field, value, known);
    // The caller reads the number as it would read the text: the exact ones only.
-   return numberWanted && opcodeOf(next) == OP_RETURN && exactShortNumber(value) &&
+   return numberWanted && (opcodeWord & ReturnAfterFlag) && exactShortNumber(value) &&
           saveExactFieldNumber(object, field, value, known);
 }
 
@@ -1917,22 +1918,22 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_LOAD_VAR_STR:
          if (curVar && curVar->mType == VariableDictionary::Entry::TypeInternalInt)
          {
-            const U32 follower = opcodeOf(code[ip]);
-            if (numberWanted && follower == OP_RETURN)
+            const CodeWord word = code[instructionIp];
+            if (numberWanted && (word & NextIsReturnFlag))
             {
                sHasNumberResult = true;
                sNumberResultIsInt = true;
                sNumberResult = F64(curVar->mIntValue);
                goto done;
             }
-            if (follower == OP_PUSH && curVar->mIntValue > -1000000 && curVar->mIntValue < 1000000)
+            if ((word & NextIsPushFlag) && curVar->mIntValue > -1000000 && curVar->mIntValue < 1000000)
             {
                // A call argument: below a million its "%g" text is its "%d" text.
                ip++;
                STRING_OP(pushNumberArgument(F64(curVar->mIntValue)));
                NEXT;
             }
-            if (follower == OP_SET_OBJECT && curVar->mIntValue >= 0)
+            if ((word & NextIsSetObjectFlag) && curVar->mIntValue >= 0)
             {
                // The object is selected by its id, not by looking its text up;
                // the text stays the current string all the same (RETURN reads
@@ -2027,8 +2028,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_OP_FLOAT_TO_STR:
+         if (code[instructionIp] & NextIsPushFlag)
+            goto floatArgument;
          NEED_FLOATS(1);
-         if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
+         if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
          {
             const F64 value = floats[ftop];
             S32 whole;
@@ -2041,15 +2044,14 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
                goto done;
             }
          }
-         if (opcodeOf(code[ip]) == OP_PUSH)
-         {
-            // The argument is pushed as its number.
-            ip++;
-            STRING_OP(pushNumberArgument(floats[ftop]));
-            ftop--;
-            NEXT;
-         }
          setFloatText(floats[ftop]);
+         ftop--;
+         NEXT;
+   floatArgument:
+         // A call argument, pushed as its number.
+         NEED_FLOATS(1);
+         ip++;
+         STRING_OP(pushNumberArgument(floats[ftop]));
          ftop--;
          NEXT;
    L_OP_FLOAT_TO_NONE:
@@ -2064,17 +2066,22 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_OP_INT_TO_STR:
+         if (code[instructionIp] & NextIsPushFlag)
+            goto intArgument;
          NEED_INTS(1);
-         if (numberWanted && opcodeOf(code[ip]) == OP_RETURN)
+         if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
          {
             sHasNumberResult = true;
             sNumberResultIsInt = true;
             sNumberResult = F64(S32(ints[itop--]));
             goto done;
          }
-         if (opcodeOf(code[ip]) == OP_PUSH)
+         setIntText(S32(ints[itop--]));
+         NEXT;
+   intArgument:
+         // A call argument: below a million its "%g" text is its "%d" text.
+         NEED_INTS(1);
          {
-            // A call argument: below a million its "%g" text is its "%d" text.
             const S32 value = S32(ints[itop]);
             if (value > -1000000 && value < 1000000)
             {
@@ -2202,7 +2209,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    // The field written with value, as a number when no one reads its text
    // (see fieldNumberSaved) for the statement whose opcode word is opcodeWord.
 #define WRITE_SELECTED_FIELD(opcodeWord)                                        \
-   if (fieldNumberSaved(opcodeWord, code[ip], numberWanted, curObject, curField, value, entry)) \
+   if (fieldNumberSaved(opcodeWord, numberWanted, curObject, curField, value, entry)) \
    {                                                                            \
       if ((opcodeWord) & TextUnreadFlag)                                        \
          NEXT;                                                                  \
@@ -2241,7 +2248,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          sFieldIndexSet = false;
          curVar = nullptr;
          ip += 10;
-         if (fieldNumberSaved(code[ip - 11], code[ip], numberWanted, curObject, curField, value))
+         if (fieldNumberSaved(code[ip - 11], numberWanted, curObject, curField, value))
          {
             if (code[ip - 11] & TextUnreadFlag)
                NEXT;
@@ -2469,7 +2476,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_FUSED_METHOD_INT_ARG:
       {
          if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
-            goto L_OP_INT_TO_STR;
+            goto intArgument;
          sPendingMethod.at = nullptr;
          NEED_INTS(1);
          const S32 value = S32(ints[itop]);
@@ -2477,7 +2484,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          {
             // Pushed as its text: the frame is opened as its words would.
             STRING_OP(pushArgumentFrame() && pushNumberArgument(F64(sPendingMethod.id)));
-            goto L_OP_INT_TO_STR;
+            goto intArgument;
          }
          itop--;
          instructionIp = ip + 1;
@@ -2487,7 +2494,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_FUSED_METHOD_FLOAT_ARG:
       {
          if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
-            goto L_OP_FLOAT_TO_STR;
+            goto floatArgument;
          sPendingMethod.at = nullptr;
          NEED_FLOATS(1);
          const F64 value = floats[ftop--];

@@ -117,8 +117,17 @@ enum JoinedOpcode : U32
 static_assert(HandlerCount <= 256);
 
 /// Upper bits of a fused statement's opcode word: the text the statement
-/// leaves as the current string is read by nothing (see stringUnreadFrom).
+/// leaves as the current string is read by nothing (see stringUnreadFrom),
+/// or else a RETURN follows the statement.
 const CodeWord TextUnreadFlag = CodeWord(1) << 32;
+const CodeWord ReturnAfterFlag = CodeWord(1) << 36;
+
+/// Upper bits of a LOAD_VAR_STR, INT_TO_STR or FLOAT_TO_STR word left as
+/// compiled: the instruction after it, which its handler may run with it
+/// (never across a line start, where a breakpoint may be set).
+const CodeWord NextIsPushFlag = CodeWord(1) << 33;
+const CodeWord NextIsReturnFlag = CodeWord(1) << 34;
+const CodeWord NextIsSetObjectFlag = CodeWord(1) << 35;
 
 /// Words of a field set from itself and a number (OP_FUSED_FIELD_UPDATE_ADD).
 const U32 FieldUpdateSize = 19;
