@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "ZYP/content/zypActiveTile.h"
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypImageMapDatablock.h"
@@ -30,6 +31,8 @@ StringTableEntry internTileText(const char* text)
 /// What a replaced tile hands on to the new one.
 struct zypTileLayer::Captured
 {
+   /// False when the cell was empty: a new tile's settings are already the defaults.
+   bool filled = false;
    bool flipX = false;
    bool flipY = false;
    bool collisionActive = false;
@@ -48,6 +51,7 @@ zypTileLayer::~zypTileLayer()
 {
    destroyGrid();
    freePendingRecords();
+   dropSpareRecords();
    zypImageMapDatablock::assignImageMapRef(nullptr, &mTileIconMap);
    setOwnerMap(nullptr);
 }
@@ -140,6 +144,7 @@ void zypTileLayer::clearLayer()
 void zypTileLayer::destroyGrid()
 {
    clearLayer();
+   dropSpareRecords();
    delete[] mCells;
    mCells = nullptr;
    mGeneration++;
@@ -257,8 +262,28 @@ void zypTileLayer::freeRecord(cTileObject* record)
       return;
    }
    freePendingRecords();
+   keepSpare(record);
+}
+
+void zypTileLayer::keepSpare(cTileObject* record)
+{
+   if (mSpareRecords.size() < SpareRecordLimit)
+   {
+      mSpareRecords.push_back(record);
+      return;
+   }
    delete record->physics;
    delete record;
+}
+
+void zypTileLayer::dropSpareRecords()
+{
+   for (cTileObject* record : mSpareRecords)
+   {
+      delete record->physics;
+      delete record;
+   }
+   mSpareRecords.clear();
 }
 
 void zypTileLayer::freePendingRecords()
@@ -280,24 +305,59 @@ void zypTileLayer::clearTile(U32 column, U32 row)
    freeRecord(record);
 }
 
+const zypPhysics& zypTileLayer::tileBody()
+{
+   const Point2F size(mTileSizeX, mTileSizeY);
+   if (mTileBodyReady && mTileBodySize.x == size.x && mTileBodySize.y == size.y)
+      return mTileBody;
+   mTileBody = zypPhysics();
+   mTileBody.initialise(this, "");
+   mTileBody.setAutoMassInertia(false);
+   mTileBody.setImmovable(true);
+   mTileBody.setSize(size);
+   mTileBody.setCollisionPolyPrimitive(4);
+   mTileBody.setCollisionDetection(COLLISION_DETECTION_POLYGON);
+   mTileBody.setSpatialDirty(true);
+   mTileBodySize = size;
+   mTileBodyReady = true;
+   return mTileBody;
+}
+
+zypTileLayer::cTileObject* zypTileLayer::newRecord(U32 column, U32 row)
+{
+   const zypPhysics& body = tileBody();
+   cTileObject* record;
+   if (mSpareRecords.empty())
+   {
+      record = new cTileObject;
+      record->physics = new zypPhysics(body);
+   }
+   else
+   {
+      record = mSpareRecords.last();
+      mSpareRecords.pop_back();
+      zypPhysics* physics = record->physics;
+      *record = cTileObject();
+      // Nothing of the earlier tile's body stays (position, polygon, contacts, save key).
+      *physics = body;
+      record->physics = physics;
+   }
+   record->script = StringTable->insert("");
+   record->customData = record->script;
+   // The body is named "column row".
+   char name[32];
+   char* end = NumberText::formatInt(name, S32(column));
+   *end++ = ' ';
+   NumberText::formatInt(end, S32(row));
+   record->physics->setPhysicsName(name);
+   return record;
+}
+
 void zypTileLayer::placeTile(U32 column, U32 row, zypTileMap::cRootTileNode* node)
 {
    clearTile(column, row);
-   cTileObject* record = new cTileObject;
+   cTileObject* record = newRecord(column, row);
    record->node = node;
-   record->script = StringTable->insert("");
-   record->customData = record->script;
-   char name[32];
-   std::snprintf(name, sizeof(name), "%d %d", S32(column), S32(row));
-   zypPhysics* physics = new zypPhysics;
-   physics->initialise(this, name);
-   physics->setAutoMassInertia(false);
-   physics->setImmovable(true);
-   physics->setSize(Point2F(mTileSizeX, mTileSizeY));
-   physics->setCollisionPolyPrimitive(4);
-   physics->setCollisionDetection(COLLISION_DETECTION_POLYGON);
-   physics->setSpatialDirty(true);
-   record->physics = physics;
    mCells[column + size_t(row) * mTileCountX] = record;
 }
 
@@ -307,6 +367,7 @@ void zypTileLayer::capture(cTileObject* record, Captured& data) const
 {
    if (!record)
       return;
+   data.filled = true;
    data.flipX = record->flipX;
    data.flipY = record->flipY;
    data.collisionActive = record->collisionActive;
@@ -318,6 +379,8 @@ void zypTileLayer::capture(cTileObject* record, Captured& data) const
 
 void zypTileLayer::restore(U32 column, U32 row, const Captured& data)
 {
+   if (!data.filled)
+      return;
    const S32 x = S32(column), y = S32(row);
    setTileFlip(x, y, data.flipX, data.flipY);
    setTileCollisionActive(x, y, data.collisionActive);
@@ -339,7 +402,7 @@ bool zypTileLayer::setStaticTile(S32 column, S32 row, const char* imageMapName, 
    Captured data;
    capture(record, data);
    clearTile(U32(column), U32(row));
-   zypImageMapDatablock* imageMap = dynamic_cast<zypImageMapDatablock*>(Sim::findObject(imageMapName));
+   zypImageMapDatablock* imageMap = dynamic_cast<zypImageMapDatablock*>(mImageMapLookup.find(imageMapName));
    if (!imageMap || !imageMap->isValid())
    {
       Con::warnf("zypTileLayer::setStaticTile() - zypImageMapDatablock Datablock is invalid! (%s)", imageMapName);

@@ -3,6 +3,7 @@
 // pictures) their tiles share; zypTileLayer: a scene object over a grid of tile
 // records, each with one node reference, its own collision body, flips and two texts.
 #include "ZYP/core/zypSceneObject.h"
+#include "console/simLookupCache.h"
 #include "math/mathPoint.h"
 
 #include <string>
@@ -346,6 +347,13 @@ private:
    void capture(cTileObject* record, Captured& data) const;
    void restore(U32 column, U32 row, const Captured& data);
    void freeRecord(cTileObject* record);
+   /// A record as a new tile of the cell has it, with its body: a spare one reset, else new.
+   cTileObject* newRecord(U32 column, U32 row);
+   /// A freed record becomes a spare while there is room, else it is deleted.
+   void keepSpare(cTileObject* record);
+   void dropSpareRecords();
+   /// The body a new tile starts from, remade when the tile size changed.
+   const zypPhysics& tileBody();
    bool adoptFor(const char* file);
    /// Marks the layer held by a map (it then never joins a scene by itself and is
    /// saved inside its map).
@@ -374,6 +382,15 @@ private:
    /// Records cleared while a scene step may still hold their bodies.
    Vector<cTileObject*> mPendingFree;
    void freePendingRecords();
+   /// Freed records kept for the next tiles (a fill and its undo reuse them).
+   static constexpr U32 SpareRecordLimit = 4096;
+   Vector<cTileObject*> mSpareRecords;
+   /// A new tile's body less its name, of the size mTileBodySize.
+   zypPhysics mTileBody;
+   Point2F mTileBodySize;
+   bool mTileBodyReady = false;
+   /// The image map setStaticTile's name found last.
+   SimLookupCache mImageMapLookup;
 
    struct Drawing;
    /// The tiles under a visible rectangle, through the narrowed viewport.

@@ -314,7 +314,7 @@ void LevelBuilderTileMapEditTool::endAction(bool notify)
 
 bool LevelBuilderTileMapEditTool::paintImage(S32 column, S32 row)
 {
-   SimObject* block = mBrushImage[0] ? Sim::findObject(mBrushImage) : nullptr;
+   SimObject* block = mBrushImage[0] ? mBrushLookup.find(mBrushImage) : nullptr;
    if (zypImageMapDatablock* map = dynamic_cast<zypImageMapDatablock*>(block))
    {
       // Unsigned, so that negative frames are out of range too.

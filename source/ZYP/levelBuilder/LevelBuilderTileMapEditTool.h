@@ -4,6 +4,7 @@
 // properties, each applied only while its flag is set; every gesture's changes form
 // one UndoTileEditAction on the scene edit's undo manager.
 #include "ZYP/levelBuilder/LevelBuilderBaseEditTool.h"
+#include "console/simLookupCache.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
 #include "platform/tVector.h"
@@ -121,6 +122,8 @@ private:
    bool mActionHasRecords = false;
    UndoTileEditAction* mCurrentAction = nullptr;
    StringTableEntry mBrushImage;
+   /// The datablock the brush image names, looked up again when the registry changes.
+   SimLookupCache mBrushLookup;
    StringTableEntry mBrushScript;
    StringTableEntry mBrushCustomData;
    S32 mBrushFrame = 0;

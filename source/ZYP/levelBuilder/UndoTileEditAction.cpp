@@ -72,7 +72,6 @@ void UndoTileEditAction::readState(zypTileLayer* layer, S32 column, S32 row, Til
 UndoTileEditAction::UndoTileEditAction(const char* actionName, zypTileLayer* layer)
    : UndoAction(actionName), mLayer(layer)
 {
-   mIndex.reserve(64);
    if (mLayer)
       mLayer->deleteNotify(this);
 }
@@ -86,7 +85,8 @@ void UndoTileEditAction::onDeleteNotify(SimObject* object)
    {
       mLayer = nullptr;
       mRecords.clear();
-      mIndex.clear();
+      mSlotKeys.clear();
+      mSlotRecords.clear();
       // Touch nothing after this: the manager deletes the action.
       removeSelf();
       return;
@@ -94,18 +94,50 @@ void UndoTileEditAction::onDeleteNotify(SimObject* object)
    Parent::onDeleteNotify(object);
 }
 
+U32 UndoTileEditAction::slotOf(U64 key) const
+{
+   const U32 mask = mSlotRecords.size() - 1;
+   U32 slot = U32((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+   while (mSlotRecords[slot] != 0 && mSlotKeys[slot] != key)
+      slot = (slot + 1) & mask;
+   return slot;
+}
+
+void UndoTileEditAction::growIndex()
+{
+   const U32 size = mSlotRecords.empty() ? 64 : mSlotRecords.size() * 2;
+   mSlotKeys.setSize(size);
+   mSlotRecords.setSize(size);
+   for (U32 i = 0; i < size; i++)
+      mSlotRecords[i] = 0;
+   for (U32 i = 0; i < mRecords.size(); i++)
+   {
+      const U32 slot = slotOf(cellKey(mRecords[i].column, mRecords[i].row));
+      mSlotKeys[slot] = cellKey(mRecords[i].column, mRecords[i].row);
+      mSlotRecords[slot] = i + 1;
+   }
+}
+
 UndoTileEditAction::TileRecord& UndoTileEditAction::recordOf(S32 column, S32 row, bool& made)
 {
-   auto found = mIndex.emplace(cellKey(column, row), mRecords.size());
-   made = found.second;
-   if (made)
-   {
-      mRecords.increment();
-      TileRecord& record = mRecords.last();
-      record.column = column;
-      record.row = row;
-   }
-   return mRecords[found.first->second];
+   made = false;
+   // A paint records its cell's before and after states in a row.
+   if (!mRecords.empty() && mRecords.last().column == column && mRecords.last().row == row)
+      return mRecords.last();
+   if ((mRecords.size() + 1) * 2 > mSlotRecords.size())
+      growIndex();
+   const U64 key = cellKey(column, row);
+   const U32 slot = slotOf(key);
+   if (mSlotRecords[slot] != 0)
+      return mRecords[mSlotRecords[slot] - 1];
+   made = true;
+   mSlotKeys[slot] = key;
+   mRecords.increment();
+   mSlotRecords[slot] = mRecords.size();
+   TileRecord& record = mRecords.last();
+   record.column = column;
+   record.row = row;
+   return record;
 }
 
 void UndoTileEditAction::recordBefore(S32 column, S32 row)
@@ -146,7 +178,7 @@ bool UndoTileEditAction::applyState(S32 column, S32 row, const TileState& state)
          mLayer->clearTile(U32(column), U32(row));
       return true;
    }
-   SimObject* block = Sim::findObject(image);
+   SimObject* block = mBlockLookup.find(image);
    if (dynamic_cast<zypImageMapDatablock*>(block))
       mLayer->setStaticTile(column, row, image, U32(state.frame));
    else if (dynamic_cast<zypAnimationDatablock*>(block))

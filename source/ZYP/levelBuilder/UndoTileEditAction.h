@@ -4,9 +4,8 @@
 // when the layer is deleted.
 #include "math/mathPoint.h"
 #include "platform/tVector.h"
+#include "console/simLookupCache.h"
 #include "util/UndoAction.h"
-
-#include <unordered_map>
 
 class zypTileLayer;
 
@@ -67,11 +66,19 @@ public:
 private:
    zypTileLayer* mLayer;
    Vector<TileRecord> mRecords;
-   /// Cell key to record index.
-   std::unordered_map<U64, U32> mIndex;
+   /// Cell keys to record indices, open addressed: a power of two of slots at most half
+   /// full; a slot's record is its index + 1, 0 when the slot is free.
+   Vector<U64> mSlotKeys;
+   Vector<U32> mSlotRecords;
+   /// The datablock of the image name applied last.
+   SimLookupCache mBlockLookup;
 
    static U64 cellKey(S32 column, S32 row) { return (U64(U32(column)) << 32) | U64(U32(row)); }
    TileRecord& recordOf(S32 column, S32 row, bool& made);
+   /// The slot holding key, or the free slot where it goes.
+   U32 slotOf(U64 key) const;
+   /// Twice the slots (64 at first), every record entered again.
+   void growIndex();
    /// Puts one state on its cell; false when its image names no datablock of either kind.
    bool applyState(S32 column, S32 row, const TileState& state);
    /// Walks the records in order; a record that cannot be applied stops the walk.

@@ -108,6 +108,11 @@ void zypPhysics::initialise(zypSceneObject* owner, const char* name)
    mInitialised = true;
 }
 
+void zypPhysics::setPhysicsName(const char* name)
+{
+   mPhysicsName = StringTable ? StringTable->insert(name ? name : "") : "";
+}
+
 void zypPhysics::resetLocalPolyToQuad()
 {
    mLocalPoly.setSize(4);

@@ -99,6 +99,8 @@ public:
    zypSceneObject* getOwnerObject() const { return mOwnerObject; }
    void setOwnerObject(zypSceneObject* owner) { mOwnerObject = owner; }
    StringTableEntry getPhysicsName() const { return mPhysicsName; }
+   /// Only the name (null = ""); nothing else of the record changes.
+   void setPhysicsName(const char* name);
 
    // ---- spatial state ----
    bool getSpatialDirty() const { return mSpatialDirty; }

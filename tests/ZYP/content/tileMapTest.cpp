@@ -324,6 +324,64 @@ TEST_F(TileMap, ReplacingATileKeepsItsSettings)
    EXPECT_EQ(map->getTileNodeCount(), 1u);
 }
 
+TEST_F(TileMap, ARecordFreedByOneTileStartsTheNextOneLikeANewRecord)
+{
+   sheet();
+   zypTileLayer* fresh = layer(4, 3);
+   zypTileLayer* reused = layer(4, 3);
+   ASSERT_TRUE(fresh->setStaticTile(2, 1, "Sheet", 1));
+
+   // Every setting and the body's run-time state of a tile that is then cleared.
+   ASSERT_TRUE(reused->setStaticTile(0, 0, "Sheet", 3));
+   const Point2F triangle[3] = {{-1.0f, 1.0f}, {0.0f, -1.0f}, {1.0f, 1.0f}};
+   ASSERT_TRUE(reused->setTileFlip(0, 0, true, true));
+   ASSERT_TRUE(reused->setTileCollisionActive(0, 0, true));
+   ASSERT_TRUE(reused->setTileCollisionPolyCustom(0, 0, 3, triangle));
+   ASSERT_TRUE(reused->setTileCollisionScale(0, 0, 0.5f, 0.25f));
+   ASSERT_TRUE(reused->setTileScript(0, 0, "doIt();"));
+   ASSERT_TRUE(reused->setTileCustomData(0, 0, "Gold"));
+   ASSERT_TRUE(reused->saveTileLayer("out/before.lyr"));
+   zypTileLayer::cTileObject* old = tile(reused, 0, 0);
+   old->scriptActioned = true;
+   old->collisionStamp = 7;
+   old->physics->setPosition(Point2F(30.0f, -12.0f));
+   old->physics->setRotation(45.0f);
+   reused->clearTile(0, 0);
+   ASSERT_TRUE(reused->setStaticTile(2, 1, "Sheet", 1));
+   // The cleared record is the one taken, else this test shows nothing.
+   ASSERT_EQ(tile(reused, 2, 1), old);
+
+   const zypTileLayer::cTileObject* a = tile(fresh, 2, 1);
+   const zypTileLayer::cTileObject* b = tile(reused, 2, 1);
+   EXPECT_EQ(reused->getTileType(2, 1), fresh->getTileType(2, 1));
+   EXPECT_EQ(reused->getTileCollision(2, 1), fresh->getTileCollision(2, 1));
+   EXPECT_EQ(reused->getTileCollision(2, 1), "0 1.000000 1.000000 4 -1.000000 -1.000000 1.000000 -1.000000 "
+                                             "1.000000 1.000000 -1.000000 1.000000 ");
+   EXPECT_EQ(reused->getTileScriptValue(2, 1), nullptr);
+   EXPECT_EQ(reused->getTileCustomDataValue(2, 1), nullptr);
+   EXPECT_EQ(b->flipX, a->flipX);
+   EXPECT_EQ(b->flipY, a->flipY);
+   EXPECT_EQ(b->scriptActioned, a->scriptActioned);
+   EXPECT_EQ(b->collisionStamp, a->collisionStamp);
+   EXPECT_STREQ(b->physics->getPhysicsName(), "2 1");
+   EXPECT_EQ(b->physics->getPosition(), a->physics->getPosition());
+   EXPECT_EQ(b->physics->getRotation(), a->physics->getRotation());
+   EXPECT_EQ(b->physics->getLastSaveKey(), a->physics->getLastSaveKey());
+   // The two layers' files hold the same cells.
+   ASSERT_TRUE(fresh->saveTileLayer("out/fresh.lyr"));
+   ASSERT_TRUE(reused->saveTileLayer("out/reused.lyr"));
+   const std::string one = bytes("out/fresh.lyr"), two = bytes("out/reused.lyr");
+   ASSERT_NE(one.find("2DTL"), std::string::npos);
+   EXPECT_EQ(two.substr(two.find("2DTL")), one.substr(one.find("2DTL")));
+
+   // A tile placed after the tile size changed has a body of the new size.
+   reused->clearTile(2, 1);
+   ASSERT_TRUE(reused->setTileSize("setTileSize", 8.0f, 4.0f));
+   ASSERT_TRUE(reused->setStaticTile(3, 2, "Sheet", 0));
+   EXPECT_EQ(tile(reused, 3, 2)->physics->getSize(), Point2F(8.0f, 4.0f));
+   EXPECT_EQ(tile(reused, 3, 2)->physics->getScaledPoly()[0], Point2F(-4.0f, -2.0f));
+}
+
 TEST_F(TileMap, AFailedPlacementLeavesTheCellEmpty)
 {
    sheet();

@@ -352,6 +352,32 @@ TEST_F(TileMapEditToolTest, UndoStopsAtANameThatNoLongerNamesADatablock)
    EXPECT_EQ(type(layer, 0, 0), "") << "the redo stopped at the lost name";
 }
 
+TEST_F(TileMapEditToolTest, EachPaintFindsWhatTheBrushNameNamesThen)
+{
+   zypTileLayer* layer = makeLayer(4, 4);
+   edit(layer);
+   const std::string swapMap = "new zypImageMapDatablock(Swap) { imageName = \"sheet.png\"; imageMode = \"CELL\";"
+                               " cellWidth = 4; cellHeight = 4; };";
+   eval(swapMap + "TileTool.setPaintTool(); TileTool.setImage(Swap);");
+   click(layer, 0, 0);
+   EXPECT_EQ(type(layer, 0, 0), "static Swap 0");
+   eval("Swap.delete(); new zypAnimationDatablock(Swap) { imageMap = Sheet; animationFrames = \"0 1\";"
+        " animationTime = 1; };");
+   click(layer, 1, 0);
+   EXPECT_EQ(type(layer, 1, 0), "animated Swap");
+   eval("Swap.delete();");
+   click(layer, 2, 0);
+   EXPECT_EQ(type(layer, 2, 0), "");
+   eval(swapMap);
+   click(layer, 3, 0);
+   EXPECT_EQ(type(layer, 3, 0), "static Swap 0");
+   // The undo of the last paint and its redo find the new map too.
+   sceneEdit->undo();
+   EXPECT_EQ(type(layer, 3, 0), "");
+   sceneEdit->redo();
+   EXPECT_EQ(type(layer, 3, 0), "static Swap 0");
+}
+
 TEST_F(TileMapEditToolTest, LayersDeletedMidEditRunClean)
 {
    zypTileLayer* layer = makeLayer(4, 4);
