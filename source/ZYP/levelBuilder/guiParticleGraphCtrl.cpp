@@ -282,6 +282,11 @@ void GuiParticleGraphCtrl::setSelectedPlot(S32 plot)
 
 Point2I GuiParticleGraphCtrl::graphToScreen(S32 plot, const Point2F& point) const
 {
+   return graphToScreen(plot, point, localToGlobalCoord(Point2I(0, 0)));
+}
+
+Point2I GuiParticleGraphCtrl::graphToScreen(S32 plot, const Point2F& point, const Point2I& origin) const
+{
    const PlotInfo& info = mPlots[plot];
    const F32 m = info.margin;
    const F32 width = F32(mBounds.extent.x), height = F32(mBounds.extent.y);
@@ -291,7 +296,6 @@ Point2I GuiParticleGraphCtrl::graphToScreen(S32 plot, const Point2F& point) cons
    const S32 x = LevelBuilderSceneWindow::clampPixel(inner + width * m);
    const F32 up = F32(LevelBuilderSceneWindow::clampPixel((point.y - info.minY) * scaleY));
    const S32 y = LevelBuilderSceneWindow::clampPixel((height - up) / (1.0f + m));
-   const Point2I origin = localToGlobalCoord(Point2I(0, 0));
    return Point2I(LevelBuilderSceneWindow::clampPixel(F32(x) + F32(origin.x)),
                   LevelBuilderSceneWindow::clampPixel(F32(y) + F32(origin.y)));
 }
@@ -317,9 +321,11 @@ void GuiParticleGraphCtrl::mapScreenPoints(S32 plot)
 {
    PlotInfo& info = mPlots[plot];
    info.screenPoints.clear();
+   info.screenPoints.reserve(info.points.size());
+   const Point2I origin = localToGlobalCoord(Point2I(0, 0));
    for (const Point2F& point : info.points)
    {
-      const Point2I screen = graphToScreen(plot, point);
+      const Point2I screen = graphToScreen(plot, point, origin);
       info.screenPoints.push_back(Point2F(F32(screen.x), F32(screen.y)));
    }
 }

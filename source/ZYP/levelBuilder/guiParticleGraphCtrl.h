@@ -135,6 +135,8 @@ private:
 
    /// Grows the plot's maxima to the point (autoGraphMax).
    void growMaxima(S32 plot, const Point2F& point);
+   /// graphToScreen with the control's canvas origin already found.
+   Point2I graphToScreen(S32 plot, const Point2F& point, const Point2I& origin) const;
    /// Maps every point of the plot into its screenPoints.
    void mapScreenPoints(S32 plot);
    /// Removes a hit point and reports it ("onPlotPointRemoved"); false when the

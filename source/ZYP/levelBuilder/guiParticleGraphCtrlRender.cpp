@@ -107,8 +107,19 @@ void GuiParticleGraphCtrl::renderPlot(S32 plot, const RectI& bounds, GuiControlP
       return Point2I(S32(info.screenPoints[i].x), S32(info.screenPoints[i].y));
    };
 
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   const ColorI inverted =
+      toColorI(ColorF(1.0f - info.color.red, 1.0f - info.color.green, 1.0f - info.color.blue, 1.0f));
+   // Every primitive has one colour: flat shading skips interpolating it. Blending an
+   // opaque colour gives that colour, so it is on only for a translucent one.
+   glShadeModel(GL_FLAT);
+   const bool opaque = plotColor.alpha == 255 && mMarkerOutline.alpha == 255 && inverted.alpha == 255;
+   if (opaque)
+      glDisable(GL_BLEND);
+   else
+   {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   }
    static Batch batch;
    for (size_t i = 0; i < info.screenPoints.size(); i++)
       batch.vertex(F32(screen(i).x) + 0.5f, F32(screen(i).y) + 0.5f, plotColor);
@@ -116,8 +127,6 @@ void GuiParticleGraphCtrl::renderPlot(S32 plot, const RectI& bounds, GuiControlP
 
    // Each marker: its one-pixel outline from (x - 3, y - 3) to (x + 3, y + 3) as a 7 x 7
    // square in the outline colour, then the 5 x 5 fill from (x - 2, y - 2) inside it.
-   const ColorI inverted =
-      toColorI(ColorF(1.0f - info.color.red, 1.0f - info.color.green, 1.0f - info.color.blue, 1.0f));
    for (size_t i = 0; i < info.screenPoints.size(); i++)
    {
       const Point2I p = screen(i);
@@ -125,6 +134,9 @@ void GuiParticleGraphCtrl::renderPlot(S32 plot, const RectI& bounds, GuiControlP
       batch.square(p.x - 2, p.y - 2, p.x + 2, p.y + 2, S32(i) == selected ? inverted : plotColor);
    }
    batch.draw(GL_QUADS);
+   glShadeModel(GL_SMOOTH);
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
    for (size_t i = 0; i < info.screenPoints.size(); i++)
       if (mRenderAll || S32(i) == selected)

@@ -307,4 +307,41 @@ TEST_F(ParticleGraphDrawTest, MarkersInPlotColourSelectedInvertedEmptyRangeNotDr
    EXPECT_EQ(rgb(120, 190), std::make_tuple(255, 255, 255));
 }
 
+TEST_F(ParticleGraphDrawTest, EachPlotsLineJoinsOnlyItsOwnPoints)
+{
+   // Plot 0 (red) through (155, 177), (200, 150), (246, 122); plot 2 (green) through
+   // (155, 122), (200, 114), (246, 177).
+   eval("new GuiControl(Screen) { profile = GuiDefaultProfile; extent = \"800 600\";"
+        "   new GuiParticleGraphCtrl(Graph) { profile = GuiDefaultProfile; position = \"100 100\";"
+        "      extent = \"200 100\"; }; };"
+        "Canvas.setContent(Screen);"
+        "Graph.addPlotPoint(0, 0.25, 10); Graph.addPlotPoint(0, 0.5, 25); Graph.addPlotPoint(0, 0.75, 40);"
+        "Graph.addPlotPoint(2, 0.25, 40); Graph.addPlotPoint(2, 0.5, 45); Graph.addPlotPoint(2, 0.75, 10);");
+   gCanvas->renderFrame(false, false);
+   auto rgb = [](S32 x, S32 y) {
+      const ColorI p = pixelAt(x, y);
+      return std::make_tuple(S32(p.red), S32(p.green), S32(p.blue));
+   };
+   const auto red = std::make_tuple(255, 51, 51), green = std::make_tuple(0, 255, 0);
+   // Column x holds the colour within three rows of y.
+   auto near = [&](S32 x, S32 y, const std::tuple<S32, S32, S32>& colour) {
+      for (S32 row = y - 3; row <= y + 3; row++)
+         if (rgb(x, row) == colour)
+            return true;
+      return false;
+   };
+   struct Segment
+   {
+      S32 x, y;
+      std::tuple<S32, S32, S32> colour;
+   };
+   // The middle of every segment, the second of each plot too.
+   const Segment middles[] = {{178, 163, red}, {223, 136, red}, {178, 118, green}, {223, 145, green}};
+   for (const Segment& middle : middles)
+      EXPECT_TRUE(near(middle.x, middle.y, middle.colour)) << middle.x << ", " << middle.y;
+   // Nothing joins plot 0's last point to plot 2's first: that row is background between them.
+   for (S32 x = 170; x <= 230; x += 10)
+      EXPECT_EQ(rgb(x, 122), std::make_tuple(255, 255, 255)) << x;
+}
+
 }  // namespace
