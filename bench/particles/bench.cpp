@@ -7,7 +7,9 @@
 // particles) run against 40 (100,000). The drawing part shows 10,000 still
 // particles of 2 x 2 units (16 x 16 pixels: a 100 x 75 view in an 800 x 600
 // window) and times a frame (projection, layered render, glFinish) net of the
-// frame without particles.
+// frame without particles, the time until the drawing calls return and the
+// allocations made while drawing; then the same quads from one prebuilt array,
+// which leaves the GL and rasteriser cost alone.
 #include "../sceneBenchWindow.h"
 #include "../contentBlocks.h"
 #include "ZYP/content/zypImageMapDatablock.h"
@@ -181,7 +183,8 @@ struct FrameResult
    U64 allocated;
 };
 
-/// The same quads as one prebuilt vertex array: the GL and rasteriser cost alone.
+/// The same quads from one prebuilt vertex array, sent as the particle code sends
+/// them: the GL and rasteriser cost alone.
 struct FloorQuads
 {
    struct Vertex
@@ -189,7 +192,9 @@ struct FloorQuads
       F32 x, y, u, v;
       F32 red, green, blue, alpha;
    };
+   static const U32 DrawQuads = 4096;
    std::vector<Vertex> vertices;
+   std::vector<U16> indices;
    GLenum src = GL_SRC_ALPHA, dst = GL_ONE_MINUS_SRC_ALPHA;
 
    void capture(const zypParticleEmitter& emitter, const zypImageMapDatablock& map)
@@ -202,6 +207,9 @@ struct FloorQuads
          for (U32 i = 0; i < 4; i++)
             vertices.push_back(Vertex{p->corners[i].x, p->corners[i].y, us[i], vs[i], p->colour.red, p->colour.green,
                                       p->colour.blue, p->colour.alpha});
+      for (U32 k = 0; k < DrawQuads; k++)
+         for (U32 corner : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(U16(k * 4 + corner));
       src = GLenum(emitter.getSrcBlendFactor());
       dst = GLenum(emitter.getDstBlendFactor());
    }
@@ -216,10 +224,17 @@ struct FloorQuads
       glEnableClientState(GL_VERTEX_ARRAY);
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
       glEnableClientState(GL_COLOR_ARRAY);
-      glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
-      glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
-      glColorPointer(4, GL_FLOAT, sizeof(Vertex), &vertices[0].red);
-      glDrawArrays(GL_QUADS, 0, GLsizei(vertices.size()));
+      // Indexed triangles in draws of 4,096 quads, as the particle code sends them.
+      const U32 quads = U32(vertices.size() / 4);
+      for (U32 done = 0; done < quads; done += DrawQuads)
+      {
+         const Vertex* base = &vertices[done * 4];
+         glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &base->x);
+         glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &base->u);
+         glColorPointer(4, GL_FLOAT, sizeof(Vertex), &base->red);
+         glDrawElements(GL_TRIANGLES, GLsizei(std::min(DrawQuads, quads - done) * 6), GL_UNSIGNED_SHORT,
+                        indices.data());
+      }
       glDisableClientState(GL_VERTEX_ARRAY);
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
       glDisableClientState(GL_COLOR_ARRAY);
