@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <new>
 #include <sched.h>
+#include <time.h>
 #include <string>
 #include <vector>
 
@@ -180,8 +181,19 @@ struct FrameResult
 {
    double mean;
    double submit;
+   /// CPU time of this thread until the drawing calls return, and of every
+   /// thread of the process (the rasteriser's too) over the whole frame.
+   double submitCpu;
+   double frameCpu;
    U64 allocated;
 };
+
+double cpuMs(clockid_t clock)
+{
+   timespec t;
+   clock_gettime(clock, &t);
+   return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
 
 /// The same quads from one prebuilt vertex array, sent as the particle code sends
 /// them: the GL and rasteriser cost alone.
@@ -281,7 +293,7 @@ FrameResult runFrames(Frame kind, U32 frames, const zypImageMapDatablock& map)
    zypDebugStats& stats = graph->getDebugStats();
    std::vector<double> times;
    times.reserve(frames);
-   double submit = 0.0;
+   double submit = 0.0, submitCpu = 0.0, frameCpu = 0.0;
    U64 allocated = 0;
    const U32 warmUp = 20;
    for (U32 f = 0; f < frames + warmUp; f++)
@@ -289,26 +301,34 @@ FrameResult runFrames(Frame kind, U32 frames, const zypImageMapDatablock& map)
       glClear(GL_COLOR_BUFFER_BIT);
       glFinish();
       const U64 allocatedBefore = allocations();
+      const double threadStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+      const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
       const auto start = std::chrono::steady_clock::now();
       SceneBenchWindow::project(View);
       graph->renderView(~0u, ~0u, View, stats);
       if (kind == Frame::Floor)
          floor.draw(map);
       const auto submitted = std::chrono::steady_clock::now();
+      const double threadSubmitted = cpuMs(CLOCK_THREAD_CPUTIME_ID);
       glFinish();
       const auto end = std::chrono::steady_clock::now();
+      const double processEnd = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
       if (f >= warmUp)
       {
          allocated += allocations() - allocatedBefore;
          times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
          submit += std::chrono::duration<double, std::milli>(submitted - start).count();
+         submitCpu += threadSubmitted - threadStart;
+         frameCpu += processEnd - processStart;
       }
    }
    const FrameTimes summary = FrameTimes::of(times);
-   const FrameResult result{summary.mean, submit / double(frames), allocated};
-   std::printf("%s: %7.3f ms per frame (median %.3f, best %.3f; drawing calls %.3f), %llu allocations in %u frames\n",
-               frameName(kind), summary.mean, summary.median, summary.best, result.submit,
-               static_cast<unsigned long long>(allocated), frames);
+   const FrameResult result{summary.mean, submit / double(frames), submitCpu / double(frames),
+                            frameCpu / double(frames), allocated};
+   std::printf("%s: %7.3f ms per frame (median %.3f, best %.3f; drawing calls %.3f), CPU ms per frame: drawing "
+               "calls %.3f, all threads %.3f; %llu allocations in %u frames\n",
+               frameName(kind), summary.mean, summary.median, summary.best, result.submit, result.submitCpu,
+               result.frameCpu, static_cast<unsigned long long>(allocated), frames);
    graph->deleteObject();
    return result;
 }
@@ -351,6 +371,11 @@ int main(int argc, char** argv)
                "prebuilt array: %.3f ms, so the particle code's own share is %.3f ms; allocations while drawing: %llu\n",
                drawn.mean - empty.mean, floor.mean - empty.mean, drawn.mean - floor.mean,
                static_cast<unsigned long long>(drawn.allocated));
+   std::printf("CPU time per frame, less steered by other load: the drawing calls %.3f ms (the prebuilt array's "
+               "%.3f, so the particle code's own %.3f); all threads %.3f ms (the prebuilt array's %.3f), of which "
+               "the rasteriser's fill, after the calls, %.3f ms\n",
+               drawn.submitCpu, floor.submitCpu, drawn.submitCpu - floor.submitCpu, drawn.frameCpu - empty.frameCpu,
+               floor.frameCpu - empty.frameCpu, drawn.frameCpu - drawn.submitCpu);
    map->deleteObject();
    window.close();
    return 0;
