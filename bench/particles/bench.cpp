@@ -7,7 +7,9 @@
 // particles) run against 40 (100,000). The drawing part shows 10,000 still
 // particles of 2 x 2 units (16 x 16 pixels: a 100 x 75 view in an 800 x 600
 // window) and times a frame (projection, layered render, glFinish) net of the
-// frame without particles.
+// frame without particles, the time until the drawing calls return and the
+// allocations made while drawing; then the same quads from one prebuilt array,
+// which leaves the GL and rasteriser cost alone.
 #include "../sceneBenchWindow.h"
 #include "../contentBlocks.h"
 #include "ZYP/content/zypImageMapDatablock.h"
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <new>
 #include <sched.h>
+#include <time.h>
 #include <string>
 #include <vector>
 
@@ -146,8 +149,9 @@ StepResult runSteps(U32 effects, U32 updates)
    // Three seconds: the pools reach their size.
    for (U32 i = 0; i < 180; i++)
       zypStepScene(graph, Step, graph->getDebugStats());
-   const U64 before = allocations();
    std::vector<double> times;
+   times.reserve(updates);
+   const U64 before = allocations();
    for (U32 i = 0; i < updates; i++)
    {
       const auto start = std::chrono::steady_clock::now();
@@ -166,11 +170,111 @@ StepResult runSteps(U32 effects, U32 updates)
    return StepResult{summary.mean, particles, allocated};
 }
 
-double runFrames(bool withParticles, U32 frames)
+enum class Frame
+{
+   Empty,
+   Particles,
+   Floor
+};
+
+struct FrameResult
+{
+   double mean;
+   double submit;
+   /// CPU time of this thread until the drawing calls return, and of every
+   /// thread of the process (the rasteriser's too) over the whole frame.
+   double submitCpu;
+   double frameCpu;
+   U64 allocated;
+};
+
+double cpuMs(clockid_t clock)
+{
+   timespec t;
+   clock_gettime(clock, &t);
+   return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+/// The same quads from one prebuilt vertex array, sent as the particle code sends
+/// them: the GL and rasteriser cost alone.
+struct FloorQuads
+{
+   struct Vertex
+   {
+      F32 x, y, u, v;
+      F32 red, green, blue, alpha;
+   };
+   static const U32 DrawQuads = 4096;
+   std::vector<Vertex> vertices;
+   std::vector<U16> indices;
+   GLenum src = GL_SRC_ALPHA, dst = GL_ONE_MINUS_SRC_ALPHA;
+
+   void capture(const zypParticleEmitter& emitter, const zypImageMapDatablock& map)
+   {
+      const zypFrameTexCoords uv = map.getFrame(0).texCoords;
+      const F32 us[4] = {uv.uMin, uv.uMax, uv.uMax, uv.uMin};
+      const F32 vs[4] = {uv.vMin, uv.vMin, uv.vMax, uv.vMax};
+      const zypParticlePool& pool = emitter.getParticlePool();
+      for (const zypParticle* p = pool.back(); p != pool.end(); p = p->previous)
+         for (U32 i = 0; i < 4; i++)
+            vertices.push_back(Vertex{p->corners[i].x, p->corners[i].y, us[i], vs[i], p->colour.red, p->colour.green,
+                                      p->colour.blue, p->colour.alpha});
+      for (U32 k = 0; k < DrawQuads; k++)
+         for (U32 corner : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(U16(k * 4 + corner));
+      src = GLenum(emitter.getSrcBlendFactor());
+      dst = GLenum(emitter.getDstBlendFactor());
+   }
+
+   void draw(const zypImageMapDatablock& map) const
+   {
+      glEnable(GL_BLEND);
+      glBlendFunc(src, dst);
+      glEnable(GL_TEXTURE_2D);
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+      map.bindFrameTexture(0);
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      glEnableClientState(GL_COLOR_ARRAY);
+      // Indexed triangles in draws of 4,096 quads, as the particle code sends them.
+      const U32 quads = U32(vertices.size() / 4);
+      for (U32 done = 0; done < quads; done += DrawQuads)
+      {
+         const Vertex* base = &vertices[done * 4];
+         glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &base->x);
+         glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &base->u);
+         glColorPointer(4, GL_FLOAT, sizeof(Vertex), &base->red);
+         glDrawElements(GL_TRIANGLES, GLsizei(std::min(DrawQuads, quads - done) * 6), GL_UNSIGNED_SHORT,
+                        indices.data());
+      }
+      glDisableClientState(GL_VERTEX_ARRAY);
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      glDisableClientState(GL_COLOR_ARRAY);
+      glDisable(GL_TEXTURE_2D);
+   }
+};
+
+const char* frameName(Frame kind)
+{
+   switch (kind)
+   {
+   case Frame::Particles:
+      return "10,000 particles";
+   case Frame::Floor:
+      return "same quads, one prebuilt array";
+   default:
+      return "no particles";
+   }
+}
+
+/// Frame times (projection, drawing, glFinish), the time until the drawing
+/// calls return (before glFinish) and the allocations made while drawing.
+FrameResult runFrames(Frame kind, U32 frames, const zypImageMapDatablock& map)
 {
    zypSceneGraph* graph = new zypSceneGraph;
    graph->registerObject();
-   if (withParticles)
+   FloorQuads floor;
+   if (kind != Frame::Empty)
    {
       zypParticleEffect* effect =
          makeEffect(graph, Point2F(View.point.x + View.extent.x * 0.5f, View.point.y + View.extent.y * 0.5f), false);
@@ -179,29 +283,54 @@ double runFrames(bool withParticles, U32 frames)
       F32 time = 0.0f;
       effect->moveEffectTo(10.0f, 0.5f, count, time);
       effect->getEmitter(0)->getGraph(zypParticleEmitter::QuantityBase).setDataKeyValue(0, 0.0f);
+      if (kind == Frame::Floor)
+      {
+         floor.capture(*effect->getEmitter(0), map);
+         effect->setVisible(false);
+      }
    }
    zypStepScene(graph, 0.01f, graph->getDebugStats());
    zypDebugStats& stats = graph->getDebugStats();
    std::vector<double> times;
+   times.reserve(frames);
+   double submit = 0.0, submitCpu = 0.0, frameCpu = 0.0;
+   U64 allocated = 0;
    const U32 warmUp = 20;
    for (U32 f = 0; f < frames + warmUp; f++)
    {
       glClear(GL_COLOR_BUFFER_BIT);
       glFinish();
+      const U64 allocatedBefore = allocations();
+      const double threadStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+      const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
       const auto start = std::chrono::steady_clock::now();
       SceneBenchWindow::project(View);
       graph->renderView(~0u, ~0u, View, stats);
+      if (kind == Frame::Floor)
+         floor.draw(map);
+      const auto submitted = std::chrono::steady_clock::now();
+      const double threadSubmitted = cpuMs(CLOCK_THREAD_CPUTIME_ID);
       glFinish();
       const auto end = std::chrono::steady_clock::now();
+      const double processEnd = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
       if (f >= warmUp)
+      {
+         allocated += allocations() - allocatedBefore;
          times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+         submit += std::chrono::duration<double, std::milli>(submitted - start).count();
+         submitCpu += threadSubmitted - threadStart;
+         frameCpu += processEnd - processStart;
+      }
    }
    const FrameTimes summary = FrameTimes::of(times);
-   std::printf("%s: %7.3f ms per frame (median %.3f, best %.3f), %u particles\n",
-               withParticles ? "10,000 particles" : "no particles", summary.mean, summary.median, summary.best,
-               stats.particlesUsed);
+   const FrameResult result{summary.mean, submit / double(frames), submitCpu / double(frames),
+                            frameCpu / double(frames), allocated};
+   std::printf("%s: %7.3f ms per frame (median %.3f, best %.3f; drawing calls %.3f), CPU ms per frame: drawing "
+               "calls %.3f, all threads %.3f; %llu allocations in %u frames\n",
+               frameName(kind), summary.mean, summary.median, summary.best, result.submit, result.submitCpu,
+               result.frameCpu, static_cast<unsigned long long>(allocated), frames);
    graph->deleteObject();
-   return summary.mean;
+   return result;
 }
 
 }  // namespace
@@ -234,10 +363,19 @@ int main(int argc, char** argv)
                "allocations once grown: %llu (aim: 0)\n",
                half.mean, half.mean > 0.0 ? full.mean / half.mean : 0.0,
                static_cast<unsigned long long>(half.allocated + full.allocated));
-   runFrames(true, frames / 4 + 1);   // warms GL up
-   const double empty = runFrames(false, frames);
-   const double drawn = runFrames(true, frames);
-   std::printf("drawing 10,000 particles net of the empty frame: %.3f ms (aim: under 8 ms)\n", drawn - empty);
+   runFrames(Frame::Particles, frames / 4 + 1, *map);   // warms GL up
+   const FrameResult empty = runFrames(Frame::Empty, frames, *map);
+   const FrameResult drawn = runFrames(Frame::Particles, frames, *map);
+   const FrameResult floor = runFrames(Frame::Floor, frames, *map);
+   std::printf("drawing 10,000 particles net of the empty frame: %.3f ms (aim: under 8 ms); the same quads from one "
+               "prebuilt array: %.3f ms, so the particle code's own share is %.3f ms; allocations while drawing: %llu\n",
+               drawn.mean - empty.mean, floor.mean - empty.mean, drawn.mean - floor.mean,
+               static_cast<unsigned long long>(drawn.allocated));
+   std::printf("CPU time per frame, less steered by other load: the drawing calls %.3f ms (the prebuilt array's "
+               "%.3f, so the particle code's own %.3f); all threads %.3f ms (the prebuilt array's %.3f), of which "
+               "the rasteriser's fill, after the calls, %.3f ms\n",
+               drawn.submitCpu, floor.submitCpu, drawn.submitCpu - floor.submitCpu, drawn.frameCpu - empty.frameCpu,
+               floor.frameCpu - empty.frameCpu, drawn.frameCpu - drawn.submitCpu);
    map->deleteObject();
    window.close();
    return 0;

@@ -6,7 +6,8 @@
 # one scene update of 1/60 s and counting the allocations made once the pools
 # have grown; then 40 such effects (100,000 particles) against the 50,000. Then
 # the drawing: 10,000 particles of 16 x 16 pixels in a 100 x 75 view, net of
-# the frame without particles.
+# the frame without particles, beside the same quads from one prebuilt array
+# (the GL and rasteriser cost alone), with CPU times and allocations per frame.
 #
 #   bench/particles/run.sh [updates] [frames]   (default 240 updates, 200 frames)
 set -euo pipefail

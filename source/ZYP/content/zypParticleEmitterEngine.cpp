@@ -66,17 +66,67 @@ struct ParticleVertex
    F32 red, green, blue, alpha;
 };
 
-/// Draws and empties the queued quads.
-void drawVertices(Vector<ParticleVertex>& vertices)
+/// Quads per indexed draw: the shared index table covers this many.
+const U32 DrawQuads = 4096;
+
+/// Quad k as the triangles 4k, 4k + 1, 4k + 2 and 4k, 4k + 2, 4k + 3 (its
+/// corners go round), built once.
+const U16* quadIndices()
 {
-   if (vertices.empty())
-      return;
-   const ParticleVertex* first = vertices.address();
-   glVertexPointer(2, GL_FLOAT, sizeof(ParticleVertex), &first->x);
-   glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex), &first->u);
-   glColorPointer(4, GL_FLOAT, sizeof(ParticleVertex), &first->red);
-   glDrawArrays(GL_QUADS, 0, GLsizei(vertices.size()));
-   vertices.clear();
+   static U16 table[DrawQuads * 6];
+   static bool built = false;
+   if (!built)
+   {
+      for (U32 k = 0; k < DrawQuads; k++)
+      {
+         const U16 first = U16(k * 4);
+         U16* t = table + k * 6;
+         t[0] = first;
+         t[1] = U16(first + 1);
+         t[2] = U16(first + 2);
+         t[3] = first;
+         t[4] = U16(first + 2);
+         t[5] = U16(first + 3);
+      }
+      built = true;
+   }
+   return table;
+}
+
+/// The vertex store of the particle draws, grown to at least count and never
+/// shrunk (its elements are overwritten, not reset, per draw).
+ParticleVertex* vertexStore(U32 count)
+{
+   static Vector<ParticleVertex> vertices;
+   if (vertices.size() < count)
+      vertices.setSize(count);
+   return vertices.address();
+}
+
+/// Draws quads stored four vertices each, as indexed triangles.
+void drawQuads(const ParticleVertex* first, U32 quads)
+{
+   const U16* indices = quadIndices();
+   for (U32 done = 0; done < quads; done += DrawQuads)
+   {
+      const U32 n = quads - done < DrawQuads ? quads - done : DrawQuads;
+      const ParticleVertex* base = first + done * 4;
+      glVertexPointer(2, GL_FLOAT, sizeof(ParticleVertex), &base->x);
+      glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex), &base->u);
+      glColorPointer(4, GL_FLOAT, sizeof(ParticleVertex), &base->red);
+      glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, indices);
+   }
+}
+
+/// One particle's quad: corners, the frame's texture corners and its colour.
+inline void writeQuad(ParticleVertex* out, const zypParticle& particle, const zypFrameTexCoords& uv)
+{
+   const Point2F* q = particle.corners;
+   const ColorF& c = particle.colour;
+   out[0] = ParticleVertex{q[0].x, q[0].y, uv.uMin, uv.vMin, c.red, c.green, c.blue, c.alpha};
+   out[1] = ParticleVertex{q[1].x, q[1].y, uv.uMax, uv.vMin, c.red, c.green, c.blue, c.alpha};
+   out[2] = ParticleVertex{q[2].x, q[2].y, uv.uMax, uv.vMax, c.red, c.green, c.blue, c.alpha};
+   out[3] = ParticleVertex{q[3].x, q[3].y, uv.uMin, uv.vMax, c.red, c.green, c.blue, c.alpha};
 }
 
 }  // namespace
@@ -484,38 +534,39 @@ void zypParticleEmitter::renderEmitter()
          glRotatef(effect->getRotation(), 0.0f, 0.0f, 1.0f);
    }
 
-   // Quads go out as vertex arrays, one draw per run of particles sharing a
-   // texture; the array grows once and is reused.
-   static Vector<ParticleVertex> vertices;
-   vertices.clear();
+   // Quads go out as indexed triangles from one vertex store, one run of draws
+   // per run of particles sharing a texture.
+   ParticleVertex* const vertices = vertexStore(mPool.getActiveCount() * 4);
+   ParticleVertex* out = vertices;
+   ParticleVertex* run = vertices;
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
    glEnableClientState(GL_COLOR_ARRAY);
    U32 boundTexture = 0;
    const bool newestFirst = mFirstInFrontOrder;
-   zypParticle* particle = newestFirst ? mPool.front() : mPool.back();
-   while (particle != mPool.end())
+   const zypParticle* const end = mPool.end();
+   const zypParticle* particle = newestFirst ? mPool.front() : mPool.back();
+   if (!mUsingAnimation)
    {
-      if (mUsingAnimation)
+      for (; particle != end; particle = newestFirst ? particle->next : particle->previous, out += 4)
+         writeQuad(out, *particle, uv);
+   }
+   else
+   {
+      for (; particle != end; particle = newestFirst ? particle->next : particle->previous, out += 4)
       {
          const U32 texture = particle->animation.getTexture().getGLName();
          if (texture != boundTexture)
          {
-            drawVertices(vertices);
+            drawQuads(run, U32(out - run) / 4);
+            run = out;
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
          }
-         uv = particle->animation.getTexCoords();
+         writeQuad(out, *particle, particle->animation.getTexCoords());
       }
-      const ColorF& c = particle->colour;
-      const Point2F* q = particle->corners;
-      const F32 us[4] = {uv.uMin, uv.uMax, uv.uMax, uv.uMin};
-      const F32 vs[4] = {uv.vMin, uv.vMin, uv.vMax, uv.vMax};
-      for (U32 i = 0; i < 4; i++)
-         vertices.push_back(ParticleVertex{q[i].x, q[i].y, us[i], vs[i], c.red, c.green, c.blue, c.alpha});
-      particle = newestFirst ? particle->next : particle->previous;
    }
-   drawVertices(vertices);
+   drawQuads(run, U32(out - run) / 4);
    glDisableClientState(GL_VERTEX_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisableClientState(GL_COLOR_ARRAY);

@@ -84,20 +84,30 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
    const dsize_t ahead = state == zypSceneObject::StepAll ? 8 : 24;
    // The recording pass is guided by the order of the step before.
    std::vector<const void*>& hints = graph->getStepState().walkOrder;
+   std::vector<const void*>& spare = graph->getStepState().walkOrderSpare;
+   // The spare storage is taken out for the pass (a nested step of this scene
+   // finds none and makes its own) and holds the older order afterwards.
    std::vector<const void*> recorded;
    if (collect)
+   {
+      recorded.swap(spare);
+      recorded.clear();
       recorded.reserve(hints.size());
+   }
    struct KeepOrder
    {
       std::vector<const void*>& order;
+      std::vector<const void*>& spare;
       std::vector<const void*>& recorded;
       bool active;
       ~KeepOrder()
       {
-         if (active)
-            order.swap(recorded);
+         if (!active)
+            return;
+         order.swap(recorded);
+         spare.swap(recorded);
       }
-   } keepOrder{hints, recorded, collect != nullptr};
+   } keepOrder{hints, spare, recorded, collect != nullptr};
    // A call may step this scene again (the list then changes under the walk):
    // its size is read at each use.
    const dsize_t firstHints = std::min(ahead, hints.size());

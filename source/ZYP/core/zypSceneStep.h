@@ -27,6 +27,9 @@ struct zypSceneStepState
    /// A pass prefetches the objects ahead of it from this list; the addresses
    /// are only hints and are never read through.
    std::vector<const void*> walkOrder;
+   /// The storage of the walk order before the latest, which the next recording
+   /// pass fills: steps swap the two instead of allocating.
+   std::vector<const void*> walkOrderSpare;
    /// By the same positions, the first container bin of each object as the latest
    /// integration pass left it: the pass loads the bins of the objects ahead from
    /// it. Also only hints.
