@@ -46,12 +46,14 @@ function setParticleImage(%emitter, %frame)
       %emitter.setImageMap(DemoSpriteMap, %frame);
 }
 
-// Sparks where a ball touches a wall; the effect ends itself.
+// Sparks where a ball touches a wall; the effect ends itself. The effect file
+// brings the object's own fields too (position, layer, immovability): they are set
+// after loading, so the sparks stay behind the balls.
 function demoSparks(%position)
 {
    if (!$DemoSparksSaved)
       $DemoSparksSaved = makeSparkFile();
-   %fx = new zypParticleEffect() { Immovable = true; Layer = 2; };
+   %fx = new zypParticleEffect();
    DemoScene.addToScene(%fx);
    if (!%fx.loadEffect($DemoSparkFile))
    {
@@ -59,6 +61,8 @@ function demoSparks(%position)
       return;
    }
    %fx.Position = %position;
+   %fx.Layer = 2;
+   %fx.Immovable = true;
    setParticleImage(%fx.getEmitterObject(0), 0);
    %fx.setEffectLifeMode("KILL", 0.1);
    %fx.playEffect();

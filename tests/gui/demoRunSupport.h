@@ -7,15 +7,23 @@
 #include "platform/stringTable.h"
 #include "ygl/gBitmap.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace demoTest {
 
 namespace fs = std::filesystem;
+
+/// A bound for waits on the engine that only a hung run reaches: a loaded machine
+/// may take many times the usual few seconds.
+const int HangSeconds = 300;
 
 /// A folder holding a copy of the demo's scripts and pictures.
 struct DemoFolder
@@ -43,6 +51,11 @@ struct DemoFolder
 
    ~DemoFolder()
    {
+      if (mPid > 0)
+      {
+         kill(mPid, SIGKILL);
+         waitpid(mPid, nullptr, 0);
+      }
       if (!dir.empty())
          fs::remove_all(dir);
    }
@@ -51,14 +64,74 @@ struct DemoFolder
    /// it printed in out.
    int run(const std::string& arguments, std::string& out, const std::string& wrapper = "") const
    {
-      const std::string command = "cd '" + dir.string() + "' && ENGINE_INSTANCE_DIR='" + dir.string() +
-                                  "' ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1 " + wrapper + "'" +
-                                  std::getenv("ENGINE_BINARY") + "' main.cs " + arguments +
-                                  " > out.txt 2> err.txt";
-      const int status = std::system(command.c_str());
-      std::ifstream outFile(dir / "out.txt");
-      out.assign(std::istreambuf_iterator<char>(outFile), std::istreambuf_iterator<char>());
+      const int status = std::system(command(arguments, wrapper).c_str());
+      out = output();
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+   }
+
+   /// What the demo printed so far.
+   std::string output() const
+   {
+      std::ifstream outFile(dir / "out.txt");
+      return std::string(std::istreambuf_iterator<char>(outFile), std::istreambuf_iterator<char>());
+   }
+
+   // ---- a run in the background ----
+
+   /// Starts the demo with the arguments and returns at once; false when it could not.
+   bool start(const std::string& arguments)
+   {
+      const std::string line = command(arguments, "exec ");
+      mPid = fork();
+      if (mPid == 0)
+      {
+         execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+         _exit(127);
+      }
+      return mPid > 0;
+   }
+
+   /// Waits until the started demo has printed the text; false when it ended first or
+   /// HangSeconds passed.
+   bool waitForOutput(const std::string& text)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HangSeconds);
+      while (std::chrono::steady_clock::now() < deadline)
+      {
+         if (output().find(text) != std::string::npos)
+            return true;
+         if (!isRunning())
+            return output().find(text) != std::string::npos;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      return false;
+   }
+
+   /// Whether the started demo has not ended yet.
+   bool isRunning()
+   {
+      if (mPid <= 0)
+         return false;
+      int status = 0;
+      if (waitpid(mPid, &status, WNOHANG) == 0)
+         return true;
+      mPid = -1;
+      mEndStatus = status;
+      return false;
+   }
+
+   /// Asks the started demo to quit (SIGTERM) and waits for it; its exit code (-1 when
+   /// it did not exit), what it printed in out.
+   int stop(std::string& out)
+   {
+      if (isRunning())
+      {
+         kill(mPid, SIGTERM);
+         waitpid(mPid, &mEndStatus, 0);
+         mPid = -1;
+      }
+      out = output();
+      return WIFEXITED(mEndStatus) ? WEXITSTATUS(mEndStatus) : -1;
    }
 
    /// Runs the demo for at most the given seconds, then ends it with SIGTERM; 124 when it
@@ -79,6 +152,17 @@ struct DemoFolder
       FileStream stream;
       return stream.open((dir / name).string().c_str(), File::Read) && GBitmap::readPng(stream, shot);
    }
+
+private:
+   std::string command(const std::string& arguments, const std::string& wrapper) const
+   {
+      return "cd '" + dir.string() + "' && ENGINE_INSTANCE_DIR='" + dir.string() +
+             "' ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1 " + wrapper + "'" + std::getenv("ENGINE_BINARY") +
+             "' main.cs " + arguments + " > out.txt 2> err.txt";
+   }
+
+   pid_t mPid = -1;
+   int mEndStatus = 0;
 };
 
 }  // namespace demoTest

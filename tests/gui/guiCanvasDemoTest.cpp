@@ -63,15 +63,22 @@ TEST(GuiCanvasDemo, JournalAcceptsTheDialogAndTheScreenShotShowsIt)
 }
 
 // With a window and neither input to play back nor a shot to take, the demo stays open
-// for the player; Escape ends it.
+// for the player once its countdown has ended; Escape ends it.
 TEST(GuiCanvasDemo, StaysOpenUntilThePlayerQuits)
 {
    demoTest::DemoFolder folder;
    if (!folder.create("guiDemoOpen"))
       GTEST_SKIP() << "no display or engine";
    std::string out;
-   EXPECT_EQ(folder.runFor(8, "", out), 124) << out;
-   EXPECT_NE(out.find("The demo runs until you press Escape or close the window."), std::string::npos) << out;
+   ASSERT_TRUE(folder.start(""));
+   // The countdown ends with this line, however slowly the machine runs the demo.
+   EXPECT_TRUE(folder.waitForOutput("The demo runs until you press Escape or close the window.")) << folder.output();
+   // Still open a while later (a slow machine only makes this easier to pass), and it
+   // quits in order when asked.
+   std::this_thread::sleep_for(std::chrono::seconds(2));
+   EXPECT_TRUE(folder.isRunning()) << folder.output();
+   EXPECT_EQ(folder.stop(out), 0) << out;
+   EXPECT_NE(out.find("Goodbye."), std::string::npos) << out;
    EXPECT_EQ(out.find("Demo finished."), std::string::npos) << out;
 
    {
@@ -81,7 +88,7 @@ TEST(GuiCanvasDemo, StaysOpenUntilThePlayerQuits)
       journal.press(escape);
       journal.frames(3);
    }
-   EXPECT_EQ(folder.runFor(30, "-journal escape.jrn", out), 0) << out;
+   EXPECT_EQ(folder.runFor(demoTest::HangSeconds, "-journal escape.jrn", out), 0) << out;
    EXPECT_NE(out.find("Goodbye."), std::string::npos) << out;
    EXPECT_EQ(out.find("Demo finished."), std::string::npos) << out;
 }

@@ -150,25 +150,43 @@ void zypSceneObject::updateLocalPhysics(F32 elapsed, zypDebugStats& stats)
    F32 remaining = elapsed;
    U32 passes = mPhysics.getCollisionMaxIterations();
    zypCollisionStatus status;
-   do
+   // After a collision answered where the object stands (an overlap or a touch),
+   // the rest of the step is cast once more, ahead of the object only: moving it
+   // unchecked would carry it through whatever lies ahead when the step is long.
+   bool aheadOnly = false;
+   for (;;)
    {
-      checkCollisionSend(remaining, status, stats);
-      // A time at or below zero (an overlap) ends the loop too, so a response
-      // that leaves a negative time cannot cast forever.
-      if (!status.handled || mPhysics.getImmovable() || isZero(status.collisionTime) || status.collisionTime < 0.0f)
+      if (aheadOnly)
+         checkCollisionAhead(remaining, status, stats);
+      else
+         checkCollisionSend(remaining, status, stats);
+      const bool standing = isZero(status.collisionTime) || status.collisionTime < 0.0f;
+      if (status.handled && !mPhysics.getImmovable() && standing && !aheadOnly)
+      {
+         // The response may have moved the object: the cast starts where it is now.
+         updateSpatialConfig(false);
+         aheadOnly = true;
+         continue;
+      }
+      // A time at or below zero ends the loop too, so a response that leaves a
+      // negative time cannot cast forever.
+      if (!status.handled || mPhysics.getImmovable() || standing)
       {
          mPhysics.updateGrossVelocity(remaining);
          mPhysics.updateSpatials(remaining);
          updateSpatialConfig(false);
          return;
       }
+      aheadOnly = false;
       remaining -= status.collisionTime;
       mPhysics.updateGrossVelocity(status.collisionTime);
       mPhysics.updateSpatials(status.collisionTime);
       updateSpatialConfig(false);
       if (passes != 0 && --passes == 0)
          return;
-   } while (remaining > 0.0f);
+      if (remaining <= 0.0f)
+         return;
+   }
 }
 
 // ---- Collisions ----------------------------------------------------------------------------
@@ -185,7 +203,8 @@ struct GatherScratch
 
 /// The collisions of a caster over elapsed into a scratch list. With stats,
 /// triggers are processed at once and counted; skipDeleted leaves out candidates
-/// whose delete was requested.
+/// whose delete was requested. aheadOnly keeps only contacts later than now and
+/// leaves triggers out (the step's first cast processed them).
 struct CollisionGather
 {
    CollisionGather()
@@ -201,7 +220,7 @@ struct CollisionGather
    GatherScratch& scratch() { return sPool[mDepth]; }
    Vector<zypCollisionStatus>& hits() { return scratch().hits; }
 
-   bool gather(zypSceneObject* caster, F32 elapsed, zypDebugStats* stats, bool skipDeleted)
+   bool gather(zypSceneObject* caster, F32 elapsed, zypDebugStats* stats, bool skipDeleted, bool aheadOnly = false)
    {
       zypSceneGraph* graph = caster->getSceneGraph();
       if (!graph)
@@ -223,6 +242,8 @@ struct CollisionGather
             continue;
          if (skipDeleted && candidate->getDeleteRequested())
             continue;
+         if (aheadOnly && candidate->getIsTrigger())
+            continue;
          const Vector<zypPhysics*>& records = candidate->getCollisionAreaPhysics(area);
          for (U32 r = 0; r < records.size(); r++)
          {
@@ -232,6 +253,8 @@ struct CollisionGather
             status.dstObject = candidate;
             status.dstPhysics = records[r];
             if (!zypPhysics::calculateCollision(status, elapsed))
+               continue;
+            if (aheadOnly && (isZero(status.collisionTime) || status.collisionTime < 0.0f))
                continue;
             if (stats && candidate->getIsTrigger())
             {
@@ -285,6 +308,25 @@ bool zypSceneObject::checkCollisionSend(F32 elapsed, zypCollisionStatus& status,
    {
       CollisionGather gather;
       if (!gather.gather(this, elapsed, &stats, false))
+         return false;
+      status = gather.earliest();
+   }
+   processCollisionStatus(status, stats);
+   return true;
+}
+
+bool zypSceneObject::checkCollisionAhead(F32 elapsed, zypCollisionStatus& status, zypDebugStats& stats)
+{
+   PROFILE_SCOPE(ZYP_zypSceneObject_checkCollisionAhead);
+   status.handled = false;
+   status.collided = false;
+   mPotentialColliders.clear();
+   mCollisionList.clear();
+   if (!mEnabled || !isCollisionSendActive())
+      return false;
+   {
+      CollisionGather gather;
+      if (!gather.gather(this, elapsed, &stats, false, true))
          return false;
       status = gather.earliest();
    }

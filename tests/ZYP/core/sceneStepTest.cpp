@@ -352,6 +352,46 @@ TEST_F(SceneStep, MaxIterationsZeroUsesTheWholeStep)
    }
 }
 
+TEST_F(SceneStep, AfterAnOverlapTheRestOfALongStepStillStopsAtAWall)
+{
+   // The mover starts overlapping a block above it and is pushed out of it; the
+   // rest of the one-second step is cast again, so it stops at a wall ahead (CLAMP,
+   // the default response) rather than passing through it. Without the wall the
+   // step is not cut short. The trigger on the way is processed once either way.
+   struct Case
+   {
+      bool wall;
+      F32 x;
+      U32 notices;
+   } cases[] = {{true, 8.0f, 3u}, {false, 20.0f, 2u}};
+   for (const Case& c : cases)
+   {
+      PassCounter* a = box(Point2F(0.0f, 0.0f), Point2F(20.0f, 0.0f));
+      a->setCollisionActiveSend(true);
+      PassCounter* block = box(Point2F(0.0f, 1.5f));
+      block->setCollisionActiveReceive(true);
+      block->getPhysics().setImmovable(true);
+      PassCounter* trigger = box(Point2F(5.0f, -0.5f));
+      trigger->setCollisionActiveReceive(true);
+      trigger->makeTrigger();
+      if (c.wall)
+      {
+         PassCounter* wall = box(Point2F(10.0f, 0.0f));
+         wall->setCollisionActiveReceive(true);
+         wall->getPhysics().setImmovable(true);
+      }
+      zypUpdateScene(graph, 0.0f);  // new objects keep their place in their first step
+      zypUpdateScene(graph, 1.0f);
+      EXPECT_NEAR(a->getPosition().x, c.x, 1e-3f) << c.wall;
+      EXPECT_LE(a->getPosition().x, c.x) << c.wall;
+      EXPECT_NEAR(a->getPosition().y, -0.5f, 1e-3f) << c.wall;
+      EXPECT_EQ(a->notices, c.notices) << c.wall;
+      EXPECT_EQ(trigger->notices, 1u) << c.wall;
+      graph->clearScene(true);
+      zypUpdateScene(graph, 0.25f);
+   }
+}
+
 TEST_F(SceneStep, DefaultWorldLimitSurroundsTheObject)
 {
    zypSceneObject* object = make<zypSceneObject>();
