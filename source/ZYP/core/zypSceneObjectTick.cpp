@@ -157,7 +157,7 @@ void zypSceneObject::updateLocalPhysics(F32 elapsed, zypDebugStats& stats)
    for (;;)
    {
       if (aheadOnly)
-         checkCollisionAhead(remaining, status, stats);
+         castCollisions(remaining, status, stats, true);
       else
          checkCollisionSend(remaining, status, stats);
       const bool standing = isZero(status.collisionTime) || status.collisionTime < 0.0f;
@@ -299,25 +299,11 @@ U32 CollisionGather::sDepth = 0;
 bool zypSceneObject::checkCollisionSend(F32 elapsed, zypCollisionStatus& status, zypDebugStats& stats)
 {
    PROFILE_SCOPE(ZYP_zypSceneObject_checkCollisionSend);
-   status.handled = false;
-   status.collided = false;
-   mPotentialColliders.clear();
-   mCollisionList.clear();
-   if (!mEnabled || !isCollisionSendActive())
-      return false;
-   {
-      CollisionGather gather;
-      if (!gather.gather(this, elapsed, &stats, false))
-         return false;
-      status = gather.earliest();
-   }
-   processCollisionStatus(status, stats);
-   return true;
+   return castCollisions(elapsed, status, stats, false);
 }
 
-bool zypSceneObject::checkCollisionAhead(F32 elapsed, zypCollisionStatus& status, zypDebugStats& stats)
+bool zypSceneObject::castCollisions(F32 elapsed, zypCollisionStatus& status, zypDebugStats& stats, bool aheadOnly)
 {
-   PROFILE_SCOPE(ZYP_zypSceneObject_checkCollisionAhead);
    status.handled = false;
    status.collided = false;
    mPotentialColliders.clear();
@@ -326,7 +312,7 @@ bool zypSceneObject::checkCollisionAhead(F32 elapsed, zypCollisionStatus& status
       return false;
    {
       CollisionGather gather;
-      if (!gather.gather(this, elapsed, &stats, false, true))
+      if (!gather.gather(this, elapsed, &stats, false, aheadOnly))
          return false;
       status = gather.earliest();
    }
