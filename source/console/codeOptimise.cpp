@@ -2,8 +2,10 @@
 // once, in code order, and the first word of a known sequence is replaced in
 // the run form by the joined or fused opcode that stands for the whole
 // sequence; later words stay as compiled (jumps may land on them, and fused
-// handlers fall back to them when the value stacks are nearly full). A form
-// never spans a line start, where a breakpoint may be set.
+// handlers fall back to them when the value stacks are nearly full). A string
+// conversion left as compiled gets flags in its upper bits naming the
+// instruction after it (runOpcodes.h). A form or flag never spans a line
+// start, where a breakpoint may be set.
 #include "console/codeOptimise.h"
 #include "console/codeBlock.h"
 #include "console/compiledCall.h"
