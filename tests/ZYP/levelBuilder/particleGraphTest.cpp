@@ -6,6 +6,8 @@
 #include "ZYP/levelBuilder/guiParticleGraphCtrl.h"
 
 #include <cstdlib>
+#include <string>
+#include <tuple>
 
 using namespace guiTest;
 
@@ -271,22 +273,28 @@ TEST_F(ParticleGraphTest, CallbackDeletingTheControlEndsTheGesture)
 /// The graph drawn in a real frame (skipped without a display).
 class ParticleGraphDrawTest : public GuiWindowFixture
 {
+protected:
+   /// A 200 x 100 graph at (100, 100) on the canvas, given its plots by script, drawn.
+   void drawGraph(const std::string& plots)
+   {
+      eval("new GuiControl(Screen) { profile = GuiDefaultProfile; extent = \"800 600\";"
+           "   new GuiParticleGraphCtrl(Graph) { profile = GuiDefaultProfile; position = \"100 100\";"
+           "      extent = \"200 100\"; }; };"
+           "Canvas.setContent(Screen);" + plots);
+      gCanvas->renderFrame(false, false);
+   }
+   static std::tuple<S32, S32, S32> rgb(S32 x, S32 y)
+   {
+      const ColorI p = pixelAt(x, y);
+      return std::make_tuple(S32(p.red), S32(p.green), S32(p.blue));
+   }
 };
 
 TEST_F(ParticleGraphDrawTest, MarkersInPlotColourSelectedInvertedEmptyRangeNotDrawn)
 {
-   eval("new GuiControl(Screen) { profile = GuiDefaultProfile; extent = \"800 600\";"
-        "   new GuiParticleGraphCtrl(Graph) { profile = GuiDefaultProfile; position = \"100 100\";"
-        "      extent = \"200 100\"; }; };"
-        "Canvas.setContent(Screen);"
-        "Graph.addPlotPoint(3, 0.25, 10); Graph.addPlotPoint(3, 0.75, 40);"
-        "Graph.setSelectedPlot(3); Graph.setSelectedPoint(1);"
-        "Graph.addPlotPoint(4, 0.5, 25); Graph.setGraphMin(4, 1, 0);");
-   gCanvas->renderFrame(false, false);
-   auto rgb = [](S32 x, S32 y) {
-      const ColorI p = pixelAt(x, y);
-      return std::make_tuple(S32(p.red), S32(p.green), S32(p.blue));
-   };
+   drawGraph("Graph.addPlotPoint(3, 0.25, 10); Graph.addPlotPoint(3, 0.75, 40);"
+             "Graph.setSelectedPlot(3); Graph.setSelectedPoint(1);"
+             "Graph.addPlotPoint(4, 0.5, 25); Graph.setGraphMin(4, 1, 0);");
    // Plot 3 is blue; its last selected point is drawn inverted (yellow).
    EXPECT_EQ(rgb(155, 177), std::make_tuple(0, 0, 255));
    EXPECT_EQ(rgb(157, 179), std::make_tuple(0, 0, 255));
@@ -311,17 +319,8 @@ TEST_F(ParticleGraphDrawTest, EachPlotsLineJoinsOnlyItsOwnPoints)
 {
    // Plot 0 (red) through (155, 177), (200, 150), (246, 122); plot 2 (green) through
    // (155, 122), (200, 114), (246, 177).
-   eval("new GuiControl(Screen) { profile = GuiDefaultProfile; extent = \"800 600\";"
-        "   new GuiParticleGraphCtrl(Graph) { profile = GuiDefaultProfile; position = \"100 100\";"
-        "      extent = \"200 100\"; }; };"
-        "Canvas.setContent(Screen);"
-        "Graph.addPlotPoint(0, 0.25, 10); Graph.addPlotPoint(0, 0.5, 25); Graph.addPlotPoint(0, 0.75, 40);"
-        "Graph.addPlotPoint(2, 0.25, 40); Graph.addPlotPoint(2, 0.5, 45); Graph.addPlotPoint(2, 0.75, 10);");
-   gCanvas->renderFrame(false, false);
-   auto rgb = [](S32 x, S32 y) {
-      const ColorI p = pixelAt(x, y);
-      return std::make_tuple(S32(p.red), S32(p.green), S32(p.blue));
-   };
+   drawGraph("Graph.addPlotPoint(0, 0.25, 10); Graph.addPlotPoint(0, 0.5, 25); Graph.addPlotPoint(0, 0.75, 40);"
+             "Graph.addPlotPoint(2, 0.25, 40); Graph.addPlotPoint(2, 0.5, 45); Graph.addPlotPoint(2, 0.75, 10);");
    const auto red = std::make_tuple(255, 51, 51), green = std::make_tuple(0, 255, 0);
    // Column x holds the colour within three rows of y.
    auto near = [&](S32 x, S32 y, const std::tuple<S32, S32, S32>& colour) {
