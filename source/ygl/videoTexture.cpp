@@ -10,6 +10,7 @@
 #include "platform/platformThread.h"
 #include "platform/profiler.h"
 #include "ygl/gBitmap.h"
+#include "ygl/theoraLibrary.h"
 #include "host/hostClock.h"
 #include "host/hostSync.h"
 
@@ -241,13 +242,19 @@ bool TheoraTexture::setFile(const char* fileName)
       Con::errorf("TheoraTexture::setFile - Theora file '%s' not found.", fileName);
       return false;
    }
+   mTheora = TheoraLibrary::get();
+   if (!mTheora)
+   {
+      closeFile();
+      return false;
+   }
 
    Con::printf("TheoraTexture - Loading file '%s'", fileName);
    ogg_sync_init(&mOggSync);
    mSyncReady = true;
    mAtEnd = false;
-   theora_info_init(&mTheoraInfo);
-   theora_comment_init(&mTheoraComment);
+   mTheora->info_init(&mTheoraInfo);
+   mTheora->comment_init(&mTheoraComment);
    vorbis_info_init(&mVorbisInfo);
    vorbis_comment_init(&mVorbisComment);
    mTheoraStreamReady = mVorbisStreamReady = false;
@@ -260,7 +267,7 @@ bool TheoraTexture::setFile(const char* fileName)
       return false;
    }
 
-   if (theora_decode_init(&mTheoraState, &mTheoraInfo) != 0)
+   if (mTheora->decode_init(&mTheoraState, &mTheoraInfo) != 0)
    {
       releaseHeaderState(true, true);
       closeFile();
@@ -375,7 +382,7 @@ void TheoraTexture::releaseHeaderState(bool theora, bool vorbis)
    {
       if (mTheoraDecoderReady)
       {
-         theora_clear(&mTheoraState);
+         mTheora->clear(&mTheoraState);
          mTheoraDecoderReady = false;
       }
       if (mTheoraStreamReady)
@@ -383,8 +390,8 @@ void TheoraTexture::releaseHeaderState(bool theora, bool vorbis)
          ogg_stream_clear(&mTheoraStream);
          mTheoraStreamReady = false;
       }
-      theora_comment_clear(&mTheoraComment);
-      theora_info_clear(&mTheoraInfo);
+      mTheora->comment_clear(&mTheoraComment);
+      mTheora->info_clear(&mTheoraInfo);
       if (mSyncReady)
       {
          ogg_sync_clear(&mOggSync);
@@ -492,7 +499,7 @@ bool TheoraTexture::parseHeaders()
          bool kept = false;
          if (ogg_stream_packetout(&test, &packet) == 1)
          {
-            if (!theoraHeaders && theora_decode_header(&mTheoraInfo, &mTheoraComment, &packet) >= 0)
+            if (!theoraHeaders && mTheora->decode_header(&mTheoraInfo, &mTheoraComment, &packet) >= 0)
             {
                std::memcpy(&mTheoraStream, &test, sizeof(test));
                mTheoraStreamReady = true;
@@ -530,7 +537,7 @@ bool TheoraTexture::parseHeaders()
             Con::errorf("TheoraPlayer::parseHeaders - Error parsing Theora stream headers; corrupt stream? (nothing read?)");
             return false;
          }
-         if (theora_decode_header(&mTheoraInfo, &mTheoraComment, &packet) != 0)
+         if (mTheora->decode_header(&mTheoraInfo, &mTheoraComment, &packet) != 0)
          {
             Con::errorf("TheoraPlayer::parseHeaders - Error parsing Theora stream headers; corrupt stream?  (failed to decode)");
             return false;
@@ -698,7 +705,7 @@ bool TheoraTexture::copyFrame(GBitmap& out)
 void TheoraTexture::convertFrame()
 {
    yuv_buffer yuv;
-   if (theora_decode_YUVout(&mTheoraState, &yuv) != 0 || !mBackBitmap)
+   if (mTheora->decode_YUVout(&mTheoraState, &yuv) != 0 || !mBackBitmap)
       return;
 
    const U32 width = std::min<U32>(mTheoraInfo.frame_width, mBackBitmap->getWidth());
@@ -792,9 +799,9 @@ bool TheoraTexture::readyVideo(F64 lastFrameTime, F64& nextFrameTime)
          return false;
       if (ogg_stream_packetout(&mTheoraStream, &packet) > 0)
       {
-         if (theora_decode_packetin(&mTheoraState, &packet) != 0)
+         if (mTheora->decode_packetin(&mTheoraState, &packet) != 0)
             continue;
-         nextFrameTime = theora_granule_time(&mTheoraState, mTheoraState.granulepos);
+         nextFrameTime = mTheora->granule_time(&mTheoraState, mTheoraState.granulepos);
          F64 playTime = getTheoraTime();
          if (nextFrameTime - playTime >= 0.0 || playTime - lastFrameTime >= 1.0)
             return true;

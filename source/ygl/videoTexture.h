@@ -20,6 +20,7 @@ class GBitmap;
 class Stream;
 class Thread;
 class OggMixedStreamSource;
+struct TheoraLibrary;
 
 /// The buffer time map: the sound buffers queued on the video's source, newest
 /// first, each with the seconds of sound it holds. The play clock advances by
@@ -149,6 +150,7 @@ private:
    theora_info mTheoraInfo;
    theora_comment mTheoraComment;
    theora_state mTheoraState;
+   const TheoraLibrary* mTheora = nullptr;   ///< the decoder library, opened by setFile
    vorbis_info mVorbisInfo;
    vorbis_comment mVorbisComment;
    vorbis_dsp_state mVorbisDsp;
