@@ -16,6 +16,7 @@
 #include "platform/platformFile.h"
 #include "platform/platformLocalTime.h"
 #include "platform/platformString.h"
+#include "platform/startupTimes.h"
 #include "platformWin32/winConsole.h"
 #include <cstdio>
 #include <cstdlib>
@@ -136,8 +137,10 @@ void init()
    sNewLogFile = true;
    Host::markMainThread();
 
+   StartupTimes::mark("console: log, before init");
    Namespace::find(nullptr, nullptr);
    registerCommandRecords();
+   StartupTimes::mark("console: native commands");
 
    setVariable("Con::prompt", "% ");
    addVariable("Con::logBufferEnabled", TypeBool, &gLogBufferEnabled);
@@ -147,7 +150,9 @@ void init()
    addVariable("Con::Root", TypeString, &gCurrentRoot);
 
    ConsoleBaseType::initialize();
+   StartupTimes::mark("console: variables, types");
    AbstractClassRep::initialize();
+   StartupTimes::mark("console: classes, fields");
 }
 
 void shutdown()

@@ -3,6 +3,7 @@
 #include "core/engineServices.h"
 #include "platform/platform.h"
 #include "platform/profiler.h"
+#include "platform/startupTimes.h"
 #include "console/console.h"
 #include "host/hostMessageBox.h"
 #include <cstdio>
@@ -22,6 +23,7 @@ struct DemoGameInstance
 
 S32 DemoGame::main(S32 argc, const char** argv)
 {
+   StartupTimes::begin();
    initLibraries();
 
    Con::setIntVariable("Game::argc", argc);
@@ -36,14 +38,17 @@ S32 DemoGame::main(S32 argc, const char** argv)
    {
       Host::messageBox("Error", "Failed to initialize game, shutting down.", Host::MBOk);
       shutdownGame();
+      StartupTimes::report();
       // A failed start is reported to whoever launched the process; no restart.
       return 1;
    }
 
    while (isRunning())
       runLoopPass();
+   StartupTimes::mark("main loop");
 
    shutdownGame();
+   StartupTimes::report();
    if (isRestarting())
       Platform::relaunchExecutable();
    return 0;

@@ -23,6 +23,7 @@
 #include "platform/platformCPUInfo.h"
 #include "platform/platformMemory.h"
 #include "platform/platformNet.h"
+#include "platform/startupTimes.h"
 #include "console/netStringTable.h"
 #include "sim/gameClock.h"
 #include "game/net/gameNetwork.h"
@@ -137,28 +138,35 @@ bool initLibraries()
    FrameAllocator::init(FrameAllocatorSize);
    InternedStringTable::create();
    TextureManager::create();
+   StartupTimes::mark("memory, strings, textures");
 
    ResourceManager::create();
    ResourceManager->registerExtension(".kqf", createShapeResource);
    GBitmap::registerResourceTypes();
    GOldFont::registerResourceType();
    GFont::registerResourceType();
+   StartupTimes::mark("resource manager");
 
    Con::init();
    ConsoleParser::registerScriptParser();
    Interpreter::install();
+   StartupTimes::mark("script parser, interpreter");
 
    Platform::registerPlatformVariables();
    registerTimeManagerVariables();
+   StartupTimes::mark("bound variables");
 
    NetStringTable::create();
    GameNetwork::init();
    GameClock::setSource(&readAccumulatedRealTime);
 
+   StartupTimes::mark("network tables");
    Platform::initProcessor();
    Math::init(0);
+   StartupTimes::mark("processor, math");
 
    Platform::init();
+   StartupTimes::mark("platform");
    return true;
 }
 
@@ -173,14 +181,19 @@ bool initGame(S32 argc, const char** argv)
    EngineServices::simulation().init();
    EngineServices::actionMaps().createGlobalActionMap();
    ChunkFile::initChunkMappings();
-   return EngineServices::script().runEntryScript(argc, argv);
+   StartupTimes::mark("game: simulation, action map");
+   const bool ran = EngineServices::script().runEntryScript(argc, argv);
+   StartupTimes::mark("entry script");
+   return ran;
 }
 
 void shutdownGame()
 {
    EngineServices::script().callOnExit();
    EngineServices::simulation().shutdown();
+   StartupTimes::mark("onExit, simulation shutdown");
    shutdownLibraries();
+   StartupTimes::mark("library shutdown");
 }
 
 void shutdownLibraries()

@@ -38,4 +38,11 @@ void sleepMilliseconds(U32 ms)
    }
 }
 
+U64 processCpuNanoseconds()
+{
+   timespec ts;
+   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+   return U64(ts.tv_sec) * 1000000000ull + U64(ts.tv_nsec);
+}
+
 }  // namespace Host

@@ -23,5 +23,7 @@ public:
    void advanceMilliseconds(F64 ms) { now += U64(ms * 1000000.0); }
 };
 void sleepMilliseconds(U32 ms);
+/// CPU time the process has used so far, all threads together.
+U64 processCpuNanoseconds();
 
 }  // namespace Host
