@@ -33,6 +33,63 @@ StringTableEntry internOrNull(const char* text)
    return text ? intern(text) : nullptr;
 }
 
+// Every class's field routine runs its parents' routines again, so the same literal
+// names, group names and documentation texts come back hundreds of times at start-up.
+// This remembers the entry of a text by the text's address; a hit is taken only when
+// the entry still reads exactly as the text (a plain compare, much cheaper than
+// hashing a long documentation text again). Emptied when the string table changes.
+class InternMemo
+{
+public:
+   StringTableEntry intern(const char* text)
+   {
+      if (!text)
+         text = "";
+      Slot& slot = slotOf(text);
+      if (slot.key == text && std::strcmp(slot.entry, text) == 0)
+         return slot.entry;
+      StringTableEntry entry = ::intern(text);
+      slot = {text, entry};
+      return entry;
+   }
+   StringTableEntry internOrNull(const char* text) { return text ? intern(text) : nullptr; }
+
+   /// The entry remembered for an interned key (no compare needed), or null.
+   StringTableEntry findForEntry(StringTableEntry key)
+   {
+      Slot& slot = slotOf(key);
+      return slot.key == key ? slot.entry : nullptr;
+   }
+   void rememberForEntry(StringTableEntry key, StringTableEntry entry) { slotOf(key) = {key, entry}; }
+
+private:
+   static const U32 SlotBits = 11;
+   struct Slot
+   {
+      const char* key;
+      StringTableEntry entry;
+   };
+   Slot& slotOf(const char* key)
+   {
+      if (!StringTable)
+         InternedStringTable::create();
+      if (mGeneration != InternedStringTable::getGeneration())
+      {
+         if (mGeneration)
+            std::memset(mSlots, 0, sizeof(mSlots));
+         mGeneration = InternedStringTable::getGeneration();
+      }
+      const U64 mixed = U64(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+      return mSlots[mixed >> (64 - SlotBits)];
+   }
+   Slot mSlots[1u << SlotBits] = {};
+   U32 mGeneration = 0;   // string table generations start at 1
+};
+
+InternMemo gFieldTexts;
+InternMemo gGroupBeginNames;
+InternMemo gGroupEndNames;
+
 // "<group name with spaces as '_'><suffix>", interned.
 StringTableEntry groupRecordName(const char* groupName, const char* suffix)
 {
@@ -46,6 +103,17 @@ StringTableEntry groupRecordName(const char* groupName, const char* suffix)
    StringTableEntry result = intern(buffer);
    memoryFree(buffer);
    return result;
+}
+
+// groupRecordName of a group already interned as group. Interning ignores case, so
+// the record name's entry follows from the group's entry alone.
+StringTableEntry groupRecordName(StringTableEntry group, const char* groupName, const char* suffix, InternMemo& memo)
+{
+   if (StringTableEntry known = memo.findForEntry(group))
+      return known;
+   StringTableEntry name = groupRecordName(groupName, suffix);
+   memo.rememberForEntry(group, name);
+   return name;
 }
 
 AbstractClassRep::Field makeField(StringTableEntry fieldName, S32 type)
@@ -292,8 +360,8 @@ const char* ConsoleObject::defaultProtectedGetFn(ConsoleObject*, const char* dat
 void ConsoleObject::addField(const char* fieldName, S32 type, dsize_t offset, S32 elementCount,
                              const EnumTable* table, const char* docs)
 {
-   AbstractClassRep::Field f = makeField(intern(fieldName), type);
-   f.docs = internOrNull(docs);
+   AbstractClassRep::Field f = makeField(gFieldTexts.intern(fieldName), type);
+   f.docs = gFieldTexts.internOrNull(docs);
    f.offset = offset;
    f.elementCount = elementCount;
    f.table = table;
@@ -305,8 +373,8 @@ void ConsoleObject::addProtectedField(const char* fieldName, S32 type, dsize_t o
                                       AbstractClassRep::GetDataNotify getDataFn, const EnumTable* table,
                                       const char* docs)
 {
-   AbstractClassRep::Field f = makeField(intern(fieldName), type);
-   f.docs = internOrNull(docs);
+   AbstractClassRep::Field f = makeField(gFieldTexts.intern(fieldName), type);
+   f.docs = gFieldTexts.internOrNull(docs);
    f.offset = offset;
    f.elementCount = 1;
    f.table = table;
@@ -319,22 +387,24 @@ void ConsoleObject::addProtectedField(const char* fieldName, S32 type, dsize_t o
 
 void ConsoleObject::addDeprecatedField(const char* fieldName)
 {
-   tempFieldList().push_back(makeField(intern(fieldName), AbstractClassRep::DeprecatedFieldType));
+   tempFieldList().push_back(makeField(gFieldTexts.intern(fieldName), AbstractClassRep::DeprecatedFieldType));
 }
 
 void ConsoleObject::addGroup(const char* groupName, const char* docs)
 {
-   AbstractClassRep::Field f = makeField(groupRecordName(groupName, "_begingroup"),
+   StringTableEntry group = gFieldTexts.intern(groupName);
+   AbstractClassRep::Field f = makeField(groupRecordName(group, groupName, "_begingroup", gGroupBeginNames),
                                          AbstractClassRep::StartGroupFieldType);
-   f.groupName = intern(groupName);
-   f.docs = internOrNull(docs);
+   f.groupName = group;
+   f.docs = gFieldTexts.internOrNull(docs);
    tempFieldList().push_back(f);
 }
 
 void ConsoleObject::endGroup(const char* groupName)
 {
-   AbstractClassRep::Field f = makeField(groupRecordName(groupName, "_endgroup"),
+   StringTableEntry group = gFieldTexts.intern(groupName);
+   AbstractClassRep::Field f = makeField(groupRecordName(group, groupName, "_endgroup", gGroupEndNames),
                                          AbstractClassRep::EndGroupFieldType);
-   f.groupName = intern(groupName);
+   f.groupName = group;
    tempFieldList().push_back(f);
 }
