@@ -1,6 +1,7 @@
 // System fonts over fontconfig (finding a family's file) and FreeType
 // (metrics and glyph images).
 #include "host/hostFont.h"
+#include "host/hostDynamicLibrary.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -25,6 +26,48 @@ namespace {
 /// Largest cell height a face is opened at.
 constexpr U32 MaxCellHeight = 4096;
 
+// The FreeType and fontconfig functions used here. Both libraries are opened with the
+// first font, so a run that shows no text never maps them or the libraries they pull in.
+#define HOST_FONT_FREETYPE_FUNCTIONS(X) \
+   X(FT_Init_FreeType) X(FT_New_Face) X(FT_Done_Face) X(FT_Get_Char_Index) X(FT_Get_Sfnt_Table) \
+   X(FT_Load_Glyph) X(FT_Render_Glyph) X(FT_Set_Char_Size)
+#define HOST_FONT_FONTCONFIG_FUNCTIONS(X) \
+   X(FcInit) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontList) X(FcFontMatch) \
+   X(FcFontSetDestroy) X(FcObjectSetBuild) X(FcObjectSetDestroy) X(FcPatternAddBool) \
+   X(FcPatternAddString) X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternGetInteger) \
+   X(FcPatternGetString)
+
+struct FontApi
+{
+#define HOST_FONT_MEMBER(name) decltype(&::name) name = nullptr;
+   HOST_FONT_FREETYPE_FUNCTIONS(HOST_FONT_MEMBER)
+   HOST_FONT_FONTCONFIG_FUNCTIONS(HOST_FONT_MEMBER)
+#undef HOST_FONT_MEMBER
+};
+FontApi gFont;
+
+/// Opens both libraries (kept resident) and takes every function, or none.
+bool loadFontApi()
+{
+   DynamicLibrary freetype = openLibrary("libfreetype.so.6", true);
+   DynamicLibrary fontconfig = openLibrary("libfontconfig.so.1", true);
+   FontApi api;
+   bool complete = freetype && fontconfig;
+#define HOST_FONT_FROM_FREETYPE(name) \
+   api.name = reinterpret_cast<decltype(api.name)>(findLibrarySymbol(freetype, #name)); \
+   complete = complete && api.name;
+#define HOST_FONT_FROM_FONTCONFIG(name) \
+   api.name = reinterpret_cast<decltype(api.name)>(findLibrarySymbol(fontconfig, #name)); \
+   complete = complete && api.name;
+   HOST_FONT_FREETYPE_FUNCTIONS(HOST_FONT_FROM_FREETYPE)
+   HOST_FONT_FONTCONFIG_FUNCTIONS(HOST_FONT_FROM_FONTCONFIG)
+#undef HOST_FONT_FROM_FREETYPE
+#undef HOST_FONT_FROM_FONTCONFIG
+   if (complete)
+      gFont = api;
+   return complete;
+}
+
 struct FontLibrary
 {
    FT_Library library = nullptr;
@@ -32,14 +75,16 @@ struct FontLibrary
 
    FontLibrary()
    {
-      if (FT_Init_FreeType(&library) != 0)
+      if (!loadFontApi())
+         return;
+      if (gFont.FT_Init_FreeType(&library) != 0)
          library = nullptr;
       // fontconfig loses a few blocks while it parses its configuration;
       // leak checking ignores what it allocates here.
 #if defined(__SANITIZE_ADDRESS__)
       __lsan::ScopedDisabler ignoreConfigurationBlocks;
 #endif
-      fontconfigReady = FcInit() == FcTrue;
+      fontconfigReady = gFont.FcInit() == FcTrue;
    }
 };
 
@@ -85,19 +130,19 @@ FcPattern* matchFamily(const char* name)
 {
    if (!fontLibrary().fontconfigReady || !name || !*name)
       return nullptr;
-   FcPattern* pattern = FcPatternCreate();
+   FcPattern* pattern = gFont.FcPatternCreate();
    if (!pattern)
       return nullptr;
-   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
-   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-   FcDefaultSubstitute(pattern);
+   gFont.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
+   gFont.FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+   gFont.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+   gFont.FcDefaultSubstitute(pattern);
    FcResult result = FcResultNoMatch;
-   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-   FcPatternDestroy(pattern);
+   FcPattern* match = gFont.FcFontMatch(nullptr, pattern, &result);
+   gFont.FcPatternDestroy(pattern);
    if (match && result != FcResultMatch)
    {
-      FcPatternDestroy(match);
+      gFont.FcPatternDestroy(match);
       return nullptr;
    }
    return match;
@@ -108,7 +153,7 @@ FcPattern* matchFamily(const char* name)
 const char* acceptedFamily(FcPattern* match, const char* name)
 {
    FcChar8* family = nullptr;
-   for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; i++)
+   for (int i = 0; gFont.FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; i++)
       if (acceptsFamily(name, reinterpret_cast<const char*>(family)))
          return reinterpret_cast<const char*>(family);
    return nullptr;
@@ -127,9 +172,9 @@ std::string matchFontFamily(const char* name)
    if (FcPattern* match = matchFamily(name))
    {
       FcChar8* family = nullptr;
-      if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+      if (gFont.FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
          answer = reinterpret_cast<const char*>(family);
-      FcPatternDestroy(match);
+      gFont.FcPatternDestroy(match);
    }
    return answer;
 }
@@ -140,7 +185,7 @@ bool isFontFamilyAvailable(const char* name)
    if (!match)
       return false;
    const bool found = acceptedFamily(match, name) != nullptr;
-   FcPatternDestroy(match);
+   gFont.FcPatternDestroy(match);
    return found;
 }
 
@@ -154,20 +199,20 @@ FontFace* FontFace::open(const char* name, U32 cellHeight)
    const char* family = acceptedFamily(match, name);
    FcChar8* file = nullptr;
    int index = 0;
-   if (!family || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch)
+   if (!family || gFont.FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch)
    {
-      FcPatternDestroy(match);
+      gFont.FcPatternDestroy(match);
       return nullptr;
    }
-   FcPatternGetInteger(match, FC_INDEX, 0, &index);
+   gFont.FcPatternGetInteger(match, FC_INDEX, 0, &index);
 
    FontFace* face = new FontFace;
    face->mFamily = family;
    face->mFile = reinterpret_cast<const char*>(file);
-   FcPatternDestroy(match);
+   gFont.FcPatternDestroy(match);
 
    FT_Face ftFace = nullptr;
-   if (FT_New_Face(fontLibrary().library, face->mFile.c_str(), index, &ftFace) != 0)
+   if (gFont.FT_New_Face(fontLibrary().library, face->mFile.c_str(), index, &ftFace) != 0)
    {
       delete face;
       return nullptr;
@@ -181,8 +226,8 @@ FontFace* FontFace::open(const char* name, U32 cellHeight)
 
    // The cell is the face's Windows ascent plus descent; fonts without those
    // use the horizontal header's.
-   const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2));
-   const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_HHEA));
+   const TT_OS2* os2 = static_cast<const TT_OS2*>(gFont.FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2));
+   const TT_HoriHeader* hhea = static_cast<const TT_HoriHeader*>(gFont.FT_Get_Sfnt_Table(ftFace, FT_SFNT_HHEA));
    F64 unitsAscent, unitsDescent;
    if (os2 && os2->version != 0xFFFF && U32(os2->usWinAscent) + os2->usWinDescent > 0)
    {
@@ -207,7 +252,7 @@ FontFace* FontFace::open(const char* name, U32 cellHeight)
    const F64 unitsPerEm = ftFace->units_per_EM;
    face->mEmPixels = F64(cellHeight) * unitsPerEm / unitsCell;
    const FT_F26Dot6 emSize = std::max<FT_F26Dot6>(1, FT_F26Dot6(std::lround(face->mEmPixels * 64.0)));
-   if (FT_Set_Char_Size(ftFace, 0, emSize, 72, 72) != 0)
+   if (gFont.FT_Set_Char_Size(ftFace, 0, emSize, 72, 72) != 0)
    {
       delete face;
       return nullptr;
@@ -233,22 +278,22 @@ FontFace* FontFace::open(const char* name, U32 cellHeight)
 FontFace::~FontFace()
 {
    if (mFace)
-      FT_Done_Face(static_cast<FT_Face>(mFace));
+      gFont.FT_Done_Face(static_cast<FT_Face>(mFace));
 }
 
 bool FontFace::hasGlyph(U32 codePoint) const
 {
-   return FT_Get_Char_Index(static_cast<FT_Face>(mFace), codePoint) != 0;
+   return gFont.FT_Get_Char_Index(static_cast<FT_Face>(mFace), codePoint) != 0;
 }
 
 bool FontFace::renderGlyph(U32 codePoint, GlyphMetrics& metrics, U8* buffer, U32 bufferSize, U32& bytesUsed) const
 {
    FT_Face face = static_cast<FT_Face>(mFace);
-   const FT_UInt glyphIndex = FT_Get_Char_Index(face, codePoint);
-   if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+   const FT_UInt glyphIndex = gFont.FT_Get_Char_Index(face, codePoint);
+   if (gFont.FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
       return false;
    FT_GlyphSlot slot = face->glyph;
-   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+   if (slot->format != FT_GLYPH_FORMAT_BITMAP && gFont.FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
       return false;
    const FT_Bitmap& bitmap = slot->bitmap;
    if (bitmap.width > 0 && bitmap.rows > 0 && (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays < 2))
@@ -286,7 +331,7 @@ bool FontFace::renderGlyph(U32 codePoint, GlyphMetrics& metrics, U8* buffer, U32
 S32 FontFace::getTextExtent(U32 codePoint) const
 {
    FT_Face face = static_cast<FT_Face>(mFace);
-   if (FT_Load_Glyph(face, FT_Get_Char_Index(face, codePoint), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+   if (gFont.FT_Load_Glyph(face, gFont.FT_Get_Char_Index(face, codePoint), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
       return 0;
    return std::max<S32>(0, S32((face->glyph->advance.x + 32) >> 6));
 }
@@ -296,19 +341,19 @@ std::vector<FontFamilyInfo> listFontFamilies()
    std::vector<FontFamilyInfo> families;
    if (!fontLibrary().fontconfigReady)
       return families;
-   FcPattern* pattern = FcPatternCreate();
-   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+   FcPattern* pattern = gFont.FcPatternCreate();
+   FcObjectSet* objects = gFont.FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
    if (pattern && objects)
    {
-      FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-      if (FcFontSet* fonts = FcFontList(nullptr, pattern, objects))
+      gFont.FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+      if (FcFontSet* fonts = gFont.FcFontList(nullptr, pattern, objects))
       {
          // Keyed by the lower-case name: one entry per family, in name order.
          std::map<std::string, FontFamilyInfo> byName;
          for (int i = 0; i < fonts->nfont; i++)
          {
             FcChar8* family = nullptr;
-            if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family[0])
+            if (gFont.FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family[0])
                continue;
             std::string name = reinterpret_cast<const char*>(family);
             std::string key = name;
@@ -318,20 +363,20 @@ std::vector<FontFamilyInfo> listFontFamilies()
             if (info.name.empty())
                info.name = name;
             FcChar8* format = nullptr;
-            if (FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+            if (gFont.FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
                 std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0)
                info.trueType = true;
          }
-         FcFontSetDestroy(fonts);
+         gFont.FcFontSetDestroy(fonts);
          families.reserve(byName.size());
          for (auto& entry : byName)
             families.push_back(std::move(entry.second));
       }
    }
    if (objects)
-      FcObjectSetDestroy(objects);
+      gFont.FcObjectSetDestroy(objects);
    if (pattern)
-      FcPatternDestroy(pattern);
+      gFont.FcPatternDestroy(pattern);
    return families;
 }
 

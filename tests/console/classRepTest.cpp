@@ -4,6 +4,7 @@
 #include "core/bitStream.h"
 #include "platform/stringTable.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,34 @@ public:
    DECLARE_CONOBJECT(RepTestWide);
 };
 IMPLEMENT_CONOBJECT(RepTestWide);
+
+// Names, group names and documentation written into one buffer that each
+// registration overwrites, so every text arrives at the same address.
+class RepTestReusedText : public ConsoleObject
+{
+public:
+   typedef ConsoleObject Parent;
+   S32 mValues[3] = {};
+
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      static char name[32];
+      static char docs[32];
+      static char group[32];
+      for (U32 i = 0; i < 3; i++)
+      {
+         std::snprintf(group, sizeof(group), "Reused %u", i);
+         addGroup(group, nullptr);
+         std::snprintf(name, sizeof(name), "reused%u", i);
+         std::snprintf(docs, sizeof(docs), "Reused field %u.", i);
+         addField(name, TypeS32, FIELD_OFFSET(RepTestReusedText, mValues) + i * sizeof(S32), 1, nullptr, docs);
+         endGroup(group);
+      }
+   }
+   DECLARE_CONOBJECT(RepTestReusedText);
+};
+IMPLEMENT_CONOBJECT(RepTestReusedText);
 
 class RepTestAbstract : public ConsoleObject
 {
@@ -213,6 +242,33 @@ TEST_F(ClassReps, FieldsInRegistrationOrderWithGroups)
    EXPECT_STREQ(fields[0].getDataFn(&obj, "text"), "text");
    EXPECT_FALSE(fields[5].setDataFn(&obj, "-1"));
    EXPECT_STREQ(fields[5].getDataFn(&obj, "1"), "scaled");
+}
+
+TEST_F(ClassReps, TextsRegisteredFromOneBufferKeepTheirOwnWords)
+{
+   struct Row
+   {
+      const char* fieldName;
+      const char* groupName;
+      const char* docs;
+   };
+   const Row rows[] = {
+      {"Reused_0_begingroup", "Reused 0", nullptr}, {"reused0", nullptr, "Reused field 0."},
+      {"Reused_0_endgroup", "Reused 0", nullptr},   {"Reused_1_begingroup", "Reused 1", nullptr},
+      {"reused1", nullptr, "Reused field 1."},      {"Reused_1_endgroup", "Reused 1", nullptr},
+      {"Reused_2_begingroup", "Reused 2", nullptr}, {"reused2", nullptr, "Reused field 2."},
+      {"Reused_2_endgroup", "Reused 2", nullptr},
+   };
+   const AbstractClassRep::FieldList& fields = RepTestReusedText::dynClassRep.getFieldList();
+   ASSERT_EQ(fields.size(), std::size(rows));
+   for (U32 i = 0; i < fields.size(); i++)
+   {
+      SCOPED_TRACE(i);
+      EXPECT_STREQ(fields[i].fieldName, rows[i].fieldName);
+      EXPECT_EQ(fields[i].groupName ? std::string(fields[i].groupName) : "<null>",
+                rows[i].groupName ? rows[i].groupName : "<null>");
+      EXPECT_EQ(fields[i].docs ? std::string(fields[i].docs) : "<null>", rows[i].docs ? rows[i].docs : "<null>");
+   }
 }
 
 TEST_F(ClassReps, FindFieldAndStoreThroughTheRecord)
