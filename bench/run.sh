@@ -15,12 +15,7 @@ bench="$root/bench"
 runs="${RUNS:-3}"
 
 . "$root/bench/engine.sh"
-if ! command -v lua5.4 >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y lua5.4 >/dev/null
-fi
+. "$root/bench/peers.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -42,8 +37,6 @@ best_ms() {
 
 run_engine() { (cd "$work" && ENGINE_NO_MESSAGE_BOX=1 ENGINE_ECHO_STDOUT=1 "$engine" "$1.cs"); }
 run_lua() { lua5.4 "$bench/lua/$1.lua"; }
-python="${PYTHON:-}"
-[ -n "$python" ] || { [ -x /usr/bin/python3 ] && python=/usr/bin/python3 || python=python3; }
 run_python() { "$python" "$bench/python/$1.py"; }
 
 base_engine=$(best_ms run_engine empty)

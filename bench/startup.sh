@@ -17,14 +17,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${RUNS:-20}"
 
 . "$root/bench/engine.sh"
-if ! command -v lua5.4 >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y lua5.4 >/dev/null
-fi
-python="${PYTHON:-}"
-[ -n "$python" ] || { [ -x /usr/bin/python3 ] && python=/usr/bin/python3 || python=python3; }
+. "$root/bench/peers.sh"
 
 # Set once here, so that the engine is started directly like the other two.
 export ENGINE_NO_MESSAGE_BOX=1
