@@ -28,11 +28,6 @@ StringTableEntry intern(const char* text)
    return StringTable->insert(text ? text : "");
 }
 
-StringTableEntry internOrNull(const char* text)
-{
-   return text ? intern(text) : nullptr;
-}
-
 // Every class's field routine runs its parents' routines again, so the same literal
 // names, group names and documentation texts come back hundreds of times at start-up.
 // This remembers the entry of a text by the text's address; a hit is taken only when
