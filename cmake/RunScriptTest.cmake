@@ -3,7 +3,8 @@
 # printed from the entry script on to its standard output when
 # ENGINE_ECHO_STDOUT is set; that output must equal NAME.out exactly. The exit
 # code must be 0, or the number in NAME.rc when that file exists. NAME.args, when
-# present, holds further command-line arguments (words separated by spaces). In place
+# present, holds further command-line arguments (words separated by spaces), and
+# NAME.copies names files of the source tree copied into the folder. In place
 # of NAME.out, NAME.lines lists lines that must all appear in the output, in order
 # (for runs whose output also holds lines of the machine, such as its GL driver).
 get_filename_component(dir "${SCRIPT}" DIRECTORY)
@@ -13,6 +14,18 @@ file(MAKE_DIRECTORY "${WORK}")
 file(COPY "${SCRIPT}" DESTINATION "${WORK}")
 if(EXISTS "${dir}/${stem}")
   file(COPY "${dir}/${stem}/" DESTINATION "${WORK}")
+endif()
+# NAME.copies: one "<file in the source tree> <path in the folder>" a line, files
+# that a test shares with the rest of the tree (the demo's scripts and pictures).
+if(EXISTS "${dir}/${stem}.copies")
+  get_filename_component(root "${dir}/../.." ABSOLUTE)
+  file(STRINGS "${dir}/${stem}.copies" copies)
+  foreach(copy IN LISTS copies)
+    separate_arguments(pair UNIX_COMMAND "${copy}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    configure_file("${root}/${from}" "${WORK}/${to}" COPYONLY)
+  endforeach()
 endif()
 set(args "")
 if(EXISTS "${dir}/${stem}.args")

@@ -49,8 +49,6 @@ function editorCreateMakeTools()
            " { editorCreatePlaced(%this, %id, %className); }");
       LevelEditorTools.addTool(%tool);
    }
-   if (!isObject(DemoPictureImage))
-      new zypChunkedImageDatablock(DemoPictureImage) { imageName = "clouds.png"; };
    if (isObject(DemoSpriteMap))
    {
       EditorSpriteTool.setImageMap(DemoSpriteMap, 20);

@@ -4,7 +4,7 @@
 // aspect, Ctrl scales about the centre), rotate them by a nut with Alt held, nudge them
 // with the arrows (Shift: ten units) and delete them with Delete; Ctrl+Z undoes each.
 // The acquired object's fields show in the inspector on the right.
-// "-scene FILE" starts the demo from a scene saved with the tool bar's "Save".
+// "-scene FILE" starts the demo from a level saved with the tool bar's "Save".
 
 levelEditorAddTool("Select", "1", LevelBuilderSelectionTool, LevelEditorSelectionTool);
 $levelEditorDefaultTool = LevelEditorSelectionTool;
@@ -21,7 +21,7 @@ function LevelBuilderSceneEdit::onRelinquishObject(%this, %object)
       LevelEditorInspector.inspect(0);
 }
 
-// The inspector beside the tool bar, made with the editor layer.
+// The inspector under the tool bar, made with the editor layer.
 function levelEditorMakeInspector()
 {
    if (!isObject(LevelEditorLayer) || isObject(LevelEditorInspector))
@@ -30,13 +30,13 @@ function levelEditorMakeInspector()
    %inspector = new GuiInspector(LevelEditorInspector)
    {
       profile = DemoHintProfile;
-      position = getWord(%extent, 0) - 230 SPC 32;
+      position = getWord(%extent, 0) - 230 SPC $levelEditorToolBarBottom + 6;
       extent = "220 300";
    };
    LevelEditorLayer.add(%inspector);
 }
 
-// "-scene FILE": the ball scene is replaced by the saved one.
+// "-scene FILE": the ball scene is replaced by the saved level.
 function levelEditorLoadSceneArgument()
 {
    for (%i = 1; %i < $Game::argc - 1; %i++)
@@ -44,8 +44,7 @@ function levelEditorLoadSceneArgument()
          %file = $Game::argv[%i + 1];
    if (%file $= "")
       return;
-   DemoScene.clearScene(true);
-   if (DemoScene.loadScene(%file))
+   if (levelEditorLoad(%file))
       echo("Scene loaded from " @ %file @ ": " @ DemoScene.getSceneObjectCount() @ " objects.");
    else
       echo("The scene " @ %file @ " could not be loaded.");

@@ -1,13 +1,16 @@
 // ---- The level editor ----
 // F3 lays an editor window over the ball scene and pauses it: a grid, the design
 // camera's outline and the world axes are drawn around the scene. Ctrl+Z and Ctrl+Y
-// undo and redo the last change. F3 again closes the editor.
+// undo and redo the last change. F3 or Escape closes the editor and the game goes on.
 // A tool bar along the top lists the registered tools (a button each, or its key)
-// and "Save", which writes the scene to $levelEditorSceneFile with saveScene.
+// and "Save" (Ctrl+S), which writes the scene as a level to $levelEditorSceneFile.
 
 new ActionMap(LevelEditorMap);
 LevelEditorMap.bind(keyboard, "ctrl z", levelEditorUndo);
 LevelEditorMap.bind(keyboard, "ctrl y", levelEditorRedo);
+LevelEditorMap.bindCmd(keyboard, "ctrl s", "levelEditorSave();", "");
+// Escape closes the editor on its press, so its release finds no binding to run.
+LevelEditorMap.bindCmd(keyboard, escape, "levelEditorClose();", "");
 
 // ---- Tool registry ----
 // Each editor tool's demo file registers its tool here: %tool is the tool object's
@@ -93,54 +96,151 @@ function levelEditorOpen()
 }
 
 // ---- Tool bar ----
-// One button per registered tool (labelled with its key), then "Save".
+// One button per registered tool, in the order of their keys (1 to 9, then 0 and
+// tools without a key), then "Save". The buttons fill rows left of the creation
+// palette and wrap onto as many rows as the window needs.
+$levelEditorToolBarKeys = "1 2 3 4 5 6 7 8 9 0";
+$levelEditorCellWidth = 90;
+$levelEditorCellHeight = 22;
+
+// The registered tools' indices in tool bar order.
+function levelEditorToolBarOrder()
+{
+   %order = "";
+   for (%k = 0; %k < getWordCount($levelEditorToolBarKeys); %k++)
+      for (%i = 0; %i < $levelEditorToolCount; %i++)
+         if ($levelEditorTool[%i, "key"] $= getWord($levelEditorToolBarKeys, %k))
+            %order = trim(%order SPC %i);
+   for (%i = 0; %i < $levelEditorToolCount; %i++)
+      if (strstr(" " @ $levelEditorToolBarKeys @ " ", " " @ $levelEditorTool[%i, "key"] @ " ") < 0)
+         %order = trim(%order SPC %i);
+   return %order;
+}
+
+// The top left corner of the tool bar's cell %cell, for a bar %width pixels wide.
+function levelEditorCellPosition(%cell, %width)
+{
+   %perRow = mFloor((%width - 4) / ($levelEditorCellWidth + 4));
+   if (%perRow < 1)
+      %perRow = 1;
+   %column = %cell % %perRow;
+   %row = mFloor(%cell / %perRow);
+   return 4 + %column * ($levelEditorCellWidth + 4) SPC 4 + %row * ($levelEditorCellHeight + 4);
+}
+
 function levelEditorMakeToolBar()
 {
-   %x = 4;
-   for (%i = 0; %i < $levelEditorToolCount; %i++)
+   // The creation palette takes the right edge, 140 pixels wide.
+   %width = getWord(LevelEditorLayer.getExtent(), 0) - 144;
+   %order = levelEditorToolBarOrder();
+   %cells = getWordCount(%order);
+   for (%cell = 0; %cell < %cells; %cell++)
    {
+      %i = getWord(%order, %cell);
       %text = $levelEditorTool[%i, "label"];
       if ($levelEditorTool[%i, "key"] !$= "")
          %text = $levelEditorTool[%i, "key"] @ " " @ %text;
       %button = new GuiButtonCtrl()
       {
          profile = DemoButtonProfile;
-         position = %x SPC 4;
-         extent = "90 22";
+         position = levelEditorCellPosition(%cell, %width);
+         extent = $levelEditorCellWidth SPC $levelEditorCellHeight;
          text = %text;
          command = "levelEditorUseTool(" @ $levelEditorTool[%i, "name"] @ ");";
       };
       LevelEditorLayer.add(%button);
-      %x += 94;
    }
    %save = new GuiButtonCtrl(LevelEditorSaveButton)
    {
       profile = DemoButtonProfile;
-      position = %x SPC 4;
-      extent = "60 22";
-      text = "Save";
-      command = "levelEditorSave($levelEditorSceneFile);";
+      position = levelEditorCellPosition(%cells, %width);
+      extent = $levelEditorCellWidth SPC $levelEditorCellHeight;
+      text = "Ctrl+S Save";
+      command = "levelEditorSave();";
    };
    LevelEditorLayer.add(%save);
+   $levelEditorToolBarBottom = getWord(%save.position, 1) + $levelEditorCellHeight;
    if (isFunction("levelEditorMakeInspector"))
       levelEditorMakeInspector();
 }
 
-$levelEditorSceneFile = "levels/editedScene.scn";
+// ---- Levels ----
+// A level is a script: the scene graph with every object, its name and its fields
+// (the engine's script form of an object), each tile layer in a layer file beside it,
+// and then the scene's settings the script form leaves out. exec() of the file makes
+// the scene again; the datablocks it names (datablocks.cs) must exist first.
 
-// Writes the edited scene; the demo starts from it with "-scene FILE".
+$levelEditorSceneFile = "levels/editedScene.cs";
+
 function levelEditorSave(%file)
 {
    if (%file $= "")
       %file = $levelEditorSceneFile;
-   if (DemoScene.saveScene(%file))
+   if (levelEditorWriteLevel(DemoScene, %file))
       echo("Scene saved to " @ %file @ ": " @ DemoScene.getSceneObjectCount() @ " objects.");
    else
       echo("The scene could not be saved to " @ %file @ ".");
 }
 
+// The scene's own pause, not the editor's: the open editor pauses the demo's scene.
+function levelEditorScenePause(%scene)
+{
+   if (isObject(LevelEditorLayer) && %scene.getId() == DemoScene.getId())
+      return $levelEditorWasPaused;
+   return %scene.getScenePause();
+}
+
+function levelEditorWriteLevel(%scene, %file)
+{
+   %map = %scene.getGlobalTileMap();
+   for (%i = 0; isObject(%map) && %i < %map.getTileLayerCount(); %i++)
+   {
+      %layerFile = filePath(%file) @ "/" @ fileBase(%file) @ "." @ %i @ ".lyr";
+      if (!%map.getTileLayer(%i).saveTileLayer(%layerFile))
+         return false;
+   }
+   // save() fills the part between the markers and keeps the lines around them.
+   %out = new FileObject();
+   if (!%out.openForWrite(%file))
+   {
+      %out.delete();
+      return false;
+   }
+   // The demo's force is gravity: it acts on every object alike, whatever its mass.
+   %name = %scene.getName();
+   %out.writeLine("// A level saved by the level editor: exec it once the datablocks it names exist.");
+   %out.writeLine("//--- OBJECT WRITE BEGIN ---");
+   %out.writeLine("//--- OBJECT WRITE END ---");
+   %out.writeLine(%name @ ".setConstantForce(\"" @ %scene.getConstantForce() @ "\", true);");
+   %out.writeLine(%name @ ".setScenePause(" @ levelEditorScenePause(%scene) @ ");");
+   %out.writeLine(%name @ ".performPostInit();");
+   %out.close();
+   %out.delete();
+   return %scene.save(%file);
+}
+
+// Replaces the demo's scene by the level in %file. A file that does not compile
+// leaves the scene as it was.
+function levelEditorLoad(%file)
+{
+   if (!isFile(%file) || !compile(%file))
+      return false;
+   DemoScene.delete();
+   exec(%file);
+   if (!isObject(DemoScene))
+   {
+      error("The level " @ %file @ " made no scene DemoScene; the demo starts empty.");
+      new zypSceneGraph(DemoScene);
+   }
+   if (isObject(DemoView))
+      DemoView.setSceneGraph(DemoScene);
+   return DemoScene.getClassName() $= "zypSceneGraph";
+}
+
 function levelEditorClose()
 {
+   if (!isObject(LevelEditorLayer))
+      return;
    LevelEditorMap.pop();
    LevelEditorLayer.delete();
    DemoScene.setScenePause($levelEditorWasPaused);

@@ -37,21 +37,14 @@ function newBall(%name, %position, %velocity, %restitution)
    return %ball;
 }
 
-// Cuts the sprite sheet, declares the balls' animations and shows every sprite.
+// Makes the datablocks (datablocks.cs) and shows every sprite.
 function showSprites()
 {
-   new zypImageMapDatablock(DemoSpriteMap)
-   {
-      imageName = "sprites.png";
-      imageMode = "CELL";
-      cellWidth = 16;
-      cellHeight = 16;
-      filterMode = "NONE";
-   };
+   exec("datablocks.cs");
    if (!isObject(DemoSpriteMap))
       return;
-   showBall(RedBall, Red, 0);
-   showBall(BlueBall, Blue, 10);
+   showBall(RedBall, Red);
+   showBall(BlueBall, Blue);
    for (%i = 0; %i < DemoScene.getSceneObjectCount(); %i++)
    {
       %object = DemoScene.getSceneObject(%i);
@@ -62,24 +55,11 @@ function showSprites()
    showTiles();
 }
 
-// A ball's spin (eight frames from first, cycling) and squash (played once).
-function showBall(%ball, %prefix, %first)
+// A ball spins all the time; its squash plays at a bounce.
+function showBall(%ball, %prefix)
 {
-   %spin = %prefix @ "Spin";
-   %squash = %prefix @ "Squash";
-   %frames = %first;
-   for (%i = 1; %i < 8; %i++)
-      %frames = %frames SPC (%first + %i);
-   new zypAnimationDatablock(%spin) { imageMap = DemoSpriteMap; animationFrames = %frames; animationTime = 0.8; };
-   new zypAnimationDatablock(%squash)
-   {
-      imageMap = DemoSpriteMap;
-      animationFrames = (%first + 8) SPC (%first + 9) SPC (%first + 8);
-      animationTime = 0.24;
-      animationCycle = false;
-   };
-   %ball.squash = %squash;
-   %ball.playAnimation(%spin);
+   %ball.squash = %prefix @ "Squash";
+   %ball.playAnimation(%prefix @ "Spin");
 }
 
 // A bounce squashes the ball unless it is squashing already or only rests on
@@ -277,6 +257,9 @@ function onExit()
    echo("Goodbye.");
 }
 
+// A frame when more than 15 ms have passed (about 60 a second): between frames the
+// window leaves the processor idle instead of drawing as fast as it can.
+$pref::timeManagerProcessInterval = 15;
 exec("tiles.cs");
 echo("Demo game started on " @ $platform @ ".");
 makeBallScene();

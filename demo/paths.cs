@@ -29,7 +29,6 @@ function makePathScene()
 
 function showPathSprites()
 {
-   new zypImageMapDatablock(DemoCloudMap) { imageName = "clouds.png"; imageMode = "FULL"; };
    if (isObject(DemoCloudMap))
       DemoClouds.setImageMap(DemoCloudMap);
 }

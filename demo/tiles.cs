@@ -12,7 +12,6 @@ function showTiles()
    %map = DemoScene.getGlobalTileMap();
    if (!isObject(%map) || !isObject(DemoSpriteMap))
       return;
-   new zypAnimationDatablock(DemoWater) { imageMap = DemoSpriteMap; animationFrames = "22 23"; animationTime = 1; };
    %layer = %map.createTileLayer(11, 15, 100 / 11, 5);
    if (!isObject(%layer))
       return;

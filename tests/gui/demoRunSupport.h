@@ -33,19 +33,27 @@ struct DemoFolder
    /// False without a display, the engine or the demo (the test skips then).
    bool create(const char* prefix)
    {
-      const char* display = std::getenv("DISPLAY");
-      const char* data = std::getenv("ENGINE_TEST_DATA");
-      if (!display || !*display || !std::getenv("ENGINE_BINARY") || !data)
+      const fs::path root = sourceTree();
+      const fs::path demo = root / "demo" / "main.cs";
+      if (root.empty() || !fs::exists(demo) || !makeFolder(prefix))
          return false;
-      const fs::path demo = fs::path(data).parent_path().parent_path() / "demo" / "main.cs";
-      std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + ".XXXXXX")).string();
-      if (!fs::exists(demo) || !mkdtemp(pattern.data()))
-         return false;
-      dir = fs::canonical(pattern);
       // The entry script, the scripts it executes and its pictures.
       for (const fs::directory_entry& entry : fs::directory_iterator(demo.parent_path()))
          if (entry.is_regular_file() && (entry.path().extension() == ".cs" || entry.path().extension() == ".png"))
             fs::copy_file(entry.path(), dir / entry.path().filename());
+      return true;
+   }
+
+   /// The same with the guide's game (tests/scripts/guideGame) in place of the demo:
+   /// its entry script becomes main.cs.
+   bool createGuideGame(const char* prefix)
+   {
+      const fs::path root = sourceTree();
+      const fs::path game = root / "tests" / "scripts" / "guideGame";
+      if (root.empty() || !fs::exists(game) || !makeFolder(prefix))
+         return false;
+      fs::copy(game, dir, fs::copy_options::recursive);
+      fs::copy_file(game.parent_path() / "guideGame.cs", dir / "main.cs");
       return true;
    }
 
@@ -154,6 +162,25 @@ struct DemoFolder
    }
 
 private:
+   /// The source tree, or "" without a display or the engine.
+   static fs::path sourceTree()
+   {
+      const char* display = std::getenv("DISPLAY");
+      const char* data = std::getenv("ENGINE_TEST_DATA");
+      if (!display || !*display || !std::getenv("ENGINE_BINARY") || !data)
+         return fs::path();
+      return fs::path(data).parent_path().parent_path();
+   }
+
+   bool makeFolder(const char* prefix)
+   {
+      std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + ".XXXXXX")).string();
+      if (!mkdtemp(pattern.data()))
+         return false;
+      dir = fs::canonical(pattern);
+      return true;
+   }
+
    std::string command(const std::string& arguments, const std::string& wrapper) const
    {
       return "cd '" + dir.string() + "' && ENGINE_INSTANCE_DIR='" + dir.string() +

@@ -1,6 +1,6 @@
 // main.cs: the entry script of "Bouncing Boxes". It loads the game's scripts, opens
-// the window and shows the menu. Started with -autoplay it plays a short scripted
-// session and quits (the engine's tests run it so).
+// the window and shows the menu. Started with -journal FILE it plays recorded input
+// back and ends where the recording ends (the engine's tests play it so).
 exec("scripts/ui.cs");
 exec("scripts/play.cs");
 exec("scripts/input.cs");
@@ -23,18 +23,15 @@ function playBGM()
 {
 }
 
-// The scripted session: Play is clicked, the paddle moves, Escape quits.
-function autoPlay()
-{
-   schedule(200, 0, startPlaying);
-   schedule(400, 0, moveLeft, 1);
-   schedule(900, 0, moveLeft, 0);
-   schedule(2500, 0, quitGame, 1);
-}
+// A frame (a time event) when more than 15 ms have passed, about 60 a second. Left
+// at 0, the engine draws as fast as it can and a window at rest takes a whole core.
+$pref::timeManagerProcessInterval = 15;
 
-for (%i = 1; %i < $Game::argc; %i++)
-   if ($Game::argv[%i] $= "-autoplay")
-      $autoPlay = true;
+// The command line: $Game::argc words in $Game::argv[0] (the engine) to
+// $Game::argv[$Game::argc - 1]; $Game::argv[1] is the entry script.
+for (%i = 2; %i < $Game::argc - 1; %i++)
+   if ($Game::argv[%i] $= "-journal")
+      $journal = $Game::argv[%i + 1];
 
 initSound();
 makeScene();
@@ -46,5 +43,5 @@ if (createCanvas("Bouncing Boxes"))
 }
 else
    echo("No display: the scene runs unseen.");
-if ($autoPlay)
-   autoPlay();
+if ($journal !$= "")
+   playJournal($journal);

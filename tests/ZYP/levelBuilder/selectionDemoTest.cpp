@@ -68,7 +68,7 @@ TEST(SelectionToolDemo, ArrowNudgeUndoAndSavedSceneLoadsBack)
       journal.frames();
       journal.console("echo(\"Restored: \" @ (RedBall.getPosition() $= $before));");
       journal.frames();
-      journal.console("levelEditorSave(\"levels/saved.scn\");");
+      journal.console("levelEditorSave(\"levels/saved.cs\");");
       journal.frames(2);
    }
    std::string out;
@@ -76,7 +76,7 @@ TEST(SelectionToolDemo, ArrowNudgeUndoAndSavedSceneLoadsBack)
    EXPECT_NE(out.find("Active tool: Selection Tool"), std::string::npos) << out;
    EXPECT_NE(out.find("Nudged by: -1 0 Nudge Objects"), std::string::npos) << out;
    EXPECT_NE(out.find("Restored: 1"), std::string::npos) << out;
-   const int saved = countAfter(out, "Scene saved to levels/saved.scn: ");
+   const int saved = countAfter(out, "Scene saved to levels/saved.cs: ");
    ASSERT_GT(saved, 0) << out;
    EXPECT_NE(out.find("Demo finished."), std::string::npos) << out;
 
@@ -86,8 +86,8 @@ TEST(SelectionToolDemo, ArrowNudgeUndoAndSavedSceneLoadsBack)
       journal.frames(2);
    }
    std::string loaded;
-   EXPECT_EQ(folder.run("-scene levels/saved.scn -journal load.jrn", loaded), 0);
-   EXPECT_EQ(countAfter(loaded, "Scene loaded from levels/saved.scn: "), saved) << loaded;
+   EXPECT_EQ(folder.run("-scene levels/saved.cs -journal load.jrn", loaded), 0);
+   EXPECT_EQ(countAfter(loaded, "Scene loaded from levels/saved.cs: "), saved) << loaded;
    EXPECT_NE(loaded.find("Demo finished."), std::string::npos) << loaded;
 }
 

@@ -4,6 +4,7 @@ new ActionMap(PlayMap);
 PlayMap.bind(keyboard, left, moveLeft);
 PlayMap.bind(keyboard, right, moveRight);
 PlayMap.bind(keyboard, escape, quitGame);
+PlayMap.bind(keyboard, f, showFrameRate);
 
 function moveLeft(%down)
 {
@@ -15,4 +16,11 @@ function moveLeft(%down)
 function moveRight(%down)
 {
    Paddle.setLinearVelocityX(%down ? 40 : 0);
+}
+
+// $fps::real holds the frames drawn a second, updated about every 0.75 seconds.
+function showFrameRate(%down)
+{
+   if (%down)
+      echo($fps::real @ " frames a second.");
 }

@@ -3,10 +3,14 @@
 function initProfiles()
 {
    // Every control draws with a profile: colours, font, alignment. GuiDefaultProfile
-   // is the one a control without a profile gets.
+   // is the one a control without a profile gets, and every profile made after it
+   // starts as a copy of it, so it comes first. modal = true makes the mouse hit a
+   // control: without it every control lets clicks through and no button can be
+   // pressed. fontSize is the size its text is drawn in.
    new GuiControlProfile(GuiDefaultProfile)
    {
       opaque = true;
+      modal = true;
       fillColor = "20 24 40 255";
       fontType = "Liberation Sans";
       fontSize = 16;
@@ -14,9 +18,13 @@ function initProfiles()
    };
    new GuiControlProfile(TitleProfile) { fontSize = 32; fontColor = "255 220 80 255"; justify = "center"; };
    new GuiControlProfile(ClearProfile) { opaque = false; };
+   // tab and canKeyFocus make the buttons keyboard stops: Tab moves between them and
+   // Return or space presses the one that has the focus.
    new GuiControlProfile(ButtonProfile)
    {
       opaque = true;
+      tab = true;
+      canKeyFocus = true;
       border = 1;
       fillColor = "60 70 140 255";
       fillColorHL = "90 100 180 255";

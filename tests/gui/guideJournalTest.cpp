@@ -1,0 +1,119 @@
+// The recorded session the guide's game test plays back (script test guideGame):
+// the committed journal is exactly what this writer makes, so the input it holds
+// can be read and changed here (ENGINE_UPDATE_JOURNALS=1 rewrites the committed file
+// from it). The session: the pointer moves onto Play and clicks it, the paddle
+// moves left, F prints the frame rate and Escape quits. The menu's keys are played
+// here too: space or Return press the focused button, Tab moves the focus.
+#include "demoRunSupport.h"
+#include "journalWriter.h"
+#include "platform/platformInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A key going down, then up after the given frames.
+void hold(guiTest::JournalWriter& journal, U16 code, int frames)
+{
+   journal.input(KeyboardDeviceType, InputObjectKey, code, true);
+   journal.frames(frames);
+   journal.input(KeyboardDeviceType, InputObjectKey, code, false);
+}
+
+void writeSession(const fs::path& path)
+{
+   guiTest::JournalWriter journal(path);
+   journal.frames(10);
+   // Play: 150 x 40 pixels at (325, 250) in the 800 x 600 window.
+   journal.move(400, 270);
+   journal.frames();
+   journal.button(true);
+   journal.frames();
+   journal.button(false);
+   journal.frames(5);
+   hold(journal, KeyLeft, 15);
+   // The balls fall for three seconds and bounce.
+   journal.frames(100);
+   hold(journal, KeyF, 1);
+   journal.frames(2);
+   hold(journal, KeyEscape, 1);
+   journal.frames(5);
+}
+
+std::string readAll(const fs::path& path)
+{
+   std::ifstream in(path, std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(GuideJournal, CommittedSessionIsWhatTheWriterMakes)
+{
+   const char* data = std::getenv("ENGINE_TEST_DATA");
+   if (!data)
+      GTEST_SKIP() << "ENGINE_TEST_DATA not set";
+   const fs::path committed = fs::path(data).parent_path() / "scripts" / "guideGame" / "journals" / "play.jrn";
+   if (std::getenv("ENGINE_UPDATE_JOURNALS"))
+      writeSession(committed);
+   const fs::path fresh = fs::temp_directory_path() / ("guideJournal." + std::to_string(getpid()) + ".jrn");
+   writeSession(fresh);
+   const std::string expected = readAll(fresh);
+   const std::string actual = readAll(committed);
+   fs::remove(fresh);
+   EXPECT_FALSE(expected.empty());
+   EXPECT_TRUE(actual == expected) << committed << " differs from the session this test writes ("
+                                   << actual.size() << " bytes, expected " << expected.size() << ")";
+}
+
+struct MenuKeysCase
+{
+   const char* name;
+   std::vector<U16> keys;
+   const char* expected;   // the lines of the run, in order, from "Menu shown."
+};
+
+TEST(GuideJournal, MenuKeysPressTheFocusedButton)
+{
+   const MenuKeysCase cases[] = {
+      {"space presses Play", {KeySpace}, "Menu shown.\nPlaying.\nQuitting.\nBye!\n"},
+      {"Return presses Play", {KeyReturn}, "Menu shown.\nPlaying.\nQuitting.\nBye!\n"},
+      {"Tab then Return presses Quit", {KeyTab, KeyReturn}, "Menu shown.\nBye!\n"},
+      {"Tab twice comes back to Play", {KeyTab, KeyTab, KeySpace}, "Menu shown.\nPlaying.\nQuitting.\nBye!\n"},
+   };
+   for (const MenuKeysCase& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      demoTest::DemoFolder folder;
+      if (!folder.createGuideGame("guideKeysTest"))
+         GTEST_SKIP() << "no display or engine";
+      {
+         guiTest::JournalWriter journal(folder.dir / "keys.jrn");
+         journal.frames(10);
+         for (U16 key : c.keys)
+         {
+            journal.press(key);
+            journal.frames(3);
+         }
+         journal.press(KeyEscape);
+         journal.frames(3);
+      }
+      std::string out;
+      EXPECT_EQ(folder.runFor(demoTest::HangSeconds, "-journal keys.jrn", out), 0) << out;
+      std::string lines;
+      for (const char* line : {"Menu shown.", "Playing.", "Quitting.", "Bye!"})
+         if (out.find(std::string(line) + "\n") != std::string::npos)
+            lines += std::string(line) + "\n";
+      EXPECT_EQ(lines, c.expected) << out;
+   }
+}
+
+}  // namespace
