@@ -123,12 +123,16 @@ void LevelBuilderBaseTool::setToolTexture(const char* name)
 
 void LevelBuilderBaseTool::drawSizingNut(S32 x, S32 y) const
 {
-   const S32 n = mNutSize;
+   // A nut at the edge of the S32 range keeps its corners inside it.
+   const F32 n = F32(mNutSize);
+   auto corner = [x, y](F32 dx, F32 dy) {
+      return Point2I(LevelBuilderSceneWindow::clampPixel(F32(x) + dx), LevelBuilderSceneWindow::clampPixel(F32(y) + dy));
+   };
    glEnable(GL_BLEND);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
    glDisable(GL_TEXTURE_2D);
-   drawFilledRectFromCorners(Point2I(x - n + 1, y - n + 1), mNutFillColor, Point2I(x + n, y + n));
-   drawRectOutlineFromCorners(Point2I(x - n, y - n), mNutOutlineColor, Point2I(x + n, y + n));
+   drawFilledRectFromCorners(corner(1.0f - n, 1.0f - n), mNutFillColor, corner(n, n));
+   drawRectOutlineFromCorners(corner(-n, -n), mNutOutlineColor, corner(n, n));
 }
 
 void LevelBuilderBaseTool::drawArrowNut(S32 x, S32 y) const

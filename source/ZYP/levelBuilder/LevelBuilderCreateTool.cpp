@@ -126,6 +126,11 @@ void LevelBuilderCreateTool::onObjectCreated()
 
 // ---- Instances ----
 
+bool LevelBuilderCreateTool::stopped(const LevelBuilderSceneEdit* sceneEdit) const
+{
+   return isRemoved() || !sceneEdit || sceneEdit->isRemoved();
+}
+
 bool LevelBuilderCreateTool::makeInstance(LevelBuilderSceneWindow* window)
 {
    // An unfinished creation (a press without its release) is not left hidden in the scene.
@@ -174,8 +179,10 @@ void LevelBuilderCreateTool::acquireCreated(LevelBuilderSceneEdit* sceneEdit)
 {
    if (!mAcquireCreatedObjects || !sceneEdit)
       return;
+   Hold self(this);
+   Hold holdEdit(sceneEdit);
    sceneEdit->clearAcquisition();
-   if (sceneEdit->getActiveTool() && !mObject.isNull())
+   if (!stopped(sceneEdit) && sceneEdit->getActiveTool() && !mObject.isNull())
       sceneEdit->acquireObject(mObject);
 }
 
@@ -205,18 +212,30 @@ zypSceneObject* LevelBuilderCreateTool::createObject(LevelBuilderSceneWindow* wi
       discardInstance();
       return nullptr;
    }
-   SimObjectPtr<LevelBuilderSceneEdit> edit = sceneEdit;
+   // Callbacks may delete this tool, the scene edit or the object: each step re-checks.
+   Hold self(this);
+   Hold holdEdit(sceneEdit);
    showObject();
    mHidden = false;
-   mObject->setPosition(position);
-   mObject->setSize(getDefaultSize(window));
+   const Point2F size = getDefaultSize(window);
+   if (!mObject.isNull())
+      mObject->setPosition(position);
+   if (!mObject.isNull())
+      mObject->setSize(size);
+   // Stopped by a deletion, the object stays in its scene unrecorded.
+   auto stop = [this]() -> zypSceneObject* {
+      mObject = nullptr;
+      return nullptr;
+   };
    acquireCreated(sceneEdit);
+   if (stopped(sceneEdit))
+      return stop();
    onObjectCreated();
-   if (edit.isNull())
-      return nullptr;
+   if (stopped(sceneEdit))
+      return stop();
    sceneEdit->onObjectChanged(mObject);
-   if (edit.isNull())
-      return nullptr;
+   if (stopped(sceneEdit))
+      return stop();
    SimObjectPtr<zypSceneObject> created = mObject.operator zypSceneObject*();
    recordCreation(sceneEdit);
    return created;
@@ -304,10 +323,10 @@ bool LevelBuilderCreateTool::onMouseUp(LevelBuilderSceneWindow* window, const Mo
       mObject->setFlip(false, false);
    }
    onObjectCreated();
-   if (edit.isNull())
+   if (edit.isNull() || isRemoved())
       return true;
    sceneEdit->onAcquisitionChanged();
-   if (edit.isNull())
+   if (edit.isNull() || isRemoved())
       return true;
    recordCreation(sceneEdit);
    return true;

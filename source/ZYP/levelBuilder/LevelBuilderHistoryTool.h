@@ -21,6 +21,7 @@ public:
       UndoManager& history = this->mUndoManager;
       history.setDeleteProtected(true);
       history.setFlags(SimObject::FlagStaticFieldAccess | SimObject::FlagDynamicFieldAccess);
+      history.setOwner(this);
       history.registerObject();
       return true;
    }

@@ -7,6 +7,7 @@
 #include "ZYP/levelBuilder/UndoDismountAction.h"
 #include "ZYP/levelBuilder/UndoMountMoveAction.h"
 #include "ZYP/levelBuilder/UndoPathDetachAction.h"
+#include "ZYP/levelBuilder/LevelBuilderCallbackGuard.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 
@@ -83,7 +84,10 @@ bool LevelBuilderMountTool::onAcquireObject(zypSceneObject* object)
       return false;
    if (mEditObject.isNull() || window->getToolOverride() == this)
    {
+      Hold self(this);
       finishEdit();
+      if (isRemoved())
+         return false;
       editObject(object);
    }
    return true;
@@ -99,11 +103,16 @@ void LevelBuilderMountTool::onRelinquishObject(zypSceneObject* object)
 
 void LevelBuilderMountTool::editObject(zypSceneObject* object)
 {
-   if (!object)
+   if (!object || isRemoved())
       return;
    if (mEditObject == object)
       return;
+   // finishEdit reports the change: its callbacks may delete this tool or the object.
+   Hold self(this);
+   SimObjectPtr<zypSceneObject> held = object;
    finishEdit();
+   if (held.isNull() || isRemoved())
+      return;
    // Without a window finishEdit cannot run; the earlier object still gets its alpha back.
    restoreState();
    ColorF blend = object->getBlendColor();
@@ -129,6 +138,7 @@ void LevelBuilderMountTool::finishEdit()
    LevelBuilderSceneWindow* window = getToolWindow();
    if (mEditObject.isNull() || !window)
       return;
+   LevelBuilderCallbackGuard guard(this);
    SimObjectPtr<zypSceneObject> object = mEditObject.getObject();
    ColorF blend = object->getBlendColor();
    blend.alpha = mSavedAlpha;
@@ -136,7 +146,7 @@ void LevelBuilderMountTool::finishEdit()
    mEditObject = nullptr;
    if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
       sceneEdit->onObjectChanged(object);
-   if (!object.isNull())
+   if (!object.isNull() && !guard.deleted())
       Con::executef(this, 2, "onFinishEdit", object->getIdString());
 }
 
@@ -216,9 +226,10 @@ bool LevelBuilderMountTool::onMouseDown(LevelBuilderSceneWindow* window, const M
       recorded = commitMount(sceneEdit, object);
       break;
    }
-   if (!recorded && !mEditObject.isNull())
+   if (!recorded && !mEditObject.isNull() && !isRemoved())
       commitMove(sceneEdit);
-   finishEdit();
+   if (!isRemoved())
+      finishEdit();
    return true;
 }
 
@@ -308,6 +319,8 @@ bool LevelBuilderMountTool::dismountObject(LevelBuilderSceneEdit* sceneEdit, zyp
 {
    if (!sceneEdit || !object)
       return false;
+   // The change reports may delete the scene edit or the object.
+   Hold holdEdit(sceneEdit);
    SimObjectPtr<zypSceneObject> held = object;
    if (!dismountMounted(sceneEdit, object))
    {

@@ -5,6 +5,7 @@
 #include "ZYP/levelBuilder/UndoPathNodeMoveAction.h"
 #include "ZYP/levelBuilder/UndoPathNodeRemoveAction.h"
 #include "ZYP/levelBuilder/UndoPathNodeRotateAction.h"
+#include "ZYP/levelBuilder/LevelBuilderCallbackGuard.h"
 #include "platform/glEntryPoints.h"
 #include "ygl/dgl.h"
 
@@ -54,10 +55,15 @@ bool LevelBuilderPathEditTool::isEditingOn(LevelBuilderSceneWindow* window) cons
 
 void LevelBuilderPathEditTool::editObject(zypPath* path)
 {
-   if (!getToolWindow())
+   if (!getToolWindow() || isRemoved())
       return;
+   // Finishing the last edit runs callbacks that may delete this tool or the path.
+   Hold self(this);
+   SimObjectPtr<zypPath> held = path;
    if (mPath && mPath != path)
       finishEdit();
+   if (isRemoved() || (path && held.isNull()))
+      return;
    endGesture();
    setPath(path);
 }
@@ -69,9 +75,11 @@ void LevelBuilderPathEditTool::finishEdit()
       return;
    endGesture();
    mPath->updateBounds();
+   LevelBuilderCallbackGuard guard(this);
    if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
       sceneEdit->onObjectSpatialChanged(mPath);
-   setPath(nullptr);
+   if (!guard.deleted())
+      setPath(nullptr);
 }
 
 // ---- Activation ----

@@ -8,6 +8,7 @@
 #include "ZYP/levelBuilder/UndoPolyAddVertexAction.h"
 #include "ZYP/levelBuilder/UndoPolyMoveVertexAction.h"
 #include "ZYP/levelBuilder/UndoPolyRemoveVertexAction.h"
+#include "ZYP/levelBuilder/LevelBuilderCallbackGuard.h"
 #include "console/console.h"
 #include "ygl/dgl.h"
 
@@ -154,7 +155,10 @@ bool LevelBuilderPolyTool::onAcquireObject(zypSceneObject* object)
       return false;
    if (!mEditObject || isToolOverride())
    {
+      Hold self(this);
       finishEdit();
+      if (isRemoved())
+         return false;
       editObject(object);
    }
    return true;
@@ -195,10 +199,15 @@ void LevelBuilderPolyTool::onRelinquishObject(zypSceneObject* object)
 void LevelBuilderPolyTool::editObject(zypSceneObject* object)
 {
    LevelBuilderSceneWindow* window = getToolWindow();
-   if (!window || isRefused(object))
+   if (!window || isRefused(object) || isRemoved())
       return;
+   // Finishing the last edit runs callbacks that may delete this tool or the object.
+   Hold self(this);
+   SimObjectPtr<zypSceneObject> held = object;
    if (mEditObject)
       finishEdit();
+   if (held.isNull() || isRemoved())
+      return;
    mVertices.clear();
    setEditObject(object);
 
@@ -257,13 +266,14 @@ void LevelBuilderPolyTool::finishEdit()
    // The object is put back even when the window went first.
    if (!mEditObject)
       return;
+   LevelBuilderCallbackGuard guard(this);
    if (mVertices.size() >= 3)
    {
       mEditObject->setCollisionPolyCustom(mVertices.size(), mVertices.address());
       if (!mSceneEdit.isNull())
          mSceneEdit->onAcquisitionChanged();
-      // A callback may have deleted the object, which ended the edit.
-      if (!mEditObject)
+      // A callback may have deleted the object (which ended the edit) or this tool.
+      if (!mEditObject || guard.deleted())
          return;
    }
    restoreObjectAndCamera();

@@ -178,7 +178,9 @@ protected:
 
    /// The tool that takes a window's events: its override, else the active tool.
    LevelBuilderBaseTool* toolFor(LevelBuilderSceneWindow* window) const;
-   /// "callback" on the scene edit with the object's id.
+   /// The tool's onAcquireObject, the tool kept readable should a callback delete it.
+   static bool toolAcquires(LevelBuilderBaseTool* tool, zypSceneObject* object);
+   /// "callback" on the scene edit with the object's id (none once it was deleted).
    void callback(const char* name, SimObject* object);
    /// The object whose id reports the acquisition, or null when nothing is acquired.
    SimObject* acquisitionObject();

@@ -5,6 +5,7 @@
 #include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
 #include "ZYP/levelBuilder/UndoScaleAction.h"
 #include "ZYP/levelBuilder/UndoTextEdit.h"
+#include "ZYP/levelBuilder/LevelBuilderCallbackGuard.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "platform/glEntryPoints.h"
@@ -171,10 +172,15 @@ void LevelBuilderTextEditTool::onRelinquishObject(zypSceneObject* object)
 void LevelBuilderTextEditTool::editObject(zypSceneObject* object)
 {
    zypTextObject* text = dynamic_cast<zypTextObject*>(object);
-   if (!getToolWindow() || !text)
+   if (!getToolWindow() || !text || isRemoved())
       return;
+   // Finishing the last edit runs callbacks that may delete this tool or the object.
+   Hold self(this);
+   SimObjectPtr<zypTextObject> held = text;
    if (mEditObject)
       finishEdit();
+   if (held.isNull() || isRemoved())
+      return;
    mSavedRotation = text->getRotation();
    text->setRotation(0.0f);
    text->updateSpatialConfig(false);
@@ -191,10 +197,11 @@ void LevelBuilderTextEditTool::finishEdit()
    // The object is put back even when the window went first.
    if (!mEditObject)
       return;
+   LevelBuilderCallbackGuard guard(this);
    clearHistory();
    dropPendingResize();
-   // The history's "onClear" may have deleted the object, which ended the edit.
-   if (!mEditObject)
+   // The history's "onClear" may have deleted the object (which ended the edit) or this tool.
+   if (!mEditObject || guard.deleted())
       return;
    zypTextObject* text = mEditObject;
    text->setRotation(mSavedRotation);

@@ -5,6 +5,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/UndoTileEditAction.h"
+#include "ZYP/levelBuilder/LevelBuilderCallbackGuard.h"
 #include "console/consoleExecute.h"
 
 #include <cstdio>
@@ -78,9 +79,15 @@ bool LevelBuilderTileMapEditTool::isEditingOn(LevelBuilderSceneWindow* window) c
 void LevelBuilderTileMapEditTool::editObject(zypTileLayer* layer)
 {
    LevelBuilderSceneWindow* window = getToolWindow();
-   if (!layer || !window || !window->getSceneEdit())
+   if (!layer || !window || !window->getSceneEdit() || isRemoved())
       return;
+   // Finishing the last edit may record a step whose callbacks delete this tool or the layer.
+   Hold self(this);
+   SimObjectPtr<zypTileLayer> held = layer;
    finishEdit();
+   window = getToolWindow();
+   if (held.isNull() || isRemoved() || !window || !window->getSceneEdit())
+      return;
    setLayer(layer);
    mSavedAutoPan = layer->getAutoPan();
    mSavedPanPosition = layer->getPanPosition();
@@ -121,8 +128,11 @@ void LevelBuilderTileMapEditTool::finishEdit()
    LevelBuilderSceneWindow* window = getToolWindow();
    if (!mLayer || !window || !window->getSceneEdit())
       return;
-   // A gesture still open keeps what it changed.
+   // A gesture still open keeps what it changed; its callbacks may delete this tool or the layer.
+   LevelBuilderCallbackGuard guard(this);
    endAction(true);
+   if (guard.deleted() || !mLayer)
+      return;
    resetGesture();
    mLayer->setDebugMask(mLayer->getDebugMask() & ~CollisionOutlineBit);
    mLayer->setGridActive(false);
@@ -304,9 +314,9 @@ void LevelBuilderTileMapEditTool::endAction(bool notify)
       delete action;
       return;
    }
-   zypTileLayer* layer = action->getLayer();
+   SimObjectPtr<zypTileLayer> layer = action->getLayer();
    action->addToManager(&sceneEdit->getUndoManager());
-   if (notify && layer)
+   if (notify && !layer.isNull())
       Con::executef(layer, 1, "onChanged");
 }
 

@@ -5,6 +5,7 @@
 #include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
 #include "ZYP/levelBuilder/UndoFullWorldLimitAction.h"
 #include "ZYP/levelBuilder/UndoWorldLimitAction.h"
+#include "ZYP/levelBuilder/LevelBuilderCallbackGuard.h"
 #include "ygl/dgl.h"
 
 #include <cmath>
@@ -105,7 +106,10 @@ bool LevelBuilderWorldLimitTool::onAcquireObject(zypSceneObject* object)
       return false;
    if (!mEditObject || isToolOverride())
    {
+      Hold self(this);
       finishEdit();
+      if (isRemoved())
+         return false;
       editObject(object);
    }
    return true;
@@ -170,10 +174,15 @@ void LevelBuilderWorldLimitTool::applyLimit()
 void LevelBuilderWorldLimitTool::editObject(zypSceneObject* object)
 {
    LevelBuilderSceneWindow* window = getToolWindow();
-   if (!window || !object)
+   if (!window || !object || isRemoved())
       return;
+   // Finishing the last edit runs callbacks that may delete this tool or the object.
+   Hold self(this);
+   SimObjectPtr<zypSceneObject> held = object;
    if (mEditObject)
       finishEdit();
+   if (held.isNull() || isRemoved())
+      return;
    setEditObject(object);
    Point2F extent = object->getWorldLimitMax() - object->getWorldLimitMin();
    if (!(extent.x > 0.0f) || !(extent.y > 0.0f))
@@ -220,9 +229,10 @@ void LevelBuilderWorldLimitTool::finishEdit()
    // The object is finished even when the window went first.
    if (!mEditObject)
       return;
+   LevelBuilderCallbackGuard guard(this);
    applyLimit();
-   // A callback may have deleted the object, which ended the edit.
-   if (!mEditObject)
+   // A callback may have deleted the object (which ended the edit) or this tool.
+   if (!mEditObject || guard.deleted())
       return;
    restoreCamera();
    UndoFullWorldLimitAction* action = mFullAction;

@@ -2,6 +2,7 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
+#include "ZYP/levelBuilder/LevelBuilderCallbackGuard.h"
 #include "console/consoleRegistry.h"
 #include "ygl/dgl.h"
 
@@ -89,7 +90,10 @@ bool LevelBuilderZoomEditTool::onAcquireObject(zypSceneObject* object)
       return false;
    if (mEditObject.isNull() || window->getToolOverride() == this)
    {
+      Hold self(this);
       finishEdit();
+      if (isRemoved())
+         return false;
       editObject(object);
    }
    return true;
@@ -133,12 +137,15 @@ void LevelBuilderZoomEditTool::showDesignCamera(LevelBuilderSceneWindow* window)
 void LevelBuilderZoomEditTool::editObject(zypSceneObject* object)
 {
    LevelBuilderSceneWindow* window = getToolWindow();
-   if (!window || !object)
+   if (!window || !object || isRemoved())
       return;
+   // Finishing the last edit runs callbacks that may delete this tool or the object.
+   Hold self(this);
+   SimObjectPtr<zypSceneObject> held = object;
    if (!mEditObject.isNull())
       finishEdit();
    window = getToolWindow();
-   if (!window)
+   if (!window || held.isNull() || isRemoved())
       return;
    mEditObject = object;
    const zypCameraView& camera = window->getCurrentCamera();
@@ -166,10 +173,11 @@ void LevelBuilderZoomEditTool::finishEdit()
    if (mEditObject.isNull() || !window)
       return;
    SimObjectPtr<LevelBuilderSceneWindow> heldWindow = window;
+   LevelBuilderCallbackGuard guard(this);
    zypSceneObject* object = restoreObject();
    if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
       sceneEdit->onObjectChanged(object);
-   if (heldWindow.isNull())
+   if (heldWindow.isNull() || guard.deleted())
       return;
    window->setTargetCameraZoom(mSavedCameraZoom);
    window->setTargetCameraArea(mSavedCameraArea);
