@@ -2,8 +2,6 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/UndoCameraAction.h"
-#include "ZYP/levelBuilder/UndoFullCameraAction.h"
 #include "ZYP/zypStringElements.h"
 #include "console/consoleExecute.h"
 #include "platform/platformString.h"
@@ -16,7 +14,6 @@ IMPLEMENT_CONOBJECT(LevelBuilderCameraTool);
 
 namespace {
 
-constexpr F32 CameraMoveTime = 0.5f;
 constexpr U8 ShiftKeys = 1 | 2;
 constexpr U8 ControlKeys = 4 | 8;
 
@@ -43,19 +40,6 @@ bool isPositive(const Point2F& size)
 LevelBuilderCameraTool::LevelBuilderCameraTool()
 {
    mToolName = StringTable->insert("Camera Tool");
-}
-
-LevelBuilderCameraTool::~LevelBuilderCameraTool()
-{
-   dropPendingAction();
-   delete mFullAction;
-   mFullAction = nullptr;
-}
-
-void LevelBuilderCameraTool::dropPendingAction()
-{
-   delete mPendingAction;
-   mPendingAction = nullptr;
 }
 
 // ---- Camera ----
@@ -105,7 +89,6 @@ bool LevelBuilderCameraTool::onActivate(LevelBuilderSceneWindow* window)
 {
    if (!Parent::onActivate(window))
       return false;
-   mSceneEdit = window->getSceneEdit();
    zypSceneGraph* graph = window->getSceneGraph();
    if (graph)
    {
@@ -115,11 +98,11 @@ bool LevelBuilderCameraTool::onActivate(LevelBuilderSceneWindow* window)
       if (readPair(graph, "cameraSize", size) && isPositive(size))
          mCameraSize = size;
    }
-   delete mFullAction;
+   dropFullAction();
    mFullAction = new UndoFullCameraAction(this, graph);
    mActivationPosition = mCameraPosition;
    mActivationSize = mCameraSize;
-   mSavedZoom = window->getCurrentCamera().zoom;
+   saveCamera(window);
    window->setTargetCameraZoom(1.0f);
    showCamera(window, 2.0f);
    return true;
@@ -154,18 +137,14 @@ void LevelBuilderCameraTool::onDeactivate()
    if (action)
    {
       action->recordNew();
-      if (window && action->hasChanged() && !mSceneEdit.isNull())
-         action->addToManager(&mSceneEdit->getUndoManager());
-      else
-         delete action;
+      recordEdit(action, window && action->hasChanged());
    }
    window = getToolWindow();
    if (window)
    {
-      window->setTargetCameraZoom(mSavedZoom);
+      window->setTargetCameraZoom(mSavedCameraZoom);
       showCamera(window, 1.0f);
    }
-   mSceneEdit = nullptr;
    Parent::onDeactivate();
    clearHistory();
 }
@@ -223,10 +202,7 @@ bool LevelBuilderCameraTool::onMouseUp(LevelBuilderSceneWindow*, const MouseStat
    if (!action)
       return false;
    action->recordNew();
-   if (action->hasChanged())
-      action->addToManager(&mUndoManager);
-   else
-      delete action;
+   keepStep(action, action->hasChanged());
    return false;
 }
 

@@ -5,21 +5,21 @@
 // deactivation the fields are written and one "Camera Change" is recorded.
 #include "ZYP/levelBuilder/LevelBuilderBaseEditTool.h"
 #include "ZYP/levelBuilder/LevelBuilderHistoryTool.h"
+#include "ZYP/levelBuilder/UndoCameraAction.h"
+#include "ZYP/levelBuilder/UndoFullCameraAction.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
 
-class LevelBuilderSceneEdit;
-class UndoCameraAction;
-class UndoFullCameraAction;
-
-class LevelBuilderCameraTool : public LevelBuilderHistoryTool<LevelBuilderBaseEditTool>
+/// The tool edits no object: its session holds the scene edit, the steps and the whole change.
+class LevelBuilderCameraTool
+   : public LevelBuilderHistoryTool<LevelBuilderBaseEditTool, SimObject, UndoCameraAction, UndoFullCameraAction>
 {
-   typedef LevelBuilderHistoryTool<LevelBuilderBaseEditTool> Parent;
+   typedef LevelBuilderHistoryTool<LevelBuilderBaseEditTool, SimObject, UndoCameraAction, UndoFullCameraAction>
+      Parent;
 
 public:
    LevelBuilderCameraTool();
-   ~LevelBuilderCameraTool() override;
 
    // ---- Slots ----
    bool onMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status) override;
@@ -47,8 +47,6 @@ public:
    DECLARE_CONOBJECT(LevelBuilderCameraTool);
 
 private:
-   UndoFullCameraAction* mFullAction = nullptr;
-   UndoCameraAction* mPendingAction = nullptr;
    F32 mAspectRatio = 1.0f;
    Point2F mActivationPosition = Point2F(0.0f, 0.0f);
    Point2F mActivationSize = Point2F(100.0f, 75.0f);
@@ -58,10 +56,7 @@ private:
    Point2F mGrabOffset = Point2F(0.0f, 0.0f);
    ColorI mOutlineColor = ColorI(255, 255, 255, 200);
    ColorI mFillColor = ColorI(40, 40, 40, 150);
-   F32 mSavedZoom = 1.0f;
-   SimObjectPtr<LevelBuilderSceneEdit> mSceneEdit;
 
    /// Moves the window's camera to the design camera with a view of the size times factor.
    void showCamera(LevelBuilderSceneWindow* window, F32 factor);
-   void dropPendingAction();
 };

@@ -4,7 +4,6 @@
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/UndoFullPolyAction.h"
 #include "ZYP/levelBuilder/UndoPolyAddVertexAction.h"
 #include "ZYP/levelBuilder/UndoPolyMoveVertexAction.h"
 #include "ZYP/levelBuilder/UndoPolyRemoveVertexAction.h"
@@ -21,7 +20,6 @@ IMPLEMENT_CONOBJECT(LevelBuilderPolyTool);
 namespace {
 
 constexpr F32 Pi = 3.14159265358979323846f;
-constexpr F32 CameraMoveTime = 0.5f;
 
 bool isRefused(zypSceneObject* object)
 {
@@ -68,130 +66,29 @@ LevelBuilderPolyTool::LevelBuilderPolyTool()
    mToolName = StringTable->insert("Collision Polygon Tool");
 }
 
-LevelBuilderPolyTool::~LevelBuilderPolyTool()
+void LevelBuilderPolyTool::onEditObjectDeleted()
 {
-   dropPendingAction();
-   delete mFullAction;
-   mFullAction = nullptr;
-   setEditObject(nullptr);
-}
-
-// ---- References ----
-
-void LevelBuilderPolyTool::setEditObject(zypSceneObject* object)
-{
-   if (mEditObject == object)
-      return;
-   if (mEditObject)
-      mEditObject->clearNotify(this);
-   mEditObject = object;
-   if (mEditObject)
-      mEditObject->deleteNotify(this);
-}
-
-void LevelBuilderPolyTool::onDeleteNotify(SimObject* object)
-{
-   if (object && object == mEditObject)
-   {
-      mEditObject = nullptr;
-      delete mFullAction;
-      mFullAction = nullptr;
-      LevelBuilderSceneWindow* window = getToolWindow();
-      if (window)
-      {
-         window->setTargetCameraZoom(mSavedCameraZoom);
-         window->setTargetCameraArea(mSavedCameraArea);
-         window->startCameraMove(CameraMoveTime);
-      }
-      endEdit();
-      return;
-   }
-   Parent::onDeleteNotify(object);
-}
-
-void LevelBuilderPolyTool::dropPendingAction()
-{
-   delete mPendingAction;
-   mPendingAction = nullptr;
-}
-
-bool LevelBuilderPolyTool::isEditingOn(LevelBuilderSceneWindow* window) const
-{
-   return window && window == getToolWindow() && mEditObject;
-}
-
-bool LevelBuilderPolyTool::isToolOverride() const
-{
-   LevelBuilderSceneWindow* window = getToolWindow();
-   return window && window->getToolOverride() == this;
-}
-
-// ---- Activation ----
-
-bool LevelBuilderPolyTool::onActivate(LevelBuilderSceneWindow* window)
-{
-   if (!Parent::onActivate(window))
-      return false;
-   mSceneEdit = window->getSceneEdit();
-   setEditObject(nullptr);
-   return true;
+   dropFullAction();
+   restoreCamera();
+   endEdit();
 }
 
 void LevelBuilderPolyTool::onDeactivate()
 {
-   finishEdit();
-   mSelectedVertex = -1;
-   dropPendingAction();
-   setEditObject(nullptr);
-   mSceneEdit = nullptr;
    Parent::onDeactivate();
+   mSelectedVertex = -1;
 }
 
 // ---- Acquisition ----
 
 bool LevelBuilderPolyTool::onAcquireObject(zypSceneObject* object)
 {
-   if (isRefused(object) || !getToolWindow() || !mActive)
-      return false;
-   if (!mEditObject || isToolOverride())
-   {
-      Hold self(this);
-      finishEdit();
-      if (isRemoved())
-         return false;
-      editObject(object);
-   }
-   return true;
+   return acquireToEdit(object, !isRefused(object), true);
 }
 
 void LevelBuilderPolyTool::onRelinquishObject(zypSceneObject* object)
 {
-   LevelBuilderSceneWindow* window = getToolWindow();
-   if (!window)
-      return;
-   if (object && object == mEditObject)
-      finishEdit();
-   if (!isToolOverride())
-      return;
-   // The next acquired object is edited; the relinquished one is on its way out.
-   if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
-   {
-      zypSceneObjectSet& acquired = sceneEdit->getAcquiredObjects();
-      for (U32 i = 0; i < acquired.size(); i++)
-      {
-         zypSceneObject* next = dynamic_cast<zypSceneObject*>(acquired.at(i));
-         if (next && next != object && !isRefused(next))
-         {
-            editObject(next);
-            return;
-         }
-      }
-   }
-   Point2F position, size;
-   LevelBuilderEditRender::designCamera(window, position, size);
-   window->setTargetCameraZoom(1.0f);
-   window->setTargetCameraPosition(position.x, position.y, size.x, size.y);
-   window->startCameraMove(CameraMoveTime);
+   relinquishToNext(object, [](zypSceneObject* next) { return !isRefused(next); });
 }
 
 // ---- Editing ----
@@ -203,10 +100,7 @@ void LevelBuilderPolyTool::editObject(zypSceneObject* object)
       return;
    // Finishing the last edit runs callbacks that may delete this tool or the object.
    Hold self(this);
-   SimObjectPtr<zypSceneObject> held = object;
-   if (mEditObject)
-      finishEdit();
-   if (held.isNull() || isRemoved())
+   if (!finishBefore(object))
       return;
    mVertices.clear();
    setEditObject(object);
@@ -215,9 +109,7 @@ void LevelBuilderPolyTool::editObject(zypSceneObject* object)
    if (poly.size() >= 3 && !isDefaultSquare(poly))
       mVertices = poly;
 
-   const zypCameraView& camera = window->getCurrentCamera();
-   mSavedCameraArea = camera.area;
-   mSavedCameraZoom = camera.zoom;
+   saveCamera(window);
    window->setTargetCameraZoom(1.0f);
    window->setTargetCameraArea(grownArea(object));
    window->startCameraMove(CameraMoveTime);
@@ -231,7 +123,7 @@ void LevelBuilderPolyTool::editObject(zypSceneObject* object)
    object->setCollisionPolyScale(Point2F(1.0f, 1.0f));
    object->updateSpatialConfig(false);
 
-   delete mFullAction;
+   dropFullAction();
    mFullAction = new UndoFullPolyAction(object);
 }
 
@@ -244,12 +136,7 @@ void LevelBuilderPolyTool::restoreObjectAndCamera()
       mEditObject->setCollisionPolyScale(mSavedPolyScale);
       mEditObject->updateSpatialConfig(false);
    }
-   if (LevelBuilderSceneWindow* window = getToolWindow())
-   {
-      window->setTargetCameraZoom(mSavedCameraZoom);
-      window->setTargetCameraArea(mSavedCameraArea);
-      window->startCameraMove(CameraMoveTime);
-   }
+   restoreCamera();
 }
 
 void LevelBuilderPolyTool::endEdit()
@@ -283,10 +170,7 @@ void LevelBuilderPolyTool::finishEdit()
    if (action)
    {
       action->recordAfter();
-      if (action->hasChanged() && action->getObject() && !mSceneEdit.isNull())
-         action->addToManager(&mSceneEdit->getUndoManager());
-      else
-         delete action;
+      recordEdit(action, action->hasChanged() && action->getObject());
    }
    endEdit();
 }
@@ -296,8 +180,7 @@ void LevelBuilderPolyTool::cancelEdit()
    if (!mEditObject)
       return;
    restoreObjectAndCamera();
-   delete mFullAction;
-   mFullAction = nullptr;
+   dropFullAction();
    endEdit();
 }
 

@@ -4,29 +4,22 @@
 // to the tool's private history; the end of an edit writes the polygon and records
 // one "Collision Poly" action on the scene edit's manager.
 #include "ZYP/levelBuilder/LevelBuilderHistoryTool.h"
+#include "ZYP/levelBuilder/UndoFullPolyAction.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
 #include "platform/tVector.h"
 
 #include <string>
 
-class LevelBuilderSceneEdit;
-class UndoFullPolyAction;
-class UndoAction;
-class zypSceneObject;
-
-class LevelBuilderPolyTool : public LevelBuilderHistoryTool<LevelBuilderBaseTool>
+class LevelBuilderPolyTool
+   : public LevelBuilderHistoryTool<LevelBuilderBaseTool, zypSceneObject, UndoAction, UndoFullPolyAction>
 {
-   typedef LevelBuilderHistoryTool<LevelBuilderBaseTool> Parent;
+   typedef LevelBuilderHistoryTool<LevelBuilderBaseTool, zypSceneObject, UndoAction, UndoFullPolyAction> Parent;
 
 public:
    static const U32 MaxVertices = 64;
 
    LevelBuilderPolyTool();
-   ~LevelBuilderPolyTool() override;
-
-   /// The edited object going away ends the edit without touching it.
-   void onDeleteNotify(SimObject* object) override;
 
    // ---- Slots ----
    bool onAcquireObject(zypSceneObject* object) override;
@@ -39,17 +32,15 @@ public:
    bool onRightMouseUp(LevelBuilderSceneWindow* window, const MouseStatus& status) override;
    bool onRightMouseDragged(LevelBuilderSceneWindow* window, const MouseStatus& status) override;
    void onRenderGraph(LevelBuilderSceneWindow* window) override;
-   bool onActivate(LevelBuilderSceneWindow* window) override;
    void onDeactivate() override;
 
    // ---- Editing ----
    /// Starts editing the object (an edit in progress is finished first); tile maps are refused.
-   void editObject(zypSceneObject* object);
+   void editObject(zypSceneObject* object) override;
    /// Writes the working polygon (3 or more vertices) and records the change.
-   void finishEdit();
+   void finishEdit() override;
    /// Ends the edit leaving the object's polygon as it was.
    void cancelEdit();
-   zypSceneObject* getEditObject() const { return mEditObject; }
 
    // ---- Working polygon ----
    U32 getVertexCount() const { return mVertices.size(); }
@@ -82,29 +73,21 @@ public:
 private:
    Vector<Point2F> mVertices;
    S32 mSelectedVertex = -1;
-   UndoFullPolyAction* mFullAction = nullptr;
-   UndoAction* mPendingAction = nullptr;
    bool mVertexChanged = false;
    F32 mSavedRotation = 0.0f;
    bool mSavedFlipX = false;
    bool mSavedFlipY = false;
    Point2F mSavedPolyScale = Point2F(1.0f, 1.0f);
-   RectF mSavedCameraArea = RectF(0.0f, 0.0f, -1.0f, -1.0f);
-   F32 mSavedCameraZoom = 1.0f;
-   zypSceneObject* mEditObject = nullptr;
-   SimObjectPtr<LevelBuilderSceneEdit> mSceneEdit;
    Point2F mLocalMousePosition = Point2F(0.0f, 0.0f);
 
-   bool isEditingOn(LevelBuilderSceneWindow* window) const;
-   bool isToolOverride() const;
+   /// The camera goes back and the edit ends.
+   void onEditObjectDeleted() override;
    /// The edited object's area in window pixels.
    RectI objectRect() const;
    /// Puts back what editObject changed on the object and the camera.
    void restoreObjectAndCamera();
    /// Clears the history, the working list, the pending step and the edited object.
    void endEdit();
-   void setEditObject(zypSceneObject* object);
-   void dropPendingAction();
    bool acquireOnDoubleClick(const MouseStatus& status);
    void commitPendingAction();
 };

@@ -1,10 +1,7 @@
 // LevelBuilderTextEditTool: activation, the edited object, mouse, keys and drawing.
 #include "ZYP/levelBuilder/LevelBuilderTextEditTool.h"
-#include "ZYP/content/zypTextObject.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/UndoScaleAction.h"
-#include "ZYP/levelBuilder/UndoTextEdit.h"
 #include "ZYP/levelBuilder/LevelBuilderCallbackGuard.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
@@ -49,45 +46,18 @@ LevelBuilderTextEditTool::LevelBuilderTextEditTool()
    mToolName = StringTable->insert("Text Edit Tool");
 }
 
-LevelBuilderTextEditTool::~LevelBuilderTextEditTool()
+// ---- The edit ----
+
+void LevelBuilderTextEditTool::onEditObjectDeleted()
 {
+   dropFullAction();
    dropPendingResize();
-   delete mFullAction;
-   mFullAction = nullptr;
-   setEditObject(nullptr);
-}
-
-// ---- References ----
-
-void LevelBuilderTextEditTool::setEditObject(zypTextObject* object)
-{
-   if (mEditObject == object)
-      return;
-   if (mEditObject)
-      mEditObject->clearNotify(this);
-   mEditObject = object;
-   if (mEditObject)
-      mEditObject->deleteNotify(this);
-}
-
-void LevelBuilderTextEditTool::onDeleteNotify(SimObject* object)
-{
-   if (object && object == mEditObject)
-   {
-      mEditObject = nullptr;
-      delete mFullAction;
-      mFullAction = nullptr;
-      dropPendingResize();
-      clearHistory();
-      return;
-   }
-   Parent::onDeleteNotify(object);
+   clearHistory();
 }
 
 void LevelBuilderTextEditTool::dropPendingResize()
 {
-   delete mPendingResize;
-   mPendingResize = nullptr;
+   dropPendingAction();
    mResized = false;
 }
 
@@ -95,25 +65,17 @@ void LevelBuilderTextEditTool::beginResize()
 {
    if (mSceneEdit.isNull())
       return;
-   mPendingResize = new UndoScaleAction(mSceneEdit);
-   mPendingResize->addObject(mEditObject);
+   mPendingAction = new UndoScaleAction(mSceneEdit);
+   mPendingAction->addObject(mEditObject);
 }
 
 void LevelBuilderTextEditTool::commitResize()
 {
-   UndoScaleAction* action = mPendingResize;
-   mPendingResize = nullptr;
+   UndoScaleAction* action = mPendingAction;
+   mPendingAction = nullptr;
    action->recordNewValues();
    // Empty when the object went away during the drag.
-   if (action->isEmpty())
-      delete action;
-   else
-      action->addToManager(&mUndoManager);
-}
-
-bool LevelBuilderTextEditTool::isEditingOn(LevelBuilderSceneWindow* window) const
-{
-   return window && window == getToolWindow() && mEditObject;
+   keepStep(action, !action->isEmpty());
 }
 
 RectF LevelBuilderTextEditTool::objectArea() const
@@ -131,34 +93,15 @@ void LevelBuilderTextEditTool::refitHeight()
 
 // ---- Activation and acquisition ----
 
-bool LevelBuilderTextEditTool::onActivate(LevelBuilderSceneWindow* window)
-{
-   if (!Parent::onActivate(window))
-      return false;
-   mSceneEdit = window->getSceneEdit();
-   setEditObject(nullptr);
-   return true;
-}
-
 void LevelBuilderTextEditTool::onDeactivate()
 {
-   finishEdit();
-   dropPendingResize();
-   setEditObject(nullptr);
-   mSceneEdit = nullptr;
    Parent::onDeactivate();
+   mResized = false;
 }
 
 bool LevelBuilderTextEditTool::onAcquireObject(zypSceneObject* object)
 {
-   if (!dynamic_cast<zypTextObject*>(object) || !mActive || !getToolWindow())
-      return false;
-   if (!mEditObject)
-   {
-      finishEdit();
-      editObject(object);
-   }
-   return true;
+   return acquireToEdit(object, dynamic_cast<zypTextObject*>(object) != nullptr, false);
 }
 
 void LevelBuilderTextEditTool::onRelinquishObject(zypSceneObject* object)
@@ -176,10 +119,7 @@ void LevelBuilderTextEditTool::editObject(zypSceneObject* object)
       return;
    // Finishing the last edit runs callbacks that may delete this tool or the object.
    Hold self(this);
-   SimObjectPtr<zypTextObject> held = text;
-   if (mEditObject)
-      finishEdit();
-   if (held.isNull() || isRemoved())
+   if (!finishBefore(text))
       return;
    mSavedRotation = text->getRotation();
    text->setRotation(0.0f);
@@ -187,7 +127,7 @@ void LevelBuilderTextEditTool::editObject(zypSceneObject* object)
    setEditObject(text);
    text->setEditing(true);
    text->setScaleLock(true);
-   delete mFullAction;
+   dropFullAction();
    mFullAction = new UndoTextEdit(text);
    mFullAction->recordBefore();
 }
@@ -215,10 +155,7 @@ void LevelBuilderTextEditTool::finishEdit()
    if (!action)
       return;
    action->recordAfter();
-   if (action->getObject() && !mSceneEdit.isNull())
-      action->addToManager(&mSceneEdit->getUndoManager());
-   else
-      delete action;
+   recordEdit(action, action->getObject() != nullptr);
 }
 
 // ---- Mouse ----
@@ -325,7 +262,7 @@ bool LevelBuilderTextEditTool::onMouseUp(LevelBuilderSceneWindow* window, const 
 {
    if (!isEditingOn(window))
       return false;
-   if (mResized && mPendingResize)
+   if (mResized && mPendingAction)
       commitResize();
    dropPendingResize();
    return true;

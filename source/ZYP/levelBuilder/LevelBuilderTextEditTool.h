@@ -6,25 +6,20 @@
 // one "Text Changed" when it ends. A click where no text object is asks the scene
 // edit's scripts for one ("createTextObject").
 #include "ZYP/levelBuilder/LevelBuilderBaseEditTool.h"
+#include "ZYP/content/zypTextObject.h"
 #include "ZYP/levelBuilder/LevelBuilderHistoryTool.h"
+#include "ZYP/levelBuilder/UndoScaleAction.h"
+#include "ZYP/levelBuilder/UndoTextEdit.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
 
-class LevelBuilderSceneEdit;
-class UndoScaleAction;
-class UndoTextEdit;
-class zypTextObject;
-
-class LevelBuilderTextEditTool : public LevelBuilderHistoryTool<LevelBuilderBaseEditTool>
+class LevelBuilderTextEditTool
+   : public LevelBuilderHistoryTool<LevelBuilderBaseEditTool, zypTextObject, UndoScaleAction, UndoTextEdit>
 {
-   typedef LevelBuilderHistoryTool<LevelBuilderBaseEditTool> Parent;
+   typedef LevelBuilderHistoryTool<LevelBuilderBaseEditTool, zypTextObject, UndoScaleAction, UndoTextEdit> Parent;
 
 public:
    LevelBuilderTextEditTool();
-   ~LevelBuilderTextEditTool() override;
-
-   /// The edited object going away ends the edit without touching it.
-   void onDeleteNotify(SimObject* object) override;
 
    // ---- Slots ----
    /// Text objects only, while active on a window; starts editing when nothing is edited.
@@ -38,34 +33,29 @@ public:
    /// Every key but Escape, whose release the window handles.
    bool onKeyUp(LevelBuilderSceneWindow* window, const GuiEvent& event) override;
    void onRenderGraph(LevelBuilderSceneWindow* window) override;
-   bool onActivate(LevelBuilderSceneWindow* window) override;
    void onDeactivate() override;
 
    // ---- Editing ----
    /// Starts editing a text object (an edit in progress is finished first); other
    /// objects are ignored.
-   void editObject(zypSceneObject* object);
+   void editObject(zypSceneObject* object) override;
    /// Ends the edit: the object's rotation comes back and the whole edit is recorded
    /// as one "Text Changed", changed or not.
-   void finishEdit();
-   zypTextObject* getEditObject() const { return mEditObject; }
+   void finishEdit() override;
 
    DECLARE_CONOBJECT(LevelBuilderTextEditTool);
 
 private:
    F32 mSavedRotation = 0.0f;
-   zypTextObject* mEditObject = nullptr;
-   UndoTextEdit* mFullAction = nullptr;
-   UndoScaleAction* mPendingResize = nullptr;
+   /// Whether the pending resize step changed the object.
    bool mResized = false;
    /// Width over height at the press; 0 when the object has no height.
    F32 mAspectRatio = 0.0f;
    /// The world point of the press that starts a selection drag.
    Point2F mPressPoint = Point2F(0.0f, 0.0f);
-   SimObjectPtr<LevelBuilderSceneEdit> mSceneEdit;
 
-   bool isEditingOn(LevelBuilderSceneWindow* window) const;
-   void setEditObject(zypTextObject* object);
+   /// The edit's actions and history go; the object is not touched.
+   void onEditObjectDeleted() override;
    void dropPendingResize();
    /// The object's unrotated area.
    RectF objectArea() const;

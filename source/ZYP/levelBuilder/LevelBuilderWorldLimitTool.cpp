@@ -1,10 +1,7 @@
 #include "ZYP/levelBuilder/LevelBuilderWorldLimitTool.h"
 #include "ZYP/core/zypSceneObject.h"
-#include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/UndoFullWorldLimitAction.h"
-#include "ZYP/levelBuilder/UndoWorldLimitAction.h"
 #include "ZYP/levelBuilder/LevelBuilderCallbackGuard.h"
 #include "ygl/dgl.h"
 
@@ -15,7 +12,6 @@ IMPLEMENT_CONOBJECT(LevelBuilderWorldLimitTool);
 
 namespace {
 
-constexpr F32 CameraMoveTime = 0.5f;
 constexpr U8 ShiftKeys = 1 | 2;
 constexpr U8 ControlKeys = 4 | 8;
 
@@ -26,123 +22,23 @@ LevelBuilderWorldLimitTool::LevelBuilderWorldLimitTool()
    mToolName = StringTable->insert("World Limit Tool");
 }
 
-LevelBuilderWorldLimitTool::~LevelBuilderWorldLimitTool()
+void LevelBuilderWorldLimitTool::onEditObjectDeleted()
 {
-   dropPendingAction();
-   delete mFullAction;
-   mFullAction = nullptr;
-   setEditObject(nullptr);
-}
-
-// ---- References ----
-
-void LevelBuilderWorldLimitTool::setEditObject(zypSceneObject* object)
-{
-   if (mEditObject == object)
-      return;
-   if (mEditObject)
-      mEditObject->clearNotify(this);
-   mEditObject = object;
-   if (mEditObject)
-      mEditObject->deleteNotify(this);
-}
-
-void LevelBuilderWorldLimitTool::onDeleteNotify(SimObject* object)
-{
-   if (object && object == mEditObject)
-   {
-      mEditObject = nullptr;
-      delete mFullAction;
-      mFullAction = nullptr;
-      restoreCamera();
-      endEdit();
-      return;
-   }
-   Parent::onDeleteNotify(object);
-}
-
-void LevelBuilderWorldLimitTool::dropPendingAction()
-{
-   delete mPendingAction;
-   mPendingAction = nullptr;
-}
-
-bool LevelBuilderWorldLimitTool::isEditingOn(LevelBuilderSceneWindow* window) const
-{
-   return window && window == getToolWindow() && mEditObject;
-}
-
-bool LevelBuilderWorldLimitTool::isToolOverride() const
-{
-   LevelBuilderSceneWindow* window = getToolWindow();
-   return window && window->getToolOverride() == this;
-}
-
-// ---- Activation ----
-
-bool LevelBuilderWorldLimitTool::onActivate(LevelBuilderSceneWindow* window)
-{
-   if (!Parent::onActivate(window))
-      return false;
-   mSceneEdit = window->getSceneEdit();
-   setEditObject(nullptr);
-   return true;
-}
-
-void LevelBuilderWorldLimitTool::onDeactivate()
-{
-   finishEdit();
-   dropPendingAction();
-   setEditObject(nullptr);
-   mSceneEdit = nullptr;
-   Parent::onDeactivate();
+   dropFullAction();
+   restoreCamera();
+   endEdit();
 }
 
 // ---- Acquisition ----
 
 bool LevelBuilderWorldLimitTool::onAcquireObject(zypSceneObject* object)
 {
-   if (!object || !getToolWindow() || !mActive)
-      return false;
-   if (!mEditObject || isToolOverride())
-   {
-      Hold self(this);
-      finishEdit();
-      if (isRemoved())
-         return false;
-      editObject(object);
-   }
-   return true;
+   return acquireToEdit(object, object != nullptr, true);
 }
 
 void LevelBuilderWorldLimitTool::onRelinquishObject(zypSceneObject* object)
 {
-   LevelBuilderSceneWindow* window = getToolWindow();
-   if (!window)
-      return;
-   if (object && object == mEditObject)
-      finishEdit();
-   if (!isToolOverride())
-      return;
-   // The next acquired object is edited; the relinquished one is on its way out.
-   if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
-   {
-      zypSceneObjectSet& acquired = sceneEdit->getAcquiredObjects();
-      for (U32 i = 0; i < acquired.size(); i++)
-      {
-         zypSceneObject* next = dynamic_cast<zypSceneObject*>(acquired.at(i));
-         if (next && next != object)
-         {
-            editObject(next);
-            return;
-         }
-      }
-   }
-   Point2F position, size;
-   LevelBuilderEditRender::designCamera(window, position, size);
-   window->setTargetCameraZoom(1.0f);
-   window->setTargetCameraPosition(position.x, position.y, size.x, size.y);
-   window->startCameraMove(CameraMoveTime);
+   relinquishToNext(object, [](zypSceneObject*) { return true; });
 }
 
 // ---- Editing ----
@@ -178,10 +74,7 @@ void LevelBuilderWorldLimitTool::editObject(zypSceneObject* object)
       return;
    // Finishing the last edit runs callbacks that may delete this tool or the object.
    Hold self(this);
-   SimObjectPtr<zypSceneObject> held = object;
-   if (mEditObject)
-      finishEdit();
-   if (held.isNull() || isRemoved())
+   if (!finishBefore(object))
       return;
    setEditObject(object);
    Point2F extent = object->getWorldLimitMax() - object->getWorldLimitMin();
@@ -192,9 +85,7 @@ void LevelBuilderWorldLimitTool::editObject(zypSceneObject* object)
    mLimitCentre.set((mStartMin.x + mStartMax.x) / 2.0f, (mStartMin.y + mStartMax.y) / 2.0f);
    mLimitSize = mStartMax - mStartMin;
 
-   const zypCameraView& camera = window->getCurrentCamera();
-   mSavedCameraArea = camera.area;
-   mSavedCameraZoom = camera.zoom;
+   saveCamera(window);
    window->setTargetCameraZoom(1.0f);
    // An empty limit (a zero-sized object) never reaches the window.
    if (mLimitSize.x > 0.0f && mLimitSize.y > 0.0f)
@@ -203,18 +94,8 @@ void LevelBuilderWorldLimitTool::editObject(zypSceneObject* object)
       window->startCameraMove(CameraMoveTime);
    }
 
-   delete mFullAction;
+   dropFullAction();
    mFullAction = new UndoFullWorldLimitAction(object);
-}
-
-void LevelBuilderWorldLimitTool::restoreCamera()
-{
-   LevelBuilderSceneWindow* window = getToolWindow();
-   if (!window)
-      return;
-   window->setTargetCameraZoom(mSavedCameraZoom);
-   window->setTargetCameraArea(mSavedCameraArea);
-   window->startCameraMove(CameraMoveTime);
 }
 
 void LevelBuilderWorldLimitTool::endEdit()
@@ -240,10 +121,7 @@ void LevelBuilderWorldLimitTool::finishEdit()
    if (action)
    {
       action->recordNew();
-      if (action->hasChanged() && action->getObject() && !mSceneEdit.isNull())
-         action->addToManager(&mSceneEdit->getUndoManager());
-      else
-         delete action;
+      recordEdit(action, action->hasChanged() && action->getObject());
    }
    endEdit();
 }
@@ -255,8 +133,7 @@ void LevelBuilderWorldLimitTool::cancelEdit()
    mEditObject->setWorldLimitMin(mStartMin);
    mEditObject->setWorldLimitMax(mStartMax);
    restoreCamera();
-   delete mFullAction;
-   mFullAction = nullptr;
+   dropFullAction();
    endEdit();
 }
 
@@ -325,10 +202,7 @@ bool LevelBuilderWorldLimitTool::onMouseUp(LevelBuilderSceneWindow* window, cons
    UndoWorldLimitAction* action = mPendingAction;
    mPendingAction = nullptr;
    action->recordNew();
-   if (action->hasChanged())
-      action->addToManager(&mUndoManager);
-   else
-      delete action;
+   keepStep(action, action->hasChanged());
    return false;
 }
 

@@ -5,25 +5,22 @@
 // records one "World Limit Change" on the scene edit's manager.
 #include "ZYP/levelBuilder/LevelBuilderBaseEditTool.h"
 #include "ZYP/levelBuilder/LevelBuilderHistoryTool.h"
+#include "ZYP/levelBuilder/UndoFullWorldLimitAction.h"
+#include "ZYP/levelBuilder/UndoWorldLimitAction.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
 
-class LevelBuilderSceneEdit;
-class UndoFullWorldLimitAction;
-class UndoWorldLimitAction;
-class zypSceneObject;
-
-class LevelBuilderWorldLimitTool : public LevelBuilderHistoryTool<LevelBuilderBaseEditTool>
+class LevelBuilderWorldLimitTool
+   : public LevelBuilderHistoryTool<LevelBuilderBaseEditTool, zypSceneObject, UndoWorldLimitAction,
+                                    UndoFullWorldLimitAction>
 {
-   typedef LevelBuilderHistoryTool<LevelBuilderBaseEditTool> Parent;
+   typedef LevelBuilderHistoryTool<LevelBuilderBaseEditTool, zypSceneObject, UndoWorldLimitAction,
+                                   UndoFullWorldLimitAction>
+      Parent;
 
 public:
    LevelBuilderWorldLimitTool();
-   ~LevelBuilderWorldLimitTool() override;
-
-   /// The edited object going away ends the edit without touching it.
-   void onDeleteNotify(SimObject* object) override;
 
    // ---- Slots ----
    bool onAcquireObject(zypSceneObject* object) override;
@@ -32,18 +29,15 @@ public:
    bool onMouseDragged(LevelBuilderSceneWindow* window, const MouseStatus& status) override;
    bool onMouseUp(LevelBuilderSceneWindow* window, const MouseStatus& status) override;
    void onRenderGraph(LevelBuilderSceneWindow* window) override;
-   bool onActivate(LevelBuilderSceneWindow* window) override;
-   void onDeactivate() override;
 
    // ---- Editing ----
    /// Starts editing the object (an edit in progress is finished first); an empty
    /// or inverted limit becomes the object's default limit first.
-   void editObject(zypSceneObject* object);
+   void editObject(zypSceneObject* object) override;
    /// Applies the rectangle and records the change.
-   void finishEdit();
+   void finishEdit() override;
    /// Puts the limit back as it was when the edit began.
    void cancelEdit();
-   zypSceneObject* getEditObject() const { return mEditObject; }
 
    // ---- Working rectangle ----
    const Point2F& getLimitCentre() const { return mLimitCentre; }
@@ -57,11 +51,8 @@ public:
    DECLARE_CONOBJECT(LevelBuilderWorldLimitTool);
 
 private:
-   UndoFullWorldLimitAction* mFullAction = nullptr;
-   UndoWorldLimitAction* mPendingAction = nullptr;
    F32 mAspectRatio = 1.0f;
    bool mMoving = false;
-   zypSceneObject* mEditObject = nullptr;
    Point2F mLimitCentre = Point2F(0.0f, 0.0f);
    Point2F mLimitSize = Point2F(100.0f, 75.0f);
    Point2F mGrabOffset = Point2F(0.0f, 0.0f);
@@ -69,15 +60,9 @@ private:
    Point2F mStartMax = Point2F(0.0f, 0.0f);
    ColorI mOutlineColor = ColorI(255, 255, 255, 200);
    ColorI mFillColor = ColorI(40, 40, 40, 150);
-   RectF mSavedCameraArea = RectF(0.0f, 0.0f, -1.0f, -1.0f);
-   F32 mSavedCameraZoom = 1.0f;
-   SimObjectPtr<LevelBuilderSceneEdit> mSceneEdit;
 
-   bool isEditingOn(LevelBuilderSceneWindow* window) const;
-   bool isToolOverride() const;
-   void setEditObject(zypSceneObject* object);
-   void dropPendingAction();
-   void restoreCamera();
+   /// The camera goes back and the edit ends.
+   void onEditObjectDeleted() override;
    /// Clears the history, the pending step and the edited object.
    void endEdit();
 };

@@ -1,4 +1,5 @@
 #include "ZYP/levelBuilder/UndoFullCameraAction.h"
+#include "ZYP/levelBuilder/LevelBuilderCameraTool.h"
 #include "console/consoleExecute.h"
 #include "platform/platformString.h"
 

@@ -2,9 +2,10 @@
 // UndoFullCameraAction: "Camera Change", the scene's design camera before and
 // after one activation of the camera tool.
 #include "ZYP/core/zypSceneGraph.h"
-#include "ZYP/levelBuilder/LevelBuilderCameraTool.h"
 #include "math/mathPoint.h"
 #include "util/UndoAction.h"
+
+class LevelBuilderCameraTool;
 
 class UndoFullCameraAction : public UndoAction
 {
