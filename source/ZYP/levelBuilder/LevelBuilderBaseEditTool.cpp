@@ -10,6 +10,13 @@ namespace {
 
 constexpr F32 Pi = 3.14159265358979323846f;
 
+/// -1 when the sizing state drags the low edge of an axis (left or top), +1 for the
+/// high edge, 0 for neither; the low edge wins when both are set.
+F32 edgeSide(U32 state, U32 low, U32 high)
+{
+   return (state & low) ? -1.0f : (state & high) ? 1.0f : 0.0f;
+}
+
 /// The guide nearest the value (the first of equals); 0 without guides.
 F32 nearestGuide(const Vector<F32>& guides, F32 value)
 {
@@ -154,32 +161,26 @@ LevelBuilderResizeResult LevelBuilderBaseEditTool::resizeBySizingState(const Lev
 {
    const F32 mx = snap.snapX ? snapToLine(mouse.x, snap.gridSize.x, snap.snapThreshold) : mouse.x;
    const F32 my = snap.snapY ? snapToLine(mouse.y, snap.gridSize.y, snap.snapThreshold) : mouse.y;
-   F32 dx = 0.0f, dy = 0.0f;
-   if (mSizingState & SizingLeft)
-      dx = mx - (position.x - size.x / 2.0f);
-   else if (mSizingState & SizingRight)
-      dx = mx - (position.x + size.x / 2.0f);
-   if (mSizingState & SizingTop)
-      dy = my - (position.y - size.y / 2.0f);
-   else if (mSizingState & SizingBottom)
-      dy = my - (position.y + size.y / 2.0f);
-   if (symmetric)
-   {
-      dx *= 2.0f;
-      dy *= 2.0f;
-   }
-
    LevelBuilderResizeResult result;
    result.size = size;
    result.position = position;
-   if (mSizingState & SizingLeft)
-      result.size.x = size.x - dx, result.position.x = position.x + dx / 2.0f;
-   else if (mSizingState & SizingRight)
-      result.size.x = size.x + dx, result.position.x = position.x + dx / 2.0f;
-   if (mSizingState & SizingTop)
-      result.size.y = size.y - dy, result.position.y = position.y + dy / 2.0f;
-   else if (mSizingState & SizingBottom)
-      result.size.y = size.y + dy, result.position.y = position.y + dy / 2.0f;
+   // The dragged edge of each axis goes to the mouse (the opposite one as far the
+   // other way when symmetric); the centre follows by half the move.
+   const F32 scale = symmetric ? 2.0f : 1.0f;
+   const F32 sideX = edgeSide(mSizingState, SizingLeft, SizingRight);
+   const F32 sideY = edgeSide(mSizingState, SizingTop, SizingBottom);
+   if (sideX != 0.0f)
+   {
+      const F32 dx = (mx - (position.x + sideX * size.x / 2.0f)) * scale;
+      result.size.x = size.x + sideX * dx;
+      result.position.x = position.x + dx / 2.0f;
+   }
+   if (sideY != 0.0f)
+   {
+      const F32 dy = (my - (position.y + sideY * size.y / 2.0f)) * scale;
+      result.size.y = size.y + sideY * dy;
+      result.position.y = position.y + dy / 2.0f;
+   }
 
    if ((std::fabs(result.size.x) < 0.001f && snap.snapX) || (std::fabs(result.size.y) < 0.001f && snap.snapY))
    {
@@ -220,15 +221,13 @@ LevelBuilderResizeResult LevelBuilderBaseEditTool::resizeBySizingState(const Lev
          newW = aspect * h;
       else
          newH = w / aspect;
-      const F32 changeW = newW - w, changeH = newH - h;
-      if (mSizingState & SizingLeft)
-         result.position.x -= changeW / 2.0f;
-      else if (mSizingState & SizingRight)
-         result.position.x += changeW / 2.0f;
-      if (mSizingState & SizingTop)
-         result.position.y -= changeH / 2.0f;
-      else if (mSizingState & SizingBottom)
-         result.position.y += changeH / 2.0f;
+      // The edges dragged now (a flip swapped them) take the change.
+      const F32 flippedX = edgeSide(mSizingState, SizingLeft, SizingRight);
+      const F32 flippedY = edgeSide(mSizingState, SizingTop, SizingBottom);
+      if (flippedX != 0.0f)
+         result.position.x += flippedX * (newW - w) / 2.0f;
+      if (flippedY != 0.0f)
+         result.position.y += flippedY * (newH - h) / 2.0f;
       result.size.set(newW, newH);
    }
    if (symmetric)
