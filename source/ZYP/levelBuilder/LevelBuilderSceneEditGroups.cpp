@@ -85,14 +85,19 @@ struct GroupCollector
 
 void LevelBuilderSceneEdit::groupAcquiredObjects()
 {
-   if (mAcquiredObjects.size() == 0)
+   if (mAcquiredObjects.size() == 0 || isRemoved())
       return;
+   // The new group's "onAdd" may delete this scene edit or the group.
+   Hold self(this);
    zypSceneObjectGroup* group = new zypSceneObjectGroup();
    if (!group->registerObject())
    {
       delete group;
       return;
    }
+   SimObjectPtr<zypSceneObjectGroup> held = group;
+   if (isRemoved() || held.isNull())
+      return;
    UndoGroupAction* action = new UndoGroupAction(group, this);
 
    GroupCollector collector{*this, {}, {}};

@@ -61,6 +61,9 @@ const CallbackCase kCases[] = {
     "Mounter.editObject(A);",
     "function LevelBuilderSceneEdit::onObjectChanged(%this, %id) { Mounter.delete(); }",
     "Mounter.editObject(B);", "!isObject(Mounter) && isObject(B)"},
+   {"SceneEditFromNewGroupAdd", "EditTools.acquireObject(A); EditTools.acquireObject(B);",
+    "function zypSceneObjectGroup::onAdd(%this) { EditTools.delete(); }", "EditTools.groupAcquiredObjects();",
+    "!isObject(EditTools) && isObject(A) && isObject(B)"},
    {"GroupMembersFromRemoveUndo", "EditTools.acquireObject(A); EditTools.acquireObject(B);"
     "EditTools.groupAcquiredObjects(); EditTools.clearAcquisition(); EditTools.acquireObject(A);"
     "EditTools.acquireObject(B); $Group = EditTools.getAcquiredGroup();",
