@@ -147,15 +147,24 @@ bool LevelBuilderCreateTool::makeInstance(LevelBuilderSceneWindow* window)
       object->setSuperClassNamespace(mSuperClassName);
    if (mConfigDatablock[0])
       zypSceneObjectDatablock::configure(object, mConfigDatablock);
+   // The object's "onAdd" may delete this tool, the graph or the object.
+   Hold self(this);
+   SimObjectPtr<zypSceneGraph> heldGraph = graph;
    if (!object->isProperlyAdded() && !object->registerObject())
    {
       Con::errorf("LevelBuilderCreateTool: the new %s could not be registered.", object->getClassName());
       delete object;
       return false;
    }
+   SimObjectPtr<zypSceneObject> held = object;
+   if (isRemoved() || heldGraph.isNull())
+   {
+      // Nothing would record or show the new object.
+      object->deleteObject();
+      return false;
+   }
    object->setModStaticFields(true);
    object->setModDynamicFields(true);
-   SimObjectPtr<zypSceneObject> held = object;
    graph->addToScene(object);
    if (held.isNull())
       return false;
@@ -203,7 +212,8 @@ void LevelBuilderCreateTool::recordCreation(LevelBuilderSceneEdit* sceneEdit)
 
 zypSceneObject* LevelBuilderCreateTool::createObject(LevelBuilderSceneWindow* window, const Point2F& position)
 {
-   if (!makeInstance(window))
+   SimObjectPtr<LevelBuilderSceneWindow> heldWindow = window;
+   if (!makeInstance(window) || heldWindow.isNull())
       return nullptr;
    LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit();
    if (!sceneEdit)
@@ -257,7 +267,8 @@ void LevelBuilderCreateTool::startCreate(LevelBuilderSceneWindow* window, const 
 bool LevelBuilderCreateTool::onMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status)
 {
    LevelBuilderSceneEdit* sceneEdit = window ? window->getSceneEdit() : nullptr;
-   if (!sceneEdit || !makeInstance(window))
+   SimObjectPtr<LevelBuilderSceneWindow> heldWindow = window;
+   if (!sceneEdit || !makeInstance(window) || heldWindow.isNull())
       return false;
    const Point2F mouse = status.worldPoint;
    mDragStart = snapPosition(sceneEdit, Point2F(0.0f, 0.0f), mouse);

@@ -47,6 +47,12 @@ const CallbackCase kCases[] = {
     "new LevelBuilderSceneObjectTool(Creator); EditTools.addTool(Creator); EditTools.setActiveTool(Creator);",
     "function LevelBuilderSceneEdit::onAcquireObject(%this, %id) { Creator.delete(); }",
     "$Created = Creator.createObject(EditWindow, \"1 1\");", "!isObject(Creator) && $Created == 0"},
+   {"CreateToolFromNewObjectAdd",
+    "new LevelBuilderSceneObjectTool(Creator); EditTools.addTool(Creator); EditTools.setActiveTool(Creator);"
+    "$Before = EditScene.getSceneObjectCount();",
+    "function zypSceneObject::onAdd(%this) { Creator.delete(); }",
+    "$Created = Creator.createObject(EditWindow, \"1 1\");",
+    "!isObject(Creator) && $Created == 0 && EditScene.getSceneObjectCount() == $Before"},
    {"SceneEditFromCreate",
     "new LevelBuilderSceneObjectTool(Creator); EditTools.addTool(Creator); EditTools.setActiveTool(Creator);",
     "function LevelBuilderSceneEdit::onObjectChanged(%this, %id) { %this.delete(); }",
