@@ -2,7 +2,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectGroup.h"
-#include "ZYP/levelBuilder/UndoDeleteAction.h"
+#include "ZYP/levelBuilder/undo/UndoDeleteAction.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"

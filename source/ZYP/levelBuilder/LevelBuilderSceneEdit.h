@@ -2,9 +2,9 @@
 // The object that makes a scene editable: tools, acquisition, recycle bin, undo, grid and guides.
 #include "ZYP/core/zypSceneObjectGroup.h"
 #include "ZYP/core/zypSceneObjectSet.h"
-#include "ZYP/levelBuilder/LevelBuilderBaseTool.h"
-#include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/MouseStatus.h"
+#include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
+#include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
+#include "ZYP/levelBuilder/tools/MouseStatus.h"
 #include "console/simSet.h"
 #include "gui/core/guiTypes.h"
 #include "math/mathColor.h"

@@ -1,7 +1,7 @@
 // Script callbacks that delete what an editor or scene method still uses: the scene
 // edit, the tool, the edited object or the scene graph. Each case runs under the
 // sanitizers in a fresh editor; the method stops cleanly and the engine stays usable.
-#include "levelBuilderHarness.h"
+#include "ZYP/levelBuilder/levelBuilderHarness.h"
 
 #include <string>
 

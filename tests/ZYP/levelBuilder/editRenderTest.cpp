@@ -2,7 +2,7 @@
 // frames (skipped without a display): background, grid with decimated columns and
 // rows, the design camera's outline, the world axes and the tool's overlay.
 #include "../../gui/guiWindowFixture.h"
-#include "levelBuilderHarness.h"
+#include "ZYP/levelBuilder/levelBuilderHarness.h"
 
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 
