@@ -4,8 +4,8 @@
 // same screen without it; the difference is the control's cost per frame.
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
-#include "ZYP/levelBuilder/guiParticleGraphCtrl.h"
-#include "ZYP/levelBuilder/guiZYPObjectCtrl.h"
+#include "ZYP/levelBuilder/controls/guiParticleGraphCtrl.h"
+#include "ZYP/levelBuilder/controls/guiZYPObjectCtrl.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/simManager.h"

@@ -4,9 +4,9 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectMount.h"
-#include "ZYP/levelBuilder/LevelBuilderMountTool.h"
+#include "ZYP/levelBuilder/tools/LevelBuilderMountTool.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
-#include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
+#include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
 
 #include <chrono>
 #include <cstdio>

@@ -9,9 +9,9 @@
 #include "ZYP/content/zypTileMap.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
-#include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/LevelBuilderTileMapEditTool.h"
-#include "ZYP/levelBuilder/UndoTileEditAction.h"
+#include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
+#include "ZYP/levelBuilder/tools/LevelBuilderTileMapEditTool.h"
+#include "ZYP/levelBuilder/undo/UndoTileEditAction.h"
 #include "platform/fileStream.h"
 
 #include <chrono>

@@ -80,6 +80,7 @@ void UndoManager::addAction(UndoAction* action)
    // An action already on a stack is not added again: two entries would delete it twice.
    if (!action || (action->mUndoManager && action->mUndoManager->holds(action)))
       return;
+   Hold owner(mOwner);
    action->mUndoManager = this;
    mUndoStack.push_back(action);
    trimStack(mUndoStack);
@@ -103,12 +104,14 @@ void UndoManager::addAction(UndoAction* action)
 
 void UndoManager::undo()
 {
+   Hold owner(mOwner);
    if (UndoAction* action = moveTop(mUndoStack, mRedoStack, "onUndo"))
       runAction(action, false);
 }
 
 void UndoManager::redo()
 {
+   Hold owner(mOwner);
    if (UndoAction* action = moveTop(mRedoStack, mUndoStack, "onRedo"))
       runAction(action, true);
 }

@@ -39,6 +39,10 @@ public:
    /// Whether the action is on either stack.
    bool holds(const UndoAction* action) const;
 
+   /// The object this manager is a member of: held while the manager's callbacks and
+   /// actions run, so a callback deleting it leaves the manager readable until they end.
+   void setOwner(SimObject* owner) { mOwner = owner; }
+
    S32 getNumLevels() const { return mNumLevels; }
    void setNumLevels(S32 levels) { mNumLevels = levels; }
 
@@ -54,6 +58,7 @@ private:
    Vector<UndoAction*> mUndoStack;
    Vector<UndoAction*> mRedoStack;
    S32 mNumLevels;
+   SimObject* mOwner = nullptr;
 
    /// Deletes the bottom entries of the stack until it is empty.
    void clearStack(Vector<UndoAction*>& stack);

@@ -282,6 +282,27 @@ TEST_F(GuiCanvasTest, TooltipShowsAfterTheHoverTime)
    EXPECT_EQ(pixelAt(100, 100), ColorI(255, 0, 0, 255));  // the cursor goes over it
 }
 
+TEST_F(GuiCanvasTest, ControlBordersNearTheS32LimitsStayInRange)
+{
+   eval("new GuiControlProfile(Bordered) { opaque = true; border = 1; };"
+        "new GuiControl(Framed) { profile = Bordered; extent = \"800 600\"; };"
+        "Canvas.setContent(Framed);");
+   GuiControl* framed = dynamic_cast<GuiControl*>(Sim::findObject("Framed"));
+   ASSERT_TRUE(framed);
+   const RectI clip(0, 0, 800, 600);
+   for (S32 border = 1; border <= 5; border++)
+   {
+      eval("Bordered.border = " + std::to_string(border) + ";");
+      for (const Point2I& offset : {Point2I(0x7fffff00, 0x7fffff00), Point2I(-0x7fffffff - 1, -0x7fffffff - 1)})
+         framed->onRender(offset, clip);  // no signed overflow reported by the sanitizer
+   }
+   // On screen the border is drawn as before.
+   eval("Bordered.border = 1; Bordered.borderColor = \"255 0 0 255\"; Bordered.fillColor = \"0 0 255 255\";");
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(0, 300), ColorI(255, 0, 0, 255));
+   EXPECT_EQ(pixelAt(400, 300), ColorI(0, 0, 255, 255));
+}
+
 TEST_F(GuiCanvasTest, RedSquareCursorWithoutCursorObject)
 {
    auto pumpMessages = []() {

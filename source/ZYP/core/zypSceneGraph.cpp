@@ -223,9 +223,12 @@ bool zypSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, 
                  binSize, binCount, zypSceneContainer::MaxBinCount);
       return false;
    }
+   Hold self(this);
    if (mInitialised)
    {
       emptyRing(true);
+      if (isRemoved())
+         return false;
       mContainer.clear();
       mInitialised = false;
    }
@@ -416,6 +419,8 @@ void zypSceneGraph::emptyRing(bool deleteObjects)
 
 void zypSceneGraph::clearScene(bool deleteObjects)
 {
+   // An object's "onRemove" may delete this graph: it stays readable until the walk ends.
+   Hold self(this);
    emptyRing(deleteObjects);
 }
 

@@ -44,6 +44,12 @@ void zypSceneObjectGroup::onRemove()
    mNamespaceLinks.unlink();
    releaseMembers();
    Parent::onRemove();
+   // The members are no longer watched: a callback run by the group's deletion may
+   // delete them, so the list is emptied rather than left to dangle.
+   lock();
+   while (!mObjectList.empty())
+      listRemove(mObjectList.size() - 1);
+   unlock();
 }
 
 void zypSceneObjectGroup::releaseMembers()

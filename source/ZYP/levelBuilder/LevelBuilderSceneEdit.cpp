@@ -2,7 +2,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectGroup.h"
-#include "ZYP/levelBuilder/UndoDeleteAction.h"
+#include "ZYP/levelBuilder/undo/UndoDeleteAction.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
@@ -36,6 +36,7 @@ bool LevelBuilderSceneEdit::onAdd()
    mAcquiredObjects.setDeleteProtected(true);
    mUndoManager.setDeleteProtected(true);
    mAcquiredObjects.registerObject();
+   mUndoManager.setOwner(this);
    mUndoManager.registerObject("LevelBuilderUndoManager");
    return true;
 }
@@ -83,7 +84,8 @@ void LevelBuilderSceneEdit::unwatch(SimObject* object)
 
 void LevelBuilderSceneEdit::callback(const char* name, SimObject* object)
 {
-   if (object)
+   // A scene edit deleted by an earlier callback reports nothing more.
+   if (object && !isRemoved())
       Con::executef(this, 2, name, object->getIdString());
 }
 
@@ -112,8 +114,11 @@ bool LevelBuilderSceneEdit::onMouseEvent(LevelBuilderSceneWindow* window, const 
                               camera.area.point.y + camera.area.extent.y * 0.5f);
       mLastCameraZoom = camera.zoom;
    }
-   SimObjectPtr<LevelBuilderBaseTool> tool = toolFor(window);
-   if (tool.isNull())
+   // The tool and this scene edit stay readable while a callback of the tool deletes them.
+   Hold self(this);
+   LevelBuilderBaseTool* tool = toolFor(window);
+   Hold holdTool(tool);
+   if (!tool)
       return false;
    switch (status.type)
    {
@@ -136,22 +141,28 @@ bool LevelBuilderSceneEdit::onMouseEvent(LevelBuilderSceneWindow* window, const 
 bool LevelBuilderSceneEdit::onKeyDown(LevelBuilderSceneWindow* window, const GuiEvent& event)
 {
    setLastWindow(window);
-   SimObjectPtr<LevelBuilderBaseTool> tool = toolFor(window);
-   return !tool.isNull() && tool->onKeyDown(window, event);
+   Hold self(this);
+   LevelBuilderBaseTool* tool = toolFor(window);
+   Hold holdTool(tool);
+   return tool && tool->onKeyDown(window, event);
 }
 
 bool LevelBuilderSceneEdit::onKeyRepeat(LevelBuilderSceneWindow* window, const GuiEvent& event)
 {
    setLastWindow(window);
-   SimObjectPtr<LevelBuilderBaseTool> tool = toolFor(window);
-   return tool.isNull() || tool->onKeyRepeat(window, event);
+   Hold self(this);
+   LevelBuilderBaseTool* tool = toolFor(window);
+   Hold holdTool(tool);
+   return !tool || tool->onKeyRepeat(window, event);
 }
 
 bool LevelBuilderSceneEdit::onKeyUp(LevelBuilderSceneWindow* window, const GuiEvent& event)
 {
    setLastWindow(window);
-   SimObjectPtr<LevelBuilderBaseTool> tool = toolFor(window);
-   return tool.isNull() || tool->onKeyUp(window, event);
+   Hold self(this);
+   LevelBuilderBaseTool* tool = toolFor(window);
+   Hold holdTool(tool);
+   return !tool || tool->onKeyUp(window, event);
 }
 
 // ---- Acquisition ----
@@ -190,15 +201,17 @@ SimObject* LevelBuilderSceneEdit::acquisitionObject()
 
 void LevelBuilderSceneEdit::acquireObject(zypSceneObject* object)
 {
-   if (!object)
+   if (!object || isRemoved())
       return;
+   // Callbacks may delete this scene edit, a tool or the object: each step re-checks.
+   Hold self(this);
    SimObjectPtr<zypSceneObject> held = object;
    mAcquiredObjects.addObject(object);
    mAcquiredGroup = nullptr;
    SimObjectPtr<LevelBuilderBaseTool> active = getActiveTool();
-   if (active.isNull() || !active->onAcquireObject(object) || held.isNull())
+   if (active.isNull() || !toolAcquires(active, object) || held.isNull() || isRemoved())
    {
-      if (!held.isNull())
+      if (!held.isNull() && !isRemoved())
          mAcquiredObjects.removeObject(object);
       return;
    }
@@ -212,30 +225,35 @@ void LevelBuilderSceneEdit::acquireObject(zypSceneObject* object)
       callback("onAcquireObjectSet", &mAcquiredObjects);
    else
       callback("onAcquireObject", object);
+   if (isRemoved())
+      return;
 
    // The other tools hear of it over a copy of the set: a tool may leave meanwhile.
    std::vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
    for (U32 i = 0; i < mToolSet.size(); i++)
       tools.push_back(static_cast<LevelBuilderBaseTool*>(mToolSet.at(i)));
-   for (U32 i = 0; i < tools.size() && !held.isNull(); i++)
+   for (U32 i = 0; i < tools.size() && !held.isNull() && !isRemoved(); i++)
       if (!tools[i].isNull() && tools[i] != getActiveTool())
-         tools[i]->onAcquireObject(object);
+         toolAcquires(tools[i], object);
 }
 
 void LevelBuilderSceneEdit::acquireGroup(zypSceneObjectGroup* group)
 {
    SimObjectPtr<LevelBuilderBaseTool> active = getActiveTool();
-   if (!group || active.isNull())
+   if (!group || active.isNull() || isRemoved())
       return;
+   Hold self(this);
    SimObjectPtr<zypSceneObjectGroup> held = group;
    Vector<zypSceneObject*> members;
    group->collectSceneObjects(members);
    std::vector<SimObjectPtr<zypSceneObject>> objects;
    for (U32 i = 0; i < members.size(); i++)
       objects.push_back(members[i]);
-   for (U32 i = 0; i < objects.size() && !active.isNull(); i++)
-      if (!objects[i].isNull() && active->onAcquireObject(objects[i]) && !objects[i].isNull())
+   for (U32 i = 0; i < objects.size() && !active.isNull() && !isRemoved(); i++)
+      if (!objects[i].isNull() && toolAcquires(active, objects[i]) && !objects[i].isNull() && !isRemoved())
          mAcquiredObjects.addObject(objects[i]);
+   if (isRemoved())
+      return;
    if (!held.isNull() && acquisitionEquals(group))
    {
       mAcquiredGroup = group;
@@ -249,12 +267,15 @@ void LevelBuilderSceneEdit::acquireGroup(zypSceneObjectGroup* group)
 
 void LevelBuilderSceneEdit::clearAcquisition(zypSceneObject* object)
 {
+   if (isRemoved())
+      return;
+   Hold self(this);
    if (!object)
    {
       while (zypSceneObject* first = static_cast<zypSceneObject*>(mAcquiredObjects.first()))
       {
          clearAcquisition(first);
-         if (mAcquiredObjects.first() == first)
+         if (isRemoved() || mAcquiredObjects.first() == first)
             break;
       }
       return;
@@ -263,13 +284,22 @@ void LevelBuilderSceneEdit::clearAcquisition(zypSceneObject* object)
    std::vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
    for (U32 i = 0; i < mToolSet.size(); i++)
       tools.push_back(static_cast<LevelBuilderBaseTool*>(mToolSet.at(i)));
-   for (U32 i = 0; i < tools.size() && !held.isNull(); i++)
+   for (U32 i = 0; i < tools.size() && !held.isNull() && !isRemoved(); i++)
       if (!tools[i].isNull())
+      {
+         Hold holdTool(tools[i]);
          tools[i]->onRelinquishObject(object);
-   if (held.isNull())
+      }
+   if (held.isNull() || isRemoved())
       return;
    mAcquiredObjects.removeObject(object);
    callback("onRelinquishObject", object);
+}
+
+bool LevelBuilderSceneEdit::toolAcquires(LevelBuilderBaseTool* tool, zypSceneObject* object)
+{
+   Hold holdTool(tool);
+   return tool->onAcquireObject(object);
 }
 
 // ---- Change reports ----
@@ -383,8 +413,9 @@ void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
       if (mRecycleBin[i].object == object)
          index = S32(i);
    // A vanished container restores nothing: the object stays binned.
-   if (index < 0 || mRecycleBin[U32(index)].containerLost)
+   if (index < 0 || mRecycleBin[U32(index)].containerLost || isRemoved())
       return;
+   Hold self(this);
    RecycledObject entry = mRecycleBin[U32(index)];
    if (entry.container)
    {
@@ -392,6 +423,8 @@ void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
          sceneObject->getPhysics().setSpatialDirty();
       addToContainer(entry.container, object);
       callback("onObjectResurrected", object);
+      if (isRemoved())
+         return;
    }
    // The callback may have changed the bin (or deleted the object).
    for (U32 i = 0; i < mRecycleBin.size(); i++)
@@ -409,11 +442,16 @@ void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
 
 void LevelBuilderSceneEdit::deleteAcquiredObjects()
 {
+   if (isRemoved())
+      return;
+   Hold self(this);
    UndoDeleteAction* action = new UndoDeleteAction(this);
    while (zypSceneObject* object = static_cast<zypSceneObject*>(mAcquiredObjects.first()))
    {
       SimObjectPtr<zypSceneObject> held = object;
       clearAcquisition(object);
+      if (isRemoved())
+         break;
       if (held.isNull())
          continue;
       if (isAcquired(object))
@@ -424,8 +462,11 @@ void LevelBuilderSceneEdit::deleteAcquiredObjects()
       if (group && group->size() == 0)
          moveToRecycleBin(group);
       callback("onObjectDeleted", object);
+      if (isRemoved())
+         break;
    }
-   if (!action->isEmpty())
+   // A scene edit deleted meanwhile records nothing: the action would outlive its manager.
+   if (!action->isEmpty() && !isRemoved())
       action->addToManager(&mUndoManager);
    else
       delete action;

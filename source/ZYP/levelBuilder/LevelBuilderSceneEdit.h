@@ -2,9 +2,9 @@
 // The object that makes a scene editable: tools, acquisition, recycle bin, undo, grid and guides.
 #include "ZYP/core/zypSceneObjectGroup.h"
 #include "ZYP/core/zypSceneObjectSet.h"
-#include "ZYP/levelBuilder/LevelBuilderBaseTool.h"
-#include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/MouseStatus.h"
+#include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
+#include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
+#include "ZYP/levelBuilder/tools/MouseStatus.h"
 #include "console/simSet.h"
 #include "gui/core/guiTypes.h"
 #include "math/mathColor.h"
@@ -178,7 +178,9 @@ protected:
 
    /// The tool that takes a window's events: its override, else the active tool.
    LevelBuilderBaseTool* toolFor(LevelBuilderSceneWindow* window) const;
-   /// "callback" on the scene edit with the object's id.
+   /// The tool's onAcquireObject, the tool kept readable should a callback delete it.
+   static bool toolAcquires(LevelBuilderBaseTool* tool, zypSceneObject* object);
+   /// "callback" on the scene edit with the object's id (none once it was deleted).
    void callback(const char* name, SimObject* object);
    /// The object whose id reports the acquisition, or null when nothing is acquired.
    SimObject* acquisitionObject();

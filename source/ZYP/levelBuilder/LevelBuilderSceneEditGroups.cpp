@@ -3,8 +3,8 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectGroup.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
-#include "ZYP/levelBuilder/UndoBreakApartAction.h"
-#include "ZYP/levelBuilder/UndoGroupAction.h"
+#include "ZYP/levelBuilder/undo/UndoBreakApartAction.h"
+#include "ZYP/levelBuilder/undo/UndoGroupAction.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
@@ -85,14 +85,19 @@ struct GroupCollector
 
 void LevelBuilderSceneEdit::groupAcquiredObjects()
 {
-   if (mAcquiredObjects.size() == 0)
+   if (mAcquiredObjects.size() == 0 || isRemoved())
       return;
+   // The new group's "onAdd" may delete this scene edit or the group.
+   Hold self(this);
    zypSceneObjectGroup* group = new zypSceneObjectGroup();
    if (!group->registerObject())
    {
       delete group;
       return;
    }
+   SimObjectPtr<zypSceneObjectGroup> held = group;
+   if (isRemoved() || held.isNull())
+      return;
    UndoGroupAction* action = new UndoGroupAction(group, this);
 
    GroupCollector collector{*this, {}, {}};

@@ -1,7 +1,7 @@
 // The scene edit's drawing around an editor window's scene (LevelBuilderEditRender).
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
-#include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
+#include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
 
 namespace {
 

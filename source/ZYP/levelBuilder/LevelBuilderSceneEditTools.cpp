@@ -29,6 +29,8 @@ bool LevelBuilderSceneEdit::removeTool(LevelBuilderBaseTool* tool)
 {
    if (!tool || !hasTool(tool))
       return false;
+   Hold self(this);
+   Hold holdTool(tool);
    mToolSet.removeObject(tool);
    if (getActiveTool() == tool)
    {
@@ -42,21 +44,27 @@ bool LevelBuilderSceneEdit::setActiveTool(LevelBuilderBaseTool* tool)
 {
    if (!tool || !hasTool(tool))
       return false;
-   SimObjectPtr<LevelBuilderBaseTool> held = tool;
-   if (!tool->onActivate(getLastWindow()))
+   // Callbacks may delete this scene edit or either tool: each step re-checks.
+   Hold self(this);
+   Hold holdTool(tool);
+   if (!tool->onActivate(getLastWindow()) || isRemoved())
       return false;
    SimObjectPtr<LevelBuilderBaseTool> previous = getActiveTool();
    if (!previous.isNull())
    {
+      Hold holdPrevious(previous);
       previous->onDeactivate();
-      callback("onToolDeactivate", previous);
+      if (!isRemoved())
+         callback("onToolDeactivate", previous);
    }
-   if (held.isNull())
+   if (isRemoved() || tool->isRemoved())
       return false;
    mActiveTool = tool;
    UndoManager& history = tool->hasUndoManager() ? tool->getUndoManager() : mUndoManager;
    Con::executef(this, 2, "setHistoryUndoManager", history.getIdString());
-   callback("onToolActivate", held);
+   if (isRemoved() || tool->isRemoved())
+      return false;
+   callback("onToolActivate", tool);
    return true;
 }
 
@@ -68,15 +76,20 @@ void LevelBuilderSceneEdit::activateDefaultTool()
 
 void LevelBuilderSceneEdit::undo()
 {
-   SimObjectPtr<LevelBuilderBaseTool> tool = getActiveTool();
-   if (tool.isNull() || !tool->undo())
+   // The actions' callbacks may delete the tool or this scene edit (and its manager).
+   Hold self(this);
+   LevelBuilderBaseTool* tool = getActiveTool();
+   Hold holdTool(tool);
+   if (!tool || (!tool->undo() && !isRemoved()))
       mUndoManager.undo();
 }
 
 void LevelBuilderSceneEdit::redo()
 {
-   SimObjectPtr<LevelBuilderBaseTool> tool = getActiveTool();
-   if (tool.isNull() || !tool->redo())
+   Hold self(this);
+   LevelBuilderBaseTool* tool = getActiveTool();
+   Hold holdTool(tool);
+   if (!tool || (!tool->redo() && !isRemoved()))
       mUndoManager.redo();
 }
 

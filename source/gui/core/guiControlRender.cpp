@@ -12,7 +12,8 @@
 
 void GuiControl::onRender(Point2I offset, const RectI& updateRect)
 {
-   const RectI ctrlRect(offset, mBounds.extent);
+   // An offset beyond the coordinate limit is off screen; clamped, the border's edges stay in 32 bits.
+   const RectI ctrlRect(clampCoordinates(offset), clampCoordinates(mBounds.extent));
    if (GuiControlProfile* profile = mProfile)
    {
       if (profile->mOpaque)

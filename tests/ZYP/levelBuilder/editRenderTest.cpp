@@ -2,7 +2,7 @@
 // frames (skipped without a display): background, grid with decimated columns and
 // rows, the design camera's outline, the world axes and the tool's overlay.
 #include "../../gui/guiWindowFixture.h"
-#include "levelBuilderHarness.h"
+#include "ZYP/levelBuilder/levelBuilderHarness.h"
 
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 
@@ -130,6 +130,26 @@ TEST_F(EditRenderTest, ToolOverlayDrawsSizingNuts)
    EXPECT_TRUE(is(411, 307, ColorI(255, 255, 255, 255)));
    EXPECT_TRUE(nutFill(404, 302));  // the bottom-middle nut
    EXPECT_TRUE(is(420, 320, Fill));
+}
+
+TEST_F(EditRenderTest, NutsFarOutsideTheS32RangeAreClamped)
+{
+   sceneEdit->setCameraVisibility(false);
+   sceneEdit->setGridVisibility(false);
+   sceneEdit->setGuidesVisibility(false);
+   // Nuts round rectangles whose pixels lie beyond the S32 range on either side.
+   for (F32 at : {-1.0e30f, 1.0e30f})
+   {
+      tool->nutRect = RectF(at, -at, 1.0e29f, 1.0e29f);
+      frame(0.0f, 0.0f, 1000.0f);
+      EXPECT_TRUE(is(400, 300, Fill)) << at;
+   }
+   // The camera tool's nuts round a design camera at 1e30.
+   tool->nutRect = RectF(0.0f, 0.0f, 0.0f, 0.0f);
+   eval("EditScene.cameraPosition = \"1e30 -1e30\"; EditScene.cameraSize = \"100 75\";"
+        "new LevelBuilderCameraTool(Camera); EditTools.addTool(Camera); EditTools.setActiveTool(Camera);");
+   frame(0.0f, 0.0f, 1000.0f);
+   EXPECT_TRUE(is(400, 300, Fill));
 }
 
 TEST_F(EditRenderTest, AxesOnlyWhereTheViewCrossesThem)

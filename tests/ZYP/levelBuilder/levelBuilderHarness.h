@@ -7,10 +7,10 @@
 
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
-#include "ZYP/levelBuilder/LevelBuilderBaseEditTool.h"
+#include "ZYP/levelBuilder/tools/LevelBuilderBaseEditTool.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
-#include "ZYP/levelBuilder/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/MouseStatus.h"
+#include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
+#include "ZYP/levelBuilder/tools/MouseStatus.h"
 
 #include <vector>
 

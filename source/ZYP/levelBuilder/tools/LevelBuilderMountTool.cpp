@@ -1,0 +1,343 @@
+#include "ZYP/levelBuilder/tools/LevelBuilderMountTool.h"
+#include "ZYP/content/zypPath.h"
+#include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneObjectMount.h"
+#include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
+#include "ZYP/levelBuilder/undo/UndoDismountAction.h"
+#include "ZYP/levelBuilder/undo/UndoMountMoveAction.h"
+#include "ZYP/levelBuilder/undo/UndoPathDetachAction.h"
+#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
+#include "console/consoleExecute.h"
+#include "console/consoleRegistry.h"
+
+#include <cmath>
+
+IMPLEMENT_CONOBJECT(LevelBuilderMountTool);
+
+namespace {
+
+// Shift (left or right) turns every snap off.
+constexpr U8 ShiftBits = 1 | 2;
+
+F32 distance(const Point2F& a, const Point2F& b)
+{
+   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+/// Takes the candidate when it is strictly closer to the mouse than the target.
+bool closer(const Point2F& mouse, const Point2F& candidate, Point2F& target, F32& best)
+{
+   const F32 d = distance(mouse, candidate);
+   if (!(d < best))
+      return false;
+   target = candidate;
+   best = d;
+   return true;
+}
+
+}  // namespace
+
+LevelBuilderMountTool::LevelBuilderMountTool()
+{
+   setToolName("Mount Tool");
+   mNutSize = 8;
+}
+
+// ---- Activation ----
+
+bool LevelBuilderMountTool::onActivate(LevelBuilderSceneWindow* window)
+{
+   if (!Parent::onActivate(window))
+      return false;
+   mEditObject = nullptr;
+   setDebugBit(true);
+   return true;
+}
+
+void LevelBuilderMountTool::onDeactivate()
+{
+   finishEdit();
+   // Without a window finishEdit cannot run; the carried object still gets its alpha back.
+   restoreState();
+   setDebugBit(false);
+   mEditObject = nullptr;
+   Parent::onDeactivate();
+}
+
+void LevelBuilderMountTool::setDebugBit(bool on)
+{
+   LevelBuilderSceneWindow* window = getToolWindow();
+   zypSceneGraph* graph = window ? window->getSceneGraph() : nullptr;
+   if (!graph)
+      return;
+   const U32 mask = graph->getDebugMask();
+   graph->setDebugMask(on ? (mask | LinkPointDebugBit) : (mask & ~LinkPointDebugBit));
+}
+
+// ---- Acquisition ----
+
+bool LevelBuilderMountTool::onAcquireObject(zypSceneObject* object)
+{
+   LevelBuilderSceneWindow* window = getToolWindow();
+   if (!window || !mActive)
+      return false;
+   if (mEditObject.isNull() || window->getToolOverride() == this)
+   {
+      Hold self(this);
+      finishEdit();
+      if (isRemoved())
+         return false;
+      editObject(object);
+   }
+   return true;
+}
+
+void LevelBuilderMountTool::onRelinquishObject(zypSceneObject* object)
+{
+   if (object && object == mEditObject)
+      finishEdit();
+}
+
+// ---- Editing ----
+
+void LevelBuilderMountTool::editObject(zypSceneObject* object)
+{
+   if (!object || isRemoved())
+      return;
+   if (mEditObject == object)
+      return;
+   // finishEdit reports the change: its callbacks may delete this tool or the object.
+   Hold self(this);
+   SimObjectPtr<zypSceneObject> held = object;
+   finishEdit();
+   if (held.isNull() || isRemoved())
+      return;
+   // Without a window finishEdit cannot run; the earlier object still gets its alpha back.
+   restoreState();
+   ColorF blend = object->getBlendColor();
+   mSavedAlpha = blend.alpha;
+   blend.alpha = 0.5f;
+   object->setBlendColor(blend);
+   mSavedPosition = object->getPosition();
+   mEditObject = object;
+}
+
+void LevelBuilderMountTool::restoreState()
+{
+   if (mEditObject.isNull())
+      return;
+   ColorF blend = mEditObject->getBlendColor();
+   blend.alpha = mSavedAlpha;
+   mEditObject->setBlendColor(blend);
+   mEditObject = nullptr;
+}
+
+void LevelBuilderMountTool::finishEdit()
+{
+   LevelBuilderSceneWindow* window = getToolWindow();
+   if (mEditObject.isNull() || !window)
+      return;
+   LevelBuilderCallbackGuard guard(this);
+   SimObjectPtr<zypSceneObject> object = mEditObject.getObject();
+   ColorF blend = object->getBlendColor();
+   blend.alpha = mSavedAlpha;
+   object->setBlendColor(blend);
+   mEditObject = nullptr;
+   if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
+      sceneEdit->onObjectChanged(object);
+   if (!object.isNull() && !guard.deleted())
+      Con::executef(this, 2, "onFinishEdit", object->getIdString());
+}
+
+bool LevelBuilderMountTool::carrying(LevelBuilderSceneWindow* window) const
+{
+   return !mEditObject.isNull() && window && window == getToolWindow();
+}
+
+// ---- Carrying ----
+
+Point2F LevelBuilderMountTool::snapTarget(const MouseStatus& status, const zypSceneObject* carried)
+{
+   const Point2F& mouse = status.worldPoint;
+   if ((status.modifier & ShiftBits) || status.pickList.empty())
+      return mouse;
+   Point2F target = mouse;
+   F32 best = SnapDistance;
+   bool snapped = false;
+   for (zypSceneObject* object : status.pickList)
+   {
+      if (!object || object == carried)
+         continue;
+      if (zypPath* path = dynamic_cast<zypPath*>(object))
+      {
+         for (U32 i = 0; i < path->getNodeCount(); i++)
+            snapped |= closer(mouse, path->getNodeRecord(S32(i)).position(), target, best);
+         continue;
+      }
+      for (const zypLinkPoint& point : object->getLinkPoints())
+         snapped |= closer(mouse, point.worldPoint, target, best);
+      if (!snapped)
+         snapped = closer(mouse, object->getPosition(), target, best);
+   }
+   return snapped ? target : mouse;
+}
+
+bool LevelBuilderMountTool::onMouseMove(LevelBuilderSceneWindow* window, const MouseStatus& status)
+{
+   if (!carrying(window))
+      return false;
+   mEditObject->setPosition(snapTarget(status, mEditObject));
+   if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
+      sceneEdit->onObjectSpatialChanged(mEditObject);
+   return true;
+}
+
+bool LevelBuilderMountTool::onRightMouseDown(LevelBuilderSceneWindow* window, const MouseStatus&)
+{
+   if (!carrying(window))
+      return false;
+   finishEdit();
+   return true;
+}
+
+// ---- Committing ----
+
+bool LevelBuilderMountTool::onMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status)
+{
+   if (!carrying(window))
+      return false;
+   LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit();
+   if (!sceneEdit)
+      return false;
+   bool recorded = false;
+   for (U32 i = 0; i < status.pickList.size() && !recorded && !mEditObject.isNull(); i++)
+   {
+      zypSceneObject* object = status.pickList[i];
+      if (!object || object == mEditObject)
+         continue;
+      if (zypPath* path = dynamic_cast<zypPath*>(object))
+      {
+         if (path->getNodeCount() > 0)
+            recorded = commitAttach(sceneEdit, path);
+         continue;
+      }
+      // The first other object takes the mount; a refused mount records the move.
+      recorded = commitMount(sceneEdit, object);
+      break;
+   }
+   if (!recorded && !mEditObject.isNull() && !isRemoved())
+      commitMove(sceneEdit);
+   if (!isRemoved())
+      finishEdit();
+   return true;
+}
+
+bool LevelBuilderMountTool::commitMount(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* parentObject)
+{
+   // Held safely: the change reports run scripts.
+   SimObjectPtr<zypSceneObject> object = mEditObject.getObject();
+   SimObjectPtr<zypSceneObject> parent = parentObject;
+   LevelBuilderMountSettings settings;
+   settings.offset = parent->getLocalPoint(object->getPosition());
+   if (parent->getFlipX())
+      settings.offset.x = -settings.offset.x;
+   if (parent->getFlipY())
+      settings.offset.y = -settings.offset.y;
+   const S32 id = zypSceneObjectMount::mount(object, parent, settings.offset, settings.force, settings.trackRotation,
+                                             settings.sendToMount, settings.owned, settings.inheritAttributes);
+   if (id < 0)
+      return false;
+   UndoMountAction* action = new UndoMountAction(sceneEdit, object, parent, mSavedPosition, settings);
+   action->addToManager(&sceneEdit->getUndoManager());
+   sceneEdit->onObjectChanged(object);
+   sceneEdit->onObjectChanged(parent);
+   return true;
+}
+
+bool LevelBuilderMountTool::commitAttach(LevelBuilderSceneEdit* sceneEdit, zypPath* pathObject)
+{
+   SimObjectPtr<zypSceneObject> object = mEditObject.getObject();
+   SimObjectPtr<zypPath> path = pathObject;
+   const Point2F& position = object->getPosition();
+   S32 node = -1;
+   for (U32 i = 0; i < path->getNodeCount() && node < 0; i++)
+   {
+      const Point2F at = path->getNodeRecord(S32(i)).position();
+      if (std::fabs(at.x - position.x) < 0.0001f && std::fabs(at.y - position.y) < 0.0001f)
+         node = S32(i);
+   }
+   if (node < 0 || object->getAttachedToPath())
+      return false;
+   LevelBuilderPathSettings settings;
+   settings.startNode = node;
+   settings.endNode = node - 1;
+   path->attachObject(object, settings.speed, settings.direction, settings.orient, settings.startNode,
+                      settings.endNode, U32(settings.followMode), U32(settings.loops), false);
+   settings = UndoPathAttachAction::settingsOf(path, object, settings);
+   UndoPathAttachAction* action = new UndoPathAttachAction(sceneEdit, object, path, mSavedPosition, settings);
+   action->addToManager(&sceneEdit->getUndoManager());
+   sceneEdit->onObjectChanged(object);
+   sceneEdit->onObjectChanged(path);
+   return true;
+}
+
+void LevelBuilderMountTool::commitMove(LevelBuilderSceneEdit* sceneEdit)
+{
+   UndoMountMoveAction* action =
+      new UndoMountMoveAction(sceneEdit, mEditObject, mSavedPosition, mEditObject->getPosition());
+   action->addToManager(&sceneEdit->getUndoManager());
+}
+
+// ---- Dismounting ----
+
+bool LevelBuilderMountTool::dismountMounted(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* child)
+{
+   SimObjectPtr<zypSceneObject> object = child;
+   SimObjectPtr<zypSceneObject> parent = child ? child->getMountParent() : nullptr;
+   if (!sceneEdit || !parent)
+      return false;
+   LevelBuilderMountSettings settings;
+   settings.offset = object->getMountOffset();
+   settings.force = object->getMountForce();
+   settings.trackRotation = object->getMountTrackRotation();
+   settings.owned = object->getMountOwned();
+   settings.inheritAttributes = object->getMountInheritAttributes();
+   settings.sendToMount = true;
+   if (!zypSceneObjectMount::dismount(object))
+      return false;
+   const Point2F position = object->getPosition() + Point2F(10.0f, 10.0f);
+   object->setPosition(position);
+   UndoDismountAction* action = new UndoDismountAction(sceneEdit, object, parent, position, settings);
+   action->addToManager(&sceneEdit->getUndoManager());
+   sceneEdit->onObjectChanged(object);
+   sceneEdit->onObjectChanged(parent);
+   return true;
+}
+
+bool LevelBuilderMountTool::dismountObject(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* object)
+{
+   if (!sceneEdit || !object)
+      return false;
+   // The change reports may delete the scene edit or the object.
+   Hold holdEdit(sceneEdit);
+   SimObjectPtr<zypSceneObject> held = object;
+   if (!dismountMounted(sceneEdit, object))
+   {
+      SimObjectPtr<zypPath> path = dynamic_cast<zypPath*>(object->getAttachedToPath());
+      if (!path)
+         return false;
+      const LevelBuilderPathSettings settings = UndoPathAttachAction::settingsOf(path, object, {});
+      path->detachObject(object);
+      const Point2F position = object->getPosition() + Point2F(10.0f, 10.0f);
+      object->setPosition(position);
+      UndoPathDetachAction* action = new UndoPathDetachAction(sceneEdit, object, path, position, settings);
+      action->addToManager(&sceneEdit->getUndoManager());
+      sceneEdit->onObjectChanged(object);
+      sceneEdit->onObjectChanged(path);
+   }
+   if (!held.isNull())
+      object->updateSpatialConfig(true);
+   sceneEdit->updateAcquiredObjectSet();
+   return true;
+}

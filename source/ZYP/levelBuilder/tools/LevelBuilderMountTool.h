@@ -1,0 +1,69 @@
+#pragma once
+// LevelBuilderMountTool: carries an object with the mouse, snapping to the link points
+// and positions of the objects under it and to path nodes; a left click mounts it onto
+// the object under the mouse, attaches it to a path whose node it sits on, or records
+// the plain move. dismountObject takes any object off its mount or path.
+#include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
+#include "console/simBase.h"
+#include "math/mathPoint.h"
+
+class LevelBuilderSceneEdit;
+class zypPath;
+class zypSceneObject;
+
+class LevelBuilderMountTool : public LevelBuilderBaseTool
+{
+   typedef LevelBuilderBaseTool Parent;
+
+public:
+   /// How far (world units) a snap may reach from the mouse.
+   static constexpr F32 SnapDistance = 2.5f;
+   /// The scene graph's debug bit that draws every object's link points.
+   static constexpr U32 LinkPointDebugBit = 4u;
+
+   LevelBuilderMountTool();
+
+   // ---- Slots ----
+   bool onAcquireObject(zypSceneObject* object) override;
+   void onRelinquishObject(zypSceneObject* object) override;
+   bool onMouseMove(LevelBuilderSceneWindow* window, const MouseStatus& status) override;
+   bool onMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status) override;
+   bool onRightMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status) override;
+   /// Turns on the link point drawing of the window's scene graph.
+   bool onActivate(LevelBuilderSceneWindow* window) override;
+   void onDeactivate() override;
+
+   // ---- Editing ----
+   /// Starts carrying the object (half transparent); an object already carried is finished first.
+   void editObject(zypSceneObject* object);
+   /// Puts the blend alpha back and calls "onFinishEdit"; the object stays where it is.
+   void finishEdit();
+   zypSceneObject* getEditObject() const { return mEditObject; }
+
+   /// Where the carried object goes for the mouse status: the closest path node,
+   /// link point or object position of the picked objects within the snap
+   /// distance, else the mouse's world point (always with a shift key held).
+   static Point2F snapTarget(const MouseStatus& status, const zypSceneObject* carried);
+
+   // ---- Dismounting ----
+   /// Takes a mounted object off its parent, or an object off its path, moves it by
+   /// (+10, +10) and records the undo action. False when it is on neither.
+   static bool dismountObject(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* object);
+   /// The mounted case alone.
+   static bool dismountMounted(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* object);
+
+   DECLARE_CONOBJECT(LevelBuilderMountTool);
+
+private:
+   F32 mSavedAlpha = 1.0f;
+   Point2F mSavedPosition = Point2F(0.0f, 0.0f);
+   SimObjectPtr<zypSceneObject> mEditObject;
+
+   bool carrying(LevelBuilderSceneWindow* window) const;
+   void setDebugBit(bool on);
+   void restoreState();
+   /// The commits of a click; each answers whether it recorded an action.
+   bool commitMount(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* parent);
+   bool commitAttach(LevelBuilderSceneEdit* sceneEdit, zypPath* path);
+   void commitMove(LevelBuilderSceneEdit* sceneEdit);
+};

@@ -1,0 +1,48 @@
+#pragma once
+// Undo of mounting an object onto another: undo dismounts it back to where it was, redo mounts it again.
+#include "ZYP/levelBuilder/undo/UndoObjectAction.h"
+#include "math/mathPoint.h"
+
+class zypSceneObject;
+
+/// How an object is mounted, as mount takes it.
+struct LevelBuilderMountSettings
+{
+   Point2F offset = Point2F(0.0f, 0.0f);
+   F32 force = 0.0f;
+   bool trackRotation = true;
+   bool sendToMount = true;
+   bool owned = false;
+   bool inheritAttributes = false;
+};
+
+class UndoMountAction : public UndoObjectAction
+{
+   typedef UndoObjectAction Parent;
+
+public:
+   /// The position is where the object goes when it is dismounted.
+   UndoMountAction(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* object, zypSceneObject* parent,
+                   const Point2F& position, const LevelBuilderMountSettings& settings,
+                   const char* actionName = "Mount Object");
+
+   void undo() override { dismountObject(); }
+   void redo() override { mountObject(); }
+
+   void setPosition(const Point2F& position) { mPosition = position; }
+   void setOffset(const Point2F& offset) { mSettings.offset = offset; }
+   const Point2F& getPosition() const { return mPosition; }
+   const LevelBuilderMountSettings& getSettings() const { return mSettings; }
+
+protected:
+   Point2F mPosition;
+   zypSceneObject* mObject;
+   zypSceneObject* mParent;
+   LevelBuilderMountSettings mSettings;
+
+   /// Mounts with the recorded settings; -1 when the mount was refused.
+   S32 mountObject();
+   void dismountObject();
+   /// "onObjectChanged" for the parent, then the object's spatial refresh.
+   void report();
+};
