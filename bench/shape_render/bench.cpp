@@ -6,7 +6,7 @@
 // for GL to finish.
 #include "../sceneBenchWindow.h"
 #include "kq/kqShape.h"
-#include "kq/zypShape3D.h"
+#include "ZYP/shape3D/zypShape3D.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneStep.h"
 #include "ZYP/core/zypSceneView.h"

@@ -1,6 +1,6 @@
 // The 3D shape scene object: shape and skin loading, playback, turning, the
 // trigger callbacks, drawing into the object's screen rectangle and the "2DS3" block.
-#include "kq/zypShape3D.h"
+#include "ZYP/shape3D/zypShape3D.h"
 
 #include "console/console.h"
 #include "console/consoleExecute.h"
