@@ -305,7 +305,7 @@ FrameResult runFrames(Frame kind, U32 frames, const zypImageMapDatablock& map)
       const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
       const auto start = std::chrono::steady_clock::now();
       SceneBenchWindow::project(View);
-      graph->renderView(~0u, ~0u, View, stats);
+      graph->renderView(~0u, ~0u, SceneBenchWindow::renderArgs(View), stats);
       if (kind == Frame::Floor)
          floor.draw(map);
       const auto submitted = std::chrono::steady_clock::now();
