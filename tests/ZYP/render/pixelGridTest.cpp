@@ -66,10 +66,11 @@ TEST(PixelGrid, WithoutPixelsNothingSnaps)
 TEST(PixelGrid, PixelsAndWorldMapBothWays)
 {
    const zypPixelGrid grid = testGrid();
-   EXPECT_DOUBLE_EQ(grid.pixelX(0.0), 10.0);
-   EXPECT_DOUBLE_EQ(grid.pixelX(50.0), 110.0);
-   EXPECT_DOUBLE_EQ(grid.pixelY(0.0), 120.0);
-   EXPECT_DOUBLE_EQ(grid.pixelY(50.0), 20.0);
+   // The projection is single precision: pixels within a small fraction.
+   EXPECT_NEAR(grid.pixelX(0.0), 10.0, 1e-4);
+   EXPECT_NEAR(grid.pixelX(50.0), 110.0, 1e-4);
+   EXPECT_NEAR(grid.pixelY(0.0), 120.0, 1e-4);
+   EXPECT_NEAR(grid.pixelY(50.0), 20.0, 1e-4);
    for (F64 x : {0.0, 12.5, 33.0, 50.0})
    {
       EXPECT_NEAR(grid.worldX(grid.pixelX(x)), x, 1e-5);
