@@ -204,7 +204,7 @@ struct FloorQuads
       F32 x, y, u, v;
       F32 red, green, blue, alpha;
    };
-   static const U32 DrawQuads = 4096;
+   static constexpr U32 DrawQuads = 4096;
    std::vector<Vertex> vertices;
    std::vector<U16> indices;
    GLenum src = GL_SRC_ALPHA, dst = GL_ONE_MINUS_SRC_ALPHA;
