@@ -13,6 +13,7 @@
 #include "platform/platformFile.h"
 #include "platform/stringTable.h"
 #include "ygl/gBitmap.h"
+#include "ZYP/render/zypRenderArgs.h"
 #include "ygl/gTexManager.h"
 
 #include <algorithm>
@@ -82,6 +83,12 @@ public:
       glOrtho(view.point.x, view.point.x + view.extent.x, view.point.y + view.extent.y, view.point.y, 0.0, 32.0);
       glMatrixMode(GL_MODELVIEW);
       glLoadIdentity();
+   }
+
+   /// What drawing view on the whole window is handed (see project).
+   static zypRenderArgs renderArgs(const RectF& view, bool throughWindow = false)
+   {
+      return zypRenderArgs::onViewport(view, RectI(0, 0, Width, Height), throughWindow);
    }
 
 private:

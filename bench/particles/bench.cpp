@@ -204,7 +204,7 @@ struct FloorQuads
       F32 x, y, u, v;
       F32 red, green, blue, alpha;
    };
-   static const U32 DrawQuads = 4096;
+   static constexpr U32 DrawQuads = 4096;
    std::vector<Vertex> vertices;
    std::vector<U16> indices;
    GLenum src = GL_SRC_ALPHA, dst = GL_ONE_MINUS_SRC_ALPHA;
@@ -305,7 +305,7 @@ FrameResult runFrames(Frame kind, U32 frames, const zypImageMapDatablock& map)
       const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
       const auto start = std::chrono::steady_clock::now();
       SceneBenchWindow::project(View);
-      graph->renderView(~0u, ~0u, View, stats);
+      graph->renderView(~0u, ~0u, SceneBenchWindow::renderArgs(View), stats);
       if (kind == Frame::Floor)
          floor.draw(map);
       const auto submitted = std::chrono::steady_clock::now();

@@ -46,10 +46,10 @@ class BenchSprite : public zypSceneObject
 
 public:
    const zypImageMapFrames* imageMap = nullptr;
-   void renderObject(const RectF& view, const RectF& visible) override
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override
    {
       batch().addQuad(getWorldCorners(), imageMap, 0);
-      Parent::renderObject(view, visible);
+      Parent::renderObject(render, visible);
    }
 };
 
@@ -133,7 +133,7 @@ double run(U32 inView, U32 outside, U32 frames, const zypImageMapFrames& map)
       glFinish();
       const auto start = std::chrono::steady_clock::now();
       SceneBenchWindow::project(View);
-      graph->renderView(~0u, ~0u, View, stats);
+      graph->renderView(~0u, ~0u, SceneBenchWindow::renderArgs(View), stats);
       const auto submitted = std::chrono::steady_clock::now();
       glFinish();
       const auto end = std::chrono::steady_clock::now();

@@ -6,10 +6,9 @@
 // for GL to finish.
 #include "../sceneBenchWindow.h"
 #include "kq/kqShape.h"
-#include "kq/zypShape3D.h"
+#include "ZYP/shape3D/zypShape3D.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneStep.h"
-#include "ZYP/core/zypSceneView.h"
 #include "ygl/dgl.h"
 #include "kq/shapeWriter.h"
 
@@ -26,15 +25,6 @@ namespace {
 const RectF View(-50.0f, -37.5f, 100.0f, 75.0f);
 const int Nodes = 20;
 const int Keys = 30;
-
-/// Tells the shapes that a scene window draws them.
-class BenchView : public zypSceneView
-{
-public:
-   void releaseFollowedObject(zypSceneObject*) override {}
-   void placeAttachedControl(zypSceneObject*) override {}
-   Point2F getWorldUnitsPerPixel() const override { return Point2F(0.125f, 0.125f); }
-};
 
 /// A 10 x 5 grid of quads (100 triangles) at height z, drawn one way.
 shapeTest::MeshDesc gridMesh(float z)
@@ -136,7 +126,6 @@ Figures run(U32 count, U32 frames)
 
    Figures figures;
    std::vector<double> steps, idle, times;
-   BenchView view;
    zypDebugStats& stats = graph->getDebugStats();
    const U32 warmUp = 10;
    U32 drawnCount = 0;
@@ -151,9 +140,7 @@ Figures run(U32 count, U32 frames)
       start = std::chrono::steady_clock::now();
       SceneBenchWindow::project(View);
       setDrawViewport(RectI(0, 0, SceneBenchWindow::Width, SceneBenchWindow::Height));
-      graph->setRenderingWindow(&view);
-      graph->renderView(~0u, ~0u, View, stats, true);
-      graph->setRenderingWindow(nullptr);
+      graph->renderView(~0u, ~0u, SceneBenchWindow::renderArgs(View, true), stats);
       drawnCount = stats.objectsActualRendered;
       glFinish();
       const double drawn = msSince(start);

@@ -168,7 +168,7 @@ Result run(U32 inView, U32 frames, U32 frameCount, bool animated = false)
       const U64 allocatedBefore = allocations();
       const auto start = std::chrono::steady_clock::now();
       SceneBenchWindow::project(View);
-      graph->renderView(~0u, ~0u, View, stats);
+      graph->renderView(~0u, ~0u, SceneBenchWindow::renderArgs(View), stats);
       const auto submitted = std::chrono::steady_clock::now();
       glFinish();
       const auto end = std::chrono::steady_clock::now();
@@ -304,7 +304,7 @@ int runShapes(U32 frames, U32 shapeCount, U32 textCount)
       glFinish();
       const auto start = std::chrono::steady_clock::now();
       SceneBenchWindow::project(View);
-      graph->renderView(~0u, ~0u, View, stats);
+      graph->renderView(~0u, ~0u, SceneBenchWindow::renderArgs(View), stats);
       glFinish();
       const auto end = std::chrono::steady_clock::now();
       if (f >= warmUp)

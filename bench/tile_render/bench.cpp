@@ -114,7 +114,7 @@ FrameTimes draw(S32 count, U32 frames)
       const auto start = std::chrono::steady_clock::now();
       SceneBenchWindow::project(view);
       glClear(GL_COLOR_BUFFER_BIT);
-      scene.graph->renderView(~0u, ~0u, view, scene.graph->getDebugStats(), true);
+      scene.graph->renderView(~0u, ~0u, SceneBenchWindow::renderArgs(view, true), scene.graph->getDebugStats());
       glFinish();
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       if (frame >= 10)

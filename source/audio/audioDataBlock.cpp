@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 #include "console/console.h"
 #include "console/consoleReturn.h"
+#include "console/dataBlockPointerType.h"
 #include "core/bitStream.h"
 #include "platform/stringTable.h"
 #include "console/stringUnit.h"
@@ -20,80 +21,44 @@ IMPLEMENT_CONOBJECT_DATABLOCK(AudioProfile);
 
 // ---- Datablock pointer types -----------------------------------------------------------------
 
-namespace {
-
-template <class T>
-void setDataBlockPointer(void* dptr, S32 argc, const char** argv, const char* className)
-{
-   T*& slot = *static_cast<T**>(dptr);
-   if (argc != 1)
-   {
-      Con::printf("Cannot set multiple args to a single pointer.");
-      return;
-   }
-   slot = nullptr;
-   const char* text = argv[0] ? argv[0] : "";
-   if (!*text)
-      return;
-   T* object = dynamic_cast<T*>(Sim::findObject(text));
-   if (!object)
-   {
-      Con::printf("Object '%s' is not a member of the '%s' data block class", text, className);
-      return;
-   }
-   slot = object;
-}
-
-const char* getDataBlockPointer(void* dptr)
-{
-   SimObject* object = *static_cast<SimObject**>(dptr);
-   if (!object)
-      return "";
-   char* buffer = Con::getReturnBuffer(16);
-   std::snprintf(buffer, 16, "%d", S32(object->getId()));
-   return buffer;
-}
-
-}  // namespace
-
 IMPLEMENT_DATABLOCK_CONSOLETYPE(TypeAudioEnvironmentPtr, "AudioEnvironment", sizeof(AudioEnvironment*))
 CONSOLETYPE_SETDATA(TypeAudioEnvironmentPtr)
 {
-   setDataBlockPointer<AudioEnvironment>(dptr, argc, argv, "AudioEnvironment");
+   Con::setDataBlockPointer<AudioEnvironment>(dptr, argc, argv, "AudioEnvironment");
 }
 CONSOLETYPE_GETDATA(TypeAudioEnvironmentPtr)
 {
-   return getDataBlockPointer(dptr);
+   return Con::getDataBlockPointer<AudioEnvironment*>(dptr);
 }
 
 IMPLEMENT_DATABLOCK_CONSOLETYPE(TypeAudioSampleEnvironmentPtr, "AudioSampleEnvironment", sizeof(AudioSampleEnvironment*))
 CONSOLETYPE_SETDATA(TypeAudioSampleEnvironmentPtr)
 {
-   setDataBlockPointer<AudioSampleEnvironment>(dptr, argc, argv, "AudioSampleEnvironment");
+   Con::setDataBlockPointer<AudioSampleEnvironment>(dptr, argc, argv, "AudioSampleEnvironment");
 }
 CONSOLETYPE_GETDATA(TypeAudioSampleEnvironmentPtr)
 {
-   return getDataBlockPointer(dptr);
+   return Con::getDataBlockPointer<AudioSampleEnvironment*>(dptr);
 }
 
 IMPLEMENT_DATABLOCK_CONSOLETYPE(TypeAudioDescriptionPtr, "AudioDescription", sizeof(AudioDescription*))
 CONSOLETYPE_SETDATA(TypeAudioDescriptionPtr)
 {
-   setDataBlockPointer<AudioDescription>(dptr, argc, argv, "AudioDescription");
+   Con::setDataBlockPointer<AudioDescription>(dptr, argc, argv, "AudioDescription");
 }
 CONSOLETYPE_GETDATA(TypeAudioDescriptionPtr)
 {
-   return getDataBlockPointer(dptr);
+   return Con::getDataBlockPointer<AudioDescription*>(dptr);
 }
 
 IMPLEMENT_DATABLOCK_CONSOLETYPE(TypeAudioProfilePtr, "AudioProfile", sizeof(AudioProfile*))
 CONSOLETYPE_SETDATA(TypeAudioProfilePtr)
 {
-   setDataBlockPointer<AudioProfile>(dptr, argc, argv, "AudioProfile");
+   Con::setDataBlockPointer<AudioProfile>(dptr, argc, argv, "AudioProfile");
 }
 CONSOLETYPE_GETDATA(TypeAudioProfilePtr)
 {
-   return getDataBlockPointer(dptr);
+   return Con::getDataBlockPointer<AudioProfile*>(dptr);
 }
 
 namespace {

@@ -23,6 +23,8 @@ ShapeResourceCreator sShapeCreator = nullptr;
 
 }  // namespace
 
+bool netGhostRegistrationFlag = false;
+
 namespace EngineServices {
 
 CanvasService* canvas() { return sCanvas; }

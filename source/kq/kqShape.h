@@ -298,6 +298,22 @@ private:
    bool assembleAreas(const U32* area32, U32 count32, const U16* area16, U32 count16, const U8* area8, U32 count8);
    /// Empties every block array (after the counting pass or a failed read).
    void clearBlockArrays();
+   // Assembly phases, in area order (kqShapeRead.cpp).
+   struct AssemblyCounts;
+   bool assembleCounts(AssemblyCounts& c);
+   void assembleBounds();
+   /// The records, the subtree tables and the old mesh slot table.
+   bool assembleRecords(AssemblyCounts& c);
+   /// Default transforms, node keys and ground frames.
+   bool assembleKeys(const AssemblyCounts& c);
+   /// Object and decal states, triggers and detail levels.
+   bool assembleStates(const AssemblyCounts& c);
+   bool assembleMeshes(AssemblyCounts& c);
+   bool assembleNames(const AssemblyCounts& c);
+   /// Old skins, fade arrays and the per-object buffer starts.
+   bool assembleTail(const AssemblyCounts& c);
+   /// The phases of importSequences (kqShapeImport.cpp).
+   struct SequenceImport;
    /// Files of version 21 and below keep ground frames among the node keys.
    bool moveOldGroundFrames(S32 nodeCount);
    /// Files of version 22 and below: the skin tables and the old skin meshes.

@@ -86,263 +86,299 @@ bool KQShape::reorderOldKeys(Sequence& seq, S32 nodeState, S32 objectState, S32 
 
 namespace {
 
-struct ImportState
-{
-   S32 version = 0;
-   U32 fileNodeCount = 0;
-   Vector<S32> nodeMap;
-   Vector<S32> keyframeTable;
-   Vector<S32> oldFirst;
-};
-
-void badSequenceFile()
+bool badSequenceFile()
 {
    Con::errorf("Sequence import failed:  bad sequence file.");
+   return false;
 }
 
 }  // namespace
+
+/// One sequence file appended to the shape, phase by phase in file order. Each phase
+/// answers false after printing why the file is refused.
+struct KQShape::SequenceImport
+{
+   KQShape& shape;
+   Stream& stream;
+   ImportInput in;
+   const ShapeMark mark;
+   S32 version = 0;
+   U32 fileNodeCount = 0;
+   /// The shape's node for each node of the file.
+   Vector<S32> nodeMap;
+   /// Version 16 and below: node, object and decal state bases per old keyframe entry.
+   Vector<S32> keyframeTable;
+   /// Version 16 and below: each read sequence's first keyframe table entry.
+   Vector<S32> oldFirst;
+
+   SequenceImport(KQShape& target, Stream& source) : shape(target), stream(source), in(source), mark(target) {}
+
+   bool readVersion();
+   bool mapNodes();
+   S32 findNode(const char* name, S32 nameIndex, U32 occurrence, U32* seen) const;
+   void readKeyframeTable();
+   bool readKeys();
+   bool readSequences();
+   bool readSequence(U32 i);
+   bool moveOldGroundFrames();
+   bool readTriggers();
+   bool finishSequences();
+};
 
 bool KQShape::importSequences(Stream& stream)
 {
    if (!StringTable)
       return false;
-   ImportInput in(stream);
-   const ShapeMark mark(*this);
    const S32 savedVersion = kqCurrentReadVersion();
-   ImportState st;
-   auto failed = [&]() {
-      mark.restore(*this);
-      kqSetCurrentReadVersion(savedVersion);
-      return false;
-   };
-
-   const U32 version = in.word();
-   if (!in.ok())
+   SequenceImport import(*this, stream);
+   const bool read = import.readVersion() && import.mapNodes() && import.readKeys() && import.readSequences() &&
+                     import.moveOldGroundFrames() && import.readTriggers() && import.finishSequences();
+   kqSetCurrentReadVersion(savedVersion);
+   if (!read)
    {
-      badSequenceFile();
-      return failed();
+      import.mark.restore(*this);
+      return false;
    }
-   if (version > U32(MaxVersion))
+   init();
+   return true;
+}
+
+bool KQShape::SequenceImport::readVersion()
+{
+   const U32 word = in.word();
+   if (!in.ok())
+      return badSequenceFile();
+   if (word > U32(MaxVersion))
    {
       Con::errorf("Sequence import failed:  shape exporter newer than running executable.");
-      return failed();
+      return false;
    }
-   st.version = S32(version);
-   kqSetCurrentReadVersion(st.version);
+   version = S32(word);
+   kqSetCurrentReadVersion(version);
+   return true;
+}
 
-   // Node names: the k-th occurrence of a name maps to the k-th node of that name.
-   st.fileNodeCount = in.count(4);
-   st.nodeMap.setSize(st.fileNodeCount);
+bool KQShape::SequenceImport::mapNodes()
+{
+   // The k-th occurrence of a name maps to the k-th node of that name.
+   fileNodeCount = in.count(4);
+   nodeMap.setSize(fileNodeCount);
    Vector<S32> fileNames;
-   fileNames.setSize(st.fileNodeCount);
-   for (U32 j = 0; j < st.fileNodeCount; j++)
+   fileNames.setSize(fileNodeCount);
+   for (U32 j = 0; j < fileNodeCount; j++)
    {
       char name[MaxNameLength + 1];
       if (!in.name(name))
-      {
-         badSequenceFile();
-         return failed();
-      }
-      const S32 nameIndex = internName(*this, name);
+         return badSequenceFile();
+      const S32 nameIndex = internName(shape, name);
       fileNames[j] = nameIndex;
       U32 occurrence = 0;
       for (U32 i = 0; i < j; i++)
          occurrence += fileNames[i] == nameIndex;
-      S32 node = -1;
       U32 seen = 0;
-      for (U32 n = 0; n < nodes.size() && node < 0; n++)
-         if (nodes[n].nameIndex == nameIndex || (nodes[n].nameIndex >= 0 && strcasecmp(getName(nodes[n].nameIndex), name) == 0))
-         {
-            if (seen == occurrence)
-               node = S32(n);
-            seen++;
-         }
+      const S32 node = findNode(name, nameIndex, occurrence, &seen);
       if (node < 0 && seen == 0)
       {
          Con::errorf("Sequence import failed:  sequence node \"%s\" not found in base shape.", name);
-         return failed();
+         return false;
       }
       if (node < 0)
       {
          Con::errorf("Sequence import failed: sequence node \"%s\" duplicated more in sequence than in shape.", name);
-         return failed();
+         return false;
       }
-      st.nodeMap[j] = node;
+      nodeMap[j] = node;
    }
    if (!in.ok())
+      return badSequenceFile();
+   return true;
+}
+
+/// The shape's node that is the given occurrence of a name, else -1; seen counts the
+/// nodes of that name met on the way.
+S32 KQShape::SequenceImport::findNode(const char* name, S32 nameIndex, U32 occurrence, U32* seen) const
+{
+   for (U32 n = 0; n < shape.nodes.size(); n++)
    {
-      badSequenceFile();
-      return failed();
+      const S32 nodeName = shape.nodes[n].nameIndex;
+      if (nodeName != nameIndex && !(nodeName >= 0 && strcasecmp(shape.getName(nodeName), name) == 0))
+         continue;
+      if ((*seen)++ == occurrence)
+         return S32(n);
    }
+   return -1;
+}
+
+void KQShape::SequenceImport::readKeyframeTable()
+{
    in.word();
    const S32 fileObjectStates = S32(in.word());
-
-   if (st.version <= 16)
+   if (version > 16)
+      return;
+   const U32 count = in.count(12);
+   keyframeTable.setSize(count * 3);
+   const S64 nodeShift = S64(shape.nodeRotations.size()) - fileNodeCount;
+   const S64 objectShift = S64(shape.objectStates.size()) - fileObjectStates;
+   for (U32 i = 0; i < count && in.ok(); i++)
    {
-      const U32 count = in.count(12);
-      st.keyframeTable.setSize(count * 3);
-      const S64 nodeShift = S64(nodeRotations.size()) - st.fileNodeCount;
-      const S64 objectShift = S64(objectStates.size()) - fileObjectStates;
-      for (U32 i = 0; i < count && in.ok(); i++)
-      {
-         st.keyframeTable[i * 3] = S32(in.word());
-         st.keyframeTable[i * 3 + 1] = S32(in.word());
-         st.keyframeTable[i * 3 + 2] = S32(in.word());
-         if (!moveIndex(&st.keyframeTable[i * 3], nodeShift) || !moveIndex(&st.keyframeTable[i * 3 + 1], objectShift))
-            in.fail();
-      }
+      keyframeTable[i * 3] = S32(in.word());
+      keyframeTable[i * 3 + 1] = S32(in.word());
+      keyframeTable[i * 3 + 2] = S32(in.word());
+      if (!moveIndex(&keyframeTable[i * 3], nodeShift) || !moveIndex(&keyframeTable[i * 3 + 1], objectShift))
+         in.fail();
    }
+}
 
-   // Key data.
-   if (st.version <= 21)
+bool KQShape::SequenceImport::readKeys()
+{
+   readKeyframeTable();
+   if (version <= 21)
    {
       const U32 count = in.count(20);
-      const U32 at = nodeRotations.size();
-      nodeRotations.setSize(at + count);
-      nodeTranslations.setSize(nodeTranslations.size() + count);
+      const U32 at = shape.nodeRotations.size();
+      shape.nodeRotations.setSize(at + count);
+      shape.nodeTranslations.setSize(shape.nodeTranslations.size() + count);
       for (U32 i = 0; i < count && in.ok(); i++)
-         if (!stream.read(sizeof(Quat16), &nodeRotations[at + i]) ||
-             !stream.read(sizeof(Point3F), &nodeTranslations[mark.translations + i]))
+         if (!stream.read(sizeof(Quat16), &shape.nodeRotations[at + i]) ||
+             !stream.read(sizeof(Point3F), &shape.nodeTranslations[mark.translations + i]))
             in.fail();
    }
    else
    {
-      in.appendCounted(nodeRotations);
-      in.appendCounted(nodeTranslations);
-      in.appendCounted(nodeUniformScales);
-      in.appendCounted(nodeAlignedScales);
+      in.appendCounted(shape.nodeRotations);
+      in.appendCounted(shape.nodeTranslations);
+      in.appendCounted(shape.nodeUniformScales);
+      in.appendCounted(shape.nodeAlignedScales);
       const U32 arbitrary = in.count(sizeof(Quat16) + sizeof(Point3F));
-      in.append(nodeArbitraryScaleRots, arbitrary);
-      in.append(nodeArbitraryScaleFactors, arbitrary);
+      in.append(shape.nodeArbitraryScaleRots, arbitrary);
+      in.append(shape.nodeArbitraryScaleFactors, arbitrary);
       const U32 ground = in.count(sizeof(Quat16) + sizeof(Point3F));
-      in.append(groundTranslations, ground);
-      in.append(groundRotations, ground);
+      in.append(shape.groundTranslations, ground);
+      in.append(shape.groundRotations, ground);
    }
    if (!in.ok())
-   {
-      badSequenceFile();
-      return failed();
-   }
+      return badSequenceFile();
+   return true;
+}
 
-   // Sequences.
+bool KQShape::SequenceImport::readSequences()
+{
    in.word();
    const U32 sequenceCount = in.count(20);
-   st.oldFirst.setSize(sequenceCount);
-   const S64 nodeOffset = st.version < 22 ? -S64(st.fileNodeCount) : 0;
+   oldFirst.setSize(sequenceCount);
    for (U32 i = 0; i < sequenceCount && in.ok(); i++)
-   {
-      char name[MaxNameLength + 1];
-      if (!in.name(name))
+      if (!readSequence(i))
          break;
-      Sequence seq;
-      if (!seq.read(stream, st.version, &st.oldFirst[i], false))
-      {
-         in.fail();
-         break;
-      }
-      seq.nameIndex = internName(*this, name);
-      const U32 scaleKind = seq.flags & AnyScale;
-      const U32 oldScales = scaleKind & UniformScale   ? mark.uniform
-                            : scaleKind & AlignedScale ? mark.aligned
-                            : scaleKind & ArbitraryScale ? mark.arbitraryRots
-                                                         : 0;
-      bool moved = moveIndex(&seq.baseRotation, S64(mark.rotations) + nodeOffset) &&
-                   moveIndex(&seq.baseTranslation, S64(mark.translations) + nodeOffset) &&
-                   moveIndex(&seq.baseScale, oldScales) && moveIndex(&seq.firstTrigger, mark.triggers);
-      // Before version 22 ground frames sit among the node keys (moved below).
-      if (st.version >= 22)
-         moved = moved && moveIndex(&seq.firstGroundFrame, mark.groundTranslations);
-      // Node sets name file nodes; the shape's nodes replace them.
-      for (KQIntegerSet* set : {&seq.rotationMatters, &seq.translationMatters, &seq.scaleMatters})
-      {
-         KQIntegerSet mapped;
-         for (S32 j = set->start(); j < KQIntegerSet::Size; set->next(j))
-         {
-            if (U32(j) >= st.fileNodeCount)
-               moved = false;
-            else
-               mapped.set(st.nodeMap[U32(j)]);
-         }
-         *set = mapped;
-      }
-      seq.computeDirtyFlags();
-      if (!moved)
-      {
-         in.fail();
-         break;
-      }
-      sequences.push_back(seq);
-   }
    if (!in.ok())
+      return badSequenceFile();
+   return true;
+}
+
+/// Reads the i-th sequence of the file and appends it with its indices moved past what
+/// the shape held; false (the input failed) when it cannot be.
+bool KQShape::SequenceImport::readSequence(U32 i)
+{
+   char name[MaxNameLength + 1];
+   if (!in.name(name))
+      return false;
+   Sequence seq;
+   if (!seq.read(stream, version, &oldFirst[i], false))
+      return in.fail();
+   seq.nameIndex = internName(shape, name);
+   const S64 nodeOffset = version < 22 ? -S64(fileNodeCount) : 0;
+   const U32 scaleKind = seq.flags & AnyScale;
+   const U32 oldScales = scaleKind & UniformScale   ? mark.uniform
+                         : scaleKind & AlignedScale ? mark.aligned
+                         : scaleKind & ArbitraryScale ? mark.arbitraryRots
+                                                      : 0;
+   bool moved = moveIndex(&seq.baseRotation, S64(mark.rotations) + nodeOffset) &&
+                moveIndex(&seq.baseTranslation, S64(mark.translations) + nodeOffset) &&
+                moveIndex(&seq.baseScale, oldScales) && moveIndex(&seq.firstTrigger, mark.triggers);
+   // Before version 22 ground frames sit among the node keys (moved later).
+   if (version >= 22)
+      moved = moved && moveIndex(&seq.firstGroundFrame, mark.groundTranslations);
+   // Node sets name file nodes; the shape's nodes replace them.
+   for (KQIntegerSet* set : {&seq.rotationMatters, &seq.translationMatters, &seq.scaleMatters})
    {
-      badSequenceFile();
-      return failed();
-   }
-
-   // Old ground frames leave the node keys.
-   if (st.version <= 21)
-      for (U32 i = mark.sequences; i < sequences.size(); i++)
+      KQIntegerSet mapped;
+      for (S32 j = set->start(); j < KQIntegerSet::Size; set->next(j))
       {
-         // Counted from the start of the keys this import appended.
-         Sequence& seq = sequences[i];
-         const S64 first = S64(seq.firstGroundFrame) - st.fileNodeCount;
-         const S64 count = seq.groundFrameCount;
-         const S64 appended = S64(nodeRotations.size()) - mark.rotations;
-         if (count < 0 || (count > 0 && (first < 0 || first + count > appended)))
-         {
-            badSequenceFile();
-            return failed();
-         }
-         seq.firstGroundFrame = S32(groundTranslations.size());
-         for (S64 k = 0; k < count; k++)
-         {
-            groundTranslations.push_back(nodeTranslations[U32(mark.translations + first + k)]);
-            groundRotations.push_back(nodeRotations[U32(mark.rotations + first + k)]);
-         }
-         seq.baseScale = 0;
+         if (U32(j) >= fileNodeCount)
+            moved = false;
+         else
+            mapped.set(nodeMap[U32(j)]);
       }
+      *set = mapped;
+   }
+   seq.computeDirtyFlags();
+   if (!moved)
+      return in.fail();
+   shape.sequences.push_back(seq);
+   return true;
+}
 
-   if (st.version >= 9)
+bool KQShape::SequenceImport::moveOldGroundFrames()
+{
+   // Old ground frames leave the node keys.
+   if (version > 21)
+      return true;
+   for (U32 i = mark.sequences; i < shape.sequences.size(); i++)
+   {
+      // Counted from the start of the keys this import appended.
+      Sequence& seq = shape.sequences[i];
+      const S64 first = S64(seq.firstGroundFrame) - fileNodeCount;
+      const S64 count = seq.groundFrameCount;
+      const S64 appended = S64(shape.nodeRotations.size()) - mark.rotations;
+      if (count < 0 || (count > 0 && (first < 0 || first + count > appended)))
+         return badSequenceFile();
+      seq.firstGroundFrame = S32(shape.groundTranslations.size());
+      for (S64 k = 0; k < count; k++)
+      {
+         shape.groundTranslations.push_back(shape.nodeTranslations[U32(mark.translations + first + k)]);
+         shape.groundRotations.push_back(shape.nodeRotations[U32(mark.rotations + first + k)]);
+      }
+      seq.baseScale = 0;
+   }
+   return true;
+}
+
+bool KQShape::SequenceImport::readTriggers()
+{
+   if (version >= 9)
    {
       const U32 count = in.count(8);
-      const U32 at = triggers.size();
-      triggers.setSize(at + count);
+      const U32 at = shape.triggers.size();
+      shape.triggers.setSize(at + count);
       for (U32 i = 0; i < count && in.ok(); i++)
-         if (!stream.read(&triggers[at + i].state) || !stream.read(&triggers[at + i].position))
+         if (!stream.read(&shape.triggers[at + i].state) || !stream.read(&shape.triggers[at + i].position))
             in.fail();
    }
    if (!in.ok())
-   {
-      badSequenceFile();
-      return failed();
-   }
+      return badSequenceFile();
+   return true;
+}
 
+bool KQShape::SequenceImport::finishSequences()
+{
+   Vector<Sequence>& sequences = shape.sequences;
    // Version 16 and below: bases from the old keyframe table.
-   for (U32 i = mark.sequences; st.version <= 16 && i < sequences.size(); i++)
+   for (U32 i = mark.sequences; version <= 16 && i < sequences.size(); i++)
    {
-      const S32 first = st.oldFirst[i - mark.sequences];
-      if (first < 0 || U64(first) * 3 >= st.keyframeTable.size())
-      {
-         badSequenceFile();
-         return failed();
-      }
+      const S32 first = oldFirst[i - mark.sequences];
+      if (first < 0 || U64(first) * 3 >= keyframeTable.size())
+         return badSequenceFile();
       U32 members[3];
-      const S32* entry = &st.keyframeTable[U32(first) * 3];
+      const S32* entry = &keyframeTable[U32(first) * 3];
       kqSetOldBases(sequences[i], entry[0], entry[1], entry[2], members);
    }
    // What was appended meets the reader's rules; only then are old keys reordered.
    for (U32 i = mark.sequences; i < sequences.size(); i++)
-      if (!validateSequence(sequences[i]))
-      {
-         badSequenceFile();
-         return failed();
-      }
-   for (U32 i = mark.sequences; st.version <= 16 && i < sequences.size(); i++)
+      if (!shape.validateSequence(sequences[i]))
+         return badSequenceFile();
+   for (U32 i = mark.sequences; version <= 16 && i < sequences.size(); i++)
    {
       const Sequence& seq = sequences[i];
-      reorderOldKeys(sequences[i], seq.baseRotation, seq.baseObjectState, seq.baseDecalState);
+      shape.reorderOldKeys(sequences[i], seq.baseRotation, seq.baseObjectState, seq.baseDecalState);
    }
-   kqSetCurrentReadVersion(savedVersion);
-   init();
    return true;
 }

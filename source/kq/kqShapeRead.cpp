@@ -217,53 +217,73 @@ void KQShape::clearBlockArrays()
 
 // ---- Assembly ---------------------------------------------------------------------------------
 
+/// The counts at the head of the areas, and the mesh slot table of old files.
+struct KQShape::AssemblyCounts
+{
+   S32 node, object, decal, subtree, ifl, rotation, translation, uniform = 0, aligned = 0, arbitrary = 0,
+      ground = 0, objectState, decalState, trigger, detail, mesh, skin, name;
+   /// Version 15 and below: a table of mesh slots, a negative entry storing no mesh.
+   U32 tableCount = 0;
+   const U32* meshTable = nullptr;
+   /// Mesh pointers before the converted old skins.
+   S32 slotCount = 0;
+};
+
 bool KQShape::assemble()
+{
+   AssemblyCounts c;
+   if (!assembleCounts(c))
+      return false;
+   assembleBounds();
+   return assembleRecords(c) && assembleKeys(c) && assembleStates(c) && assembleMeshes(c) && assembleNames(c) &&
+          assembleTail(c);
+}
+
+bool KQShape::assembleCounts(AssemblyCounts& c)
 {
    KQShapeAlloc& a = kqShapeAlloc();
    const S32 v = readVersion;
-
-   // Counts.
-   const S32 nodeCount = a.getS32();
-   const S32 objectCount = a.getS32();
-   const S32 decalCount = a.getS32();
-   const S32 subtreeCount = a.getS32();
-   const S32 iflCount = a.getS32();
-   S32 rotationCount, translationCount, uniformCount = 0, alignedCount = 0, arbitraryCount = 0, groundCount = 0;
+   c.node = a.getS32();
+   c.object = a.getS32();
+   c.decal = a.getS32();
+   c.subtree = a.getS32();
+   c.ifl = a.getS32();
    if (v >= 22)
    {
-      rotationCount = a.getS32();
-      translationCount = a.getS32();
-      uniformCount = a.getS32();
-      alignedCount = a.getS32();
-      arbitraryCount = a.getS32();
+      c.rotation = a.getS32();
+      c.translation = a.getS32();
+      c.uniform = a.getS32();
+      c.aligned = a.getS32();
+      c.arbitrary = a.getS32();
    }
    else
-      rotationCount = translationCount = a.getS32() - nodeCount;
+      c.rotation = c.translation = a.getS32() - c.node;
    if (v >= 24)
-      groundCount = a.getS32();
-   const S32 objectStateCount = a.getS32();
-   const S32 decalStateCount = a.getS32();
-   const S32 triggerCount = a.getS32();
-   const S32 detailCount = a.getS32();
-   const S32 meshCount = a.getS32();
-   const S32 skinCount = v <= 22 ? a.getS32() : 0;
-   const S32 nameCount = a.getS32();
+      c.ground = a.getS32();
+   c.objectState = a.getS32();
+   c.decalState = a.getS32();
+   c.trigger = a.getS32();
+   c.detail = a.getS32();
+   c.mesh = a.getS32();
+   c.skin = v <= 22 ? a.getS32() : 0;
+   c.name = a.getS32();
    smallestVisibleSize = F32(a.getS32());
    smallestVisibleDetail = a.getS32();
    a.guard();
-   const S32 counts[] = {nodeCount,        objectCount,      decalCount,   subtreeCount, iflCount,
-                         rotationCount,    translationCount, uniformCount, alignedCount, arbitraryCount,
-                         groundCount,      objectStateCount, decalStateCount, triggerCount, detailCount,
-                         meshCount,        skinCount,        nameCount};
-   for (S32 c : counts)
-      if (!a.check(c >= 0))
+   const S32 counts[] = {c.node,     c.object,    c.decal,  c.subtree,     c.ifl,         c.rotation,
+                         c.translation, c.uniform, c.aligned, c.arbitrary, c.ground,      c.objectState,
+                         c.decalState, c.trigger, c.detail, c.mesh,        c.skin,        c.name};
+   for (S32 count : counts)
+      if (!a.check(count >= 0))
          return false;
    // Every node, object, decal and animated material must fit a 192-member set.
-   if (!a.check(U32(nodeCount) <= MaxSetMembers && U32(objectCount) <= MaxSetMembers &&
-                U32(decalCount) <= MaxSetMembers && U32(iflCount) <= MaxSetMembers))
-      return false;
+   return a.check(U32(c.node) <= MaxSetMembers && U32(c.object) <= MaxSetMembers &&
+                  U32(c.decal) <= MaxSetMembers && U32(c.ifl) <= MaxSetMembers);
+}
 
-   // Bounds.
+void KQShape::assembleBounds()
+{
+   KQShapeAlloc& a = kqShapeAlloc();
    radius = a.getF32();
    tubeRadius = a.getF32();
    center.x = a.getF32();
@@ -274,101 +294,115 @@ bool KQShape::assemble()
    for (U32 i = 0; i < 3; i++)
       bounds.maxCorner[i] = a.getF32();
    a.guard();
+}
 
-   // Records.
-   nodes.set(readRecords<Node>(a, nodeCount, 5), U32(nodeCount));
+bool KQShape::assembleRecords(AssemblyCounts& c)
+{
+   KQShapeAlloc& a = kqShapeAlloc();
+   nodes.set(readRecords<Node>(a, c.node, 5), U32(c.node));
    a.guard();
-   objects.set(readRecords<Object>(a, objectCount, 6), U32(objectCount));
-   if (!a.check(U32(skinCount) <= a.left32()))
+   objects.set(readRecords<Object>(a, c.object, 6), U32(c.object));
+   if (!a.check(U32(c.skin) <= a.left32()))
       return false;
-   a.reserveArray<Object>(U64(skinCount));
+   a.reserveArray<Object>(U64(c.skin));
    a.guard();
-   decals.set(readRecords<Decal>(a, decalCount, 5), U32(decalCount));
+   decals.set(readRecords<Decal>(a, c.decal, 5), U32(c.decal));
    a.guard();
-   iflMaterials.set(readRecords<IflMaterial>(a, iflCount, 5), U32(iflCount));
+   iflMaterials.set(readRecords<IflMaterial>(a, c.ifl, 5), U32(c.ifl));
    a.guard();
-   subtreeFirstNode.set(readRecords<S32>(a, subtreeCount, 1), U32(subtreeCount));
-   subtreeFirstObject.set(readRecords<S32>(a, subtreeCount, 1), U32(subtreeCount));
-   subtreeFirstDecal.set(readRecords<S32>(a, subtreeCount, 1), U32(subtreeCount));
+   const U32 subtrees = U32(c.subtree);
+   subtreeFirstNode.set(readRecords<S32>(a, c.subtree, 1), subtrees);
+   subtreeFirstObject.set(readRecords<S32>(a, c.subtree, 1), subtrees);
+   subtreeFirstDecal.set(readRecords<S32>(a, c.subtree, 1), subtrees);
    a.guard();
-   subtreeNodeCount.set(readRecords<S32>(a, subtreeCount, 1), U32(subtreeCount));
-   subtreeObjectCount.set(readRecords<S32>(a, subtreeCount, 1), U32(subtreeCount));
-   subtreeDecalCount.set(readRecords<S32>(a, subtreeCount, 1), U32(subtreeCount));
+   subtreeNodeCount.set(readRecords<S32>(a, c.subtree, 1), subtrees);
+   subtreeObjectCount.set(readRecords<S32>(a, c.subtree, 1), subtrees);
+   subtreeDecalCount.set(readRecords<S32>(a, c.subtree, 1), subtrees);
    a.guard();
-   subtreeFirstTranslucentObject.set(a.reserveArray<S32>(U64(subtreeCount)), U32(subtreeCount));
-   // Version 15 and below: a table of mesh slots, a negative entry storing no mesh.
-   U32 tableCount = 0;
-   const U32* meshTable = nullptr;
-   if (v <= 15)
+   subtreeFirstTranslucentObject.set(a.reserveArray<S32>(U64(c.subtree)), subtrees);
+   if (readVersion <= 15)
    {
-      tableCount = a.getWord();
-      if (!a.check(tableCount <= a.left32()))
+      c.tableCount = a.getWord();
+      if (!a.check(c.tableCount <= a.left32()))
          return false;
-      meshTable = a.get32(tableCount);
+      c.meshTable = a.get32(c.tableCount);
    }
-   if (a.failed())
-      return false;
+   return !a.failed();
+}
 
+bool KQShape::assembleKeys(const AssemblyCounts& c)
+{
+   KQShapeAlloc& a = kqShapeAlloc();
+   const S32 v = readVersion;
    // Default transforms.
-   if (!a.check(U64(nodeCount) * 4 <= a.left16()))
+   if (!a.check(U64(c.node) * 4 <= a.left16()))
       return false;
    a.align(alignof(Quat16));
-   defaultRotations.set(reinterpret_cast<Quat16*>(const_cast<U16*>(a.readHalfsInPlace(U32(nodeCount) * 4))),
-                        U32(nodeCount));
+   defaultRotations.set(reinterpret_cast<Quat16*>(const_cast<U16*>(a.readHalfsInPlace(U32(c.node) * 4))),
+                        U32(c.node));
    a.align();
-   defaultTranslations.set(readRecords<Point3F>(a, nodeCount, 3), U32(nodeCount));
+   defaultTranslations.set(readRecords<Point3F>(a, c.node, 3), U32(c.node));
 
    // Node keys.
-   if (!readKeys(a, nodeTranslations, translationCount, 3) || !readKeys(a, nodeRotations, rotationCount, 4, true))
+   if (!readKeys(a, nodeTranslations, c.translation, 3) || !readKeys(a, nodeRotations, c.rotation, 4, true))
       return false;
    a.align();
    a.guard();
    if (v >= 22)
    {
-      if (!readKeys(a, nodeUniformScales, uniformCount, 1) || !readKeys(a, nodeAlignedScales, alignedCount, 3) ||
-          !readKeys(a, nodeArbitraryScaleFactors, arbitraryCount, 3) ||
-          !readKeys(a, nodeArbitraryScaleRots, arbitraryCount, 4, true))
+      if (!readKeys(a, nodeUniformScales, c.uniform, 1) || !readKeys(a, nodeAlignedScales, c.aligned, 3) ||
+          !readKeys(a, nodeArbitraryScaleFactors, c.arbitrary, 3) ||
+          !readKeys(a, nodeArbitraryScaleRots, c.arbitrary, 4, true))
          return false;
       a.align();
       a.guard();
    }
    if (v >= 24)
    {
-      if (!readKeys(a, groundTranslations, groundCount, 3) || !readKeys(a, groundRotations, groundCount, 4, true))
+      if (!readKeys(a, groundTranslations, c.ground, 3) || !readKeys(a, groundRotations, c.ground, 4, true))
          return false;
       a.align();
       a.guard();
    }
-   if (v <= 21 && !a.counting() && !moveOldGroundFrames(nodeCount))
+   if (v <= 21 && !a.counting() && !moveOldGroundFrames(c.node))
       return a.check(false);
+   return true;
+}
 
-   objectStates.set(readRecords<ObjectState>(a, objectStateCount, 3), U32(objectStateCount));
-   a.reserve(U64(skinCount) * 3 * 4);
+bool KQShape::assembleStates(const AssemblyCounts& c)
+{
+   KQShapeAlloc& a = kqShapeAlloc();
+   objectStates.set(readRecords<ObjectState>(a, c.objectState, 3), U32(c.objectState));
+   a.reserve(U64(c.skin) * 3 * 4);
    a.guard();
-   decalStates.set(readRecords<S32>(a, decalStateCount, 1), U32(decalStateCount));
+   decalStates.set(readRecords<S32>(a, c.decalState, 1), U32(c.decalState));
    a.guard();
-   if (!readKeys(a, triggers, triggerCount, 2))
+   if (!readKeys(a, triggers, c.trigger, 2))
       return false;
    a.align();
    a.guard();
-   details.set(readRecords<Detail>(a, detailCount, 7), U32(detailCount));
+   details.set(readRecords<Detail>(a, c.detail, 7), U32(c.detail));
    a.guard();
-   if (a.failed())
-      return false;
+   return !a.failed();
+}
 
-   // Meshes: pointers for the meshes and for the converted old skins.
-   const S32 slotCount = meshTable ? S32(tableCount) : meshCount;
-   if (!a.check(U32(meshCount) <= a.left32()))
+bool KQShape::assembleMeshes(AssemblyCounts& c)
+{
+   // Pointers for the meshes and for the converted old skins.
+   KQShapeAlloc& a = kqShapeAlloc();
+   c.slotCount = c.meshTable ? S32(c.tableCount) : c.mesh;
+   const S32 slotCount = c.slotCount;
+   if (!a.check(U32(c.mesh) <= a.left32()))
       return false;
-   meshes.set(a.reserveArray<KQMesh*>(U64(slotCount) + U64(skinCount) * U64(detailCount)), U32(slotCount));
+   meshes.set(a.reserveArray<KQMesh*>(U64(slotCount) + U64(c.skin) * U64(c.detail)), U32(slotCount));
    decalMeshFlags.setSize(U32(slotCount));
    for (U32 i = 0; i < decalMeshFlags.size(); i++)
       decalMeshFlags[i] = 0;
-   KQMesh::resetSharing(U32(slotCount > skinCount ? slotCount : skinCount), U32(slotCount));
-   KQMesh::setReadLimits(U32(nodeCount), materialList ? materialList->size() : 0);
+   KQMesh::resetSharing(U32(slotCount > c.skin ? slotCount : c.skin), U32(slotCount));
+   KQMesh::setReadLimits(U32(c.node), materialList ? materialList->size() : 0);
    for (S32 i = 0; i < slotCount; i++)
    {
-      if (meshTable && S32(meshTable[i]) < 0)
+      if (c.meshTable && S32(c.meshTable[i]) < 0)
       {
          if (!a.counting())
             meshes[i] = nullptr;
@@ -379,7 +413,7 @@ bool KQShape::assemble()
       KQDecalMesh* decal = nullptr;
       KQMesh::setCurrentMeshIndex(i);
       // Old files mark an empty mesh slot with a type of its own.
-      if (type == KQMesh::NoMeshType && v <= 18)
+      if (type == KQMesh::NoMeshType && readVersion <= 18)
       {
          if (!a.counting())
             meshes[i] = nullptr;
@@ -392,12 +426,16 @@ bool KQShape::assemble()
          meshes[i] = decal ? reinterpret_cast<KQMesh*>(decal) : mesh;
    }
    a.guard();
+   return true;
+}
 
-   // Names.
-   if (!a.check(U32(nameCount) <= a.left8()))
+bool KQShape::assembleNames(const AssemblyCounts& c)
+{
+   KQShapeAlloc& a = kqShapeAlloc();
+   if (!a.check(U32(c.name) <= a.left8()))
       return false;
-   names.setSize(U32(nameCount));
-   for (S32 i = 0; i < nameCount; i++)
+   names.setSize(U32(c.name));
+   for (S32 i = 0; i < c.name; i++)
    {
       const U8* text = a.get8(1);
       U32 length = 0;
@@ -422,16 +460,20 @@ bool KQShape::assemble()
    }
    a.align();
    a.guard();
+   return true;
+}
 
-   if (v <= 22 && !assembleOldSkins(slotCount, skinCount, detailCount))
+bool KQShape::assembleTail(const AssemblyCounts& c)
+{
+   KQShapeAlloc& a = kqShapeAlloc();
+   if (readVersion <= 22 && !assembleOldSkins(c.slotCount, c.skin, c.detail))
       return a.check(false);
-
-   alphaIn.set(a.reserveArray<F32>(U64(detailCount)), U32(detailCount));
-   alphaOut.set(a.reserveArray<F32>(U64(detailCount)), U32(detailCount));
+   alphaIn.set(a.reserveArray<F32>(U64(c.detail)), U32(c.detail));
+   alphaOut.set(a.reserveArray<F32>(U64(c.detail)), U32(c.detail));
    objectBufferStart.setSize(objects.size());
    for (U32 i = 0; i < objectBufferStart.size(); i++)
       objectBufferStart[i] = -1;
-   atLeastVersion23 = v > 22;
+   atLeastVersion23 = readVersion > 22;
    return !a.failed();
 }
 

@@ -451,10 +451,6 @@ protected:
    static NetConnection* sHashTable[AddressHashSize];
 };
 
-/// Set around the registration of each ghost-always object a client receives; sound
-/// profiles check their files during preload only while it is set.
-extern bool netGhostRegistrationFlag;
-
 /// Declares className (a NetConnection class) one a peer may create by name.
 #define IMPLEMENT_REMOTE_CREATABLE_CONNECTION(className)                                        \
    [[maybe_unused]] static const bool sRemoteCreatable##className =                              \

@@ -12,10 +12,9 @@
 #include "console/consoleReturn.h"
 #include "console/simManager.h"
 #include "console/simSet.h"
+#include "core/engineServices.h"
 #include "core/resManager.h"
 #include <cstdio>
-
-bool netGhostRegistrationFlag = false;
 
 // ---- Server --------------------------------------------------------------------------------
 

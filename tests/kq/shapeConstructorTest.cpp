@@ -10,7 +10,7 @@
 #include "kq/kqShapeConstructor.h"
 #include "kq/kqShapeInstance.h"
 #include "kq/kqThread.h"
-#include "kq/zypShape3D.h"
+#include "ZYP/shape3D/zypShape3D.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneStep.h"
 

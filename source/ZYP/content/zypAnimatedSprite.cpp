@@ -84,7 +84,7 @@ void zypAnimatedSprite::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStat
 
 // ---- Drawing ----
 
-void zypAnimatedSprite::renderObject(const RectF& view, const RectF& visible)
+void zypAnimatedSprite::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    zypImageMapDatablock* map = mController.getImageMap();
    if (!mController.getAnimationDatablock() || !map || map->getFrameCount() == 0)
@@ -97,7 +97,7 @@ void zypAnimatedSprite::renderObject(const RectF& view, const RectF& visible)
    }
    zypQuadBatch::flushAll();
    drawQuad();
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }
 
 void zypAnimatedSprite::drawQuad()

@@ -33,7 +33,7 @@ public:
    // ---- Drawing ----
    /// The controller's frame over the world corners, then the debug overlays;
    /// nothing without an animation that has an image map.
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
 
    // ---- Stream block ----
    /// The "2DSO" block, then the "2DAS" block (version 4) holding the "2DAC" block.

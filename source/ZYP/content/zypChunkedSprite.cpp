@@ -44,7 +44,7 @@ void zypChunkedSprite::setRepeat(S64 repeatX, S64 repeatY)
 
 // ---- Drawing ----
 
-void zypChunkedSprite::renderObject(const RectF& view, const RectF& visible)
+void zypChunkedSprite::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    const zypChunkedImageDatablock* image = mChunkedImage;
    const ChunkedTexture* texture = image ? image->getChunkedTexture() : nullptr;
@@ -59,7 +59,7 @@ void zypChunkedSprite::renderObject(const RectF& view, const RectF& visible)
       for (U32 column = 0; column < mRepeatX; column++)
          drawChunkedImage(*texture, c[0] + across * F32(column) + down * F32(row), across, down);
    glDisable(GL_TEXTURE_2D);
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }
 
 void zypChunkedSprite::drawChunkedImage(const ChunkedTexture& texture, const Point2F& origin, const Point2F& across,

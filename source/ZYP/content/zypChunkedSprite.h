@@ -32,7 +32,7 @@ public:
    // ---- Drawing ----
    /// The image into each repeat cell of the corners' parallelogram, then the
    /// debug overlays; nothing at all without a chunked texture of tiles.
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
    /// The whole chunked texture into the parallelogram at origin spanned by the
    /// width edge across and the height edge down.
    static void drawChunkedImage(const ChunkedTexture& texture, const Point2F& origin, const Point2F& across,

@@ -6,6 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
+#include "console/dataBlockPointerType.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platformString.h"
 #include "ygl/gBitmap.h"
@@ -337,31 +338,10 @@ IMPLEMENT_DATABLOCK_CONSOLETYPE(TypezypImageMapDatablockPtr, "zypImageMapDatablo
 
 CONSOLETYPE_SETDATA(TypezypImageMapDatablockPtr)
 {
-   zypImageMapDatablockPtr& slot = *static_cast<zypImageMapDatablockPtr*>(dptr);
-   if (argc != 1)
-   {
-      Con::printf("Cannot set multiple args to a single pointer.");
-      return;
-   }
-   slot = nullptr;
-   const char* text = argv[0] ? argv[0] : "";
-   if (!*text)
-      return;
-   zypImageMapDatablock* map = dynamic_cast<zypImageMapDatablock*>(Sim::findObject(text));
-   if (!map)
-   {
-      Con::printf("Object '%s' is not a member of the '%s' data block class", text, "zypImageMapDatablock");
-      return;
-   }
-   slot = map;
+   Con::setDataBlockPointer<zypImageMapDatablock, zypImageMapDatablockPtr>(dptr, argc, argv, "zypImageMapDatablock");
 }
 
 CONSOLETYPE_GETDATA(TypezypImageMapDatablockPtr)
 {
-   zypImageMapDatablock* map = *static_cast<zypImageMapDatablockPtr*>(dptr);
-   if (!map)
-      return "";
-   char* buffer = Con::getReturnBuffer(16);
-   strFormat(buffer, 16, "%d", S32(map->getId()));
-   return buffer;
+   return Con::getDataBlockPointer<zypImageMapDatablockPtr>(dptr);
 }

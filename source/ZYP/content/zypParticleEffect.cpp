@@ -554,7 +554,7 @@ void zypParticleEffect::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStat
       stopEffect(false, mKillWhenDone);
 }
 
-void zypParticleEffect::renderObject(const RectF& view, const RectF& visible)
+void zypParticleEffect::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    if (!mPlaying)
       return;
@@ -566,5 +566,5 @@ void zypParticleEffect::renderObject(const RectF& view, const RectF& visible)
       if (emitter && emitter->getVisible() && emitter->getActiveParticleCount() > 0)
          emitter->renderEmitter();
    }
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }

@@ -122,7 +122,7 @@ public:
    /// The base's step, then the emitters and the life mode while playing.
    void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
    /// A stopped effect draws nothing, not even the debug overlays.
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
 
    // ---- Stream block and files (zypParticleEffectStream.cpp) ----
    /// The scene object's block, then "2DPF" with the graphs and every emitter.

@@ -110,14 +110,7 @@ const char* zypPath::followModeName(U32 mode)
 
 void zypPath::onRemove()
 {
-   while (!mObjects.empty())
-   {
-      const U32 before = U32(mObjects.size());
-      if (zypSceneObject* object = mObjects.last().getObject())
-         detachObject(object);
-      if (mObjects.size() == before)
-         mObjects.pop_back();
-   }
+   detachAll();
    Parent::onRemove();
 }
 
@@ -180,14 +173,7 @@ U32 zypPath::removeNode(S32 index)
    if (mNodes.empty())
    {
       Con::warnf("zypPath has no nodes. Detaching all objects.");
-      while (!mObjects.empty())
-      {
-         const U32 before = U32(mObjects.size());
-         if (zypSceneObject* object = mObjects.last().getObject())
-            detachObject(object);
-         if (mObjects.size() == before)
-            mObjects.pop_back();
-      }
+      detachAll();
       return 0;
    }
    for (cPathObject& record : mObjects)
@@ -380,6 +366,12 @@ void zypPath::detachObject(zypSceneObject* object)
 
 void zypPath::clear()
 {
+   detachAll();
+   mNodes.clear();
+}
+
+void zypPath::detachAll()
+{
    while (!mObjects.empty())
    {
       const U32 before = U32(mObjects.size());
@@ -388,7 +380,6 @@ void zypPath::clear()
       if (mObjects.size() == before)
          mObjects.pop_back();
    }
-   mNodes.clear();
 }
 
 zypPath::cPathObject* zypPath::findAttachedObject(const zypSceneObject* object)
@@ -626,13 +617,13 @@ void zypPath::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats)
 
 // ---- Drawing ----
 
-void zypPath::renderObject(const RectF& view, const RectF& visible)
+void zypPath::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    const zypSceneGraph* graph = getSceneGraph();
    const U32 mask = getDebugMask() | (graph ? graph->getDebugMask() : 0u);
    if (!(mask & 2u) || mNodes.empty())
    {
-      Parent::renderObject(view, visible);
+      Parent::renderObject(render, visible);
       return;
    }
    glDisable(GL_TEXTURE_2D);
@@ -671,7 +662,7 @@ void zypPath::renderObject(const RectF& view, const RectF& visible)
          glVertex2f(node.x + p.x * c - p.y * n, node.y + p.x * n + p.y * c);
       glEnd();
    }
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }
 
 // ---- Script text ----

@@ -89,7 +89,7 @@ public:
    /// While the scene is edited, keeps every object at its start node.
    void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
    /// Debug drawing of segments and node markers (debug bit value 2 only).
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
 
    // ---- nodes ----
    /// Inserts before index (appends when index is outside the nodes); the count.
@@ -114,6 +114,8 @@ public:
    void detachObject(zypSceneObject* object);
    /// Detaches every object and removes every node.
    void clear();
+   /// Detaches every object, the last first; records of deleted objects are dropped.
+   void detachAll();
    cPathObject* findAttachedObject(const zypSceneObject* object);
    U32 getAttachedObjectCount() const { return U32(mObjects.size()); }
    const cPathObject& getAttachedRecord(U32 index) const { return mObjects[index]; }

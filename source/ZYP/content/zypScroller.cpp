@@ -206,7 +206,7 @@ bool zypScroller::clampsY() const
    return nearZero(mRepeatY - 1.0f) && nearZero(mScrollY) && nearZero(mScrollPositionY);
 }
 
-void zypScroller::renderObject(const RectF& view, const RectF& visible)
+void zypScroller::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    zypImageMapDatablock* map = getImageMap();
    if (!map)
@@ -227,7 +227,7 @@ void zypScroller::renderObject(const RectF& view, const RectF& visible)
    zypStaticSprite::drawCornerQuad(getWorldCorners(), uv);
    glDisable(GL_TEXTURE_2D);
    map->applyWrapMode(true, true);
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }
 
 // ---- Stream block ----

@@ -51,7 +51,7 @@ public:
    void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
    /// The repeated, offset frame over the world corners, then the debug overlays;
    /// nothing without a valid map.
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
    /// Whether an axis is drawn clamped: repeat 1 and no speed or offset.
    bool clampsX() const;
    bool clampsY() const;

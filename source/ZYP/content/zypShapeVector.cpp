@@ -177,7 +177,7 @@ bool zypShapeVector::checkFinite(const char* method, const char* text, F32 value
 
 // ---- Drawing ----
 
-void zypShapeVector::renderObject(const RectF& view, const RectF& visible)
+void zypShapeVector::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    const U32 count = mScaledPolygon.size();
    if (count == 0)
@@ -213,7 +213,7 @@ void zypShapeVector::renderObject(const RectF& view, const RectF& visible)
    }
    glEnd();
    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }
 
 // ---- Stream block ----

@@ -40,7 +40,7 @@ public:
 
    // ---- Drawing ----
    /// The optional fill and the closed outline, then the debug overlays.
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
 
    // ---- Stream block ----
    /// The "2DSO" block, then the "2DSV" block (version 1).

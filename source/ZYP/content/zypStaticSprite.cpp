@@ -129,7 +129,7 @@ bool zypStaticSprite::drawsBatched(const zypSceneObject& object)
    return (mask & ~1u) == 0;
 }
 
-void zypStaticSprite::renderObject(const RectF& view, const RectF& visible)
+void zypStaticSprite::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    const zypImageMapDatablock* map = getImageMap();
    if (!map || map->getFrameCount() == 0)
@@ -141,7 +141,7 @@ void zypStaticSprite::renderObject(const RectF& view, const RectF& visible)
    }
    zypQuadBatch::flushAll();
    drawQuad(std::min(mFrame, map->getFrameCount() - 1));
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }
 
 void zypStaticSprite::drawQuad(U32 frame)

@@ -35,7 +35,7 @@ public:
    // ---- Drawing ----
    /// The frame (clamped to the map's last one) over the world corners, then the
    /// debug overlays; nothing at all without a valid map.
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
    /// True when the sprite draws through the class batch: default blending (source
    /// alpha, one minus source alpha, white) and no debug overlay.
    bool drawsBatched() const { return drawsBatched(*this); }

@@ -6,7 +6,7 @@
 #include "math/mathTrunc.h"
 #include "platform/glEntryPoints.h"
 #include "ZYP/core/zypSceneGraph.h"
-#include "ZYP/core/zypSceneView.h"
+#include "ZYP/render/zypRenderArgs.h"
 #include "ZYP/zypStringElements.h"
 
 #include <algorithm>
@@ -344,20 +344,9 @@ S32 zypTextObject::findFontForSize(S32 wanted) const
    return best >= 0 ? best : largest;
 }
 
-S32 zypTextObject::getWantedFontSize(const RectF& view) const
+S32 zypTextObject::getWantedFontSize(const zypRenderArgs& render) const
 {
-   F64 unitsPerPixel = 0.0;
-   const zypSceneGraph* graph = getSceneGraph();
-   if (const zypSceneView* window = graph ? graph->getRenderingWindow() : nullptr)
-      unitsPerPixel = window->getWorldUnitsPerPixel().y;
-   else
-   {
-      // Without a scene window: the view's height over the viewport's pixels.
-      GLint viewport[4] = {0, 0, 0, 0};
-      glGetIntegerv(GL_VIEWPORT, viewport);
-      if (viewport[3] > 0)
-         unitsPerPixel = F64(view.extent.y) / F64(viewport[3]);
-   }
+   const F64 unitsPerPixel = render.unitsPerPixel.y;
    const F64 wanted = F64(mLineHeight) / unitsPerPixel + 0.5;
    // A size that cannot be had picks the largest listed font.
    if (!std::isfinite(wanted) || wanted >= F64(0x7FFFFFFF))
@@ -704,14 +693,14 @@ void zypTextObject::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& s
    Parent::integrateObject(sceneTime, elapsed, stats);
 }
 
-void zypTextObject::renderObject(const RectF& view, const RectF& visible)
+void zypTextObject::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    if (mFonts.empty())
    {
-      Parent::renderObject(view, visible);
+      Parent::renderObject(render, visible);
       return;
    }
-   FontEntry& entry = mFonts[findFontForSize(getWantedFontSize(view))];
+   FontEntry& entry = mFonts[findFontForSize(getWantedFontSize(render))];
    GFont* font = entry.font;
    // Glyphs made outside drawing (fonts added from scripts) were never uploaded.
    if (font && font->getGlyphCount() != entry.uploadedGlyphs)
@@ -743,7 +732,7 @@ void zypTextObject::renderObject(const RectF& view, const RectF& visible)
       glPopMatrix();
       glMatrixMode(GL_MODELVIEW);
    }
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }
 
 namespace {

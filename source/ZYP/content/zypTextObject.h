@@ -99,8 +99,8 @@ public:
    /// The smallest listed size not below wanted, else the largest; the first for a
    /// wanted size not above 0; -1 without fonts.
    S32 findFontForSize(S32 wanted) const;
-   /// The pixel size the font is chosen for when drawing the view.
-   S32 getWantedFontSize(const RectF& view) const;
+   /// The pixel size the font is chosen for at the render's units per pixel (y).
+   S32 getWantedFontSize(const zypRenderArgs& render) const;
 
    // ---- Settings ----
    void setWordWrap(bool on);
@@ -139,7 +139,7 @@ public:
    /// The scene object's copy; copied fields then rebuild the text and fonts.
    bool copy(zypSceneObject* source, bool copyFields) override;
    void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
    virtual void renderText(GFont& font);
    virtual void renderCursor(GFont& font);
 

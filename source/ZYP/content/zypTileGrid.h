@@ -50,16 +50,29 @@ struct zypTileGrid
    }
 };
 
-/// The cells an unrotated walk over a rectangle visits: tile kx + i, ky + j for i
-/// in i0 .. i1 - 1 and j in j0 .. j1 - 1, the first one starting at (x, y) - (ox, oy);
-/// nx by ny places cover the rectangle. Without wrap only the indices inside the
-/// grid are visited.
-struct zypTileWalk
+/// The tile places a walk visits: tile kx + i, ky + j for i in i0 .. i1 - 1 and j in
+/// j0 .. j1 - 1.
+struct zypTilePlaces
 {
    S64 kx = 0, ky = 0;
+   S64 i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+
+   /// nx by ny places from (kx, ky); without wrap only the indices inside the grid.
+   void cover(S64 nx, S64 ny, U32 countX, U32 countY, bool wrapX, bool wrapY)
+   {
+      i0 = wrapX ? 0 : std::max<S64>(0, -kx);
+      i1 = wrapX ? nx : std::min<S64>(nx, S64(countX) - kx);
+      j0 = wrapY ? 0 : std::max<S64>(0, -ky);
+      j1 = wrapY ? ny : std::min<S64>(ny, S64(countY) - ky);
+   }
+};
+
+/// The cells an unrotated walk over a rectangle visits, the first one starting at
+/// (x, y) - (ox, oy); nx by ny places cover the rectangle.
+struct zypTileWalk : zypTilePlaces
+{
    F64 ox = 0.0, oy = 0.0;
    S64 nx = 0, ny = 0;
-   S64 i0 = 0, i1 = 0, j0 = 0, j1 = 0;
 
    /// The walk over the rectangle at (x, y) of size (width, height), with the grid's
    /// corner at corner and panned by pan.
@@ -75,18 +88,15 @@ struct zypTileWalk
       ny = zypTileGrid::visits((height + oy) / tileSizeY);
       if (nx > 0 && ny > zypTileGrid::MaxVisits / nx)
          ny = zypTileGrid::MaxVisits / nx;
-      i0 = wrapX ? 0 : std::max<S64>(0, -kx);
-      i1 = wrapX ? nx : std::min<S64>(nx, S64(countX) - kx);
-      j0 = wrapY ? 0 : std::max<S64>(0, -ky);
-      j1 = wrapY ? ny : std::min<S64>(ny, S64(countY) - ky);
+      cover(nx, ny, countX, countY, wrapX, wrapY);
    }
 };
 
 /// The tiles of a rotated layer: the grid starts at the layer's corner 0 moved back
-/// by the panned fraction, columns step by e1 and rows by e2.
-struct zypRotatedTiles
+/// by the panned fraction, columns step by e1 and rows by e2; set, then cover, gives
+/// the places a walk visits.
+struct zypRotatedTiles : zypTilePlaces
 {
-   S64 kx = 0, ky = 0;
    U32 wx = 0, wy = 0;
    S64 nx = 0, ny = 0;
    Point2F e1, e2, first;

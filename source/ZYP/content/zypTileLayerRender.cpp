@@ -11,6 +11,7 @@
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/render/zypQuadBatch.h"
+#include "ZYP/render/zypRenderArgs.h"
 #include "ZYP/zypGeometry.h"
 
 #include <algorithm>
@@ -204,6 +205,31 @@ struct zypTileLayer::Drawing
       return layer.mGeneration == generation;
    }
 
+   /// Draws the places of a walk; place(i, j, column, row, corners) gives a place's
+   /// corners and whether its tile is drawn (else it gets only the cursor). A script
+   /// that changed the grid ends the walk; one that changed tiles skips the rest of
+   /// its tile.
+   template <class Place>
+   void walk(const zypTilePlaces& places, Place place)
+   {
+      const U32 countX = layer.mTileCountX, countY = layer.mTileCountY;
+      for (S64 j = places.j0; j < places.j1; j++)
+      {
+         const U32 row = zypTileGrid::wrap(places.ky + j, countY);
+         for (S64 i = places.i0; i < places.i1; i++)
+         {
+            const S64 ux = places.kx + i, uy = places.ky + j;
+            const U32 column = zypTileGrid::wrap(ux, countX);
+            Point2F corners[4];
+            if (!place(i, j, column, row, corners))
+               cursor(ux, uy, corners);
+            else if (!tile(column, row, ux, uy, corners) &&
+                     (!layer.mCells || layer.mTileCountX != countX || layer.mTileCountY != countY))
+               return;
+         }
+      }
+   }
+
    void cursor(S64 ux, S64 uy, const Point2F c[4])
    {
       if (!layer.mCursorIconActive || !layer.mCursorShown || ux != layer.mCursorPosition.x ||
@@ -232,7 +258,7 @@ struct zypTileLayer::Drawing
 
 // ---- Drawing ----
 
-void zypTileLayer::renderObject(const RectF& view, const RectF& visible)
+void zypTileLayer::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    PROFILE_SCOPE(ZYP_zypTileLayer_renderObject);
    zypSceneGraph* graph = getSceneGraph();
@@ -240,11 +266,11 @@ void zypTileLayer::renderObject(const RectF& view, const RectF& visible)
       return;
    // Outside a scene window only an unrotated layer takes the plain pass.
    if (isNotZeroEpsilon(getRotation()))
-      renderRotated(view, visible);
-   else if (!graph->getWindowRender())
-      renderSimple(view, visible);
+      renderRotated(render, visible);
+   else if (!render.throughWindow)
+      renderSimple(render.view, visible);
    else
-      renderAligned(view, visible);
+      renderAligned(render, visible);
 }
 
 void zypTileLayer::renderSimple(const RectF& view, const RectF& visible)
@@ -263,69 +289,34 @@ void zypTileLayer::renderSimple(const RectF& view, const RectF& visible)
    drawing.flush();
 }
 
-void zypTileLayer::renderAligned(const RectF& view, const RectF& visible)
+void zypTileLayer::renderAligned(const zypRenderArgs& render, const RectF& visible)
 {
-   // The visible rectangle in window pixels, rounded and cut to the viewport; the
-   // projection then shows exactly the world rectangle of those pixels.
-   GLint viewport[4];
-   GLdouble projection[16];
-   glGetIntegerv(GL_VIEWPORT, viewport);
-   glGetDoublev(GL_PROJECTION_MATRIX, projection);
-   const F64 scaleX = projection[0], scaleY = projection[5];
-   if (scaleX == 0.0 || scaleY == 0.0 || viewport[2] <= 0 || viewport[3] <= 0)
+   // The visible rectangle on whole pixels of the view; the projection then shows
+   // exactly the world rectangle of those pixels.
+   zypPixelGrid::Snap snap;
+   if (!render.pixels.snap(visible, snap))
       return;
-   auto pixelX = [&](F64 x) { return viewport[0] + (scaleX * x + projection[12] + 1.0) * 0.5 * viewport[2]; };
-   auto pixelY = [&](F64 y) { return viewport[1] + (scaleY * y + projection[13] + 1.0) * 0.5 * viewport[3]; };
-   auto worldX = [&](F64 px) { return ((px - viewport[0]) / viewport[2] * 2.0 - 1.0 - projection[12]) / scaleX; };
-   auto worldY = [&](F64 py) { return ((py - viewport[1]) / viewport[3] * 2.0 - 1.0 - projection[13]) / scaleY; };
-   F64 x0 = pixelX(visible.point.x), x1 = pixelX(F64(visible.point.x) + visible.extent.x);
-   F64 y0 = pixelY(visible.point.y), y1 = pixelY(F64(visible.point.y) + visible.extent.y);
-   if (x0 > x1)
-      std::swap(x0, x1);
-   if (y0 > y1)
-      std::swap(y0, y1);
-   const F64 left = std::max<F64>(std::floor(x0 + 0.5), viewport[0]);
-   const F64 right = std::min<F64>(std::floor(x1 + 0.5), F64(viewport[0]) + viewport[2]);
-   const F64 bottom = std::max<F64>(std::floor(y0 + 0.5), viewport[1]);
-   const F64 top = std::min<F64>(std::floor(y1 + 0.5), F64(viewport[1]) + viewport[3]);
-   if (!(right > left && top > bottom))
-      return;
-
-   glViewport(GLint(left), GLint(bottom), GLsizei(right - left), GLsizei(top - bottom));
+   glViewport(snap.viewport.point.x, snap.viewport.point.y, snap.viewport.extent.x, snap.viewport.extent.y);
    glMatrixMode(GL_PROJECTION);
    glPushMatrix();
    glLoadIdentity();
-   glOrtho(worldX(left), worldX(right), worldY(bottom), worldY(top), 0.0, 32.0);
+   glOrtho(snap.left, snap.right, snap.bottom, snap.top, 0.0, 32.0);
    glMatrixMode(GL_MODELVIEW);
 
-   Drawing drawing(*this, true, view, visible);
+   Drawing drawing(*this, true, render.view, visible);
    mDebugPhysics.clear();
-   const U32 countX = mTileCountX, countY = mTileCountY;
    const zypTileWalk walk(visible.point.x, visible.point.y, visible.extent.x, visible.extent.y, mWorldCorners[0],
-                          mPanPosition, mTileSizeX, mTileSizeY, countX, countY, mWrapX, mWrapY);
-   const S64 kx = walk.kx, ky = walk.ky;
-   const F64 ox = walk.ox, oy = walk.oy;
-   const S64 nx = walk.nx, ny = walk.ny;
-   const S64 i0 = walk.i0, i1 = walk.i1, j0 = walk.j0, j1 = walk.j1;
-   const F64 startX = visible.point.x - ox, startY = visible.point.y - oy;
-   bool walking = true;
-   for (S64 j = j0; j < j1 && walking; j++)
-   {
-      const U32 row = zypTileGrid::wrap(ky + j, countY);
+                          mPanPosition, mTileSizeX, mTileSizeY, mTileCountX, mTileCountY, mWrapX, mWrapY);
+   const F64 startX = visible.point.x - walk.ox, startY = visible.point.y - walk.oy;
+   drawing.walk(walk, [&](S64 i, S64 j, U32, U32, Point2F corners[4]) {
+      const F32 x = F32(startX + F64(i) * mTileSizeX), x2 = F32(startX + F64(i + 1) * mTileSizeX);
       const F32 y = F32(startY + F64(j) * mTileSizeY), y2 = F32(startY + F64(j + 1) * mTileSizeY);
-      for (S64 i = i0; i < i1; i++)
-      {
-         const F32 x = F32(startX + F64(i) * mTileSizeX), x2 = F32(startX + F64(i + 1) * mTileSizeX);
-         const Point2F corners[4] = {Point2F(x, y), Point2F(x2, y), Point2F(x2, y2), Point2F(x, y2)};
-         // A script that changed the grid ends the walk; one that changed tiles skips the rest of its tile.
-         if (!drawing.tile(zypTileGrid::wrap(kx + i, countX), row, kx + i, ky + j, corners) &&
-             (!mCells || mTileCountX != countX || mTileCountY != countY))
-         {
-            walking = false;
-            break;
-         }
-      }
-   }
+      corners[0] = Point2F(x, y);
+      corners[1] = Point2F(x2, y);
+      corners[2] = Point2F(x2, y2);
+      corners[3] = Point2F(x, y2);
+      return true;
+   });
    drawing.flush();
 
    if (mGridActive)
@@ -333,15 +324,15 @@ void zypTileLayer::renderAligned(const RectF& view, const RectF& visible)
       glDisable(GL_TEXTURE_2D);
       glDisable(GL_BLEND);
       glColor4f(0.0f, 0.0f, 0.5f, 1.0f);
-      const F32 spanX = F32(F64(nx) * mTileSizeX), spanY = F32(F64(ny) * mTileSizeY);
+      const F32 spanX = F32(F64(walk.nx) * mTileSizeX), spanY = F32(F64(walk.ny) * mTileSizeY);
       glBegin(GL_LINES);
-      for (S64 i = 0; i < nx; i++)
+      for (S64 i = 0; i < walk.nx; i++)
       {
          const F32 x = F32(startX + F64(i) * mTileSizeX);
          glVertex2f(x, F32(startY));
          glVertex2f(x, F32(startY) + spanY);
       }
-      for (S64 j = 0; j < ny; j++)
+      for (S64 j = 0; j < walk.ny; j++)
       {
          const F32 y = F32(startY + F64(j) * mTileSizeY);
          glVertex2f(F32(startX), y);
@@ -356,46 +347,24 @@ void zypTileLayer::renderAligned(const RectF& view, const RectF& visible)
    glMatrixMode(GL_PROJECTION);
    glPopMatrix();
    glMatrixMode(GL_MODELVIEW);
-   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-   Parent::renderObject(view, visible);
+   const RectI& viewport = render.pixels.getViewport();
+   glViewport(viewport.point.x, viewport.point.y, viewport.extent.x, viewport.extent.y);
+   Parent::renderObject(render, visible);
 }
 
-void zypTileLayer::renderRotated(const RectF& view, const RectF& visible)
+void zypTileLayer::renderRotated(const zypRenderArgs& render, const RectF& visible)
 {
-   Drawing drawing(*this, true, view, visible);
+   Drawing drawing(*this, true, render.view, visible);
    mDebugPhysics.clear();
    zypRotatedTiles tiles;
    tiles.set(mWorldCorners, mPanPosition, mTileSizeX, mTileSizeY, mTileCountX, mTileCountY);
-   const Point2F lo = view.point, hi = view.point + view.extent;
-   const U32 countX = mTileCountX, countY = mTileCountY;
-   bool walking = true;
-   for (S64 j = 0; j < tiles.ny && walking; j++)
-   {
-      if (!mWrapY && !(tiles.ky + j >= 0 && tiles.ky + j < S64(countY)))
-         continue;
-      const U32 row = zypTileGrid::wrap(tiles.ky + j, countY);
-      for (S64 i = 0; i < tiles.nx; i++)
-      {
-         if (!mWrapX && !(tiles.kx + i >= 0 && tiles.kx + i < S64(countX)))
-            continue;
-         const U32 column = zypTileGrid::wrap(tiles.kx + i, countX);
-         Point2F corners[4];
-         tiles.corners(i, j, corners);
-         // Empty cells and cells out of view get only the cursor.
-         const bool shown = mCells[column + size_t(row) * countX] && zypTileTouchesRect(corners, lo, hi);
-         if (!shown)
-         {
-            drawing.cursor(tiles.kx + i, tiles.ky + j, corners);
-            continue;
-         }
-         if (!drawing.tile(column, row, tiles.kx + i, tiles.ky + j, corners) &&
-             (!mCells || mTileCountX != countX || mTileCountY != countY))
-         {
-            walking = false;
-            break;
-         }
-      }
-   }
+   tiles.cover(tiles.nx, tiles.ny, mTileCountX, mTileCountY, mWrapX, mWrapY);
+   const Point2F lo = render.view.point, hi = render.view.point + render.view.extent;
+   // Empty cells and cells out of view get only the cursor.
+   drawing.walk(tiles, [&](S64 i, S64 j, U32 column, U32 row, Point2F corners[4]) {
+      tiles.corners(i, j, corners);
+      return mCells[column + size_t(row) * mTileCountX] && zypTileTouchesRect(corners, lo, hi);
+   });
    drawing.flush();
 
    if (mGridActive)
@@ -425,5 +394,5 @@ void zypTileLayer::renderRotated(const RectF& view, const RectF& visible)
    glDisable(GL_TEXTURE_2D);
    glMatrixMode(GL_MODELVIEW);
    glLoadIdentity();
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }

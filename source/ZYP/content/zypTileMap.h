@@ -317,7 +317,7 @@ public:
    U32 getPendingFreeCount() const { return mPendingFree.size(); }
 
    // ---- Drawing (zypTileLayerRender.cpp) ----
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
 
    static void initPersistFields();
    DECLARE_CONOBJECT(zypTileLayer);
@@ -394,8 +394,8 @@ private:
 
    struct Drawing;
    /// The tiles under a visible rectangle, through the narrowed viewport.
-   void renderAligned(const RectF& view, const RectF& visible);
-   void renderRotated(const RectF& view, const RectF& visible);
+   void renderAligned(const zypRenderArgs& render, const RectF& visible);
+   void renderRotated(const zypRenderArgs& render, const RectF& visible);
    /// Every cell over the layer's box, without pan, icons or scripts.
    void renderSimple(const RectF& view, const RectF& visible);
 };

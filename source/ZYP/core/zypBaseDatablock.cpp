@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/dataBlockPointerType.h"
 #include "host/hostSync.h"
 #include "platform/platformString.h"
 
@@ -79,25 +80,11 @@ void zypBaseDatablock::onRemove()
 IMPLEMENT_DATABLOCK_CONSOLETYPE(TypezypBaseDatablockPtr, "zypBaseDatablock", sizeof(zypBaseDatablockPtr))
 CONSOLETYPE_SETDATA(TypezypBaseDatablockPtr)
 {
-   zypBaseDatablockPtr& slot = *static_cast<zypBaseDatablockPtr*>(dptr);
-   if (argc != 1)
-   {
-      Con::printf("Cannot set multiple args to a single pointer.");
-      return;
-   }
-   const char* text = argv[0] ? argv[0] : "";
-   slot = *text ? dynamic_cast<zypBaseDatablock*>(Sim::findObject(text)) : nullptr;
-   if (*text && slot.isNull())
-      Con::printf("Object '%s' is not a member of the '%s' data block class", text, "zypBaseDatablock");
+   Con::setDataBlockPointer<zypBaseDatablock, zypBaseDatablockPtr>(dptr, argc, argv, "zypBaseDatablock");
 }
 CONSOLETYPE_GETDATA(TypezypBaseDatablockPtr)
 {
-   zypBaseDatablock* block = *static_cast<zypBaseDatablockPtr*>(dptr);
-   if (!block)
-      return "";
-   char* buffer = Con::getReturnBuffer(16);
-   strFormat(buffer, 16, "%d", S32(block->getId()));
-   return buffer;
+   return Con::getDataBlockPointer<zypBaseDatablockPtr>(dptr);
 }
 
 // ---- Script methods ----

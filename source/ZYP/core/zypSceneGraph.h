@@ -14,7 +14,7 @@
 
 class zypSceneObject;
 class zypSceneObjectGroup;
-class zypSceneView;
+struct zypRenderArgs;
 class zypSceneGraph : public SimSet
 {
    typedef SimSet Parent;
@@ -140,17 +140,10 @@ public:
    };
    /// Draws the visible objects of the masks inside view, layer 31 first, each layer
    /// sorted by its mode; every registered quad batch is flushed after each layer.
-   /// Counts go to stats (potential, actual, sorted, hit percentage).
-   /// throughWindow tells the objects that a scene window draws the view (its viewport
-   /// and projection are current). Deletions made by script calls during the render
-   /// wait until it ends, so the graph may be gone when this returns.
-   void renderView(U32 layerMask, U32 groupMask, const RectF& view, zypDebugStats& stats,
-                   bool throughWindow = false);
-   /// True while a scene window draws this graph.
-   bool getWindowRender() const { return mWindowRender; }
-   /// The view drawing the scene now (set by it around renderView); null otherwise.
-   zypSceneView* getRenderingWindow() const { return mRenderingWindow; }
-   void setRenderingWindow(zypSceneView* view) { mRenderingWindow = view; }
+   /// Counts go to stats (potential, actual, sorted, hit percentage). Every object
+   /// drawn is handed render (the view, its pixels). Deletions made by script calls
+   /// during the render wait until it ends, so the graph may be gone when this returns.
+   void renderView(U32 layerMask, U32 groupMask, const zypRenderArgs& render, zypDebugStats& stats);
    S32 getLayerSortMode(U32 layer) const { return layer < LayerCount ? mLayerSortMode[layer] : SortNormal; }
    void setLayerSortMode(U32 layer, S32 mode)
    {
@@ -223,14 +216,12 @@ private:
    zypSceneContainer mContainer;
    zypSceneObject* mRingHead;
    U32 mStepCounter;
-   bool mWindowRender = false;
    SimObject* mGlobalTileMap;
    S32 mLayerOrderCounter;
    bool mUseLayerSorting;
    bool mLastInFrontSorting;
    bool mLoading;
    S32 mEditWindowCount;
-   zypSceneView* mRenderingWindow = nullptr;
    zypDebugStats mDebugStats;
    zypSceneStepState mStepState;
    zypBaseDatablockPtr mConfigDataBlock;

@@ -3,6 +3,7 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneStep.h"
 #include "ZYP/render/zypQuadBatch.h"
+#include "ZYP/render/zypRenderArgs.h"
 #include "platform/glEntryPoints.h"
 #include "platform/profiler.h"
 
@@ -78,13 +79,12 @@ bool intersect(const RectF& a, const RectF& b, RectF& overlap)
 
 }  // namespace
 
-void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const RectF& view, zypDebugStats& stats,
-                               bool throughWindow)
+void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const zypRenderArgs& render, zypDebugStats& stats)
 {
    PROFILE_SCOPE(ZYP_zypSceneGraph_renderView);
    // Ends last: what the drawing's script calls deleted goes after everything here.
    const zypSceneDeleteScope deletions(this);
-   mWindowRender = throughWindow;
+   const RectF& view = render.view;
    stats.objectsPotentialRender = 0;
    stats.objectsActualRendered = 0;
    stats.objectsSorted = 0;
@@ -111,7 +111,7 @@ void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const RectF& view, 
             RectF visible = view;
             if (!object->getAlwaysInScope() && !intersect(object->getWorldBox(), view, visible))
                continue;
-            object->renderObject(view, visible);
+            object->renderObject(render, visible);
             stats.objectsActualRendered++;
          }
          zypQuadBatch::flushAll();
@@ -123,5 +123,4 @@ void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const RectF& view, 
       stats.objectsPotentialRender == 0
          ? 100.0f
          : 100.0f / F32(stats.objectsPotentialRender) * F32(stats.objectsActualRendered);
-   mWindowRender = false;
 }

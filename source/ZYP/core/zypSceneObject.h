@@ -26,6 +26,7 @@ class zypSceneObjectGroup;
 class zypSceneView;
 struct zypSceneBinReference;
 struct zypDebugStats;
+struct zypRenderArgs;
 
 /// One mount node of an object: an id, how many mounts use it, its offset in the
 /// object's local space and its place in the world.
@@ -166,7 +167,7 @@ public:
    /// object's world box (the whole view for an always-in-scope object). The base
    /// draws the debug overlays of the scene's and the object's debug masks; drawing
    /// classes end with it.
-   virtual void renderObject(const RectF& view, const RectF& visible);
+   virtual void renderObject(const zypRenderArgs& render, const RectF& visible);
    /// GL blend state and colour from the blending fields.
    void setBlendOptions();
    /// The hit time along the segment of the last line pick that hit the object.

@@ -71,7 +71,7 @@ void zypSceneObject::setBlendOptions()
    }
 }
 
-void zypSceneObject::renderObject(const RectF& view, const RectF& visible)
+void zypSceneObject::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    zypSceneGraph* graph = getSceneGraph();
    if (!graph)

@@ -2,7 +2,6 @@
 // zypSceneView: what the scene core tells a view of a scene (the scene window is
 // one) about the objects it follows or keeps GUI controls over. The view registers
 // itself with the objects concerned; the core knows no window class.
-#include "math/mathPoint.h"
 
 class zypSceneObject;
 
@@ -14,8 +13,6 @@ public:
    virtual void releaseFollowedObject(zypSceneObject* object) = 0;
    /// Places the control attached to the object over it, as the view shows it.
    virtual void placeAttachedControl(zypSceneObject* object) = 0;
-   /// World units per window pixel of the view's current camera (x and y).
-   virtual Point2F getWorldUnitsPerPixel() const = 0;
 
 protected:
    ~zypSceneView() = default;

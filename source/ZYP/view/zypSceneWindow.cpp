@@ -2,6 +2,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectMount.h"
+#include "ZYP/render/zypRenderArgs.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleTypes.h"
@@ -509,7 +510,7 @@ U32 zypSceneWindow::getBannerLineCount() const
    return mpSceneGraph && getSceneGraph()->getScenePhysicsFPSActive() ? 10 : 8;
 }
 
-void zypSceneWindow::setProjection(Point2I offset, const RectI& updateRect)
+zypPixelGrid zypSceneWindow::setProjection(Point2I offset, const RectI& updateRect)
 {
    const zypCameraView& view = mCurrentCamera;
    const Point2F perPixel((view.viewMax.x - view.viewMin.x) / pixelExtent(mBounds.extent.x),
@@ -528,6 +529,10 @@ void zypSceneWindow::setProjection(Point2I offset, const RectI& updateRect)
    const F64 top = F64(updateRect.point.y - offset.y) * perPixel.y + shake.y + view.viewMin.y;
    const F64 bottom = F64(updateRect.point.y + updateRect.extent.y - offset.y) * perPixel.y + shake.y + view.viewMin.y;
    glOrtho(left, right, bottom, top, 0.0, 32.0);
+   // The viewport setDrawViewport gives the update rectangle.
+   const RectI viewport(updateRect.point.x, getDrawScreenHeight() - updateRect.point.y - updateRect.extent.y,
+                        updateRect.extent.x, updateRect.extent.y);
+   return zypPixelGrid(viewport, left, right, bottom, top);
 }
 
 void zypSceneWindow::onRender(Point2I offset, const RectI& updateRect)
@@ -555,7 +560,9 @@ void zypSceneWindow::onRender(Point2I offset, const RectI& updateRect)
    glMatrixMode(GL_PROJECTION);
    glPushMatrix();
    glLoadIdentity();
-   setProjection(offset, updateRect);
+   zypRenderArgs render(mCurrentCamera.zoomedArea, true);
+   render.unitsPerPixel = mCurrentCamera.worldPerPixel;
+   render.pixels = setProjection(offset, updateRect);
    if (mCameraShaking)
       updateShake(elapsed);
    setDrawViewport(updateRect);
@@ -566,13 +573,7 @@ void zypSceneWindow::onRender(Point2I offset, const RectI& updateRect)
    glAlphaFunc(GL_GREATER, 0.0f);
    glDisable(GL_DEPTH_TEST);
 
-   zypSceneView* const previousWindow = graph->getRenderingWindow();
-   graph->setRenderingWindow(this);
-   SimObjectPtr<zypSceneGraph> drawnGraph(graph);
-   graph->renderView(mRenderLayerMask, mRenderGroupMask, mCurrentCamera.zoomedArea, graph->getDebugStats(), true);
-   // The scene's callbacks may have deleted it while drawing.
-   if (drawnGraph)
-      drawnGraph->setRenderingWindow(previousWindow);
+   graph->renderView(mRenderLayerMask, mRenderGroupMask, render, graph->getDebugStats());
 
    glDisable(GL_ALPHA_TEST);
    glPopMatrix();

@@ -17,6 +17,7 @@
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
 #include "ZYP/core/zypSceneView.h"
+#include "ZYP/render/zypPixelGrid.h"
 
 class GFont;
 class zypSceneGraph;
@@ -85,7 +86,6 @@ public:
    /// only while the view is dirty (one flag for every camera record).
    void calculateCameraView(zypCameraView& view);
    const zypCameraView& getCurrentCamera() const { return mCurrentCamera; }
-   Point2F getWorldUnitsPerPixel() const override { return mCurrentCamera.worldPerPixel; }
    /// calculateCameraView of the current camera.
    void updateCurrentView() { calculateCameraView(mCurrentCamera); }
    const zypCameraView& getTargetCamera() const { return mTargetCamera; }
@@ -220,7 +220,9 @@ private:
    void stopMoveHere();
    /// Turns the shake into this frame's world offset and fades it by elapsed.
    void updateShake(F32 elapsed);
-   void setProjection(Point2I offset, const RectI& updateRect);
+   /// Loads the projection of the camera's view (shaken) onto the update rectangle;
+   /// its pixel grid.
+   zypPixelGrid setProjection(Point2I offset, const RectI& updateRect);
    void renderDebugBanner(const RectI& updateRect);
    /// Loads a banner font; null when neither it nor its fallbacks load.
    static Resource<GFont> loadFont(const char* name, U32 size);

@@ -5,23 +5,12 @@
 #include "ZYP/render/sceneGLFixture.h"
 
 #include "ZYP/content/zypTextObject.h"
-#include "ZYP/core/zypSceneView.h"
+#include "ZYP/render/zypRenderArgs.h"
 #include "gui/controls/mlFakeFont.h"
 
 #include <cmath>
 
 namespace {
-
-/// A view drawing the scene at a fixed number of world units a pixel.
-class FixedView : public zypSceneView
-{
-public:
-   Point2F unitsPerPixel;
-   explicit FixedView(const Point2F& perPixel) : unitsPerPixel(perPixel) {}
-   void releaseFollowedObject(zypSceneObject*) override {}
-   void placeAttachedControl(zypSceneObject*) override {}
-   Point2F getWorldUnitsPerPixel() const override { return unitsPerPixel; }
-};
 
 class TextObject : public SceneGLTest
 {
@@ -272,22 +261,26 @@ TEST_F(TextObject, FontChosenForTheViewResolution)
    object->setLineHeight(10);
    object->addFontSize(12);
    object->addFontSize(24);
-   // 100 window pixels: 50 units give 0.5 units a pixel (wanted 20), 100 give 1 (wanted 10).
-   EXPECT_EQ(object->getWantedFontSize(RectF(0, 0, 50, 50)), 20);
+   // 100 pixels: 50 units give 0.5 units a pixel (wanted 20), 100 give 1 (wanted 10).
+   const auto overWindow = [](F32 units) {
+      return zypRenderArgs::overPixels(RectF(0, 0, units, units), Point2I(100, 100));
+   };
+   EXPECT_EQ(object->getWantedFontSize(overWindow(50)), 20);
    EXPECT_EQ(object->getFonts()[object->findFontForSize(20)].size, 24);
-   EXPECT_EQ(object->getWantedFontSize(RectF(0, 0, 100, 100)), 10);
+   EXPECT_EQ(object->getWantedFontSize(overWindow(100)), 10);
    EXPECT_EQ(object->getFonts()[object->findFontForSize(10)].size, 12);
    EXPECT_EQ(object->getFonts()[object->findFontForSize(100)].size, 24);
    EXPECT_EQ(object->findFontForSize(0), 0);
-   // A view of no height asks for no finite size: the largest font.
-   EXPECT_EQ(object->getFonts()[object->findFontForSize(object->getWantedFontSize(RectF(0, 0, 0, 0)))].size, 24);
-   // A scene window drawing the scene decides instead of the viewport.
-   FixedView view(Point2F(1.0f, 0.5f));
-   graph->setRenderingWindow(&view);
-   EXPECT_EQ(object->getWantedFontSize(RectF(0, 0, 100, 100)), 20);
-   view.unitsPerPixel.y = 1.0f;
-   EXPECT_EQ(object->getWantedFontSize(RectF(0, 0, 50, 50)), 10);
-   graph->setRenderingWindow(nullptr);
+   // A view of no height asks for no finite size: the largest font; so do unknown pixels.
+   EXPECT_EQ(object->getFonts()[object->findFontForSize(object->getWantedFontSize(overWindow(0)))].size, 24);
+   EXPECT_EQ(object->getWantedFontSize(zypRenderArgs(RectF(0, 0, 50, 50))), 0x7FFFFFFF);
+   // The units per pixel handed to the drawing decide, not the view.
+   zypRenderArgs window = overWindow(100);
+   window.unitsPerPixel.set(1.0f, 0.5f);
+   EXPECT_EQ(object->getWantedFontSize(window), 20);
+   window.view = RectF(0, 0, 50, 50);
+   window.unitsPerPixel.y = 1.0f;
+   EXPECT_EQ(object->getWantedFontSize(window), 10);
    object->removeFontSize(24);
    EXPECT_EQ(object->getFonts()[object->findFontForSize(20)].size, 12);
 }

@@ -63,7 +63,7 @@ protected:
    void draw(bool throughWindow = true)
    {
       clear();
-      graph->renderView(~0u, ~0u, RectF(0.0f, 0.0f, 100.0f, 100.0f), graph->getDebugStats(), throughWindow);
+      graph->renderView(~0u, ~0u, renderArgs(RectF(0.0f, 0.0f, 100.0f, 100.0f), throughWindow), graph->getDebugStats());
    }
 
    /// The colour at the middle of the top-left quarter of tile (column, row).

@@ -10,6 +10,7 @@
 #include "ZYP/core/zypSceneStep.h"
 #include "ZYP/render/zypImageMapFrames.h"
 #include "ZYP/render/zypQuadBatch.h"
+#include "ZYP/render/zypRenderArgs.h"
 #include "platform/glTestWindow.h"
 #include "core/resManager.h"
 #include "ygl/gBitmap.h"
@@ -36,13 +37,13 @@ public:
    U32 frame = 0;
    RectF lastVisible;
 
-   void renderObject(const RectF& view, const RectF& visible) override
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override
    {
       sceneDrawLog().push_back(getId());
       lastVisible = visible;
       if (imageMap)
          sceneSpriteBatch().addQuad(getWorldCorners(), imageMap, frame);
-      Parent::renderObject(view, visible);
+      Parent::renderObject(render, visible);
    }
    void setQueryable(bool on) { mQueryable = on; }
    void setAlwaysInScope(bool on) { mAlwaysInScope = on; }
@@ -124,9 +125,15 @@ protected:
    /// One step, so that added objects count as initialised.
    void step() { zypStepScene(graph, 0.01f, graph->getDebugStats()); }
 
+   /// What drawing view over the whole window (as project shows it) is handed.
+   static zypRenderArgs renderArgs(const RectF& view, bool throughWindow = false)
+   {
+      return zypRenderArgs::onViewport(view, RectI(0, 0, Size, Size), throughWindow);
+   }
+
    void render(const RectF& view = RectF(0.0f, 0.0f, 100.0f, 100.0f))
    {
-      graph->renderView(~0u, ~0u, view, graph->getDebugStats());
+      graph->renderView(~0u, ~0u, renderArgs(view), graph->getDebugStats());
    }
 
    /// Writes a picture of one colour (or of two halves side by side) as a PNG file.

@@ -6,6 +6,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneStep.h"
+#include "ZYP/render/zypRenderArgs.h"
 #include "ZYP/view/zypSceneWindow.h"
 #include "ygl/gFont.h"
 
@@ -14,6 +15,25 @@
 using namespace guiTest;
 
 namespace {
+
+/// A scene object that keeps what the drawing handed it.
+class ArgsProbe : public zypSceneObject
+{
+   typedef zypSceneObject Parent;
+
+public:
+   zypRenderArgs seen;
+   U32 draws = 0;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override
+   {
+      seen = render;
+      draws++;
+      Parent::renderObject(render, visible);
+   }
+   DECLARE_CONOBJECT(ArgsProbe);
+};
+
+IMPLEMENT_CONOBJECT(ArgsProbe);
 
 class SceneWindowTest : public GuiWindowFixture
 {
@@ -163,6 +183,41 @@ TEST_F(SceneWindowTest, DrawsObjectsThroughTheCamera)
    frame();
    EXPECT_EQ(pixelAt(725, 525), blue);
    EXPECT_EQ(pixelAt(400, 74), blue);
+}
+
+TEST_F(SceneWindowTest, HandsTheObjectsItsViewAndPixels)
+{
+   eval("$probe = new ArgsProbe() { Size = \"10 10\"; }; Scene.addToScene($probe);");
+   ArgsProbe* probe = dynamic_cast<ArgsProbe*>(Sim::findObject(eval("return $probe;").c_str()));
+   ASSERT_NE(probe, nullptr);
+   zypUpdateScene(scene, 0.1f);
+   // Zoom 2 halves the world units a pixel and the view.
+   const struct
+   {
+      const char* zoom;
+      F32 unitsPerPixel;
+   } cases[] = {{"1", 0.125f}, {"2", 0.0625f}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.zoom);
+      eval(std::string("View.setCurrentCameraZoom(") + c.zoom + ");");
+      const U32 before = probe->draws;
+      frame();
+      ASSERT_GT(probe->draws, before);
+      const zypRenderArgs& seen = probe->seen;
+      EXPECT_TRUE(seen.throughWindow);
+      EXPECT_EQ(seen.view, view->getCurrentCamera().zoomedArea);
+      EXPECT_FLOAT_EQ(seen.unitsPerPixel.x, c.unitsPerPixel);
+      EXPECT_FLOAT_EQ(seen.unitsPerPixel.y, c.unitsPerPixel);
+      // The whole window, its world edges on the pixel edges (y running down).
+      ASSERT_TRUE(seen.pixels.isValid());
+      EXPECT_EQ(seen.pixels.getViewport(), RectI(0, 0, 800, 600));
+      const RectF& v = seen.view;
+      EXPECT_NEAR(seen.pixels.pixelX(v.point.x), 0.0, 1e-3);
+      EXPECT_NEAR(seen.pixels.pixelX(F64(v.point.x) + v.extent.x), 800.0, 1e-3);
+      EXPECT_NEAR(seen.pixels.pixelY(v.point.y), 600.0, 1e-3);
+      EXPECT_NEAR(seen.pixels.pixelY(F64(v.point.y) + v.extent.y), 0.0, 1e-3);
+   }
 }
 
 TEST_F(SceneWindowTest, DebugBannerGrowsWithFixedRatePhysics)

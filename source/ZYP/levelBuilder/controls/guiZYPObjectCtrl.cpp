@@ -1,6 +1,7 @@
 // guiZYPObjectCtrl: the object reference, the mouse callbacks and the drawing.
 #include "ZYP/levelBuilder/controls/guiZYPObjectCtrl.h"
 #include "ZYP/render/zypQuadBatch.h"
+#include "ZYP/render/zypRenderArgs.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
@@ -193,7 +194,7 @@ void guiZYPObjectCtrl::renderPicture(const RectI& area, const RectI& control, Gu
    glLoadIdentity();
    glEnable(GL_ALPHA_TEST);
    glAlphaFunc(GL_GREATER, 0.0f);
-   object->renderObject(world, world);
+   object->renderObject(zypRenderArgs::overPixels(world, viewport.extent), world);
    zypQuadBatch::flushAll();
    glDisable(GL_DEPTH_TEST);
    glDisable(GL_ALPHA_TEST);

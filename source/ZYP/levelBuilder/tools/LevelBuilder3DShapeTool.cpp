@@ -2,7 +2,7 @@
 #include "ZYP/levelBuilder/tools/LevelBuilderCreateSupport.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "kq/zypShape3D.h"
+#include "ZYP/shape3D/zypShape3D.h"
 
 IMPLEMENT_CONOBJECT(LevelBuilder3DShapeTool);
 

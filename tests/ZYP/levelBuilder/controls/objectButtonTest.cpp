@@ -19,7 +19,7 @@ const ColorI Picture(255, 0, 0, 255);
 class FilledObject : public zypSceneObject
 {
 public:
-   void renderObject(const RectF&, const RectF&) override
+   void renderObject(const zypRenderArgs&, const RectF&) override
    {
       glDisable(GL_TEXTURE_2D);
       glDisable(GL_BLEND);

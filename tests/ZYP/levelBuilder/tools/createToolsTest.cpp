@@ -31,7 +31,7 @@
 #include "ZYP/levelBuilder/tools/LevelBuilderTileMapTool.h"
 #include "ZYP/levelBuilder/tools/LevelBuilderTriggerTool.h"
 #include "kq/kqShape.h"
-#include "kq/zypShape3D.h"
+#include "ZYP/shape3D/zypShape3D.h"
 
 #include <fstream>
 

@@ -2,11 +2,11 @@
 // draws inside its object's rectangle only, a playing sequence turns its node, a
 // trigger callback may delete the object, and its block keeps its fields in order
 // and refuses a value that is not a number.
-#include "../gui/guiWindowFixture.h"
-#include "shapeFixtures.h"
+#include "../../gui/guiWindowFixture.h"
+#include "../../kq/shapeFixtures.h"
 
 #include "kq/kqShape.h"
-#include "kq/zypShape3D.h"
+#include "ZYP/shape3D/zypShape3D.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneStep.h"
 #include "ZYP/view/zypSceneWindow.h"

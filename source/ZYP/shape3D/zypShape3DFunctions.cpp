@@ -1,5 +1,5 @@
 // Script surface of the 3D shape scene object: persistent fields and methods.
-#include "kq/zypShape3D.h"
+#include "ZYP/shape3D/zypShape3D.h"
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"

@@ -1,6 +1,6 @@
 // The 3D shape scene object: shape and skin loading, playback, turning, the
 // trigger callbacks, drawing into the object's screen rectangle and the "2DS3" block.
-#include "kq/zypShape3D.h"
+#include "ZYP/shape3D/zypShape3D.h"
 
 #include "console/console.h"
 #include "console/consoleExecute.h"
@@ -21,6 +21,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObjectDatablock.h"
 #include "ZYP/core/zypStreamBlock.h"
+#include "ZYP/render/zypRenderArgs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -402,15 +403,13 @@ void zypShape3D::dispatchTriggers()
 
 // ---- Drawing ----
 
-bool zypShape3D::getScreenRect(RectI& rect) const
+bool zypShape3D::getScreenRect(const zypPixelGrid& pixels, RectI& rect) const
 {
-   // The scene window's projection maps world to its viewport: read both back.
-   F32 p[16];
-   glGetFloatv(GL_PROJECTION_MATRIX, p);
+   // The view's projection maps world to the drawing viewport.
    const RectI& viewport = getDrawViewport();
    auto toCanvas = [&](F32 x, F32 y) {
-      const F32 nx = p[0] * x + p[4] * y + p[12];
-      const F32 ny = p[1] * x + p[5] * y + p[13];
+      const F32 nx = pixels.deviceX(x);
+      const F32 ny = pixels.deviceY(y);
       return Point2F(F32(viewport.point.x) + (nx + 1.0f) * 0.5f * F32(viewport.extent.x),
                      F32(viewport.point.y) + (1.0f - ny) * 0.5f * F32(viewport.extent.y));
    };
@@ -425,23 +424,23 @@ bool zypShape3D::getScreenRect(RectI& rect) const
    return rect.isValidRect();
 }
 
-void zypShape3D::renderObject(const RectF& view, const RectF& visible)
+void zypShape3D::renderObject(const zypRenderArgs& render, const RectF& visible)
 {
    const char* device = Con::getVariable("$pref::Video::displayDevice");
    if (!mInstance || (device && strcasecmp(device, "D3D") == 0))
    {
-      Parent::renderObject(view, visible);
+      Parent::renderObject(render, visible);
       return;
    }
    PROFILE_SCOPE(ZYP_zypShape3D_renderObject);
    const RectI saved = getDrawViewport();
-   zypSceneGraph* graph = getSceneGraph();
-   if (graph && graph->getRenderingWindow())
+   // With the view's pixels known the shape is drawn inside its own rectangle.
+   if (render.pixels.isValid())
    {
       RectI rect;
-      if (!getScreenRect(rect))
+      if (!getScreenRect(render.pixels, rect))
       {
-         Parent::renderObject(view, visible);
+         Parent::renderObject(render, visible);
          return;
       }
       setDrawViewport(rect);
@@ -454,7 +453,7 @@ void zypShape3D::renderObject(const RectF& view, const RectF& visible)
    drawShape();
    setDrawViewport(saved);
    glDisable(GL_SCISSOR_TEST);
-   Parent::renderObject(view, visible);
+   Parent::renderObject(render, visible);
 }
 
 void zypShape3D::drawShape()

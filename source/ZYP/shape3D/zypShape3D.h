@@ -9,6 +9,7 @@
 
 class KQShapeInstance;
 class KQThread;
+class zypPixelGrid;
 
 class zypShape3D : public zypSceneObject
 {
@@ -63,7 +64,7 @@ public:
    // ---- Scene object ----
    void onRemove() override;
    void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
-   void renderObject(const RectF& view, const RectF& visible) override;
+   void renderObject(const zypRenderArgs& render, const RectF& visible) override;
    bool saveStream(Stream& stream, U32 saveKey, U32 serial) override;
    bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode) override;
 
@@ -79,8 +80,8 @@ private:
    /// Calls "onAnimationTrigger" for every set trigger state; stops when a callback
    /// replaces the shape or deletes the object.
    void dispatchTriggers();
-   /// The canvas rectangle of the world box in the current scene window, if any.
-   bool getScreenRect(RectI& rect) const;
+   /// The canvas rectangle of the world box on the view's pixels; false when it has none.
+   bool getScreenRect(const zypPixelGrid& pixels, RectI& rect) const;
    void drawShape();
 
    StringTableEntry mShapeFile;
