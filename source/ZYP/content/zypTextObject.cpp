@@ -62,6 +62,13 @@ void zypTextObject::setText(const char* text)
 
 void zypTextObject::setTextUnicode(const UTF16* text)
 {
+   storeText(text);
+   if (!mFonts.empty() && !mWordWrap)
+      fitSizeToText();
+}
+
+void zypTextObject::storeText(const UTF16* text)
+{
    // text may point into mText (insertText, deleteSelection): copy it first.
    std::vector<UTF16> units;
    for (const UTF16* c = text; c && *c; c++)
@@ -71,8 +78,6 @@ void zypTextObject::setTextUnicode(const UTF16* text)
    mLayout.assign(mText.size(), CharRecord());
    markDirty();
    syncTextField();
-   if (!mFonts.empty() && !mWordWrap)
-      fitSizeToText();
    setCursor(getTextLength());
    mCursorAfter = false;
 }

@@ -138,6 +138,11 @@ public:
    bool onAdd() override;
    /// The scene object's copy; copied fields then rebuild the text and fonts.
    bool copy(zypSceneObject* source, bool copyFields) override;
+   /// The scene object's block, then the "2DTX" block: text, font and layout settings.
+   bool saveStream(Stream& stream, U32 saveKey, U32 serial) override;
+   /// The scene object's block, then the "2DTX" block when one follows (streams
+   /// written before it had one end there); a bad block is refused unapplied.
+   bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode) override;
    void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
    void renderObject(const zypRenderArgs& render, const RectF& visible) override;
    virtual void renderText(GFont& font);
@@ -149,6 +154,7 @@ public:
 
 private:
    friend struct zypTextObjectFields;
+   friend struct zypTextObjectStream;
 
    std::vector<UTF16> mText;
    std::vector<CharRecord> mLayout;
@@ -163,6 +169,7 @@ private:
    bool mStepped = false;
    ColorF mCursorColor = ColorF(0.0f, 0.0f, 0.0f, 1.0f);
    F32 mBlinkTimer = 0.0f;
+   U32 mTextLastSaveKey = 0;
 
    // Field storage, each of its console type's own layout.
    std::string mTextUTF8;
@@ -186,6 +193,8 @@ private:
    F32 getWidestLine() const;
    void alignLine(S32 start, S32 end, bool wrapped);
    void markDirty() { mLayoutDirty = true; }
+   /// Replaces the text (ending with a 0) and puts the cursor at its end; the size stays.
+   void storeText(const UTF16* text);
    void layoutIfDirty();
    bool createFont(S32 size, Resource<GFont>& font) const;
    void syncFontSizeField();

@@ -91,6 +91,9 @@ void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const zypRenderArgs
    for (typeSceneObjectVector& list : mRenderLists)
       list.clear();
 
+   // An object waits for its first step, which places it, while the scene runs; a
+   // paused scene takes no step, so it draws its new objects as they were placed.
+   const bool drawUnstepped = mScenePause;
    if (mContainer.findObjects(view, layerMask, groupMask, false, false, mRenderLists, nullptr, false) > 0)
    {
       for (S32 layer = LayerCount - 1; layer >= 0; layer--)
@@ -106,7 +109,7 @@ void zypSceneGraph::renderView(U32 layerMask, U32 groupMask, const zypRenderArgs
          for (zypSceneObject* object : list)
          {
             stats.objectsPotentialRender++;
-            if (!object->getTickedOnce())
+            if (!object->getTickedOnce() && !drawUnstepped)
                continue;
             RectF visible = view;
             if (!object->getAlwaysInScope() && !intersect(object->getWorldBox(), view, visible))

@@ -138,8 +138,8 @@ public:
    virtual const Vector<zypPhysics*>& getCollisionAreaPhysics(const RectF& area) { return mCollisionAreaList; }
    /// Finds and processes the earliest collision of this object over elapsed.
    virtual bool checkCollisionSend(F32 elapsed, zypCollisionStatus& status, zypDebugStats& stats);
-   /// checkCollisionSend's cast; aheadOnly keeps contacts later than now only and
-   /// leaves triggers out.
+   /// checkCollisionSend's cast; aheadOnly keeps contacts later than now, and those
+   /// of now that the object moves into, and leaves triggers out.
    bool castCollisions(F32 elapsed, zypCollisionStatus& status, zypDebugStats& stats, bool aheadOnly);
    /// Statistics, callbacks, notices, solve flags and the response of one collision.
    virtual void processCollisionStatus(zypCollisionStatus& status, zypDebugStats& stats);

@@ -29,6 +29,18 @@ bool isZero(F32 value)
    return std::fabs(value) < TickEpsilon;
 }
 
+/// Responses to collisions where the caster stands, in one sub-step, before it
+/// gives up the rest of the step.
+const U32 StandingResponses = 4;
+
+/// Whether the caster moves into what it touches or overlaps (the normal points
+/// from the other to the caster).
+bool movesInto(const zypCollisionStatus& status)
+{
+   const Point2F closing = status.srcPhysics->getLinearVelocity() - status.dstPhysics->getLinearVelocity();
+   return closing.x * status.collisionNormal.x + closing.y * status.collisionNormal.y < -TickEpsilon;
+}
+
 /// Dual collision callbacks are on when the preference is empty, "true" (any
 /// case) or a non-zero number.
 bool dualCollisionCallbacks()
@@ -151,9 +163,11 @@ void zypSceneObject::updateLocalPhysics(F32 elapsed, zypDebugStats& stats)
    U32 passes = mPhysics.getCollisionMaxIterations();
    zypCollisionStatus status;
    // After a collision answered where the object stands (an overlap or a touch),
-   // the rest of the step is cast once more, ahead of the object only: moving it
-   // unchecked would carry it through whatever lies ahead when the step is long.
+   // the rest of the step is cast again, for what lies ahead and what the object
+   // still stands against and moves into: moving it unchecked would carry it into
+   // a neighbour, or through whatever lies ahead when the step is long.
    bool aheadOnly = false;
+   U32 standingLeft = StandingResponses;
    for (;;)
    {
       if (aheadOnly)
@@ -161,12 +175,16 @@ void zypSceneObject::updateLocalPhysics(F32 elapsed, zypDebugStats& stats)
       else
          checkCollisionSend(remaining, status, stats);
       const bool standing = isZero(status.collisionTime) || status.collisionTime < 0.0f;
-      if (status.handled && !mPhysics.getImmovable() && standing && !aheadOnly)
+      if (status.handled && !mPhysics.getImmovable() && standing)
       {
          // The response may have moved the object: the cast starts where it is now.
          updateSpatialConfig(false);
          aheadOnly = true;
-         continue;
+         if (standingLeft-- > 0)
+            continue;
+         // Still pressed after every response: it keeps its place for the rest of the step.
+         mPhysics.updateGrossVelocity(remaining);
+         return;
       }
       // A time at or below zero ends the loop too, so a response that leaves a
       // negative time cannot cast forever.
@@ -203,8 +221,9 @@ struct GatherScratch
 
 /// The collisions of a caster over elapsed into a scratch list. With stats,
 /// triggers are processed at once and counted; skipDeleted leaves out candidates
-/// whose delete was requested. aheadOnly keeps only contacts later than now and
-/// leaves triggers out (the step's first cast processed them).
+/// whose delete was requested. aheadOnly keeps contacts later than now, and those
+/// of now that the caster moves into, and leaves triggers out (the step's first
+/// cast processed them).
 struct CollisionGather
 {
    CollisionGather()
@@ -254,7 +273,7 @@ struct CollisionGather
             status.dstPhysics = records[r];
             if (!zypPhysics::calculateCollision(status, elapsed))
                continue;
-            if (aheadOnly && (isZero(status.collisionTime) || status.collisionTime < 0.0f))
+            if (aheadOnly && (isZero(status.collisionTime) || status.collisionTime < 0.0f) && !movesInto(status))
                continue;
             if (stats && candidate->getIsTrigger())
             {

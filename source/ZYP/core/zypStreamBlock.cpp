@@ -3,8 +3,10 @@
 #include "console/console.h"
 #include "console/fileFunctions.h"
 #include "platform/fileStream.h"
+#include "core/bitStream.h"
 #include "core/resManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -77,6 +79,25 @@ void closeFile(Stream* stream)
       ResourceManager->closeStream(stream);
 }
 
+bool blockFollows(Stream& stream, U32 tag)
+{
+   BitStream* bits = dynamic_cast<BitStream*>(&stream);
+   const S32 bitPosition = bits ? bits->getBitPosition() : 0;
+   const U32 position = stream.getPosition();
+   const U32 size = stream.getStreamSize();
+   const U32 left = size > position ? std::min(size - position, 4u) : 0u;
+   if (left == 0)
+      return false;
+   U8 bytes[4] = {};
+   const bool read = stream.read(left, bytes);
+   if (bits)
+      bits->setBitPosition(U32(bitPosition));
+   else
+      stream.setPosition(position);
+   const U8 expected[4] = {U8(tag), U8(tag >> 8), U8(tag >> 16), U8(tag >> 24)};
+   return read && std::memcmp(bytes, expected, left) == 0;
+}
+
 U8 colorByte(F32 component)
 {
    const F64 value = std::trunc(F64(component) * 255.0 + 0.5);
@@ -104,6 +125,11 @@ bool zypBlockReader::read(bool& value)
 }
 
 bool zypBlockReader::read(U8& value)
+{
+   return (mOk && mStream.read(&value)) || fail(nullptr);
+}
+
+bool zypBlockReader::read(U16& value)
 {
    return (mOk && mStream.read(&value)) || fail(nullptr);
 }

@@ -37,6 +37,10 @@ bool writeHeader(Stream& stream, const char* who, U32 tag, U32 version);
 /// Reads tag and version (a failed read answers false silently); a tag other than
 /// the expected one prints "<who>::loadStream() - Invalid Stream Header ID!".
 bool readHeader(Stream& stream, const char* who, U32 tag, U32& version);
+/// Whether a block with the tag starts at the stream's position, which is kept
+/// (to the bit in a bit stream, whose strings need not end on a byte). A stream
+/// that ends inside a matching tag counts as holding the block, so that its load fails.
+bool blockFollows(Stream& stream, U32 tag);
 /// "<who>::<operation>() - Could not find handler for Version %d!".
 void warnNoHandler(const char* who, const char* operation, U32 version);
 /// The deprecation warning of saving (or loading) a version, under the preference.
@@ -122,6 +126,7 @@ public:
    bool ok() const { return mOk; }
    bool read(bool& value);
    bool read(U8& value);
+   bool read(U16& value);
    bool read(U32& value);
    bool read(S32& value);
    /// Refuses values that are not finite.

@@ -67,18 +67,6 @@ protected:
    }
 
    bool near(S32 x, S32 y, ColorI colour) const { return colourNear(x, y, colour); }
-
-   std::vector<U8> fileBytes(const char* name) const
-   {
-      std::ifstream in(dir / name, std::ios::binary);
-      return std::vector<U8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-   }
-
-   void writeBytes(const char* name, const std::vector<U8>& bytes) const
-   {
-      std::ofstream out(dir / name, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-   }
 };
 
 // ---- Image ----

@@ -34,18 +34,6 @@ protected:
          i++;
       }
    }
-
-   std::vector<U8> fileBytes(const char* name) const
-   {
-      std::ifstream in(dir / name, std::ios::binary);
-      return std::vector<U8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-   }
-
-   void writeBytes(const char* name, const std::vector<U8>& bytes) const
-   {
-      std::ofstream out(dir / name, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-   }
 };
 
 // ---- Polygons ----

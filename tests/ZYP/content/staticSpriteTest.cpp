@@ -67,12 +67,6 @@ protected:
    {
       return a.red == b.red && a.green == b.green && a.blue == b.blue;
    }
-
-   std::vector<U8> fileBytes(const char* name) const
-   {
-      std::ifstream in(dir / name, std::ios::binary);
-      return std::vector<U8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-   }
 };
 
 // ---- Setters ----

@@ -9,6 +9,10 @@
 #include "gui/controls/mlFakeFont.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -356,10 +360,216 @@ TEST_F(TextObject, ClonesWithAndWithoutCopiedFields)
          EXPECT_EQ(object->getFonts().size(), 2u);
       }
       else
-         EXPECT_EQ(clone->getTextLength(), 0);
+         EXPECT_STREQ(clone->getText(), "clone me");   // the stream carries the text
       clone->deleteObject();
    }
    EXPECT_EQ(object->getCharRecord(0).height, 16.0f);
+}
+
+// ---- Streams ----
+
+class TextStream : public TextObject
+{
+protected:
+   /// What draws the text: its fields, the fonts made, and the object's place.
+   static std::string drawn(zypTextObject* object)
+   {
+      static const char* const fields[] = {"text",        "font",        "fontSizes",   "wordWrap",
+                                           "hideOverflow", "textAlign",  "lineHeight",  "aspectRatio",
+                                           "lineSpacing",  "characterSpacing", "autoSize", "textColor"};
+      std::string out;
+      for (const char* field : fields)
+         out += std::string(field) + "=" + object->getDataField(StringTable->insert(field), nullptr) + " ";
+      char place[128];
+      std::snprintf(place, sizeof(place), "fonts=%d size=%g %g at=%g %g", S32(object->getFonts().size()),
+                    object->getSize().x, object->getSize().y, object->getPosition().x, object->getPosition().y);
+      return out + place;
+   }
+
+   /// A text of two lines with every setting away from its default.
+   zypTextObject* styled()
+   {
+      zypTextObject* object = textObject("ab\ncd");
+      EXPECT_TRUE(object->addFontSize(32));
+      object->setTextAlign(zypTextObject::Center);
+      object->setLineSpacing(2.0f);
+      object->setCharacterSpacing(1.0f);
+      object->setHideOverflow(false);
+      object->setDataField(StringTable->insert("textColor"), nullptr, "1 0 0 1");
+      object->setText("ab\ncd");
+      return object;
+   }
+
+   /// The scene file of one styled text object, and where its text block starts.
+   std::vector<U8> savedScene(size_t& block)
+   {
+      styled();
+      EXPECT_TRUE(graph->saveScene("out/text.scn"));
+      const std::vector<U8> bytes = fileBytes("out/text.scn");
+      block = std::string(bytes.begin(), bytes.end()).find("2DTX");
+      EXPECT_NE(block, std::string::npos);
+      return bytes;
+   }
+};
+
+TEST_F(TextStream, TextAndItsSettingsSurviveEveryRoute)
+{
+   zypTextObject* source = styled();
+   const std::string expected = drawn(source);
+   ASSERT_NE(expected.find("text=ab\ncd "), std::string::npos) << expected;
+
+   // Clone, copy onto a fresh object, and a copy on disk.
+   zypTextObject* clone = dynamic_cast<zypTextObject*>(source->clone(false));
+   ASSERT_NE(clone, nullptr);
+   Sim::getRootGroup()->addObject(clone);
+   EXPECT_EQ(drawn(clone), expected);
+   zypTextObject* copied = make<zypTextObject>();
+   graph->addToScene(copied);
+   ASSERT_TRUE(copied->copy(source, false));
+   EXPECT_EQ(drawn(copied), expected);
+   ASSERT_TRUE(source->saveCopy("out/text.copy"));
+   zypTextObject* fromDisk = make<zypTextObject>();
+   graph->addToScene(fromDisk);
+   ASSERT_TRUE(fromDisk->loadCopy("out/text.copy"));
+   EXPECT_EQ(drawn(fromDisk), expected);
+
+   // A scene file brings all four back as they were.
+   ASSERT_TRUE(graph->saveScene("out/text.scn"));
+   ASSERT_TRUE(graph->loadScene("out/text.scn"));
+   ASSERT_EQ(graph->getSceneObjectCount(), 4u);
+   for (U32 i = 0; i < 4; i++)
+   {
+      zypTextObject* loaded = dynamic_cast<zypTextObject*>(graph->getSceneObject(i));
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(drawn(loaded), expected) << i;
+   }
+
+   // The loaded text draws: the glyph of 'a' at the object's top left.
+   zypTextObject* loaded = dynamic_cast<zypTextObject*>(graph->getSceneObject(0));
+   step();
+   clear();
+   render();
+   const RectF a = loaded->getCharacterRect(0);
+   EXPECT_TRUE(colourNear(S32(a.point.x + a.extent.x * 0.5f), S32(a.point.y + a.extent.y * 0.5f), ColorI(255, 0, 0)));
+}
+
+TEST_F(TextStream, StreamsWithoutTheTextBlockLoadAsBefore)
+{
+   // Two text objects saved, then both text blocks cut out, as streams were written
+   // before the block: both objects load, in place, without their text.
+   zypTextObject* first = styled();
+   zypTextObject* second = textObject("second");
+   second->setPosition(Point2F(20, 30));
+   const Point2F firstSize = first->getSize(), secondPosition = second->getPosition();
+   ASSERT_TRUE(graph->saveScene("out/two.scn"));
+   std::vector<U8> bytes = fileBytes("out/two.scn");
+   // The first block ends at the next record's class name (after its length byte).
+   std::string text(bytes.begin(), bytes.end());
+   const size_t block = text.find("2DTX");
+   const size_t next = text.find("zypTextObject", block);
+   ASSERT_NE(next, std::string::npos);
+   bytes.erase(bytes.begin() + std::ptrdiff_t(block), bytes.begin() + std::ptrdiff_t(next - 1));
+   text.assign(bytes.begin(), bytes.end());
+   ASSERT_NE(text.find("2DTX"), std::string::npos);
+   bytes.resize(text.find("2DTX"));
+   writeBytes("out/old.scn", bytes);
+   lines().clear();
+   ASSERT_TRUE(graph->loadScene("out/old.scn"));
+   EXPECT_TRUE(lines().empty()) << (lines().empty() ? "" : lines().front());
+   ASSERT_EQ(graph->getSceneObjectCount(), 2u);
+   zypTextObject* loaded[2] = {dynamic_cast<zypTextObject*>(graph->getSceneObject(0)),
+                               dynamic_cast<zypTextObject*>(graph->getSceneObject(1))};
+   ASSERT_TRUE(loaded[0] && loaded[1]);
+   EXPECT_EQ(loaded[0]->getTextLength(), 0);
+   EXPECT_EQ(loaded[1]->getTextLength(), 0);
+   EXPECT_EQ(loaded[0]->getSize(), firstSize);
+   EXPECT_EQ(loaded[1]->getPosition(), secondPosition);
+
+   // A copy without the block leaves the receiver's text.
+   ASSERT_TRUE(loaded[1]->saveCopy("out/new.copy"));
+   bytes = fileBytes("out/new.copy");
+   text.assign(bytes.begin(), bytes.end());
+   ASSERT_NE(text.find("2DTX"), std::string::npos);
+   bytes.resize(text.find("2DTX"));
+   writeBytes("out/old.copy", bytes);
+   zypTextObject* receiver = textObject("kept");
+   EXPECT_TRUE(receiver->loadCopy("out/old.copy"));
+   EXPECT_STREQ(receiver->getText(), "kept");
+   EXPECT_EQ(receiver->getPosition(), secondPosition);
+}
+
+TEST_F(TextStream, DamagedBlocksAreRefused)
+{
+   // A scene file and a copy of the same styled object, each damaged the same way
+   // in its text block. Payload offsets from the tag: U32 units at 8, the five
+   // characters from 12, the font name at 22 ("MLFake"), the size count at 29, two
+   // sizes, two flags, then the alignment at 43 and the line height at 47.
+   size_t sceneBlock = 0;
+   const std::vector<U8> scene = savedScene(sceneBlock);
+   ASSERT_NE(sceneBlock, std::string::npos);
+   ASSERT_TRUE(dynamic_cast<zypSceneObject*>(graph->getSceneObject(0))->saveCopy("out/text.copy"));
+   const std::vector<U8> copy = fileBytes("out/text.copy");
+   const size_t copyBlock = std::string(copy.begin(), copy.end()).find("2DTX");
+   ASSERT_NE(copyBlock, std::string::npos);
+   ASSERT_EQ(scene[sceneBlock + 22], 6u);
+   ASSERT_EQ(scene[sceneBlock + 29], 2u);
+   ASSERT_EQ(scene[sceneBlock + 43], U8(zypTextObject::Center));
+   struct Case
+   {
+      const char* what;
+      size_t at;   // from the tag
+      std::vector<U8> bytes;
+      S32 cut;   // the stream ends this far after the tag (-1: one byte short)
+      const char* message;
+   } cases[] = {
+      {"cut in the tag", 0, {}, 2, nullptr},
+      {"cut in the text", 0, {}, 15, nullptr},
+      {"cut at the end", 0, {}, -1, nullptr},
+      {"text longer than the stream", 8, {0xFF, 0xFF, 0x0F, 0x00}, 0,
+       "zypTextObject::loadStream() - Invalid count in stream!"},
+      {"a 0 character", 12, {0, 0}, 0, "zypTextObject::loadStream() - Invalid character in stream!"},
+      {"too many sizes", 29, {0x00, 0x10, 0x00, 0x00}, 0, "zypTextObject::loadStream() - Invalid count in stream!"},
+      {"alignment outside the table", 43, {7, 0, 0, 0}, 0, "zypTextObject::loadStream() - Invalid text alignment '7'!"},
+      {"line height not finite", 47, {0x00, 0x00, 0xC0, 0x7F}, 0,
+       "zypTextObject::loadStream() - Invalid number in stream!"},
+      {"unknown version", 4, {9, 0, 0, 0}, 0, "zypTextObject::loadStream() - Could not find handler for Version 9!"},
+   };
+   auto damaged = [](std::vector<U8> bytes, size_t block, const Case& c) {
+      for (size_t i = 0; i < c.bytes.size(); i++)
+         bytes[block + c.at + i] = c.bytes[i];
+      if (c.cut > 0)
+         bytes.resize(block + size_t(c.cut));
+      else if (c.cut < 0)
+         bytes.pop_back();
+      return bytes;
+   };
+   U32 n = 0;
+   for (const Case& c : cases)
+   {
+      const std::string sceneName = "out/bad" + std::to_string(n) + ".scn";
+      const std::string copyName = "out/bad" + std::to_string(n++) + ".copy";
+      writeBytes(sceneName.c_str(), damaged(scene, sceneBlock, c));
+      writeBytes(copyName.c_str(), damaged(copy, copyBlock, c));
+
+      lines().clear();
+      EXPECT_FALSE(graph->loadScene(sceneName.c_str())) << c.what;
+      EXPECT_TRUE(printed("zypSceneGraph::loadScene() - Could not read object-class 'zypTextObject' for Scene-Load."))
+         << c.what;
+      if (c.message)
+         EXPECT_TRUE(printed(c.message)) << c.what;
+      EXPECT_EQ(graph->getSceneObjectCount(), 0u) << c.what;
+
+      // A damaged copy leaves the receiver's text and fonts as they were.
+      zypTextObject* held = textObject("held");
+      lines().clear();
+      EXPECT_FALSE(held->loadCopy(copyName.c_str())) << c.what;
+      EXPECT_TRUE(printed("zypSceneObject::loadCopy() - Error Loading Copy!")) << c.what;
+      if (c.message)
+         EXPECT_TRUE(printed(c.message)) << c.what;
+      EXPECT_STREQ(held->getText(), "held") << c.what;
+      EXPECT_EQ(held->getFonts().size(), 1u) << c.what;
+      graph->clearScene(true);
+   }
 }
 
 // ---- Drawing ----

@@ -111,6 +111,38 @@ TEST_F(SceneRender, CountsPotentialAndActualRenders)
    EXPECT_EQ(always->lastVisible, RectF(0, 0, 100, 100));
 }
 
+TEST_F(SceneRender, ObjectAddedToAPausedSceneIsDrawnAtTheNextFrame)
+{
+   // A frame: the scene's update, then its drawing. Whether the scene runs or is
+   // paused, a sprite added before the frame shows in it; a paused scene still
+   // leaves the sprite's first step to the scene's first update once it runs.
+   zypImageMapDatablock* red = solidMap("red.png", ColorI(255, 0, 0), ColorI(255, 0, 0));
+   ASSERT_TRUE(red);
+   struct Case
+   {
+      bool paused;
+      bool steppedByFrame;
+   } cases[] = {{false, true}, {true, false}};
+   for (const Case& c : cases)
+   {
+      graph->setScenePause(c.paused);
+      clear();
+      sceneDrawLog().clear();
+      QuadSprite* added = sprite(Point2F(50, 50), Point2F(20, 20));
+      added->imageMap = red;
+      zypUpdateScene(graph, 0.016f);
+      render();
+      EXPECT_EQ(added->getTickedOnce(), c.steppedByFrame) << c.paused;
+      EXPECT_EQ(sceneDrawLog(), ids({added})) << c.paused;
+      EXPECT_TRUE(colourNear(50, 50, ColorI(255, 0, 0))) << c.paused;
+      graph->setScenePause(false);
+      zypUpdateScene(graph, 0.016f);
+      EXPECT_TRUE(added->getTickedOnce()) << c.paused;
+      EXPECT_FLOAT_EQ(added->getPosition().x, 50.0f) << c.paused;
+      graph->clearScene(true);
+   }
+}
+
 TEST_F(SceneRender, EmptyViewLeavesGLStateAndHitsHundred)
 {
    sprite(Point2F(50, 50), Point2F(10, 10));

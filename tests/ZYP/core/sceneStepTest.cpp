@@ -392,6 +392,42 @@ TEST_F(SceneStep, AfterAnOverlapTheRestOfALongStepStillStopsAtAWall)
    }
 }
 
+TEST_F(SceneStep, PushedAgainstAWallABodyGoesNoDeeperIntoIt)
+{
+   // The mover overlaps a wall by 0.5 while moving into it, and a neighbour behind
+   // it by 0.7. Separating it from the neighbour pushes it further into the wall,
+   // and the rest of the step must not carry it deeper still: step after step that
+   // took bodies through the wall to its far side.
+   struct Case
+   {
+      S32 response;
+      F32 restitution;
+   } cases[] = {{COLLISION_RESPONSE_RIGID, 1.0f}, {COLLISION_RESPONSE_CLAMP, 0.0f}};
+   for (const Case& c : cases)
+   {
+      PassCounter* wall = box(Point2F(20.0f, 0.0f));
+      wall->setSize(Point2F(20.0f, 40.0f));
+      wall->setCollisionActiveReceive(true);
+      wall->getPhysics().setImmovable(true);
+      PassCounter* neighbour = box(Point2F(8.2f, 0.0f));
+      neighbour->setCollisionActiveReceive(true);
+      PassCounter* mover = box(Point2F(9.5f, 0.0f), Point2F(120.0f, 0.0f));
+      mover->setCollisionActive(true, true);
+      for (PassCounter* body : {wall, neighbour, mover})
+      {
+         body->getPhysics().setCollisionResponse(c.response);
+         body->getPhysics().setRestitution(c.restitution);
+         body->getPhysics().setFriction(0.0f);
+         body->updateSpatialConfig(false);
+      }
+      zypUpdateScene(graph, 0.0f);   // new objects keep their place in their first step
+      zypUpdateScene(graph, 1.0f / 60.0f);
+      EXPECT_LE(mover->getPosition().x + 1.0f, 10.5f + 1e-3f) << c.response;
+      EXPECT_LE(mover->getPhysics().getLinearVelocity().x, 0.0f) << c.response;
+      graph->clearScene(true);
+   }
+}
+
 TEST_F(SceneStep, DefaultWorldLimitSurroundsTheObject)
 {
    zypSceneObject* object = make<zypSceneObject>();

@@ -17,6 +17,8 @@
 #include "ygl/gTexManager.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,20 @@ protected:
    {
       writeSolidPng(file, left, right, width, height);
       return cellMap(nullptr, file, width / frames, height);
+   }
+
+   /// The bytes of a file of the working folder.
+   std::vector<U8> fileBytes(const char* name) const
+   {
+      std::ifstream in(dir / name, std::ios::binary);
+      return std::vector<U8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   }
+
+   /// Writes the bytes as a file of the working folder.
+   void writeBytes(const char* name, const std::vector<U8>& bytes) const
+   {
+      std::ofstream out(dir / name, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
    }
 
    ColorI pixel(S32 x, S32 y) const
