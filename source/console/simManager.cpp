@@ -811,6 +811,7 @@ void SimConsoleEvent::process(SimObject* object)
 {
    if (mArgc < 1)
       return;
+   const ScriptPlace::Scope place(mPlace);
    if (mOnObject)
    {
       Con::execute(object, mArgc, getArgv());

@@ -2,6 +2,7 @@
 // The simulation manager: the named root sets and groups, lookup of objects by
 // name, id or path, simulated time and the timed event queue through which
 // scripts schedule calls and other threads hand calls to the main thread.
+#include "console/scriptPlace.h"
 #include "console/simBase.h"
 
 class SimSet;
@@ -68,6 +69,8 @@ protected:
    char** mArgv;
    bool mOnObject;
    bool mArgvInline = false;
+   /// Where the script stood that posted the call; the call's messages name it.
+   ScriptPlace::Place mPlace = ScriptPlace::current();
 
 private:
    struct InlineArguments
