@@ -754,7 +754,7 @@ const char* CodeBlock::runFromNative(U32 ip, StringTableEntry functionName, Name
       return "";
    }
    // Script code runs: what it prints is not given its native caller's place.
-   const ScriptPlace::Scope noPlace({});
+   const ScriptPlace::Scope noPlace(ScriptPlace::Place{});
    const char* result = sExecFunction(this, ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
    gStringStack.leaveNestedRun(saved);
    return result;

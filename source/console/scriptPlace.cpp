@@ -14,18 +14,11 @@ thread_local ScriptPlace::Place sPlace;
 
 }  // namespace
 
-ScriptPlace::NativeCall::NativeCall(CodeBlock* block, U32 ip) : mSavedBlock(sBlock), mSavedIp(sIp), mSavedPlace(sPlace)
+ScriptPlace::Scope::Scope(CodeBlock* block, U32 ip) : mSavedBlock(sBlock), mSavedIp(sIp), mSavedPlace(sPlace)
 {
    sBlock = block;
    sIp = ip;
    sPlace = Place();
-}
-
-ScriptPlace::NativeCall::~NativeCall()
-{
-   sBlock = mSavedBlock;
-   sIp = mSavedIp;
-   sPlace = mSavedPlace;
 }
 
 ScriptPlace::Scope::Scope(const Place& place) : mSavedBlock(sBlock), mSavedIp(sIp), mSavedPlace(sPlace)

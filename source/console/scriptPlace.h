@@ -18,26 +18,13 @@ public:
       U32 line = 0;
    };
 
-   /// While alive: native code runs for the instruction at ip of block.
-   class NativeCall
-   {
-   public:
-      NativeCall(CodeBlock* block, U32 ip);
-      ~NativeCall();
-      NativeCall(const NativeCall&) = delete;
-      NativeCall& operator=(const NativeCall&) = delete;
-
-   private:
-      CodeBlock* mSavedBlock;
-      U32 mSavedIp;
-      Place mSavedPlace;
-   };
-
-   /// While alive: the place is the one given (null file: none known), as for
-   /// script code running or a scheduled call made at that place.
+   /// While alive, the place is the instruction at ip of block (native code runs
+   /// for it), or the place given (a null file: none, as while script code runs;
+   /// else where a scheduled call was made).
    class Scope
    {
    public:
+      Scope(CodeBlock* block, U32 ip);
       explicit Scope(const Place& place);
       ~Scope();
       Scope(const Scope&) = delete;

@@ -2,7 +2,6 @@
 // The simulation manager: the named root sets and groups, lookup of objects by
 // name, id or path, simulated time and the timed event queue through which
 // scripts schedule calls and other threads hand calls to the main thread.
-#include "console/scriptPlace.h"
 #include "console/simBase.h"
 
 class SimSet;
@@ -69,13 +68,16 @@ protected:
    char** mArgv;
    bool mOnObject;
    bool mArgvInline = false;
-   /// Where the script stood that posted the call; the call's messages name it.
-   ScriptPlace::Place mPlace = ScriptPlace::current();
+   /// Where the script stood that posted the call (a null file when unknown);
+   /// the call's messages name it.
+   StringTableEntry mPlaceFile = nullptr;
+   U32 mPlaceLine = 0;
 
 private:
    struct InlineArguments
    {
    };
+   void rememberPlace();
    SimConsoleEvent(S32 argc, char** argv, bool onObject, InlineArguments);
 };
 

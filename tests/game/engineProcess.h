@@ -56,9 +56,10 @@ inline int waitEngine(pid_t pid)
    return WEXITSTATUS(status);
 }
 
-/// Script text that, run after a server's set-up, writes the file "ready" in its folder.
-inline const char WriteReadyFile[] =
-   "\n%ready = new FileObject();\n%ready.openForWrite(\"ready\");\n%ready.close();\n%ready.delete();\n";
+/// Script text that, run after a server's set-up, writes the file "state/ready.txt" in
+/// its folder.
+inline const char WriteReadyFile[] = "\n%ready = new FileObject();\n%ready.openForWrite(\"state/ready.txt\");\n"
+                                     "%ready.writeLine(\"ready\");\n%ready.close();\n%ready.delete();\n";
 
 /// Waits until file exists; false after 20 seconds without it.
 inline bool waitForFile(const std::filesystem::path& file)

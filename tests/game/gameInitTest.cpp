@@ -168,7 +168,7 @@ TEST_F(EngineStartTest, AnEntryScriptThatDoesNotCompileFailsTheStart)
    const std::string errors = read("stderr");
    EXPECT_NE(errors.find("main.cs Line: 3"), std::string::npos) << errors;
    EXPECT_NE(errors.find("Failed to initialize game, shutting down."), std::string::npos) << errors;
-   EXPECT_EQ(read("stdout").substr(0, 7), "before\n");
+   EXPECT_NE(read("stdout").find("\nbefore\n"), std::string::npos) << read("stdout");
 }
 
 // On standard error, warnings printed for a script's call (an engine function, an

@@ -329,3 +329,30 @@ TEST_F(GuiCanvasTest, RedSquareCursorWithoutCursorObject)
 }
 
 }  // namespace
+
+// A screenshot taken between frames (from a scheduled event, say) saves the frame
+// the canvas shows, whatever the buffer being drawn holds once that frame is shown.
+TEST_F(GuiCanvasTest, ScreenShotBetweenFramesSavesTheFrameShown)
+{
+   eval("new GuiControl(Backdrop) { profile = GuiDefaultProfile; };"
+        "Canvas.setContent(Backdrop); Canvas.hideCursor();");
+   gCanvas->renderFrame(false, true);
+   // What the buffer holds after the swap is not defined: here another colour.
+   glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+   glClear(GL_COLOR_BUFFER_BIT);
+   Con::executef(3, "screenShot", "between.png", "PNG");
+   GBitmap shot;
+   {
+      FileStream in;
+      ASSERT_TRUE(in.open((dir / "between.png").string().c_str(), File::Read));
+      ASSERT_TRUE(GBitmap::readPng(in, shot));
+   }
+   ASSERT_EQ(shot.getWidth(), 800u);
+   ASSERT_EQ(shot.getHeight(), 600u);
+   for (S32 y : {0, 300, 599})
+      for (S32 x : {0, 400, 799})
+      {
+         const U8* p = shot.getAddress(x, y);
+         EXPECT_EQ(ColorI(p[0], p[1], p[2], 255), ColorI(0, 0, 255, 255)) << x << "," << y;
+      }
+}

@@ -79,7 +79,7 @@ void runServerAndClient(const char* serverScript, const char* clientScript, U32 
    writeMainScript(dir / "client", clientScript, {{"PORT", std::to_string(port)}});
    pid_t server = startEngine((dir / "server").string(), {"main.cs"});
    // The client starts once the server listens.
-   EXPECT_TRUE(waitForFile(dir / "server" / "ready"));
+   EXPECT_TRUE(waitForFile(dir / "server" / "state" / "ready.txt"));
    pid_t client = startEngine((dir / "client").string(), {"main.cs"});
    EXPECT_EQ(waitEngine(client), 0);
    EXPECT_EQ(waitEngine(server), 0);

@@ -98,7 +98,7 @@ TEST(ServerQueryProcessTest, ClientBrowsesAServerThroughLanAndAFakeMaster)
    ASSERT_TRUE(waitForFile(dir / "probe.ready"));
    pid_t server = startEngine((dir / "server").string(), {"main.cs"});
    // The client starts once the server listens.
-   EXPECT_TRUE(waitForFile(dir / "server" / "ready"));
+   EXPECT_TRUE(waitForFile(dir / "server" / "state" / "ready.txt"));
    pid_t client = startEngine((dir / "client").string(), {"main.cs"});
    EXPECT_EQ(waitEngine(client), 0);
    S32 probeCode = -1;
