@@ -158,7 +158,8 @@ TEST_F(GuiCanvasTest, TabWrapsShiftTabGoesBackAndADeletedFocusIsForgotten)
       EXPECT_TRUE(gCanvas->processInputEvent(key(tab, InputActionMake)));
       seen += focus();
    }
-   EXPECT_EQ(seen, "BCA");  // wraps to the first stop
+   // Names keep the spelling the string table met first (another test may have used it).
+   EXPECT_STRCASEEQ(seen.c_str(), "BCA");  // wraps to the first stop
    stops[0]->calls.clear();
    EXPECT_TRUE(gCanvas->processInputEvent(key(tab, InputActionMake, InputModLeftShift)));
    EXPECT_EQ(focus(), "C");  // back, wrapping to the last stop
@@ -324,8 +325,8 @@ TEST_F(GuiCanvasTest, RedSquareCursorWithoutCursorObject)
    EXPECT_EQ(pixelAt(102, 52), ColorI(0, 255, 0, 255));
    EXPECT_EQ(pixelAt(103, 53), blue);
    lines().clear();
-   eval("Canvas.setCursor(Nothing);");
-   EXPECT_TRUE(printed("Nothing is not a valid cursor."));
+   eval("Canvas.setCursor(NoCursorOfThisName);");
+   EXPECT_TRUE(printed("NoCursorOfThisName is not a valid cursor."));
 }
 
 }  // namespace
