@@ -7,7 +7,9 @@
 #include "console/consoleNamespace.h"
 #include "console/scriptLexer.h"
 #include "console/scriptParser.h"
+#include "console/scriptPlace.h"
 #include "console/stringStack.h"
+#include "console/topLevelLines.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/stream.h"
@@ -610,10 +612,10 @@ void hookRelease(CodeBlock* code)
 
 const Namespace::CodeHooks sNamespaceHooks = {hookExec, hookAddRef, hookRelease};
 
-const char* evaluateText(const char* text, StringTableEntry fileName, S32 setFrame)
+const char* evaluateText(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError)
 {
    CodeBlock* block = engineNew<CodeBlock>();
-   return block->compileExec(fileName, text, false, setFrame);
+   return block->compileExec(fileName, text, false, setFrame, syntaxError);
 }
 
 }  // namespace
@@ -751,6 +753,8 @@ const char* CodeBlock::runFromNative(U32 ip, StringTableEntry functionName, Name
          engineDelete(this);
       return "";
    }
+   // Script code runs: what it prints is not given its native caller's place.
+   const ScriptPlace::Scope noPlace(ScriptPlace::Place{});
    const char* result = sExecFunction(this, ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
    gStringStack.leaveNestedRun(saved);
    return result;
@@ -785,6 +789,7 @@ bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileNam
       Con::errorf("%s", SizeMismatchMessage);
       return false;
    }
+   TopLevelLines::remember(fileName, generated.codeSize, std::move(generated.topLevelPairs));
 
    // What is written must read back: the file's code passes the reader's checks.
    CodeLayout layout(generated.code, generated.codeSize,
@@ -806,13 +811,16 @@ bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileNam
    return stream.finish(stream.write(image.size(), image.data()));
 }
 
-const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
+const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame,
+                                   bool* syntaxError)
 {
    mName = fileName;
    if (mName)
       addToCodeList();
 
-   parseScript(fileName, script);
+   const bool parsed = parseScript(fileName, script) && !gScriptCompileFailed;
+   if (syntaxError)
+      *syntaxError = !parsed;
    if (!gStatementList)
    {
       consoleAllocReset();
@@ -841,6 +849,8 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
    mFunctionFloats = getFunctionFloatTable().build();
    mFunctionFloatsCount = getFunctionFloatTable().getCount();
    mCodeSize = generated.codeSize;
+   if (mName)
+      TopLevelLines::remember(mName, mCodeSize, std::move(generated.topLevelPairs));
    mLineBreakPairCount = generated.linePairCount;
    mCode = generated.takeCode();
    mLineBreakPairs = generated.takeLinePairs();
@@ -1088,18 +1098,22 @@ void CodeBlock::findBreakLine(U32 ip, U32& line, U32& instruction)
    instruction = mLineBreaksPacked ? (word & 0xFF) : U32(mCode[mLineBreakPairs[index * 2 + 1]] & 0xFF);
 }
 
+U32 CodeBlock::getLine(U32 ip)
+{
+   // Top-level code has no line pairs (code after a function is not given that
+   // function's last line); its lines are kept beside the code.
+   if (!isInFunction(ip))
+      return TopLevelLines::find(mName, mCodeSize, ip);
+   U32 line;
+   U32 instruction;
+   findBreakLine(ip, line, instruction);
+   return line;
+}
+
 const char* CodeBlock::getFileLine(U32 ip)
 {
    static char buffer[256];
-   U32 line = 0;
-   // Top-level code has no line pairs: code after a function is not given
-   // that function's last line.
-   if (isInFunction(ip))
-   {
-      U32 instruction;
-      findBreakLine(ip, line, instruction);
-   }
-   std::snprintf(buffer, sizeof(buffer), "%s (%d)", Compiler::messageFileName(mName), S32(line));
+   std::snprintf(buffer, sizeof(buffer), "%s (%d)", Compiler::messageFileName(mName), S32(getLine(ip)));
    return buffer;
 }
 

@@ -91,7 +91,9 @@ public:
    /// Compiles text and runs its top-level code. The block belongs to its
    /// reference count: it is destroyed here when nothing was compiled, else when
    /// the run and every function of it are done. The result is the run's text.
-   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame);
+   /// syntaxError (when not null) tells whether the text had a syntax error.
+   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame,
+                           bool* syntaxError = nullptr);
    /// An editor script's file name (its last path component), from its first
    /// '.', is ".ed.cs" or ".ed.gui" in any letter case.
    static bool isEditorScript(const char* scriptName);
@@ -130,8 +132,11 @@ public:
    static U32 instructionWords(const CodeWord* code, U32 ip);
 
    // ---- Lines and breakpoints ------------------------------------------------------
-   /// "%s (%d)": the name (or "<input>") and the line of the statement holding
-   /// the instruction; line 0 outside function bodies. A static buffer that the
+   /// The line of the statement holding the instruction. Outside function
+   /// bodies the line of a named block compiled in this process (also when it
+   /// runs from the compiled file written then), else 0.
+   U32 getLine(U32 ip);
+   /// "%s (%d)": the name (or "<input>") and getLine. A static buffer that the
    /// next call overwrites.
    const char* getFileLine(U32 ip);
    /// Line and saved opcode of the last pair at or before ip; line 0 and

@@ -187,6 +187,7 @@ GenerateResult Compiler::generateCode(StmtNode* statementList, GeneratedCode& ou
    setLineBreakTarget(pairs, pairCount);
    setInFunction(false);
    const U32 emitted = emitStatementList(statementList, code, 0, 0, 0);
+   std::vector<U32> topLevelPairs = takeTopLevelLineBreaks();
    const bool agree = !emitOverran() && emitted == size && getLineBreaksRecorded() == pairCount &&
                       getGlobalStringTable().getTotalLength() == globalStrings &&
                       getFunctionStringTable().getTotalLength() == functionStrings &&
@@ -209,6 +210,7 @@ GenerateResult Compiler::generateCode(StmtNode* statementList, GeneratedCode& ou
    out.codeSize = codeSize;
    out.linePairs = pairs;
    out.linePairCount = pairCount;
+   out.topLevelPairs = std::move(topLevelPairs);
    return GenerateOk;
 }
 

@@ -5,6 +5,7 @@
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/consoleNamespace.h"
+#include "console/scriptPlace.h"
 #include "console/simDatablock.h"
 #include "console/simSet.h"
 #include "platform/platformString.h"
@@ -181,6 +182,7 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
                                         StringTableEntry fnName, StringTableEntry functionName, U32 argc,
                                         const char** argv, U32 numberArgs)
 {
+   const ScriptPlace::Scope place(block, callIp);
    if ((entry->mMinArgs && S32(argc) < entry->mMinArgs) || (entry->mMaxArgs && S32(argc) > entry->mMaxArgs))
    {
       Con::warnf(ConsoleTypeScript, "%s: %s::%s - wrong number of arguments.", fileLine(block, callIp),
@@ -605,6 +607,7 @@ U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespa
 U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
                  U32& failJump)
 {
+   const ScriptPlace::Scope place(block, instructionIp);
    CodeWord* const code = block->mRunCode;
    U32 ip = instructionIp + 1;
    StringTableEntry copySource = codeToIdentifier(code[ip]);
@@ -701,6 +704,7 @@ U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr
 U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr<SimObject>& newObject,
               U32 failJump)
 {
+   const ScriptPlace::Scope place(block, instructionIp);
    const U32 ip = instructionIp + 2;
    const bool isRoot = block->mRunCode[instructionIp + 1] != 0;
    SimObject* object = newObject;

@@ -33,6 +33,8 @@ struct CompileState
    U32* pairs = nullptr;
    U32 pairCapacity = 0;
    U32 pairsRecorded = 0;
+   // Top-level (line, ip) pairs; kept beside the code, never in it.
+   std::vector<U32> topLevelPairs;
    // Code length computed by sizing; emitWord drops writes at or past it.
    U32 emitCapacity = 0;
    bool emitOverrun = false;
@@ -366,7 +368,11 @@ void recordLineBreak(U32 line, U32 ip)
 {
    CompileState& s = state();
    if (!s.inFunction)
+   {
+      s.topLevelPairs.push_back(line);
+      s.topLevelPairs.push_back(ip);
       return;
+   }
    if (s.pairsRecorded < s.pairCapacity)
    {
       s.pairs[s.pairsRecorded * 2] = line;
@@ -381,6 +387,14 @@ void setLineBreakTarget(U32* pairs, U32 capacity)
    s.pairs = pairs;
    s.pairCapacity = pairs ? capacity : 0;
    s.pairsRecorded = 0;
+   s.topLevelPairs.clear();
+}
+
+std::vector<U32> takeTopLevelLineBreaks()
+{
+   std::vector<U32> pairs;
+   pairs.swap(state().topLevelPairs);
+   return pairs;
 }
 
 U32 getLineBreaksRecorded()
@@ -486,6 +500,7 @@ void GeneratedCode::release()
    linePairs = nullptr;
    codeSize = 0;
    linePairCount = 0;
+   topLevelPairs.clear();
 }
 
 CodeWord* GeneratedCode::takeCode()

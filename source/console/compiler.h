@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 class Stream;
 
@@ -286,6 +287,9 @@ void recordLineBreak(U32 line, U32 ip);
 void setLineBreakTarget(U32* pairs, U32 capacity);
 /// Pairs recorded since setLineBreakTarget (stored or not).
 U32 getLineBreaksRecorded();
+/// The (line, ip) pairs of top-level statements emitted since setLineBreakTarget,
+/// in ip order; they are not part of the code's pair table.
+std::vector<U32> takeTopLevelLineBreaks();
 
 /// Decimal text to a float as the C library's atof reads it (leading blanks, a
 /// sign, digits with an optional fraction and exponent), without the hex,
@@ -325,6 +329,7 @@ struct GeneratedCode
    U32 codeSize = 0;
    U32* linePairs = nullptr;      ///< engine heap; 2 x linePairCount words (line, ip)
    U32 linePairCount = 0;
+   std::vector<U32> topLevelPairs; ///< (line, ip) of top-level statements
 
    GeneratedCode() = default;
    ~GeneratedCode() { release(); }

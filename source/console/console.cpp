@@ -7,6 +7,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
+#include "console/topLevelLines.h"
 #include "platform/dataChunker.h"
 #include "platform/fileStream.h"
 #include "platform/tVector.h"
@@ -163,6 +164,7 @@ void shutdown()
    if (sLogFile)
       sLogFile->close();
    gEvalState.reset();
+   TopLevelLines::clear();
 }
 
 bool isActive()

@@ -259,23 +259,23 @@ void setEvaluator(Evaluator evaluator)
 
 namespace {
 
-const char* runEvaluator(const char* text, StringTableEntry fileName, S32 setFrame)
+const char* runEvaluator(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError = nullptr)
 {
    if (!gEvaluator)
    {
       Con::errorf(ConsoleTypeScript, "Con::evaluate - no script compiler is installed.");
       return "";
    }
-   const char* result = gEvaluator(text ? text : "", fileName, setFrame);
+   const char* result = gEvaluator(text ? text : "", fileName, setFrame, syntaxError);
    return result ? result : "";
 }
 
 }  // namespace
 
-const char* evaluate(const char* text, const char* fileName)
+const char* evaluate(const char* text, const char* fileName, bool* syntaxError)
 {
    StringTableEntry name = fileName ? StringTable->insert(fileName) : nullptr;
-   return runEvaluator(text, name, name ? -1 : 0);
+   return runEvaluator(text, name, name ? -1 : 0, syntaxError);
 }
 
 const char* evaluateInOwnFrame(const char* text)

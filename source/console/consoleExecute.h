@@ -33,8 +33,10 @@ const char* executev(S32 argc, va_list args);
 const char* executef(SimObject* object, S32 argc, ...);
 
 /// Compiles and runs script text. With a file name the code runs in a frame
-/// of its own; without one in the innermost frame (or at global scope).
-const char* evaluate(const char* text, const char* fileName = nullptr);
+/// of its own; without one in the innermost frame (or at global scope). When
+/// syntaxError is given, it tells whether the text had a syntax error (the
+/// code parsed before the error still runs).
+const char* evaluate(const char* text, const char* fileName = nullptr, bool* syntaxError = nullptr);
 /// Compiles and runs script text in a call frame of its own, whatever frame
 /// is running (commands of objects: they never see the caller's locals).
 const char* evaluateInOwnFrame(const char* text);
@@ -50,8 +52,9 @@ struct ObjectInterface
 void setObjectInterface(const ObjectInterface* objectInterface);
 
 /// Compiles and runs text (setFrame as for the interpreter: -1 a new frame,
-/// 0 the innermost one); installed by the script compiler.
-typedef const char* (*Evaluator)(const char* text, StringTableEntry fileName, S32 setFrame);
+/// 0 the innermost one), telling through syntaxError (when not null) whether
+/// the text had a syntax error; installed by the script compiler.
+typedef const char* (*Evaluator)(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError);
 void setEvaluator(Evaluator evaluator);
 
 /// A global call made on another thread, handed to the main thread.

@@ -7,6 +7,7 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/fileFunctions.h"
+#include "console/scriptPlace.h"
 #include "platform/scriptAccess.h"
 #include "platformWin32/winConsole.h"
 
@@ -40,7 +41,7 @@ const char* evaluate(const char* text, const char* fileName)
 
 const Script::Access sAccess = {&setVariable,      &getVariable,     &getBoolVariable,          &addVariable,
                                 &Con::executev,    &evaluate,        &Con::isFunction,          &Con::expandScriptFilename,
-                                &Con::isActive,    &Con::getReturnBuffer};
+                                &Con::isActive,    &Con::getReturnBuffer, &ScriptPlace::currentText};
 
 const bool sInstalled = (Script::install(&sAccess), WinConsole::setTabCompleteFunction(&Con::tabComplete), true);
 

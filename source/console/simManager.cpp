@@ -1,4 +1,5 @@
 #include "console/simManager.h"
+#include "console/scriptPlace.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleExecute.h"
@@ -766,11 +767,20 @@ void SimEvent::operator delete(void* ptr)
 SimConsoleEvent::SimConsoleEvent(S32 argc, const char** argv, bool onObject)
    : mArgc(argc > 0 ? argc : 0), mArgv(copyArguments(argc > 0 ? argc : 0, argv)), mOnObject(onObject)
 {
+   rememberPlace();
 }
 
 SimConsoleEvent::SimConsoleEvent(S32 argc, char** argv, bool onObject, InlineArguments)
    : mArgc(argc), mArgv(argv), mOnObject(onObject), mArgvInline(true)
 {
+   rememberPlace();
+}
+
+void SimConsoleEvent::rememberPlace()
+{
+   const ScriptPlace::Place place = ScriptPlace::current();
+   mPlaceFile = place.file;
+   mPlaceLine = place.line;
 }
 
 SimConsoleEvent* SimConsoleEvent::create(S32 argc, const char** argv, bool onObject)
@@ -811,6 +821,7 @@ void SimConsoleEvent::process(SimObject* object)
 {
    if (mArgc < 1)
       return;
+   const ScriptPlace::Scope place(ScriptPlace::Place{mPlaceFile, mPlaceLine});
    if (mOnObject)
    {
       Con::execute(object, mArgc, getArgv());

@@ -68,11 +68,16 @@ protected:
    char** mArgv;
    bool mOnObject;
    bool mArgvInline = false;
+   /// Where the script stood that posted the call (a null file when unknown);
+   /// the call's messages name it.
+   StringTableEntry mPlaceFile = nullptr;
+   U32 mPlaceLine = 0;
 
 private:
    struct InlineArguments
    {
    };
+   void rememberPlace();
    SimConsoleEvent(S32 argc, char** argv, bool onObject, InlineArguments);
 };
 

@@ -2,6 +2,8 @@
 // The program's game object: start-up, the main loop with its time step, and shutdown.
 #include "platform/gameInterface.h"
 
+class CanvasService;
+
 class DemoGame : public GameInterface
 {
 public:
@@ -99,6 +101,10 @@ void resetTimeProcessing();
 void registerTimeManagerVariables();
 /// Binds "timeScale", "timeAdvance" and "frameSkip" (game initialisation).
 void registerMainLoopVariables();
+
+/// Draws the canvas's frame, swapping it onto the screen when swapBuffers; nothing
+/// while a frame is being drawn already (a script called during the drawing).
+void renderCanvasFrame(CanvasService& canvas, bool preRenderOnly, bool swapBuffers);
 
 /// Called when the game window regains the foreground: re-enables input, allows drawing
 /// again and asks the canvas to repaint everything.

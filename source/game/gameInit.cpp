@@ -106,9 +106,11 @@ public:
       }
       if (echoToStdoutRequested())
          Con::addConsumer(stdoutConsumer);
-      Con::evaluate(script, name);
+      // An entry script that does not compile fails the start, as a missing one does.
+      bool syntaxError = false;
+      Con::evaluate(script, name, &syntaxError);
       memoryFree(script);
-      return true;
+      return !syntaxError;
    }
 
    void callOnExit() override { Con::executef(1, "onExit"); }

@@ -122,6 +122,16 @@ void resetTimeProcessing()
    gTimeProcessState = TimeProcessState();
 }
 
+void renderCanvasFrame(CanvasService& canvas, bool preRenderOnly, bool swapBuffers)
+{
+   static bool sRendering = false;
+   if (sRendering)
+      return;
+   sRendering = true;
+   canvas.renderFrame(preRenderOnly, swapBuffers);
+   sRendering = false;
+}
+
 void reactivateGameWindow()
 {
    if (gPlatformHooks.reactivateInput)
@@ -249,7 +259,7 @@ void DemoGame::processTimeEvent(const TimeEvent* event)
    {
       bool preRenderOnly = gFrameSkip > 0 && s.frameCounter % U32(gFrameSkip) != 0;
       PROFILE_START(RenderFrame);
-      canvas->renderFrame(preRenderOnly, true);
+      renderCanvasFrame(*canvas, preRenderOnly, true);
       PROFILE_END();
       s.frameCounter++;
    }

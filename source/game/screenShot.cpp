@@ -5,6 +5,7 @@
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "core/engineServices.h"
+#include "game/demoGame.h"
 #include "host/hostWindow.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platformMemory.h"
@@ -61,7 +62,16 @@ ConsoleFunction(screenShot, void, 3, 3,
       return;
    }
    S32 width = 0, height = 0;
-   GBitmap* bitmap = getCaptureExtent(width, height) ? captureFrame(width, height) : nullptr;
+   if (!getCaptureExtent(width, height))
+   {
+      Con::printf("Failed to open file '%s'.", argv[1]);
+      return;
+   }
+   // Once a frame is shown the buffer being drawn holds nothing defined: the
+   // canvas draws its frame again, without showing it, before it is read.
+   if (CanvasService* canvas = EngineServices::canvas(); canvas && gRedrawEnabled)
+      renderCanvasFrame(*canvas, false, false);
+   GBitmap* bitmap = captureFrame(width, height);
    if (!bitmap)
    {
       Con::printf("Failed to open file '%s'.", argv[1]);

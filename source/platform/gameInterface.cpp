@@ -242,6 +242,8 @@ bool GameInterface::saveJournal(const char* fileName)
    std::string name;
    if (fileName && Platform::makeWritePath(fileName, name))
    {
+      // Missing folders are made, as for every other file written.
+      Platform::createPath(name.c_str());
       std::string path;
       Host::resolvePath(name.c_str(), path);
       // The journal is created anew and written in place (not through a temporary

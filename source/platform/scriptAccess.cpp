@@ -91,4 +91,10 @@ char* getReturnBuffer(U32 size)
    return buffer.data();
 }
 
+const char* currentPlace()
+{
+   const Access* a = access();
+   return a ? a->currentPlace() : nullptr;
+}
+
 }  // namespace Script

@@ -23,6 +23,7 @@ struct Access
    bool (*expandScriptFilename)(char* destination, U32 size, const char* path);
    bool (*isActive)();
    char* (*getReturnBuffer)(U32 size);
+   const char* (*currentPlace)();
 };
 
 /// Installs the script engine's functions (static storage; null removes them).
@@ -47,5 +48,8 @@ bool expandScriptFilename(char* destination, U32 size, const char* path);
 bool isActive();
 /// Scratch text for a result handed back to a script (the console's return buffer).
 char* getReturnBuffer(U32 size);
+/// "file (line)" of the script statement whose call runs now (a native function,
+/// an object creation or a scheduled call); null when none is known.
+const char* currentPlace();
 
 }  // namespace Script

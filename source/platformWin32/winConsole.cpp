@@ -39,9 +39,17 @@ void winConsoleConsumer(ConsolePrintLevel level, const char* consoleLine)
       WindowsConsole->processConsoleLine(consoleLine);
       return;
    }
-   // Disabled: warnings and errors still reach the terminal, on standard error.
+   // Disabled: warnings and errors still reach the terminal, on standard error,
+   // led by the place of the script statement that caused them when it is
+   // known and the line does not start with it already.
    if (level == ConsoleLevelWarning || level == ConsoleLevelError)
    {
+      const char* place = Script::currentPlace();
+      if (place && std::strncmp(consoleLine, place, std::strlen(place)) != 0)
+      {
+         std::fputs(place, stderr);
+         std::fputs(": ", stderr);
+      }
       std::fputs(consoleLine, stderr);
       std::fputc('\n', stderr);
       std::fflush(stderr);

@@ -9,16 +9,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace {
+
+// Runs the demo, but ends it only once both balls have bounced: a loaded machine draws
+// few frames, and the scene may then not have reached the walls when the demo's own
+// count of ticks runs out.
+const char UntilBothBalls[] = "exec(\"main.cs\");\n"
+                              "function tick(%n)\n"
+                              "{\n"
+                              "   if (RedBall.bounces > 0 && BlueBall.bounces > 0)\n"
+                              "      finish();\n"
+                              "   else\n"
+                              "      schedule(32, 0, tick, 0);\n"
+                              "}\n";
 
 TEST(DemoScene, BallsStayInsideTheWallsAndTheScreenShotShowsTheSprites)
 {
    demoTest::DemoFolder folder;
    if (!folder.create("zypDemoTest"))
       GTEST_SKIP() << "no display or engine";
+   std::ofstream(folder.dir / "untilBounced.cs") << UntilBothBalls;
+   folder.entry = "untilBounced.cs";
    std::string out;
-   EXPECT_EQ(folder.run("-shot shot.png", out), 0);
+   EXPECT_EQ(folder.runFor(demoTest::HangSeconds, "-shot shot.png", out), 0);
    EXPECT_NE(out.find("RedBall ends inside the box."), std::string::npos) << out;
    EXPECT_NE(out.find("BlueBall ends inside the box."), std::string::npos) << out;
    EXPECT_NE(out.find("bounces off"), std::string::npos) << out;

@@ -798,7 +798,7 @@ TEST_F(CodeBlockTest, WithoutAnInterpreterNothingRuns)
    CodeBlock* block = engineNew<CodeBlock>();
    EXPECT_STREQ(block->compileExec(intern("lone.cs"), "$a = 1;", false, -1), "");
    ASSERT_EQ(gErrors.size(), 1u);
-   EXPECT_EQ(gErrors[0], "lone.cs (0): no script interpreter is installed.");
+   EXPECT_EQ(gErrors[0], "lone.cs (1): no script interpreter is installed.");
    EXPECT_EQ(CodeBlock::find(intern("lone.cs")), nullptr);
 }
 

@@ -731,7 +731,7 @@ std::string gEvaluated;
 StringTableEntry gEvaluatedFile;
 S32 gEvaluatedFrame;
 
-const char* recordEvaluation(const char* text, StringTableEntry fileName, S32 setFrame)
+const char* recordEvaluation(const char* text, StringTableEntry fileName, S32 setFrame, bool*)
 {
    gEvaluated = text;
    gEvaluatedFile = fileName;

@@ -56,6 +56,23 @@ inline int waitEngine(pid_t pid)
    return WEXITSTATUS(status);
 }
 
+/// Script text that, run after a server's set-up, writes the file "state/ready.txt" in
+/// its folder.
+inline const char WriteReadyFile[] = "\n%ready = new FileObject();\n%ready.openForWrite(\"state/ready.txt\");\n"
+                                     "%ready.writeLine(\"ready\");\n%ready.close();\n%ready.delete();\n";
+
+/// Waits until file exists; false after 20 seconds without it.
+inline bool waitForFile(const std::filesystem::path& file)
+{
+   for (int waited = 0; waited < 20000; waited += 20)
+   {
+      if (std::filesystem::exists(file))
+         return true;
+      usleep(20000);
+   }
+   return false;
+}
+
 /// The whole text of a file ("" when it cannot be read).
 inline std::string readTextFile(const std::filesystem::path& path)
 {

@@ -153,8 +153,44 @@ TEST_F(EngineStartTest, ScriptErrorsReachStandardErrorWithoutTheEcho)
    EXPECT_EQ(runEngine({"main.cs"}, false), 0);
    const std::string errors = read("stderr");
    EXPECT_NE(errors.find("scripts/broken.cs Line: 3"), std::string::npos) << errors;
-   EXPECT_NE(errors.find("main.cs (0): Unable to find function undefinedFunction"), std::string::npos) << errors;
+   EXPECT_NE(errors.find("main.cs (3): Unable to find function undefinedFunction"), std::string::npos) << errors;
    EXPECT_NE(errors.find("a warning\n"), std::string::npos) << errors;
    EXPECT_EQ(errors.find("plain line"), std::string::npos) << errors;
    EXPECT_EQ(read("stdout").find("plain line"), std::string::npos);
+}
+
+// An entry script that does not compile ends the engine with a failure, as a
+// missing one does, after running what came before the error.
+TEST_F(EngineStartTest, AnEntryScriptThatDoesNotCompileFailsTheStart)
+{
+   write("main.cs", std::string(OnExit) + "echo(\"before\");\n%x = ;\nschedule(10, 0, quit);\n");
+   EXPECT_EQ(runEngine({"main.cs"}), 1);
+   const std::string errors = read("stderr");
+   EXPECT_NE(errors.find("main.cs Line: 3"), std::string::npos) << errors;
+   EXPECT_NE(errors.find("Failed to initialize game, shutting down."), std::string::npos) << errors;
+   EXPECT_NE(read("stdout").find("\nbefore\n"), std::string::npos) << read("stdout");
+}
+
+// On standard error, warnings printed for a script's call (an engine function, an
+// object's creation, a scheduled call) are led by the place of the calling line; an
+// image map that cannot be built names its file there.
+TEST_F(EngineStartTest, WarningsOnStandardErrorNameTheCallingLine)
+{
+   write("main.cs", "schedule(1, 0, notAFunction);\n"
+                    "%sprite = new zypStaticSprite();\n"
+                    "%sprite.setCollisionResponse(\"NOPE\");\n"
+                    "new zypImageMapDatablock(MissingMap) { imageName = \"missing.png\"; };\n"
+                    "noSuchFunction();\n"
+                    "schedule(20, 0, quit);\n");
+   EXPECT_EQ(runEngine({"main.cs"}, false), 0);
+   const std::string errors = read("stderr");
+   for (const char* line :
+        {"main.cs (1): notAFunction: Unknown command.\n",
+         "main.cs (3): zypPhysics::setCollisionResponse() - Invalid collision-response mode!\n",
+         "main.cs (4): ImageMap(MissingMap) Error: 'Invalid Bitmap File!' (2) - file 'missing.png'\n",
+         "main.cs (4): Register object failed for object MissingMap of class zypImageMapDatablock.\n",
+         "main.cs (5): Unable to find function noSuchFunction\n"})
+      EXPECT_NE(errors.find(line), std::string::npos) << line << errors;
+   // A line that names its place already is not given it twice.
+   EXPECT_EQ(errors.find("main.cs (4): main.cs"), std::string::npos) << errors;
 }

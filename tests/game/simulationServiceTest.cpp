@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> gSeen;
 
-const char* recordEvaluation(const char* text, StringTableEntry, S32)
+const char* recordEvaluation(const char* text, StringTableEntry, S32, bool*)
 {
    gSeen.push_back(std::string("eval:") + text);
    return "";

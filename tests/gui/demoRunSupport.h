@@ -29,6 +29,8 @@ const int HangSeconds = 300;
 struct DemoFolder
 {
    fs::path dir;
+   /// The entry script the engine is started with.
+   std::string entry = "main.cs";
 
    /// False without a display, the engine or the demo (the test skips then).
    bool create(const char* prefix)
@@ -185,7 +187,7 @@ private:
    {
       return "cd '" + dir.string() + "' && ENGINE_INSTANCE_DIR='" + dir.string() +
              "' ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1 " + wrapper + "'" + std::getenv("ENGINE_BINARY") +
-             "' main.cs " + arguments + " > out.txt 2> err.txt";
+             "' '" + entry + "' " + arguments + " > out.txt 2> err.txt";
    }
 
    pid_t mPid = -1;

@@ -158,7 +158,8 @@ TEST_F(GuiCanvasTest, TabWrapsShiftTabGoesBackAndADeletedFocusIsForgotten)
       EXPECT_TRUE(gCanvas->processInputEvent(key(tab, InputActionMake)));
       seen += focus();
    }
-   EXPECT_EQ(seen, "BCA");  // wraps to the first stop
+   // Names keep the spelling the string table met first (another test may have used it).
+   EXPECT_STRCASEEQ(seen.c_str(), "BCA");  // wraps to the first stop
    stops[0]->calls.clear();
    EXPECT_TRUE(gCanvas->processInputEvent(key(tab, InputActionMake, InputModLeftShift)));
    EXPECT_EQ(focus(), "C");  // back, wrapping to the last stop
@@ -345,8 +346,35 @@ TEST_F(GuiCanvasTest, RedSquareCursorWithoutCursorObject)
    EXPECT_EQ(pixelAt(102, 52), ColorI(0, 255, 0, 255));
    EXPECT_EQ(pixelAt(103, 53), blue);
    lines().clear();
-   eval("Canvas.setCursor(Nothing);");
-   EXPECT_TRUE(printed("Nothing is not a valid cursor."));
+   eval("Canvas.setCursor(NoCursorOfThisName);");
+   EXPECT_TRUE(printed("NoCursorOfThisName is not a valid cursor."));
 }
 
 }  // namespace
+
+// A screenshot taken between frames (from a scheduled event, say) saves the frame
+// the canvas shows, whatever the buffer being drawn holds once that frame is shown.
+TEST_F(GuiCanvasTest, ScreenShotBetweenFramesSavesTheFrameShown)
+{
+   eval("new GuiControl(Backdrop) { profile = GuiDefaultProfile; };"
+        "Canvas.setContent(Backdrop); Canvas.hideCursor();");
+   gCanvas->renderFrame(false, true);
+   // What the buffer holds after the swap is not defined: here another colour.
+   glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+   glClear(GL_COLOR_BUFFER_BIT);
+   Con::executef(3, "screenShot", "between.png", "PNG");
+   GBitmap shot;
+   {
+      FileStream in;
+      ASSERT_TRUE(in.open((dir / "between.png").string().c_str(), File::Read));
+      ASSERT_TRUE(GBitmap::readPng(in, shot));
+   }
+   ASSERT_EQ(shot.getWidth(), 800u);
+   ASSERT_EQ(shot.getHeight(), 600u);
+   for (S32 y : {0, 300, 599})
+      for (S32 x : {0, 400, 799})
+      {
+         const U8* p = shot.getAddress(x, y);
+         EXPECT_EQ(ColorI(p[0], p[1], p[2], 255), ColorI(0, 0, 255, 255)) << x << "," << y;
+      }
+}

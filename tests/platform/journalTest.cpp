@@ -257,7 +257,8 @@ TEST_F(Journal, ScriptFunctionsStartRecordingAndPlayback)
 TEST_F(Journal, UnopenableFileIsReportedAndNothingIsRecorded)
 {
    std::filesystem::create_directories(folder.file("dir"));
-   const std::string targets[] = {"no/such/folder/run.jrn", "dir", ""};
+   std::ofstream(folder.file("plain.txt")) << "a file";
+   const std::string targets[] = {"plain.txt/run.jrn", "dir", ""};
    for (const std::string& target : targets)
    {
       CapturingGame game;
@@ -277,6 +278,19 @@ TEST_F(Journal, UnopenableFileIsReportedAndNothingIsRecorded)
    EXPECT_EQ(game.getJournalMode(), GameInterface::JournalPlay);
    game.pass();
    EXPECT_EQ(game.getJournalMode(), GameInterface::JournalOff);
+}
+
+// Folders of the journal's path are made, as for every file written.
+TEST_F(Journal, MissingFoldersAreMade)
+{
+   CapturingGame game;
+   gErrors.clear();
+   ASSERT_TRUE(game.saveJournal("journals/today/play.jrn"));
+   EXPECT_EQ(game.getJournalMode(), GameInterface::JournalSave);
+   game.journalWrite(7);
+   game.setJournal(GameInterface::JournalOff, nullptr);
+   EXPECT_TRUE(gErrors.empty());
+   EXPECT_EQ(std::filesystem::file_size("journals/today/play.jrn"), 4u);
 }
 
 // Journals follow the write-path rule: a path leaving the game folder is
@@ -304,6 +318,8 @@ TEST_F(Journal, PathsOutsideTheGameFolderAreRefused)
       std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       EXPECT_EQ(kept, "keep") << target;
    }
+   // A refused path makes no folder on the way.
+   EXPECT_FALSE(std::filesystem::exists("sub"));
    CapturingGame game;
    EXPECT_TRUE(game.saveJournal("inside.jrn"));
    game.setJournal(GameInterface::JournalOff, nullptr);

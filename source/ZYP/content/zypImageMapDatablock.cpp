@@ -236,9 +236,17 @@ bool zypImageMapDatablock::compileImageMap()
    std::snprintf(codeText, sizeof(codeText), "%d", code);
    callOptional("onImageMapError", name, codeText, getErrorText(code));
    if (Con::getBoolVariable("$pref::ZYP::imageMapEchoErrors", true))
-      Con::printf("ImageMap(%s) Error: '%s' (%d)", name, getErrorText(code), code);
+      echoError(name, code);
    smCompiling = false;
    return false;
+}
+
+void zypImageMapDatablock::echoError(const char* name, S32 code) const
+{
+   if (mImageName && *mImageName)
+      Con::errorf("ImageMap(%s) Error: '%s' (%d) - file '%s'", name, getErrorText(code), code, mImageName);
+   else
+      Con::errorf("ImageMap(%s) Error: '%s' (%d)", name, getErrorText(code), code);
 }
 
 void zypImageMapDatablock::clearImageMap()

@@ -114,6 +114,8 @@ public:
    /// Drops the source bitmap and (outside LINK mode) the page textures; the layout stays.
    void releaseTexturePages();
    bool getPagesBuilt() const { return mPagesBuilt; }
+   /// Prints a failed compilation's error, with the image file when one is set.
+   void echoError(const char* name, S32 code) const;
 
    /// The code of the last compilation of any map.
    static S32 getLastError() { return smLastError; }

@@ -1,3 +1,4 @@
+// Counts the answers a server gives each source address within any one second.
 #include "game/net/queryRateLimiter.h"
 
 QueryRateLimiter::Entry* QueryRateLimiter::find(U32 source)
@@ -14,27 +15,34 @@ QueryRateLimiter::Entry* QueryRateLimiter::makeRoom(U32 now)
       return &mEntries[mCount++];
    Entry* oldest = &mEntries[0];
    for (U32 i = 1; i < mCount; i++)
-      if (now - mEntries[i].windowStart > now - oldest->windowStart)
+      if (now - mEntries[i].lastAnswer > now - oldest->lastAnswer)
          oldest = &mEntries[i];
    return oldest;
 }
 
 bool QueryRateLimiter::allow(U32 source, U32 now)
 {
+   if (!mLimit)
+      return false;
    Entry* entry = find(source);
    if (!entry)
    {
       entry = makeRoom(now);
-      *entry = {source, now, 0};
+      *entry = {};
+      entry->source = source;
    }
-   else if (now - entry->windowStart >= WindowMs)
+   if (entry->answers < mLimit)
+      entry->times[entry->answers++] = now;
+   else
    {
-      entry->windowStart = now;
-      entry->answers = 0;
+      // A window that slides with every answer: the earliest of the last mLimit
+      // answers must have left it.
+      if (now - entry->times[entry->next] < WindowMs)
+         return false;
+      entry->times[entry->next] = now;
+      entry->next = (entry->next + 1) % mLimit;
    }
-   if (entry->answers >= mLimit)
-      return false;
-   entry->answers++;
+   entry->lastAnswer = now;
    return true;
 }
 

@@ -1,17 +1,24 @@
 #pragma once
-// Counts the answers a server gives each source address within a one-second window,
-// so that no address gets more than a fixed number a second. The table of sources is
-// bounded: when it is full, the entry whose window started longest ago makes room.
+// Counts the answers a server gives each source address, so that no address gets
+// more than a fixed number within any one second: each source keeps the times of its
+// last answers, and one more is given only when the earliest of them is a second old.
+// The table of sources is bounded: when it is full, the entry answered longest ago
+// makes room.
 #include "platform/types.h"
 
 class QueryRateLimiter
 {
 public:
    static const U32 DefaultAnswersPerSecond = 10;
+   /// The largest limit a limiter keeps (larger ones are cut to it).
+   static const U32 MaxAnswersPerSecond = 32;
    static const U32 TableSize = 256;
    static const U32 WindowMs = 1000;
 
-   explicit QueryRateLimiter(U32 answersPerSecond = DefaultAnswersPerSecond) : mLimit(answersPerSecond) {}
+   explicit QueryRateLimiter(U32 answersPerSecond = DefaultAnswersPerSecond)
+      : mLimit(answersPerSecond < MaxAnswersPerSecond ? answersPerSecond : MaxAnswersPerSecond)
+   {
+   }
 
    /// True (and counted) when source may get one more answer at time now (ms).
    bool allow(U32 source, U32 now);
@@ -22,8 +29,11 @@ private:
    struct Entry
    {
       U32 source;
-      U32 windowStart;
-      U32 answers;
+      U32 lastAnswer;
+      /// Times of the last answers, a ring of mLimit slots once full.
+      U32 times[MaxAnswersPerSecond];
+      U32 answers;   ///< slots filled (at most mLimit)
+      U32 next;      ///< the earliest time's slot once full
    };
    Entry* find(U32 source);
    Entry* makeRoom(U32 now);

@@ -80,8 +80,12 @@ TEST_F(ImageMapDatablock, EveryErrorReachesTheCallbackAndTheEcho)
       const std::string text = zypImageMapDatablock::getErrorText(c.code);
       EXPECT_EQ(zypImageMapDatablock::getLastError(), c.code);
       EXPECT_EQ(std::string(Con::getVariable("$imageMapError")), name + "|" + std::to_string(c.code) + "|" + text);
-      EXPECT_TRUE(printed("ImageMap(" + name + ") Error: '" + text + "' (" + std::to_string(c.code) + ")"))
-         << c.code;
+      // The message names the image file where the map has one.
+      std::string message = "ImageMap(" + name + ") Error: '" + text + "' (" + std::to_string(c.code) + ")";
+      for (const auto& [field, value] : c.fields)
+         if (std::string(field) == "imageName")
+            message += " - file '" + value + "'";
+      EXPECT_TRUE(printed(message)) << c.code;
       EXPECT_FALSE(Sim::findObject(name.c_str())) << c.code;
    }
 

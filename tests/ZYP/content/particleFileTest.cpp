@@ -344,14 +344,16 @@ TEST_F(ParticleFile, BadEmitterFilesLeaveTheEmitter)
    {
       writeFile("out/bad.emt", bad);
       EXPECT_FALSE(emitter->loadEmitter("out/bad.emt"));
-      EXPECT_STREQ(emitter->getEmitterName(), "kept");
+      // Names are interned without regard to case: another test may have
+      // interned "Kept" first.
+      EXPECT_STRCASEEQ(emitter->getEmitterName(), "kept");
       EXPECT_EQ(emitter->getEmitterType(), zypParticleEmitter::AREA);
    }
    EXPECT_TRUE(printed("zypParticleEmitter::loadEmitter() - Error Loading Emitter!"));
    EXPECT_FALSE(emitter->loadEmitter("out/missing.emt"));
    EXPECT_TRUE(printed("zypParticleEmitter::loadEmitter() - Could not Open File 'out/missing.emt' for Emitter Load."));
    ASSERT_TRUE(emitter->loadEmitter("out/e.emt"));
-   EXPECT_STREQ(emitter->getEmitterName(), "sparks");
+   EXPECT_STRCASEEQ(emitter->getEmitterName(), "sparks");
 }
 
 }  // namespace

@@ -75,10 +75,11 @@ void runServerAndClient(const char* serverScript, const char* clientScript, U32 
    char pattern[] = "/tmp/gameConnectionXXXXXX";
    ASSERT_NE(mkdtemp(pattern), nullptr);
    fs::path dir = pattern;
-   writeMainScript(dir / "server", serverScript, {{"PORT", std::to_string(port)}});
+   writeMainScript(dir / "server", std::string(serverScript) + WriteReadyFile, {{"PORT", std::to_string(port)}});
    writeMainScript(dir / "client", clientScript, {{"PORT", std::to_string(port)}});
    pid_t server = startEngine((dir / "server").string(), {"main.cs"});
-   usleep(300000);
+   // The client starts once the server listens.
+   EXPECT_TRUE(waitForFile(dir / "server" / "state" / "ready.txt"));
    pid_t client = startEngine((dir / "client").string(), {"main.cs"});
    EXPECT_EQ(waitEngine(client), 0);
    EXPECT_EQ(waitEngine(server), 0);

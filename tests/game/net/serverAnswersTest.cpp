@@ -187,6 +187,35 @@ TEST_F(ServerAnswersTest, EachSourceGetsAtMostTenAnswersASecond)
    EXPECT_EQ(request(GamePingRequest, 0).size(), 1u);
 }
 
+// A flood from one source that spans the end of the first answer's second: the
+// limit holds for every second, not only from the first answer on.
+TEST_F(ServerAnswersTest, NoSecondHoldsMoreThanTenAnswersToOneSource)
+{
+   const U32 start = now();
+   std::vector<U32> answeredAt;
+   auto ask = [&](U32 i) {
+      if (!request(i % 2 ? GamePingRequest : GameInfoRequest, ShortStringsFlag).empty())
+         answeredAt.push_back(now() - start);
+   };
+   ask(0);
+   now() = start + 900;
+   for (U32 i = 0; i < 300; i++, now() += 5)
+      ask(i);
+   // 0, then 9 from 900 on, then one at 1000 (when the first leaves the second), then
+   // ten from 1900 on.
+   ASSERT_EQ(answeredAt.size(), 21u);
+   EXPECT_EQ(answeredAt[9], 940u);
+   EXPECT_EQ(answeredAt[10], 1000u);
+   EXPECT_EQ(answeredAt[11], 1900u);
+   for (size_t first = 0; first < answeredAt.size(); first++)
+   {
+      size_t inSecond = 0;
+      for (size_t i = first; i < answeredAt.size() && answeredAt[i] - answeredAt[first] < 1000; i++)
+         inSecond++;
+      EXPECT_LE(inSecond, 10u) << "from " << answeredAt[first];
+   }
+}
+
 TEST(QueryRateLimiterTest, TheSourceTableStaysBounded)
 {
    QueryRateLimiter limiter(2);

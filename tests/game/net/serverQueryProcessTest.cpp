@@ -74,17 +74,6 @@ queryLanServers(PORT + 50, 0, "Any", "Any", 0, 255, 16, 0, 0, 0, 0);
 schedule(40000, 0, quit);
 )";
 
-bool waitForFile(const fs::path& file)
-{
-   for (U32 waited = 0; waited < 20000; waited += 20)
-   {
-      if (fs::exists(file))
-         return true;
-      usleep(20000);
-   }
-   return false;
-}
-
 TEST(ServerQueryProcessTest, ClientBrowsesAServerThroughLanAndAFakeMaster)
 {
    const char* data = std::getenv("ENGINE_TEST_DATA");
@@ -97,7 +86,7 @@ TEST(ServerQueryProcessTest, ClientBrowsesAServerThroughLanAndAFakeMaster)
    const U32 masterPort = port + 2;
    const std::vector<std::pair<std::string, std::string>> ports = {{"MASTER", std::to_string(masterPort)},
                                                                     {"PORT", std::to_string(port)}};
-   writeMainScript(dir / "server", ServerScript, ports);
+   writeMainScript(dir / "server", std::string(ServerScript) + WriteReadyFile, ports);
    writeMainScript(dir / "client", ClientScript, ports);
 
    std::string probe = (fs::path(data).parent_path() / "game" / "net" / "queryProbe.py").string();
@@ -108,7 +97,8 @@ TEST(ServerQueryProcessTest, ClientBrowsesAServerThroughLanAndAFakeMaster)
                                   &probePid));
    ASSERT_TRUE(waitForFile(dir / "probe.ready"));
    pid_t server = startEngine((dir / "server").string(), {"main.cs"});
-   usleep(1000000);
+   // The client starts once the server listens.
+   EXPECT_TRUE(waitForFile(dir / "server" / "state" / "ready.txt"));
    pid_t client = startEngine((dir / "client").string(), {"main.cs"});
    EXPECT_EQ(waitEngine(client), 0);
    S32 probeCode = -1;

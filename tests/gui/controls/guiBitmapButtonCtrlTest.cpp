@@ -116,7 +116,8 @@ TEST_F(GuiBitmapButtonTest, SleepingButtonStoresItsBitmapAndLoadsAtWake)
               "   bitmap = \"first\"; };");
    EXPECT_EQ(frameAt(150, 120), kRed);
    eval("Screen.remove(Btn); Btn.setBitmap(\"second\");");
-   EXPECT_EQ(eval("return Btn.bitmap;"), "second");
+   // Names keep the spelling the string table met first (another test may have used it).
+   EXPECT_STRCASEEQ(eval("return Btn.bitmap;").c_str(), "second");
    EXPECT_EQ(frameAt(150, 120), kBlack);
    eval("Screen.add(Btn);");
    EXPECT_EQ(frameAt(150, 120), kGreen);

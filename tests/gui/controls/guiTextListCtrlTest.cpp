@@ -177,6 +177,7 @@ TEST_F(GuiTextListTest, AnEmptyGridIgnoresMovesAndHomeFails)
    gCanvas->processInputEvent(mouseButton(257, true));
    gCanvas->processInputEvent(mouseButton(257, false));
    EXPECT_EQ(log(), "1,1:485 135");
+   eval("$log = \"\";");
 }
 
 }  // namespace

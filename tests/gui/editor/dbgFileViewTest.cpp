@@ -26,7 +26,7 @@ protected:
       for (int i = 7; i <= 30; i++)
          text += "// line " + std::to_string(i) + "\r\n";
       std::ofstream(dir / "src.cs", std::ios::binary) << text;
-      eval("new GuiControlProfile(Backdrop) { opaque = true; modal = true; fillColor = \"0 0 0 255\"; };"
+      eval("$log = \"\"; new GuiControlProfile(Backdrop) { opaque = true; modal = true; fillColor = \"0 0 0 255\"; };"
            "new GuiControlProfile(ViewProfile) { opaque = false; border = 0; modal = true;"
            "   fontColor = \"0 255 0 255\"; fontColorHL = \"255 0 0 255\"; fillColorHL = \"0 0 255 255\";"
            "   fontType = \"Liberation Sans\"; fontSize = 14; };"

@@ -173,7 +173,8 @@ TEST_F(GuiEditWindowTest, MovesAndShiftLocksTheAxis)
    click(310, 110);
    click(310, 310, InputModLeftShift);
    ASSERT_EQ(editor->getSelection().size(), 2u);
-   EXPECT_EQ(eval("return $adds;"), "B C ");
+   // Names keep the spelling the string table met first (another test may have used it).
+   EXPECT_STRCASEEQ(eval("return $adds;").c_str(), "B C ");
 
    moveTo(320, 120);
    press(true);
@@ -208,7 +209,8 @@ TEST_F(GuiEditWindowTest, RubberBandTakesWholeChildrenOnly)
    gCanvas->renderFrame(false, false);
    EXPECT_EQ(pixelAt(200, 90), ColorI(255, 255, 255, 255));
    press(false);
-   EXPECT_EQ(eval("return $adds;"), "A B ");
+   // Names keep the spelling the string table met first (another test may have used it).
+   EXPECT_STRCASEEQ(eval("return $adds;").c_str(), "A B ");
 
    // A band cutting B's last column leaves it out.
    eval("$adds = \"\";");

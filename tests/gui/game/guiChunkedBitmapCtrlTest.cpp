@@ -131,7 +131,8 @@ TEST_F(GuiChunkedBitmapTest, NameFromTheVariableAndNoPictureDrawsLikeAPlainContr
 
    // setBitmap applies at once on an awake control.
    eval("Missing.setBitmap(\"small\");");
-   EXPECT_EQ(eval("return Missing.bitmap;"), "small");
+   // Names keep the spelling the string table met first (another test may have used it).
+   EXPECT_STRCASEEQ(eval("return Missing.bitmap;").c_str(), "small");
    ASSERT_TRUE(chunked("Missing")->getTexture());
    gCanvas->renderFrame(false, false);
    EXPECT_GT(pixelAt(500, 120).blue, 100);   // the blue first column, stretched to half

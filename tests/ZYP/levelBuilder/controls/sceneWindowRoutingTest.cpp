@@ -11,6 +11,24 @@ IMPLEMENT_CONOBJECT(RecordingTool);
 
 namespace {
 
+/// Script callbacks of one test, defined in a package of their own that is
+/// deactivated when the test ends: "EditWindow" is the harness's window in
+/// every later test of the process too.
+class TestCallbacks
+{
+public:
+   TestCallbacks(const char* package, const std::string& functions) : mPackage(package)
+   {
+      Con::evaluate(("package " + mPackage + " { " + functions + " }; activatePackage(" + mPackage + ");").c_str());
+   }
+   ~TestCallbacks() { Con::evaluate(("deactivatePackage(" + mPackage + ");").c_str()); }
+   TestCallbacks(const TestCallbacks&) = delete;
+   TestCallbacks& operator=(const TestCallbacks&) = delete;
+
+private:
+   std::string mPackage;
+};
+
 class EditorWindowTest : public EditorHarness
 {
 protected:
@@ -118,8 +136,10 @@ TEST_F(EditorWindowTest, PicksUnderTheMouseAndInTheRectangleThroughTheMasks)
 
 TEST_F(EditorWindowTest, UnhandledEventsFallBackToThePlainWindow)
 {
-   eval("function EditWindow::onMouseDown(%this, %mod, %pos, %clicks) { $down = %pos; }"
-        "function EditWindow::onMouseMove(%this, %mod, %pos, %clicks) { $move = %pos; }");
+   const TestCallbacks callbacks("FallbackCallbacks",
+                                 "function EditWindow::onMouseDown(%this, %mod, %pos, %clicks) { $down = %pos; }"
+                                 "function EditWindow::onMouseMove(%this, %mod, %pos, %clicks) { $move = %pos; }"
+                                 "function Bare::onMouseDown(%this, %mod, %pos, %clicks) { $down = %pos; }");
    window->onMouseDown(at(400, 300));
    EXPECT_EQ(eval("return $down;"), "");
    tool->handles = false;
@@ -131,8 +151,7 @@ TEST_F(EditorWindowTest, UnhandledEventsFallBackToThePlainWindow)
 
    // Without a scene edit the window is a plain scene window, callbacks included.
    eval("$down = \"\"; $move = \"\"; new LevelBuilderSceneWindow(Bare) { extent = \"800 600\"; };"
-        "Bare.setSceneGraph(EditScene);"
-        "function Bare::onMouseDown(%this, %mod, %pos, %clicks) { $down = %pos; }");
+        "Bare.setSceneGraph(EditScene);");
    auto* bare = dynamic_cast<LevelBuilderSceneWindow*>(Sim::findObject("Bare"));
    ASSERT_TRUE(bare);
    const size_t seen = tool->statuses.size();
@@ -144,7 +163,7 @@ TEST_F(EditorWindowTest, UnhandledEventsFallBackToThePlainWindow)
 
 TEST_F(EditorWindowTest, KeysGoToTheToolAndEscapeEndsIt)
 {
-   eval("function EditWindow::onEscapeTool(%this) { $escapes++; }");
+   const TestCallbacks callbacks("EscapeCallback", "function EditWindow::onEscapeTool(%this) { $escapes++; }");
    EXPECT_TRUE(window->onKeyDown(keyEvent(GuiKey::Left)));
    EXPECT_TRUE(window->onKeyUp(keyEvent(GuiKey::Escape)));
    EXPECT_EQ(eval("return $escapes;"), "");
@@ -264,7 +283,8 @@ TEST_F(EditorWindowTest, DeletionsWhileInUseRunClean)
    window->onKeyUp(keyEvent(GuiKey::Escape));
 
    // A script deleting the window from its own fallback callback.
-   eval("function EditWindow::onMouseDown(%this, %mod, %pos, %clicks) { %this.delete(); }");
+   const TestCallbacks callbacks("SelfDeletingWindow",
+                                 "function EditWindow::onMouseDown(%this, %mod, %pos, %clicks) { %this.delete(); }");
    window->onMouseDown(at(5, 5));
    EXPECT_EQ(Sim::findObject("EditWindow"), nullptr);
    // A tool deleting the window while it handles a press, a drag and a release.
