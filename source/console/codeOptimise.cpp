@@ -135,10 +135,8 @@ U32 originalOpcode(U32 op)
    if (op < OpcodeCount)
       return op;
    if ((op >= OP_JOINED_VAR_LOAD_INT && op <= OP_JOINED_VAR_LOAD_STR) ||
-       (op >= OP_FUSED_VARS_CMP_EQ_T && op <= OP_FUSED_VARS_CMP_NE_F) || op == OP_FUSED_VAR_FIELD ||
-       (op >= OP_FUSED_FIELD_UPDATE_ADD && op <= OP_FUSED_FIELD_UPDATE_MUL) ||
-       (op >= OP_FUSED_FIELD_VAR_UPDATE_ADD && op <= OP_FUSED_FIELD_VAR_UPDATE_MUL) ||
-       (op >= OP_FUSED_VAR_ADD && op <= OP_FUSED_VAR_DIV))
+       (op >= OP_FUSED_VARS_CMP_EQ_T && op <= OP_FUSED_VARS_CMP_NE_F) ||
+       (op >= OP_FUSED_VAR_FIELD && op <= OP_FUSED_FIELD_OP_MUL) || (op >= OP_FUSED_VAR_ADD && op <= OP_FUSED_VAR_DIV))
       return OP_SET_VAR;
    if (op >= OP_JOINED_CREATE_LOAD_FLOAT && op <= OP_JOINED_ASSIGN_STR)
       return OP_SET_VAR_CREATE;
@@ -148,19 +146,10 @@ U32 originalOpcode(U32 op)
       return OP_FLOAT_TO_STR;
    if ((op >= OP_FUSED_STEP_ADD && op <= OP_FUSED_STEP_MUL) ||
        (op >= OP_FUSED_CONST_CMP_EQ_T && op <= OP_FUSED_CONST_CMP_NE_F) ||
-       (op >= OP_FUSED_FIELD_STEP_ADD && op <= OP_FUSED_FIELD_STEP_MUL) ||
-       (op >= OP_FUSED_FIELD_CONST_UPDATE_ADD && op <= OP_FUSED_FIELD_CONST_UPDATE_MUL) ||
        (op >= OP_FUSED_ARG_ADD && op <= OP_FUSED_CONST_DIV))
       return OP_LOAD_FLOAT;
-   if (op == OP_FUSED_INT_MOD)
-      return OP_LOAD_INT;
-   if ((op >= OP_FUSED_CALL_ARG_ADD && op <= OP_FUSED_CALL_ARG_MUL) || op == OP_FUSED_METHOD_CALL ||
-       op == OP_FUSED_METHOD_FRAME)
+   if (op == OP_FUSED_METHOD_CALL)
       return OP_PUSH_FRAME;
-   if (op == OP_FUSED_METHOD_INT_ARG)
-      return OP_INT_TO_STR;
-   if (op == OP_FUSED_METHOD_FLOAT_ARG)
-      return OP_FLOAT_TO_STR;
    return OP_INVALID;
 }
 
@@ -267,16 +256,16 @@ CodeWord nextFlags(const CodeBlock& block, const CodeWord* code, U32 codeSize, U
    }
 }
 
-/// The operation (stepOf) of the field update whose words start at code[at]
-/// (both selections name the same variable and field), or -1.
-S32 fieldUpdateAt(const CodeWord* code, U32 codeSize, U32 at)
+/// Words of a field stepped by the number on the stack (OP_FUSED_FIELD_OP_ADD).
+const U32 FieldOpWords = 10;
+
+/// The operation (stepOf) of %o.f op= x whose words after x start at
+/// code[at], or -1.
+S32 fieldOpAt(const CodeWord* code, U32 codeSize, U32 at)
 {
-   if (U64(at) + FieldUpdateSize > codeSize || !isVariableField(code, codeSize, at) ||
-       U32(code[at + 6]) != OP_LOAD_FIELD_FLOAT || originalOpcode(U32(code[at + 8])) != OP_FLOAT_TO_STR ||
-       U32(code[at + 9]) != OP_ADVANCE_STR || !isVariableField(code, codeSize, at + 10) ||
-       code[at + 11] != code[at + 1] || code[at + 15] != code[at + 5] ||
-       U32(code[at + 16]) != OP_TERMINATE_REWIND_STR || U32(code[at + 17]) != OP_SAVE_FIELD_STR ||
-       U32(code[at + 18]) != OP_STR_TO_NONE)
+   if (U64(at) + FieldOpWords > codeSize || !isVariableField(code, codeSize, at) ||
+       U32(code[at + 6]) != OP_LOAD_FIELD_FLOAT || U32(code[at + 8]) != OP_SAVE_FIELD_FLOAT ||
+       U32(code[at + 9]) != OP_FLOAT_TO_NONE)
       return -1;
    return stepOf(U32(code[at + 7]));
 }
@@ -285,16 +274,6 @@ S32 fieldUpdateAt(const CodeWord* code, U32 codeSize, U32 at)
 /// words after it make one, else OP_LOAD_FLOAT.
 CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
-   const S32 update = fieldUpdateAt(code, codeSize, at + 2);
-   if (update >= 0 && !block.lineStartsWithin(at, at + 2 + FieldUpdateSize - 1))
-      return CodeWord(OP_FUSED_FIELD_CONST_UPDATE_ADD + U32(update)) |
-             statementEndFlags(block, code, codeSize, at, at + 2 + FieldUpdateSize);
-   if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
-       U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
-       U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11) &&
-       stepOf(U32(code[at + 9])) >= 0)
-      return CodeWord(OP_FUSED_FIELD_STEP_ADD + U32(stepOf(U32(code[at + 9])))) |
-             statementEndFlags(block, code, codeSize, at, at + 12);
    if (U64(at) + 8 > codeSize || U32(code[at + 4]) != OP_LOAD_VAR_FLOAT)
       return OP_LOAD_FLOAT;
    const U32 select = U32(code[at + 2]);
@@ -319,62 +298,17 @@ CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSi
    return OP_LOAD_FLOAT;
 }
 
-/// What LOAD_INT at code[at] becomes.
-U32 fusedLoadInt(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
+/// What PUSH_FRAME at code[at] becomes: a method call without arguments on
+/// the object held in a variable, or OP_PUSH_FRAME.
+U32 fusedPushFrame(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
-   if (U64(at) + 6 > codeSize || block.lineStartsWithin(at, at + 5))
-      return OP_LOAD_INT;
-   const U32 select = U32(code[at + 2]);
-   if ((select == OP_SET_VAR || select == OP_JOINED_VAR_LOAD_INT) && U32(code[at + 4]) == OP_LOAD_VAR_INT &&
-       U32(code[at + 5]) == OP_MOD)
-      return OP_FUSED_INT_MOD;
-   return OP_LOAD_INT;
-}
-
-/// What PUSH_FRAME at code[at] becomes as a method call on the object held
-/// in a variable (OP_FUSED_METHOD_CALL, OP_FUSED_METHOD_FRAME), its
-/// argument's end rewritten to match; or OP_PUSH_FRAME.
-U32 fusedMethodCall(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 9 > codeSize || originalOpcode(U32(code[at + 1])) != OP_SET_VAR ||
-       U32(code[at + 3]) != OP_LOAD_VAR_STR || U32(code[at + 4]) != OP_PUSH)
+   const U32 call = at + 5;
+   if (U64(call) + 4 > codeSize || originalOpcode(U32(code[at + 1])) != OP_SET_VAR ||
+       U32(code[at + 3]) != OP_LOAD_VAR_STR || U32(code[at + 4]) != OP_PUSH ||
+       (U32(code[call]) != OP_CALL && U32(code[call]) != OP_CALL_RESOLVE) || (code[call + 3] & CallKindMask) != 1 ||
+       block.lineStartsWithin(at, call + 3))
       return OP_PUSH_FRAME;
-   U32 end = at + 5;
-   for (U32 count = 0; count < 32 && end < codeSize; count++)
-   {
-      const U32 words = numericWords(originalOpcode(U32(code[end])));
-      if (!words)
-         break;
-      end += words;
-   }
-   const bool argument = end != at + 5;
-   const U32 call = argument ? end + 2 : end;
-   if (U64(call) + 4 > codeSize || (U32(code[call]) != OP_CALL && U32(code[call]) != OP_CALL_RESOLVE) ||
-       (code[call + 3] & CallKindMask) != 1 || block.lineStartsWithin(at, call + 3))
-      return OP_PUSH_FRAME;
-   if (!argument)
-      return OP_FUSED_METHOD_CALL;
-   const U32 convert = originalOpcode(U32(code[end]));
-   if ((convert != OP_INT_TO_STR && convert != OP_FLOAT_TO_STR) || U32(code[end + 1]) != OP_PUSH)
-      return OP_PUSH_FRAME;
-   code[end] = CodeWord(convert == OP_INT_TO_STR ? OP_FUSED_METHOD_INT_ARG : OP_FUSED_METHOD_FLOAT_ARG) |
-               CodeWord(at) << 32;
-   return OP_FUSED_METHOD_FRAME;
-}
-
-/// What PUSH_FRAME at code[at] becomes.
-U32 fusedPushFrame(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 13 <= codeSize && originalOpcode(U32(code[at + 1])) == OP_LOAD_FLOAT &&
-       isSelectLoadFloat(U32(code[at + 3]), false) && U32(code[at + 5]) == OP_LOAD_VAR_FLOAT &&
-       stepOf(U32(code[at + 6])) >= 0 && originalOpcode(U32(code[at + 7])) == OP_FLOAT_TO_STR &&
-       U32(code[at + 8]) == OP_PUSH && !block.lineStartsWithin(at, at + 12))
-   {
-      const U32 call = U32(code[at + 9]);
-      if ((call == OP_CALL || call == OP_CALL_RESOLVE) && (code[at + 12] & CallKindMask) == 0)
-         return OP_FUSED_CALL_ARG_ADD + U32(stepOf(U32(code[at + 6])));
-   }
-   return fusedMethodCall(block, code, codeSize, at);
+   return OP_FUSED_METHOD_CALL;
 }
 
 /// What FLOAT_TO_STR at code[at] becomes.
@@ -390,16 +324,10 @@ CodeWord fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 co
 /// What SET_VAR at code[at] fuses into with the words after it, or 0.
 CodeWord fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
 {
-   const S32 update = fieldUpdateAt(code, codeSize, at);
-   if (update >= 0 && !block.lineStartsWithin(at, at + FieldUpdateSize - 1))
-      return CodeWord(OP_FUSED_FIELD_UPDATE_ADD + U32(update)) |
-             statementEndFlags(block, code, codeSize, at, at + FieldUpdateSize);
-   const S32 varUpdate = U64(at) + 3 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT
-                            ? fieldUpdateAt(code, codeSize, at + 3)
-                            : -1;
-   if (varUpdate >= 0 && !block.lineStartsWithin(at, at + 3 + FieldUpdateSize - 1))
-      return CodeWord(OP_FUSED_FIELD_VAR_UPDATE_ADD + U32(varUpdate)) |
-             statementEndFlags(block, code, codeSize, at, at + 3 + FieldUpdateSize);
+   const S32 fieldOp = fieldOpAt(code, codeSize, at);
+   if (fieldOp >= 0 && !block.lineStartsWithin(at, at + FieldOpWords - 1))
+      return CodeWord(OP_FUSED_FIELD_OP_ADD + U32(fieldOp)) |
+             statementEndFlags(block, code, codeSize, at, at + FieldOpWords);
    if (isVariableField(code, codeSize, at) && !block.lineStartsWithin(at, at + 5))
       return OP_FUSED_VAR_FIELD;
    if (U64(at) + 4 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT && arithmeticOf(U32(code[at + 3])) >= 0 &&
@@ -453,9 +381,6 @@ void formAt(const CodeBlock& block, CodeWord* code, U32 at)
       case OP_INT_TO_STR:
          code[at] = op | nextFlags(block, code, size, at, false);
          break;
-      case OP_LOAD_INT:
-         code[at] = fusedLoadInt(block, code, size, at);
-         break;
       case OP_LOAD_FLOAT:
          code[at] = fusedLoadFloat(block, code, size, at);
          break;
@@ -483,8 +408,7 @@ CodeWord* buildRunForm(const CodeBlock& block)
    std::memcpy(run, block.mCode, bytes);
    if (sPlainCode)
       return run;
-   // Words before at hold their forms, words after it are still compiled
-   // (but for a method call's argument end, written ahead by its call).
+   // Words before at hold their forms, words after it are still compiled.
    for (U32 at = 0; at < block.mCodeSize; at += CodeBlock::instructionWords(block.mCode, at))
       formAt(block, run, at);
    return run;

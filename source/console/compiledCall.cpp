@@ -539,53 +539,21 @@ __attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, String
 
 }  // namespace
 
-U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry functionName, Namespace* thisNamespace,
-                  bool noCalls)
+U32 runMethodObjectCall(CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName, Namespace* thisNamespace,
+                        bool noCalls)
 {
-   if (Namespace::Entry* entry = cachedScriptCall(block, callIp, noCalls))
-   {
-      gStringStack.skipFrame(1);
-      const F64 values[2] = {0.0, value};
-      return runNumbersCall(block, callIp, entry, 2, values);
-   }
-   pushArgumentFrame();
-   pushNumberArgument(value);
-   return runCall(block, callIp, functionName, thisNamespace, noCalls);
-}
-
-namespace {
-
-/// runMethodObjectCall with count (0 or 1) arguments after the object.
-inline U32 runMethodNumbersCall(CodeBlock* block, U32 callIp, U32 id, U32 count, F64 value,
-                                StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
-{
-   const F64 values[3] = {0.0, F64(id), value};
+   const F64 values[2] = {0.0, F64(id)};
    if (!noCalls && !gEvalState.traceOn)
       if (SimObject* object = findObjectByIdCached(id))
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
-            gStringStack.skipFrame(count + 1);
-            return runScriptMethod(block, callIp, object, entry, count + 2, values);
+            gStringStack.skipFrame(1);
+            return runScriptMethod(block, callIp, object, entry, 2, values);
          }
    // The frame the words would have pushed, in the room reserved.
    pushArgumentFrame();
-   for (U32 i = 1; i < count + 2; i++)
-      pushNumberArgument(values[i]);
+   pushNumberArgument(values[1]);
    return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
-}
-
-}  // namespace
-
-U32 runMethodObjectCall(CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName, Namespace* thisNamespace,
-                        bool noCalls)
-{
-   return runMethodNumbersCall(block, callIp, id, 0, 0.0, functionName, thisNamespace, noCalls);
-}
-
-U32 runMethodNumberCall(CodeBlock* block, U32 callIp, U32 id, F64 value, StringTableEntry functionName,
-                        Namespace* thisNamespace, bool noCalls)
-{
-   return runMethodNumbersCall(block, callIp, id, 1, value, functionName, thisNamespace, noCalls);
 }
 
 U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)

@@ -241,19 +241,11 @@ const U32 RunUnwinds = ~0u;
 /// value stacks are synchronised: a result the caller reads as a number is
 /// pushed there. Returns the ip after the call, or RunUnwinds.
 U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls);
-/// runCall of a CALL whose argument frame would hold only value: opened,
-/// that argument pushed, but no frame is made for a script function that
-/// takes the number (gStringStack.reserveFrame(1) has made room for one).
-U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry functionName, Namespace* thisNamespace,
-                  bool noCalls);
 /// runCall of a method CALL whose argument frame would hold only the number
 /// id, an object id below a million. No frame is made when the object's
 /// method is a script function (gStringStack.reserveFrame(1) has made room
 /// for one).
 U32 runMethodObjectCall(CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName,
-                        Namespace* thisNamespace, bool noCalls);
-/// runMethodObjectCall with value the call's one argument (room for two).
-U32 runMethodNumberCall(CodeBlock* block, U32 callIp, U32 id, F64 value, StringTableEntry functionName,
                         Namespace* thisNamespace, bool noCalls);
 
 /// CREATE_OBJECT at instructionIp (its words follow): newObject receives the

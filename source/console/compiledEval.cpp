@@ -1106,25 +1106,16 @@ inline SimObject* objectOfVariableForField(VariableDictionary::Entry* entry)
    return holdsObjectId(entry) ? findObjectByIdCached(U32(entry->mIntValue)) : objectOfOtherVariable(entry);
 }
 
-/// A fused method call whose argument is being computed without its frame:
-/// the FUSED_METHOD_FRAME word that started it and the object id it pushes.
-struct PendingMethod
-{
-   const CodeWord* at;
-   U32 id;
-};
-PendingMethod sPendingMethod = {nullptr, 0};
-
 /// The object id, below a million, held by the variable a fused method call
 /// selects by name, when the call may run without its argument frame (room
-/// made for count arguments); else -1, and the words run one by one.
-inline S32 methodCallObject(StringTableEntry name, U32 count, VariableCache& locals, GlobalVariableCache& globals)
+/// made for it); else -1, and the words run one by one.
+inline S32 methodCallObject(StringTableEntry name, VariableCache& locals, GlobalVariableCache& globals)
 {
    // A variable not set is warned of where its words select it.
    if (Con::gWarnUndefinedVariables)
       return -1;
    const VariableDictionary::Entry* entry = findVariable(name, false, locals, globals);
-   if (!holdsObjectId(entry) || entry->mIntValue >= 1000000 || !gStringStack.reserveFrame(count))
+   if (!holdsObjectId(entry) || entry->mIntValue >= 1000000 || !gStringStack.reserveFrame(1))
       return -1;
    return entry->mIntValue;
 }
@@ -1556,19 +1547,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       EACH_COMPARE_JUMP(CONST_COMPARE_LABEL)
 #undef CONST_COMPARE_LABEL
       &&L_FUSED_VAR_FIELD,
-      &&L_FUSED_FIELD_STEP_ADD,
-      &&L_FUSED_FIELD_STEP_SUB,
-      &&L_FUSED_FIELD_STEP_MUL,
+      &&L_FUSED_FIELD_OP_ADD,
+      &&L_FUSED_FIELD_OP_SUB,
+      &&L_FUSED_FIELD_OP_MUL,
       &&L_FUSED_FLOAT_TO_FIELD,
-      &&L_FUSED_FIELD_UPDATE_ADD,
-      &&L_FUSED_FIELD_UPDATE_SUB,
-      &&L_FUSED_FIELD_UPDATE_MUL,
-      &&L_FUSED_FIELD_CONST_UPDATE_ADD,
-      &&L_FUSED_FIELD_CONST_UPDATE_SUB,
-      &&L_FUSED_FIELD_CONST_UPDATE_MUL,
-      &&L_FUSED_FIELD_VAR_UPDATE_ADD,
-      &&L_FUSED_FIELD_VAR_UPDATE_SUB,
-      &&L_FUSED_FIELD_VAR_UPDATE_MUL,
       &&L_FUSED_ARG_ADD,
       &&L_FUSED_ARG_SUB,
       &&L_FUSED_ARG_MUL,
@@ -1580,14 +1562,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_VAR_SUB,
       &&L_FUSED_VAR_MUL,
       &&L_FUSED_VAR_DIV,
-      &&L_FUSED_INT_MOD,
-      &&L_FUSED_CALL_ARG_ADD,
-      &&L_FUSED_CALL_ARG_SUB,
-      &&L_FUSED_CALL_ARG_MUL,
       &&L_FUSED_METHOD_CALL,
-      &&L_FUSED_METHOD_FRAME,
-      &&L_FUSED_METHOD_INT_ARG,
-      &&L_FUSED_METHOD_FLOAT_ARG,
 #define INVALID_16 &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID,
@@ -2176,16 +2151,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FUSED_VAR_OPERATION(L_FUSED_VAR_MUL, *)
    FUSED_VAR_OPERATION(L_FUSED_VAR_DIV, /)
 #undef FUSED_VAR_OPERATION
-   L_FUSED_INT_MOD:
-      {
-         if (itop >= IntStackSize)
-            goto L_OP_LOAD_INT;
-         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
-         ints[itop + 1] = intModulo(loadIntValue(curVar), wordToInt(code[ip]));
-         itop++;
-         ip += 5;
-         NEXT;
-      }
    // Fused field statements: the stacks are synchronised only before what may
    // run script (a field read from its text, a text written).
    // The field named by fieldWord of the object selected from curVar, read
@@ -2219,23 +2184,24 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    SYNC_STACKS();                                                               \
    saveFieldFloat(curObject, curField, nullptr, value, entry);                  \
    NEXT;
-#define FUSED_FIELD_STEP(name, op)                                              \
-   L_FUSED_FIELD_STEP_##name:                                                   \
+   // %o.f op= x: x is on the stack; without room for the field's value the
+   // words run one by one.
+#define FUSED_FIELD_OP(name, op)                                                \
+   L_FUSED_FIELD_OP_##name:                                                     \
    {                                                                            \
-      if (ftop + 2 > FloatStackSize)                                            \
-         goto L_OP_LOAD_FLOAT;                                                  \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
+      if (ftop >= FloatStackSize || ftop <= entryFloatTop)                      \
+         goto L_FUSED_VAR_FIELD;                                                \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
       curObject = objectOfVariableForField(curVar);                             \
-      const F64 step = curFloats[U32(code[ip])];                                \
-      LOAD_SELECTED_FIELD_FLOAT(code[ip + 6]);                                  \
-      const F64 value = field op step;                                          \
-      ip += 11;                                                                 \
-      WRITE_SELECTED_FIELD(code[ip - 12]);                                      \
+      LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
+      const F64 value = field op floats[ftop--];                                \
+      ip += 9;                                                                  \
+      WRITE_SELECTED_FIELD(code[instructionIp]);                                \
    }
-   FUSED_FIELD_STEP(ADD, +)
-   FUSED_FIELD_STEP(SUB, -)
-   FUSED_FIELD_STEP(MUL, *)
-#undef FUSED_FIELD_STEP
+   FUSED_FIELD_OP(ADD, +)
+   FUSED_FIELD_OP(SUB, -)
+   FUSED_FIELD_OP(MUL, *)
+#undef FUSED_FIELD_OP
    L_FUSED_FLOAT_TO_FIELD:
       {
          NEED_FLOATS(1);
@@ -2259,51 +2225,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          saveFieldFloat(curObject, curField, nullptr, value);
          NEXT;
       }
-   // A field set from itself op an operand. Each form checks its room (else
-   // its words run one by one) and puts the operand on the stack, as its words
-   // would, with ip at the selection's name word; the update then selects the
-   // variable, object and field once: a variable not set is looked up again,
-   // as the second selection would.
-#define FIELD_UPDATE_ENTRY(form, name, room, fallback, push, nameAt)           \
-   L_FUSED_FIELD_##form##_##name:                                               \
-      if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
-         goto fallback;                                                         \
-      push;                                                                     \
-      ip += (nameAt);                                                           \
-      goto fieldUpdate##name;
-#define FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)                   \
-   FIELD_UPDATE_ENTRY(form, ADD, room, fallback, push, nameAt)                  \
-   FIELD_UPDATE_ENTRY(form, SUB, room, fallback, push, nameAt)                  \
-   FIELD_UPDATE_ENTRY(form, MUL, room, fallback, push, nameAt)
-   // The operand already on the stack, below the field's value.
-   FIELD_UPDATE_FORM(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
-   FIELD_UPDATE_FORM(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_OP_LOAD_FLOAT,
-                     floats[++ftop] = curFloats[U32(code[ip])], 2)
-   // The variable is selected before the field's object.
-   FIELD_UPDATE_FORM(VAR_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_VAR_LOAD_FLOAT,
-                     floats[++ftop] = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false,
-                                                                 *localCache, globalCache)),
-                     3)
-#undef FIELD_UPDATE_FORM
-#undef FIELD_UPDATE_ENTRY
-   // One body for each operation.
-#define FIELD_UPDATE(name, op)                                                  \
-   fieldUpdate##name:                                                           \
-   {                                                                            \
-      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
-      curObject = objectOfVariableForField(curVar);                             \
-      VariableDictionary::Entry* const selected = curVar;                       \
-      LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
-      const F64 value = field op floats[ftop--];                                \
-      if (!selected)                                                            \
-         findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
-      ip += FieldUpdateSize - 1;                                                \
-      WRITE_SELECTED_FIELD(code[instructionIp]);                                \
-   }
-   FIELD_UPDATE(ADD, +)
-   FIELD_UPDATE(SUB, -)
-   FIELD_UPDATE(MUL, *)
-#undef FIELD_UPDATE
 #undef LOAD_SELECTED_FIELD_FLOAT
 #undef WRITE_SELECTED_FIELD
    L_FUSED_VAR_FIELD:
@@ -2433,74 +2354,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_PUSH_FRAME:
          STRING_OP(pushArgumentFrame());
          NEXT;
-   // The argument is computed as FUSED_ARG_ADD does; the call runs without
-   // an argument frame when it can (else with one, as the words would).
-#define FUSED_CALL_ARGUMENT(label, op)                                          \
-   label:                                                                       \
-   {                                                                            \
-      if (ftop + 2 > FloatStackSize || !gStringStack.reserveFrame(1))            \
-         goto L_OP_PUSH_FRAME;                                              \
-      const F64 value = loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, \
-                                                                globalCache)) op curFloats[U32(code[ip + 1])]; \
-      instructionIp = ip + 8;                                                   \
-      RUN_CALL(runNumberCall(block, instructionIp, value, functionName, thisNamespace, noCalls)); \
-   }
-   FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_ADD, +)
-   FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_SUB, -)
-   FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_MUL, *)
-#undef FUSED_CALL_ARGUMENT
    // A method call on an object id held in a variable runs without its
-   // argument frame; the words run one by one for anything else. The
-   // argument, which touches neither strings nor objects, is computed before
-   // the frame is opened (when it must be) rather than after.
+   // argument frame; the words run one by one for anything else.
    L_FUSED_METHOD_CALL:
       {
-         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), 1, *localCache, globalCache);
+         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), *localCache, globalCache);
          if (id < 0)
             goto L_OP_PUSH_FRAME;
          instructionIp = ip + 4;
          RUN_CALL(runMethodObjectCall(block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
-      }
-   L_FUSED_METHOD_FRAME:
-      {
-         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), 2, *localCache, globalCache);
-         if (id < 0)
-         {
-            sPendingMethod.at = nullptr;
-            goto L_OP_PUSH_FRAME;
-         }
-         sPendingMethod = {code + instructionIp, U32(id)};
-         ip += 4;
-         NEXT;
-      }
-   L_FUSED_METHOD_INT_ARG:
-      {
-         if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
-            goto intArgument;
-         sPendingMethod.at = nullptr;
-         NEED_INTS(1);
-         const S32 value = S32(ints[itop]);
-         if (!(value > -1000000 && value < 1000000))
-         {
-            // Pushed as its text: the frame is opened as its words would.
-            STRING_OP(pushArgumentFrame() && pushNumberArgument(F64(sPendingMethod.id)));
-            goto intArgument;
-         }
-         itop--;
-         instructionIp = ip + 1;
-         RUN_CALL(runMethodNumberCall(block, instructionIp, sPendingMethod.id, F64(value), functionName,
-                                      thisNamespace, noCalls));
-      }
-   L_FUSED_METHOD_FLOAT_ARG:
-      {
-         if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
-            goto floatArgument;
-         sPendingMethod.at = nullptr;
-         NEED_FLOATS(1);
-         const F64 value = floats[ftop--];
-         instructionIp = ip + 1;
-         RUN_CALL(runMethodNumberCall(block, instructionIp, sPendingMethod.id, value, functionName, thisNamespace,
-                                      noCalls));
       }
 #undef RUN_CALL
 
@@ -2526,7 +2388,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
 unwind:
    gStringStack.setStringValue("");
-   sPendingMethod.at = nullptr;
 
 done:
    // Values this run left on the stacks (ids kept by nested datablocks, or
