@@ -305,7 +305,7 @@ U32 fusedPushFrame(const CodeBlock& block, const CodeWord* code, U32 codeSize, U
    const U32 call = at + 5;
    if (U64(call) + 4 > codeSize || originalOpcode(U32(code[at + 1])) != OP_SET_VAR ||
        U32(code[at + 3]) != OP_LOAD_VAR_STR || U32(code[at + 4]) != OP_PUSH ||
-       (U32(code[call]) != OP_CALL && U32(code[call]) != OP_CALL_RESOLVE) || (code[call + 3] & CallKindMask) != 1 ||
+       (U8(code[call]) != OP_CALL && U8(code[call]) != OP_CALL_RESOLVE) || (code[call + 3] & CallKindMask) != 1 ||
        block.lineStartsWithin(at, call + 3))
       return OP_PUSH_FRAME;
    return OP_FUSED_METHOD_CALL;
@@ -340,6 +340,34 @@ CodeWord fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSi
    if (kind < 0 || block.lineStartsWithin(at, at + 8))
       return 0;
    return OP_FUSED_VARS_CMP_EQ_T + U32(kind);
+}
+
+/// The flag naming what the instruction after the call at code[at] makes of
+/// the call's result (CallResultFlags), or 0.
+CodeWord callResultFlag(const CodeBlock& block, const CodeWord* code, U32 at)
+{
+   const U32 next = at + 4;
+   if (next >= block.mCodeSize || block.lineStartsWithin(at, next))
+      return 0;
+   switch (U32(code[next]))
+   {
+      case OP_STR_TO_INT:
+         return ResultToIntFlag;
+      case OP_STR_TO_FLOAT:
+         return ResultToFloatFlag;
+      case OP_STR_TO_NONE:
+         return ResultToNoneFlag;
+      default:
+         return 0;
+   }
+}
+
+/// Flags a call word with what its result feeds, in plain runs too.
+void flagCall(const CodeBlock& block, CodeWord* code, U32 at)
+{
+   const U32 op = U8(code[at]);
+   if (op == OP_CALL || op == OP_CALL_RESOLVE)
+      code[at] |= callResultFlag(block, block.mCode, at);
 }
 
 // ---- The pass ----
@@ -406,17 +434,22 @@ CodeWord* buildRunForm(const CodeBlock& block)
    const dsize_t bytes = dsize_t(block.mCodeSize) * sizeof(CodeWord);
    CodeWord* run = static_cast<CodeWord*>(memoryAlloc(bytes));
    std::memcpy(run, block.mCode, bytes);
-   if (sPlainCode)
-      return run;
    // Words before at hold their forms, words after it are still compiled.
    for (U32 at = 0; at < block.mCodeSize; at += CodeBlock::instructionWords(block.mCode, at))
-      formAt(block, run, at);
+   {
+      flagCall(block, run, at);
+      if (!sPlainCode)
+         formAt(block, run, at);
+   }
    return run;
 }
 
 void reform(const CodeBlock& block, CodeWord* run, U32 ip)
 {
-   if (!sPlainCode && ip < block.mCodeSize)
+   if (ip >= block.mCodeSize)
+      return;
+   flagCall(block, run, ip);
+   if (!sPlainCode)
       formAt(block, run, ip);
 }
 

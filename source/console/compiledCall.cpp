@@ -5,6 +5,7 @@
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/consoleNamespace.h"
+#include "console/runOpcodes.h"
 #include "console/simDatablock.h"
 #include "console/simSet.h"
 #include "platform/platformString.h"
@@ -191,7 +192,7 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
    }
    if (numberArgs)
       writeNumberArguments(numberArgs, argv);
-   const U32 next = ip < block->mCodeSize ? U32(block->mRunCode[ip]) : U32(OP_INVALID);
+   const CodeWord next = block->mRunCode[callIp] & CallResultFlags;
    const S32 type = entry->mType;
    if (type == Namespace::Entry::StringCallbackType)
    {
@@ -206,11 +207,11 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
       const F64 result = entry->cb.mFloatCallbackFunc(gEvalState.thisObject, S32(argc), argv);
       if (sUnwinding)
          return RunUnwinds;
-      if (next == OP_STR_TO_INT)
+      if (next == ResultToIntFlag)
          return pushIntResult(block, callIp, f64ToS64(result)) ? ip + 1 : RunUnwinds;
-      if (next == OP_STR_TO_FLOAT)
+      if (next == ResultToFloatFlag)
          return pushFloatResult(block, callIp, result) ? ip + 1 : RunUnwinds;
-      if (next == OP_STR_TO_NONE)
+      if (next == ResultToNoneFlag)
          return ip + 1;
       setFloatText(result);
       return ip;
@@ -220,7 +221,7 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
       entry->cb.mVoidCallbackFunc(gEvalState.thisObject, S32(argc), argv);
       if (sUnwinding)
          return RunUnwinds;
-      if (next != OP_STR_TO_NONE)
+      if (next != ResultToNoneFlag)
          Con::warnf("%s: Call to %s in %s uses result of void function call.", fileLine(block, callIp), fnName,
                     nameText(functionName));
       gStringStack.setStringValue("");
@@ -234,11 +235,11 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
       result = entry->cb.mBoolCallbackFunc(gEvalState.thisObject, S32(argc), argv) ? 1 : 0;
    if (sUnwinding)
       return RunUnwinds;
-   if (next == OP_STR_TO_INT)
+   if (next == ResultToIntFlag)
       return pushIntResult(block, callIp, S64(result)) ? ip + 1 : RunUnwinds;
-   if (next == OP_STR_TO_FLOAT)
+   if (next == ResultToFloatFlag)
       return pushFloatResult(block, callIp, F64(result)) ? ip + 1 : RunUnwinds;
-   if (next == OP_STR_TO_NONE)
+   if (next == ResultToNoneFlag)
       return ip + 1;
    setIntText(result);
    return ip;
@@ -263,9 +264,9 @@ __attribute__((noinline)) Namespace::Entry* resolveCall(CodeBlock* block, U32 ca
       gStringStack.setStringValue("");
       return nullptr;
    }
-   if (U32(code[callIp]) != OP_BREAK)
+   if (U8(code[callIp]) != OP_BREAK)
    {
-      code[callIp] = CodeWord(OP_CALL) | (CodeWord(sequence) << 32);
+      code[callIp] = CodeWord(OP_CALL) | (code[callIp] & CallResultFlags) | (CodeWord(sequence) << 32);
       code[callIp + 3] = CodeWord(uintptr_t(entry));
    }
    return entry;
@@ -312,13 +313,13 @@ inline U32 finishScriptCall(CodeBlock* block, U32 callIp)
    if (sUnwinding)
       return RunUnwinds;
    const F64 value = sNumberResult;
-   // The next instruction is read again: a breakpoint may have been set on it.
-   const U32 reader = U32(block->mRunCode[ip]);
-   if (reader == OP_STR_TO_FLOAT)
+   // The call word is read again: a breakpoint set on it meanwhile drops its flags.
+   const CodeWord reader = block->mRunCode[callIp] & CallResultFlags;
+   if (reader == ResultToFloatFlag)
       return pushFloatResult(block, callIp, value) ? ip + 1 : RunUnwinds;
-   if (reader == OP_STR_TO_INT)
+   if (reader == ResultToIntFlag)
       return pushIntResult(block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
-   if (reader == OP_STR_TO_NONE)
+   if (reader == ResultToNoneFlag)
       return ip + 1;
    if (sNumberResultIsInt)
       setIntText(S32(value));
@@ -353,7 +354,7 @@ inline Namespace::Entry* cachedScriptCall(const CodeBlock* block, U32 callIp, bo
 {
    const CodeWord* const code = block->mRunCode;
    const CodeWord kindWord = code[callIp + 3];
-   if ((kindWord & CallKindMask) || U32(code[callIp]) != OP_CALL ||
+   if ((kindWord & CallKindMask) || U8(code[callIp]) != OP_CALL ||
        U32(code[callIp] >> 32) != Namespace::getLookupSequence() || noCalls || gEvalState.traceOn)
       return nullptr;
    Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
@@ -374,9 +375,7 @@ inline U32 runNumbersCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry,
       frame->code = block;
       frame->ip = callIp;
    }
-   const U32 ip = callIp + 4;
-   const U32 reader = ip < block->mCodeSize ? U32(block->mRunCode[ip]) : U32(OP_INVALID);
-   sNumberResultWanted = reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE;
+   sNumberResultWanted = (block->mRunCode[callIp] & CallResultFlags) != 0;
    sCallNumbers = {(U32(1) << argc) - 2, values};
    entry->mCode->exec(entry->mFunctionOffset, codeToIdentifier(block->mRunCode[callIp + 1]), entry->mNamespace, argc,
                       sNoArgumentTexts, false, entry->mPackage, -1);
@@ -414,7 +413,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
    Namespace::Entry* entry = nullptr;
    if (kind == 0)
    {
-      if (U32(code[callIp]) == OP_CALL && U32(code[callIp] >> 32) == Namespace::getLookupSequence())
+      if (U8(code[callIp]) == OP_CALL && U32(code[callIp] >> 32) == Namespace::getLookupSequence())
          entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord & ~CallKindMask));
       else if (!(entry = resolveCall(block, callIp, fnName, argv)))
          return ip;
@@ -485,9 +484,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
       return ip;
    }
 
-   const U32 reader = ip < block->mCodeSize ? U32(code[ip]) : U32(OP_INVALID);
-   sNumberResultWanted =
-      (reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE) && !gEvalState.traceOn;
+   sNumberResultWanted = (code[callIp] & CallResultFlags) && !gEvalState.traceOn;
    if (numberArgs)
    {
       if (gEvalState.traceOn)

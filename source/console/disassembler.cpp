@@ -79,25 +79,35 @@ const RunFlag sRunFlags[] = {
    {NextIsReturnFlag, "return next"},
    {NextIsSetObjectFlag, "object next"},
 };
+const RunFlag sCallFlags[] = {
+   {ResultToIntFlag, "int next"},
+   {ResultToFloatFlag, "float next"},
+   {ResultToNoneFlag, "none next"},
+};
+
+void appendFlags(std::string& out, CodeWord run, const RunFlag* flags, size_t count)
+{
+   for (size_t i = 0; i < count; i++)
+      if (run & flags[i].flag)
+      {
+         out += " [";
+         out += flags[i].text;
+         out += ']';
+      }
+}
 
 /// " => NAME [flags]" for a run word that differs from the compiled one.
 void appendRunForm(std::string& out, CodeWord compiled, CodeWord run)
 {
    if (run == compiled)
       return;
-   const U32 op = U32(run);
+   const U32 op = U8(run);
    out += " => ";
    out += runOpcodeName(op);
-   // Resolved calls and breakpoints hold no flags.
-   if (op < OpcodeCount && op != OP_LOAD_VAR_STR && op != OP_INT_TO_STR && op != OP_FLOAT_TO_STR)
-      return;
-   for (const RunFlag& flag : sRunFlags)
-      if (run & flag.flag)
-      {
-         out += " [";
-         out += flag.text;
-         out += ']';
-      }
+   if (op == OP_CALL || op == OP_CALL_RESOLVE)
+      appendFlags(out, run, sCallFlags, sizeof(sCallFlags) / sizeof(sCallFlags[0]));
+   else if (op >= OpcodeCount || op == OP_LOAD_VAR_STR || op == OP_INT_TO_STR || op == OP_FLOAT_TO_STR)
+      appendFlags(out, run, sRunFlags, sizeof(sRunFlags) / sizeof(sRunFlags[0]));
 }
 
 void appendQuoted(std::string& out, const char* text, U32 maxLen)

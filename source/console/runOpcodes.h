@@ -98,4 +98,13 @@ const CodeWord NextIsPushFlag = CodeWord(1) << 33;
 const CodeWord NextIsReturnFlag = CodeWord(1) << 34;
 const CodeWord NextIsSetObjectFlag = CodeWord(1) << 35;
 
+/// Bits of a CALL or CALL_RESOLVE word between its opcode byte and a resolved
+/// call's lookup sequence: the conversion of the call's result that follows
+/// it (never across a line start), which the call does itself. Set in plain
+/// runs too: they stand for no instructions.
+const CodeWord ResultToIntFlag = CodeWord(1) << 8;
+const CodeWord ResultToFloatFlag = CodeWord(1) << 9;
+const CodeWord ResultToNoneFlag = CodeWord(1) << 10;
+const CodeWord CallResultFlags = ResultToIntFlag | ResultToFloatFlag | ResultToNoneFlag;
+
 }  // namespace Interpreter

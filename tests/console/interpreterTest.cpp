@@ -854,6 +854,10 @@ TEST_F(InterpreterTest, RunListingShowsEachFormAtItsShape)
       {"itpListed(%a);", "LOAD_VAR_STR [push next]", {"LOAD_VAR_STR", "PUSH"}},
       {"%n = %o.f;", "LOAD_VAR_STR [object next]", {"LOAD_VAR_STR", "SET_OBJECT"}},
       {"return %a;", "LOAD_VAR_STR [return next]", {"LOAD_VAR_STR", "RETURN"}},
+      // What a call's result feeds, flagged in plain runs too.
+      {"%n = itpListed() + 1;", "CALL_RESOLVE [float next]", {"CALL_RESOLVE", "STR_TO_FLOAT"}},
+      {"%n = itpListed() | 1;", "CALL_RESOLVE [int next]", {"CALL_RESOLVE", "STR_TO_INT"}},
+      {"%o.go();", "CALL [none next]", {"CALL", "STR_TO_NONE"}},
    };
    for (const ShapeCase& c : cases)
    {
@@ -861,13 +865,13 @@ TEST_F(InterpreterTest, RunListingShowsEachFormAtItsShape)
       Namespace::Entry* entry = Namespace::lookup(Namespace::global(), StringTable->insert("itpListed"));
       ASSERT_NE(entry, nullptr) << c.statements;
       const std::string listing = listRunForm(*entry->mCode);
-      if (CodeOptimise::plainCode())
+      const std::string mark = std::string("=> ") + c.form;
+      if (CodeOptimise::plainCode() && std::strncmp(c.form, "CALL", 4) != 0)
       {
-         EXPECT_EQ(listing.find("=> "), std::string::npos) << listing;
+         EXPECT_EQ(listing.find(mark), std::string::npos) << listing;
          continue;
       }
       const std::vector<ListedLine> lines = listedLines(listing);
-      const std::string mark = std::string("=> ") + c.form;
       size_t at = 0;
       while (at < lines.size())
       {
