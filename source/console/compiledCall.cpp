@@ -166,19 +166,19 @@ inline bool pushResult(CodeBlock* block, U32 callIp, T* stack, U32& top, U32 siz
    return true;
 }
 
-inline bool pushIntResult(CodeBlock* block, U32 callIp, S64 value)
+inline bool pushIntResult(RunState& state, CodeBlock* block, U32 callIp, S64 value)
 {
-   return pushResult(block, callIp, sIntStack, sIntTop, IntStackSize, value, "integer stack overflow");
+   return pushResult(block, callIp, state.ints, state.intTop, IntStackSize, value, "integer stack overflow");
 }
 
-inline bool pushFloatResult(CodeBlock* block, U32 callIp, F64 value)
+inline bool pushFloatResult(RunState& state, CodeBlock* block, U32 callIp, F64 value)
 {
-   return pushResult(block, callIp, sFloatStack, sFloatTop, FloatStackSize, value, "float stack overflow");
+   return pushResult(block, callIp, state.floats, state.floatTop, FloatStackSize, value, "float stack overflow");
 }
 
 /// Runs the native function of entry; ip is after the call. Returns the ip
 /// to go on at, or RunUnwinds.
-__attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Namespace::Entry* entry,
+__attribute__((noinline)) U32 runNative(RunState& state, CodeBlock* block, U32 callIp, U32 ip, Namespace::Entry* entry,
                                         StringTableEntry fnName, StringTableEntry functionName, U32 argc,
                                         const char** argv, U32 numberArgs)
 {
@@ -191,13 +191,13 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
       return ip;
    }
    if (numberArgs)
-      writeNumberArguments(numberArgs, argv);
+      writeNumberArguments(state, numberArgs, argv);
    const CodeWord next = block->mRunCode[callIp] & CallResultFlags;
    const S32 type = entry->mType;
    if (type == Namespace::Entry::StringCallbackType)
    {
       const char* result = entry->cb.mStringCallbackFunc(gEvalState.thisObject, S32(argc), argv);
-      if (sUnwinding)
+      if (state.unwinding)
          return RunUnwinds;
       gStringStack.setStringValue(result);
       return ip;
@@ -205,12 +205,12 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
    if (type == Namespace::Entry::FloatCallbackType)
    {
       const F64 result = entry->cb.mFloatCallbackFunc(gEvalState.thisObject, S32(argc), argv);
-      if (sUnwinding)
+      if (state.unwinding)
          return RunUnwinds;
       if (next == ResultToIntFlag)
-         return pushIntResult(block, callIp, f64ToS64(result)) ? ip + 1 : RunUnwinds;
+         return pushIntResult(state, block, callIp, f64ToS64(result)) ? ip + 1 : RunUnwinds;
       if (next == ResultToFloatFlag)
-         return pushFloatResult(block, callIp, result) ? ip + 1 : RunUnwinds;
+         return pushFloatResult(state, block, callIp, result) ? ip + 1 : RunUnwinds;
       if (next == ResultToNoneFlag)
          return ip + 1;
       setFloatText(result);
@@ -219,7 +219,7 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
    if (type == Namespace::Entry::VoidCallbackType)
    {
       entry->cb.mVoidCallbackFunc(gEvalState.thisObject, S32(argc), argv);
-      if (sUnwinding)
+      if (state.unwinding)
          return RunUnwinds;
       if (next != ResultToNoneFlag)
          Con::warnf("%s: Call to %s in %s uses result of void function call.", fileLine(block, callIp), fnName,
@@ -233,12 +233,12 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
       result = entry->cb.mIntCallbackFunc(gEvalState.thisObject, S32(argc), argv);
    else
       result = entry->cb.mBoolCallbackFunc(gEvalState.thisObject, S32(argc), argv) ? 1 : 0;
-   if (sUnwinding)
+   if (state.unwinding)
       return RunUnwinds;
    if (next == ResultToIntFlag)
-      return pushIntResult(block, callIp, S64(result)) ? ip + 1 : RunUnwinds;
+      return pushIntResult(state, block, callIp, S64(result)) ? ip + 1 : RunUnwinds;
    if (next == ResultToFloatFlag)
-      return pushFloatResult(block, callIp, F64(result)) ? ip + 1 : RunUnwinds;
+      return pushFloatResult(state, block, callIp, F64(result)) ? ip + 1 : RunUnwinds;
    if (next == ResultToNoneFlag)
       return ip + 1;
    setIntText(result);
@@ -289,9 +289,9 @@ __attribute__((noinline)) void warnUnknownCall(CodeBlock* block, U32 callIp, Str
 
 // ---- Numeric call arguments ---------------------------------------------------------------
 
-__attribute__((noinline)) U32 writeNumberArguments(U32 mask, const char** argv)
+__attribute__((noinline)) U32 writeNumberArguments(const RunState& state, U32 mask, const char** argv)
 {
-   const F64* values = argumentNumbers();
+   const F64* values = argumentNumbers(state);
    for (U32 i = 1; mask >> i; i++)
       if (mask >> i & 1)
          argv[i] = gStringStack.addArgumentText(values[i]);
@@ -304,24 +304,24 @@ namespace {
 
 /// After a script call returned: the ip after the call words at callIp, with
 /// a number result taken as the next instruction reads it; or RunUnwinds.
-inline U32 finishScriptCall(CodeBlock* block, U32 callIp)
+inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
 {
    const U32 ip = callIp + 4;
-   if (!sHasNumberResult)
-      return sUnwinding ? RunUnwinds : ip;
-   sHasNumberResult = false;
-   if (sUnwinding)
+   if (!state.hasNumberResult)
+      return state.unwinding ? RunUnwinds : ip;
+   state.hasNumberResult = false;
+   if (state.unwinding)
       return RunUnwinds;
-   const F64 value = sNumberResult;
+   const F64 value = state.numberResult;
    // The call word is read again: a breakpoint set on it meanwhile drops its flags.
    const CodeWord reader = block->mRunCode[callIp] & CallResultFlags;
    if (reader == ResultToFloatFlag)
-      return pushFloatResult(block, callIp, value) ? ip + 1 : RunUnwinds;
+      return pushFloatResult(state, block, callIp, value) ? ip + 1 : RunUnwinds;
    if (reader == ResultToIntFlag)
-      return pushIntResult(block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
+      return pushIntResult(state, block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
    if (reader == ResultToNoneFlag)
       return ip + 1;
-   if (sNumberResultIsInt)
+   if (state.numberResultIsInt)
       setIntText(S32(value));
    else
       setFloatText(value);
@@ -367,7 +367,7 @@ const char* sNoArgumentTexts[1] = {nullptr};
 
 /// A call of the script function of entry with argc - 1 arguments whose
 /// numbers are values[1..], its argument frame closed (or never opened).
-inline U32 runNumbersCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry, U32 argc, const F64* values)
+inline U32 runNumbersCall(RunState& state, CodeBlock* block, U32 callIp, Namespace::Entry* entry, U32 argc, const F64* values)
 {
    if (!gEvalState.stack.empty())
    {
@@ -375,25 +375,25 @@ inline U32 runNumbersCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry,
       frame->code = block;
       frame->ip = callIp;
    }
-   sNumberResultWanted = (block->mRunCode[callIp] & CallResultFlags) != 0;
-   sCallNumbers = {(U32(1) << argc) - 2, values};
+   state.numberResultWanted = (block->mRunCode[callIp] & CallResultFlags) != 0;
+   state.callNumbers = {(U32(1) << argc) - 2, values};
    entry->mCode->exec(entry->mFunctionOffset, codeToIdentifier(block->mRunCode[callIp + 1]), entry->mNamespace, argc,
                       sNoArgumentTexts, false, entry->mPackage, -1);
-   sNumberResultWanted = false;
-   return finishScriptCall(block, callIp);
+   state.numberResultWanted = false;
+   return finishScriptCall(state, block, callIp);
 }
 
 /// runCall for a call of the script function of entry whose arguments are
 /// all numbers, without tracing (a method call's this-object is set).
-inline U32 runScriptCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry)
+inline U32 runScriptCall(RunState& state, CodeBlock* block, U32 callIp, Namespace::Entry* entry)
 {
    U32 argc;
    gStringStack.popFrame(&argc);
-   return runNumbersCall(block, callIp, entry, argc, argumentNumbers());
+   return runNumbersCall(state, block, callIp, entry, argc, argumentNumbers(state));
 }
 
 /// runCall for every other call.
-__attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTableEntry functionName,
+__attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName,
                                          Namespace* thisNamespace, bool noCalls)
 {
    CodeWord* const code = block->mRunCode;
@@ -422,8 +422,8 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
    U32 argc;
    // Arguments pushed as numbers get their texts unless a script function
    // takes them; an object is looked up by its text.
-   U32 numberArgs = takeArguments(fnName, &argc, argv);
-   const F64* const numberValues = argumentNumbers();
+   U32 numberArgs = takeArguments(state, fnName, &argc, argv);
+   const F64* const numberValues = argumentNumbers(state);
 
    // The this-object is restored after the call, whatever happens.
    MethodThis methodThis;
@@ -441,7 +441,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
             object = findObjectByIdCached(U32(id));
          else
          {
-            numberArgs = writeNumberArguments(numberArgs, argv);
+            numberArgs = writeNumberArguments(state, numberArgs, argv);
             object = findMethodObject(argv[1]);
          }
       }
@@ -451,7 +451,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
       if (!object)
       {
          if (numberArgs)
-            numberArgs = writeNumberArguments(numberArgs, argv);
+            numberArgs = writeNumberArguments(state, numberArgs, argv);
          Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'", fileLine(block, callIp),
                     argc > 1 ? argv[1] : "", fnName);
          gStringStack.setStringValue("");
@@ -473,7 +473,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
    if (entry->mType != Namespace::Entry::ScriptFunctionType)
    {
       if (entry->isNative())
-         return runNative(block, callIp, ip, entry, fnName, functionName, argc, argv, numberArgs);
+         return runNative(state, block, callIp, ip, entry, fnName, functionName, argc, argv, numberArgs);
       // Markers and unset entries do nothing.
       gStringStack.setStringValue("");
       return ip;
@@ -484,17 +484,17 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
       return ip;
    }
 
-   sNumberResultWanted = (code[callIp] & CallResultFlags) && !gEvalState.traceOn;
+   state.numberResultWanted = (code[callIp] & CallResultFlags) && !gEvalState.traceOn;
    if (numberArgs)
    {
       if (gEvalState.traceOn)
-         writeNumberArguments(numberArgs, argv);
+         writeNumberArguments(state, numberArgs, argv);
       else
-         sCallNumbers = {numberArgs, numberValues};
+         state.callNumbers = {numberArgs, numberValues};
    }
    entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
-   sNumberResultWanted = false;
-   return finishScriptCall(block, callIp);
+   state.numberResultWanted = false;
+   return finishScriptCall(state, block, callIp);
 }
 
 /// The script function the method call at callIp runs on object, or null.
@@ -506,37 +506,37 @@ inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObj
 
 /// runNumbersCall of entry, a script method of object, with object as the
 /// this-object for the call.
-inline U32 runScriptMethod(CodeBlock* block, U32 callIp, SimObject* object, Namespace::Entry* entry, U32 argc,
+inline U32 runScriptMethod(RunState& state, CodeBlock* block, U32 callIp, SimObject* object, Namespace::Entry* entry, U32 argc,
                            const F64* values)
 {
    MethodThis methodThis;
    LeaveThis leaveThis{methodThis};
    methodThis.enter(object);
-   return runNumbersCall(block, callIp, entry, argc, values);
+   return runNumbersCall(state, block, callIp, entry, argc, values);
 }
 
 /// runCall for a method call whose arguments are all numbers, without
 /// tracing: the object given by its plain id runs its script method here.
-__attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, StringTableEntry functionName,
+__attribute__((noinline)) U32 runMethodCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName,
                                             Namespace* thisNamespace)
 {
    U32 count;
    const U32 first = gStringStack.getFrameArguments(&count);
-   const F64 id = count ? sArgNumber[first] : -1.0;
+   const F64 id = count ? state.argNumber[first] : -1.0;
    if (isPlainObjectId(id))
       if (SimObject* object = findObjectByIdCached(U32(id)))
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
             U32 argc;
             gStringStack.popFrame(&argc);
-            return runScriptMethod(block, callIp, object, entry, argc, argumentNumbers());
+            return runScriptMethod(state, block, callIp, object, entry, argc, argumentNumbers(state));
          }
-   return runAnyCall(block, callIp, functionName, thisNamespace, false);
+   return runAnyCall(state, block, callIp, functionName, thisNamespace, false);
 }
 
 }  // namespace
 
-U32 runMethodObjectCall(CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName, Namespace* thisNamespace,
+U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName, Namespace* thisNamespace,
                         bool noCalls)
 {
    const F64 values[2] = {0.0, F64(id)};
@@ -545,29 +545,29 @@ U32 runMethodObjectCall(CodeBlock* block, U32 callIp, U32 id, StringTableEntry f
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
             gStringStack.skipFrame(1);
-            return runScriptMethod(block, callIp, object, entry, 2, values);
+            return runScriptMethod(state, block, callIp, object, entry, 2, values);
          }
    // The frame the words would have pushed, in the room reserved.
-   pushArgumentFrame();
-   pushNumberArgument(values[1]);
-   return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
+   pushArgumentFrame(state);
+   pushNumberArgument(state, values[1]);
+   return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
 }
 
-U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
+U32 runCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
 {
-   if (!sFrameHasText[gStringStack.getFrameDepth()])
+   if (!state.frameHasText[gStringStack.getFrameDepth()])
    {
       if (Namespace::Entry* entry = cachedScriptCall(block, callIp, noCalls))
-         return runScriptCall(block, callIp, entry);
+         return runScriptCall(state, block, callIp, entry);
       if ((block->mRunCode[callIp + 3] & CallKindMask) == 1 && !noCalls && !gEvalState.traceOn)
-         return runMethodCall(block, callIp, functionName, thisNamespace);
+         return runMethodCall(state, block, callIp, functionName, thisNamespace);
    }
-   return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
+   return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
 }
 
 // ---- Objects ------------------------------------------------------------------------------
 
-U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
+U32 createObject(RunState& state, CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
                  U32& failJump)
 {
    CodeWord* const code = block->mRunCode;
@@ -578,8 +578,8 @@ U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr
    ip += 3;
    const char* argv[StringStack::MaxArgs + 1];
    U32 argc;
-   if (const U32 numbers = takeArguments(nullptr, &argc, argv))
-      writeNumberArguments(numbers, argv);
+   if (const U32 numbers = takeArguments(state, nullptr, &argc, argv))
+      writeNumberArguments(state, numbers, argv);
    if (newObject && !newObject->isProperlyAdded())
    {
       SimObject* orphan = newObject;
@@ -663,7 +663,7 @@ U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr
    return ip;
 }
 
-U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr<SimObject>& newObject,
+U32 addObject(RunState& state, CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr<SimObject>& newObject,
               U32 failJump)
 {
    const U32 ip = instructionIp + 2;
@@ -707,7 +707,7 @@ U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr
    }
 
    // The group's id (a nested object) or the slot for the id (the outermost).
-   if (sIntTop < entryIntTop + 1)
+   if (state.intTop < entryIntTop + 1)
    {
       stopScript(block, instructionIp, "integer stack underflow");
       return RunUnwinds;
@@ -726,7 +726,7 @@ U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr
    }
    else
    {
-      SimObject* parent = Sim::findObject(SimObjectId(U32(sIntStack[sIntTop])));
+      SimObject* parent = Sim::findObject(SimObjectId(U32(state.ints[state.intTop])));
       if (SimGroup* group = dynamic_cast<SimGroup*>(parent))
          group->addObject(object);
       else
@@ -744,10 +744,10 @@ U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr
    const S64 id = S64(S32(object->getId()));
    if (isRoot)
    {
-      sIntStack[sIntTop] = id;
+      state.ints[state.intTop] = id;
       return ip;
    }
-   return pushIntResult(block, instructionIp, id) ? ip : RunUnwinds;
+   return pushIntResult(state, block, instructionIp, id) ? ip : RunUnwinds;
 }
 
 // ---- Messages -----------------------------------------------------------------------------
@@ -768,16 +768,16 @@ void traceEntering(StringTableEntry packageName, Namespace* ns, StringTableEntry
    Con::printf("%s", line.c_str());
 }
 
-void traceLeaving(StringTableEntry packageName, Namespace* ns, StringTableEntry functionName)
+void traceLeaving(RunState& state, StringTableEntry packageName, Namespace* ns, StringTableEntry functionName)
 {
    // Tracing was turned on during the call: the result is written out.
-   if (sHasNumberResult)
+   if (state.hasNumberResult)
    {
-      sHasNumberResult = false;
-      if (sNumberResultIsInt)
-         setIntText(S32(sNumberResult));
+      state.hasNumberResult = false;
+      if (state.numberResultIsInt)
+         setIntText(S32(state.numberResult));
       else
-         setFloatText(sNumberResult);
+         setFloatText(state.numberResult);
    }
    std::string line = "Leaving ";
    appendFunctionTitle(line, packageName, ns, functionName);
@@ -786,10 +786,11 @@ void traceLeaving(StringTableEntry packageName, Namespace* ns, StringTableEntry 
    Con::printf("%s", line.c_str());
 }
 
-void reportDepthLimit(CodeBlock* block, StringTableEntry functionName, Namespace* ns, bool isCall)
+void reportDepthLimit(RunState& state, CodeBlock* block, StringTableEntry functionName, Namespace* ns, bool isCall)
 {
-   const char* where = sRunningBlock && !gEvalState.stack.empty() && gEvalState.stack.last()->code == sRunningBlock
-                          ? sRunningBlock->getFileLine(gEvalState.stack.last()->ip)
+   CodeBlock* const running = state.runningBlock;
+   const char* where = running && !gEvalState.stack.empty() && gEvalState.stack.last()->code == running
+                          ? running->getFileLine(gEvalState.stack.last()->ip)
                           : "<native>";
    if (isCall)
       Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached calling %s%s%s; the script is stopped.",
@@ -798,7 +799,7 @@ void reportDepthLimit(CodeBlock* block, StringTableEntry functionName, Namespace
    else
       Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached running %s; the script is stopped.",
                   where, MaxCallDepth, messageFileName(block->mName));
-   sUnwinding = true;
+   state.unwinding = true;
 }
 
 }  // namespace Interpreter

@@ -1,8 +1,8 @@
 // The byte-code interpreter.
 //
-// Values are unboxed on two global stacks (64-bit integers and F64) and the
-// string stack; nested runs share them. Entry 0 of each value stack is never
-// read as a value: the top index is 0 when the stack is empty.
+// Values are unboxed on the two value stacks of the run state (RunState,
+// compiledCall.h) and the string stack; nested runs share them. exec takes
+// the run state once and hands it to the call path by reference.
 //
 // Blocks run their run form (CodeBlock::mRunCode), which the optimising pass
 // (codeOptimise.cpp) built once; the interpreter writes into it only the call
@@ -48,21 +48,15 @@ using namespace Compiler;
 
 namespace Interpreter {
 
-S64 sIntStack[IntStackSize + 1];
-F64 sFloatStack[FloatStackSize + 1];
-U32 sIntTop = 0;
-U32 sFloatTop = 0;
-U32 sCallDepth = 0;
-bool sUnwinding = false;
-bool sNumberResultWanted = false;
-bool sHasNumberResult = false;
-bool sNumberResultIsInt = false;
-F64 sNumberResult = 0.0;
-CodeBlock* sRunningBlock = nullptr;
-bool sArgIsNumber[StringStack::MaxStackDepth];
-bool sFrameHasText[StringStack::MaxStackDepth + 1];
-F64 sArgNumber[StringStack::MaxStackDepth];
-CallNumbers sCallNumbers = {0, nullptr};
+namespace {
+RunState sRunState;
+}
+
+RunState& runState()
+{
+   return sRunState;
+}
+
 ObjectIdLookup sObjectIdLookup;
 
 namespace {
@@ -106,17 +100,17 @@ inline const char* fieldIndex()
 const char* execThunk(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
                       const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   if (sUnwinding)
+   if (sRunState.unwinding)
    {
       const char* result = block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
-      sStoppedDepth = sCallDepth;
+      sStoppedDepth = sRunState.callDepth;
       return result;
    }
    const char* result = block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
-   if (sUnwinding)
+   if (sRunState.unwinding)
    {
-      sUnwinding = false;
-      sStoppedDepth = sCallDepth;
+      sRunState.unwinding = false;
+      sStoppedDepth = sRunState.callDepth;
    }
    return result;
 }
@@ -138,34 +132,34 @@ void install()
 
 CodeBlock* getRunningBlock()
 {
-   return sRunningBlock;
+   return sRunState.runningBlock;
 }
 
 U32 getCallDepth()
 {
-   return sCallDepth;
+   return sRunState.callDepth;
 }
 
 bool isUnwinding()
 {
-   return sUnwinding;
+   return sRunState.unwinding;
 }
 
 bool takeEntryStopped()
 {
-   const bool stopped = sStoppedDepth == sCallDepth;
+   const bool stopped = sStoppedDepth == sRunState.callDepth;
    sStoppedDepth = NoStop;
    return stopped;
 }
 
 U32 getIntStackDepth()
 {
-   return sIntTop;
+   return sRunState.intTop;
 }
 
 U32 getFloatStackDepth()
 {
-   return sFloatTop;
+   return sRunState.floatTop;
 }
 
 S64 f64ToS64(F64 value)
@@ -186,9 +180,9 @@ const char* fileLine(CodeBlock* block, U32 ip)
 
 void stopScript(CodeBlock* block, U32 ip, const char* what)
 {
-   if (!sUnwinding)
+   if (!sRunState.unwinding)
       Con::errorf(ConsoleTypeScript, "%s: %s; the script is stopped.", fileLine(block, ip), what);
-   sUnwinding = true;
+   sRunState.unwinding = true;
 }
 
 S32 f64ToS32(F64 value)
@@ -818,12 +812,12 @@ inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value
                            known);
 }
 
-/// The run returns value as its number result (see sNumberResultWanted).
-inline void setFloatResult(F64 value)
+/// The run returns value as its number result (see state.numberResultWanted).
+inline void setFloatResult(RunState& state, F64 value)
 {
-   sHasNumberResult = true;
-   sNumberResultIsInt = false;
-   sNumberResult = value;
+   state.hasNumberResult = true;
+   state.numberResultIsInt = false;
+   state.numberResult = value;
 }
 
 /// A fused field assignment's write of value when the number may be kept
@@ -1135,7 +1129,7 @@ struct RunFrame
 /// word) and binds its arguments (numbers as numbers); run.locals and
 /// run.params hold the run's own storage, used unless a frame kept at the
 /// call depth is taken. Returns the ip of the function's first instruction.
-inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const CodeWord* code, U32 ip,
+inline __attribute__((always_inline)) U32 enterFunction(const RunState& state, RunFrame& run, const CodeWord* code, U32 ip,
                                                         StringTableEntry functionName, Namespace* thisNamespace,
                                                         U32 argc, const char** argv, CallNumbers callNumbers)
 {
@@ -1150,7 +1144,7 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
    VariableDictionary* frame = nullptr;
    if (paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables)
    {
-      if (DepthFrame* depthFrame = takeDepthFrame(sCallDepth, run.function))
+      if (DepthFrame* depthFrame = takeDepthFrame(state.callDepth, run.function))
       {
          run.depthFrame = depthFrame;
          frame = depthFrame->frame;
@@ -1279,12 +1273,12 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
 }
 
 /// Gives back the frame a run pushed.
-inline void leaveFrame(const RunFrame& run)
+inline void leaveFrame(const RunState& state, const RunFrame& run)
 {
    if (run.depthFrame)
       returnDepthFrame(run.depthFrame, run.frame, run.paramCount);
    else
-      popCallFrame(run.frame, run.function, run.params, run.paramCount, sCallDepth, *run.locals);
+      popCallFrame(run.frame, run.function, run.params, run.paramCount, state.callDepth, *run.locals);
 }
 
 }  // namespace
@@ -1382,30 +1376,31 @@ inline void leaveFrame(const RunFrame& run)
 const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
+   RunState& state = sRunState;
    // A run of this block already under way holds it for this one too.
-   CodeBlock* const savedBlock = sRunningBlock;
+   CodeBlock* const savedBlock = state.runningBlock;
    if (savedBlock != this)
       incRefCount();
    gStringStack.clearFunctionOffset();
-   const bool numberWanted = sNumberResultWanted;
-   sNumberResultWanted = false;
-   const CallNumbers callNumbers = sCallNumbers;
-   sCallNumbers.mask = 0;
+   const bool numberWanted = state.numberResultWanted;
+   state.numberResultWanted = false;
+   const CallNumbers callNumbers = state.callNumbers;
+   state.callNumbers.mask = 0;
 
-   if (sUnwinding || sCallDepth >= MaxCallDepth)
+   if (state.unwinding || state.callDepth >= MaxCallDepth)
    {
-      if (!sUnwinding)
-         reportDepthLimit(this, functionName, thisNamespace, argv != nullptr);
+      if (!state.unwinding)
+         reportDepthLimit(state, this, functionName, thisNamespace, argv != nullptr);
       gStringStack.setStringValue("");
       const char* result = gStringStack.getStringValue();
       if (savedBlock != this)
          decRefCount();
       return result;
    }
-   sCallDepth++;
+   state.callDepth++;
 
-   const U32 entryIntTop = sIntTop;
-   const U32 entryFloatTop = sFloatTop;
+   const U32 entryIntTop = state.intTop;
+   const U32 entryFloatTop = state.floatTop;
    CodeBlock* const block = this;
    // A block given its code by hand gets its run form on its first run.
    if (!mRunCode)
@@ -1430,7 +1425,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          const U32 n = argc ? argc - 1 : 0;
          traceEntering(packageName, thisNamespace, functionName, n > paramCount ? paramCount : n, argv);
       }
-      ip = enterFunction(run, code, ip, functionName, thisNamespace, argc, argv, callNumbers);
+      ip = enterFunction(state, run, code, ip, functionName, thisNamespace, argc, argv, callNumbers);
       curStrings = mFunctionStrings;
       curFloats = mFunctionFloats;
    }
@@ -1451,7 +1446,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    }
 
    VariableCache* localCache = run.locals;
-   sRunningBlock = this;
+   state.runningBlock = this;
    if (mName)
    {
       Con::gCurrentFile = mName;
@@ -1460,19 +1455,19 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
    // Per-run state. The stack tops live in registers; they are written back
    // before anything that may run script, whose runs start above them.
-   U32 itop = sIntTop;
-   U32 ftop = sFloatTop;
+   U32 itop = state.intTop;
+   U32 ftop = state.floatTop;
    VariableDictionary::Entry* curVar = nullptr;  // the selected variable
 // Script or native code run from here may delete variables: the selected
 // variable is forgotten (compiled code selects again before its next use).
-#define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop, curVar = nullptr)
+#define SYNC_STACKS() (state.intTop = itop, state.floatTop = ftop, curVar = nullptr)
    GlobalVariableCache& globalCache = sGlobalCache;
    SimObjectPtr<SimObject> newObject;  // the object being created
    SimObject* curObject = nullptr;
    StringTableEntry curField = nullptr;
    U32 failJump = 0;
-   S64* const ints = sIntStack;
-   F64* const floats = sFloatStack;
+   S64* const ints = state.ints;
+   F64* const floats = state.floats;
    U32 instructionIp = ip;
 
 #define INT_PUSH(value)                                                         \
@@ -1600,15 +1595,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_CREATE_OBJECT:
          SYNC_STACKS();
          curObject = nullptr;
-         ip = createObject(block, instructionIp, noCalls, newObject, failJump);
+         ip = createObject(state, block, instructionIp, noCalls, newObject, failJump);
          NEXT;
    L_OP_ADD_OBJECT:
          SYNC_STACKS();
          curObject = nullptr;
-         ip = addObject(block, instructionIp, entryIntTop, newObject, failJump);
+         ip = addObject(state, block, instructionIp, entryIntTop, newObject, failJump);
          if (ip == RunUnwinds)
             goto unwind;
-         itop = sIntTop;
+         itop = state.intTop;
          NEXT;
 
    L_OP_END_OBJECT:
@@ -1896,16 +1891,16 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             const CodeWord word = code[instructionIp];
             if (numberWanted && (word & NextIsReturnFlag))
             {
-               sHasNumberResult = true;
-               sNumberResultIsInt = true;
-               sNumberResult = F64(curVar->mIntValue);
+               state.hasNumberResult = true;
+               state.numberResultIsInt = true;
+               state.numberResult = F64(curVar->mIntValue);
                goto done;
             }
             if ((word & NextIsPushFlag) && curVar->mIntValue > -1000000 && curVar->mIntValue < 1000000)
             {
                // A call argument: below a million its "%g" text is its "%d" text.
                ip++;
-               STRING_OP(pushNumberArgument(F64(curVar->mIntValue)));
+               STRING_OP(pushNumberArgument(state, F64(curVar->mIntValue)));
                NEXT;
             }
             if ((word & NextIsSetObjectFlag) && curVar->mIntValue >= 0)
@@ -2013,9 +2008,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             if (shortWhole(value, whole))
             {
                ftop--;
-               sHasNumberResult = true;
-               sNumberResultIsInt = false;
-               sNumberResult = value;
+               state.hasNumberResult = true;
+               state.numberResultIsInt = false;
+               state.numberResult = value;
                goto done;
             }
          }
@@ -2026,7 +2021,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          // A call argument, pushed as its number.
          NEED_FLOATS(1);
          ip++;
-         STRING_OP(pushNumberArgument(floats[ftop]));
+         STRING_OP(pushNumberArgument(state, floats[ftop]));
          ftop--;
          NEXT;
    L_OP_FLOAT_TO_NONE:
@@ -2046,9 +2041,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEED_INTS(1);
          if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
          {
-            sHasNumberResult = true;
-            sNumberResultIsInt = true;
-            sNumberResult = F64(S32(ints[itop--]));
+            state.hasNumberResult = true;
+            state.numberResultIsInt = true;
+            state.numberResult = F64(S32(ints[itop--]));
             goto done;
          }
          setIntText(S32(ints[itop--]));
@@ -2061,7 +2056,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             if (value > -1000000 && value < 1000000)
             {
                ip++;
-               STRING_OP(pushNumberArgument(F64(value)));
+               STRING_OP(pushNumberArgument(state, F64(value)));
                itop--;
                NEXT;
             }
@@ -2112,7 +2107,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_OP_LOAD_FLOAT;                                              \
-      STRING_OP(pushNumberArgument(VARIABLE_WITH_CONSTANT(op)));                \
+      STRING_OP(pushNumberArgument(state, VARIABLE_WITH_CONSTANT(op)));                \
       ip += 7;                                                                  \
       NEXT;                                                                     \
    }
@@ -2178,7 +2173,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if ((opcodeWord) & TextUnreadFlag)                                        \
          NEXT;                                                                  \
-      setFloatResult(value);                                                    \
+      setFloatResult(state, value);                                                    \
       goto done;                                                                \
    }                                                                            \
    SYNC_STACKS();                                                               \
@@ -2218,7 +2213,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          {
             if (code[ip - 11] & TextUnreadFlag)
                NEXT;
-            setFloatResult(value);
+            setFloatResult(state, value);
             goto done;
          }
          SYNC_STACKS();
@@ -2313,12 +2308,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    ip = (call);                                                                 \
    if (ip == RunUnwinds)                                                        \
       goto unwind;                                                              \
-   itop = sIntTop;                                                              \
-   ftop = sFloatTop;                                                            \
+   itop = state.intTop;                                                              \
+   ftop = state.floatTop;                                                            \
    NEXT
    L_OP_CALL_RESOLVE:
    L_OP_CALL:
-         RUN_CALL(runCall(block, instructionIp, functionName, thisNamespace, noCalls));
+         RUN_CALL(runCall(state, block, instructionIp, functionName, thisNamespace, noCalls));
 
       // ---- The string stack ----
    L_OP_ADVANCE_STR:
@@ -2348,11 +2343,11 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_OP_PUSH:
-         noteTextArgument();
+         noteTextArgument(state);
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:
-         STRING_OP(pushArgumentFrame());
+         STRING_OP(pushArgumentFrame(state));
          NEXT;
    // A method call on an object id held in a variable runs without its
    // argument frame; the words run one by one for anything else.
@@ -2362,7 +2357,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          if (id < 0)
             goto L_OP_PUSH_FRAME;
          instructionIp = ip + 4;
-         RUN_CALL(runMethodObjectCall(block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
+         RUN_CALL(runMethodObjectCall(state, block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
       }
 #undef RUN_CALL
 
@@ -2392,8 +2387,8 @@ unwind:
 done:
    // Values this run left on the stacks (ids kept by nested datablocks, or
    // everything when stopped) are dropped: results pass as text.
-   sIntTop = entryIntTop;
-   sFloatTop = entryFloatTop;
+   state.intTop = entryIntTop;
+   state.floatTop = entryFloatTop;
    if (newObject && !newObject->isProperlyAdded())
    {
       // A creation that never reached registration.
@@ -2403,24 +2398,24 @@ done:
    }
 
    if (run.frame)
-      leaveFrame(run);
+      leaveFrame(state, run);
    else if (pushedFrame)
       gEvalState.popFrame();
 
    if (isFunction && gEvalState.traceOn)
-      traceLeaving(packageName, thisNamespace, functionName);
+      traceLeaving(state, packageName, thisNamespace, functionName);
 
    if (!isFunction)
       block->freeGlobalTables();
 
-   sRunningBlock = savedBlock;
+   state.runningBlock = savedBlock;
    if (savedBlock && savedBlock->mName)
    {
       Con::gCurrentFile = savedBlock->mName;
       Con::gCurrentRoot = savedBlock->mModPath;
    }
 
-   sCallDepth--;
+   state.callDepth--;
    if (savedBlock != block)
    {
       if (block->mRefCount > 1)
