@@ -1,35 +1,8 @@
 -- A game's frame loop: a few hundred objects in a list move, count down, fire
 -- at each other and take damage and build a status text; each frame posts the
--- next to an event queue ordered by time, then posting order.
-local queue, size, sequence, now = {}, 0, 0, 0
-local function less(a, b) return a.time < b.time or (a.time == b.time and a.seq < b.seq) end
-local function post(delay, fn, arg)
-   sequence = sequence + 1
-   size = size + 1
-   local e = { time = now + delay, seq = sequence, fn = fn, arg = arg }
-   local i = size
-   queue[i] = e
-   while i > 1 do
-      local p = i // 2
-      if less(queue[i], queue[p]) then queue[i], queue[p] = queue[p], queue[i]; i = p else break end
-   end
-end
-local function pop()
-   local top = queue[1]
-   queue[1] = queue[size]
-   queue[size] = nil
-   size = size - 1
-   local i = 1
-   while true do
-      local l, r, m = i * 2, i * 2 + 1, i
-      if l <= size and less(queue[l], queue[m]) then m = l end
-      if r <= size and less(queue[r], queue[m]) then m = r end
-      if m == i then break end
-      queue[i], queue[m] = queue[m], queue[i]
-      i = m
-   end
-   return top
-end
+-- next to the event queue.
+package.path = (arg[0]:match("(.*/)") or "./") .. "?.lua;" .. package.path
+local events = require("eventQueue")
 
 local Unit = {}
 Unit.__index = Unit
@@ -83,12 +56,8 @@ local function frame(n)
    for i = 1, #units do
       units[i]:update(dt)
    end
-   if n > 1 then post(0, frame, n - 1) else finish() end
+   if n > 1 then events.post(0, frame, n - 1) else finish() end
 end
 makeUnits(300)
 frame(1000)
-while size > 0 do
-   local e = pop()
-   now = e.time
-   e.fn(e.arg)
-end
+events.run()

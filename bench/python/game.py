@@ -1,16 +1,7 @@
 # A game's frame loop: a few hundred objects in a list move, count down, fire
 # at each other and take damage and build a status text; each frame posts the
-# next to an event queue ordered by time, then posting order.
-import heapq
-
-queue = []
-sequence = 0
-now = 0
-
-def post(delay, fn, arg):
-    global sequence
-    sequence += 1
-    heapq.heappush(queue, (now + delay, sequence, fn, arg))
+# next to the event queue.
+import event_queue
 
 class Unit:
     def __init__(self, i):
@@ -73,12 +64,10 @@ def frame(n):
     for unit in units:
         unit.update(dt)
     if n > 1:
-        post(0, frame, n - 1)
+        event_queue.post(0, frame, n - 1)
     else:
         finish()
 
 make_units(300)
 frame(1000)
-while queue:
-    now, _, fn, arg = heapq.heappop(queue)
-    fn(arg)
+event_queue.run()
