@@ -303,7 +303,7 @@ __attribute__((noinline)) U32 writeNumberArguments(const RunState& state, U32 ma
 namespace {
 
 /// After a script call returned: the ip after the call words at callIp, with
-/// a number result taken as the next instruction reads it; or RunUnwinds.
+/// a number result taken as its call word's flags say; or RunUnwinds.
 inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
 {
    const U32 ip = callIp + 4;
