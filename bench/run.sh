@@ -4,7 +4,7 @@
 # time to the others'. Each time is the best of RUNS runs (default 3) with the
 # start-up time of an empty program taken off.
 #
-#   bench/run.sh [program ...]      programs: fib intLoop floatLoop strings objects methods schedule
+#   bench/run.sh [program ...]      programs: fib intLoop floatLoop strings objects methods schedule game
 #
 # ENGINE may name an engine executable; by default a release build is made in
 # build/release. PYTHON may name the Python 3 to use (default /usr/bin/python3).
@@ -44,7 +44,7 @@ base_lua=$(best_ms run_lua empty)
 base_python=$(best_ms run_python empty)
 
 programs=("$@")
-[ ${#programs[@]} -gt 0 ] || programs=(fib intLoop floatLoop strings objects methods schedule)
+[ ${#programs[@]} -gt 0 ] || programs=(fib intLoop floatLoop strings objects methods schedule game)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%.2f", a / b }'; }
 net() { local v=$(( $1 - $2 )); [ "$v" -gt 0 ] || v=1; echo "$v"; }

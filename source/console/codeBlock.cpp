@@ -5,6 +5,7 @@
 #include "console/consoleEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
+#include "console/disassembler.h"
 #include "console/scriptLexer.h"
 #include "console/scriptParser.h"
 #include "console/scriptPlace.h"
@@ -17,6 +18,7 @@
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -879,7 +881,7 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
       else
          packLineBreaks();
    }
-   mRunCode = CodeOptimise::buildRunForm(*this);
+   makeRunForm();
 
    return runFromNative(0, mName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
 }
@@ -973,8 +975,36 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
 
    if (mLineBreakPairCount)
       calcBreakList();
-   mRunCode = CodeOptimise::buildRunForm(*this);
+   makeRunForm();
    return true;
+}
+
+// ---- The run form ------------------------------------------------------------------------------
+
+namespace {
+
+bool listRunCodeAtStart()
+{
+   const char* value = std::getenv("ENGINE_LIST_RUN_CODE");
+   return value && value[0] && std::strcmp(value, "0") != 0;
+}
+const bool sListRunCode = listRunCodeAtStart();
+
+}  // namespace
+
+void CodeBlock::makeRunForm()
+{
+   mRunCode = CodeOptimise::buildRunForm(*this);
+   if (!sListRunCode)
+      return;
+   Con::printf("Run form of %s:", mName ? mName : "<input>");
+   const std::string listing = listRunForm(*this);
+   for (size_t at = 0; at < listing.size();)
+   {
+      const size_t end = listing.find('\n', at);
+      Con::printf("   %s", listing.substr(at, end - at).c_str());
+      at = end == std::string::npos ? listing.size() : end + 1;
+   }
 }
 
 // ---- Lines and breakpoints ---------------------------------------------------------------------

@@ -170,6 +170,9 @@ public:
    bool isFunctionStart(U32 ip) const;
 
 private:
+   /// Builds the run form once the line pairs are in place; listed on the
+   /// console when ENGINE_LIST_RUN_CODE is set (to anything but "0") at start-up.
+   void makeRunForm();
    /// Builds the break list from the pairs and packs each pair's line with
    /// its opcode.
    void calcBreakList();

@@ -1,7 +1,7 @@
 // The optimising pass. Each instruction of the compiled code is looked at
-// once, in code order, and the first word of a known sequence is replaced in
-// the run form by the joined or fused opcode that stands for the whole
-// sequence; later words stay as compiled (jumps may land on them, and fused
+// once, and the first word of a known sequence of compiled instructions (a
+// row of sShapes, or a joined pair) is replaced in the run form by the form
+// that stands for the whole sequence; later words stay as compiled (jumps may land on them, and fused
 // handlers fall back to them when the value stacks are nearly full). A string
 // conversion left as compiled gets flags in its upper bits naming the
 // instruction after it (runOpcodes.h). A form or flag never spans a line
@@ -13,6 +13,7 @@
 #include "platform/platformMemory.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 
 using namespace Compiler;
@@ -31,7 +32,99 @@ bool plainSwitchAtStart()
 }
 const bool sPlainCode = plainSwitchAtStart();
 
-// ---- Patterns ----
+// ---- Shapes of fused forms ----
+
+/// Names in a shape that stand for any of several consecutive opcodes: the
+/// one found adds its place to the form's opcode.
+enum ShapeClass : U32
+{
+   AnyStep = 0x1000,  ///< ADD, SUB, MUL
+   AnyArithmetic,     ///< ADD, SUB, MUL, DIV
+   AnyCompare,        ///< CMP_EQ .. CMP_NE (0 to 5)
+   AnyJump,           ///< JMP_IF_INT_TRUE, or JMP_IF_INT_FALSE (adds 6)
+   MethodCall,        ///< CALL or CALL_RESOLVE of a method (kind 1)
+};
+static_assert(OP_SUB == OP_ADD + 1 && OP_MUL == OP_ADD + 2 && OP_DIV == OP_ADD + 3);
+static_assert(OP_CMP_GT == OP_CMP_EQ + 1 && OP_CMP_GE == OP_CMP_EQ + 2 && OP_CMP_LT == OP_CMP_EQ + 3 &&
+              OP_CMP_LE == OP_CMP_EQ + 4 && OP_CMP_NE == OP_CMP_EQ + 5);
+
+/// A fused form and the compiled instructions it stands for, from the one
+/// whose first word it replaces. A statement form's word also gets the flags
+/// of what follows the statement (statementEndFlags).
+struct Shape
+{
+   U32 form;
+   std::initializer_list<U32> instructions;
+   bool statement = false;
+};
+
+/// Tried in order for the opcode at an instruction; the first that fits wins.
+const Shape sShapes[] = {
+   {OP_FUSED_STEP_ADD,
+    {OP_LOAD_FLOAT, OP_SET_VAR_CREATE, OP_LOAD_VAR_FLOAT, AnyStep, OP_SAVE_VAR_FLOAT, OP_FLOAT_TO_NONE}},
+   {OP_FUSED_ARG_ADD, {OP_LOAD_FLOAT, OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyStep, OP_FLOAT_TO_STR, OP_PUSH}},
+   {OP_FUSED_CONST_CMP_EQ_T, {OP_LOAD_FLOAT, OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyCompare, AnyJump}},
+   {OP_FUSED_CONST_ADD, {OP_LOAD_FLOAT, OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyArithmetic}},
+   {OP_FUSED_FIELD_OP_ADD,
+    {OP_SET_VAR, OP_LOAD_VAR_STR, OP_SET_OBJECT, OP_SET_FIELD, OP_LOAD_FIELD_FLOAT, AnyStep, OP_SAVE_FIELD_FLOAT,
+     OP_FLOAT_TO_NONE},
+    true},
+   {OP_FUSED_VAR_FIELD, {OP_SET_VAR, OP_LOAD_VAR_STR, OP_SET_OBJECT, OP_SET_FIELD}},
+   {OP_FUSED_VAR_ADD, {OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyArithmetic}},
+   {OP_FUSED_VARS_CMP_EQ_T, {OP_SET_VAR, OP_LOAD_VAR_FLOAT, OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyCompare, AnyJump}},
+   {OP_FUSED_FLOAT_TO_FIELD,
+    {OP_FLOAT_TO_STR, OP_ADVANCE_STR, OP_SET_VAR, OP_LOAD_VAR_STR, OP_SET_OBJECT, OP_SET_FIELD,
+     OP_TERMINATE_REWIND_STR, OP_SAVE_FIELD_STR, OP_STR_TO_NONE},
+    true},
+   {OP_FUSED_METHOD_CALL, {OP_PUSH_FRAME, OP_SET_VAR, OP_LOAD_VAR_STR, OP_PUSH, MethodCall}},
+};
+
+/// What the compiled instruction at code[ip] adds to a form's opcode when it
+/// fits name (an opcode or a ShapeClass), or -1.
+S32 fitOf(const CodeWord* code, U32 ip, U32 name)
+{
+   const U32 op = U32(code[ip]);
+   switch (name)
+   {
+      case AnyStep:
+         return op >= OP_ADD && op <= OP_MUL ? S32(op - OP_ADD) : -1;
+      case AnyArithmetic:
+         return op >= OP_ADD && op <= OP_DIV ? S32(op - OP_ADD) : -1;
+      case AnyCompare:
+         return op >= OP_CMP_EQ && op <= OP_CMP_NE ? S32(op - OP_CMP_EQ) : -1;
+      case AnyJump:
+         return op == OP_JMP_IF_INT_TRUE ? 0 : op == OP_JMP_IF_INT_FALSE ? 6 : -1;
+      case MethodCall:
+         return (op == OP_CALL || op == OP_CALL_RESOLVE) && code[ip + 3] == 1 ? 0 : -1;
+      default:
+         return op == name ? 0 : -1;
+   }
+}
+
+/// The form's opcode when the compiled instructions from at have the shape
+/// and no line starts after their first word, else 0; end receives the
+/// index after them.
+U32 formOfShape(const CodeBlock& block, const Shape& shape, U32 at, U32& end)
+{
+   U32 form = shape.form;
+   U32 ip = at;
+   for (const U32 name : shape.instructions)
+   {
+      if (ip >= block.mCodeSize)
+         return 0;
+      const S32 fit = fitOf(block.mCode, ip, name);
+      if (fit < 0)
+         return 0;
+      form += U32(fit);
+      ip += CodeBlock::instructionWords(block.mCode, ip);
+   }
+   if (ip > block.mCodeSize || block.lineStartsWithin(at, ip - 1))
+      return 0;
+   end = ip;
+   return form;
+}
+
+// ---- Joined forms and flags ----
 
 /// The joined opcode of comparison compare followed by next, or 0.
 inline U32 joinedCompare(U32 compare, U32 next)
@@ -42,8 +135,6 @@ inline U32 joinedCompare(U32 compare, U32 next)
       return OP_JOINED_CMP_EQ_F + (compare - OP_CMP_EQ);
    return 0;
 }
-static_assert(OP_CMP_GT == OP_CMP_EQ + 1 && OP_CMP_GE == OP_CMP_EQ + 2 && OP_CMP_LT == OP_CMP_EQ + 3 &&
-              OP_CMP_LE == OP_CMP_EQ + 4 && OP_CMP_NE == OP_CMP_EQ + 5);
 
 /// The rewritten opcode of a selection followed by next and then third.
 inline U32 joinedOpcode(U32 select, U32 next, U32 third)
@@ -77,95 +168,8 @@ inline U32 joinedOpcode(U32 select, U32 next, U32 third)
    }
 }
 
-/// The comparison at code[at] (plain or joined with its jump) followed by the
-/// jump at code[at + 1], as 0 to 11 (kind, plus 6 for a jump when false), or
-/// -1 for anything else.
-inline S32 comparisonJump(const CodeWord* code, U32 at)
-{
-   const U32 compare = U32(code[at]);
-   const U32 jump = U32(code[at + 1]);
-   S32 kind;
-   if (compare >= OP_CMP_EQ && compare <= OP_CMP_NE)
-      kind = S32(compare - OP_CMP_EQ);
-   else if (compare >= OP_JOINED_CMP_EQ_T && compare <= OP_JOINED_CMP_NE_F)
-      kind = S32(compare - OP_JOINED_CMP_EQ_T) % 6;
-   else
-      return -1;
-   if (jump == OP_JMP_IF_INT_TRUE)
-      return kind;
-   if (jump == OP_JMP_IF_INT_FALSE)
-      return kind + 6;
-   return -1;
-}
-
-inline bool isSelectLoadFloat(U32 op, bool create)
-{
-   return create ? op == OP_SET_VAR_CREATE || op == OP_JOINED_CREATE_LOAD_FLOAT
-                 : op == OP_SET_VAR || op == OP_JOINED_VAR_LOAD_FLOAT;
-}
-
-U32 originalOpcode(U32 op);
-
-/// Whether code[at] starts the selection of a field of an object held in a
-/// variable (SET_VAR, LOAD_VAR_STR, SET_OBJECT, SET_FIELD), plain or rewritten.
-inline bool isVariableField(const CodeWord* code, U32 codeSize, U32 at)
-{
-   return U64(at) + 6 <= codeSize && originalOpcode(U32(code[at])) == OP_SET_VAR &&
-          U32(code[at + 2]) == OP_LOAD_VAR_STR && U32(code[at + 3]) == OP_SET_OBJECT &&
-          U32(code[at + 4]) == OP_SET_FIELD;
-}
-
-/// The offset of an arithmetic opcode from ADD (ADD, SUB, MUL, DIV), or -1.
-inline S32 arithmeticOf(U32 op)
-{
-   static_assert(OP_SUB == OP_ADD + 1 && OP_MUL == OP_ADD + 2 && OP_DIV == OP_ADD + 3);
-   return op >= OP_ADD && op <= OP_DIV ? S32(op - OP_ADD) : -1;
-}
-
-/// arithmeticOf for the operations of the fused steps (ADD, SUB, MUL), else -1.
-inline S32 stepOf(U32 op)
-{
-   return op == OP_DIV ? -1 : arithmeticOf(op);
-}
-
-/// The opcode a rewritten opcode stands for in place of its first word (the
-/// words after it stay as compiled); plain opcodes stand for themselves.
-U32 originalOpcode(U32 op)
-{
-   if (op < OpcodeCount)
-      return op;
-   if ((op >= OP_JOINED_VAR_LOAD_INT && op <= OP_JOINED_VAR_LOAD_STR) ||
-       (op >= OP_FUSED_VARS_CMP_EQ_T && op <= OP_FUSED_VARS_CMP_NE_F) || op == OP_FUSED_VAR_FIELD ||
-       (op >= OP_FUSED_FIELD_UPDATE_ADD && op <= OP_FUSED_FIELD_UPDATE_MUL) ||
-       (op >= OP_FUSED_FIELD_VAR_UPDATE_ADD && op <= OP_FUSED_FIELD_VAR_UPDATE_MUL) ||
-       (op >= OP_FUSED_VAR_ADD && op <= OP_FUSED_VAR_DIV))
-      return OP_SET_VAR;
-   if (op >= OP_JOINED_CREATE_LOAD_FLOAT && op <= OP_JOINED_ASSIGN_STR)
-      return OP_SET_VAR_CREATE;
-   if (op >= OP_JOINED_CMP_EQ_T && op <= OP_JOINED_CMP_NE_F)
-      return OP_CMP_EQ;
-   if (op == OP_FUSED_FLOAT_TO_FIELD)
-      return OP_FLOAT_TO_STR;
-   if ((op >= OP_FUSED_STEP_ADD && op <= OP_FUSED_STEP_MUL) ||
-       (op >= OP_FUSED_CONST_CMP_EQ_T && op <= OP_FUSED_CONST_CMP_NE_F) ||
-       (op >= OP_FUSED_FIELD_STEP_ADD && op <= OP_FUSED_FIELD_STEP_MUL) ||
-       (op >= OP_FUSED_FIELD_CONST_UPDATE_ADD && op <= OP_FUSED_FIELD_CONST_UPDATE_MUL) ||
-       (op >= OP_FUSED_ARG_ADD && op <= OP_FUSED_CONST_DIV))
-      return OP_LOAD_FLOAT;
-   if (op == OP_FUSED_INT_MOD)
-      return OP_LOAD_INT;
-   if ((op >= OP_FUSED_CALL_ARG_ADD && op <= OP_FUSED_CALL_ARG_MUL) || op == OP_FUSED_METHOD_CALL ||
-       op == OP_FUSED_METHOD_FRAME)
-      return OP_PUSH_FRAME;
-   if (op == OP_FUSED_METHOD_INT_ARG)
-      return OP_INT_TO_STR;
-   if (op == OP_FUSED_METHOD_FLOAT_ARG)
-      return OP_FLOAT_TO_STR;
-   return OP_INVALID;
-}
-
-/// The words of an instruction of opcode op (as originalOpcode gives it)
-/// that works only on the value stacks and variables, or 0 for any other.
+/// The words of a compiled instruction of opcode op that works only on the
+/// value stacks and variables, or 0 for any other.
 U32 numericWords(U32 op)
 {
    switch (op)
@@ -210,13 +214,13 @@ U32 numericWords(U32 op)
 }
 
 /// Whether the current string is read by nothing before it is replaced when
-/// the code runs on from code[at]: straight on (no jump, call or return), the
-/// instructions leave it alone until one writes a new one.
+/// the compiled code runs on from code[at]: straight on (no jump, call or
+/// return), the instructions leave it alone until one writes a new one.
 bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
 {
    for (U32 count = 0; count < 16 && at < codeSize; count++)
    {
-      const U32 op = originalOpcode(U32(code[at]));
+      const U32 op = U32(code[at]);
       switch (op)
       {
          case OP_LOAD_STR:
@@ -238,23 +242,25 @@ bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
    return false;
 }
 
-/// The flags of a fused statement from code[at] whose words end before
-/// code[end]: TextUnreadFlag, else ReturnAfterFlag when a RETURN follows.
-CodeWord statementEndFlags(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at, U32 end)
+/// The flags of a fused statement from at whose words end before end:
+/// TextUnreadFlag, else ReturnAfterFlag when a RETURN follows.
+CodeWord statementEndFlags(const CodeBlock& block, U32 at, U32 end)
 {
-   if (stringUnreadFrom(code, codeSize, end))
+   if (stringUnreadFrom(block.mCode, block.mCodeSize, end))
       return TextUnreadFlag;
-   return end < codeSize && U32(code[end]) == OP_RETURN && !block.lineStartsWithin(at, end) ? ReturnAfterFlag : 0;
+   return end < block.mCodeSize && U32(block.mCode[end]) == OP_RETURN && !block.lineStartsWithin(at, end)
+             ? ReturnAfterFlag
+             : 0;
 }
 
-/// The flags naming the instruction after the one-word instruction at
-/// code[at] (LOAD_VAR_STR, INT_TO_STR, FLOAT_TO_STR) when its handler can run
-/// that one too; SET_OBJECT only after LOAD_VAR_STR (object).
-CodeWord nextFlags(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at, bool object)
+/// The flags naming the instruction after the one-word instruction at at
+/// (LOAD_VAR_STR, INT_TO_STR, FLOAT_TO_STR) when its handler can run that one
+/// too; SET_OBJECT only after LOAD_VAR_STR (object).
+CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
 {
-   if (U64(at) + 1 >= codeSize || block.lineStartsWithin(at, at + 1))
+   if (U64(at) + 1 >= block.mCodeSize || block.lineStartsWithin(at, at + 1))
       return 0;
-   switch (U32(code[at + 1]))
+   switch (U32(block.mCode[at + 1]))
    {
       case OP_PUSH:
          return NextIsPushFlag;
@@ -267,160 +273,51 @@ CodeWord nextFlags(const CodeBlock& block, const CodeWord* code, U32 codeSize, U
    }
 }
 
-/// The operation (stepOf) of the field update whose words start at code[at]
-/// (both selections name the same variable and field), or -1.
-S32 fieldUpdateAt(const CodeWord* code, U32 codeSize, U32 at)
+/// The flag naming what the instruction after the call at at makes of the
+/// call's result (CallResultFlags), or 0.
+CodeWord callResultFlag(const CodeBlock& block, U32 at)
 {
-   if (U64(at) + FieldUpdateSize > codeSize || !isVariableField(code, codeSize, at) ||
-       U32(code[at + 6]) != OP_LOAD_FIELD_FLOAT || originalOpcode(U32(code[at + 8])) != OP_FLOAT_TO_STR ||
-       U32(code[at + 9]) != OP_ADVANCE_STR || !isVariableField(code, codeSize, at + 10) ||
-       code[at + 11] != code[at + 1] || code[at + 15] != code[at + 5] ||
-       U32(code[at + 16]) != OP_TERMINATE_REWIND_STR || U32(code[at + 17]) != OP_SAVE_FIELD_STR ||
-       U32(code[at + 18]) != OP_STR_TO_NONE)
-      return -1;
-   return stepOf(U32(code[at + 7]));
-}
-
-/// What LOAD_FLOAT at code[at] becomes: a fused step or comparison when the
-/// words after it make one, else OP_LOAD_FLOAT.
-CodeWord fusedLoadFloat(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
-{
-   const S32 update = fieldUpdateAt(code, codeSize, at + 2);
-   if (update >= 0 && !block.lineStartsWithin(at, at + 2 + FieldUpdateSize - 1))
-      return CodeWord(OP_FUSED_FIELD_CONST_UPDATE_ADD + U32(update)) |
-             statementEndFlags(block, code, codeSize, at, at + 2 + FieldUpdateSize);
-   if (U64(at) + 12 <= codeSize && isVariableField(code, codeSize, at + 2) &&
-       U32(code[at + 8]) == OP_LOAD_FIELD_FLOAT && U32(code[at + 10]) == OP_SAVE_FIELD_FLOAT &&
-       U32(code[at + 11]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 11) &&
-       stepOf(U32(code[at + 9])) >= 0)
-      return CodeWord(OP_FUSED_FIELD_STEP_ADD + U32(stepOf(U32(code[at + 9])))) |
-             statementEndFlags(block, code, codeSize, at, at + 12);
-   if (U64(at) + 8 > codeSize || U32(code[at + 4]) != OP_LOAD_VAR_FLOAT)
-      return OP_LOAD_FLOAT;
-   const U32 select = U32(code[at + 2]);
-   if (isSelectLoadFloat(select, true) && U32(code[at + 6]) == OP_SAVE_VAR_FLOAT &&
-       U32(code[at + 7]) == OP_FLOAT_TO_NONE && !block.lineStartsWithin(at, at + 7) &&
-       stepOf(U32(code[at + 5])) >= 0)
-      return OP_FUSED_STEP_ADD + U32(stepOf(U32(code[at + 5])));
-   const U32 sixth = U32(code[at + 6]);
-   if (isSelectLoadFloat(select, false) && sixth == OP_FLOAT_TO_STR &&
-       U32(code[at + 7]) == OP_PUSH && !block.lineStartsWithin(at, at + 7) &&
-       stepOf(U32(code[at + 5])) >= 0)
-      return OP_FUSED_ARG_ADD + U32(stepOf(U32(code[at + 5])));
-   if (isSelectLoadFloat(select, false) && !block.lineStartsWithin(at, at + 7))
-   {
-      const S32 kind = comparisonJump(code, at + 5);
-      if (kind >= 0)
-         return OP_FUSED_CONST_CMP_EQ_T + U32(kind);
-   }
-   const S32 arithmetic = arithmeticOf(U32(code[at + 5]));
-   if (isSelectLoadFloat(select, false) && arithmetic >= 0 && !block.lineStartsWithin(at, at + 5))
-      return OP_FUSED_CONST_ADD + U32(arithmetic);
-   return OP_LOAD_FLOAT;
-}
-
-/// What LOAD_INT at code[at] becomes.
-U32 fusedLoadInt(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 6 > codeSize || block.lineStartsWithin(at, at + 5))
-      return OP_LOAD_INT;
-   const U32 select = U32(code[at + 2]);
-   if ((select == OP_SET_VAR || select == OP_JOINED_VAR_LOAD_INT) && U32(code[at + 4]) == OP_LOAD_VAR_INT &&
-       U32(code[at + 5]) == OP_MOD)
-      return OP_FUSED_INT_MOD;
-   return OP_LOAD_INT;
-}
-
-/// What PUSH_FRAME at code[at] becomes as a method call on the object held
-/// in a variable (OP_FUSED_METHOD_CALL, OP_FUSED_METHOD_FRAME), its
-/// argument's end rewritten to match; or OP_PUSH_FRAME.
-U32 fusedMethodCall(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 9 > codeSize || originalOpcode(U32(code[at + 1])) != OP_SET_VAR ||
-       U32(code[at + 3]) != OP_LOAD_VAR_STR || U32(code[at + 4]) != OP_PUSH)
-      return OP_PUSH_FRAME;
-   U32 end = at + 5;
-   for (U32 count = 0; count < 32 && end < codeSize; count++)
-   {
-      const U32 words = numericWords(originalOpcode(U32(code[end])));
-      if (!words)
-         break;
-      end += words;
-   }
-   const bool argument = end != at + 5;
-   const U32 call = argument ? end + 2 : end;
-   if (U64(call) + 4 > codeSize || (U32(code[call]) != OP_CALL && U32(code[call]) != OP_CALL_RESOLVE) ||
-       (code[call + 3] & CallKindMask) != 1 || block.lineStartsWithin(at, call + 3))
-      return OP_PUSH_FRAME;
-   if (!argument)
-      return OP_FUSED_METHOD_CALL;
-   const U32 convert = originalOpcode(U32(code[end]));
-   if ((convert != OP_INT_TO_STR && convert != OP_FLOAT_TO_STR) || U32(code[end + 1]) != OP_PUSH)
-      return OP_PUSH_FRAME;
-   code[end] = CodeWord(convert == OP_INT_TO_STR ? OP_FUSED_METHOD_INT_ARG : OP_FUSED_METHOD_FLOAT_ARG) |
-               CodeWord(at) << 32;
-   return OP_FUSED_METHOD_FRAME;
-}
-
-/// What PUSH_FRAME at code[at] becomes.
-U32 fusedPushFrame(const CodeBlock& block, CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 13 <= codeSize && originalOpcode(U32(code[at + 1])) == OP_LOAD_FLOAT &&
-       isSelectLoadFloat(U32(code[at + 3]), false) && U32(code[at + 5]) == OP_LOAD_VAR_FLOAT &&
-       stepOf(U32(code[at + 6])) >= 0 && originalOpcode(U32(code[at + 7])) == OP_FLOAT_TO_STR &&
-       U32(code[at + 8]) == OP_PUSH && !block.lineStartsWithin(at, at + 12))
-   {
-      const U32 call = U32(code[at + 9]);
-      if ((call == OP_CALL || call == OP_CALL_RESOLVE) && (code[at + 12] & CallKindMask) == 0)
-         return OP_FUSED_CALL_ARG_ADD + U32(stepOf(U32(code[at + 6])));
-   }
-   return fusedMethodCall(block, code, codeSize, at);
-}
-
-/// What FLOAT_TO_STR at code[at] becomes.
-CodeWord fusedFloatToString(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
-{
-   if (U64(at) + 11 <= codeSize && U32(code[at + 1]) == OP_ADVANCE_STR && isVariableField(code, codeSize, at + 2) &&
-       U32(code[at + 8]) == OP_TERMINATE_REWIND_STR && U32(code[at + 9]) == OP_SAVE_FIELD_STR &&
-       U32(code[at + 10]) == OP_STR_TO_NONE && !block.lineStartsWithin(at, at + 10))
-      return CodeWord(OP_FUSED_FLOAT_TO_FIELD) | statementEndFlags(block, code, codeSize, at, at + 11);
-   return OP_FLOAT_TO_STR | nextFlags(block, code, codeSize, at, false);
-}
-
-/// What SET_VAR at code[at] fuses into with the words after it, or 0.
-CodeWord fusedSelection(const CodeBlock& block, const CodeWord* code, U32 codeSize, U32 at)
-{
-   const S32 update = fieldUpdateAt(code, codeSize, at);
-   if (update >= 0 && !block.lineStartsWithin(at, at + FieldUpdateSize - 1))
-      return CodeWord(OP_FUSED_FIELD_UPDATE_ADD + U32(update)) |
-             statementEndFlags(block, code, codeSize, at, at + FieldUpdateSize);
-   const S32 varUpdate = U64(at) + 3 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT
-                            ? fieldUpdateAt(code, codeSize, at + 3)
-                            : -1;
-   if (varUpdate >= 0 && !block.lineStartsWithin(at, at + 3 + FieldUpdateSize - 1))
-      return CodeWord(OP_FUSED_FIELD_VAR_UPDATE_ADD + U32(varUpdate)) |
-             statementEndFlags(block, code, codeSize, at, at + 3 + FieldUpdateSize);
-   if (isVariableField(code, codeSize, at) && !block.lineStartsWithin(at, at + 5))
-      return OP_FUSED_VAR_FIELD;
-   if (U64(at) + 4 <= codeSize && U32(code[at + 2]) == OP_LOAD_VAR_FLOAT && arithmeticOf(U32(code[at + 3])) >= 0 &&
-       !block.lineStartsWithin(at, at + 3))
-      return OP_FUSED_VAR_ADD + U32(arithmeticOf(U32(code[at + 3])));
-   if (U64(at) + 9 > codeSize || U32(code[at + 2]) != OP_LOAD_VAR_FLOAT ||
-       !isSelectLoadFloat(U32(code[at + 3]), false) || U32(code[at + 5]) != OP_LOAD_VAR_FLOAT)
+   const U32 next = at + 4;
+   if (next >= block.mCodeSize || block.lineStartsWithin(at, next))
       return 0;
-   const S32 kind = comparisonJump(code, at + 6);
-   if (kind < 0 || block.lineStartsWithin(at, at + 8))
-      return 0;
-   return OP_FUSED_VARS_CMP_EQ_T + U32(kind);
+   switch (U32(block.mCode[next]))
+   {
+      case OP_STR_TO_INT:
+         return ResultToIntFlag;
+      case OP_STR_TO_FLOAT:
+         return ResultToFloatFlag;
+      case OP_STR_TO_NONE:
+         return ResultToNoneFlag;
+      default:
+         return 0;
+   }
 }
 
 // ---- The pass ----
 
-/// Writes the form of the plain instruction at code[at], if any.
-void formAt(const CodeBlock& block, CodeWord* code, U32 at)
+/// The fused form of the instruction at at with its flags, or 0.
+CodeWord fusedFormAt(const CodeBlock& block, U32 op, U32 at)
 {
+   for (const Shape& shape : sShapes)
+   {
+      U32 end;
+      if (*shape.instructions.begin() != op)
+         continue;
+      if (const U32 form = formOfShape(block, shape, at, end))
+         return shape.statement ? CodeWord(form) | statementEndFlags(block, at, end) : CodeWord(form);
+   }
+   return 0;
+}
+
+/// The run word of the compiled instruction at at: its form, or the
+/// instruction with its flags.
+CodeWord runWordAt(const CodeBlock& block, U32 at)
+{
+   const CodeWord* const code = block.mCode;
    const U32 size = block.mCodeSize;
-   const CodeWord op = code[at];
+   const U32 op = U32(code[at]);
+   if (const CodeWord fused = fusedFormAt(block, op, at))
+      return fused;
    switch (op)
    {
       case OP_CMP_EQ:
@@ -431,40 +328,31 @@ void formAt(const CodeBlock& block, CodeWord* code, U32 at)
       case OP_CMP_NE:
          // A jump on the result joins the comparison.
          if (U64(at) + 2 < size)
-         {
-            if (const U32 joined = joinedCompare(U32(op), U32(code[at + 1])))
-               code[at] = joined;
-         }
-         break;
+            if (const U32 joined = joinedCompare(op, U32(code[at + 1])))
+               return joined;
+         return op;
       case OP_SET_VAR:
       case OP_SET_VAR_CREATE:
-         if (U64(at) + 3 < size)
-         {
-            const CodeWord fused = op == OP_SET_VAR ? fusedSelection(block, code, size, at) : 0;
-            code[at] = fused ? fused : joinedOpcode(U32(op), U32(code[at + 2]), U32(code[at + 3]));
-         }
-         break;
+         return U64(at) + 3 < size ? joinedOpcode(op, U32(code[at + 2]), U32(code[at + 3])) : op;
       case OP_FLOAT_TO_STR:
-         code[at] = fusedFloatToString(block, code, size, at);
-         break;
-      case OP_LOAD_VAR_STR:
-         code[at] = op | nextFlags(block, code, size, at, true);
-         break;
       case OP_INT_TO_STR:
-         code[at] = op | nextFlags(block, code, size, at, false);
-         break;
-      case OP_LOAD_INT:
-         code[at] = fusedLoadInt(block, code, size, at);
-         break;
-      case OP_LOAD_FLOAT:
-         code[at] = fusedLoadFloat(block, code, size, at);
-         break;
-      case OP_PUSH_FRAME:
-         code[at] = fusedPushFrame(block, code, size, at);
-         break;
+         return op | nextFlags(block, at, false);
+      case OP_LOAD_VAR_STR:
+         return op | nextFlags(block, at, true);
       default:
-         break;
+         return code[at];
    }
+}
+
+/// Writes the run word of the compiled instruction at at: call words are
+/// flagged with what their result feeds in plain runs too.
+void formAt(const CodeBlock& block, CodeWord* run, U32 at)
+{
+   const U32 op = U32(block.mCode[at]);
+   if (op == OP_CALL || op == OP_CALL_RESOLVE)
+      run[at] = block.mCode[at] | callResultFlag(block, at);
+   else if (!sPlainCode)
+      run[at] = runWordAt(block, at);
 }
 
 }  // namespace
@@ -481,10 +369,6 @@ CodeWord* buildRunForm(const CodeBlock& block)
    const dsize_t bytes = dsize_t(block.mCodeSize) * sizeof(CodeWord);
    CodeWord* run = static_cast<CodeWord*>(memoryAlloc(bytes));
    std::memcpy(run, block.mCode, bytes);
-   if (sPlainCode)
-      return run;
-   // Words before at hold their forms, words after it are still compiled
-   // (but for a method call's argument end, written ahead by its call).
    for (U32 at = 0; at < block.mCodeSize; at += CodeBlock::instructionWords(block.mCode, at))
       formAt(block, run, at);
    return run;
@@ -492,7 +376,7 @@ CodeWord* buildRunForm(const CodeBlock& block)
 
 void reform(const CodeBlock& block, CodeWord* run, U32 ip)
 {
-   if (!sPlainCode && ip < block.mCodeSize)
+   if (ip < block.mCodeSize)
       formAt(block, run, ip);
 }
 

@@ -5,6 +5,7 @@
 #include "console/compiler.h"
 #include "console/console.h"
 #include "console/consoleNamespace.h"
+#include "console/runOpcodes.h"
 #include "console/scriptPlace.h"
 #include "console/simDatablock.h"
 #include "console/simSet.h"
@@ -166,19 +167,19 @@ inline bool pushResult(CodeBlock* block, U32 callIp, T* stack, U32& top, U32 siz
    return true;
 }
 
-inline bool pushIntResult(CodeBlock* block, U32 callIp, S64 value)
+inline bool pushIntResult(RunState& state, CodeBlock* block, U32 callIp, S64 value)
 {
-   return pushResult(block, callIp, sIntStack, sIntTop, IntStackSize, value, "integer stack overflow");
+   return pushResult(block, callIp, state.ints, state.intTop, IntStackSize, value, "integer stack overflow");
 }
 
-inline bool pushFloatResult(CodeBlock* block, U32 callIp, F64 value)
+inline bool pushFloatResult(RunState& state, CodeBlock* block, U32 callIp, F64 value)
 {
-   return pushResult(block, callIp, sFloatStack, sFloatTop, FloatStackSize, value, "float stack overflow");
+   return pushResult(block, callIp, state.floats, state.floatTop, FloatStackSize, value, "float stack overflow");
 }
 
 /// Runs the native function of entry; ip is after the call. Returns the ip
 /// to go on at, or RunUnwinds.
-__attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Namespace::Entry* entry,
+__attribute__((noinline)) U32 runNative(RunState& state, CodeBlock* block, U32 callIp, U32 ip, Namespace::Entry* entry,
                                         StringTableEntry fnName, StringTableEntry functionName, U32 argc,
                                         const char** argv, U32 numberArgs)
 {
@@ -192,13 +193,13 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
       return ip;
    }
    if (numberArgs)
-      writeNumberArguments(numberArgs, argv);
-   const U32 next = ip < block->mCodeSize ? U32(block->mRunCode[ip]) : U32(OP_INVALID);
+      writeNumberArguments(state, numberArgs, argv);
+   const CodeWord next = block->mRunCode[callIp] & CallResultFlags;
    const S32 type = entry->mType;
    if (type == Namespace::Entry::StringCallbackType)
    {
       const char* result = entry->cb.mStringCallbackFunc(gEvalState.thisObject, S32(argc), argv);
-      if (sUnwinding)
+      if (state.unwinding)
          return RunUnwinds;
       gStringStack.setStringValue(result);
       return ip;
@@ -206,13 +207,13 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
    if (type == Namespace::Entry::FloatCallbackType)
    {
       const F64 result = entry->cb.mFloatCallbackFunc(gEvalState.thisObject, S32(argc), argv);
-      if (sUnwinding)
+      if (state.unwinding)
          return RunUnwinds;
-      if (next == OP_STR_TO_INT)
-         return pushIntResult(block, callIp, f64ToS64(result)) ? ip + 1 : RunUnwinds;
-      if (next == OP_STR_TO_FLOAT)
-         return pushFloatResult(block, callIp, result) ? ip + 1 : RunUnwinds;
-      if (next == OP_STR_TO_NONE)
+      if (next == ResultToIntFlag)
+         return pushIntResult(state, block, callIp, f64ToS64(result)) ? ip + 1 : RunUnwinds;
+      if (next == ResultToFloatFlag)
+         return pushFloatResult(state, block, callIp, result) ? ip + 1 : RunUnwinds;
+      if (next == ResultToNoneFlag)
          return ip + 1;
       setFloatText(result);
       return ip;
@@ -220,9 +221,9 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
    if (type == Namespace::Entry::VoidCallbackType)
    {
       entry->cb.mVoidCallbackFunc(gEvalState.thisObject, S32(argc), argv);
-      if (sUnwinding)
+      if (state.unwinding)
          return RunUnwinds;
-      if (next != OP_STR_TO_NONE)
+      if (next != ResultToNoneFlag)
          Con::warnf("%s: Call to %s in %s uses result of void function call.", fileLine(block, callIp), fnName,
                     nameText(functionName));
       gStringStack.setStringValue("");
@@ -234,13 +235,13 @@ __attribute__((noinline)) U32 runNative(CodeBlock* block, U32 callIp, U32 ip, Na
       result = entry->cb.mIntCallbackFunc(gEvalState.thisObject, S32(argc), argv);
    else
       result = entry->cb.mBoolCallbackFunc(gEvalState.thisObject, S32(argc), argv) ? 1 : 0;
-   if (sUnwinding)
+   if (state.unwinding)
       return RunUnwinds;
-   if (next == OP_STR_TO_INT)
-      return pushIntResult(block, callIp, S64(result)) ? ip + 1 : RunUnwinds;
-   if (next == OP_STR_TO_FLOAT)
-      return pushFloatResult(block, callIp, F64(result)) ? ip + 1 : RunUnwinds;
-   if (next == OP_STR_TO_NONE)
+   if (next == ResultToIntFlag)
+      return pushIntResult(state, block, callIp, S64(result)) ? ip + 1 : RunUnwinds;
+   if (next == ResultToFloatFlag)
+      return pushFloatResult(state, block, callIp, F64(result)) ? ip + 1 : RunUnwinds;
+   if (next == ResultToNoneFlag)
       return ip + 1;
    setIntText(result);
    return ip;
@@ -265,9 +266,9 @@ __attribute__((noinline)) Namespace::Entry* resolveCall(CodeBlock* block, U32 ca
       gStringStack.setStringValue("");
       return nullptr;
    }
-   if (U32(code[callIp]) != OP_BREAK)
+   if (U8(code[callIp]) != OP_BREAK)
    {
-      code[callIp] = CodeWord(OP_CALL) | (CodeWord(sequence) << 32);
+      code[callIp] = CodeWord(OP_CALL) | (code[callIp] & CallResultFlags) | (CodeWord(sequence) << 32);
       code[callIp + 3] = CodeWord(uintptr_t(entry));
    }
    return entry;
@@ -290,9 +291,9 @@ __attribute__((noinline)) void warnUnknownCall(CodeBlock* block, U32 callIp, Str
 
 // ---- Numeric call arguments ---------------------------------------------------------------
 
-__attribute__((noinline)) U32 writeNumberArguments(U32 mask, const char** argv)
+__attribute__((noinline)) U32 writeNumberArguments(const RunState& state, U32 mask, const char** argv)
 {
-   const F64* values = argumentNumbers();
+   const F64* values = argumentNumbers(state);
    for (U32 i = 1; mask >> i; i++)
       if (mask >> i & 1)
          argv[i] = gStringStack.addArgumentText(values[i]);
@@ -304,25 +305,25 @@ __attribute__((noinline)) U32 writeNumberArguments(U32 mask, const char** argv)
 namespace {
 
 /// After a script call returned: the ip after the call words at callIp, with
-/// a number result taken as the next instruction reads it; or RunUnwinds.
-inline U32 finishScriptCall(CodeBlock* block, U32 callIp)
+/// a number result taken as its call word's flags say; or RunUnwinds.
+inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
 {
    const U32 ip = callIp + 4;
-   if (!sHasNumberResult)
-      return sUnwinding ? RunUnwinds : ip;
-   sHasNumberResult = false;
-   if (sUnwinding)
+   if (!state.hasNumberResult)
+      return state.unwinding ? RunUnwinds : ip;
+   state.hasNumberResult = false;
+   if (state.unwinding)
       return RunUnwinds;
-   const F64 value = sNumberResult;
-   // The next instruction is read again: a breakpoint may have been set on it.
-   const U32 reader = U32(block->mRunCode[ip]);
-   if (reader == OP_STR_TO_FLOAT)
-      return pushFloatResult(block, callIp, value) ? ip + 1 : RunUnwinds;
-   if (reader == OP_STR_TO_INT)
-      return pushIntResult(block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
-   if (reader == OP_STR_TO_NONE)
+   const F64 value = state.numberResult;
+   // The call word is read again: a breakpoint set on it meanwhile drops its flags.
+   const CodeWord reader = block->mRunCode[callIp] & CallResultFlags;
+   if (reader == ResultToFloatFlag)
+      return pushFloatResult(state, block, callIp, value) ? ip + 1 : RunUnwinds;
+   if (reader == ResultToIntFlag)
+      return pushIntResult(state, block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
+   if (reader == ResultToNoneFlag)
       return ip + 1;
-   if (sNumberResultIsInt)
+   if (state.numberResultIsInt)
       setIntText(S32(value));
    else
       setFloatText(value);
@@ -355,7 +356,7 @@ inline Namespace::Entry* cachedScriptCall(const CodeBlock* block, U32 callIp, bo
 {
    const CodeWord* const code = block->mRunCode;
    const CodeWord kindWord = code[callIp + 3];
-   if ((kindWord & CallKindMask) || U32(code[callIp]) != OP_CALL ||
+   if ((kindWord & CallKindMask) || U8(code[callIp]) != OP_CALL ||
        U32(code[callIp] >> 32) != Namespace::getLookupSequence() || noCalls || gEvalState.traceOn)
       return nullptr;
    Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
@@ -368,7 +369,7 @@ const char* sNoArgumentTexts[1] = {nullptr};
 
 /// A call of the script function of entry with argc - 1 arguments whose
 /// numbers are values[1..], its argument frame closed (or never opened).
-inline U32 runNumbersCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry, U32 argc, const F64* values)
+inline U32 runNumbersCall(RunState& state, CodeBlock* block, U32 callIp, Namespace::Entry* entry, U32 argc, const F64* values)
 {
    if (!gEvalState.stack.empty())
    {
@@ -376,27 +377,25 @@ inline U32 runNumbersCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry,
       frame->code = block;
       frame->ip = callIp;
    }
-   const U32 ip = callIp + 4;
-   const U32 reader = ip < block->mCodeSize ? U32(block->mRunCode[ip]) : U32(OP_INVALID);
-   sNumberResultWanted = reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE;
-   sCallNumbers = {(U32(1) << argc) - 2, values};
+   state.numberResultWanted = (block->mRunCode[callIp] & CallResultFlags) != 0;
+   state.callNumbers = {(U32(1) << argc) - 2, values};
    entry->mCode->exec(entry->mFunctionOffset, codeToIdentifier(block->mRunCode[callIp + 1]), entry->mNamespace, argc,
                       sNoArgumentTexts, false, entry->mPackage, -1);
-   sNumberResultWanted = false;
-   return finishScriptCall(block, callIp);
+   state.numberResultWanted = false;
+   return finishScriptCall(state, block, callIp);
 }
 
 /// runCall for a call of the script function of entry whose arguments are
 /// all numbers, without tracing (a method call's this-object is set).
-inline U32 runScriptCall(CodeBlock* block, U32 callIp, Namespace::Entry* entry)
+inline U32 runScriptCall(RunState& state, CodeBlock* block, U32 callIp, Namespace::Entry* entry)
 {
    U32 argc;
    gStringStack.popFrame(&argc);
-   return runNumbersCall(block, callIp, entry, argc, argumentNumbers());
+   return runNumbersCall(state, block, callIp, entry, argc, argumentNumbers(state));
 }
 
 /// runCall for every other call.
-__attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTableEntry functionName,
+__attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName,
                                          Namespace* thisNamespace, bool noCalls)
 {
    CodeWord* const code = block->mRunCode;
@@ -416,7 +415,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
    Namespace::Entry* entry = nullptr;
    if (kind == 0)
    {
-      if (U32(code[callIp]) == OP_CALL && U32(code[callIp] >> 32) == Namespace::getLookupSequence())
+      if (U8(code[callIp]) == OP_CALL && U32(code[callIp] >> 32) == Namespace::getLookupSequence())
          entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord & ~CallKindMask));
       else if (!(entry = resolveCall(block, callIp, fnName, argv)))
          return ip;
@@ -425,8 +424,8 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
    U32 argc;
    // Arguments pushed as numbers get their texts unless a script function
    // takes them; an object is looked up by its text.
-   U32 numberArgs = takeArguments(fnName, &argc, argv);
-   const F64* const numberValues = argumentNumbers();
+   U32 numberArgs = takeArguments(state, fnName, &argc, argv);
+   const F64* const numberValues = argumentNumbers(state);
 
    // The this-object is restored after the call, whatever happens.
    MethodThis methodThis;
@@ -444,7 +443,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
             object = findObjectByIdCached(U32(id));
          else
          {
-            numberArgs = writeNumberArguments(numberArgs, argv);
+            numberArgs = writeNumberArguments(state, numberArgs, argv);
             object = findMethodObject(argv[1]);
          }
       }
@@ -454,7 +453,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
       if (!object)
       {
          if (numberArgs)
-            numberArgs = writeNumberArguments(numberArgs, argv);
+            numberArgs = writeNumberArguments(state, numberArgs, argv);
          Con::warnf("%s: Unable to find object: '%s' attempting to call function '%s'", fileLine(block, callIp),
                     argc > 1 ? argv[1] : "", fnName);
          gStringStack.setStringValue("");
@@ -476,7 +475,7 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
    if (entry->mType != Namespace::Entry::ScriptFunctionType)
    {
       if (entry->isNative())
-         return runNative(block, callIp, ip, entry, fnName, functionName, argc, argv, numberArgs);
+         return runNative(state, block, callIp, ip, entry, fnName, functionName, argc, argv, numberArgs);
       // Markers and unset entries do nothing.
       gStringStack.setStringValue("");
       return ip;
@@ -487,19 +486,17 @@ __attribute__((noinline)) U32 runAnyCall(CodeBlock* block, U32 callIp, StringTab
       return ip;
    }
 
-   const U32 reader = ip < block->mCodeSize ? U32(code[ip]) : U32(OP_INVALID);
-   sNumberResultWanted =
-      (reader == OP_STR_TO_FLOAT || reader == OP_STR_TO_INT || reader == OP_STR_TO_NONE) && !gEvalState.traceOn;
+   state.numberResultWanted = (code[callIp] & CallResultFlags) && !gEvalState.traceOn;
    if (numberArgs)
    {
       if (gEvalState.traceOn)
-         writeNumberArguments(numberArgs, argv);
+         writeNumberArguments(state, numberArgs, argv);
       else
-         sCallNumbers = {numberArgs, numberValues};
+         state.callNumbers = {numberArgs, numberValues};
    }
    entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
-   sNumberResultWanted = false;
-   return finishScriptCall(block, callIp);
+   state.numberResultWanted = false;
+   return finishScriptCall(state, block, callIp);
 }
 
 /// The script function the method call at callIp runs on object, or null.
@@ -511,100 +508,68 @@ inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObj
 
 /// runNumbersCall of entry, a script method of object, with object as the
 /// this-object for the call.
-inline U32 runScriptMethod(CodeBlock* block, U32 callIp, SimObject* object, Namespace::Entry* entry, U32 argc,
+inline U32 runScriptMethod(RunState& state, CodeBlock* block, U32 callIp, SimObject* object, Namespace::Entry* entry, U32 argc,
                            const F64* values)
 {
    MethodThis methodThis;
    LeaveThis leaveThis{methodThis};
    methodThis.enter(object);
-   return runNumbersCall(block, callIp, entry, argc, values);
+   return runNumbersCall(state, block, callIp, entry, argc, values);
 }
 
 /// runCall for a method call whose arguments are all numbers, without
 /// tracing: the object given by its plain id runs its script method here.
-__attribute__((noinline)) U32 runMethodCall(CodeBlock* block, U32 callIp, StringTableEntry functionName,
+__attribute__((noinline)) U32 runMethodCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName,
                                             Namespace* thisNamespace)
 {
    U32 count;
    const U32 first = gStringStack.getFrameArguments(&count);
-   const F64 id = count ? sArgNumber[first] : -1.0;
+   const F64 id = count ? state.argNumber[first] : -1.0;
    if (isPlainObjectId(id))
       if (SimObject* object = findObjectByIdCached(U32(id)))
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
             U32 argc;
             gStringStack.popFrame(&argc);
-            return runScriptMethod(block, callIp, object, entry, argc, argumentNumbers());
+            return runScriptMethod(state, block, callIp, object, entry, argc, argumentNumbers(state));
          }
-   return runAnyCall(block, callIp, functionName, thisNamespace, false);
+   return runAnyCall(state, block, callIp, functionName, thisNamespace, false);
 }
 
 }  // namespace
 
-U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry functionName, Namespace* thisNamespace,
-                  bool noCalls)
+U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName, Namespace* thisNamespace,
+                        bool noCalls)
 {
-   if (Namespace::Entry* entry = cachedScriptCall(block, callIp, noCalls))
-   {
-      gStringStack.skipFrame(1);
-      const F64 values[2] = {0.0, value};
-      return runNumbersCall(block, callIp, entry, 2, values);
-   }
-   pushArgumentFrame();
-   pushNumberArgument(value);
-   return runCall(block, callIp, functionName, thisNamespace, noCalls);
-}
-
-namespace {
-
-/// runMethodObjectCall with count (0 or 1) arguments after the object.
-inline U32 runMethodNumbersCall(CodeBlock* block, U32 callIp, U32 id, U32 count, F64 value,
-                                StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
-{
-   const F64 values[3] = {0.0, F64(id), value};
+   const F64 values[2] = {0.0, F64(id)};
    if (!noCalls && !gEvalState.traceOn)
       if (SimObject* object = findObjectByIdCached(id))
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
-            gStringStack.skipFrame(count + 1);
-            return runScriptMethod(block, callIp, object, entry, count + 2, values);
+            gStringStack.skipFrame(1);
+            return runScriptMethod(state, block, callIp, object, entry, 2, values);
          }
    // The frame the words would have pushed, in the room reserved.
-   pushArgumentFrame();
-   for (U32 i = 1; i < count + 2; i++)
-      pushNumberArgument(values[i]);
-   return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
+   pushArgumentFrame(state);
+   pushNumberArgument(state, values[1]);
+   return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
 }
 
-}  // namespace
-
-U32 runMethodObjectCall(CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName, Namespace* thisNamespace,
-                        bool noCalls)
+U32 runCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
 {
-   return runMethodNumbersCall(block, callIp, id, 0, 0.0, functionName, thisNamespace, noCalls);
-}
-
-U32 runMethodNumberCall(CodeBlock* block, U32 callIp, U32 id, F64 value, StringTableEntry functionName,
-                        Namespace* thisNamespace, bool noCalls)
-{
-   return runMethodNumbersCall(block, callIp, id, 1, value, functionName, thisNamespace, noCalls);
-}
-
-U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
-{
-   if (!sFrameHasText[gStringStack.getFrameDepth()])
+   if (!state.frameHasText[gStringStack.getFrameDepth()])
    {
       if (Namespace::Entry* entry = cachedScriptCall(block, callIp, noCalls))
-         return runScriptCall(block, callIp, entry);
+         return runScriptCall(state, block, callIp, entry);
       if ((block->mRunCode[callIp + 3] & CallKindMask) == 1 && !noCalls && !gEvalState.traceOn)
-         return runMethodCall(block, callIp, functionName, thisNamespace);
+         return runMethodCall(state, block, callIp, functionName, thisNamespace);
    }
-   return runAnyCall(block, callIp, functionName, thisNamespace, noCalls);
+   return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
 }
 
 // ---- Objects ------------------------------------------------------------------------------
 
-U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
+U32 createObject(RunState& state, CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
                  U32& failJump)
 {
    const ScriptPlace::Scope place(block, instructionIp);
@@ -616,8 +581,8 @@ U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr
    ip += 3;
    const char* argv[StringStack::MaxArgs + 1];
    U32 argc;
-   if (const U32 numbers = takeArguments(nullptr, &argc, argv))
-      writeNumberArguments(numbers, argv);
+   if (const U32 numbers = takeArguments(state, nullptr, &argc, argv))
+      writeNumberArguments(state, numbers, argv);
    if (newObject && !newObject->isProperlyAdded())
    {
       SimObject* orphan = newObject;
@@ -701,7 +666,7 @@ U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr
    return ip;
 }
 
-U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr<SimObject>& newObject,
+U32 addObject(RunState& state, CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr<SimObject>& newObject,
               U32 failJump)
 {
    const ScriptPlace::Scope place(block, instructionIp);
@@ -746,7 +711,7 @@ U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr
    }
 
    // The group's id (a nested object) or the slot for the id (the outermost).
-   if (sIntTop < entryIntTop + 1)
+   if (state.intTop < entryIntTop + 1)
    {
       stopScript(block, instructionIp, "integer stack underflow");
       return RunUnwinds;
@@ -765,7 +730,7 @@ U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr
    }
    else
    {
-      SimObject* parent = Sim::findObject(SimObjectId(U32(sIntStack[sIntTop])));
+      SimObject* parent = Sim::findObject(SimObjectId(U32(state.ints[state.intTop])));
       if (SimGroup* group = dynamic_cast<SimGroup*>(parent))
          group->addObject(object);
       else
@@ -783,10 +748,10 @@ U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr
    const S64 id = S64(S32(object->getId()));
    if (isRoot)
    {
-      sIntStack[sIntTop] = id;
+      state.ints[state.intTop] = id;
       return ip;
    }
-   return pushIntResult(block, instructionIp, id) ? ip : RunUnwinds;
+   return pushIntResult(state, block, instructionIp, id) ? ip : RunUnwinds;
 }
 
 // ---- Messages -----------------------------------------------------------------------------
@@ -807,16 +772,16 @@ void traceEntering(StringTableEntry packageName, Namespace* ns, StringTableEntry
    Con::printf("%s", line.c_str());
 }
 
-void traceLeaving(StringTableEntry packageName, Namespace* ns, StringTableEntry functionName)
+void traceLeaving(RunState& state, StringTableEntry packageName, Namespace* ns, StringTableEntry functionName)
 {
    // Tracing was turned on during the call: the result is written out.
-   if (sHasNumberResult)
+   if (state.hasNumberResult)
    {
-      sHasNumberResult = false;
-      if (sNumberResultIsInt)
-         setIntText(S32(sNumberResult));
+      state.hasNumberResult = false;
+      if (state.numberResultIsInt)
+         setIntText(S32(state.numberResult));
       else
-         setFloatText(sNumberResult);
+         setFloatText(state.numberResult);
    }
    std::string line = "Leaving ";
    appendFunctionTitle(line, packageName, ns, functionName);
@@ -825,10 +790,11 @@ void traceLeaving(StringTableEntry packageName, Namespace* ns, StringTableEntry 
    Con::printf("%s", line.c_str());
 }
 
-void reportDepthLimit(CodeBlock* block, StringTableEntry functionName, Namespace* ns, bool isCall)
+void reportDepthLimit(RunState& state, CodeBlock* block, StringTableEntry functionName, Namespace* ns, bool isCall)
 {
-   const char* where = sRunningBlock && !gEvalState.stack.empty() && gEvalState.stack.last()->code == sRunningBlock
-                          ? sRunningBlock->getFileLine(gEvalState.stack.last()->ip)
+   CodeBlock* const running = state.runningBlock;
+   const char* where = running && !gEvalState.stack.empty() && gEvalState.stack.last()->code == running
+                          ? running->getFileLine(gEvalState.stack.last()->ip)
                           : "<native>";
    if (isCall)
       Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached calling %s%s%s; the script is stopped.",
@@ -837,7 +803,7 @@ void reportDepthLimit(CodeBlock* block, StringTableEntry functionName, Namespace
    else
       Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached running %s; the script is stopped.",
                   where, MaxCallDepth, messageFileName(block->mName));
-   sUnwinding = true;
+   state.unwinding = true;
 }
 
 }  // namespace Interpreter

@@ -19,28 +19,58 @@ namespace Interpreter {
 const U64 CallKindMask = 3;
 
 // ---- Run state ----------------------------------------------------------------------------
-// Values are unboxed on two global stacks (64-bit integers and F64) and the
-// string stack; nested runs share them. Entry 0 of each value stack is never
-// read as a value: the top index is 0 when the stack is empty.
 
-extern S64 sIntStack[IntStackSize + 1];
-extern F64 sFloatStack[FloatStackSize + 1];
-extern U32 sIntTop;
-extern U32 sFloatTop;
-extern U32 sCallDepth;
-extern bool sUnwinding;
+/// The numbers of the script call about to run: bit i of mask set when
+/// argv[i] was pushed as values[i].
+struct CallNumbers
+{
+   U32 mask;
+   const F64* values;
+};
 
-/// A script call whose result the caller reads as a number: the callee may
-/// hand back an integer, or a whole number below a million, without writing
-/// its text (which reads back as that very number). The request holds only
-/// for the run started next, and is made only when no trace is on.
-extern bool sNumberResultWanted;
-extern bool sHasNumberResult;
-extern bool sNumberResultIsInt;
-extern F64 sNumberResult;
+/// What a run and the calls it makes hand each other, passed by reference
+/// from exec to the call path. Nested runs share one (runState()).
+struct RunState
+{
+   // Values are unboxed on two stacks (64-bit integers and F64) and the
+   // string stack. Entry 0 of each value stack is never read as a value: the
+   // top index is 0 when the stack is empty.
+   S64 ints[IntStackSize + 1];
+   F64 floats[FloatStackSize + 1];
+   U32 intTop = 0;
+   U32 floatTop = 0;
+   U32 callDepth = 0;
+   /// Every run unwinds up to the innermost entry from native code.
+   bool unwinding = false;
+   /// The block being run, for the current file name and messages.
+   CodeBlock* runningBlock = nullptr;
 
-/// The block being run, for the current file name and messages.
-extern CodeBlock* sRunningBlock;
+   /// A script call whose result the caller reads as a number: the callee
+   /// may hand back an integer, or a whole number below a million, without
+   /// writing its text (which reads back as that very number). The request
+   /// holds only for the run started next, and is made only when no trace
+   /// is on.
+   bool numberResultWanted = false;
+   bool hasNumberResult = false;
+   bool numberResultIsInt = false;
+   F64 numberResult = 0.0;
+
+   // A call argument computed as a number is kept on the string stack as an
+   // empty text, with its number here by the index of the kept string. A
+   // script callee's parameter takes the number; any other reader gets the
+   // "%g" text the argument would have had, written when the call takes its
+   // arguments.
+   bool argIsNumber[StringStack::MaxStackDepth];
+   F64 argNumber[StringStack::MaxStackDepth];
+   /// The numbers of the script call about to run.
+   CallNumbers callNumbers = {0, nullptr};
+   /// By argument frame depth (0 is no frame): whether an argument of the
+   /// open frame at that depth was pushed as text.
+   bool frameHasText[StringStack::MaxStackDepth + 1];
+};
+
+/// The interpreter's run state, for entries from native code.
+RunState& runState();
 
 /// The run's console messages name the instruction's file and line.
 const char* fileLine(CodeBlock* block, U32 ip);
@@ -52,61 +82,41 @@ inline const char* nameText(StringTableEntry name)
    return name ? name : "";
 }
 
-// ---- Numeric call arguments ---------------------------------------------------------------
-// A call argument computed as a number is kept on the string stack as an
-// empty text, with its number here by the index of the kept string. A script
-// callee's parameter takes the number; any other reader gets the "%g" text
-// the argument would have had, written when the call takes its arguments.
-
-extern bool sArgIsNumber[StringStack::MaxStackDepth];
-extern F64 sArgNumber[StringStack::MaxStackDepth];
-
-/// The numbers of the script call about to run: bit i of mask set when
-/// argv[i] was pushed as values[i].
-struct CallNumbers
-{
-   U32 mask;
-   const F64* values;
-};
-extern CallNumbers sCallNumbers;
-
-/// By argument frame depth (0 is no frame): whether an argument of the open
-/// frame at that depth was pushed as text.
-extern bool sFrameHasText[StringStack::MaxStackDepth + 1];
+// ---- Numeric call arguments (see RunState) ------------------------------------------------
 
 /// Opens an argument frame; its arguments are numbers until one is a text.
-inline bool pushArgumentFrame()
+inline bool pushArgumentFrame(RunState& state)
 {
    if (!gStringStack.pushFrame())
       return false;
-   sFrameHasText[gStringStack.getFrameDepth()] = false;
+   state.frameHasText[gStringStack.getFrameDepth()] = false;
    return true;
 }
 
 /// Pushes value as a call argument without its text.
-inline bool pushNumberArgument(F64 value)
+inline bool pushNumberArgument(RunState& state, F64 value)
 {
    const U32 index = gStringStack.getStartStackSize();
    if (!gStringStack.pushEmpty())
       return false;
-   sArgIsNumber[index] = true;
-   sArgNumber[index] = value;
+   state.argIsNumber[index] = true;
+   state.argNumber[index] = value;
    return true;
 }
 
 /// The argument texts pushed from here on are texts.
-inline void noteTextArgument()
+inline void noteTextArgument(RunState& state)
 {
    const U32 index = gStringStack.getStartStackSize();
    if (index < StringStack::MaxStackDepth)
-      sArgIsNumber[index] = false;
-   sFrameHasText[gStringStack.getFrameDepth()] = true;
+      state.argIsNumber[index] = false;
+   state.frameHasText[gStringStack.getFrameDepth()] = true;
 }
 
 /// After getArgcArgv: the arguments (argv indices) pushed as numbers.
-inline U32 numberArguments(U32 argc)
+inline U32 numberArguments(const RunState& state, U32 argc)
 {
-   const bool* isNumber = sArgIsNumber + gStringStack.getStartStackSize();
+   const bool* isNumber = state.argIsNumber + gStringStack.getStartStackSize();
    U32 mask = 0;
    for (U32 i = 1; i < argc; i++)
       mask |= U32(isNumber[i]) << i;
@@ -114,29 +124,29 @@ inline U32 numberArguments(U32 argc)
 }
 
 /// The numbers of the arguments getArgcArgv took, by argv index.
-inline const F64* argumentNumbers()
+inline const F64* argumentNumbers(const RunState& state)
 {
-   return sArgNumber + gStringStack.getStartStackSize();
+   return state.argNumber + gStringStack.getStartStackSize();
 }
 
 /// Closes the innermost argument frame: argv[0] = name and argc as
 /// getArgcArgv gives them; returns the arguments pushed as numbers (as
 /// numberArguments). When all are numbers, argv receives no texts: whoever
 /// reads them writes them first (writeNumberArguments).
-inline U32 takeArguments(StringTableEntry name, U32* argc, const char** argv)
+inline U32 takeArguments(RunState& state, StringTableEntry name, U32* argc, const char** argv)
 {
-   if (!sFrameHasText[gStringStack.getFrameDepth()])
+   if (!state.frameHasText[gStringStack.getFrameDepth()])
    {
       argv[0] = name;
       gStringStack.popFrame(argc);
       return (U32(1) << *argc) - 2;
    }
    gStringStack.getArgcArgv(name, argc, argv);
-   return numberArguments(*argc);
+   return numberArguments(state, *argc);
 }
 
 /// Gives the arguments in mask their texts; returns 0 (no numbers left).
-U32 writeNumberArguments(U32 mask, const char** argv);
+U32 writeNumberArguments(const RunState& state, U32 mask, const char** argv);
 
 // ---- Number texts -------------------------------------------------------------------------
 
@@ -240,39 +250,31 @@ const U32 RunUnwinds = ~0u;
 /// functionName in thisNamespace; noCalls when the run only declares). The
 /// value stacks are synchronised: a result the caller reads as a number is
 /// pushed there. Returns the ip after the call, or RunUnwinds.
-U32 runCall(CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls);
-/// runCall of a CALL whose argument frame would hold only value: opened,
-/// that argument pushed, but no frame is made for a script function that
-/// takes the number (gStringStack.reserveFrame(1) has made room for one).
-U32 runNumberCall(CodeBlock* block, U32 callIp, F64 value, StringTableEntry functionName, Namespace* thisNamespace,
-                  bool noCalls);
+U32 runCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls);
 /// runCall of a method CALL whose argument frame would hold only the number
 /// id, an object id below a million. No frame is made when the object's
 /// method is a script function (gStringStack.reserveFrame(1) has made room
 /// for one).
-U32 runMethodObjectCall(CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName,
-                        Namespace* thisNamespace, bool noCalls);
-/// runMethodObjectCall with value the call's one argument (room for two).
-U32 runMethodNumberCall(CodeBlock* block, U32 callIp, U32 id, F64 value, StringTableEntry functionName,
+U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName,
                         Namespace* thisNamespace, bool noCalls);
 
 /// CREATE_OBJECT at instructionIp (its words follow): newObject receives the
 /// object made (not registered yet). failJump receives the ip past the
 /// object's creation. Returns the ip to go on at.
-U32 createObject(CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
+U32 createObject(RunState& state, CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
                  U32& failJump);
 /// ADD_OBJECT at instructionIp: registers newObject and adds it to its group;
 /// its id is pushed (or replaces the group id on top). Returns the ip to go
 /// on at, or RunUnwinds.
-U32 addObject(CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr<SimObject>& newObject,
+U32 addObject(RunState& state, CodeBlock* block, U32 instructionIp, U32 entryIntTop, SimObjectPtr<SimObject>& newObject,
               U32 failJump);
 
 /// Prints "Entering ..." for a traced call with its n arguments.
 void traceEntering(StringTableEntry packageName, Namespace* ns, StringTableEntry functionName, U32 n,
                    const char** argv);
 /// Prints "Leaving ..." with the run's result (a number result gets its text).
-void traceLeaving(StringTableEntry packageName, Namespace* ns, StringTableEntry functionName);
+void traceLeaving(RunState& state, StringTableEntry packageName, Namespace* ns, StringTableEntry functionName);
 /// The error for a run refused at the call-depth limit; the script is stopped.
-void reportDepthLimit(CodeBlock* block, StringTableEntry functionName, Namespace* ns, bool isCall);
+void reportDepthLimit(RunState& state, CodeBlock* block, StringTableEntry functionName, Namespace* ns, bool isCall);
 
 }  // namespace Interpreter

@@ -1,8 +1,8 @@
 // The byte-code interpreter.
 //
-// Values are unboxed on two global stacks (64-bit integers and F64) and the
-// string stack; nested runs share them. Entry 0 of each value stack is never
-// read as a value: the top index is 0 when the stack is empty.
+// Values are unboxed on the two value stacks of the run state (RunState,
+// compiledCall.h) and the string stack; nested runs share them. exec takes
+// the run state once and hands it to the call path by reference.
 //
 // Blocks run their run form (CodeBlock::mRunCode), which the optimising pass
 // (codeOptimise.cpp) built once; the interpreter writes into it only the call
@@ -48,21 +48,15 @@ using namespace Compiler;
 
 namespace Interpreter {
 
-S64 sIntStack[IntStackSize + 1];
-F64 sFloatStack[FloatStackSize + 1];
-U32 sIntTop = 0;
-U32 sFloatTop = 0;
-U32 sCallDepth = 0;
-bool sUnwinding = false;
-bool sNumberResultWanted = false;
-bool sHasNumberResult = false;
-bool sNumberResultIsInt = false;
-F64 sNumberResult = 0.0;
-CodeBlock* sRunningBlock = nullptr;
-bool sArgIsNumber[StringStack::MaxStackDepth];
-bool sFrameHasText[StringStack::MaxStackDepth + 1];
-F64 sArgNumber[StringStack::MaxStackDepth];
-CallNumbers sCallNumbers = {0, nullptr};
+namespace {
+RunState sRunState;
+}
+
+RunState& runState()
+{
+   return sRunState;
+}
+
 ObjectIdLookup sObjectIdLookup;
 
 namespace {
@@ -106,17 +100,17 @@ inline const char* fieldIndex()
 const char* execThunk(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
                       const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   if (sUnwinding)
+   if (sRunState.unwinding)
    {
       const char* result = block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
-      sStoppedDepth = sCallDepth;
+      sStoppedDepth = sRunState.callDepth;
       return result;
    }
    const char* result = block->exec(ip, functionName, ns, argc, argv, noCalls, packageName, setFrame);
-   if (sUnwinding)
+   if (sRunState.unwinding)
    {
-      sUnwinding = false;
-      sStoppedDepth = sCallDepth;
+      sRunState.unwinding = false;
+      sStoppedDepth = sRunState.callDepth;
    }
    return result;
 }
@@ -138,34 +132,34 @@ void install()
 
 CodeBlock* getRunningBlock()
 {
-   return sRunningBlock;
+   return sRunState.runningBlock;
 }
 
 U32 getCallDepth()
 {
-   return sCallDepth;
+   return sRunState.callDepth;
 }
 
 bool isUnwinding()
 {
-   return sUnwinding;
+   return sRunState.unwinding;
 }
 
 bool takeEntryStopped()
 {
-   const bool stopped = sStoppedDepth == sCallDepth;
+   const bool stopped = sStoppedDepth == sRunState.callDepth;
    sStoppedDepth = NoStop;
    return stopped;
 }
 
 U32 getIntStackDepth()
 {
-   return sIntTop;
+   return sRunState.intTop;
 }
 
 U32 getFloatStackDepth()
 {
-   return sFloatTop;
+   return sRunState.floatTop;
 }
 
 S64 f64ToS64(F64 value)
@@ -186,9 +180,9 @@ const char* fileLine(CodeBlock* block, U32 ip)
 
 void stopScript(CodeBlock* block, U32 ip, const char* what)
 {
-   if (!sUnwinding)
+   if (!sRunState.unwinding)
       Con::errorf(ConsoleTypeScript, "%s: %s; the script is stopped.", fileLine(block, ip), what);
-   sUnwinding = true;
+   sRunState.unwinding = true;
 }
 
 S32 f64ToS32(F64 value)
@@ -818,12 +812,12 @@ inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value
                            known);
 }
 
-/// The run returns value as its number result (see sNumberResultWanted).
-inline void setFloatResult(F64 value)
+/// The run returns value as its number result (see state.numberResultWanted).
+inline void setFloatResult(RunState& state, F64 value)
 {
-   sHasNumberResult = true;
-   sNumberResultIsInt = false;
-   sNumberResult = value;
+   state.hasNumberResult = true;
+   state.numberResultIsInt = false;
+   state.numberResult = value;
 }
 
 /// A fused field assignment's write of value when the number may be kept
@@ -1106,25 +1100,16 @@ inline SimObject* objectOfVariableForField(VariableDictionary::Entry* entry)
    return holdsObjectId(entry) ? findObjectByIdCached(U32(entry->mIntValue)) : objectOfOtherVariable(entry);
 }
 
-/// A fused method call whose argument is being computed without its frame:
-/// the FUSED_METHOD_FRAME word that started it and the object id it pushes.
-struct PendingMethod
-{
-   const CodeWord* at;
-   U32 id;
-};
-PendingMethod sPendingMethod = {nullptr, 0};
-
 /// The object id, below a million, held by the variable a fused method call
 /// selects by name, when the call may run without its argument frame (room
-/// made for count arguments); else -1, and the words run one by one.
-inline S32 methodCallObject(StringTableEntry name, U32 count, VariableCache& locals, GlobalVariableCache& globals)
+/// made for it); else -1, and the words run one by one.
+inline S32 methodCallObject(StringTableEntry name, VariableCache& locals, GlobalVariableCache& globals)
 {
    // A variable not set is warned of where its words select it.
    if (Con::gWarnUndefinedVariables)
       return -1;
    const VariableDictionary::Entry* entry = findVariable(name, false, locals, globals);
-   if (!holdsObjectId(entry) || entry->mIntValue >= 1000000 || !gStringStack.reserveFrame(count))
+   if (!holdsObjectId(entry) || entry->mIntValue >= 1000000 || !gStringStack.reserveFrame(1))
       return -1;
    return entry->mIntValue;
 }
@@ -1144,7 +1129,7 @@ struct RunFrame
 /// word) and binds its arguments (numbers as numbers); run.locals and
 /// run.params hold the run's own storage, used unless a frame kept at the
 /// call depth is taken. Returns the ip of the function's first instruction.
-inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const CodeWord* code, U32 ip,
+inline __attribute__((always_inline)) U32 enterFunction(const RunState& state, RunFrame& run, const CodeWord* code, U32 ip,
                                                         StringTableEntry functionName, Namespace* thisNamespace,
                                                         U32 argc, const char** argv, CallNumbers callNumbers)
 {
@@ -1159,7 +1144,7 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
    VariableDictionary* frame = nullptr;
    if (paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables)
    {
-      if (DepthFrame* depthFrame = takeDepthFrame(sCallDepth, run.function))
+      if (DepthFrame* depthFrame = takeDepthFrame(state.callDepth, run.function))
       {
          run.depthFrame = depthFrame;
          frame = depthFrame->frame;
@@ -1288,12 +1273,12 @@ inline __attribute__((always_inline)) U32 enterFunction(RunFrame& run, const Cod
 }
 
 /// Gives back the frame a run pushed.
-inline void leaveFrame(const RunFrame& run)
+inline void leaveFrame(const RunState& state, const RunFrame& run)
 {
    if (run.depthFrame)
       returnDepthFrame(run.depthFrame, run.frame, run.paramCount);
    else
-      popCallFrame(run.frame, run.function, run.params, run.paramCount, sCallDepth, *run.locals);
+      popCallFrame(run.frame, run.function, run.params, run.paramCount, state.callDepth, *run.locals);
 }
 
 }  // namespace
@@ -1391,30 +1376,31 @@ inline void leaveFrame(const RunFrame& run)
 const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
+   RunState& state = sRunState;
    // A run of this block already under way holds it for this one too.
-   CodeBlock* const savedBlock = sRunningBlock;
+   CodeBlock* const savedBlock = state.runningBlock;
    if (savedBlock != this)
       incRefCount();
    gStringStack.clearFunctionOffset();
-   const bool numberWanted = sNumberResultWanted;
-   sNumberResultWanted = false;
-   const CallNumbers callNumbers = sCallNumbers;
-   sCallNumbers.mask = 0;
+   const bool numberWanted = state.numberResultWanted;
+   state.numberResultWanted = false;
+   const CallNumbers callNumbers = state.callNumbers;
+   state.callNumbers.mask = 0;
 
-   if (sUnwinding || sCallDepth >= MaxCallDepth)
+   if (state.unwinding || state.callDepth >= MaxCallDepth)
    {
-      if (!sUnwinding)
-         reportDepthLimit(this, functionName, thisNamespace, argv != nullptr);
+      if (!state.unwinding)
+         reportDepthLimit(state, this, functionName, thisNamespace, argv != nullptr);
       gStringStack.setStringValue("");
       const char* result = gStringStack.getStringValue();
       if (savedBlock != this)
          decRefCount();
       return result;
    }
-   sCallDepth++;
+   state.callDepth++;
 
-   const U32 entryIntTop = sIntTop;
-   const U32 entryFloatTop = sFloatTop;
+   const U32 entryIntTop = state.intTop;
+   const U32 entryFloatTop = state.floatTop;
    CodeBlock* const block = this;
    // A block given its code by hand gets its run form on its first run.
    if (!mRunCode)
@@ -1439,7 +1425,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          const U32 n = argc ? argc - 1 : 0;
          traceEntering(packageName, thisNamespace, functionName, n > paramCount ? paramCount : n, argv);
       }
-      ip = enterFunction(run, code, ip, functionName, thisNamespace, argc, argv, callNumbers);
+      ip = enterFunction(state, run, code, ip, functionName, thisNamespace, argc, argv, callNumbers);
       curStrings = mFunctionStrings;
       curFloats = mFunctionFloats;
    }
@@ -1460,7 +1446,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    }
 
    VariableCache* localCache = run.locals;
-   sRunningBlock = this;
+   state.runningBlock = this;
    if (mName)
    {
       Con::gCurrentFile = mName;
@@ -1469,19 +1455,19 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
    // Per-run state. The stack tops live in registers; they are written back
    // before anything that may run script, whose runs start above them.
-   U32 itop = sIntTop;
-   U32 ftop = sFloatTop;
+   U32 itop = state.intTop;
+   U32 ftop = state.floatTop;
    VariableDictionary::Entry* curVar = nullptr;  // the selected variable
 // Script or native code run from here may delete variables: the selected
 // variable is forgotten (compiled code selects again before its next use).
-#define SYNC_STACKS() (sIntTop = itop, sFloatTop = ftop, curVar = nullptr)
+#define SYNC_STACKS() (state.intTop = itop, state.floatTop = ftop, curVar = nullptr)
    GlobalVariableCache& globalCache = sGlobalCache;
    SimObjectPtr<SimObject> newObject;  // the object being created
    SimObject* curObject = nullptr;
    StringTableEntry curField = nullptr;
    U32 failJump = 0;
-   S64* const ints = sIntStack;
-   F64* const floats = sFloatStack;
+   S64* const ints = state.ints;
+   F64* const floats = state.floats;
    U32 instructionIp = ip;
 
 #define INT_PUSH(value)                                                         \
@@ -1556,19 +1542,10 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       EACH_COMPARE_JUMP(CONST_COMPARE_LABEL)
 #undef CONST_COMPARE_LABEL
       &&L_FUSED_VAR_FIELD,
-      &&L_FUSED_FIELD_STEP_ADD,
-      &&L_FUSED_FIELD_STEP_SUB,
-      &&L_FUSED_FIELD_STEP_MUL,
+      &&L_FUSED_FIELD_OP_ADD,
+      &&L_FUSED_FIELD_OP_SUB,
+      &&L_FUSED_FIELD_OP_MUL,
       &&L_FUSED_FLOAT_TO_FIELD,
-      &&L_FUSED_FIELD_UPDATE_ADD,
-      &&L_FUSED_FIELD_UPDATE_SUB,
-      &&L_FUSED_FIELD_UPDATE_MUL,
-      &&L_FUSED_FIELD_CONST_UPDATE_ADD,
-      &&L_FUSED_FIELD_CONST_UPDATE_SUB,
-      &&L_FUSED_FIELD_CONST_UPDATE_MUL,
-      &&L_FUSED_FIELD_VAR_UPDATE_ADD,
-      &&L_FUSED_FIELD_VAR_UPDATE_SUB,
-      &&L_FUSED_FIELD_VAR_UPDATE_MUL,
       &&L_FUSED_ARG_ADD,
       &&L_FUSED_ARG_SUB,
       &&L_FUSED_ARG_MUL,
@@ -1580,14 +1557,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
       &&L_FUSED_VAR_SUB,
       &&L_FUSED_VAR_MUL,
       &&L_FUSED_VAR_DIV,
-      &&L_FUSED_INT_MOD,
-      &&L_FUSED_CALL_ARG_ADD,
-      &&L_FUSED_CALL_ARG_SUB,
-      &&L_FUSED_CALL_ARG_MUL,
       &&L_FUSED_METHOD_CALL,
-      &&L_FUSED_METHOD_FRAME,
-      &&L_FUSED_METHOD_INT_ARG,
-      &&L_FUSED_METHOD_FLOAT_ARG,
 #define INVALID_16 &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID,
@@ -1625,15 +1595,15 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    L_OP_CREATE_OBJECT:
          SYNC_STACKS();
          curObject = nullptr;
-         ip = createObject(block, instructionIp, noCalls, newObject, failJump);
+         ip = createObject(state, block, instructionIp, noCalls, newObject, failJump);
          NEXT;
    L_OP_ADD_OBJECT:
          SYNC_STACKS();
          curObject = nullptr;
-         ip = addObject(block, instructionIp, entryIntTop, newObject, failJump);
+         ip = addObject(state, block, instructionIp, entryIntTop, newObject, failJump);
          if (ip == RunUnwinds)
             goto unwind;
-         itop = sIntTop;
+         itop = state.intTop;
          NEXT;
 
    L_OP_END_OBJECT:
@@ -1921,16 +1891,16 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             const CodeWord word = code[instructionIp];
             if (numberWanted && (word & NextIsReturnFlag))
             {
-               sHasNumberResult = true;
-               sNumberResultIsInt = true;
-               sNumberResult = F64(curVar->mIntValue);
+               state.hasNumberResult = true;
+               state.numberResultIsInt = true;
+               state.numberResult = F64(curVar->mIntValue);
                goto done;
             }
             if ((word & NextIsPushFlag) && curVar->mIntValue > -1000000 && curVar->mIntValue < 1000000)
             {
                // A call argument: below a million its "%g" text is its "%d" text.
                ip++;
-               STRING_OP(pushNumberArgument(F64(curVar->mIntValue)));
+               STRING_OP(pushNumberArgument(state, F64(curVar->mIntValue)));
                NEXT;
             }
             if ((word & NextIsSetObjectFlag) && curVar->mIntValue >= 0)
@@ -2038,9 +2008,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             if (shortWhole(value, whole))
             {
                ftop--;
-               sHasNumberResult = true;
-               sNumberResultIsInt = false;
-               sNumberResult = value;
+               state.hasNumberResult = true;
+               state.numberResultIsInt = false;
+               state.numberResult = value;
                goto done;
             }
          }
@@ -2051,7 +2021,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          // A call argument, pushed as its number.
          NEED_FLOATS(1);
          ip++;
-         STRING_OP(pushNumberArgument(floats[ftop]));
+         STRING_OP(pushNumberArgument(state, floats[ftop]));
          ftop--;
          NEXT;
    L_OP_FLOAT_TO_NONE:
@@ -2071,9 +2041,9 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEED_INTS(1);
          if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
          {
-            sHasNumberResult = true;
-            sNumberResultIsInt = true;
-            sNumberResult = F64(S32(ints[itop--]));
+            state.hasNumberResult = true;
+            state.numberResultIsInt = true;
+            state.numberResult = F64(S32(ints[itop--]));
             goto done;
          }
          setIntText(S32(ints[itop--]));
@@ -2086,7 +2056,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
             if (value > -1000000 && value < 1000000)
             {
                ip++;
-               STRING_OP(pushNumberArgument(F64(value)));
+               STRING_OP(pushNumberArgument(state, F64(value)));
                itop--;
                NEXT;
             }
@@ -2137,7 +2107,7 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_OP_LOAD_FLOAT;                                              \
-      STRING_OP(pushNumberArgument(VARIABLE_WITH_CONSTANT(op)));                \
+      STRING_OP(pushNumberArgument(state, VARIABLE_WITH_CONSTANT(op)));                \
       ip += 7;                                                                  \
       NEXT;                                                                     \
    }
@@ -2176,16 +2146,6 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    FUSED_VAR_OPERATION(L_FUSED_VAR_MUL, *)
    FUSED_VAR_OPERATION(L_FUSED_VAR_DIV, /)
 #undef FUSED_VAR_OPERATION
-   L_FUSED_INT_MOD:
-      {
-         if (itop >= IntStackSize)
-            goto L_OP_LOAD_INT;
-         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
-         ints[itop + 1] = intModulo(loadIntValue(curVar), wordToInt(code[ip]));
-         itop++;
-         ip += 5;
-         NEXT;
-      }
    // Fused field statements: the stacks are synchronised only before what may
    // run script (a field read from its text, a text written).
    // The field named by fieldWord of the object selected from curVar, read
@@ -2213,29 +2173,30 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    {                                                                            \
       if ((opcodeWord) & TextUnreadFlag)                                        \
          NEXT;                                                                  \
-      setFloatResult(value);                                                    \
+      setFloatResult(state, value);                                                    \
       goto done;                                                                \
    }                                                                            \
    SYNC_STACKS();                                                               \
    saveFieldFloat(curObject, curField, nullptr, value, entry);                  \
    NEXT;
-#define FUSED_FIELD_STEP(name, op)                                              \
-   L_FUSED_FIELD_STEP_##name:                                                   \
+   // %o.f op= x: x is on the stack; without room for the field's value the
+   // words run one by one.
+#define FUSED_FIELD_OP(name, op)                                                \
+   L_FUSED_FIELD_OP_##name:                                                     \
    {                                                                            \
-      if (ftop + 2 > FloatStackSize)                                            \
-         goto L_OP_LOAD_FLOAT;                                                  \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache); \
+      if (ftop >= FloatStackSize || ftop <= entryFloatTop)                      \
+         goto L_FUSED_VAR_FIELD;                                                \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
       curObject = objectOfVariableForField(curVar);                             \
-      const F64 step = curFloats[U32(code[ip])];                                \
-      LOAD_SELECTED_FIELD_FLOAT(code[ip + 6]);                                  \
-      const F64 value = field op step;                                          \
-      ip += 11;                                                                 \
-      WRITE_SELECTED_FIELD(code[ip - 12]);                                      \
+      LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
+      const F64 value = field op floats[ftop--];                                \
+      ip += 9;                                                                  \
+      WRITE_SELECTED_FIELD(code[instructionIp]);                                \
    }
-   FUSED_FIELD_STEP(ADD, +)
-   FUSED_FIELD_STEP(SUB, -)
-   FUSED_FIELD_STEP(MUL, *)
-#undef FUSED_FIELD_STEP
+   FUSED_FIELD_OP(ADD, +)
+   FUSED_FIELD_OP(SUB, -)
+   FUSED_FIELD_OP(MUL, *)
+#undef FUSED_FIELD_OP
    L_FUSED_FLOAT_TO_FIELD:
       {
          NEED_FLOATS(1);
@@ -2252,58 +2213,13 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          {
             if (code[ip - 11] & TextUnreadFlag)
                NEXT;
-            setFloatResult(value);
+            setFloatResult(state, value);
             goto done;
          }
          SYNC_STACKS();
          saveFieldFloat(curObject, curField, nullptr, value);
          NEXT;
       }
-   // A field set from itself op an operand. Each form checks its room (else
-   // its words run one by one) and puts the operand on the stack, as its words
-   // would, with ip at the selection's name word; the update then selects the
-   // variable, object and field once: a variable not set is looked up again,
-   // as the second selection would.
-#define FIELD_UPDATE_ENTRY(form, name, room, fallback, push, nameAt)           \
-   L_FUSED_FIELD_##form##_##name:                                               \
-      if (!(room) || gStringStack.getStartStackSize() >= StringStack::MaxStackDepth) \
-         goto fallback;                                                         \
-      push;                                                                     \
-      ip += (nameAt);                                                           \
-      goto fieldUpdate##name;
-#define FIELD_UPDATE_FORM(form, room, fallback, push, nameAt)                   \
-   FIELD_UPDATE_ENTRY(form, ADD, room, fallback, push, nameAt)                  \
-   FIELD_UPDATE_ENTRY(form, SUB, room, fallback, push, nameAt)                  \
-   FIELD_UPDATE_ENTRY(form, MUL, room, fallback, push, nameAt)
-   // The operand already on the stack, below the field's value.
-   FIELD_UPDATE_FORM(UPDATE, ftop < FloatStackSize && ftop > entryFloatTop, L_FUSED_VAR_FIELD, (void)0, 0)
-   FIELD_UPDATE_FORM(CONST_UPDATE, ftop + 2 <= FloatStackSize, L_OP_LOAD_FLOAT,
-                     floats[++ftop] = curFloats[U32(code[ip])], 2)
-   // The variable is selected before the field's object.
-   FIELD_UPDATE_FORM(VAR_UPDATE, ftop + 2 <= FloatStackSize, L_JOINED_VAR_LOAD_FLOAT,
-                     floats[++ftop] = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false,
-                                                                 *localCache, globalCache)),
-                     3)
-#undef FIELD_UPDATE_FORM
-#undef FIELD_UPDATE_ENTRY
-   // One body for each operation.
-#define FIELD_UPDATE(name, op)                                                  \
-   fieldUpdate##name:                                                           \
-   {                                                                            \
-      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
-      curObject = objectOfVariableForField(curVar);                             \
-      VariableDictionary::Entry* const selected = curVar;                       \
-      LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
-      const F64 value = field op floats[ftop--];                                \
-      if (!selected)                                                            \
-         findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
-      ip += FieldUpdateSize - 1;                                                \
-      WRITE_SELECTED_FIELD(code[instructionIp]);                                \
-   }
-   FIELD_UPDATE(ADD, +)
-   FIELD_UPDATE(SUB, -)
-   FIELD_UPDATE(MUL, *)
-#undef FIELD_UPDATE
 #undef LOAD_SELECTED_FIELD_FLOAT
 #undef WRITE_SELECTED_FIELD
    L_FUSED_VAR_FIELD:
@@ -2392,12 +2308,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
    ip = (call);                                                                 \
    if (ip == RunUnwinds)                                                        \
       goto unwind;                                                              \
-   itop = sIntTop;                                                              \
-   ftop = sFloatTop;                                                            \
+   itop = state.intTop;                                                              \
+   ftop = state.floatTop;                                                            \
    NEXT
    L_OP_CALL_RESOLVE:
    L_OP_CALL:
-         RUN_CALL(runCall(block, instructionIp, functionName, thisNamespace, noCalls));
+         RUN_CALL(runCall(state, block, instructionIp, functionName, thisNamespace, noCalls));
 
       // ---- The string stack ----
    L_OP_ADVANCE_STR:
@@ -2427,80 +2343,21 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
          NEXT;
       }
    L_OP_PUSH:
-         noteTextArgument();
+         noteTextArgument(state);
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:
-         STRING_OP(pushArgumentFrame());
+         STRING_OP(pushArgumentFrame(state));
          NEXT;
-   // The argument is computed as FUSED_ARG_ADD does; the call runs without
-   // an argument frame when it can (else with one, as the words would).
-#define FUSED_CALL_ARGUMENT(label, op)                                          \
-   label:                                                                       \
-   {                                                                            \
-      if (ftop + 2 > FloatStackSize || !gStringStack.reserveFrame(1))            \
-         goto L_OP_PUSH_FRAME;                                              \
-      const F64 value = loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, \
-                                                                globalCache)) op curFloats[U32(code[ip + 1])]; \
-      instructionIp = ip + 8;                                                   \
-      RUN_CALL(runNumberCall(block, instructionIp, value, functionName, thisNamespace, noCalls)); \
-   }
-   FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_ADD, +)
-   FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_SUB, -)
-   FUSED_CALL_ARGUMENT(L_FUSED_CALL_ARG_MUL, *)
-#undef FUSED_CALL_ARGUMENT
    // A method call on an object id held in a variable runs without its
-   // argument frame; the words run one by one for anything else. The
-   // argument, which touches neither strings nor objects, is computed before
-   // the frame is opened (when it must be) rather than after.
+   // argument frame; the words run one by one for anything else.
    L_FUSED_METHOD_CALL:
       {
-         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), 1, *localCache, globalCache);
+         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), *localCache, globalCache);
          if (id < 0)
             goto L_OP_PUSH_FRAME;
          instructionIp = ip + 4;
-         RUN_CALL(runMethodObjectCall(block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
-      }
-   L_FUSED_METHOD_FRAME:
-      {
-         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), 2, *localCache, globalCache);
-         if (id < 0)
-         {
-            sPendingMethod.at = nullptr;
-            goto L_OP_PUSH_FRAME;
-         }
-         sPendingMethod = {code + instructionIp, U32(id)};
-         ip += 4;
-         NEXT;
-      }
-   L_FUSED_METHOD_INT_ARG:
-      {
-         if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
-            goto intArgument;
-         sPendingMethod.at = nullptr;
-         NEED_INTS(1);
-         const S32 value = S32(ints[itop]);
-         if (!(value > -1000000 && value < 1000000))
-         {
-            // Pushed as its text: the frame is opened as its words would.
-            STRING_OP(pushArgumentFrame() && pushNumberArgument(F64(sPendingMethod.id)));
-            goto intArgument;
-         }
-         itop--;
-         instructionIp = ip + 1;
-         RUN_CALL(runMethodNumberCall(block, instructionIp, sPendingMethod.id, F64(value), functionName,
-                                      thisNamespace, noCalls));
-      }
-   L_FUSED_METHOD_FLOAT_ARG:
-      {
-         if (sPendingMethod.at != code + U32(code[instructionIp] >> 32))
-            goto floatArgument;
-         sPendingMethod.at = nullptr;
-         NEED_FLOATS(1);
-         const F64 value = floats[ftop--];
-         instructionIp = ip + 1;
-         RUN_CALL(runMethodNumberCall(block, instructionIp, sPendingMethod.id, value, functionName, thisNamespace,
-                                      noCalls));
+         RUN_CALL(runMethodObjectCall(state, block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
       }
 #undef RUN_CALL
 
@@ -2526,13 +2383,12 @@ const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* th
 
 unwind:
    gStringStack.setStringValue("");
-   sPendingMethod.at = nullptr;
 
 done:
    // Values this run left on the stacks (ids kept by nested datablocks, or
    // everything when stopped) are dropped: results pass as text.
-   sIntTop = entryIntTop;
-   sFloatTop = entryFloatTop;
+   state.intTop = entryIntTop;
+   state.floatTop = entryFloatTop;
    if (newObject && !newObject->isProperlyAdded())
    {
       // A creation that never reached registration.
@@ -2542,24 +2398,24 @@ done:
    }
 
    if (run.frame)
-      leaveFrame(run);
+      leaveFrame(state, run);
    else if (pushedFrame)
       gEvalState.popFrame();
 
    if (isFunction && gEvalState.traceOn)
-      traceLeaving(packageName, thisNamespace, functionName);
+      traceLeaving(state, packageName, thisNamespace, functionName);
 
    if (!isFunction)
       block->freeGlobalTables();
 
-   sRunningBlock = savedBlock;
+   state.runningBlock = savedBlock;
    if (savedBlock && savedBlock->mName)
    {
       Con::gCurrentFile = savedBlock->mName;
       Con::gCurrentRoot = savedBlock->mModPath;
    }
 
-   sCallDepth--;
+   state.callDepth--;
    if (savedBlock != block)
    {
       if (block->mRefCount > 1)

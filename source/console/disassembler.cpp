@@ -1,6 +1,8 @@
 // Text listing of compiled script code.
 #include "console/disassembler.h"
 
+#include "console/codeBlock.h"
+#include "console/runOpcodes.h"
 #include "platform/platformMemory.h"
 
 #include <cstdio>
@@ -32,6 +34,81 @@ const char* const sOpcodeNames[OP_INVALID] = {
    "ADVANCE_STR", "ADVANCE_STR_CHAR", "ADVANCE_STR_COMMA", "ADVANCE_STR_NUL",
    "REWIND_STR", "TERMINATE_REWIND_STR", "COMPARE_STR", "PUSH", "PUSH_FRAME", "BREAK",
 };
+
+using namespace Interpreter;
+
+#define COMPARE_NAME(prefix, name) prefix #name,
+#define JOINED_COMPARE_NAME(name, test, jumpWhen) COMPARE_NAME("JOINED_CMP_", name)
+#define VARS_COMPARE_NAME(name, test, jumpWhen) COMPARE_NAME("FUSED_VARS_CMP_", name)
+#define CONST_COMPARE_NAME(name, test, jumpWhen) COMPARE_NAME("FUSED_CONST_CMP_", name)
+
+/// Names of the run form's opcodes, from OP_JOINED_VAR_LOAD_INT on.
+const char* const sRunOpcodeNames[] = {
+   "JOINED_VAR_LOAD_INT", "JOINED_VAR_LOAD_FLOAT", "JOINED_VAR_LOAD_STR",
+   "JOINED_CREATE_LOAD_FLOAT", "JOINED_CREATE_SAVE_INT", "JOINED_CREATE_SAVE_FLOAT", "JOINED_CREATE_SAVE_STR",
+   "JOINED_ASSIGN_INT", "JOINED_ASSIGN_FLOAT", "JOINED_ASSIGN_STR",
+   EACH_COMPARE_JUMP(JOINED_COMPARE_NAME)
+   "FUSED_STEP_ADD", "FUSED_STEP_SUB", "FUSED_STEP_MUL",
+   EACH_COMPARE_JUMP(VARS_COMPARE_NAME)
+   EACH_COMPARE_JUMP(CONST_COMPARE_NAME)
+   "FUSED_VAR_FIELD",
+   "FUSED_FIELD_OP_ADD", "FUSED_FIELD_OP_SUB", "FUSED_FIELD_OP_MUL",
+   "FUSED_FLOAT_TO_FIELD",
+   "FUSED_ARG_ADD", "FUSED_ARG_SUB", "FUSED_ARG_MUL",
+   "FUSED_CONST_ADD", "FUSED_CONST_SUB", "FUSED_CONST_MUL", "FUSED_CONST_DIV",
+   "FUSED_VAR_ADD", "FUSED_VAR_SUB", "FUSED_VAR_MUL", "FUSED_VAR_DIV",
+   "FUSED_METHOD_CALL",
+};
+static_assert(sizeof(sRunOpcodeNames) / sizeof(sRunOpcodeNames[0]) == HandlerCount - OP_JOINED_VAR_LOAD_INT);
+
+#undef COMPARE_NAME
+#undef JOINED_COMPARE_NAME
+#undef VARS_COMPARE_NAME
+#undef CONST_COMPARE_NAME
+
+/// The flags a run word carries above its opcode, as listed after its name.
+struct RunFlag
+{
+   CodeWord flag;
+   const char* text;
+};
+const RunFlag sRunFlags[] = {
+   {TextUnreadFlag, "text unread"},
+   {ReturnAfterFlag, "return after"},
+   {NextIsPushFlag, "push next"},
+   {NextIsReturnFlag, "return next"},
+   {NextIsSetObjectFlag, "object next"},
+};
+const RunFlag sCallFlags[] = {
+   {ResultToIntFlag, "int next"},
+   {ResultToFloatFlag, "float next"},
+   {ResultToNoneFlag, "none next"},
+};
+
+void appendFlags(std::string& out, CodeWord run, const RunFlag* flags, size_t count)
+{
+   for (size_t i = 0; i < count; i++)
+      if (run & flags[i].flag)
+      {
+         out += " [";
+         out += flags[i].text;
+         out += ']';
+      }
+}
+
+/// " => NAME [flags]" for a run word that differs from the compiled one.
+void appendRunForm(std::string& out, CodeWord compiled, CodeWord run)
+{
+   if (run == compiled)
+      return;
+   const U32 op = U8(run);
+   out += " => ";
+   out += runOpcodeName(op);
+   if (op == OP_CALL || op == OP_CALL_RESOLVE)
+      appendFlags(out, run, sCallFlags, sizeof(sCallFlags) / sizeof(sCallFlags[0]));
+   else if (op >= OpcodeCount || op == OP_LOAD_VAR_STR || op == OP_INT_TO_STR || op == OP_FLOAT_TO_STR)
+      appendFlags(out, run, sRunFlags, sizeof(sRunFlags) / sizeof(sRunFlags[0]));
+}
 
 void appendQuoted(std::string& out, const char* text, U32 maxLen)
 {
@@ -142,6 +219,8 @@ public:
          }
          if (!ok)
             mLine += " <truncated>";
+         else if (mIn.runCode)
+            appendRunForm(mLine, opcode, mIn.runCode[start]);
          mLine += '\n';
          mOut += mLine;
          if (!ok)
@@ -298,6 +377,13 @@ const char* opcodeName(U32 opcode)
    return opcode < OP_INVALID ? sOpcodeNames[opcode] : "INVALID";
 }
 
+const char* runOpcodeName(U32 opcode)
+{
+   if (opcode >= OP_JOINED_VAR_LOAD_INT && opcode < HandlerCount)
+      return sRunOpcodeNames[opcode - OP_JOINED_VAR_LOAD_INT];
+   return opcodeName(opcode);
+}
+
 std::string disassemble(const DisassemblyInput& input)
 {
    return Lister(input).run();
@@ -333,4 +419,21 @@ std::string disassembleGenerated(const GeneratedCode& generated)
    if (f)
       memoryFree(f);
    return listing;
+}
+
+std::string listRunForm(const CodeBlock& block)
+{
+   DisassemblyInput input;
+   input.code = block.mCode;
+   input.runCode = block.mRunCode;
+   input.codeSize = block.mCodeSize;
+   input.globalStrings = block.mGlobalStrings;
+   input.globalStringSize = block.mGlobalStringsSize;
+   input.functionStrings = block.mFunctionStrings;
+   input.functionStringSize = block.mFunctionStringsSize;
+   input.globalFloats = block.mGlobalFloats;
+   input.globalFloatCount = block.mGlobalFloatsCount;
+   input.functionFloats = block.mFunctionFloats;
+   input.functionFloatCount = block.mFunctionFloatsCount;
+   return disassemble(input);
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class CodeBlock;
+
 struct DisassemblyInput
 {
    const CodeWord* code = nullptr;
@@ -20,10 +22,16 @@ struct DisassemblyInput
    /// Names compiled for a file are 0 in the code; with this table they are
    /// shown from their fixups.
    const Compiler::CompilerIdentTable* idents = nullptr;
+   /// The run form of code (the same size): an instruction whose run word
+   /// differs gets " => NAME" and its flags in brackets after its operands.
+   const CodeWord* runCode = nullptr;
 };
 
 /// The opcode's name ("LOAD_INT"), or "INVALID" for 80 and above.
 const char* opcodeName(U32 opcode);
+
+/// The name of an opcode of the run form (runOpcodes.h) or of compiled code.
+const char* runOpcodeName(U32 opcode);
 
 /// One line per instruction: "ip: NAME operand, operand". Strings are quoted
 /// with escapes, floats printed with "%g", names as their text ("-" for none, "\"\"" for the empty name),
@@ -35,3 +43,8 @@ std::string disassemble(const DisassemblyInput& input);
 
 /// Disassembles freshly generated code against the compiler's current tables.
 std::string disassembleGenerated(const Compiler::GeneratedCode& generated);
+
+/// The block's compiled code listed with its run form (see runCode): the
+/// joined and fused forms the optimising pass made, the resolved calls and the
+/// breakpoints.
+std::string listRunForm(const CodeBlock& block);

@@ -49,31 +49,16 @@ enum JoinedOpcode : U32
    /// An object selected from a variable, then one of its fields: SET_VAR,
    /// LOAD_VAR_STR, SET_OBJECT, SET_FIELD.
    OP_FUSED_VAR_FIELD,
-   // A statement stepping a field of an object in a variable by a constant:
-   // LOAD_FLOAT, the four words above, LOAD_FIELD_FLOAT, ADD (SUB, MUL),
-   // SAVE_FIELD_FLOAT, FLOAT_TO_NONE.
-   OP_FUSED_FIELD_STEP_ADD,
-   OP_FUSED_FIELD_STEP_SUB,
-   OP_FUSED_FIELD_STEP_MUL,
+   // A field of an object in a variable stepped by the number on top of the
+   // stack (%o.f += x, -=, *=): the four words above, LOAD_FIELD_FLOAT,
+   // ADD (SUB, MUL), SAVE_FIELD_FLOAT, FLOAT_TO_NONE.
+   OP_FUSED_FIELD_OP_ADD,
+   OP_FUSED_FIELD_OP_SUB,
+   OP_FUSED_FIELD_OP_MUL,
    /// A number assigned to a field of an object in a variable: FLOAT_TO_STR,
    /// ADVANCE_STR, the four words above, TERMINATE_REWIND_STR, SAVE_FIELD_STR,
    /// STR_TO_NONE.
    OP_FUSED_FLOAT_TO_FIELD,
-   // A field of an object in a variable set from that same field and the
-   // number on top of the stack: the four words above, LOAD_FIELD_FLOAT,
-   // ADD (SUB, MUL), FLOAT_TO_STR, ADVANCE_STR, the same four words again,
-   // TERMINATE_REWIND_STR, SAVE_FIELD_STR, STR_TO_NONE.
-   OP_FUSED_FIELD_UPDATE_ADD,
-   OP_FUSED_FIELD_UPDATE_SUB,
-   OP_FUSED_FIELD_UPDATE_MUL,
-   // The same with a constant: LOAD_FLOAT, then the words above.
-   OP_FUSED_FIELD_CONST_UPDATE_ADD,
-   OP_FUSED_FIELD_CONST_UPDATE_SUB,
-   OP_FUSED_FIELD_CONST_UPDATE_MUL,
-   // The same with a variable: SET_VAR, LOAD_VAR_FLOAT, then the words above.
-   OP_FUSED_FIELD_VAR_UPDATE_ADD,
-   OP_FUSED_FIELD_VAR_UPDATE_SUB,
-   OP_FUSED_FIELD_VAR_UPDATE_MUL,
    // A variable and a constant added (subtracted, multiplied) and passed as a
    // call argument: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL),
    // FLOAT_TO_STR, PUSH.
@@ -92,25 +77,9 @@ enum JoinedOpcode : U32
    OP_FUSED_VAR_SUB,
    OP_FUSED_VAR_MUL,
    OP_FUSED_VAR_DIV,
-   /// A variable's integer modulo a constant, pushed: LOAD_INT, SET_VAR,
-   /// LOAD_VAR_INT, MOD.
-   OP_FUSED_INT_MOD,
-   // A global call whose one argument is a variable and a constant added
-   // (subtracted, multiplied): PUSH_FRAME, the six words of FUSED_ARG_ADD
-   // (SUB, MUL), CALL.
-   OP_FUSED_CALL_ARG_ADD,
-   OP_FUSED_CALL_ARG_SUB,
-   OP_FUSED_CALL_ARG_MUL,
-   // A method call on the object held in a variable: PUSH_FRAME, SET_VAR,
-   // LOAD_VAR_STR, PUSH, then at once CALL (FUSED_METHOD_CALL), or a numeric
-   // argument (see numericWords) and its INT_TO_STR or FLOAT_TO_STR, PUSH,
-   // CALL (FUSED_METHOD_FRAME, with that INT_TO_STR or FLOAT_TO_STR rewritten
-   // as FUSED_METHOD_INT_ARG or FUSED_METHOD_FLOAT_ARG, the frame's ip in the
-   // upper half of its word).
+   /// A method call without arguments on the object held in a variable:
+   /// PUSH_FRAME, SET_VAR, LOAD_VAR_STR, PUSH, CALL.
    OP_FUSED_METHOD_CALL,
-   OP_FUSED_METHOD_FRAME,
-   OP_FUSED_METHOD_INT_ARG,
-   OP_FUSED_METHOD_FLOAT_ARG,
    HandlerCount
 };
 // Saved opcodes under breakpoints are kept in 8 bits.
@@ -129,7 +98,13 @@ const CodeWord NextIsPushFlag = CodeWord(1) << 33;
 const CodeWord NextIsReturnFlag = CodeWord(1) << 34;
 const CodeWord NextIsSetObjectFlag = CodeWord(1) << 35;
 
-/// Words of a field set from itself and a number (OP_FUSED_FIELD_UPDATE_ADD).
-const U32 FieldUpdateSize = 19;
+/// Bits of a CALL or CALL_RESOLVE word between its opcode byte and a resolved
+/// call's lookup sequence: the conversion of the call's result that follows
+/// it (never across a line start), which the call does itself. Set in plain
+/// runs too: they stand for no instructions.
+const CodeWord ResultToIntFlag = CodeWord(1) << 8;
+const CodeWord ResultToFloatFlag = CodeWord(1) << 9;
+const CodeWord ResultToNoneFlag = CodeWord(1) << 10;
+const CodeWord CallResultFlags = ResultToIntFlag | ResultToFloatFlag | ResultToNoneFlag;
 
 }  // namespace Interpreter

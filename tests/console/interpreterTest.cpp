@@ -9,6 +9,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/disassembler.h"
 #include "console/simDatablock.h"
 #include "console/simManager.h"
 #include "console/simSet.h"
@@ -769,4 +770,122 @@ TEST_F(InterpreterObjectTest, RunFormLeavesTheCompiledCodeAlone)
       EXPECT_EQ(forms, 0u);
    else
       EXPECT_GT(forms, 5u);
+}
+
+// ---- The run form's listing ---------------------------------------------------------------
+
+namespace
+{
+
+/// The opcode names of a listing's lines ("12: NAME ..."), and each line.
+struct ListedLine
+{
+   std::string name;
+   std::string text;
+};
+
+std::vector<ListedLine> listedLines(const std::string& listing)
+{
+   std::vector<ListedLine> lines;
+   size_t at = 0;
+   while (at < listing.size())
+   {
+      size_t end = listing.find('\n', at);
+      if (end == std::string::npos)
+         end = listing.size();
+      const std::string text = listing.substr(at, end - at);
+      const size_t nameAt = text.find(": ") + 2;
+      lines.push_back({text.substr(nameAt, text.find_first_of(" \n", nameAt) - nameAt), text});
+      at = end + 1;
+   }
+   return lines;
+}
+
+struct ShapeCase
+{
+   const char* statements;
+   const char* form;  ///< as listed after "=> ", with the flags expected first
+   std::vector<const char*> shape;
+};
+
+}  // namespace
+
+// Each form the pass makes stands on the first instruction of the sequence
+// it replaces, and that sequence follows it as compiled.
+TEST_F(InterpreterTest, RunListingShowsEachFormAtItsShape)
+{
+   const std::vector<ShapeCase> cases = {
+      {"%n = %a;", "JOINED_VAR_LOAD_STR", {"SET_VAR", "LOAD_VAR_STR"}},
+      {"%n = %a;", "JOINED_ASSIGN_STR", {"SET_VAR_CREATE", "SAVE_VAR_STR", "STR_TO_NONE"}},
+      {"%n = %a | 1;", "JOINED_VAR_LOAD_INT", {"SET_VAR", "LOAD_VAR_INT"}},
+      {"%n = %a | 1;", "JOINED_ASSIGN_INT", {"SET_VAR_CREATE", "SAVE_VAR_INT", "INT_TO_NONE"}},
+      {"%k = 1 + %n;", "JOINED_VAR_LOAD_FLOAT", {"SET_VAR", "LOAD_VAR_FLOAT"}},
+      {"%k = 1 + %n;", "JOINED_ASSIGN_FLOAT", {"SET_VAR_CREATE", "SAVE_VAR_FLOAT", "FLOAT_TO_NONE"}},
+      {"%a += 2;", "FUSED_STEP_ADD",
+       {"LOAD_FLOAT", "SET_VAR_CREATE", "LOAD_VAR_FLOAT", "ADD", "SAVE_VAR_FLOAT", "FLOAT_TO_NONE"}},
+      {"%a -= 2;", "JOINED_CREATE_LOAD_FLOAT", {"SET_VAR_CREATE", "LOAD_VAR_FLOAT"}},
+      {"%a *= 2;", "FUSED_STEP_MUL",
+       {"LOAD_FLOAT", "SET_VAR_CREATE", "LOAD_VAR_FLOAT", "MUL", "SAVE_VAR_FLOAT", "FLOAT_TO_NONE"}},
+      {"%o.f += %a;", "FUSED_FIELD_OP_ADD",
+       {"SET_VAR", "LOAD_VAR_STR", "SET_OBJECT", "SET_FIELD", "LOAD_FIELD_FLOAT", "ADD", "SAVE_FIELD_FLOAT",
+        "FLOAT_TO_NONE"}},
+      {"%o.f -= %o.g; return 1;", "FUSED_FIELD_OP_SUB [text unread]",
+       {"SET_VAR", "LOAD_VAR_STR", "SET_OBJECT", "SET_FIELD", "LOAD_FIELD_FLOAT", "SUB", "SAVE_FIELD_FLOAT",
+        "FLOAT_TO_NONE", "LOAD_STR"}},
+      {"%o.f *= 3;", "FUSED_FIELD_OP_MUL [return after]",
+       {"SET_VAR", "LOAD_VAR_STR", "SET_OBJECT", "SET_FIELD", "LOAD_FIELD_FLOAT", "MUL", "SAVE_FIELD_FLOAT",
+        "FLOAT_TO_NONE", "RETURN"}},
+      {"%o.f = %a * 2;", "FUSED_FLOAT_TO_FIELD",
+       {"FLOAT_TO_STR", "ADVANCE_STR", "SET_VAR", "LOAD_VAR_STR", "SET_OBJECT", "SET_FIELD",
+        "TERMINATE_REWIND_STR", "SAVE_FIELD_STR", "STR_TO_NONE"}},
+      {"%o.f = %a * 2;", "FUSED_CONST_MUL", {"LOAD_FLOAT", "SET_VAR", "LOAD_VAR_FLOAT", "MUL"}},
+      {"%n = %a - 1;", "FUSED_CONST_SUB", {"LOAD_FLOAT", "SET_VAR", "LOAD_VAR_FLOAT", "SUB"}},
+      {"%n = %a + %b;", "FUSED_VAR_ADD", {"SET_VAR", "LOAD_VAR_FLOAT", "ADD"}},
+      {"%n = %a / %b;", "FUSED_VAR_DIV", {"SET_VAR", "LOAD_VAR_FLOAT", "DIV"}},
+      {"%o.g = %o.f;", "FUSED_VAR_FIELD", {"SET_VAR", "LOAD_VAR_STR", "SET_OBJECT", "SET_FIELD"}},
+      {"if (%a < %b) %n = 1;", "FUSED_VARS_CMP_LT_F",
+       {"SET_VAR", "LOAD_VAR_FLOAT", "SET_VAR", "LOAD_VAR_FLOAT", "CMP_LT", "JMP_IF_INT_FALSE"}},
+      {"if (%a < 3) %n = 2;", "FUSED_CONST_CMP_LT_F",
+       {"LOAD_FLOAT", "SET_VAR", "LOAD_VAR_FLOAT", "CMP_LT", "JMP_IF_INT_FALSE"}},
+      {"if (%a == %b @ \"x\") %n = 3;", "JOINED_CMP_EQ_F", {"CMP_EQ", "JMP_IF_INT_FALSE"}},
+      {"%o.go();", "FUSED_METHOD_CALL", {"PUSH_FRAME", "SET_VAR", "LOAD_VAR_STR", "PUSH", "CALL"}},
+      {"itpListed(%a * 2);", "FUSED_ARG_MUL",
+       {"LOAD_FLOAT", "SET_VAR", "LOAD_VAR_FLOAT", "MUL", "FLOAT_TO_STR", "PUSH"}},
+      {"itpListed(%a);", "LOAD_VAR_STR [push next]", {"LOAD_VAR_STR", "PUSH"}},
+      {"%n = %o.f;", "LOAD_VAR_STR [object next]", {"LOAD_VAR_STR", "SET_OBJECT"}},
+      {"return %a;", "LOAD_VAR_STR [return next]", {"LOAD_VAR_STR", "RETURN"}},
+      // What a call's result feeds, flagged in plain runs too.
+      {"%n = itpListed() + 1;", "CALL_RESOLVE [float next]", {"CALL_RESOLVE", "STR_TO_FLOAT"}},
+      {"%n = itpListed() | 1;", "CALL_RESOLVE [int next]", {"CALL_RESOLVE", "STR_TO_INT"}},
+      {"%o.go();", "CALL [none next]", {"CALL", "STR_TO_NONE"}},
+   };
+   for (const ShapeCase& c : cases)
+   {
+      run((std::string("function itpListed(%a, %b, %o) { ") + c.statements + " }").c_str());
+      Namespace::Entry* entry = Namespace::lookup(Namespace::global(), StringTable->insert("itpListed"));
+      ASSERT_NE(entry, nullptr) << c.statements;
+      const std::string listing = listRunForm(*entry->mCode);
+      const std::string mark = std::string("=> ") + c.form;
+      if (CodeOptimise::plainCode() && std::strncmp(c.form, "CALL", 4) != 0)
+      {
+         EXPECT_EQ(listing.find(mark), std::string::npos) << listing;
+         continue;
+      }
+      const std::vector<ListedLine> lines = listedLines(listing);
+      size_t at = 0;
+      while (at < lines.size())
+      {
+         const std::string& text = lines[at].text;
+         // The form, then the end of the line or further flags.
+         const size_t found = text.find(mark);
+         if (found != std::string::npos &&
+             (found + mark.size() == text.size() || text.compare(found + mark.size(), 2, " [") == 0))
+            break;
+         at++;
+      }
+      ASSERT_LT(at, lines.size()) << c.form << " not listed for " << c.statements << ":\n" << listing;
+      ASSERT_LE(at + c.shape.size(), lines.size()) << listing;
+      for (size_t i = 0; i < c.shape.size(); i++)
+         EXPECT_EQ(lines[at + i].name, c.shape[i]) << c.form << " at line " << i << ":\n" << listing;
+   }
 }
