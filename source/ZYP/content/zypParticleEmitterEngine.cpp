@@ -15,6 +15,7 @@
 #include "ZYP/zypStringElements.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -48,6 +49,15 @@ template <class Graph>
 inline F32 clampTo(F32 value, const Graph& bounds)
 {
    return clampTo(value, bounds.getMinValue(), bounds.getMaxValue());
+}
+
+/// Asks for the cache lines of a record's update fields (those ahead of the
+/// animation controller), for writing.
+inline void prefetchUpdateFields(const zypParticle* particle)
+{
+   const uintptr_t end = reinterpret_cast<uintptr_t>(&particle->colour + 1);
+   for (uintptr_t line = reinterpret_cast<uintptr_t>(particle) & ~uintptr_t(63); line < end; line += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
 }
 
 /// fmod(degrees, 360) without the call for an angle already within a turn (where
@@ -274,10 +284,16 @@ void zypParticleEmitter::integrateEmitter(F32 dt, zypDebugStats& stats)
       LifeGraphs life;
       takeLifeGraphs(life);
       // The next link is taken first: a dead particle's record joins the free list.
+      // The record two ahead is fetched while this one is integrated (records lie
+      // in the list's order only as far as the free list left them); its link is
+      // in the record fetched one step earlier. Only a hint: a stale link costs a
+      // useless fetch.
       zypParticle* particle = mPool.front();
+      prefetchUpdateFields(particle->next);
       while (particle != mPool.end())
       {
          zypParticle* next = particle->next;
+         prefetchUpdateFields(next->next);
          particle->age += dt;
          if (!mSingleParticle && particle->lifetime < particle->age)
             mPool.release(particle);
