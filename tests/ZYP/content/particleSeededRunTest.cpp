@@ -8,7 +8,6 @@
 
 #include "console/console.h"
 #include "math/mathRandom.h"
-#include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypParticleEffect.h"
 #include "ZYP/content/zypParticleEmitter.h"
 
@@ -197,13 +196,7 @@ protected:
       writeTestPng("cells.png", 64, 16, [](S32 x, S32 y) { return ColorI(U8(x * 4), U8(y * 16), 128, 255); });
       zypImageMapDatablock* map = cellMap("SeededCells", "cells.png", 16, 16);
       ASSERT_TRUE(map);
-      zypAnimationDatablock* animation = new zypAnimationDatablock;
-      animation->assignName("SeededLoop");
-      animation->setDataField(StringTable->insert("imageMap"), nullptr, "SeededCells");
-      animation->setDataField(StringTable->insert("animationFrames"), nullptr, "0 1 2 3");
-      animation->setDataField(StringTable->insert("animationTime"), nullptr, "0.4");
-      ASSERT_TRUE(animation->registerObject());
-      Sim::getRootGroup()->addObject(animation);
+      ASSERT_TRUE(fourFrameLoop("SeededLoop", "SeededCells", "0.4"));
 
       Math::scriptRandom.setSeed(4242);
       effect = make<zypParticleEffect>();
