@@ -254,9 +254,11 @@ private:
    void setDefaults();
 
    // ---- Particle engine (zypParticleEmitterEngine.cpp) ----
+   /// The graphs a particle reads over its life, and the values a spawn reads, taken
+   /// once per update.
    struct LifeGraphs;
    struct SpawnValues;
-   /// The life graphs and spawn values of now, read for one particle.
+   /// A particle spawned from the graphs as they are now (a file's records).
    zypParticle* createParticle();
    zypParticle* createParticle(const LifeGraphs& life, const SpawnValues& values);
    void takeLifeGraphs(LifeGraphs& life) const;

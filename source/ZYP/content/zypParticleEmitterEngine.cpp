@@ -222,7 +222,8 @@ void zypParticleEmitter::takeLifeGraphs(LifeGraphs& life) const
    life.fixedColour.red = clampTo(life.red.valueAt(0.0f), life.red);
    life.fixedColour.green = clampTo(life.green.valueAt(0.0f), life.green);
    life.fixedColour.blue = clampTo(life.blue.valueAt(0.0f), life.blue);
-   life.fixedColour.alpha = clampTo(life.visibility.valueAt(0.0f) * life.visibilityScale.valueAt(0.0f), life.visibility);
+   life.fixedColour.alpha =
+      clampTo(life.visibility.valueAt(0.0f) * life.visibilityScale.valueAt(0.0f), life.visibility);
 }
 
 void zypParticleEmitter::takeSpawnValues(SpawnValues& values) const
