@@ -3,8 +3,8 @@
 // AREA emission, random motion, a fixed force, spin, and size, speed, colour and
 // visibility life graphs of four keys), and times one scene update of 1/60 s
 // after the pools have grown, counting the allocations made meanwhile (engine
-// heap blocks and the global operator new, replaced below). 20 effects (50,000
-// particles) run against 40 (100,000). The drawing part shows 10,000 still
+// heap blocks and the global operator new, replaced below): 4 effects (10,000
+// particles), 20 (50,000) and 40 (100,000). The drawing part shows 10,000 still
 // particles of 2 x 2 units (16 x 16 pixels: a 100 x 75 view in an 800 x 600
 // window) and times a frame (projection, layered render, glFinish) net of the
 // frame without particles, the time until the drawing calls return and the
@@ -133,9 +133,18 @@ zypParticleEffect* makeEffect(zypSceneGraph* graph, const Point2F& at, bool movi
    return effect;
 }
 
+double cpuMs(clockid_t clock)
+{
+   timespec t;
+   clock_gettime(clock, &t);
+   return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
 struct StepResult
 {
    double mean;
+   double median;
+   double cpuMedian;
    U32 particles;
    U64 allocated;
 };
@@ -149,25 +158,29 @@ StepResult runSteps(U32 effects, U32 updates)
    // Three seconds: the pools reach their size.
    for (U32 i = 0; i < 180; i++)
       zypStepScene(graph, Step, graph->getDebugStats());
-   std::vector<double> times;
+   std::vector<double> times, cpuTimes;
    times.reserve(updates);
+   cpuTimes.reserve(updates);
    const U64 before = allocations();
    for (U32 i = 0; i < updates; i++)
    {
+      const double cpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
       const auto start = std::chrono::steady_clock::now();
       zypStepScene(graph, Step, graph->getDebugStats());
       const auto end = std::chrono::steady_clock::now();
+      cpuTimes.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
       times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
    }
    const U64 allocated = allocations() - before;
    const U32 particles = graph->getDebugStats().particlesUsed;
    const FrameTimes summary = FrameTimes::of(times);
-   std::printf("%2u effects, %6u particles: %7.3f ms per update (median %.3f, best %.3f), %llu allocations in %u "
-               "updates\n",
-               effects, particles, summary.mean, summary.median, summary.best,
+   const FrameTimes cpu = FrameTimes::of(cpuTimes);
+   std::printf("%2u effects, %6u particles: %7.3f ms per update (median %.3f, best %.3f; CPU median %.3f, best "
+               "%.3f), %llu allocations in %u updates\n",
+               effects, particles, summary.mean, summary.median, summary.best, cpu.median, cpu.best,
                static_cast<unsigned long long>(allocated), updates);
    graph->deleteObject();
-   return StepResult{summary.mean, particles, allocated};
+   return StepResult{summary.mean, summary.median, cpu.median, particles, allocated};
 }
 
 enum class Frame
@@ -187,13 +200,6 @@ struct FrameResult
    double frameCpu;
    U64 allocated;
 };
-
-double cpuMs(clockid_t clock)
-{
-   timespec t;
-   clock_gettime(clock, &t);
-   return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
-}
 
 /// The same quads from one prebuilt vertex array, sent as the particle code sends
 /// them: the GL and rasteriser cost alone.
@@ -338,7 +344,10 @@ FrameResult runFrames(Frame kind, U32 frames, const zypImageMapDatablock& map)
 int main(int argc, char** argv)
 {
    const U32 updates = argc > 1 ? U32(std::max(1, std::atoi(argv[1]))) : 240;
-   const U32 frames = argc > 2 ? U32(std::max(1, std::atoi(argv[2]))) : 200;
+   // No frames: the updates only. An effect count runs that scene only (20 for
+   // 50,000 particles), as callgrind counts want.
+   const U32 frames = argc > 2 ? U32(std::max(0, std::atoi(argv[2]))) : 200;
+   const U32 onlyEffects = argc > 3 ? U32(std::max(0, std::atoi(argv[3]))) : 0;
    SceneBenchWindow window;
    if (!window.open("particles"))
       return 1;
@@ -350,19 +359,40 @@ int main(int argc, char** argv)
       window.close();
       return 1;
    }
-   // The updates run on one core; GL's own threads keep theirs.
+   // The updates run on one core (the first this process may use); GL's own
+   // threads keep theirs.
    cpu_set_t all, one;
    sched_getaffinity(0, sizeof(all), &all);
    CPU_ZERO(&one);
-   CPU_SET(0, &one);
+   for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+      if (CPU_ISSET(cpu, &all))
+      {
+         CPU_SET(cpu, &one);
+         break;
+      }
    sched_setaffinity(0, sizeof(one), &one);
+   if (onlyEffects)
+   {
+      runSteps(onlyEffects, updates);
+      map->deleteObject();
+      window.close();
+      return 0;
+   }
+   const StepResult tenth = runSteps(4, updates);
    const StepResult half = runSteps(20, updates);
    const StepResult full = runSteps(40, updates);
    sched_setaffinity(0, sizeof(all), &all);
-   std::printf("update: 50,000 %.3f ms (aim: under 10 ms), 100,000 / 50,000: %.2f x (aim: within 2.2 x); "
-               "allocations once grown: %llu (aim: 0)\n",
-               half.mean, half.mean > 0.0 ? full.mean / half.mean : 0.0,
-               static_cast<unsigned long long>(half.allocated + full.allocated));
+   std::printf("update: 10,000 %.3f ms, 50,000 %.3f ms, 100,000 %.3f ms (medians; CPU %.3f, %.3f, %.3f); "
+               "100,000 / 50,000: %.2f x (aim: within 2.2 x); allocations once grown: %llu (aim: 0)\n",
+               tenth.median, half.median, full.median, tenth.cpuMedian, half.cpuMedian, full.cpuMedian,
+               half.median > 0.0 ? full.median / half.median : 0.0,
+               static_cast<unsigned long long>(tenth.allocated + half.allocated + full.allocated));
+   if (frames == 0)
+   {
+      map->deleteObject();
+      window.close();
+      return 0;
+   }
    runFrames(Frame::Particles, frames / 4 + 1, *map);   // warms GL up
    const FrameResult empty = runFrames(Frame::Empty, frames, *map);
    const FrameResult drawn = runFrames(Frame::Particles, frames, *map);

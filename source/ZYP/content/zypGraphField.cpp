@@ -1,5 +1,7 @@
 #include "ZYP/content/zypGraphField.h"
 
+#include "ZYP/content/zypGraphReader.h"
+
 #include "console/console.h"
 #include "math/mathRandom.h"
 #include "ZYP/core/zypStreamBlock.h"
@@ -8,9 +10,6 @@
 #include <utility>
 
 namespace {
-
-/// Keys closer in time than this count as the same time.
-const F32 TimeEpsilon = 0.0001f;
 
 bool finite(F32 value)
 {
@@ -171,46 +170,35 @@ bool zypGraphField::setValueScale(F32 valueScale)
 
 F32 zypGraphField::getGraphValue(F32 x) const
 {
-   const U32 count = mDataKeys.size();
-   if (count == 0)
-      return 0.0f;
-   const DataKey* keys = mDataKeys.address();
-   if (!finite(x) || std::fabs(x) < TimeEpsilon || count < 2)
-      return keys[0].value * mValueScale;
-   const F32 clamped = x < 0.0f ? 0.0f : (x > mMaxTime ? mMaxTime : x);
-   const F32 t = std::fmod(mTimeRepeat * clamped, mMaxTime + TimeEpsilon);
-   // Also catches a time that is not a number (a repeat so large the product overflows).
-   if (!(t > keys[0].time))
-      return keys[0].value * mValueScale;
-   if (t >= keys[count - 1].time)
-      return keys[count - 1].value * mValueScale;
-   // keys[0].time < t < keys[count - 1].time, so 0 < i < count.
-   U32 i = 1;
-   while (keys[i].time < t)
-      i++;
-   if (std::fabs(keys[i].time - t) < TimeEpsilon)
-      return keys[i].value * mValueScale;
-   const F32 f = (t - keys[i - 1].time) / (keys[i].time - keys[i - 1].time);
-   return ((1.0f - f) * keys[i - 1].value + f * keys[i].value) * mValueScale;
+   return zypGraphReader(*this).valueAt(x);
+}
+
+F32 zypGraphField::applyVariation(const zypGraphField& base, F32 b, F32 v)
+{
+   const F32 r = Math::scriptRandom.randF();
+   return base.clampSum(b + (-v * 0.5f + r * v));
+}
+
+F32 zypGraphField::applyVariationScaled(const zypGraphField& base, F32 b, F32 v, F32 scale)
+{
+   const F32 r = Math::scriptRandom.randF();
+   return base.clampSum((b + (-v * 0.5f + r * v)) * scale);
+}
+
+F32 zypGraphField::clampSum(F32 result) const
+{
+   return result < mMinValue ? mMinValue : (result > mMaxValue ? mMaxValue : result);
 }
 
 F32 zypGraphField::getGraphBaseVariation(const zypGraphField& base, const zypGraphField& variation, F32 x)
 {
-   const F32 b = base.getGraphValue(x);
-   const F32 v = variation.getGraphValue(x);
-   const F32 r = Math::scriptRandom.randF();
-   const F32 result = b + (-v * 0.5f + r * v);
-   return result < base.mMinValue ? base.mMinValue : (result > base.mMaxValue ? base.mMaxValue : result);
+   return applyVariation(base, base.getGraphValue(x), variation.getGraphValue(x));
 }
 
 F32 zypGraphField::getGraphBaseVariationScaled(const zypGraphField& base, const zypGraphField& variation,
                                                const zypGraphField& scale, F32 x)
 {
-   const F32 b = base.getGraphValue(x);
-   const F32 v = variation.getGraphValue(x);
-   const F32 r = Math::scriptRandom.randF();
-   const F32 result = (b + (-v * 0.5f + r * v)) * scale.getGraphValue(x);
-   return result < base.mMinValue ? base.mMinValue : (result > base.mMaxValue ? base.mMaxValue : result);
+   return applyVariationScaled(base, base.getGraphValue(x), variation.getGraphValue(x), scale.getGraphValue(x));
 }
 
 // ---- Stream block ----

@@ -58,6 +58,10 @@ public:
    /// As getGraphBaseVariation, the sum multiplied by scale(x) before clamping.
    static F32 getGraphBaseVariationScaled(const zypGraphField& base, const zypGraphField& variation,
                                           const zypGraphField& scale, F32 x);
+   /// The two readers above from values already read (b = base(x), v = variation(x),
+   /// scale = scale(x)): the same draw and clamp.
+   static F32 applyVariation(const zypGraphField& base, F32 b, F32 v);
+   static F32 applyVariationScaled(const zypGraphField& base, F32 b, F32 v, F32 scale);
 
    // ---- Stream block ----
    /// Reads a "2DGF" block of version 1 or 2. A short read, a key count beyond the
@@ -66,8 +70,12 @@ public:
    /// Writes the "2DGF" block (version 2) once per save key.
    virtual bool saveStream(Stream& stream, U32 saveKey);
 
+   /// Keys closer in time than this count as the same time.
+   static constexpr F32 TimeEpsilon = 0.0001f;
+
 private:
    friend struct zypGraphFieldStream;
+   friend class zypGraphReader;
 
    Vector<DataKey> mDataKeys;
    F32 mValueScale = 1.0f;
@@ -79,4 +87,7 @@ private:
    F32 mDefaultValue = 0.0f;
    U32 mLastSaveKey = 0;
    U32 mStreamTag;
+
+   /// A varied value limited to the value bounds (below the minimum gives the minimum).
+   F32 clampSum(F32 result) const;
 };

@@ -254,11 +254,19 @@ private:
    void setDefaults();
 
    // ---- Particle engine (zypParticleEmitterEngine.cpp) ----
+   /// The graphs a particle reads over its life, and the values a spawn reads, taken
+   /// once per update.
+   struct LifeGraphs;
+   struct SpawnValues;
+   /// A particle spawned from the graphs as they are now (a file's records).
    zypParticle* createParticle();
-   void spawnParticle(zypParticle& particle);
-   void integrateParticle(zypParticle& particle, F32 normalisedAge, F32 dt);
+   zypParticle* createParticle(const LifeGraphs& life, const SpawnValues& values);
+   void takeLifeGraphs(LifeGraphs& life) const;
+   void takeSpawnValues(SpawnValues& values) const;
+   void spawnParticle(zypParticle& particle, const LifeGraphs& life, const SpawnValues& values);
+   void integrateParticle(zypParticle& particle, const LifeGraphs& life, F32 normalisedAge, F32 dt);
    /// Emission of one tick by the quantity rule, with the backlog limit.
-   void emitParticles(F32 dt);
+   void emitParticles(F32 dt, const LifeGraphs& life);
    /// Rebuilds the size-and-rotation matrix from size and rotation.
    static void buildRenderMatrix(zypParticle& particle);
    /// Whether the image map or animation can be drawn now.

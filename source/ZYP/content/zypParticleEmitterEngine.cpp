@@ -7,6 +7,7 @@
 #include "platform/glEntryPoints.h"
 #include "platform/profiler.h"
 #include "ZYP/content/zypAnimationDatablock.h"
+#include "ZYP/content/zypGraphReader.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/content/zypParticleEffect.h"
 #include "ZYP/core/zypDebugStats.h"
@@ -14,17 +15,56 @@
 #include "ZYP/zypStringElements.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 const F32 Epsilon = 0.0001f;
 const F32 DegreesToRadians = F32(M_PI / 180.0);
 
-F32 clampTo(F32 value, const zypGraphField& bounds)
+/// A graph's value bounds.
+struct Bounds
 {
-   if (!(value > bounds.getMinValue()))
-      return bounds.getMinValue();
-   return value > bounds.getMaxValue() ? bounds.getMaxValue() : value;
+   F32 min = 0.0f;
+   F32 max = 1.0f;
+
+   Bounds() = default;
+   explicit Bounds(const zypGraphField& graph) : min(graph.getMinValue()), max(graph.getMaxValue()) {}
+};
+
+/// The value within the bounds; below the minimum (or not a number) the minimum.
+inline F32 clampTo(F32 value, F32 min, F32 max)
+{
+   if (!(value > min))
+      return min;
+   return value > max ? max : value;
+}
+
+inline F32 clampTo(F32 value, const Bounds& bounds)
+{
+   return clampTo(value, bounds.min, bounds.max);
+}
+
+template <class Graph>
+inline F32 clampTo(F32 value, const Graph& bounds)
+{
+   return clampTo(value, bounds.getMinValue(), bounds.getMaxValue());
+}
+
+/// Asks for the cache lines of a record's update fields (those ahead of the
+/// animation controller), for writing.
+inline void prefetchUpdateFields(const zypParticle* particle)
+{
+   const uintptr_t end = reinterpret_cast<uintptr_t>(&particle->colour + 1);
+   for (uintptr_t line = reinterpret_cast<uintptr_t>(particle) & ~uintptr_t(63); line < end; line += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+}
+
+/// fmod(degrees, 360) without the call for an angle already within a turn (where
+/// the remainder is the angle itself).
+inline F32 wrapDegrees(F32 degrees)
+{
+   return std::fabs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
 }
 
 /// Uniform between two bounds in ascending order (the bound itself when equal).
@@ -131,12 +171,102 @@ inline void writeQuad(ParticleVertex* out, const zypParticle& particle, const zy
 
 }  // namespace
 
+// ---- Graphs of an update ----
+
+/// The graphs a particle reads at its life fraction, taken once per update, with
+/// the bounds its values are clamped to. A constant colour channel is clamped once.
+struct zypParticleEmitter::LifeGraphs
+{
+   zypGraphReader sizeX, sizeY, speed, spin, fixedForce, randomMotion;
+   Bounds sizeXBounds, sizeYBounds, speedBounds, fixedForceBounds, randomMotionBounds;
+   zypGraphReader red, green, blue, visibility, visibilityScale;
+   ColorF fixedColour;
+   bool redFixed, greenFixed, blueFixed, alphaFixed;
+};
+
+/// The emitter and effect graphs a spawn reads at the effect's age, read once per
+/// update: base, variation and scale, with the graph whose bounds limit the value.
+struct zypParticleEmitter::SpawnValues
+{
+   struct Varied
+   {
+      const zypGraphField* bounds;
+      F32 base, variation, scale;
+   };
+   Varied life, sizeX, sizeY, speed, spin, fixedForce, randomMotion, force, angle, arc;
+};
+
+void zypParticleEmitter::takeLifeGraphs(LifeGraphs& life) const
+{
+   const zypParticleEffect* effect = mParentEffect;
+   life.sizeX.take(mGraphs[SizeXLife]);
+   life.sizeY.take(mGraphs[SizeYLife]);
+   life.speed.take(mGraphs[SpeedLife]);
+   life.spin.take(mGraphs[SpinLife]);
+   life.fixedForce.take(mGraphs[FixedForceLife]);
+   life.randomMotion.take(mGraphs[RandomMotionLife]);
+   life.sizeXBounds = Bounds(mGraphs[SizeXBase]);
+   life.sizeYBounds = Bounds(mGraphs[SizeYBase]);
+   life.speedBounds = Bounds(mGraphs[SpeedBase]);
+   life.fixedForceBounds = Bounds(mGraphs[FixedForceBase]);
+   life.randomMotionBounds = Bounds(mGraphs[RandomMotionBase]);
+   life.red.take(mGraphs[RedLife]);
+   life.green.take(mGraphs[GreenLife]);
+   life.blue.take(mGraphs[BlueLife]);
+   life.visibility.take(mGraphs[VisibilityLife]);
+   life.visibilityScale.take(effect->getGraph(zypParticleEffect::VisibilityScale));
+   life.redFixed = life.red.isConstant();
+   life.greenFixed = life.green.isConstant();
+   life.blueFixed = life.blue.isConstant();
+   life.alphaFixed = life.visibility.isConstant() && life.visibilityScale.isConstant();
+   life.fixedColour.red = clampTo(life.red.valueAt(0.0f), life.red);
+   life.fixedColour.green = clampTo(life.green.valueAt(0.0f), life.green);
+   life.fixedColour.blue = clampTo(life.blue.valueAt(0.0f), life.blue);
+   life.fixedColour.alpha =
+      clampTo(life.visibility.valueAt(0.0f) * life.visibilityScale.valueAt(0.0f), life.visibility);
+}
+
+void zypParticleEmitter::takeSpawnValues(SpawnValues& values) const
+{
+   const zypParticleEffect* effect = mParentEffect;
+   const F32 time = effect->getEffectAge();
+   typedef zypParticleEffect E;
+   auto scaled = [&](Graph b, Graph v, E::Graph s) {
+      return SpawnValues::Varied{&mGraphs[b], mGraphs[b].getGraphValue(time), mGraphs[v].getGraphValue(time),
+                                 effect->getGraph(s).getGraphValue(time)};
+   };
+   auto emission = [&](Graph b, Graph v, E::Graph sharedB, E::Graph sharedV) {
+      const zypGraphField& base = mUseEffectEmission ? effect->getGraph(sharedB) : mGraphs[b];
+      const zypGraphField& variation = mUseEffectEmission ? effect->getGraph(sharedV) : mGraphs[v];
+      return SpawnValues::Varied{&base, base.getGraphValue(time), variation.getGraphValue(time), 1.0f};
+   };
+   values.life = scaled(ParticleLifeBase, ParticleLifeVar, E::ParticleLifeScale);
+   values.sizeX = scaled(SizeXBase, SizeXVar, E::SizeXScale);
+   values.sizeY = scaled(SizeYBase, SizeYVar, E::SizeYScale);
+   values.speed = scaled(SpeedBase, SpeedVar, E::SpeedScale);
+   values.spin = scaled(SpinBase, SpinVar, E::SpinScale);
+   values.fixedForce = scaled(FixedForceBase, FixedForceVar, E::FixedForceScale);
+   values.randomMotion = scaled(RandomMotionBase, RandomMotionVar, E::RandomMotionScale);
+   values.force = emission(EmissionForceBase, EmissionForceVar, E::EmissionForceBase, E::EmissionForceVar);
+   values.angle = emission(EmissionAngleBase, EmissionAngleVar, E::EmissionAngleBase, E::EmissionAngleVar);
+   values.arc = emission(EmissionArcBase, EmissionArcVar, E::EmissionArcBase, E::EmissionArcVar);
+}
+
 // ---- Pool ----
 
 zypParticle* zypParticleEmitter::createParticle()
 {
+   LifeGraphs life;
+   takeLifeGraphs(life);
+   SpawnValues values;
+   takeSpawnValues(values);
+   return createParticle(life, values);
+}
+
+zypParticle* zypParticleEmitter::createParticle(const LifeGraphs& life, const SpawnValues& values)
+{
    zypParticle* particle = mPool.create();
-   spawnParticle(*particle);
+   spawnParticle(*particle, life, values);
    return particle;
 }
 
@@ -152,16 +282,25 @@ void zypParticleEmitter::integrateEmitter(F32 dt, zypDebugStats& stats)
    PROFILE_SCOPE(ZYP_zypParticleEmitter_integrateEmitter);
    if (mParentEffect)
    {
+      LifeGraphs life;
+      takeLifeGraphs(life);
       // The next link is taken first: a dead particle's record joins the free list.
+      // The record two ahead is fetched while this one is integrated (records lie
+      // in the list's order only as far as the free list left them); its link is
+      // in the record fetched one step earlier. Only a hint: a stale link costs a
+      // useless fetch.
       zypParticle* particle = mPool.front();
+      prefetchUpdateFields(particle->next);
       while (particle != mPool.end())
       {
          zypParticle* next = particle->next;
+         prefetchUpdateFields(next->next);
          particle->age += dt;
          if (!mSingleParticle && particle->lifetime < particle->age)
             mPool.release(particle);
          else
-            integrateParticle(*particle, particle->lifetime > 0.0f ? particle->age / particle->lifetime : 0.0f, dt);
+            integrateParticle(*particle, life, particle->lifetime > 0.0f ? particle->age / particle->lifetime : 0.0f,
+                              dt);
          particle = next;
       }
       if (!mEmissionStopped)
@@ -169,17 +308,21 @@ void zypParticleEmitter::integrateEmitter(F32 dt, zypDebugStats& stats)
          if (mSingleParticle)
          {
             if (mPool.getActiveCount() == 0)
-               createParticle();
+            {
+               SpawnValues values;
+               takeSpawnValues(values);
+               createParticle(life, values);
+            }
          }
          else
-            emitParticles(dt);
+            emitParticles(dt, life);
       }
    }
    stats.particlesFree += mPool.getAllocatedCount();
    stats.particlesUsed += mPool.getActiveCount();
 }
 
-void zypParticleEmitter::emitParticles(F32 dt)
+void zypParticleEmitter::emitParticles(F32 dt, const LifeGraphs& life)
 {
    zypParticleEffect* effect = mParentEffect;
    const F32 time = effect->getEffectAge();
@@ -205,17 +348,18 @@ void zypParticleEmitter::emitParticles(F32 dt)
       mEmissionTimer -= F32(count) / rate;
    if (!(mEmissionTimer >= Epsilon))
       mEmissionTimer = 0.0f;
+   SpawnValues values;
+   takeSpawnValues(values);
    const S64 n = S64(count);
    for (S64 i = 0; i < n; i++)
-      createParticle();
+      createParticle(life, values);
 }
 
 // ---- Spawning ----
 
-void zypParticleEmitter::spawnParticle(zypParticle& particle)
+void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& life, const SpawnValues& values)
 {
    zypParticleEffect* effect = mParentEffect;
-   const F32 time = effect->getEffectAge();
    particle.collided = false;
    particle.age = 0.0f;
 
@@ -244,35 +388,30 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle)
       particle.position = (identity ? local : rotate(effect->getPhysics().getRotationMatrix(), local)) + origin;
    }
 
-   typedef zypParticleEffect E;
-   auto scaled = [&](Graph b, Graph v, E::Graph s) {
-      return zypGraphField::getGraphBaseVariationScaled(mGraphs[b], mGraphs[v], effect->getGraph(s), time);
+   auto scaled = [](const SpawnValues::Varied& v) {
+      return zypGraphField::applyVariationScaled(*v.bounds, v.base, v.variation, v.scale);
    };
-   particle.lifetime = scaled(ParticleLifeBase, ParticleLifeVar, E::ParticleLifeScale);
-   particle.baseSize.x = scaled(SizeXBase, SizeXVar, E::SizeXScale);
-   particle.baseSize.y = mFixedAspect ? particle.baseSize.x : scaled(SizeYBase, SizeYVar, E::SizeYScale);
-   particle.baseSpeed = mSingleParticle ? 0.0f : scaled(SpeedBase, SpeedVar, E::SpeedScale);
-   particle.baseSpin = scaled(SpinBase, SpinVar, E::SpinScale);
-   particle.baseFixedForce = scaled(FixedForceBase, FixedForceVar, E::FixedForceScale);
-   particle.baseRandomMotion = mSingleParticle ? 0.0f : scaled(RandomMotionBase, RandomMotionVar, E::RandomMotionScale);
+   auto varied = [](const SpawnValues::Varied& v) {
+      return zypGraphField::applyVariation(*v.bounds, v.base, v.variation);
+   };
+   particle.lifetime = scaled(values.life);
+   particle.baseSize.x = scaled(values.sizeX);
+   particle.baseSize.y = mFixedAspect ? particle.baseSize.x : scaled(values.sizeY);
+   particle.baseSpeed = mSingleParticle ? 0.0f : scaled(values.speed);
+   particle.baseSpin = scaled(values.spin);
+   particle.baseFixedForce = scaled(values.fixedForce);
+   particle.baseRandomMotion = mSingleParticle ? 0.0f : scaled(values.randomMotion);
 
    F32 emissionAngle = 0.0f;
    particle.motion.set(0.0f, 0.0f);
    if (!mSingleParticle)
    {
-      auto graph = [&](Graph own, E::Graph shared) -> const zypGraphField& {
-         return mUseEffectEmission ? effect->getGraph(shared) : mGraphs[own];
-      };
-      const F32 force = zypGraphField::getGraphBaseVariation(graph(EmissionForceBase, E::EmissionForceBase),
-                                                             graph(EmissionForceVar, E::EmissionForceVar), time);
-      F32 angle = zypGraphField::getGraphBaseVariation(graph(EmissionAngleBase, E::EmissionAngleBase),
-                                                       graph(EmissionAngleVar, E::EmissionAngleVar), time);
-      const F32 halfArc = zypGraphField::getGraphBaseVariation(graph(EmissionArcBase, E::EmissionArcBase),
-                                                               graph(EmissionArcVar, E::EmissionArcVar), time) /
-                          2.0f;
+      const F32 force = varied(values.force);
+      F32 angle = varied(values.angle);
+      const F32 halfArc = varied(values.arc) / 2.0f;
       if (mLinkEmissionRotation)
          angle += effect->getRotation();
-      emissionAngle = std::fmod(angle - halfArc + Math::scriptRandom.randF() * 2.0f * halfArc, 360.0f);
+      emissionAngle = wrapDegrees(angle - halfArc + Math::scriptRandom.randF() * 2.0f * halfArc);
       const F32 radians = emissionAngle * DegreesToRadians;
       particle.motion.set(force * std::sin(radians), -force * std::cos(radians));
    }
@@ -280,30 +419,21 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle)
    switch (mOrientationMode)
    {
    case ALIGNED:
-      particle.rotation = std::fmod(emissionAngle - mAlignAngleOffset, 360.0f);
+      particle.rotation = wrapDegrees(emissionAngle - mAlignAngleOffset);
       break;
    case RANDOM:
-      particle.rotation =
-         std::fmod(mRandomAngleOffset - mRandomArc / 2.0f + Math::scriptRandom.randF() * mRandomArc, 360.0f);
+      particle.rotation = wrapDegrees(mRandomAngleOffset - mRandomArc / 2.0f + Math::scriptRandom.randF() * mRandomArc);
       break;
    default:
-      particle.rotation = std::fmod(mFixedAngleOffset, 360.0f);
+      particle.rotation = wrapDegrees(mFixedAngleOffset);
       break;
    }
-
-   particle.colour.red = clampTo(mGraphs[RedLife].getGraphValue(0.0f), mGraphs[RedLife]);
-   particle.colour.green = clampTo(mGraphs[GreenLife].getGraphValue(0.0f), mGraphs[GreenLife]);
-   particle.colour.blue = clampTo(mGraphs[BlueLife].getGraphValue(0.0f), mGraphs[BlueLife]);
-   particle.colour.alpha =
-      clampTo(mGraphs[VisibilityLife].getGraphValue(0.0f) *
-                 effect->getGraph(zypParticleEffect::VisibilityScale).getGraphValue(0.0f),
-              mGraphs[VisibilityLife]);
 
    if (mUsingAnimation)
       particle.animation.playAnimation(mAnimationName, false, -1, false);
 
    particle.cachedSize.set(-1.0f, -1.0f);
-   integrateParticle(particle, 0.0f, 0.0f);
+   integrateParticle(particle, life, 0.0f, 0.0f);
 }
 
 // ---- Integration ----
@@ -319,28 +449,25 @@ void zypParticleEmitter::buildRenderMatrix(zypParticle& particle)
    particle.matrix[3] = particle.size.y * c;
 }
 
-void zypParticleEmitter::integrateParticle(zypParticle& particle, F32 a, F32 dt)
+void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGraphs& life, F32 a, F32 dt)
 {
-   zypParticleEffect* effect = mParentEffect;
-   particle.size.x = clampTo(mGraphs[SizeXLife].getGraphValue(a) * particle.baseSize.x, mGraphs[SizeXBase]);
-   particle.size.y = mFixedAspect ? particle.size.x
-                                  : clampTo(mGraphs[SizeYLife].getGraphValue(a) * particle.baseSize.y,
-                                            mGraphs[SizeYBase]);
-   particle.speed = clampTo(mGraphs[SpeedLife].getGraphValue(a) * particle.baseSpeed, mGraphs[SpeedBase]);
+   particle.size.x = clampTo(life.sizeX.valueAt(a) * particle.baseSize.x, life.sizeXBounds);
+   particle.size.y =
+      mFixedAspect ? particle.size.x : clampTo(life.sizeY.valueAt(a) * particle.baseSize.y, life.sizeYBounds);
+   particle.speed = clampTo(life.speed.valueAt(a) * particle.baseSpeed, life.speedBounds);
    const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
    if (!keepAligned)
-      particle.spin = mGraphs[SpinLife].getGraphValue(a) * particle.baseSpin;
-   particle.fixedForce =
-      clampTo(mGraphs[FixedForceLife].getGraphValue(a) * particle.baseFixedForce, mGraphs[FixedForceBase]);
+      particle.spin = life.spin.valueAt(a) * particle.baseSpin;
+   particle.fixedForce = clampTo(life.fixedForce.valueAt(a) * particle.baseFixedForce, life.fixedForceBounds);
    particle.randomMotion =
-      clampTo(mGraphs[RandomMotionLife].getGraphValue(a) * particle.baseRandomMotion, mGraphs[RandomMotionBase]);
+      clampTo(life.randomMotion.valueAt(a) * particle.baseRandomMotion, life.randomMotionBounds);
 
-   particle.colour.red = clampTo(mGraphs[RedLife].getGraphValue(a), mGraphs[RedLife]);
-   particle.colour.green = clampTo(mGraphs[GreenLife].getGraphValue(a), mGraphs[GreenLife]);
-   particle.colour.blue = clampTo(mGraphs[BlueLife].getGraphValue(a), mGraphs[BlueLife]);
-   particle.colour.alpha = clampTo(mGraphs[VisibilityLife].getGraphValue(a) *
-                                      effect->getGraph(zypParticleEffect::VisibilityScale).getGraphValue(a),
-                                   mGraphs[VisibilityLife]);
+   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(life.red.valueAt(a), life.red);
+   particle.colour.green = life.greenFixed ? life.fixedColour.green : clampTo(life.green.valueAt(a), life.green);
+   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(life.blue.valueAt(a), life.blue);
+   particle.colour.alpha =
+      life.alphaFixed ? life.fixedColour.alpha
+                      : clampTo(life.visibility.valueAt(a) * life.visibilityScale.valueAt(a), life.visibility);
 
    if (mUsingAnimation)
       particle.animation.updateAnimation(dt);
@@ -373,7 +500,7 @@ void zypParticleEmitter::integrateParticle(zypParticle& particle, F32 a, F32 dt)
    {
       const bool spinning = std::fabs(particle.spin) >= Epsilon;
       if (spinning)
-         particle.rotation = std::fmod(particle.rotation + dt * particle.spin, 360.0f);
+         particle.rotation = wrapDegrees(particle.rotation + dt * particle.spin);
       if (spinning || particle.size.x != particle.cachedSize.x || particle.size.y != particle.cachedSize.y)
          buildRenderMatrix(particle);
       particle.cachedSize = particle.size;

@@ -7,7 +7,8 @@
 #include "math/mathColor.h"
 #include "ZYP/content/zypAnimationController.h"
 
-/// One live or pooled particle. Records never move: controllers stay put.
+/// One live or pooled particle. Records never move: controllers stay put. The
+/// fields an update reads and writes come first, the animation controller last.
 struct zypParticle
 {
    zypParticle* previous = nullptr;
@@ -21,7 +22,6 @@ struct zypParticle
    Point2F corners[4];
    /// Size and rotation: a point (x, y) maps to (m0 x + m1 y, m2 x + m3 y).
    F32 matrix[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-   zypAnimationController animation;
    Point2F cachedSize;
    Point2F size;
    F32 speed = 0.0f;
@@ -34,6 +34,7 @@ struct zypParticle
    F32 baseFixedForce = 0.0f;
    F32 baseRandomMotion = 0.0f;
    ColorF colour;
+   zypAnimationController animation;
 };
 
 class zypParticlePool

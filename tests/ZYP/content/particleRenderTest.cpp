@@ -120,13 +120,7 @@ TEST_F(ParticleRender, ManyParticlesDrawTheSamePixelsAsEachQuadOnItsOwn)
    });
    zypImageMapDatablock* map = cellMap("Pattern", "pattern.png", 16, 16);
    ASSERT_TRUE(map);
-   zypAnimationDatablock* animation = new zypAnimationDatablock;
-   animation->assignName("PatternLoop");
-   animation->setDataField(StringTable->insert("imageMap"), nullptr, "Pattern");
-   animation->setDataField(StringTable->insert("animationFrames"), nullptr, "0 1 2 3");
-   animation->setDataField(StringTable->insert("animationTime"), nullptr, "0.5");
-   ASSERT_TRUE(animation->registerObject());
-   Sim::getRootGroup()->addObject(animation);
+   ASSERT_TRUE(fourFrameLoop("PatternLoop", "Pattern", "0.5"));
 
    struct Case
    {

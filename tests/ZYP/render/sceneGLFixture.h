@@ -5,6 +5,7 @@
 // that queues one quad of its image map into a registered batch, and pixels read
 // back from the frame.
 #include "ZYP/content/imageMapSupport.h"
+#include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/sceneTestSupport.h"
 #include "ZYP/core/zypSceneStep.h"
@@ -165,6 +166,24 @@ protected:
       }
       Sim::getRootGroup()->addObject(map);
       return map;
+   }
+
+   /// A registered animation cycling frames 0 to 3 of a map; null when it does not register.
+   static zypAnimationDatablock* fourFrameLoop(const char* name, const char* mapName, const char* seconds)
+   {
+      zypAnimationDatablock* animation = new zypAnimationDatablock;
+      animation->assignName(name);
+      animation->setDataField(StringTable->insert("imageMap"), nullptr, mapName);
+      animation->setDataField(StringTable->insert("animationFrames"), nullptr, "0 1 2 3");
+      animation->setDataField(StringTable->insert("animationTime"), nullptr, seconds);
+      if (!animation->registerObject())
+      {
+         delete animation;
+         ADD_FAILURE() << "animation " << name << " did not register";
+         return nullptr;
+      }
+      Sim::getRootGroup()->addObject(animation);
+      return animation;
    }
 
    /// A one-frame map of one colour (or two frames: the halves) from a new picture.
