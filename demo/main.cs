@@ -14,11 +14,12 @@ function playBGM()
 // a bounce, returning to the spin by itself. The sheet's image map needs the
 // window's GL, so the sprites get it once the window exists; without a window the
 // scene runs unseen. The camera shows -50..50 by -37.5..37.5 world units; the walls
-// keep the balls within -45..45 by -32.5..32.5.
+// keep the balls within -45..45 by -32.5..32.5. The four walls are marked as the
+// box's own: the tile walls replace them, other walls (the riding platform) stay.
 
 function newWall(%position, %size)
 {
-   %wall = new zypStaticSprite() { class = Wall; Position = %position; Size = %size; Immovable = true; };
+   %wall = new zypStaticSprite() { class = Wall; boxWall = true; Position = %position; Size = %size; Immovable = true; };
    DemoScene.addToScene(%wall);
    %wall.setCollisionActive(false, true);
    return %wall;
@@ -117,6 +118,8 @@ function finish()
       echo(%name @ (%inside ? " ends inside the box." : " left the box!"));
       echo(%name @ " at " @ %ball.Position);
    }
+   if (isObject(DemoPlatform))
+      echo("DemoPlatform at " @ DemoPlatform.Position);
    if ($demoScreenShot !$= "" && isObject(Canvas))
    {
       Canvas.repaint();

@@ -5,7 +5,8 @@
 // the middle of the floor. The edge tiles collide, so the balls bounce off tile
 // bodies. One water tile carries a script: when it is first drawn it flashes as a
 // brick for a moment. The layer is saved as a tile map file and loaded back before
-// it is shown. Without a window the wall sprites stay.
+// it is shown, and the box's four wall sprites go. Without a window the wall sprites
+// stay.
 
 function showTiles()
 {
@@ -30,7 +31,7 @@ function showTiles()
    for (%i = DemoScene.getSceneObjectCount() - 1; %i >= 0; %i--)
    {
       %object = DemoScene.getSceneObject(%i);
-      if (%object.class $= "Wall")
+      if (%object.boxWall)
          %object.delete();
    }
 }

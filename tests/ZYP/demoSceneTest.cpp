@@ -1,12 +1,15 @@
 // The demo game's ball scene in a real window: the balls stay inside their walls, their
 // animations play without a warning, and the saved screenshot shows the wall and ball
 // sprites cut from the demo's sprite sheet (every ball frame keeps most of its fill).
-// Skipped without a display.
+// Once the tile walls replace the box's wall sprites, the riding platform is still
+// there, away from where its path starts and drawn as a brick. Skipped without a
+// display.
 #include "../gui/demoRunSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -83,6 +86,31 @@ TEST(DemoScene, BallsStayInsideTheWallsAndTheScreenShotShowsTheSprites)
       const F32 texel = F32(width) / 200.0f;
       EXPECT_GT(F32(fill), 80.0f * texel * texel) << ball.name << "\n" << out;
    }
+
+   // The platform (16 x 2.5 units) starts at its path's first node, -30 10, and rides
+   // the closed path through -30..2 by 3..17 at 12 units a second.
+   EXPECT_NE(out.find("Tile walls loaded"), std::string::npos) << out;
+   const size_t at = out.rfind("\nDemoPlatform at ");
+   ASSERT_NE(at, std::string::npos) << out;
+   float worldX = 0.0f, worldY = 0.0f;
+   ASSERT_EQ(std::sscanf(out.c_str() + at + 17, "%f %f", &worldX, &worldY), 2) << out;
+   EXPECT_GT(std::hypot(worldX + 30.0f, worldY - 10.0f), 1.0f) << out;
+   EXPECT_TRUE(worldX > -31.0f && worldX < 3.0f && worldY > 2.0f && worldY < 18.0f) << out;
+   // Most of it within its border and outside the dialog shows the brick's fill.
+   const S32 left = S32((worldX - 7.0f + 50.0f) * F32(width) / 100.0f);
+   const S32 right = S32((worldX + 7.0f + 50.0f) * F32(width) / 100.0f);
+   const S32 top = S32((worldY - 0.6f + 37.5f) * F32(height) / 75.0f);
+   const S32 bottom = S32((worldY + 0.6f + 37.5f) * F32(height) / 75.0f);
+   U32 seen = 0, brick = 0;
+   for (S32 y = top; y < bottom; y++)
+      for (S32 x = left; x < right; x++)
+         if (!(x >= 300 && x < 500 && y >= 200 && y < 350))
+         {
+            seen++;
+            brick += is(x, y, 150, 100, 60);
+         }
+   if (seen > 0)
+      EXPECT_GT(brick * 2, seen) << brick << " of " << seen << " pixels at " << worldX << " " << worldY;
 }
 
 }  // namespace
