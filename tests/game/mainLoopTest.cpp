@@ -127,28 +127,61 @@ TEST_F(MainLoopFixture, LoopPassPollsThenDispatches)
    EXPECT_STREQ(Con::getVariable("Sim::Time"), "0.005");
 }
 
+namespace {
+
+// main() ends by shutting the libraries down: the console, the resource manager and
+// the string table every class namespace and command keeps its name in. A test that
+// runs it does so in a forked child, so that the tests after it keep their engine.
+// The child prints the expectations that failed in it and exits with 1.
+void exitWithChildResult()
+{
+   const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+   for (int i = 0; i < result->total_part_count(); i++)
+      if (result->GetTestPartResult(i).failed())
+         std::fprintf(stderr, "%s\n", result->GetTestPartResult(i).message());
+   std::exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+template <class Body>
+void inChildProcess(Body body)
+{
+   EXPECT_EXIT(
+      {
+         body();
+         exitWithChildResult();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
 TEST_F(MainLoopFixture, MainRunsTheLoopUntilQuit)
 {
-   Host::postQuitMessage(0);
-   const char* argv[] = {"/opt/game/engine", "start.cs"};
-   EXPECT_EQ(game.main(2, argv), 0);
-   EXPECT_FALSE(game.isRunning());
-   EXPECT_EQ(services.variablesAtEntryScript, (CallLog{"2", "/opt/game/engine", "start.cs", "windows", "1"}));
+   inChildProcess([this] {
+      Host::postQuitMessage(0);
+      const char* argv[] = {"/opt/game/engine", "start.cs"};
+      EXPECT_EQ(game.main(2, argv), 0);
+      EXPECT_FALSE(game.isRunning());
+      EXPECT_EQ(services.variablesAtEntryScript, (CallLog{"2", "/opt/game/engine", "start.cs", "windows", "1"}));
 
-   CallLog milestones;
-   for (const std::string& s : services.log)
-      if (s == "simInit" || s == "globalActionMap" || s.rfind("entryScript", 0) == 0 || s == "netPoll" ||
-          s == "onExit" || s == "simShutdown")
-         milestones.push_back(s);
-   EXPECT_EQ(milestones, (CallLog{"simInit", "globalActionMap", "entryScript:2", "netPoll", "onExit", "simShutdown"}));
+      CallLog milestones;
+      for (const std::string& s : services.log)
+         if (s == "simInit" || s == "globalActionMap" || s.rfind("entryScript", 0) == 0 || s == "netPoll" ||
+             s == "onExit" || s == "simShutdown")
+            milestones.push_back(s);
+      EXPECT_EQ(milestones,
+                (CallLog{"simInit", "globalActionMap", "entryScript:2", "netPoll", "onExit", "simShutdown"}));
+   });
 }
 
 TEST_F(MainLoopFixture, FailedGameStartShutsDownWithoutRunningTheLoop)
 {
-   services.entryScriptFound = false;
-   const char* argv[] = {"/opt/game/engine"};
-   EXPECT_EQ(game.main(1, argv), 1);
-   EXPECT_EQ(services.log, (CallLog{"simInit", "globalActionMap", "entryScript:1", "onExit", "simShutdown"}));
+   inChildProcess([this] {
+      services.entryScriptFound = false;
+      const char* argv[] = {"/opt/game/engine"};
+      EXPECT_EQ(game.main(1, argv), 1);
+      EXPECT_EQ(services.log, (CallLog{"simInit", "globalActionMap", "entryScript:1", "onExit", "simShutdown"}));
+   });
 }
 
 namespace {

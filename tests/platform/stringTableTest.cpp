@@ -5,16 +5,25 @@
 
 namespace
 {
-// A fresh global table for each test.
+// A fresh global table for each test; the table earlier tests interned their
+// names in (console commands among them) is set aside and put back after.
 class StringTableTest : public ::testing::Test
 {
 protected:
    void SetUp() override
    {
-      InternedStringTable::destroy();
+      mSaved = StringTable;
+      StringTable = nullptr;
       InternedStringTable::create();
    }
-   void TearDown() override { InternedStringTable::destroy(); }
+   void TearDown() override
+   {
+      InternedStringTable::destroy();
+      StringTable = mSaved;
+   }
+
+private:
+   InternedStringTable* mSaved = nullptr;
 };
 
 U32 squareLow8(U32 b)
