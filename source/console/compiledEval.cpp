@@ -1376,7 +1376,12 @@ inline void leaveFrame(const RunState& state, const RunFrame& run)
 const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   RunState& state = sRunState;
+   return exec(sRunState, ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
+}
+
+const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
+                            const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
    // A run of this block already under way holds it for this one too.
    CodeBlock* const savedBlock = state.runningBlock;
    if (savedBlock != this)
