@@ -20,6 +20,9 @@
 
 class Stream;
 class Namespace;
+namespace Interpreter {
+struct RunState;
+}
 
 class CodeBlock
 {
@@ -113,6 +116,9 @@ public:
    /// frame counted from the innermost).
    const char* exec(U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc, const char** argv, bool noCalls,
                     StringTableEntry packageName, S32 setFrame);
+   /// exec for a run started by a run, which hands on the run state it has.
+   const char* exec(Interpreter::RunState& state, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
+                    const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame);
    /// Runs the code for native code (the console, the script loader): the
    /// string-stack texts the caller holds are kept out of the run's way. A block
    /// nothing holds is destroyed when no interpreter is installed.

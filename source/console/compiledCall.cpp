@@ -379,8 +379,8 @@ inline U32 runNumbersCall(RunState& state, CodeBlock* block, U32 callIp, Namespa
    }
    state.numberResultWanted = (block->mRunCode[callIp] & CallResultFlags) != 0;
    state.callNumbers = {(U32(1) << argc) - 2, values};
-   entry->mCode->exec(entry->mFunctionOffset, codeToIdentifier(block->mRunCode[callIp + 1]), entry->mNamespace, argc,
-                      sNoArgumentTexts, false, entry->mPackage, -1);
+   entry->mCode->exec(state, entry->mFunctionOffset, codeToIdentifier(block->mRunCode[callIp + 1]), entry->mNamespace,
+                      argc, sNoArgumentTexts, false, entry->mPackage, -1);
    state.numberResultWanted = false;
    return finishScriptCall(state, block, callIp);
 }
@@ -494,7 +494,7 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
       else
          state.callNumbers = {numberArgs, numberValues};
    }
-   entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
+   entry->mCode->exec(state, entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
    state.numberResultWanted = false;
    return finishScriptCall(state, block, callIp);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The interpreter's internals shared by its run loop (compiledEval.cpp) and
+// The interpreter's internals shared by its run loop (codeBlockExec.cpp) and
 // its out-of-line paths (compiledCall.cpp): calls, object creation, traces.
 // Not for use outside the interpreter.
 #include "console/codeBlock.h"
