@@ -1,8 +1,10 @@
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseEditTool.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
+#include "ygl/dgl.h"
 
 #include <cmath>
+#include <cstdint>
 
 IMPLEMENT_CONOBJECT(LevelBuilderBaseEditTool);
 
@@ -236,6 +238,18 @@ LevelBuilderResizeResult LevelBuilderBaseEditTool::resizeBySizingState(const Lev
 }
 
 // ---- Sizing nuts ----
+
+void LevelBuilderBaseEditTool::drawSizedRect(LevelBuilderSceneWindow* window, const RectF& worldRect,
+                                             const ColorI& outline, const ColorI& fill)
+{
+   const Point2I a = window->worldToCanvasPixel(worldRect.point);
+   const Point2I b = window->worldToCanvasPixel(worldRect.point + worldRect.extent);
+   // The far corner less one pixel, never below the S32 minimum.
+   const Point2I far(b.x > INT32_MIN ? b.x - 1 : b.x, b.y > INT32_MIN ? b.y - 1 : b.y);
+   drawRectOutlineFromCorners(a, outline, far);
+   drawFilledRectFromCorners(a, fill, b);
+   drawSizingNuts(window, worldRect);
+}
 
 void LevelBuilderBaseEditTool::drawSizingNuts(LevelBuilderSceneWindow* window, const RectF& worldRect)
 {

@@ -62,6 +62,10 @@ public:
                                                         const Point2F& position, const Point2F& mouse,
                                                         bool symmetric, bool keepAspect, F32 aspect);
    virtual void drawSizingNuts(LevelBuilderSceneWindow* window, const RectF& worldRect);
+   /// A world rectangle filled, outlined and with its sizing nuts, as the camera and
+   /// world limit tools show what they edit.
+   void drawSizedRect(LevelBuilderSceneWindow* window, const RectF& worldRect, const ColorI& outline,
+                      const ColorI& fill);
    /// The sizing bits of the nut under the canvas point, 0 when none.
    virtual U32 hitSizingNut(LevelBuilderSceneWindow* window, const Point2I& canvasPoint, const RectF& worldRect);
 

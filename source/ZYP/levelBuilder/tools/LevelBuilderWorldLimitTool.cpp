@@ -6,7 +6,6 @@
 #include "ygl/dgl.h"
 
 #include <cmath>
-#include <cstdint>
 
 IMPLEMENT_CONOBJECT(LevelBuilderWorldLimitTool);
 
@@ -212,12 +211,5 @@ void LevelBuilderWorldLimitTool::onRenderGraph(LevelBuilderSceneWindow* window)
 {
    if (!isEditingOn(window))
       return;
-   const RectF rect = getLimitRect();
-   const Point2I a = window->worldToCanvasPixel(rect.point);
-   const Point2I b = window->worldToCanvasPixel(rect.point + rect.extent);
-   // The far corner less one pixel, never below the S32 minimum.
-   const Point2I far(b.x > INT32_MIN ? b.x - 1 : b.x, b.y > INT32_MIN ? b.y - 1 : b.y);
-   drawRectOutlineFromCorners(a, mOutlineColor, far);
-   drawFilledRectFromCorners(a, mFillColor, b);
-   drawSizingNuts(window, rect);
+   drawSizedRect(window, getLimitRect(), mOutlineColor, mFillColor);
 }
