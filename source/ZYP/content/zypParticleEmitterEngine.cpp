@@ -72,7 +72,7 @@ F32 uniformBetween(F32 a, F32 b)
 {
    const F32 low = a < b ? a : b;
    const F32 high = a < b ? b : a;
-   return low + Math::scriptRandom.randF() * (high - low);
+   return low + Math::scriptRandom.nextF() * (high - low);
 }
 
 /// "$pref::ZYP::particleEngineQuantityScale", 1 when empty.
@@ -331,7 +331,7 @@ void zypParticleEmitter::emitParticles(F32 dt, const LifeGraphs& life)
    const F32 b = base.getGraphValue(time);
    const F32 v = mGraphs[QuantityVar].getGraphValue(time);
    const F32 scale = effect->getGraph(zypParticleEffect::QuantityScale).getGraphValue(time);
-   const F32 r = Math::scriptRandom.randF();
+   const F32 r = Math::scriptRandom.nextF();
    const F32 rate = clampTo((readQuantityPreference() * scale) * (b - v / 2.0f + r * v), base);
    F64 count = std::floor(F64(rate * mEmissionTimer));
    if (!(count >= 1.0))
@@ -411,7 +411,7 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
       const F32 halfArc = varied(values.arc) / 2.0f;
       if (mLinkEmissionRotation)
          angle += effect->getRotation();
-      emissionAngle = wrapDegrees(angle - halfArc + Math::scriptRandom.randF() * 2.0f * halfArc);
+      emissionAngle = wrapDegrees(angle - halfArc + Math::scriptRandom.nextF() * 2.0f * halfArc);
       const F32 radians = emissionAngle * DegreesToRadians;
       particle.motion.set(force * std::sin(radians), -force * std::cos(radians));
    }
@@ -422,7 +422,7 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
       particle.rotation = wrapDegrees(emissionAngle - mAlignAngleOffset);
       break;
    case RANDOM:
-      particle.rotation = wrapDegrees(mRandomAngleOffset - mRandomArc / 2.0f + Math::scriptRandom.randF() * mRandomArc);
+      particle.rotation = wrapDegrees(mRandomAngleOffset - mRandomArc / 2.0f + Math::scriptRandom.nextF() * mRandomArc);
       break;
    default:
       particle.rotation = wrapDegrees(mFixedAngleOffset);
@@ -477,8 +477,8 @@ void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGrap
       if (std::fabs(particle.randomMotion) >= Epsilon)
       {
          const F32 half = particle.randomMotion / 2.0f;
-         const F32 first = -half + Math::scriptRandom.randF() * particle.randomMotion;
-         const F32 second = -half + Math::scriptRandom.randF() * particle.randomMotion;
+         const F32 first = -half + Math::scriptRandom.nextF() * particle.randomMotion;
+         const F32 second = -half + Math::scriptRandom.nextF() * particle.randomMotion;
          particle.motion.y += first * dt;
          particle.motion.x += second * dt;
       }
