@@ -344,7 +344,8 @@ TEST_F(ParticleFile, BadEmitterFilesLeaveTheEmitter)
    {
       writeFile("out/bad.emt", bad);
       EXPECT_FALSE(emitter->loadEmitter("out/bad.emt"));
-      EXPECT_STREQ(emitter->getEmitterName(), "kept");
+      // Names are interned without regard to case: another test may have made "Kept" first.
+      EXPECT_STRCASEEQ(emitter->getEmitterName(), "kept");
       EXPECT_EQ(emitter->getEmitterType(), zypParticleEmitter::AREA);
    }
    EXPECT_TRUE(printed("zypParticleEmitter::loadEmitter() - Error Loading Emitter!"));
