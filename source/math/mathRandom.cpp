@@ -23,9 +23,7 @@ S32 Math::nextSharedSeed()
 
 F32 MRandomGenerator::randF()
 {
-   // F32(r) rounds to 2^31 for r within 64 of it; keep the result below 1.
-   const F32 f = F32(randI()) * (1.0f / 2147483648.0f);
-   return f < 1.0f ? f : 0x1.fffffep-1f;
+   return unitFromBits(randI());
 }
 
 MRandomLCG::MRandomLCG() : mState(Math::nextSharedSeed())

@@ -11,6 +11,15 @@ public:
    virtual U32 randI() = 0;
    /// randI x 2^-31, in [0, 1).
    virtual F32 randF();
+
+protected:
+   /// A 31-bit value scaled into [0, 1).
+   static F32 unitFromBits(U32 bits)
+   {
+      // F32(r) rounds to 2^31 for r within 64 of it; keep the result below 1.
+      const F32 f = F32(bits) * (1.0f / 2147483648.0f);
+      return f < 1.0f ? f : 0x1.fffffep-1f;
+   }
 };
 
 /// Park-Miller minimal standard generator (multiplier 16807, modulus 2^31 - 1). Every S32
@@ -28,11 +37,15 @@ public:
    explicit MRandomLCG(S32 seed) : mState(seed) {}
 
    void setSeed(S32 seed) override { mState = seed; }
-   U32 randI() override
+   U32 randI() override { return nextI(); }
+   F32 randF() override { return nextF(); }
+   /// randI and randF without a virtual call, for loops drawing many values.
+   U32 nextI()
    {
       mState = step(mState);
       return U32(mState);
    }
+   F32 nextF() { return unitFromBits(nextI()); }
    /// The current state: the seed until the first draw, then the last value drawn.
    S32 getState() const { return mState; }
 

@@ -51,6 +51,27 @@ TEST(MathRandom, RandFStaysBelowOne)
    EXPECT_GT(f, 0.9999999f);
 }
 
+TEST(MathRandom, LcgDirectDrawsFollowTheVirtualSequence)
+{
+   // nextI and nextF advance the same state as randI and randF through the base class.
+   for (S32 seed : {1, 739806647, -5, 0, S32_MAX})
+   {
+      MRandomLCG direct(seed);
+      MRandomLCG viaBase(seed);
+      MRandomGenerator& base = viaBase;
+      for (U32 i = 0; i < 64; i++)
+      {
+         if (i % 3 == 0)
+            EXPECT_EQ(direct.nextI(), base.randI()) << "seed " << seed << " draw " << i;
+         else
+            EXPECT_EQ(direct.nextF(), base.randF()) << "seed " << seed << " draw " << i;
+         EXPECT_EQ(direct.getState(), viaBase.getState());
+      }
+   }
+   MRandomLCG edge(739806647);
+   EXPECT_LT(edge.nextF(), 1.0f);
+}
+
 TEST(MathRandom, R250Sequences)
 {
    const struct

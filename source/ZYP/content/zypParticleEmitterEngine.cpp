@@ -72,7 +72,7 @@ F32 uniformBetween(F32 a, F32 b)
 {
    const F32 low = a < b ? a : b;
    const F32 high = a < b ? b : a;
-   return low + Math::scriptRandom.randF() * (high - low);
+   return low + Math::scriptRandom.nextF() * (high - low);
 }
 
 /// "$pref::ZYP::particleEngineQuantityScale", 1 when empty.
@@ -175,14 +175,45 @@ inline void writeQuad(ParticleVertex* out, const zypParticle& particle, const zy
 
 /// The graphs a particle reads at its life fraction, taken once per update, with
 /// the bounds its values are clamped to. A constant colour channel is clamped once.
+/// Graphs of the same timing share one key lookup per particle: each reader has a
+/// group, and each group a leader that locates the particle's time.
 struct zypParticleEmitter::LifeGraphs
 {
+   enum Reader { SizeX, SizeY, Speed, Spin, FixedForce, RandomMotion, Red, Green, Blue, Visibility,
+                 VisibilityScale, ReaderCount };
+   static zypGraphReader LifeGraphs::* const Readers[ReaderCount];
+
    zypGraphReader sizeX, sizeY, speed, spin, fixedForce, randomMotion;
    Bounds sizeXBounds, sizeYBounds, speedBounds, fixedForceBounds, randomMotionBounds;
    zypGraphReader red, green, blue, visibility, visibilityScale;
    ColorF fixedColour;
    bool redFixed, greenFixed, blueFixed, alphaFixed;
+   U8 group[ReaderCount];
+   U8 leader[ReaderCount];
+   U32 groupCount;
+
+   const zypGraphReader& reader(U32 r) const { return this->*Readers[r]; }
+
+   /// Groups the readers by timing, the first of each group leading it.
+   void groupByTiming()
+   {
+      groupCount = 0;
+      for (U32 r = 0; r < ReaderCount; r++)
+      {
+         U32 g = 0;
+         while (g < groupCount && !reader(leader[g]).sameTiming(reader(r)))
+            g++;
+         if (g == groupCount)
+            leader[groupCount++] = U8(r);
+         group[r] = U8(g);
+      }
+   }
 };
+
+zypGraphReader zypParticleEmitter::LifeGraphs::* const zypParticleEmitter::LifeGraphs::Readers[ReaderCount] = {
+   &LifeGraphs::sizeX, &LifeGraphs::sizeY, &LifeGraphs::speed,      &LifeGraphs::spin,
+   &LifeGraphs::fixedForce, &LifeGraphs::randomMotion, &LifeGraphs::red, &LifeGraphs::green,
+   &LifeGraphs::blue, &LifeGraphs::visibility, &LifeGraphs::visibilityScale};
 
 /// The emitter and effect graphs a spawn reads at the effect's age, read once per
 /// update: base, variation and scale, with the graph whose bounds limit the value.
@@ -219,6 +250,7 @@ void zypParticleEmitter::takeLifeGraphs(LifeGraphs& life) const
    life.greenFixed = life.green.isConstant();
    life.blueFixed = life.blue.isConstant();
    life.alphaFixed = life.visibility.isConstant() && life.visibilityScale.isConstant();
+   life.groupByTiming();
    life.fixedColour.red = clampTo(life.red.valueAt(0.0f), life.red);
    life.fixedColour.green = clampTo(life.green.valueAt(0.0f), life.green);
    life.fixedColour.blue = clampTo(life.blue.valueAt(0.0f), life.blue);
@@ -331,7 +363,7 @@ void zypParticleEmitter::emitParticles(F32 dt, const LifeGraphs& life)
    const F32 b = base.getGraphValue(time);
    const F32 v = mGraphs[QuantityVar].getGraphValue(time);
    const F32 scale = effect->getGraph(zypParticleEffect::QuantityScale).getGraphValue(time);
-   const F32 r = Math::scriptRandom.randF();
+   const F32 r = Math::scriptRandom.nextF();
    const F32 rate = clampTo((readQuantityPreference() * scale) * (b - v / 2.0f + r * v), base);
    F64 count = std::floor(F64(rate * mEmissionTimer));
    if (!(count >= 1.0))
@@ -411,7 +443,7 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
       const F32 halfArc = varied(values.arc) / 2.0f;
       if (mLinkEmissionRotation)
          angle += effect->getRotation();
-      emissionAngle = wrapDegrees(angle - halfArc + Math::scriptRandom.randF() * 2.0f * halfArc);
+      emissionAngle = wrapDegrees(angle - halfArc + Math::scriptRandom.nextF() * 2.0f * halfArc);
       const F32 radians = emissionAngle * DegreesToRadians;
       particle.motion.set(force * std::sin(radians), -force * std::cos(radians));
    }
@@ -422,7 +454,7 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
       particle.rotation = wrapDegrees(emissionAngle - mAlignAngleOffset);
       break;
    case RANDOM:
-      particle.rotation = wrapDegrees(mRandomAngleOffset - mRandomArc / 2.0f + Math::scriptRandom.randF() * mRandomArc);
+      particle.rotation = wrapDegrees(mRandomAngleOffset - mRandomArc / 2.0f + Math::scriptRandom.nextF() * mRandomArc);
       break;
    default:
       particle.rotation = wrapDegrees(mFixedAngleOffset);
@@ -451,23 +483,31 @@ void zypParticleEmitter::buildRenderMatrix(zypParticle& particle)
 
 void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGraphs& life, F32 a, F32 dt)
 {
-   particle.size.x = clampTo(life.sizeX.valueAt(a) * particle.baseSize.x, life.sizeXBounds);
-   particle.size.y =
-      mFixedAspect ? particle.size.x : clampTo(life.sizeY.valueAt(a) * particle.baseSize.y, life.sizeYBounds);
-   particle.speed = clampTo(life.speed.valueAt(a) * particle.baseSpeed, life.speedBounds);
+   // Constant graphs read their one value without a spot.
+   zypGraphReader::Spot spots[LifeGraphs::ReaderCount];
+   for (U32 g = 0; g < life.groupCount; g++)
+      spots[g] = life.reader(life.leader[g]).locate(a);
+   typedef LifeGraphs L;
+   const auto at = [&](L::Reader r) {
+      const zypGraphReader& reader = life.reader(r);
+      return reader.isConstant() ? reader.valueAt(spots[0]) : reader.valueAt(spots[life.group[r]]);
+   };
+
+   particle.size.x = clampTo(at(L::SizeX) * particle.baseSize.x, life.sizeXBounds);
+   particle.size.y = mFixedAspect ? particle.size.x : clampTo(at(L::SizeY) * particle.baseSize.y, life.sizeYBounds);
+   particle.speed = clampTo(at(L::Speed) * particle.baseSpeed, life.speedBounds);
    const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
    if (!keepAligned)
-      particle.spin = life.spin.valueAt(a) * particle.baseSpin;
-   particle.fixedForce = clampTo(life.fixedForce.valueAt(a) * particle.baseFixedForce, life.fixedForceBounds);
-   particle.randomMotion =
-      clampTo(life.randomMotion.valueAt(a) * particle.baseRandomMotion, life.randomMotionBounds);
+      particle.spin = at(L::Spin) * particle.baseSpin;
+   particle.fixedForce = clampTo(at(L::FixedForce) * particle.baseFixedForce, life.fixedForceBounds);
+   particle.randomMotion = clampTo(at(L::RandomMotion) * particle.baseRandomMotion, life.randomMotionBounds);
 
-   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(life.red.valueAt(a), life.red);
-   particle.colour.green = life.greenFixed ? life.fixedColour.green : clampTo(life.green.valueAt(a), life.green);
-   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(life.blue.valueAt(a), life.blue);
-   particle.colour.alpha =
-      life.alphaFixed ? life.fixedColour.alpha
-                      : clampTo(life.visibility.valueAt(a) * life.visibilityScale.valueAt(a), life.visibility);
+   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(at(L::Red), life.red);
+   particle.colour.green = life.greenFixed ? life.fixedColour.green : clampTo(at(L::Green), life.green);
+   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(at(L::Blue), life.blue);
+   particle.colour.alpha = life.alphaFixed
+                              ? life.fixedColour.alpha
+                              : clampTo(at(L::Visibility) * at(L::VisibilityScale), life.visibility);
 
    if (mUsingAnimation)
       particle.animation.updateAnimation(dt);
@@ -477,8 +517,8 @@ void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGrap
       if (std::fabs(particle.randomMotion) >= Epsilon)
       {
          const F32 half = particle.randomMotion / 2.0f;
-         const F32 first = -half + Math::scriptRandom.randF() * particle.randomMotion;
-         const F32 second = -half + Math::scriptRandom.randF() * particle.randomMotion;
+         const F32 first = -half + Math::scriptRandom.nextF() * particle.randomMotion;
+         const F32 second = -half + Math::scriptRandom.nextF() * particle.randomMotion;
          particle.motion.y += first * dt;
          particle.motion.x += second * dt;
       }

@@ -7,6 +7,7 @@
 #include "core/bitStream.h"
 #include "math/mathRandom.h"
 #include "ZYP/content/zypGraphField.h"
+#include "ZYP/content/zypGraphReader.h"
 
 #include <cmath>
 #include <cstring>
@@ -96,6 +97,58 @@ TEST_F(GraphField, KeysBeforeTheFirstOrAtItsTimeReadTheFirstKey)
    EXPECT_FLOAT_EQ(g.getGraphValue(0.0f), -50.0f);
    EXPECT_FLOAT_EQ(g.getGraphValue(2.0f), 11.5f);
    EXPECT_FLOAT_EQ(g.getGraphValue(4.0f), 20.0f);
+}
+
+TEST_F(GraphField, ReadersOfOneTimingShareALocatedTime)
+{
+   // Keys at 0, 0.25, middle and 1 of maxTime with the values given.
+   auto fourKeys = [](zypGraphField& g, F32 a, F32 b, F32 c, F32 d, F32 middle = 0.5f, F32 maxTime = 1.0f) {
+      g.setBounds(maxTime, -100.0f, 100.0f, a);
+      g.addDataKey(0.25f, b);
+      g.addDataKey(middle, c);
+      g.addDataKey(1.0f, d);
+   };
+   zypGraphField base, sameTimes, movedKey, repeated, longer, fewer, constant, otherConstant;
+   fourKeys(base, 1.0f, 3.0f, -2.0f, 7.0f);
+   fourKeys(sameTimes, -4.0f, 0.5f, 9.0f, 2.0f);
+   ASSERT_TRUE(sameTimes.setValueScale(3.0f));
+   fourKeys(movedKey, 1.0f, 3.0f, -2.0f, 7.0f, 0.6f);
+   fourKeys(repeated, 1.0f, 3.0f, -2.0f, 7.0f);
+   ASSERT_TRUE(repeated.setTimeRepeat(1.0f));
+   fourKeys(longer, 1.0f, 3.0f, -2.0f, 7.0f, 0.5f, 2.0f);
+   fourKeys(fewer, 1.0f, 3.0f, -2.0f, 7.0f);
+   ASSERT_TRUE(fewer.removeDataKey(1));
+   constant.setBounds(1.0f, -100.0f, 100.0f, 5.0f);
+   otherConstant.setBounds(3.0f, -100.0f, 100.0f, -6.0f);
+
+   const zypGraphReader reader(base);
+   const struct
+   {
+      const zypGraphField* graph;
+      bool same;
+   } cases[] = {{&sameTimes, true}, {&movedKey, false}, {&repeated, false}, {&longer, false},
+                {&fewer, false},    {&constant, false}};
+   for (const auto& c : cases)
+   {
+      const zypGraphReader other(*c.graph);
+      EXPECT_EQ(reader.sameTiming(other), c.same) << (c.graph - &base);
+      EXPECT_EQ(other.sameTiming(reader), c.same) << (c.graph - &base);
+   }
+   EXPECT_TRUE(zypGraphReader(constant).sameTiming(zypGraphReader(otherConstant)));
+
+   // A shared spot reads the other graph's own value, bit for bit, at and between
+   // keys, outside the range and at times that are not numbers.
+   const zypGraphReader follower(sameTimes);
+   const zypGraphReader constantReader(constant);
+   const zypGraphReader otherConstantReader(otherConstant);
+   for (F32 t : {0.0f, 0.00005f, 0.1f, 0.25f, 0.25004f, 0.3f, 0.5f, 0.75f, 1.0f, 1.5f, -1.0f,
+                 std::numeric_limits<F32>::infinity(), std::nanf("")})
+   {
+      const zypGraphReader::Spot spot = reader.locate(t);
+      EXPECT_EQ(follower.valueAt(spot), sameTimes.getGraphValue(t)) << t;
+      EXPECT_EQ(reader.valueAt(spot), base.getGraphValue(t)) << t;
+      EXPECT_EQ(otherConstantReader.valueAt(constantReader.locate(t)), otherConstant.getGraphValue(t)) << t;
+   }
 }
 
 TEST_F(GraphField, VariationReadersStayWithinTheBaseBounds)
