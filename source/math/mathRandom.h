@@ -61,7 +61,14 @@ public:
          if (s == 0)
             s = ZeroSeedState;
       }
-      return S32((s * 16807) % Modulus);
+      // s * 16807 = hi 2^31 + lo, and 2^31 leaves 1 modulo 2^31 - 1: the residue
+      // is hi + lo, less one modulus when it reaches it (it stays below two, and
+      // is never 0, as the modulus is prime).
+      const U64 product = U64(s) * 16807u;
+      U64 residue = (product & U64(Modulus)) + (product >> 31);
+      if (residue >= U64(Modulus))
+         residue -= U64(Modulus);
+      return S32(residue);
    }
 
 private:

@@ -72,6 +72,20 @@ TEST(MathRandom, LcgDirectDrawsFollowTheVirtualSequence)
    EXPECT_LT(edge.nextF(), 1.0f);
 }
 
+TEST(MathRandom, LcgStepIsTheProductModuloTheModulus)
+{
+   // The step reduces without a division; it must agree with the plain remainder
+   // over the whole range of states, the ends included.
+   const S64 m = MRandomLCG::Modulus;
+   auto check = [&](S64 state) {
+      ASSERT_EQ(MRandomLCG::step(S32(state)), S32(state * 16807 % m)) << "state " << state;
+   };
+   for (S64 state = 1; state < m; state += 1009)
+      check(state);
+   for (S64 state : {S64(1), S64(2), S64(127773), S64(127774), m / 16807, m / 16807 + 1, m - 2, m - 1})
+      check(state);
+}
+
 TEST(MathRandom, R250Sequences)
 {
    const struct

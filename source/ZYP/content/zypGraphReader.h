@@ -30,13 +30,13 @@ public:
    F32 getMinValue() const { return mMinValue; }
    F32 getMaxValue() const { return mMaxValue; }
 
-   /// Where a time falls among the keys: at the first key (or before it), at
-   /// the last (or after it), on key i, or between keys i - 1 and i at fraction f.
+   /// Where a time falls among the keys: between keys lo and hi = lo + 1 at
+   /// fraction f, or on one key (lo = hi, f = 0): the first at or before the first
+   /// key, the last at or after the last.
    struct Spot
    {
-      enum Kind : U8 { First, Last, OnKey, Between };
-      Kind kind;
-      U32 i;
+      U32 lo;
+      U32 hi;
       F32 f;
    };
 
@@ -44,7 +44,7 @@ public:
    /// same timing (sameTiming) share it.
    Spot locate(F32 x) const
    {
-      Spot spot = {Spot::First, 0, 0.0f};
+      Spot spot = {0, 0, 0.0f};
       if (mCount < 2 || !std::isfinite(x) || std::fabs(x) < TimeEpsilon)
          return spot;
       const F32 clamped = x < 0.0f ? 0.0f : (x > mMaxTime ? mMaxTime : x);
@@ -55,22 +55,32 @@ public:
       // Also catches a time that is not a number (a repeat so large the product overflows).
       if (!(t > keys[0].time))
          return spot;
-      if (t >= keys[mCount - 1].time)
+      const U32 last = mCount - 1;
+      if (t >= keys[last].time)
       {
-         spot.kind = Spot::Last;
+         spot.lo = spot.hi = last;
          return spot;
       }
-      // keys[0].time < t < keys[count - 1].time, so 0 < i < count.
+      // keys[0].time < t < keys[last].time: i, the first key not before t, lies in
+      // 1 to last; the keys ascend, so it is 1 plus the inner keys before t.
       U32 i = 1;
-      while (keys[i].time < t)
-         i++;
-      spot.i = i;
+      if (last <= 4)
+      {
+         for (U32 k = 1; k < last; k++)
+            i += keys[k].time < t;
+      }
+      else
+      {
+         while (keys[i].time < t)
+            i++;
+      }
       if (std::fabs(keys[i].time - t) < TimeEpsilon)
       {
-         spot.kind = Spot::OnKey;
+         spot.lo = spot.hi = i;
          return spot;
       }
-      spot.kind = Spot::Between;
+      spot.lo = i - 1;
+      spot.hi = i;
       spot.f = (t - keys[i - 1].time) / (keys[i].time - keys[i - 1].time);
       return spot;
    }
@@ -80,19 +90,10 @@ public:
    {
       if (mCount < 2)
          return mFirstValue;
-      switch (spot.kind)
-      {
-      case Spot::First:
-         return mFirstValue;
-      case Spot::Last:
-         return mKeys[mCount - 1].value * mScale;
-      case Spot::OnKey:
-         return mKeys[spot.i].value * mScale;
-      case Spot::Between:
-         break;
-      }
+      if (spot.lo == spot.hi)
+         return mKeys[spot.lo].value * mScale;
       const F32 f = spot.f;
-      return ((1.0f - f) * mKeys[spot.i - 1].value + f * mKeys[spot.i].value) * mScale;
+      return ((1.0f - f) * mKeys[spot.lo].value + f * mKeys[spot.hi].value) * mScale;
    }
 
    /// The interpolated value at time x, times the value scale (see

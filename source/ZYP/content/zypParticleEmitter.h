@@ -9,6 +9,7 @@
 #include "ZYP/content/zypGraphHost.h"
 #include "ZYP/content/zypParticlePool.h"
 
+class MRandomLCG;
 class zypImageMapDatablock;
 class zypParticleEffect;
 struct zypDebugStats;
@@ -264,7 +265,12 @@ private:
    void takeLifeGraphs(LifeGraphs& life) const;
    void takeSpawnValues(SpawnValues& values) const;
    void spawnParticle(zypParticle& particle, const LifeGraphs& life, const SpawnValues& values);
-   void integrateParticle(zypParticle& particle, const LifeGraphs& life, F32 normalisedAge, F32 dt);
+   /// The emitter's settings an update of its particles reads.
+   struct ParticleStep;
+   ParticleStep takeParticleStep(F32 dt) const;
+   /// Advances a particle by the step at life fraction a, drawing from random.
+   static void integrateParticle(zypParticle& particle, const LifeGraphs& life, const ParticleStep& step,
+                                 MRandomLCG& random, F32 a);
    /// Emission of one tick by the quantity rule, with the backlog limit.
    void emitParticles(F32 dt, const LifeGraphs& life);
    /// Rebuilds the size-and-rotation matrix from size and rotation.

@@ -51,13 +51,14 @@ inline F32 clampTo(F32 value, const Graph& bounds)
    return clampTo(value, bounds.getMinValue(), bounds.getMaxValue());
 }
 
-/// Asks for the cache lines of a record's update fields (those ahead of the
-/// animation controller), for writing.
-inline void prefetchUpdateFields(const zypParticle* particle)
+/// Asks for the three cache lines of a record, for writing.
+inline void prefetchRecord(const zypParticle* particle)
 {
-   const uintptr_t end = reinterpret_cast<uintptr_t>(&particle->colour + 1);
-   for (uintptr_t line = reinterpret_cast<uintptr_t>(particle) & ~uintptr_t(63); line < end; line += 64)
-      __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+   static_assert(sizeof(zypParticle) == 192 && alignof(zypParticle) == 64, "a record is three cache lines");
+   const char* const line = reinterpret_cast<const char*>(particle);
+   __builtin_prefetch(line, 1);
+   __builtin_prefetch(line + 64, 1);
+   __builtin_prefetch(line + 128, 1);
 }
 
 /// fmod(degrees, 360) without the call for an angle already within a turn (where
@@ -175,45 +176,72 @@ inline void writeQuad(ParticleVertex* out, const zypParticle& particle, const zy
 
 /// The graphs a particle reads at its life fraction, taken once per update, with
 /// the bounds its values are clamped to. A constant colour channel is clamped once.
-/// Graphs of the same timing share one key lookup per particle: each reader has a
-/// group, and each group a leader that locates the particle's time.
+/// Graphs of the same timing share one key lookup per particle: the changing
+/// graphs fall in groups, each led by the graph that locates the particle's time.
 struct zypParticleEmitter::LifeGraphs
 {
    enum Reader { SizeX, SizeY, Speed, Spin, FixedForce, RandomMotion, Red, Green, Blue, Visibility,
                  VisibilityScale, ReaderCount };
-   static zypGraphReader LifeGraphs::* const Readers[ReaderCount];
 
-   zypGraphReader sizeX, sizeY, speed, spin, fixedForce, randomMotion;
+   /// A life graph and its timing group (none when constant).
+   struct Life
+   {
+      zypGraphReader reader;
+      U32 group = 0;
+
+      F32 at(const zypGraphReader::Spot* spots) const { return reader.valueAt(spots[group]); }
+   };
+
+   Life sizeX, sizeY, speed, spin, fixedForce, randomMotion;
    Bounds sizeXBounds, sizeYBounds, speedBounds, fixedForceBounds, randomMotionBounds;
-   zypGraphReader red, green, blue, visibility, visibilityScale;
+   Life red, green, blue, visibility, visibilityScale;
    ColorF fixedColour;
    bool redFixed, greenFixed, blueFixed, alphaFixed;
-   U8 group[ReaderCount];
-   U8 leader[ReaderCount];
+   /// Each group's leading graph.
+   zypGraphReader leader[ReaderCount];
    U32 groupCount;
 
-   const zypGraphReader& reader(U32 r) const { return this->*Readers[r]; }
+   /// Where the life fraction a falls on each group's keys.
+   __attribute__((always_inline)) void locate(F32 a, zypGraphReader::Spot* spots) const
+   {
+      for (U32 g = 0; g < groupCount; g++)
+         spots[g] = leader[g].locate(a);
+   }
 
-   /// Groups the readers by timing, the first of each group leading it.
+   /// Groups the changing graphs by timing, the first of each group leading it.
    void groupByTiming()
    {
+      Life* const lives[ReaderCount] = {&sizeX, &sizeY, &speed, &spin, &fixedForce, &randomMotion,
+                                        &red,   &green, &blue,  &visibility, &visibilityScale};
       groupCount = 0;
-      for (U32 r = 0; r < ReaderCount; r++)
+      for (Life* life : lives)
       {
+         life->group = 0;
+         if (life->reader.isConstant())
+            continue;
          U32 g = 0;
-         while (g < groupCount && !reader(leader[g]).sameTiming(reader(r)))
+         while (g < groupCount && !leader[g].sameTiming(life->reader))
             g++;
          if (g == groupCount)
-            leader[groupCount++] = U8(r);
-         group[r] = U8(g);
+            leader[groupCount++] = life->reader;
+         life->group = g;
       }
    }
 };
 
-zypGraphReader zypParticleEmitter::LifeGraphs::* const zypParticleEmitter::LifeGraphs::Readers[ReaderCount] = {
-   &LifeGraphs::sizeX, &LifeGraphs::sizeY, &LifeGraphs::speed,      &LifeGraphs::spin,
-   &LifeGraphs::fixedForce, &LifeGraphs::randomMotion, &LifeGraphs::red, &LifeGraphs::green,
-   &LifeGraphs::blue, &LifeGraphs::visibility, &LifeGraphs::visibilityScale};
+/// The emitter's settings one update of its particles reads, copied out of the
+/// emitter so the loop holds them.
+struct zypParticleEmitter::ParticleStep
+{
+   F32 dt;
+   bool fixedAspect;
+   bool single;
+   bool keepAligned;
+   bool animated;
+   F32 alignAngleOffset;
+   Point2F fixedForceDirection;
+   Point2F cornerOffsets[4];
+};
 
 /// The emitter and effect graphs a spawn reads at the effect's age, read once per
 /// update: base, variation and scale, with the graph whose bounds limit the value.
@@ -230,32 +258,32 @@ struct zypParticleEmitter::SpawnValues
 void zypParticleEmitter::takeLifeGraphs(LifeGraphs& life) const
 {
    const zypParticleEffect* effect = mParentEffect;
-   life.sizeX.take(mGraphs[SizeXLife]);
-   life.sizeY.take(mGraphs[SizeYLife]);
-   life.speed.take(mGraphs[SpeedLife]);
-   life.spin.take(mGraphs[SpinLife]);
-   life.fixedForce.take(mGraphs[FixedForceLife]);
-   life.randomMotion.take(mGraphs[RandomMotionLife]);
+   life.sizeX.reader.take(mGraphs[SizeXLife]);
+   life.sizeY.reader.take(mGraphs[SizeYLife]);
+   life.speed.reader.take(mGraphs[SpeedLife]);
+   life.spin.reader.take(mGraphs[SpinLife]);
+   life.fixedForce.reader.take(mGraphs[FixedForceLife]);
+   life.randomMotion.reader.take(mGraphs[RandomMotionLife]);
    life.sizeXBounds = Bounds(mGraphs[SizeXBase]);
    life.sizeYBounds = Bounds(mGraphs[SizeYBase]);
    life.speedBounds = Bounds(mGraphs[SpeedBase]);
    life.fixedForceBounds = Bounds(mGraphs[FixedForceBase]);
    life.randomMotionBounds = Bounds(mGraphs[RandomMotionBase]);
-   life.red.take(mGraphs[RedLife]);
-   life.green.take(mGraphs[GreenLife]);
-   life.blue.take(mGraphs[BlueLife]);
-   life.visibility.take(mGraphs[VisibilityLife]);
-   life.visibilityScale.take(effect->getGraph(zypParticleEffect::VisibilityScale));
-   life.redFixed = life.red.isConstant();
-   life.greenFixed = life.green.isConstant();
-   life.blueFixed = life.blue.isConstant();
-   life.alphaFixed = life.visibility.isConstant() && life.visibilityScale.isConstant();
+   life.red.reader.take(mGraphs[RedLife]);
+   life.green.reader.take(mGraphs[GreenLife]);
+   life.blue.reader.take(mGraphs[BlueLife]);
+   life.visibility.reader.take(mGraphs[VisibilityLife]);
+   life.visibilityScale.reader.take(effect->getGraph(zypParticleEffect::VisibilityScale));
+   life.redFixed = life.red.reader.isConstant();
+   life.greenFixed = life.green.reader.isConstant();
+   life.blueFixed = life.blue.reader.isConstant();
+   life.alphaFixed = life.visibility.reader.isConstant() && life.visibilityScale.reader.isConstant();
    life.groupByTiming();
-   life.fixedColour.red = clampTo(life.red.valueAt(0.0f), life.red);
-   life.fixedColour.green = clampTo(life.green.valueAt(0.0f), life.green);
-   life.fixedColour.blue = clampTo(life.blue.valueAt(0.0f), life.blue);
-   life.fixedColour.alpha =
-      clampTo(life.visibility.valueAt(0.0f) * life.visibilityScale.valueAt(0.0f), life.visibility);
+   life.fixedColour.red = clampTo(life.red.reader.valueAt(0.0f), life.red.reader);
+   life.fixedColour.green = clampTo(life.green.reader.valueAt(0.0f), life.green.reader);
+   life.fixedColour.blue = clampTo(life.blue.reader.valueAt(0.0f), life.blue.reader);
+   life.fixedColour.alpha = clampTo(life.visibility.reader.valueAt(0.0f) * life.visibilityScale.reader.valueAt(0.0f),
+                                    life.visibility.reader);
 }
 
 void zypParticleEmitter::takeSpawnValues(SpawnValues& values) const
@@ -314,27 +342,34 @@ void zypParticleEmitter::integrateEmitter(F32 dt, zypDebugStats& stats)
    PROFILE_SCOPE(ZYP_zypParticleEmitter_integrateEmitter);
    if (mParentEffect)
    {
-      LifeGraphs life;
-      takeLifeGraphs(life);
+      LifeGraphs taken;
+      takeLifeGraphs(taken);
+      // Copies whose address never leaves the loop: no store to a record can
+      // change them, so they stay in registers.
+      const LifeGraphs life = taken;
+      const ParticleStep step = takeParticleStep(dt);
+      // The loop draws from a copy of the global generator, put back before spawning.
+      MRandomLCG random(Math::scriptRandom.getState());
       // The next link is taken first: a dead particle's record joins the free list.
       // The record two ahead is fetched while this one is integrated (records lie
       // in the list's order only as far as the free list left them); its link is
       // in the record fetched one step earlier. Only a hint: a stale link costs a
       // useless fetch.
       zypParticle* particle = mPool.front();
-      prefetchUpdateFields(particle->next);
+      prefetchRecord(particle->next);
       while (particle != mPool.end())
       {
          zypParticle* next = particle->next;
-         prefetchUpdateFields(next->next);
+         prefetchRecord(next->next);
          particle->age += dt;
          if (!mSingleParticle && particle->lifetime < particle->age)
             mPool.release(particle);
          else
-            integrateParticle(*particle, life, particle->lifetime > 0.0f ? particle->age / particle->lifetime : 0.0f,
-                              dt);
+            integrateParticle(*particle, life, step, random,
+                              particle->lifetime > 0.0f ? particle->age / particle->lifetime : 0.0f);
          particle = next;
       }
+      Math::scriptRandom.setSeed(random.getState());
       if (!mEmissionStopped)
       {
          if (mSingleParticle)
@@ -462,10 +497,10 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
    }
 
    if (mUsingAnimation)
-      particle.animation.playAnimation(mAnimationName, false, -1, false);
+      particle.animation->playAnimation(mAnimationName, false, -1, false);
 
    particle.cachedSize.set(-1.0f, -1.0f);
-   integrateParticle(particle, life, 0.0f, 0.0f);
+   integrateParticle(particle, life, takeParticleStep(0.0f), Math::scriptRandom, 0.0f);
 }
 
 // ---- Integration ----
@@ -481,59 +516,73 @@ void zypParticleEmitter::buildRenderMatrix(zypParticle& particle)
    particle.matrix[3] = particle.size.y * c;
 }
 
-void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGraphs& life, F32 a, F32 dt)
+zypParticleEmitter::ParticleStep zypParticleEmitter::takeParticleStep(F32 dt) const
 {
-   // Constant graphs read their one value without a spot.
+   ParticleStep step;
+   step.dt = dt;
+   step.fixedAspect = mFixedAspect;
+   step.single = mSingleParticle;
+   step.keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
+   step.animated = mUsingAnimation;
+   step.alignAngleOffset = mAlignAngleOffset;
+   step.fixedForceDirection = mFixedForceDirection;
+   for (U32 i = 0; i < 4; i++)
+      step.cornerOffsets[i] = mCornerOffsets[i];
+   return step;
+}
+
+__attribute__((always_inline)) inline void zypParticleEmitter::integrateParticle(zypParticle& particle,
+                                                                                 const LifeGraphs& life,
+                                                                                 const ParticleStep& step,
+                                                                                 MRandomLCG& random, F32 a)
+{
    zypGraphReader::Spot spots[LifeGraphs::ReaderCount];
-   for (U32 g = 0; g < life.groupCount; g++)
-      spots[g] = life.reader(life.leader[g]).locate(a);
-   typedef LifeGraphs L;
-   const auto at = [&](L::Reader r) {
-      const zypGraphReader& reader = life.reader(r);
-      return reader.isConstant() ? reader.valueAt(spots[0]) : reader.valueAt(spots[life.group[r]]);
-   };
+   life.locate(a, spots);
+   const F32 dt = step.dt;
 
-   particle.size.x = clampTo(at(L::SizeX) * particle.baseSize.x, life.sizeXBounds);
-   particle.size.y = mFixedAspect ? particle.size.x : clampTo(at(L::SizeY) * particle.baseSize.y, life.sizeYBounds);
-   particle.speed = clampTo(at(L::Speed) * particle.baseSpeed, life.speedBounds);
-   const bool keepAligned = mOrientationMode == ALIGNED && mAlignKeepAligned;
-   if (!keepAligned)
-      particle.spin = at(L::Spin) * particle.baseSpin;
-   particle.fixedForce = clampTo(at(L::FixedForce) * particle.baseFixedForce, life.fixedForceBounds);
-   particle.randomMotion = clampTo(at(L::RandomMotion) * particle.baseRandomMotion, life.randomMotionBounds);
+   particle.size.x = clampTo(life.sizeX.at(spots) * particle.baseSize.x, life.sizeXBounds);
+   particle.size.y =
+      step.fixedAspect ? particle.size.x : clampTo(life.sizeY.at(spots) * particle.baseSize.y, life.sizeYBounds);
+   particle.speed = clampTo(life.speed.at(spots) * particle.baseSpeed, life.speedBounds);
+   if (!step.keepAligned)
+      particle.spin = life.spin.at(spots) * particle.baseSpin;
+   particle.fixedForce = clampTo(life.fixedForce.at(spots) * particle.baseFixedForce, life.fixedForceBounds);
+   particle.randomMotion =
+      clampTo(life.randomMotion.at(spots) * particle.baseRandomMotion, life.randomMotionBounds);
 
-   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(at(L::Red), life.red);
-   particle.colour.green = life.greenFixed ? life.fixedColour.green : clampTo(at(L::Green), life.green);
-   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(at(L::Blue), life.blue);
-   particle.colour.alpha = life.alphaFixed
-                              ? life.fixedColour.alpha
-                              : clampTo(at(L::Visibility) * at(L::VisibilityScale), life.visibility);
+   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(life.red.at(spots), life.red.reader);
+   particle.colour.green =
+      life.greenFixed ? life.fixedColour.green : clampTo(life.green.at(spots), life.green.reader);
+   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(life.blue.at(spots), life.blue.reader);
+   particle.colour.alpha =
+      life.alphaFixed ? life.fixedColour.alpha
+                      : clampTo(life.visibility.at(spots) * life.visibilityScale.at(spots), life.visibility.reader);
 
-   if (mUsingAnimation)
-      particle.animation.updateAnimation(dt);
+   if (step.animated)
+      particle.animation->updateAnimation(dt);
 
-   if (!mSingleParticle)
+   if (!step.single)
    {
       if (std::fabs(particle.randomMotion) >= Epsilon)
       {
          const F32 half = particle.randomMotion / 2.0f;
-         const F32 first = -half + Math::scriptRandom.nextF() * particle.randomMotion;
-         const F32 second = -half + Math::scriptRandom.nextF() * particle.randomMotion;
+         const F32 first = -half + random.nextF() * particle.randomMotion;
+         const F32 second = -half + random.nextF() * particle.randomMotion;
          particle.motion.y += first * dt;
          particle.motion.x += second * dt;
       }
       if (std::fabs(particle.fixedForce) >= Epsilon)
-         particle.motion = particle.motion + mFixedForceDirection * (dt * particle.fixedForce);
+         particle.motion = particle.motion + step.fixedForceDirection * (dt * particle.fixedForce);
       if (!particle.collided)
          particle.position = particle.position + particle.motion * (dt * particle.speed);
    }
 
-   if (keepAligned)
+   if (step.keepAligned)
    {
       F32 d = std::atan2(particle.motion.x, -particle.motion.y) / DegreesToRadians;
       if (d < 0.0f)
          d += 360.0f;
-      particle.rotation = -d - mAlignAngleOffset;
+      particle.rotation = -d - step.alignAngleOffset;
       buildRenderMatrix(particle);
    }
    else
@@ -547,7 +596,7 @@ void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGrap
    }
 
    for (U32 i = 0; i < 4; i++)
-      particle.corners[i] = rotate(particle.matrix, mCornerOffsets[i]) + particle.position;
+      particle.corners[i] = rotate(particle.matrix, step.cornerOffsets[i]) + particle.position;
 }
 
 // ---- Attachment ----
@@ -722,7 +771,7 @@ void zypParticleEmitter::renderEmitter()
    {
       for (; particle != end; particle = newestFirst ? particle->next : particle->previous, out += 4)
       {
-         const U32 texture = particle->animation.getTexture().getGLName();
+         const U32 texture = particle->animation->getTexture().getGLName();
          if (texture != boundTexture)
          {
             drawQuads(run, U32(out - run) / 4);
@@ -730,7 +779,7 @@ void zypParticleEmitter::renderEmitter()
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
          }
-         writeQuad(out, *particle, particle->animation.getTexCoords());
+         writeQuad(out, *particle, particle->animation->getTexCoords());
       }
    }
    drawQuads(run, U32(out - run) / 4);

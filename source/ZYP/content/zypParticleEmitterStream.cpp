@@ -59,7 +59,7 @@ struct zypParticleEmitterStream
       if (!s.write(colorByte(p.colour.red)) || !s.write(colorByte(p.colour.green)) ||
           !s.write(colorByte(p.colour.blue)) || !s.write(colorByte(p.colour.alpha)))
          return false;
-      return !e.mUsingAnimation || const_cast<zypAnimationController&>(p.animation).saveStream(s, saveKey);
+      return !e.mUsingAnimation || p.animation->saveStream(s, saveKey);
    }
 
    static bool loadParticle(zypParticleEmitter& e, Stream& stream, zypParticle& p)
@@ -79,7 +79,7 @@ struct zypParticleEmitterStream
           !readColour(in, p.colour.alpha))
          return false;
       p.collided = false;
-      return !e.mUsingAnimation || p.animation.loadStream(stream);
+      return !e.mUsingAnimation || p.animation->loadStream(stream);
    }
 
    static bool save(zypParticleEmitter& e, Stream& s, U32 saveKey, U32)

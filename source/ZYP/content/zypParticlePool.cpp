@@ -1,25 +1,32 @@
 #include "ZYP/content/zypParticlePool.h"
 
-zypParticlePool::zypParticlePool()
+zypParticlePool::zypParticlePool() : mHead(new zypParticle)
 {
-   mHead.previous = &mHead;
-   mHead.next = &mHead;
+   mHead->previous = mHead;
+   mHead->next = mHead;
 }
 
 zypParticlePool::~zypParticlePool()
 {
    for (zypParticle* block : mBlocks)
       delete[] block;
+   for (zypAnimationController* controllers : mControllers)
+      delete[] controllers;
+   delete mHead;
 }
 
 void zypParticlePool::allocateBlock()
 {
    zypParticle* block = new zypParticle[BlockSize];
+   zypAnimationController* controllers = new zypAnimationController[BlockSize];
+   for (U32 i = 0; i < BlockSize; i++)
+      block[i].animation = &controllers[i];
    for (U32 i = 0; i + 1 < BlockSize; i++)
       block[i].next = &block[i + 1];
    block[BlockSize - 1].next = mFree;
    mFree = block;
    mBlocks.push_back(block);
+   mControllers.push_back(controllers);
 }
 
 zypParticle* zypParticlePool::create()
@@ -28,10 +35,10 @@ zypParticle* zypParticlePool::create()
       allocateBlock();
    zypParticle* particle = mFree;
    mFree = particle->next;
-   particle->previous = &mHead;
-   particle->next = mHead.next;
-   mHead.next->previous = particle;
-   mHead.next = particle;
+   particle->previous = mHead;
+   particle->next = mHead->next;
+   mHead->next->previous = particle;
+   mHead->next = particle;
    mActiveCount++;
    return particle;
 }
@@ -48,8 +55,8 @@ void zypParticlePool::release(zypParticle* particle)
 
 void zypParticlePool::releaseAll()
 {
-   zypParticle* particle = mHead.next;
-   while (particle != &mHead)
+   zypParticle* particle = mHead->next;
+   while (particle != mHead)
    {
       zypParticle* next = particle->next;
       particle->previous = nullptr;
@@ -57,7 +64,7 @@ void zypParticlePool::releaseAll()
       mFree = particle;
       particle = next;
    }
-   mHead.previous = &mHead;
-   mHead.next = &mHead;
+   mHead->previous = mHead;
+   mHead->next = mHead;
    mActiveCount = 0;
 }

@@ -7,34 +7,36 @@
 #include "math/mathColor.h"
 #include "ZYP/content/zypAnimationController.h"
 
-/// One live or pooled particle. Records never move: controllers stay put. The
-/// fields an update reads and writes come first, the animation controller last.
-struct zypParticle
+/// One live or pooled particle. Records never move: controllers stay put. A
+/// record fills three cache lines, the fields an update reads and writes first;
+/// its animation controller lies beside it in the block's controllers.
+struct alignas(64) zypParticle
 {
    zypParticle* previous = nullptr;
    zypParticle* next = nullptr;
-   bool collided = false;
    F32 lifetime = 0.0f;
    F32 age = 0.0f;
    Point2F position;
    Point2F motion;
    F32 rotation = 0.0f;
-   Point2F corners[4];
-   /// Size and rotation: a point (x, y) maps to (m0 x + m1 y, m2 x + m3 y).
-   F32 matrix[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-   Point2F cachedSize;
-   Point2F size;
-   F32 speed = 0.0f;
-   F32 spin = 0.0f;
-   F32 fixedForce = 0.0f;
-   F32 randomMotion = 0.0f;
+   bool collided = false;
    Point2F baseSize;
    F32 baseSpeed = 0.0f;
    F32 baseSpin = 0.0f;
    F32 baseFixedForce = 0.0f;
    F32 baseRandomMotion = 0.0f;
+   Point2F size;
+   Point2F cachedSize;
+   F32 speed = 0.0f;
+   F32 spin = 0.0f;
+   F32 fixedForce = 0.0f;
+   F32 randomMotion = 0.0f;
+   /// Size and rotation: a point (x, y) maps to (m0 x + m1 y, m2 x + m3 y).
+   F32 matrix[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+   Point2F corners[4];
    ColorF colour;
-   zypAnimationController animation;
+   /// Null only for the pool's head node.
+   zypAnimationController* animation = nullptr;
 };
 
 class zypParticlePool
@@ -56,20 +58,22 @@ public:
    void releaseAll();
 
    /// The newest particle; end() when none.
-   zypParticle* front() const { return mHead.next; }
+   zypParticle* front() const { return mHead->next; }
    /// The oldest particle; end() when none.
-   zypParticle* back() const { return mHead.previous; }
+   zypParticle* back() const { return mHead->previous; }
    /// The head node closing the circular active list.
-   const zypParticle* end() const { return &mHead; }
+   const zypParticle* end() const { return mHead; }
    U32 getActiveCount() const { return mActiveCount; }
    U32 getAllocatedCount() const { return mBlocks.size() * BlockSize; }
 
 private:
    Vector<zypParticle*> mBlocks;
+   /// The controllers of each block's records, in the same order.
+   Vector<zypAnimationController*> mControllers;
    zypParticle* mFree = nullptr;
-   /// Head node of the active list; the pool is a member of a heap object and
-   /// never moves.
-   zypParticle mHead;
+   /// Head node of the active list, on the heap like the records (which are
+   /// aligned to cache lines).
+   zypParticle* const mHead;
    U32 mActiveCount = 0;
 
    void allocateBlock();

@@ -172,8 +172,8 @@ TEST_F(ParticleRender, ManyParticlesDrawTheSamePixelsAsEachQuadOnItsOwn)
             map->bindFrameTexture(2);
             return map->getFrame(2).texCoords;
          }
-         glBindTexture(GL_TEXTURE_2D, p.animation.getTexture().getGLName());
-         return p.animation.getTexCoords();
+         glBindTexture(GL_TEXTURE_2D, p.animation->getTexture().getGLName());
+         return p.animation->getTexCoords();
       });
       const std::vector<U8> expected = frame();
       U32 lit = 0;

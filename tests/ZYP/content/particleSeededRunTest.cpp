@@ -219,7 +219,7 @@ protected:
 
    U32 frameOf(const zypParticleEmitter& e, const zypParticle& p) const
    {
-      return e.getUsingAnimation() ? p.animation.getImageFrame() : e.getFrame();
+      return e.getUsingAnimation() ? p.animation->getImageFrame() : e.getFrame();
    }
 
    /// Every live particle's count, position, size, colour, rotation, corners and frame.
