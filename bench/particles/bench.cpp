@@ -221,7 +221,7 @@ struct FloorQuads
       const F32 us[4] = {uv.uMin, uv.uMax, uv.uMax, uv.uMin};
       const F32 vs[4] = {uv.vMin, uv.vMin, uv.vMax, uv.vMax};
       const zypParticlePool& pool = emitter.getParticlePool();
-      for (const zypParticle* p = pool.back(); p != pool.end(); p = p->previous)
+      for (const zypParticle* p = pool.begin(); p != pool.end(); ++p)
          for (U32 i = 0; i < 4; i++)
             vertices.push_back(Vertex{p->corners[i].x, p->corners[i].y, us[i], vs[i], p->colour.red, p->colour.green,
                                       p->colour.blue, p->colour.alpha});

@@ -49,8 +49,10 @@ public:
    /// The current state: the seed until the first draw, then the last value drawn.
    S32 getState() const { return mState; }
 
-   /// One generator step from state, in 64-bit arithmetic.
-   static S32 step(S32 state)
+   /// A state brought into 1 to 2^31 - 2, where a step starts from: reduced
+   /// modulo 2^31 - 1 (negative values to their non-negative residue), a residue
+   /// of 0 replaced by ZeroSeedState. Every state a step gives is already there.
+   static S32 normalise(S32 state)
    {
       S64 s = state;
       if (s <= 0 || s >= Modulus)
@@ -61,15 +63,27 @@ public:
          if (s == 0)
             s = ZeroSeedState;
       }
-      // s * 16807 = hi 2^31 + lo, and 2^31 leaves 1 modulo 2^31 - 1: the residue
-      // is hi + lo, less one modulus when it reaches it (it stays below two, and
-      // is never 0, as the modulus is prime).
-      const U64 product = U64(s) * 16807u;
+      return S32(s);
+   }
+
+   /// One step from a normalised state.
+   static S32 stepNormalised(S32 state)
+   {
+      // state * 16807 = hi 2^31 + lo, and 2^31 leaves 1 modulo 2^31 - 1: the
+      // residue is hi + lo, less one modulus when it reaches it (it stays below
+      // two, and is never 0, as the modulus is prime).
+      const U64 product = U64(U32(state)) * 16807u;
       U64 residue = (product & U64(Modulus)) + (product >> 31);
       if (residue >= U64(Modulus))
          residue -= U64(Modulus);
       return S32(residue);
    }
+
+   /// One generator step from state, in 64-bit arithmetic.
+   static S32 step(S32 state) { return stepNormalised(normalise(state)); }
+
+   /// randF's value for a state a step gave.
+   static F32 unitFromState(S32 state) { return unitFromBits(U32(state)); }
 
 private:
    S32 mState;

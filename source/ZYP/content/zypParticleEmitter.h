@@ -9,7 +9,6 @@
 #include "ZYP/content/zypGraphHost.h"
 #include "ZYP/content/zypParticlePool.h"
 
-class MRandomLCG;
 class zypImageMapDatablock;
 class zypParticleEffect;
 struct zypDebugStats;
@@ -93,7 +92,7 @@ public:
    bool collideParticles(F32 elapsed, zypDebugStats& stats);
    /// Number of live particles.
    U32 getActiveParticleCount() const { return mPool.getActiveCount(); }
-   /// The particle pool (records, free and active lists).
+   /// The particle pool: the live records in the order they were made.
    const zypParticlePool& getParticlePool() const { return mPool; }
    /// Draws the live particles as textured quads (nothing without a usable image).
    void renderEmitter();
@@ -268,9 +267,11 @@ private:
    /// The emitter's settings an update of its particles reads.
    struct ParticleStep;
    ParticleStep takeParticleStep(F32 dt) const;
+   /// The global generator's draws within one loop.
+   class LoopRandom;
    /// Advances a particle by the step at life fraction a, drawing from random.
    static void integrateParticle(zypParticle& particle, const LifeGraphs& life, const ParticleStep& step,
-                                 MRandomLCG& random, F32 a);
+                                 LoopRandom& random, F32 a);
    /// Emission of one tick by the quantity rule, with the backlog limit.
    void emitParticles(F32 dt, const LifeGraphs& life);
    /// Rebuilds the size-and-rotation matrix from size and rotation.

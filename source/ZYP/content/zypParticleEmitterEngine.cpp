@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Bounds
 };
 
 /// The value within the bounds; below the minimum (or not a number) the minimum.
+/// Both choices have the form of the processor's minimum and maximum instructions.
 inline F32 clampTo(F32 value, F32 min, F32 max)
 {
    if (!(value > min))
@@ -49,16 +51,6 @@ template <class Graph>
 inline F32 clampTo(F32 value, const Graph& bounds)
 {
    return clampTo(value, bounds.getMinValue(), bounds.getMaxValue());
-}
-
-/// Asks for the three cache lines of a record, for writing.
-inline void prefetchRecord(const zypParticle* particle)
-{
-   static_assert(sizeof(zypParticle) == 192 && alignof(zypParticle) == 64, "a record is three cache lines");
-   const char* const line = reinterpret_cast<const char*>(particle);
-   __builtin_prefetch(line, 1);
-   __builtin_prefetch(line + 64, 1);
-   __builtin_prefetch(line + 128, 1);
 }
 
 /// fmod(degrees, 360) without the call for an angle already within a turn (where
@@ -170,6 +162,10 @@ inline void writeQuad(ParticleVertex* out, const zypParticle& particle, const zy
    out[3] = ParticleVertex{q[3].x, q[3].y, uv.uMin, uv.vMax, c.red, c.green, c.blue, c.alpha};
 }
 
+/// Lanes of four floats, for the corners of a quad.
+typedef F32 Lanes __attribute__((vector_size(16)));
+typedef S32 LaneIndices __attribute__((vector_size(16)));
+
 }  // namespace
 
 // ---- Graphs of an update ----
@@ -240,7 +236,31 @@ struct zypParticleEmitter::ParticleStep
    bool animated;
    F32 alignAngleOffset;
    Point2F fixedForceDirection;
-   Point2F cornerOffsets[4];
+   /// The corner offsets' x and y.
+   Lanes cornerX, cornerY;
+};
+
+/// Draws of the global generator within one loop, the state held locally and
+/// put back at the end (untouched when nothing was drawn).
+class zypParticleEmitter::LoopRandom
+{
+public:
+   LoopRandom() : mSeed(Math::scriptRandom.getState()), mStart(MRandomLCG::normalise(mSeed)), mState(mStart) {}
+   ~LoopRandom() { Math::scriptRandom.setSeed(mState == mStart ? mSeed : mState); }
+   LoopRandom(const LoopRandom&) = delete;
+   LoopRandom& operator=(const LoopRandom&) = delete;
+
+   /// Math::scriptRandom.randF().
+   F32 nextF()
+   {
+      mState = MRandomLCG::stepNormalised(mState);
+      return MRandomLCG::unitFromState(mState);
+   }
+
+private:
+   const S32 mSeed;
+   const S32 mStart;
+   S32 mState;
 };
 
 /// The emitter and effect graphs a spawn reads at the effect's age, read once per
@@ -348,28 +368,19 @@ void zypParticleEmitter::integrateEmitter(F32 dt, zypDebugStats& stats)
       // change them, so they stay in registers.
       const LifeGraphs life = taken;
       const ParticleStep step = takeParticleStep(dt);
-      // The loop draws from a copy of the global generator, put back before spawning.
-      MRandomLCG random(Math::scriptRandom.getState());
-      // The next link is taken first: a dead particle's record joins the free list.
-      // The record two ahead is fetched while this one is integrated (records lie
-      // in the list's order only as far as the free list left them); its link is
-      // in the record fetched one step earlier. Only a hint: a stale link costs a
-      // useless fetch.
-      zypParticle* particle = mPool.front();
-      prefetchRecord(particle->next);
-      while (particle != mPool.end())
       {
-         zypParticle* next = particle->next;
-         prefetchRecord(next->next);
-         particle->age += dt;
-         if (!mSingleParticle && particle->lifetime < particle->age)
-            mPool.release(particle);
-         else
-            integrateParticle(*particle, life, step, random,
-                              particle->lifetime > 0.0f ? particle->age / particle->lifetime : 0.0f);
-         particle = next;
+         // The loop draws without touching the global generator until its end.
+         LoopRandom random;
+         const bool single = mSingleParticle;
+         mPool.update([&](zypParticle& particle) {
+            particle.age += dt;
+            if (!single && particle.lifetime < particle.age)
+               return false;
+            integrateParticle(particle, life, step, random,
+                              particle.lifetime > 0.0f ? particle.age / particle.lifetime : 0.0f);
+            return true;
+         });
       }
-      Math::scriptRandom.setSeed(random.getState());
       if (!mEmissionStopped)
       {
          if (mSingleParticle)
@@ -500,7 +511,8 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
       particle.animation->playAnimation(mAnimationName, false, -1, false);
 
    particle.cachedSize.set(-1.0f, -1.0f);
-   integrateParticle(particle, life, takeParticleStep(0.0f), Math::scriptRandom, 0.0f);
+   LoopRandom random;
+   integrateParticle(particle, life, takeParticleStep(0.0f), random, 0.0f);
 }
 
 // ---- Integration ----
@@ -526,15 +538,15 @@ zypParticleEmitter::ParticleStep zypParticleEmitter::takeParticleStep(F32 dt) co
    step.animated = mUsingAnimation;
    step.alignAngleOffset = mAlignAngleOffset;
    step.fixedForceDirection = mFixedForceDirection;
-   for (U32 i = 0; i < 4; i++)
-      step.cornerOffsets[i] = mCornerOffsets[i];
+   step.cornerX = Lanes{mCornerOffsets[0].x, mCornerOffsets[1].x, mCornerOffsets[2].x, mCornerOffsets[3].x};
+   step.cornerY = Lanes{mCornerOffsets[0].y, mCornerOffsets[1].y, mCornerOffsets[2].y, mCornerOffsets[3].y};
    return step;
 }
 
 __attribute__((always_inline)) inline void zypParticleEmitter::integrateParticle(zypParticle& particle,
                                                                                  const LifeGraphs& life,
                                                                                  const ParticleStep& step,
-                                                                                 MRandomLCG& random, F32 a)
+                                                                                 LoopRandom& random, F32 a)
 {
    zypGraphReader::Spot spots[LifeGraphs::ReaderCount];
    life.locate(a, spots);
@@ -595,8 +607,16 @@ __attribute__((always_inline)) inline void zypParticleEmitter::integrateParticle
       particle.cachedSize = particle.size;
    }
 
-   for (U32 i = 0; i < 4; i++)
-      particle.corners[i] = rotate(particle.matrix, step.cornerOffsets[i]) + particle.position;
+   // The four corners at once: (m0 x + m1 y) + px and (m2 x + m3 y) + py per corner,
+   // the same operations in the same order as one corner at a time.
+   const F32* m = particle.matrix;
+   const Lanes x = (m[0] * step.cornerX + m[1] * step.cornerY) + particle.position.x;
+   const Lanes y = (m[2] * step.cornerX + m[3] * step.cornerY) + particle.position.y;
+   const Lanes first = __builtin_shuffle(x, y, LaneIndices{0, 4, 1, 5});
+   const Lanes second = __builtin_shuffle(x, y, LaneIndices{2, 6, 3, 7});
+   static_assert(sizeof(particle.corners) == 2 * sizeof(Lanes), "four corners are two lanes");
+   std::memcpy(static_cast<void*>(&particle.corners[0]), &first, sizeof first);
+   std::memcpy(static_cast<void*>(&particle.corners[2]), &second, sizeof second);
 }
 
 // ---- Attachment ----
@@ -610,7 +630,7 @@ void zypParticleEmitter::setAttachPositionToEmitter(bool on)
       // from the effect (in its frame while rotation is attached too), and back.
       const Point2F origin = effect->getPosition();
       const F32* m = effect->getPhysics().getRotationMatrix();
-      for (zypParticle* p = mPool.front(); p != mPool.end(); p = p->next)
+      for (zypParticle* p = mPool.begin(); p != mPool.end(); ++p)
       {
          if (on)
          {
@@ -649,57 +669,49 @@ bool zypParticleEmitter::collideParticles(F32 elapsed, zypDebugStats&)
    const S32 response = effect->getPhysics().getCollisionResponse();
    const F32 restitution = effect->getPhysics().getRestitution();
    bool collided = false;
-   zypParticle* particle = mPool.front();
-   while (particle != mPool.end())
-   {
-      zypParticle* next = particle->next;
-      particle->collided = false;
-      const Point2F target = particle->position + particle->motion * (elapsed * particle->speed);
-      const Point2F start = (rotated ? rotate(m, particle->position) : particle->position) + origin;
+   mPool.update([&](zypParticle& particle) {
+      particle.collided = false;
+      const Point2F target = particle.position + particle.motion * (elapsed * particle.speed);
+      const Point2F start = (rotated ? rotate(m, particle.position) : particle.position) + origin;
       const Point2F end = (rotated ? rotate(m, target) : target) + origin;
       if (!graph->pickLineQuery(start, end, effect->getCollisionGroups(), effect->getCollisionLayers(), true, effect) ||
           graph->getPickList().empty())
-      {
-         particle = next;
-         continue;
-      }
+         return true;
       const zypSceneObject* hit = graph->getPickList()[0];
       const F32 t = hit->getLinePickTime();
       const Point2F normal = rotated ? rotateBack(m, hit->getLinePickNormal()) : hit->getLinePickNormal();
       graph->clearPickList();
-      particle->position = particle->position + (target - particle->position) * t;
+      particle.position = particle.position + (target - particle.position) * t;
       collided = true;
       switch (response)
       {
       case COLLISION_RESPONSE_BOUNCE:
       {
-         const F32 d = dot(particle->motion, normal);
+         const F32 d = dot(particle.motion, normal);
          if (std::fabs(d) >= Epsilon)
-            particle->motion = particle->motion - normal * (2.0f * d * restitution);
+            particle.motion = particle.motion - normal * (2.0f * d * restitution);
          break;
       }
       case COLLISION_RESPONSE_CLAMP:
       {
-         const F32 d = dot(particle->motion, normal);
+         const F32 d = dot(particle.motion, normal);
          if (std::fabs(d) >= Epsilon)
-            particle->motion = particle->motion - normal * d;
+            particle.motion = particle.motion - normal * d;
          break;
       }
       case COLLISION_RESPONSE_STICKY:
-         particle->motion.set(0.0f, 0.0f);
+         particle.motion.set(0.0f, 0.0f);
          break;
       case COLLISION_RESPONSE_KILL:
-         mPool.release(particle);
-         particle = next;
-         continue;
+         return false;
       default:
          break;
       }
-      particle->collided = true;
+      particle.collided = true;
       for (U32 i = 0; i < 4; i++)
-         particle->corners[i] = rotate(particle->matrix, mCornerOffsets[i]) + particle->position;
-      particle = next;
-   }
+         particle.corners[i] = rotate(particle.matrix, mCornerOffsets[i]) + particle.position;
+      return true;
+   });
    return collided;
 }
 
@@ -760,17 +772,19 @@ void zypParticleEmitter::renderEmitter()
    glEnableClientState(GL_COLOR_ARRAY);
    U32 boundTexture = 0;
    const bool newestFirst = mFirstInFrontOrder;
-   const zypParticle* const end = mPool.end();
-   const zypParticle* particle = newestFirst ? mPool.front() : mPool.back();
+   const zypParticle* const records = mPool.begin();
+   const U32 count = mPool.getActiveCount();
+   const auto drawn = [&](U32 k) -> const zypParticle* { return &records[newestFirst ? count - 1 - k : k]; };
    if (!mUsingAnimation)
    {
-      for (; particle != end; particle = newestFirst ? particle->next : particle->previous, out += 4)
-         writeQuad(out, *particle, uv);
+      for (U32 k = 0; k < count; k++, out += 4)
+         writeQuad(out, *drawn(k), uv);
    }
    else
    {
-      for (; particle != end; particle = newestFirst ? particle->next : particle->previous, out += 4)
+      for (U32 k = 0; k < count; k++, out += 4)
       {
+         const zypParticle* particle = drawn(k);
          const U32 texture = particle->animation->getTexture().getGLName();
          if (texture != boundTexture)
          {

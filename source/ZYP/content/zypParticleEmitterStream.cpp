@@ -110,8 +110,9 @@ struct zypParticleEmitterStream
          return false;
       if (!s.write(e.mPool.getActiveCount()))
          return false;
-      for (const zypParticle* p = e.mPool.front(); p != e.mPool.end(); p = p->next)
-         if (!saveParticle(e, s, *p, saveKey))
+      // Newest first.
+      for (const zypParticle* p = e.mPool.end(); p != e.mPool.begin();)
+         if (!saveParticle(e, s, *--p, saveKey))
             return false;
       return true;
    }

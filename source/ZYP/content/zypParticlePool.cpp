@@ -1,70 +1,49 @@
 #include "ZYP/content/zypParticlePool.h"
 
-zypParticlePool::zypParticlePool() : mHead(new zypParticle)
-{
-   mHead->previous = mHead;
-   mHead->next = mHead;
-}
-
 zypParticlePool::~zypParticlePool()
 {
-   for (zypParticle* block : mBlocks)
-      delete[] block;
+   delete[] mRecords;
    for (zypAnimationController* controllers : mControllers)
       delete[] controllers;
-   delete mHead;
 }
 
-void zypParticlePool::allocateBlock()
+void zypParticlePool::makeRoom()
 {
-   zypParticle* block = new zypParticle[BlockSize];
-   zypAnimationController* controllers = new zypAnimationController[BlockSize];
-   for (U32 i = 0; i < BlockSize; i++)
-      block[i].animation = &controllers[i];
-   for (U32 i = 0; i + 1 < BlockSize; i++)
-      block[i].next = &block[i + 1];
-   block[BlockSize - 1].next = mFree;
-   mFree = block;
-   mBlocks.push_back(block);
+   const U32 count = getActiveCount();
+   if (count < mCapacity)
+   {
+      // The live records go down to the start of the array, in order.
+      zypParticle* to = mRecords;
+      for (zypParticle* from = begin(); from != end(); ++from, ++to)
+         moveRecord(*from, *to);
+      mFirst = 0;
+      mLast = count;
+      return;
+   }
+   const U32 capacity = mCapacity ? mCapacity * 2 : BlockSize;
+   zypParticle* records = new zypParticle[capacity];
+   for (U32 i = 0; i < mCapacity; i++)
+      records[i] = mRecords[i];
+   zypAnimationController* controllers = new zypAnimationController[capacity - mCapacity];
    mControllers.push_back(controllers);
+   for (U32 i = mCapacity; i < capacity; i++)
+      records[i].animation = &controllers[i - mCapacity];
+   delete[] mRecords;
+   mRecords = records;
+   mCapacity = capacity;
 }
 
 zypParticle* zypParticlePool::create()
 {
-   if (!mFree)
-      allocateBlock();
-   zypParticle* particle = mFree;
-   mFree = particle->next;
-   particle->previous = mHead;
-   particle->next = mHead->next;
-   mHead->next->previous = particle;
-   mHead->next = particle;
-   mActiveCount++;
-   return particle;
-}
-
-void zypParticlePool::release(zypParticle* particle)
-{
-   particle->previous->next = particle->next;
-   particle->next->previous = particle->previous;
-   particle->previous = nullptr;
-   particle->next = mFree;
-   mFree = particle;
-   mActiveCount--;
+   if (getActiveCount() == mAllocated)
+      mAllocated += BlockSize;
+   if (mLast == mCapacity)
+      makeRoom();
+   return &mRecords[mLast++];
 }
 
 void zypParticlePool::releaseAll()
 {
-   zypParticle* particle = mHead->next;
-   while (particle != mHead)
-   {
-      zypParticle* next = particle->next;
-      particle->previous = nullptr;
-      particle->next = mFree;
-      mFree = particle;
-      particle = next;
-   }
-   mHead->previous = mHead;
-   mHead->next = mHead;
-   mActiveCount = 0;
+   mFirst = 0;
+   mLast = 0;
 }

@@ -1,19 +1,18 @@
 #pragma once
-// zypParticlePool: an emitter's particle records, allocated in blocks that live as
-// long as the pool, with a free list and a newest-first active list.
+// zypParticlePool: an emitter's particle records in one array, the live ones in
+// the order they were made, so an update streams through memory. Each slot owns
+// an animation controller built once and never moved.
 #include "math/mathPoint.h"
 #include "platform/tVector.h"
 #include "platform/types.h"
 #include "math/mathColor.h"
 #include "ZYP/content/zypAnimationController.h"
 
-/// One live or pooled particle. Records never move: controllers stay put. A
-/// record fills three cache lines, the fields an update reads and writes first;
-/// its animation controller lies beside it in the block's controllers.
-struct alignas(64) zypParticle
+/// One live or pooled particle. Records move within the pool's array (their
+/// controllers stay put); nothing may keep a record's address across a create
+/// or an update of the pool.
+struct zypParticle
 {
-   zypParticle* previous = nullptr;
-   zypParticle* next = nullptr;
    F32 lifetime = 0.0f;
    F32 age = 0.0f;
    Point2F position;
@@ -35,46 +34,79 @@ struct alignas(64) zypParticle
    F32 matrix[4] = {1.0f, 0.0f, 0.0f, 1.0f};
    Point2F corners[4];
    ColorF colour;
-   /// Null only for the pool's head node.
+   /// The controller of the particle's animation; it goes with the particle
+   /// when the record moves.
    zypAnimationController* animation = nullptr;
 };
 
 class zypParticlePool
 {
 public:
+   /// The statistics count the records as blocks of this many.
    static const U32 BlockSize = 16;
 
-   zypParticlePool();
+   zypParticlePool() = default;
    ~zypParticlePool();
    zypParticlePool(const zypParticlePool&) = delete;
    zypParticlePool& operator=(const zypParticlePool&) = delete;
 
-   /// A record from the free list (a new block when it is empty), inserted at the
-   /// front of the active list. Its fields keep whatever the last use left.
+   /// A record made the newest. Its fields keep whatever the last use left. Other
+   /// records may move.
    zypParticle* create();
-   /// Unlinks an active record onto the free list.
-   void release(zypParticle* particle);
-   /// Every active record onto the free list, from the front.
+   /// Every live record back to the pool.
    void releaseAll();
 
-   /// The newest particle; end() when none.
-   zypParticle* front() const { return mHead->next; }
-   /// The oldest particle; end() when none.
-   zypParticle* back() const { return mHead->previous; }
-   /// The head node closing the circular active list.
-   const zypParticle* end() const { return mHead; }
-   U32 getActiveCount() const { return mActiveCount; }
-   U32 getAllocatedCount() const { return mBlocks.size() * BlockSize; }
+   /// Visits the live records from the newest to the oldest; a record for which
+   /// keep(record) is false returns to the pool. The others keep their order (and
+   /// may move once keep has returned).
+   template <class Keep>
+   void update(Keep keep);
+
+   /// The live records, oldest first: [begin(), end()), the newest at end() - 1.
+   zypParticle* begin() const { return mRecords + mFirst; }
+   zypParticle* end() const { return mRecords + mLast; }
+   /// The newest record; only while one lives.
+   zypParticle& newest() const { return mRecords[mLast - 1]; }
+   U32 getActiveCount() const { return mLast - mFirst; }
+   /// The records the pool has grown to, counted as whole blocks of BlockSize.
+   U32 getAllocatedCount() const { return mAllocated; }
 
 private:
-   Vector<zypParticle*> mBlocks;
-   /// The controllers of each block's records, in the same order.
+   zypParticle* mRecords = nullptr;
+   U32 mCapacity = 0;
+   /// The live records are mRecords[mFirst] to mRecords[mLast - 1].
+   U32 mFirst = 0;
+   U32 mLast = 0;
+   U32 mAllocated = 0;
+   /// Every slot's controller, in arrays made as the pool grew.
    Vector<zypAnimationController*> mControllers;
-   zypParticle* mFree = nullptr;
-   /// Head node of the active list, on the heap like the records (which are
-   /// aligned to cache lines).
-   zypParticle* const mHead;
-   U32 mActiveCount = 0;
 
-   void allocateBlock();
+   /// Moves a record into a free slot; the slot's controller goes to the old place.
+   static void moveRecord(zypParticle& from, zypParticle& to)
+   {
+      zypAnimationController* const spare = to.animation;
+      to = from;
+      from.animation = spare;
+   }
+   /// Room for one more record after the newest.
+   void makeRoom();
 };
+
+template <class Keep>
+void zypParticlePool::update(Keep keep)
+{
+   zypParticle* const first = mRecords + mFirst;
+   zypParticle* read = mRecords + mLast;
+   zypParticle* write = read;
+   while (read != first)
+   {
+      --read;
+      if (keep(*read))
+      {
+         --write;
+         if (write != read)
+            moveRecord(*read, *write);
+      }
+   }
+   mFirst = U32(write - mRecords);
+}

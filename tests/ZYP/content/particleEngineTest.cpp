@@ -43,7 +43,7 @@ protected:
       return emitter->getActiveParticleCount();
    }
 
-   const zypParticle& newest() const { return *emitter->getParticlePool().front(); }
+   const zypParticle& newest() const { return emitter->getParticlePool().newest(); }
 
    /// Particles fly along +x at 50 units a second, one emitted then emission stopped.
    void shootOne()
@@ -87,7 +87,7 @@ TEST_F(ParticleEngine, EmitsByTheQuantityRule)
    EXPECT_EQ(emitter->getParticlePool().getAllocatedCount(), 32u);
    emitter->freeAllParticles();
    EXPECT_EQ(emitter->getActiveParticleCount(), 0u);
-   EXPECT_EQ(emitter->getParticlePool().front(), emitter->getParticlePool().end());
+   EXPECT_EQ(emitter->getParticlePool().begin(), emitter->getParticlePool().end());
    EXPECT_EQ(emitter->getParticlePool().getAllocatedCount(), 32u);
 }
 

@@ -190,10 +190,11 @@ TEST_F(ParticleFile, ParticlesTravelInTheEmitterBlock)
    ASSERT_TRUE(copy->loadStream(stream));
    EXPECT_EQ(stream.getPosition(), size);
    ASSERT_EQ(copy->getActiveParticleCount(), 3u);
-   // New particles go to the front: the order is reversed.
-   const zypParticle* original = emitter->getParticlePool().front();
-   const zypParticle* loaded = copy->getParticlePool().back();
-   for (U32 i = 0; i < 3; i++, original = original->next, loaded = loaded->previous)
+   // Particles are written newest first and each one read becomes the newest:
+   // the order is reversed.
+   const zypParticle* original = emitter->getParticlePool().end() - 1;
+   const zypParticle* loaded = copy->getParticlePool().begin();
+   for (U32 i = 0; i < 3; i++, original--, loaded++)
    {
       EXPECT_EQ(loaded->age, original->age);
       EXPECT_EQ(loaded->lifetime, original->lifetime);

@@ -39,9 +39,10 @@ protected:
       glEnable(GL_TEXTURE_2D);
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
       const zypParticlePool& pool = emitter.getParticlePool();
-      for (const zypParticle* p = newestFirst ? pool.front() : pool.back(); p != pool.end();
-           p = newestFirst ? p->next : p->previous)
+      const U32 count = pool.getActiveCount();
+      for (U32 k = 0; k < count; k++)
       {
+         const zypParticle* p = pool.begin() + (newestFirst ? count - 1 - k : k);
          const zypFrameTexCoords uv = textureOf(*p);
          const F32 us[4] = {uv.uMin, uv.uMax, uv.uMax, uv.uMin};
          const F32 vs[4] = {uv.vMin, uv.vMin, uv.vMax, uv.vMax};

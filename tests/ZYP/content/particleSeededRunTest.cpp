@@ -230,8 +230,10 @@ protected:
          const zypParticleEmitter* e = effect->getEmitter(i);
          const zypParticlePool& pool = e->getParticlePool();
          d.add(pool.getActiveCount());
-         for (const zypParticle* p = pool.front(); p != pool.end(); p = p->next)
+         // Newest first.
+         for (const zypParticle* p = pool.end(); p != pool.begin();)
          {
+            --p;
             for (F32 f : {p->position.x, p->position.y, p->size.x, p->size.y, p->colour.red, p->colour.green,
                           p->colour.blue, p->colour.alpha, p->rotation})
                d.add(f);
@@ -249,7 +251,7 @@ protected:
    std::string row(U32 emitter) const
    {
       const zypParticleEmitter* e = effect->getEmitter(emitter);
-      const zypParticle& p = *e->getParticlePool().front();
+      const zypParticle& p = e->getParticlePool().newest();
       std::string text;
       for (F32 f : {p.position.x, p.position.y, p.size.x, p.size.y, p.colour.red, p.colour.green, p.colour.blue,
                     p.colour.alpha, p.rotation, p.corners[2].x, p.corners[2].y})
