@@ -27,24 +27,32 @@ public:
 
    /// The same value at every time.
    bool isConstant() const { return mCount < 2; }
+   U32 getKeyCount() const { return mCount; }
+   /// Key k's value (before the value scale).
+   F32 getKeyValue(U32 k) const { return mKeys[k].value; }
+   F32 getValueScale() const { return mScale; }
+   /// The value at every time of a constant graph.
+   F32 getConstantValue() const { return mFirstValue; }
    F32 getMinValue() const { return mMinValue; }
    F32 getMaxValue() const { return mMaxValue; }
 
    /// Where a time falls among the keys: between keys lo and hi = lo + 1 at
-   /// fraction f, or on one key (lo = hi, f = 0): the first at or before the first
-   /// key, the last at or after the last.
+   /// fraction f (g = 1 - f), or on key lo with f = 0 and hi = the key count (past
+   /// the keys): the first at or before the first key, the last at or after the
+   /// last.
    struct Spot
    {
       U32 lo;
       U32 hi;
       F32 f;
+      F32 g;
    };
 
    /// Where time x falls (see zypGraphField::getGraphValue). Readers with the
    /// same timing (sameTiming) share it.
    Spot locate(F32 x) const
    {
-      Spot spot = {0, 0, 0.0f};
+      Spot spot = {0, mCount, 0.0f, 1.0f};
       if (mCount < 2 || !std::isfinite(x) || std::fabs(x) < TimeEpsilon)
          return spot;
       const F32 clamped = x < 0.0f ? 0.0f : (x > mMaxTime ? mMaxTime : x);
@@ -58,7 +66,7 @@ public:
       const U32 last = mCount - 1;
       if (t >= keys[last].time)
       {
-         spot.lo = spot.hi = last;
+         spot.lo = last;
          return spot;
       }
       // keys[0].time < t < keys[last].time: i, the first key not before t, lies in
@@ -76,12 +84,13 @@ public:
       }
       if (std::fabs(keys[i].time - t) < TimeEpsilon)
       {
-         spot.lo = spot.hi = i;
+         spot.lo = i;
          return spot;
       }
       spot.lo = i - 1;
       spot.hi = i;
       spot.f = (t - keys[i - 1].time) / (keys[i].time - keys[i - 1].time);
+      spot.g = 1.0f - spot.f;
       return spot;
    }
 
@@ -90,10 +99,9 @@ public:
    {
       if (mCount < 2)
          return mFirstValue;
-      if (spot.lo == spot.hi)
+      if (spot.hi >= mCount)
          return mKeys[spot.lo].value * mScale;
-      const F32 f = spot.f;
-      return ((1.0f - f) * mKeys[spot.lo].value + f * mKeys[spot.hi].value) * mScale;
+      return (spot.g * mKeys[spot.lo].value + spot.f * mKeys[spot.hi].value) * mScale;
    }
 
    /// The interpolated value at time x, times the value scale (see

@@ -250,6 +250,8 @@ private:
    bool mCollisionStatus = true;
    U32 mLastSaveKey = 1;
    U32 mStreamTag;
+   /// The changing life graphs' key values, copied for each update.
+   mutable Vector<F32> mLifeValues;
 
    void setDefaults();
 

@@ -179,13 +179,24 @@ struct zypParticleEmitter::LifeGraphs
    enum Reader { SizeX, SizeY, Speed, Spin, FixedForce, RandomMotion, Red, Green, Blue, Visibility,
                  VisibilityScale, ReaderCount };
 
-   /// A life graph and its timing group (none when constant).
+   /// A life graph and its timing group. A changing graph reads its key values,
+   /// copied for the update with a -0 after them (where a spot on a key points),
+   /// so a read has no branch: g v + f (-0) is v itself.
    struct Life
    {
       zypGraphReader reader;
+      const F32* values = nullptr;
+      F32 scale = 1.0f;
+      F32 constant = 0.0f;
       U32 group = 0;
 
-      F32 at(const zypGraphReader::Spot* spots) const { return reader.valueAt(spots[group]); }
+      F32 at(const zypGraphReader::Spot* spots) const
+      {
+         if (!values)
+            return constant;
+         const zypGraphReader::Spot& s = spots[group];
+         return (s.g * values[s.lo] + s.f * values[s.hi]) * scale;
+      }
    };
 
    Life sizeX, sizeY, speed, spin, fixedForce, randomMotion;
@@ -204,17 +215,34 @@ struct zypParticleEmitter::LifeGraphs
          spots[g] = leader[g].locate(a);
    }
 
-   /// Groups the changing graphs by timing, the first of each group leading it.
-   void groupByTiming()
+   /// Groups the changing graphs by timing, the first of each group leading it,
+   /// and copies their key values into store.
+   void groupByTiming(Vector<F32>& store)
    {
       Life* const lives[ReaderCount] = {&sizeX, &sizeY, &speed, &spin, &fixedForce, &randomMotion,
                                         &red,   &green, &blue,  &visibility, &visibilityScale};
+      U32 size = 0;
+      for (const Life* life : lives)
+         if (!life->reader.isConstant())
+            size += life->reader.getKeyCount() + 1;
+      if (store.size() < size)
+         store.setSize(size);
+      F32* values = store.address();
       groupCount = 0;
       for (Life* life : lives)
       {
          life->group = 0;
+         life->values = nullptr;
+         life->constant = life->reader.getConstantValue();
          if (life->reader.isConstant())
             continue;
+         const U32 count = life->reader.getKeyCount();
+         for (U32 k = 0; k < count; k++)
+            values[k] = life->reader.getKeyValue(k);
+         values[count] = -0.0f;
+         life->values = values;
+         life->scale = life->reader.getValueScale();
+         values += count + 1;
          U32 g = 0;
          while (g < groupCount && !leader[g].sameTiming(life->reader))
             g++;
@@ -298,7 +326,7 @@ void zypParticleEmitter::takeLifeGraphs(LifeGraphs& life) const
    life.greenFixed = life.green.reader.isConstant();
    life.blueFixed = life.blue.reader.isConstant();
    life.alphaFixed = life.visibility.reader.isConstant() && life.visibilityScale.reader.isConstant();
-   life.groupByTiming();
+   life.groupByTiming(mLifeValues);
    life.fixedColour.red = clampTo(life.red.reader.valueAt(0.0f), life.red.reader);
    life.fixedColour.green = clampTo(life.green.reader.valueAt(0.0f), life.green.reader);
    life.fixedColour.blue = clampTo(life.blue.reader.valueAt(0.0f), life.blue.reader);
@@ -588,6 +616,7 @@ __attribute__((always_inline)) inline void zypParticleEmitter::integrateParticle
       if (!particle.collided)
          particle.position = particle.position + particle.motion * (dt * particle.speed);
    }
+
 
    if (step.keepAligned)
    {
