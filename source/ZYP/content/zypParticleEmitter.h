@@ -272,7 +272,9 @@ private:
    /// The global generator's draws within one loop.
    class LoopRandom;
    /// Advances a particle by the step at life fraction a, drawing from random.
-   static void integrateParticle(zypParticle& particle, const LifeGraphs& life, const ParticleStep& step,
+   /// OneGroup: the changing life graphs share their key times.
+   template <bool OneGroup>
+   [[gnu::always_inline]] static void integrateParticle(zypParticle& particle, const LifeGraphs& life, const ParticleStep& step,
                                  LoopRandom& random, F32 a);
    /// Emission of one tick by the quantity rule, with the backlog limit.
    void emitParticles(F32 dt, const LifeGraphs& life);

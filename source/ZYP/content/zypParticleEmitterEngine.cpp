@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -37,9 +38,9 @@ struct Bounds
 /// Both choices have the form of the processor's minimum and maximum instructions.
 inline F32 clampTo(F32 value, F32 min, F32 max)
 {
-   if (!(value > min))
-      return min;
-   return value > max ? max : value;
+   // Each choice has the form of the processor's maximum and minimum instructions.
+   const F32 low = value > min ? value : min;
+   return max < low ? max : low;
 }
 
 inline F32 clampTo(F32 value, const Bounds& bounds)
@@ -190,11 +191,14 @@ struct zypParticleEmitter::LifeGraphs
       F32 constant = 0.0f;
       U32 group = 0;
 
+      /// The value at the particle's spots; OneGroup: every changing graph shares
+      /// the first spot.
+      template <bool OneGroup>
       F32 at(const zypGraphReader::Spot* spots) const
       {
          if (!values)
             return constant;
-         const zypGraphReader::Spot& s = spots[group];
+         const zypGraphReader::Spot& s = spots[OneGroup ? 0 : group];
          return (s.g * values[s.lo] + s.f * values[s.hi]) * scale;
       }
    };
@@ -209,10 +213,14 @@ struct zypParticleEmitter::LifeGraphs
    U32 groupCount;
 
    /// Where the life fraction a falls on each group's keys.
+   template <bool OneGroup>
    __attribute__((always_inline)) void locate(F32 a, zypGraphReader::Spot* spots) const
    {
-      for (U32 g = 0; g < groupCount; g++)
-         spots[g] = leader[g].locate(a);
+      if (OneGroup)
+         spots[0] = leader[0].locate(a);
+      else
+         for (U32 g = 0; g < groupCount; g++)
+            spots[g] = leader[g].locate(a);
    }
 
    /// Groups the changing graphs by timing, the first of each group leading it,
@@ -400,14 +408,21 @@ void zypParticleEmitter::integrateEmitter(F32 dt, zypDebugStats& stats)
          // The loop draws without touching the global generator until its end.
          LoopRandom random;
          const bool single = mSingleParticle;
-         mPool.update([&](zypParticle& particle) {
-            particle.age += dt;
-            if (!single && particle.lifetime < particle.age)
-               return false;
-            integrateParticle(particle, life, step, random,
-                              particle.lifetime > 0.0f ? particle.age / particle.lifetime : 0.0f);
-            return true;
-         });
+         const auto integrateAll = [&](auto oneGroup) {
+            mPool.update([&](zypParticle& particle) {
+               particle.age += dt;
+               if (!single && particle.lifetime < particle.age)
+                  return false;
+               integrateParticle<decltype(oneGroup)::value>(
+                  particle, life, step, random, particle.lifetime > 0.0f ? particle.age / particle.lifetime : 0.0f);
+               return true;
+            });
+         };
+         // Most emitters' changing graphs share their key times.
+         if (life.groupCount == 1)
+            integrateAll(std::true_type());
+         else
+            integrateAll(std::false_type());
       }
       if (!mEmissionStopped)
       {
@@ -540,7 +555,7 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
 
    particle.cachedSize.set(-1.0f, -1.0f);
    LoopRandom random;
-   integrateParticle(particle, life, takeParticleStep(0.0f), random, 0.0f);
+   integrateParticle<false>(particle, life, takeParticleStep(0.0f), random, 0.0f);
 }
 
 // ---- Integration ----
@@ -571,32 +586,33 @@ zypParticleEmitter::ParticleStep zypParticleEmitter::takeParticleStep(F32 dt) co
    return step;
 }
 
+template <bool OneGroup>
 __attribute__((always_inline)) inline void zypParticleEmitter::integrateParticle(zypParticle& particle,
                                                                                  const LifeGraphs& life,
                                                                                  const ParticleStep& step,
                                                                                  LoopRandom& random, F32 a)
 {
    zypGraphReader::Spot spots[LifeGraphs::ReaderCount];
-   life.locate(a, spots);
+   life.locate<OneGroup>(a, spots);
    const F32 dt = step.dt;
 
-   particle.size.x = clampTo(life.sizeX.at(spots) * particle.baseSize.x, life.sizeXBounds);
+   particle.size.x = clampTo(life.sizeX.template at<OneGroup>(spots) * particle.baseSize.x, life.sizeXBounds);
    particle.size.y =
-      step.fixedAspect ? particle.size.x : clampTo(life.sizeY.at(spots) * particle.baseSize.y, life.sizeYBounds);
-   particle.speed = clampTo(life.speed.at(spots) * particle.baseSpeed, life.speedBounds);
+      step.fixedAspect ? particle.size.x : clampTo(life.sizeY.template at<OneGroup>(spots) * particle.baseSize.y, life.sizeYBounds);
+   particle.speed = clampTo(life.speed.template at<OneGroup>(spots) * particle.baseSpeed, life.speedBounds);
    if (!step.keepAligned)
-      particle.spin = life.spin.at(spots) * particle.baseSpin;
-   particle.fixedForce = clampTo(life.fixedForce.at(spots) * particle.baseFixedForce, life.fixedForceBounds);
+      particle.spin = life.spin.template at<OneGroup>(spots) * particle.baseSpin;
+   particle.fixedForce = clampTo(life.fixedForce.template at<OneGroup>(spots) * particle.baseFixedForce, life.fixedForceBounds);
    particle.randomMotion =
-      clampTo(life.randomMotion.at(spots) * particle.baseRandomMotion, life.randomMotionBounds);
+      clampTo(life.randomMotion.template at<OneGroup>(spots) * particle.baseRandomMotion, life.randomMotionBounds);
 
-   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(life.red.at(spots), life.red.reader);
+   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(life.red.template at<OneGroup>(spots), life.red.reader);
    particle.colour.green =
-      life.greenFixed ? life.fixedColour.green : clampTo(life.green.at(spots), life.green.reader);
-   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(life.blue.at(spots), life.blue.reader);
+      life.greenFixed ? life.fixedColour.green : clampTo(life.green.template at<OneGroup>(spots), life.green.reader);
+   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(life.blue.template at<OneGroup>(spots), life.blue.reader);
    particle.colour.alpha =
       life.alphaFixed ? life.fixedColour.alpha
-                      : clampTo(life.visibility.at(spots) * life.visibilityScale.at(spots), life.visibility.reader);
+                      : clampTo(life.visibility.template at<OneGroup>(spots) * life.visibilityScale.template at<OneGroup>(spots), life.visibility.reader);
 
    if (step.animated)
       particle.animation->updateAnimation(dt);
