@@ -17,8 +17,10 @@ protected:
    static F32 unitFromBits(U32 bits)
    {
       // F32(r) rounds to 2^31 for r within 64 of it; keep the result below 1.
+      // Every value below 1 is at most the largest float below 1: a minimum.
       const F32 f = F32(bits) * (1.0f / 2147483648.0f);
-      return f < 1.0f ? f : 0x1.fffffep-1f;
+      const F32 belowOne = 0x1.fffffep-1f;
+      return belowOne < f ? belowOne : f;
    }
 };
 

@@ -276,6 +276,8 @@ private:
    template <bool OneGroup>
    [[gnu::always_inline]] static void integrateParticle(zypParticle& particle, const LifeGraphs& life, const ParticleStep& step,
                                  LoopRandom& random, F32 a);
+   /// Ages, frees and integrates the live particles.
+   void integrateParticles(F32 dt, const LifeGraphs& life);
    /// Emission of one tick by the quantity rule, with the backlog limit.
    void emitParticles(F32 dt, const LifeGraphs& life);
    /// Rebuilds the size-and-rotation matrix from size and rotation.

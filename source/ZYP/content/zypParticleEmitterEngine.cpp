@@ -393,37 +393,41 @@ void zypParticleEmitter::freeAllParticles()
 
 // ---- Emission ----
 
+void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
+{
+   // Copies whose address never leaves the loop: no store to a record can change
+   // them, so they stay in registers.
+   const LifeGraphs life = taken;
+   const ParticleStep step = takeParticleStep(dt);
+   // The loop draws without touching the global generator until its end.
+   LoopRandom random;
+   const bool single = mSingleParticle;
+   const auto integrateAll = [&](auto oneGroup) {
+      mPool.update([&](zypParticle& particle) {
+         particle.age += dt;
+         if (!single && particle.lifetime < particle.age)
+            return false;
+         integrateParticle<decltype(oneGroup)::value>(particle, life, step, random,
+                                                      particle.lifetime > 0.0f ? particle.age / particle.lifetime
+                                                                               : 0.0f);
+         return true;
+      });
+   };
+   // Most emitters' changing graphs share their key times.
+   if (life.groupCount == 1)
+      integrateAll(std::true_type());
+   else
+      integrateAll(std::false_type());
+}
+
 void zypParticleEmitter::integrateEmitter(F32 dt, zypDebugStats& stats)
 {
    PROFILE_SCOPE(ZYP_zypParticleEmitter_integrateEmitter);
    if (mParentEffect)
    {
-      LifeGraphs taken;
-      takeLifeGraphs(taken);
-      // Copies whose address never leaves the loop: no store to a record can
-      // change them, so they stay in registers.
-      const LifeGraphs life = taken;
-      const ParticleStep step = takeParticleStep(dt);
-      {
-         // The loop draws without touching the global generator until its end.
-         LoopRandom random;
-         const bool single = mSingleParticle;
-         const auto integrateAll = [&](auto oneGroup) {
-            mPool.update([&](zypParticle& particle) {
-               particle.age += dt;
-               if (!single && particle.lifetime < particle.age)
-                  return false;
-               integrateParticle<decltype(oneGroup)::value>(
-                  particle, life, step, random, particle.lifetime > 0.0f ? particle.age / particle.lifetime : 0.0f);
-               return true;
-            });
-         };
-         // Most emitters' changing graphs share their key times.
-         if (life.groupCount == 1)
-            integrateAll(std::true_type());
-         else
-            integrateAll(std::false_type());
-      }
+      LifeGraphs life;
+      takeLifeGraphs(life);
+      integrateParticles(dt, life);
       if (!mEmissionStopped)
       {
          if (mSingleParticle)

@@ -60,7 +60,7 @@ public:
    /// keep(record) is false returns to the pool. The others keep their order (and
    /// may move once keep has returned).
    template <class Keep>
-   void update(Keep keep);
+   [[gnu::always_inline]] void update(Keep keep);
 
    /// The live records, oldest first: [begin(), end()), the newest at end() - 1.
    zypParticle* begin() const { return mRecords + mFirst; }
@@ -93,7 +93,7 @@ private:
 };
 
 template <class Keep>
-void zypParticlePool::update(Keep keep)
+inline void zypParticlePool::update(Keep keep)
 {
    zypParticle* const first = mRecords + mFirst;
    zypParticle* read = mRecords + mLast;
