@@ -179,6 +179,25 @@ TEST_F(ParticleEngine, PeakSearchCountsByTheEmissionRule)
    EXPECT_FLOAT_EQ(time, 0.3f);
 }
 
+TEST_F(ParticleEngine, RandomMotionDrawsFromTheScriptGenerator)
+{
+   key(zypParticleEmitter::RandomMotionBase, 2.0f);
+   shootOne();
+   // Two draws a particle and update, going on from the generator's state.
+   Math::setRandomSeed(0);
+   tick(0.1f);
+   MRandomLCG expected(0);
+   expected.nextI();
+   expected.nextI();
+   EXPECT_EQ(Math::getRandomSeed(), expected.getState());
+
+   // Without random motion nothing is drawn: a seed not yet drawn from stays as set.
+   key(zypParticleEmitter::RandomMotionLife, 0.0f);
+   Math::setRandomSeed(-5);
+   ASSERT_EQ(tick(0.1f), 1u);
+   EXPECT_EQ(Math::getRandomSeed(), -5);
+}
+
 // ---- Orientation and attachment ----
 
 TEST_F(ParticleEngine, AlignedParticlesFaceTheirMotion)
