@@ -16,8 +16,8 @@ protected:
    /// A 31-bit value scaled into [0, 1).
    static F32 unitFromBits(U32 bits)
    {
-      // F32(r) rounds to 2^31 for r within 64 of it; keep the result below 1.
-      // Every value below 1 is at most the largest float below 1: a minimum.
+      // F32(r) rounds to 2^31 for r within 64 of it; keep the result below 1 (a
+      // minimum with the largest float below 1, which leaves smaller values alone).
       const F32 f = F32(bits) * (1.0f / 2147483648.0f);
       const F32 belowOne = 0x1.fffffep-1f;
       return belowOne < f ? belowOne : f;

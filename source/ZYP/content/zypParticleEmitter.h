@@ -274,8 +274,8 @@ private:
    /// Advances a particle by the step at life fraction a, drawing from random.
    /// OneGroup: the changing life graphs share their key times.
    template <bool OneGroup>
-   [[gnu::always_inline]] static void integrateParticle(zypParticle& particle, const LifeGraphs& life, const ParticleStep& step,
-                                 LoopRandom& random, F32 a);
+   [[gnu::always_inline]] static void integrateParticle(zypParticle& particle, const LifeGraphs& life,
+                                                        const ParticleStep& step, LoopRandom& random, F32 a);
    /// Ages, frees and integrates the live particles.
    void integrateParticles(F32 dt, const LifeGraphs& life);
    /// Emission of one tick by the quantity rule, with the backlog limit.

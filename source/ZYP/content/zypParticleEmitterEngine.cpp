@@ -35,7 +35,6 @@ struct Bounds
 };
 
 /// The value within the bounds; below the minimum (or not a number) the minimum.
-/// Both choices have the form of the processor's minimum and maximum instructions.
 inline F32 clampTo(F32 value, F32 min, F32 max)
 {
    // Each choice has the form of the processor's maximum and minimum instructions.
@@ -182,7 +181,7 @@ struct zypParticleEmitter::LifeGraphs
 
    /// A life graph and its timing group. A changing graph reads its key values,
    /// copied for the update with a -0 after them (where a spot on a key points),
-   /// so a read has no branch: g v + f (-0) is v itself.
+   /// so a spot on a key needs no test: g v + f (-0) is v itself.
    struct Life
    {
       zypGraphReader reader;
@@ -591,32 +590,31 @@ zypParticleEmitter::ParticleStep zypParticleEmitter::takeParticleStep(F32 dt) co
 }
 
 template <bool OneGroup>
-__attribute__((always_inline)) inline void zypParticleEmitter::integrateParticle(zypParticle& particle,
-                                                                                 const LifeGraphs& life,
-                                                                                 const ParticleStep& step,
-                                                                                 LoopRandom& random, F32 a)
+inline void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGraphs& life,
+                                                  const ParticleStep& step, LoopRandom& random, F32 a)
 {
    zypGraphReader::Spot spots[LifeGraphs::ReaderCount];
    life.locate<OneGroup>(a, spots);
+   const auto at = [&](const LifeGraphs::Life& graph) { return graph.template at<OneGroup>(spots); };
    const F32 dt = step.dt;
 
-   particle.size.x = clampTo(life.sizeX.template at<OneGroup>(spots) * particle.baseSize.x, life.sizeXBounds);
+   particle.size.x = clampTo(at(life.sizeX) * particle.baseSize.x, life.sizeXBounds);
    particle.size.y =
-      step.fixedAspect ? particle.size.x : clampTo(life.sizeY.template at<OneGroup>(spots) * particle.baseSize.y, life.sizeYBounds);
-   particle.speed = clampTo(life.speed.template at<OneGroup>(spots) * particle.baseSpeed, life.speedBounds);
+      step.fixedAspect ? particle.size.x : clampTo(at(life.sizeY) * particle.baseSize.y, life.sizeYBounds);
+   particle.speed = clampTo(at(life.speed) * particle.baseSpeed, life.speedBounds);
    if (!step.keepAligned)
-      particle.spin = life.spin.template at<OneGroup>(spots) * particle.baseSpin;
-   particle.fixedForce = clampTo(life.fixedForce.template at<OneGroup>(spots) * particle.baseFixedForce, life.fixedForceBounds);
+      particle.spin = at(life.spin) * particle.baseSpin;
+   particle.fixedForce = clampTo(at(life.fixedForce) * particle.baseFixedForce, life.fixedForceBounds);
    particle.randomMotion =
-      clampTo(life.randomMotion.template at<OneGroup>(spots) * particle.baseRandomMotion, life.randomMotionBounds);
+      clampTo(at(life.randomMotion) * particle.baseRandomMotion, life.randomMotionBounds);
 
-   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(life.red.template at<OneGroup>(spots), life.red.reader);
+   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(at(life.red), life.red.reader);
    particle.colour.green =
-      life.greenFixed ? life.fixedColour.green : clampTo(life.green.template at<OneGroup>(spots), life.green.reader);
-   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(life.blue.template at<OneGroup>(spots), life.blue.reader);
+      life.greenFixed ? life.fixedColour.green : clampTo(at(life.green), life.green.reader);
+   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(at(life.blue), life.blue.reader);
    particle.colour.alpha =
       life.alphaFixed ? life.fixedColour.alpha
-                      : clampTo(life.visibility.template at<OneGroup>(spots) * life.visibilityScale.template at<OneGroup>(spots), life.visibility.reader);
+                      : clampTo(at(life.visibility) * at(life.visibilityScale), life.visibility.reader);
 
    if (step.animated)
       particle.animation->updateAnimation(dt);
