@@ -1,12 +1,11 @@
 // What the scene edit draws around an editor window's scene, read back from real
 // frames (skipped without a display): background, grid with decimated columns and
 // rows, the design camera's outline, the world axes and the tool's overlay.
-#include "../../gui/guiWindowFixture.h"
+#include "ZYP/levelBuilder/editWindowFixture.h"
 #include "ZYP/levelBuilder/levelBuilderHarness.h"
 
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 
-using namespace guiTest;
 using levelBuilderTest::RecordingTool;
 
 namespace {
@@ -15,11 +14,9 @@ const ColorI Fill(0, 0, 0, 255);
 const ColorI Grid(0, 255, 0, 255);
 const ColorI Overlay(0, 128, 0, 255);
 
-class EditRenderTest : public GuiWindowFixture
+class EditRenderTest : public levelBuilderTest::EditWindowFixture
 {
 protected:
-   LevelBuilderSceneWindow* window = nullptr;
-   LevelBuilderSceneEdit* sceneEdit = nullptr;
    RecordingTool* tool = nullptr;
 
    void SetUp() override
@@ -27,15 +24,11 @@ protected:
       GuiWindowFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      eval("new zypSceneGraph(EditScene); new LevelBuilderSceneEdit(EditTools);"
-           "new LevelBuilderSceneWindow(EditWindow) { profile = GuiDefaultProfile; extent = \"800 600\"; };"
-           "Canvas.setContent(EditWindow); EditWindow.setSceneGraph(EditScene); EditWindow.setSceneEdit(EditTools);"
-           "new RecordingTool(Recorder); EditTools.addTool(Recorder); EditTools.setActiveTool(Recorder);");
-      window = dynamic_cast<LevelBuilderSceneWindow*>(Sim::findObject("EditWindow"));
-      sceneEdit = dynamic_cast<LevelBuilderSceneEdit*>(Sim::findObject("EditTools"));
+      openEditWindow("new RecordingTool(Recorder); EditTools.addTool(Recorder); EditTools.setActiveTool(Recorder);");
+      if (HasFatalFailure())
+         return;
       tool = dynamic_cast<RecordingTool*>(Sim::findObject("Recorder"));
-      ASSERT_TRUE(window && sceneEdit && tool);
-      sceneEdit->setFillColor(ColorF(0.0f, 0.0f, 0.0f, 1.0f));
+      ASSERT_TRUE(tool);
       sceneEdit->setGridColor(ColorF(0.0f, 1.0f, 0.0f, 1.0f));
    }
 
@@ -44,11 +37,6 @@ protected:
    {
       window->setCurrentCameraPosition(x, y, w, w * 0.75f);
       gCanvas->renderFrame(false, false);
-   }
-   static bool is(S32 x, S32 y, const ColorI& c)
-   {
-      const ColorI p = pixelAt(x, y);
-      return p.red == c.red && p.green == c.green && p.blue == c.blue;
    }
 };
 

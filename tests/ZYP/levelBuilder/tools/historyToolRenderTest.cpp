@@ -1,38 +1,26 @@
 // What the collision polygon and camera tools draw over an editor window, read back
 // from real frames (skipped without a display).
-#include "../../../gui/guiWindowFixture.h"
-#include "ZYP/levelBuilder/levelBuilderHarness.h"
+#include "ZYP/levelBuilder/editWindowFixture.h"
 
 #include "ZYP/levelBuilder/tools/LevelBuilderCameraTool.h"
 #include "ZYP/levelBuilder/tools/LevelBuilderPolyTool.h"
 
-using namespace guiTest;
-
 namespace {
 
-class HistoryToolRenderTest : public GuiWindowFixture
+class HistoryToolRenderTest : public levelBuilderTest::EditWindowFixture
 {
 protected:
-   LevelBuilderSceneWindow* window = nullptr;
-   LevelBuilderSceneEdit* sceneEdit = nullptr;
 
    void SetUp() override
    {
       GuiWindowFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      eval("new zypSceneGraph(EditScene); new LevelBuilderSceneEdit(EditTools);"
-           "new LevelBuilderSceneWindow(EditWindow) { profile = GuiDefaultProfile; extent = \"800 600\"; };"
-           "Canvas.setContent(EditWindow); EditWindow.setSceneGraph(EditScene); EditWindow.setSceneEdit(EditTools);"
-           "new LevelBuilderPolyTool(Poly); EditTools.addTool(Poly);"
-           "new LevelBuilderCameraTool(Camera); EditTools.addTool(Camera);");
-      window = dynamic_cast<LevelBuilderSceneWindow*>(Sim::findObject("EditWindow"));
-      sceneEdit = dynamic_cast<LevelBuilderSceneEdit*>(Sim::findObject("EditTools"));
-      ASSERT_TRUE(window && sceneEdit);
-      sceneEdit->setFillColor(ColorF(0.0f, 0.0f, 0.0f, 1.0f));
-      sceneEdit->setGridVisibility(false);
-      sceneEdit->setCameraVisibility(false);
-      sceneEdit->setGuidesVisibility(false);
+      openEditWindow("new LevelBuilderPolyTool(Poly); EditTools.addTool(Poly);"
+                     "new LevelBuilderCameraTool(Camera); EditTools.addTool(Camera);");
+      if (HasFatalFailure())
+         return;
+      hideGuides();
    }
 
    /// One frame over the 100 x 75 view at the origin: 8 pixels per world unit.

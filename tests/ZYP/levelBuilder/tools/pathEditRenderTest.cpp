@@ -1,21 +1,15 @@
 // The path edit tool's handles read back from real frames (skipped without a display):
 // white lines with end squares on Bezier paths, nothing on other paths.
-#include "../../../gui/guiWindowFixture.h"
+#include "ZYP/levelBuilder/editWindowFixture.h"
 
 #include "ZYP/content/zypPath.h"
-#include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/levelBuilder/tools/LevelBuilderPathEditTool.h"
-#include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
-
-using namespace guiTest;
 
 namespace {
 
-class PathEditRenderTest : public GuiWindowFixture
+class PathEditRenderTest : public levelBuilderTest::EditWindowFixture
 {
 protected:
-   LevelBuilderSceneWindow* window = nullptr;
-   LevelBuilderSceneEdit* sceneEdit = nullptr;
    zypPath* path = nullptr;
 
    void SetUp() override
@@ -23,20 +17,15 @@ protected:
       GuiWindowFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      eval("new zypSceneGraph(EditScene); new LevelBuilderSceneEdit(EditTools);"
-           "new LevelBuilderSceneWindow(EditWindow) { profile = GuiDefaultProfile; extent = \"800 600\"; };"
-           "Canvas.setContent(EditWindow); EditWindow.setSceneGraph(EditScene); EditWindow.setSceneEdit(EditTools);"
-           "new LevelBuilderPathEditTool(PathTool); EditTools.addTool(PathTool); EditTools.setActiveTool(PathTool);"
-           "new zypPath(EditedPath); EditScene.addToScene(EditedPath);"
-           "EditedPath.addNode(\"10 10\"); EditedPath.addNode(\"-30 -20\"); PathTool.editObject(EditedPath);");
-      window = dynamic_cast<LevelBuilderSceneWindow*>(Sim::findObject("EditWindow"));
-      sceneEdit = dynamic_cast<LevelBuilderSceneEdit*>(Sim::findObject("EditTools"));
+      openEditWindow(
+         "new LevelBuilderPathEditTool(PathTool); EditTools.addTool(PathTool); EditTools.setActiveTool(PathTool);"
+         "new zypPath(EditedPath); EditScene.addToScene(EditedPath);"
+         "EditedPath.addNode(\"10 10\"); EditedPath.addNode(\"-30 -20\"); PathTool.editObject(EditedPath);");
+      if (HasFatalFailure())
+         return;
       path = dynamic_cast<zypPath*>(Sim::findObject("EditedPath"));
-      ASSERT_TRUE(window && sceneEdit && path);
-      sceneEdit->setFillColor(ColorF(0.0f, 0.0f, 0.0f, 1.0f));
-      sceneEdit->setGridVisibility(false);
-      sceneEdit->setCameraVisibility(false);
-      sceneEdit->setGuidesVisibility(false);
+      ASSERT_TRUE(path);
+      hideGuides();
       path->getNodeRecord(0).weight = 10.0f;
       path->getNodeRecord(0).rotation = 0.0f;
    }

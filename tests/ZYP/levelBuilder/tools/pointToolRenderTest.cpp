@@ -1,25 +1,21 @@
 // What the link point and sort point tools draw over the edited object, read back
 // from real frames (skipped without a display): the white outline of the object's
 // area, a nut at each link point (with its id) and a nut at the sort point.
-#include "../../../gui/guiWindowFixture.h"
-#include "ZYP/levelBuilder/levelBuilderHarness.h"
+#include "ZYP/levelBuilder/editWindowFixture.h"
 
+#include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectMount.h"
 #include "ZYP/levelBuilder/tools/LevelBuilderLinkPointTool.h"
 #include "ZYP/levelBuilder/tools/LevelBuilderSortPointTool.h"
-
-using namespace guiTest;
 
 namespace {
 
 const ColorI White(255, 255, 255, 255);
 const ColorI Fill(0, 0, 0, 255);
 
-class PointToolRenderTest : public GuiWindowFixture
+class PointToolRenderTest : public levelBuilderTest::EditWindowFixture
 {
 protected:
-   LevelBuilderSceneWindow* window = nullptr;
-   LevelBuilderSceneEdit* sceneEdit = nullptr;
    zypSceneObject* edited = nullptr;
 
    void SetUp() override
@@ -27,20 +23,14 @@ protected:
       GuiWindowFixture::SetUp();
       if (IsSkipped() || HasFatalFailure())
          return;
-      eval("new zypSceneGraph(EditScene); new LevelBuilderSceneEdit(EditTools);"
-           "new LevelBuilderSceneWindow(EditWindow) { profile = GuiDefaultProfile; extent = \"800 600\"; };"
-           "Canvas.setContent(EditWindow); EditWindow.setSceneGraph(EditScene); EditWindow.setSceneEdit(EditTools);"
-           "new LevelBuilderLinkPointTool(Linker); EditTools.addTool(Linker);"
-           "new LevelBuilderSortPointTool(Sorter); EditTools.addTool(Sorter);"
-           "$edited = new zypSceneObject() { size = \"10 10\"; }; EditScene.addToScene($edited);");
-      window = dynamic_cast<LevelBuilderSceneWindow*>(Sim::findObject("EditWindow"));
-      sceneEdit = dynamic_cast<LevelBuilderSceneEdit*>(Sim::findObject("EditTools"));
+      openEditWindow("new LevelBuilderLinkPointTool(Linker); EditTools.addTool(Linker);"
+                     "new LevelBuilderSortPointTool(Sorter); EditTools.addTool(Sorter);"
+                     "$edited = new zypSceneObject() { size = \"10 10\"; }; EditScene.addToScene($edited);");
+      if (HasFatalFailure())
+         return;
       edited = dynamic_cast<zypSceneObject*>(Sim::findObject(eval("return $edited;").c_str()));
-      ASSERT_TRUE(window && sceneEdit && edited);
-      sceneEdit->setFillColor(ColorF(0.0f, 0.0f, 0.0f, 1.0f));
-      sceneEdit->setCameraVisibility(false);
-      sceneEdit->setGridVisibility(false);
-      sceneEdit->setGuidesVisibility(false);
+      ASSERT_TRUE(edited);
+      hideGuides();
    }
 
    /// Edits the object with the tool and draws a frame of 100 x 75 units around the
@@ -56,11 +46,6 @@ protected:
       // Exactly 100 x 75 (the fitted size is 100.0000076 wide in F32).
       window->zypSceneWindow::setCurrentCameraPosition(0.0f, 0.0f, 100.0f, 75.0f);
       gCanvas->renderFrame(false, false);
-   }
-   static bool is(S32 x, S32 y, const ColorI& c)
-   {
-      const ColorI p = pixelAt(x, y);
-      return p.red == c.red && p.green == c.green && p.blue == c.blue;
    }
    static bool nutFill(S32 x, S32 y)
    {
