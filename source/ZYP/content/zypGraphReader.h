@@ -21,6 +21,9 @@ public:
       mMaxTime = graph.mMaxTime;
       mPeriod = graph.mMaxTime + TimeEpsilon;
       mFirstValue = mCount ? mKeys[0].value * mScale : 0.0f;
+      for (U32 k = 0; k < FewKeys; k++)
+         mTimes[k] = k < mCount ? mKeys[k].time : INFINITY;
+      mLastTime = mCount ? mKeys[mCount - 1].time : 0.0f;
       mMinValue = graph.mMinValue;
       mMaxValue = graph.mMaxValue;
    }
@@ -59,12 +62,11 @@ public:
       const F32 product = mRepeat * clamped;
       // The remainder of a product within one period is the product itself.
       const F32 t = product >= 0.0f && product < mPeriod ? product : std::fmod(product, mPeriod);
-      const zypGraphField::DataKey* keys = mKeys;
       // Also catches a time that is not a number (a repeat so large the product overflows).
-      if (!(t > keys[0].time))
+      if (!(t > mTimes[0]))
          return spot;
       const U32 last = mCount - 1;
-      if (t >= keys[last].time)
+      if (t >= mLastTime)
       {
          spot.lo = last;
          return spot;
@@ -72,24 +74,30 @@ public:
       // keys[0].time < t < keys[last].time: i, the first key not before t, lies in
       // 1 to last; the keys ascend, so it is 1 plus the inner keys before t.
       U32 i = 1;
-      if (last <= 4)
+      F32 before, after;
+      if (mCount <= FewKeys)
       {
-         for (U32 k = 1; k < last; k++)
-            i += keys[k].time < t;
+         // Key 4 is the last key or past it, and so are the infinite times after
+         // the last: none of them is before t.
+         i += U32(mTimes[1] < t) + U32(mTimes[2] < t) + U32(mTimes[3] < t);
+         before = mTimes[i - 1];
+         after = mTimes[i];
       }
       else
       {
-         while (keys[i].time < t)
+         while (mKeys[i].time < t)
             i++;
+         before = mKeys[i - 1].time;
+         after = mKeys[i].time;
       }
-      if (std::fabs(keys[i].time - t) < TimeEpsilon)
+      if (std::fabs(after - t) < TimeEpsilon)
       {
          spot.lo = i;
          return spot;
       }
       spot.lo = i - 1;
       spot.hi = i;
-      spot.f = (t - keys[i - 1].time) / (keys[i].time - keys[i - 1].time);
+      spot.f = (t - before) / (after - before);
       spot.g = 1.0f - spot.f;
       return spot;
    }
@@ -135,4 +143,8 @@ private:
    F32 mFirstValue = 0.0f;
    F32 mMinValue = 0.0f;
    F32 mMaxValue = 1.0f;
+   /// The first FewKeys key times, infinite past the last key, for a short search.
+   static constexpr U32 FewKeys = 5;
+   F32 mTimes[FewKeys] = {INFINITY, INFINITY, INFINITY, INFINITY, INFINITY};
+   F32 mLastTime = 0.0f;
 };

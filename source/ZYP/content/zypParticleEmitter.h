@@ -272,16 +272,14 @@ private:
    /// The global generator's draws within one loop.
    class LoopRandom;
    /// Advances a particle by the step at life fraction a, drawing from random.
-   /// OneGroup: the changing life graphs share their key times.
-   template <bool OneGroup>
+   /// InLanes: the life graphs are read four at a time (at most one timing).
+   template <bool InLanes>
    [[gnu::always_inline]] static void integrateParticle(zypParticle& particle, const LifeGraphs& life,
                                                         const ParticleStep& step, LoopRandom& random, F32 a);
    /// Ages, frees and integrates the live particles.
    void integrateParticles(F32 dt, const LifeGraphs& life);
    /// Emission of one tick by the quantity rule, with the backlog limit.
    void emitParticles(F32 dt, const LifeGraphs& life);
-   /// Rebuilds the size-and-rotation matrix from size and rotation.
-   static void buildRenderMatrix(zypParticle& particle);
    /// Whether the image map or animation can be drawn now.
    bool hasDrawableImage() const;
 

@@ -15,9 +15,11 @@
 #include "ZYP/zypStringElements.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <xmmintrin.h>
 
 namespace {
 
@@ -162,9 +164,46 @@ inline void writeQuad(ParticleVertex* out, const zypParticle& particle, const zy
    out[3] = ParticleVertex{q[3].x, q[3].y, uv.uMin, uv.vMax, c.red, c.green, c.blue, c.alpha};
 }
 
-/// Lanes of four floats, for the corners of a quad.
+/// Lanes of four floats: the corners of a quad, four life graphs.
 typedef F32 Lanes __attribute__((vector_size(16)));
 typedef S32 LaneIndices __attribute__((vector_size(16)));
+
+inline Lanes loadLanes(const F32* from)
+{
+   Lanes lanes;
+   std::memcpy(&lanes, from, sizeof lanes);
+   return lanes;
+}
+
+inline void storeLanes(F32* to, const Lanes& lanes)
+{
+   std::memcpy(to, &lanes, sizeof lanes);
+}
+
+/// clampTo in each lane.
+inline Lanes clampLanes(const Lanes& value, const Lanes& min, const Lanes& max)
+{
+   // maxps(a, b) is a > b ? a : b and minps(a, b) a < b ? a : b, lane by lane.
+   return _mm_min_ps(max, _mm_max_ps(value, min));
+}
+
+/// A particle's size-and-rotation matrix (see zypParticle::matrix).
+inline Lanes renderMatrix(F32 rotation, const Point2F& size)
+{
+   const F32 f = -rotation * DegreesToRadians;
+   const F32 c = std::cos(f);
+   const F32 s = std::sin(f);
+   return Lanes{size.x * c, -size.y * s, size.x * s, size.y * c};
+}
+
+// The update reads and writes four adjacent fields of a record at once.
+static_assert(offsetof(zypParticle, baseSpeed) == offsetof(zypParticle, baseSize) + 8 &&
+                 offsetof(zypParticle, baseFixedForce) == offsetof(zypParticle, baseSize) + 12,
+              "base size, speed and fixed force are adjacent");
+static_assert(offsetof(zypParticle, speed) == offsetof(zypParticle, size) + 8 &&
+                 offsetof(zypParticle, fixedForce) == offsetof(zypParticle, size) + 12,
+              "size, speed and fixed force are adjacent");
+static_assert(sizeof(ColorF) == sizeof(Lanes), "a colour is four floats");
 
 }  // namespace
 
@@ -190,14 +229,12 @@ struct zypParticleEmitter::LifeGraphs
       F32 constant = 0.0f;
       U32 group = 0;
 
-      /// The value at the particle's spots; OneGroup: every changing graph shares
-      /// the first spot.
-      template <bool OneGroup>
+      /// The value at the particle's spots.
       F32 at(const zypGraphReader::Spot* spots) const
       {
          if (!values)
             return constant;
-         const zypGraphReader::Spot& s = spots[OneGroup ? 0 : group];
+         const zypGraphReader::Spot& s = spots[group];
          return (s.g * values[s.lo] + s.f * values[s.hi]) * scale;
       }
    };
@@ -212,35 +249,62 @@ struct zypParticleEmitter::LifeGraphs
    U32 groupCount;
 
    /// Where the life fraction a falls on each group's keys.
-   template <bool OneGroup>
    __attribute__((always_inline)) void locate(F32 a, zypGraphReader::Spot* spots) const
    {
-      if (OneGroup)
-         spots[0] = leader[0].locate(a);
-      else
-         for (U32 g = 0; g < groupCount; g++)
-            spots[g] = leader[g].locate(a);
+      for (U32 g = 0; g < groupCount; g++)
+         spots[g] = leader[g].locate(a);
    }
 
+   /// With at most one timing, the graphs are read four at a time, a graph a
+   /// lane: size x, size y, speed and fixed force (as they stand in a record);
+   /// red, green, blue and visibility (a colour); random motion, spin, a 1 and
+   /// the visibility scale.
+   static const U32 LaneCount = 12;
+   struct Rows
+   {
+      /// Row k holds each changing graph's key k value in its lane; a row of -0
+      /// follows the last (see Life). Null with more than one timing.
+      const F32* values = nullptr;
+      Lanes scale[3];
+      /// All bits set in the lanes of changing graphs.
+      LaneIndices changing[3];
+      /// The constant graphs' values, 0 in the lanes of changing graphs.
+      Lanes constant[3];
+      /// The bounds of size, speed and fixed force, and of the colour.
+      Lanes min[2], max[2];
+   };
+   Rows rows;
+
    /// Groups the changing graphs by timing, the first of each group leading it,
-   /// and copies their key values into store.
+   /// and copies their key values into store, with the rows when there is at
+   /// most one timing. Takes the bounds as set.
    void groupByTiming(Vector<F32>& store)
    {
       Life* const lives[ReaderCount] = {&sizeX, &sizeY, &speed, &spin, &fixedForce, &randomMotion,
                                         &red,   &green, &blue,  &visibility, &visibilityScale};
       U32 size = 0;
-      for (const Life* life : lives)
-         if (!life->reader.isConstant())
-            size += life->reader.getKeyCount() + 1;
-      if (store.size() < size)
-         store.setSize(size);
-      F32* values = store.address();
       groupCount = 0;
       for (Life* life : lives)
       {
          life->group = 0;
          life->values = nullptr;
          life->constant = life->reader.getConstantValue();
+         if (life->reader.isConstant())
+            continue;
+         size += life->reader.getKeyCount() + 1;
+         U32 g = 0;
+         while (g < groupCount && !leader[g].sameTiming(life->reader))
+            g++;
+         if (g == groupCount)
+            leader[groupCount++] = life->reader;
+         life->group = g;
+      }
+      const U32 rowCount = groupCount > 1 ? 0 : (groupCount ? leader[0].getKeyCount() : 0) + 1;
+      if (store.size() < size + rowCount * LaneCount)
+         store.setSize(size + rowCount * LaneCount);
+      F32* values = store.address();
+      for (Life* life : lives)
+      {
          if (life->reader.isConstant())
             continue;
          const U32 count = life->reader.getKeyCount();
@@ -250,13 +314,36 @@ struct zypParticleEmitter::LifeGraphs
          life->values = values;
          life->scale = life->reader.getValueScale();
          values += count + 1;
-         U32 g = 0;
-         while (g < groupCount && !leader[g].sameTiming(life->reader))
-            g++;
-         if (g == groupCount)
-            leader[groupCount++] = life->reader;
-         life->group = g;
       }
+      rows.values = nullptr;
+      if (rowCount)
+         layOutRows(values, rowCount);
+   }
+
+   void layOutRows(F32* values, U32 rowCount)
+   {
+      Life one;
+      one.constant = 1.0f;
+      const Life* const lanes[LaneCount] = {&sizeX, &sizeY, &speed,        &fixedForce, &red, &green,
+                                            &blue,  &visibility, &randomMotion, &spin,  &one, &visibilityScale};
+      for (U32 lane = 0; lane < LaneCount; lane++)
+      {
+         const Life& life = *lanes[lane];
+         const bool changing = life.values != nullptr;
+         for (U32 k = 0; k + 1 < rowCount; k++)
+            values[k * LaneCount + lane] = changing ? life.values[k] : 0.0f;
+         values[(rowCount - 1) * LaneCount + lane] = -0.0f;
+         rows.scale[lane / 4][lane % 4] = changing ? life.scale : 1.0f;
+         rows.changing[lane / 4][lane % 4] = changing ? -1 : 0;
+         rows.constant[lane / 4][lane % 4] = changing ? 0.0f : life.constant;
+      }
+      rows.values = values;
+      rows.min[0] = Lanes{sizeXBounds.min, sizeYBounds.min, speedBounds.min, fixedForceBounds.min};
+      rows.max[0] = Lanes{sizeXBounds.max, sizeYBounds.max, speedBounds.max, fixedForceBounds.max};
+      rows.min[1] = Lanes{red.reader.getMinValue(), green.reader.getMinValue(), blue.reader.getMinValue(),
+                          visibility.reader.getMinValue()};
+      rows.max[1] = Lanes{red.reader.getMaxValue(), green.reader.getMaxValue(), blue.reader.getMaxValue(),
+                          visibility.reader.getMaxValue()};
    }
 };
 
@@ -271,8 +358,9 @@ struct zypParticleEmitter::ParticleStep
    bool animated;
    F32 alignAngleOffset;
    Point2F fixedForceDirection;
-   /// The corner offsets' x and y.
-   Lanes cornerX, cornerY;
+   /// The corner offsets' x and y, each twice, for corners 0 and 1 and for 2
+   /// and 3: {x0, x0, x1, x1}, {y0, y0, y1, y1}, {x2, x2, x3, x3}, {y2, y2, y3, y3}.
+   Lanes cornerX01, cornerY01, cornerX23, cornerY23;
 };
 
 /// Draws of the global generator within one loop, the state held locally and
@@ -401,19 +489,19 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
    // The loop draws without touching the global generator until its end.
    LoopRandom random;
    const bool single = mSingleParticle;
-   const auto integrateAll = [&](auto oneGroup) {
+   const auto integrateAll = [&](auto inLanes) {
       mPool.update([&](zypParticle& particle) {
          particle.age += dt;
          if (!single && particle.lifetime < particle.age)
             return false;
-         integrateParticle<decltype(oneGroup)::value>(particle, life, step, random,
-                                                      particle.lifetime > 0.0f ? particle.age / particle.lifetime
-                                                                               : 0.0f);
+         integrateParticle<decltype(inLanes)::value>(particle, life, step, random,
+                                                     particle.lifetime > 0.0f ? particle.age / particle.lifetime
+                                                                              : 0.0f);
          return true;
       });
    };
    // Most emitters' changing graphs share their key times.
-   if (life.groupCount == 1)
+   if (life.rows.values)
       integrateAll(std::true_type());
    else
       integrateAll(std::false_type());
@@ -563,17 +651,6 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
 
 // ---- Integration ----
 
-void zypParticleEmitter::buildRenderMatrix(zypParticle& particle)
-{
-   const F32 f = -particle.rotation * DegreesToRadians;
-   const F32 c = std::cos(f);
-   const F32 s = std::sin(f);
-   particle.matrix[0] = particle.size.x * c;
-   particle.matrix[1] = -particle.size.y * s;
-   particle.matrix[2] = particle.size.x * s;
-   particle.matrix[3] = particle.size.y * c;
-}
-
 zypParticleEmitter::ParticleStep zypParticleEmitter::takeParticleStep(F32 dt) const
 {
    ParticleStep step;
@@ -584,86 +661,140 @@ zypParticleEmitter::ParticleStep zypParticleEmitter::takeParticleStep(F32 dt) co
    step.animated = mUsingAnimation;
    step.alignAngleOffset = mAlignAngleOffset;
    step.fixedForceDirection = mFixedForceDirection;
-   step.cornerX = Lanes{mCornerOffsets[0].x, mCornerOffsets[1].x, mCornerOffsets[2].x, mCornerOffsets[3].x};
-   step.cornerY = Lanes{mCornerOffsets[0].y, mCornerOffsets[1].y, mCornerOffsets[2].y, mCornerOffsets[3].y};
+   const Point2F* c = mCornerOffsets;
+   step.cornerX01 = Lanes{c[0].x, c[0].x, c[1].x, c[1].x};
+   step.cornerY01 = Lanes{c[0].y, c[0].y, c[1].y, c[1].y};
+   step.cornerX23 = Lanes{c[2].x, c[2].x, c[3].x, c[3].x};
+   step.cornerY23 = Lanes{c[2].y, c[2].y, c[3].y, c[3].y};
    return step;
 }
 
-template <bool OneGroup>
+template <bool InLanes>
 inline void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGraphs& life,
                                                   const ParticleStep& step, LoopRandom& random, F32 a)
 {
-   zypGraphReader::Spot spots[LifeGraphs::ReaderCount];
-   life.locate<OneGroup>(a, spots);
-   const auto at = [&](const LifeGraphs::Life& graph) { return graph.template at<OneGroup>(spots); };
    const F32 dt = step.dt;
+   // The values of this update are stored and kept in registers for the motion
+   // below: a read of the record would wait on the stores.
+   Point2F size;
+   F32 speed, fixedForce, randomMotion;
+   F32 spin = particle.spin;
+   if constexpr (InLanes)
+   {
+      // Each lane (g lo + f hi) scale, the same operations as Life::at, or the
+      // constant; then the values from their bases, clamped, as below.
+      const zypGraphReader::Spot s = life.leader[0].locate(a);
+      const LifeGraphs::Rows& rows = life.rows;
+      const F32* lo = rows.values + s.lo * LifeGraphs::LaneCount;
+      const F32* hi = rows.values + s.hi * LifeGraphs::LaneCount;
+      Lanes read[3];
+      for (U32 j = 0; j < 3; j++)
+      {
+         const Lanes v = (s.g * loadLanes(lo + 4 * j) + s.f * loadLanes(hi + 4 * j)) * rows.scale[j];
+         read[j] = Lanes((LaneIndices(v) & rows.changing[j]) | LaneIndices(rows.constant[j]));
+      }
+      Lanes sized = clampLanes(read[0] * loadLanes(&particle.baseSize.x), rows.min[0], rows.max[0]);
+      if (step.fixedAspect)
+         sized = __builtin_shuffle(sized, LaneIndices{0, 0, 2, 3});
+      storeLanes(&particle.size.x, sized);
+      size.set(sized[0], sized[1]);
+      speed = sized[2];
+      fixedForce = sized[3];
+      // Red, green and blue times 1, the visibility times its scale.
+      const Lanes colourScale = __builtin_shuffle(read[2], LaneIndices{2, 2, 2, 3});
+      storeLanes(&particle.colour.red, clampLanes(read[1] * colourScale, rows.min[1], rows.max[1]));
+      randomMotion = clampTo(read[2][0] * particle.baseRandomMotion, life.randomMotionBounds);
+      if (!step.keepAligned)
+         spin = read[2][1] * particle.baseSpin;
+   }
+   else
+   {
+      zypGraphReader::Spot spots[LifeGraphs::ReaderCount];
+      life.locate(a, spots);
+      const auto at = [&](const LifeGraphs::Life& graph) { return graph.at(spots); };
 
-   particle.size.x = clampTo(at(life.sizeX) * particle.baseSize.x, life.sizeXBounds);
-   particle.size.y =
-      step.fixedAspect ? particle.size.x : clampTo(at(life.sizeY) * particle.baseSize.y, life.sizeYBounds);
-   particle.speed = clampTo(at(life.speed) * particle.baseSpeed, life.speedBounds);
-   if (!step.keepAligned)
-      particle.spin = at(life.spin) * particle.baseSpin;
-   particle.fixedForce = clampTo(at(life.fixedForce) * particle.baseFixedForce, life.fixedForceBounds);
-   particle.randomMotion =
-      clampTo(at(life.randomMotion) * particle.baseRandomMotion, life.randomMotionBounds);
+      size.x = clampTo(at(life.sizeX) * particle.baseSize.x, life.sizeXBounds);
+      size.y = step.fixedAspect ? size.x : clampTo(at(life.sizeY) * particle.baseSize.y, life.sizeYBounds);
+      speed = clampTo(at(life.speed) * particle.baseSpeed, life.speedBounds);
+      if (!step.keepAligned)
+         spin = at(life.spin) * particle.baseSpin;
+      fixedForce = clampTo(at(life.fixedForce) * particle.baseFixedForce, life.fixedForceBounds);
+      randomMotion = clampTo(at(life.randomMotion) * particle.baseRandomMotion, life.randomMotionBounds);
+      particle.size = size;
+      particle.speed = speed;
+      particle.fixedForce = fixedForce;
 
-   particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(at(life.red), life.red.reader);
-   particle.colour.green =
-      life.greenFixed ? life.fixedColour.green : clampTo(at(life.green), life.green.reader);
-   particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(at(life.blue), life.blue.reader);
-   particle.colour.alpha =
-      life.alphaFixed ? life.fixedColour.alpha
-                      : clampTo(at(life.visibility) * at(life.visibilityScale), life.visibility.reader);
+      particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(at(life.red), life.red.reader);
+      particle.colour.green =
+         life.greenFixed ? life.fixedColour.green : clampTo(at(life.green), life.green.reader);
+      particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(at(life.blue), life.blue.reader);
+      particle.colour.alpha =
+         life.alphaFixed ? life.fixedColour.alpha
+                         : clampTo(at(life.visibility) * at(life.visibilityScale), life.visibility.reader);
+   }
+   particle.randomMotion = randomMotion;
+   particle.spin = spin;
 
    if (step.animated)
       particle.animation->updateAnimation(dt);
 
+   Point2F position = particle.position;
    if (!step.single)
    {
-      if (std::fabs(particle.randomMotion) >= Epsilon)
+      Point2F motion = particle.motion;
+      if (std::fabs(randomMotion) >= Epsilon)
       {
-         const F32 half = particle.randomMotion / 2.0f;
-         const F32 first = -half + random.nextF() * particle.randomMotion;
-         const F32 second = -half + random.nextF() * particle.randomMotion;
-         particle.motion.y += first * dt;
-         particle.motion.x += second * dt;
+         const F32 half = randomMotion / 2.0f;
+         const F32 first = -half + random.nextF() * randomMotion;
+         const F32 second = -half + random.nextF() * randomMotion;
+         motion.y += first * dt;
+         motion.x += second * dt;
       }
-      if (std::fabs(particle.fixedForce) >= Epsilon)
-         particle.motion = particle.motion + step.fixedForceDirection * (dt * particle.fixedForce);
+      if (std::fabs(fixedForce) >= Epsilon)
+         motion = motion + step.fixedForceDirection * (dt * fixedForce);
       if (!particle.collided)
-         particle.position = particle.position + particle.motion * (dt * particle.speed);
+         position = position + motion * (dt * speed);
+      particle.motion = motion;
+      particle.position = position;
    }
 
-
+   Lanes m;
    if (step.keepAligned)
    {
       F32 d = std::atan2(particle.motion.x, -particle.motion.y) / DegreesToRadians;
       if (d < 0.0f)
          d += 360.0f;
       particle.rotation = -d - step.alignAngleOffset;
-      buildRenderMatrix(particle);
+      m = renderMatrix(particle.rotation, size);
+      storeLanes(particle.matrix, m);
    }
    else
    {
-      const bool spinning = std::fabs(particle.spin) >= Epsilon;
+      const bool spinning = std::fabs(spin) >= Epsilon;
+      F32 rotation = particle.rotation;
       if (spinning)
-         particle.rotation = wrapDegrees(particle.rotation + dt * particle.spin);
-      if (spinning || particle.size.x != particle.cachedSize.x || particle.size.y != particle.cachedSize.y)
-         buildRenderMatrix(particle);
-      particle.cachedSize = particle.size;
+      {
+         rotation = wrapDegrees(rotation + dt * spin);
+         particle.rotation = rotation;
+      }
+      if (spinning || size.x != particle.cachedSize.x || size.y != particle.cachedSize.y)
+      {
+         m = renderMatrix(rotation, size);
+         storeLanes(particle.matrix, m);
+      }
+      else
+         m = loadLanes(particle.matrix);
+      particle.cachedSize = size;
    }
 
-   // The four corners at once: (m0 x + m1 y) + px and (m2 x + m3 y) + py per corner,
-   // the same operations in the same order as one corner at a time.
-   const F32* m = particle.matrix;
-   const Lanes x = (m[0] * step.cornerX + m[1] * step.cornerY) + particle.position.x;
-   const Lanes y = (m[2] * step.cornerX + m[3] * step.cornerY) + particle.position.y;
-   const Lanes first = __builtin_shuffle(x, y, LaneIndices{0, 4, 1, 5});
-   const Lanes second = __builtin_shuffle(x, y, LaneIndices{2, 6, 3, 7});
+   // Two corners at once: (m0 x + m1 y) + px and (m2 x + m3 y) + py for each, the
+   // same operations in the same order as one corner at a time.
+   const Lanes m02 = __builtin_shuffle(m, LaneIndices{0, 2, 0, 2});
+   const Lanes m13 = __builtin_shuffle(m, LaneIndices{1, 3, 1, 3});
+   const Lanes p = Lanes{position.x, position.y, position.x, position.y};
    static_assert(sizeof(particle.corners) == 2 * sizeof(Lanes), "four corners are two lanes");
-   std::memcpy(static_cast<void*>(&particle.corners[0]), &first, sizeof first);
-   std::memcpy(static_cast<void*>(&particle.corners[2]), &second, sizeof second);
+   storeLanes(&particle.corners[0].x, (m02 * step.cornerX01 + m13 * step.cornerY01) + p);
+   storeLanes(&particle.corners[2].x, (m02 * step.cornerX23 + m13 * step.cornerY23) + p);
 }
 
 // ---- Attachment ----

@@ -19,17 +19,19 @@ struct zypParticle
    Point2F motion;
    F32 rotation = 0.0f;
    bool collided = false;
+   // The base values and the values they give stand in the same order, four
+   // floats read and written at once by the update.
    Point2F baseSize;
    F32 baseSpeed = 0.0f;
-   F32 baseSpin = 0.0f;
    F32 baseFixedForce = 0.0f;
    F32 baseRandomMotion = 0.0f;
+   F32 baseSpin = 0.0f;
    Point2F size;
-   Point2F cachedSize;
    F32 speed = 0.0f;
-   F32 spin = 0.0f;
    F32 fixedForce = 0.0f;
    F32 randomMotion = 0.0f;
+   F32 spin = 0.0f;
+   Point2F cachedSize;
    /// Size and rotation: a point (x, y) maps to (m0 x + m1 y, m2 x + m3 y).
    F32 matrix[4] = {1.0f, 0.0f, 0.0f, 1.0f};
    Point2F corners[4];
