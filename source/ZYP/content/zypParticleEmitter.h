@@ -271,11 +271,17 @@ private:
    ParticleStep takeParticleStep(F32 dt) const;
    /// The global generator's draws within one loop.
    class LoopRandom;
-   /// Advances a particle by the step at life fraction a, drawing from random.
-   /// InLanes: the life graphs are read four at a time (at most one timing).
+   /// Sets a particle's values from the life graphs at life fraction a. InLanes:
+   /// the graphs are read four at a time (at most one timing).
    template <bool InLanes>
-   [[gnu::always_inline]] static void integrateParticle(zypParticle& particle, const LifeGraphs& life,
-                                                        const ParticleStep& step, LoopRandom& random, F32 a);
+   [[gnu::always_inline]] static void readLifeGraphs(zypParticle& particle, const LifeGraphs& life,
+                                                     const ParticleStep& step, F32 a);
+   /// Turns a particle not kept aligned by its spin, and its matrix with it.
+   [[gnu::always_inline]] static void spinParticle(zypParticle& particle, const ParticleStep& step);
+   /// Moves a particle by the step with its values, drawing from random, aligns
+   /// it when kept aligned and places its corners.
+   [[gnu::always_inline]] static void moveParticle(zypParticle& particle, const ParticleStep& step,
+                                                   LoopRandom& random);
    /// Ages, frees and integrates the live particles.
    void integrateParticles(F32 dt, const LifeGraphs& life);
    /// Emission of one tick by the quantity rule, with the backlog limit.

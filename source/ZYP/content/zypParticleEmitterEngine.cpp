@@ -490,13 +490,33 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
    LoopRandom random;
    const bool single = mSingleParticle;
    const auto integrateAll = [&](auto inLanes) {
-      mPool.update([&](zypParticle& particle) {
+      constexpr bool InLanes = decltype(inLanes)::value;
+      const auto lives = [&](const zypParticle& particle, F32 age) { return single || !(particle.lifetime < age); };
+      const auto lifeFraction = [](const zypParticle& particle, F32 age) {
+         return particle.lifetime > 0.0f ? age / particle.lifetime : 0.0f;
+      };
+      // Each record's life values are read a visit ahead, while the record before
+      // it moves: the two are independent, and the processor overlaps them. The
+      // age is the same sum the record's own visit makes.
+      const auto readAhead = [&](zypParticle& particle) {
+         const F32 age = particle.age + dt;
+         if (lives(particle, age))
+            readLifeGraphs<InLanes>(particle, life, step, lifeFraction(particle, age));
+      };
+      if (mPool.getActiveCount())
+         readAhead(mPool.newest());
+      // A spin turns the matrix first: its long sums then overlap the rest.
+      const bool spinFirst = !step.keepAligned;
+      mPool.updateAhead([&](zypParticle& particle, zypParticle* next) {
          particle.age += dt;
-         if (!single && particle.lifetime < particle.age)
+         const bool alive = lives(particle, particle.age);
+         if (alive && spinFirst)
+            spinParticle(particle, step);
+         if (next)
+            readAhead(*next);
+         if (!alive)
             return false;
-         integrateParticle<decltype(inLanes)::value>(particle, life, step, random,
-                                                     particle.lifetime > 0.0f ? particle.age / particle.lifetime
-                                                                              : 0.0f);
+         moveParticle(particle, step, random);
          return true;
       });
    };
@@ -646,7 +666,11 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
 
    particle.cachedSize.set(-1.0f, -1.0f);
    LoopRandom random;
-   integrateParticle<false>(particle, life, takeParticleStep(0.0f), random, 0.0f);
+   const ParticleStep step = takeParticleStep(0.0f);
+   readLifeGraphs<false>(particle, life, step, 0.0f);
+   if (!step.keepAligned)
+      spinParticle(particle, step);
+   moveParticle(particle, step, random);
 }
 
 // ---- Integration ----
@@ -670,12 +694,9 @@ zypParticleEmitter::ParticleStep zypParticleEmitter::takeParticleStep(F32 dt) co
 }
 
 template <bool InLanes>
-inline void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGraphs& life,
-                                                  const ParticleStep& step, LoopRandom& random, F32 a)
+inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const LifeGraphs& life,
+                                               const ParticleStep& step, F32 a)
 {
-   const F32 dt = step.dt;
-   // The values of this update are stored and kept in registers for the motion
-   // below: a read of the record would wait on the stores.
    Point2F size;
    F32 speed, fixedForce, randomMotion;
    F32 spin = particle.spin;
@@ -734,7 +755,30 @@ inline void zypParticleEmitter::integrateParticle(zypParticle& particle, const L
    }
    particle.randomMotion = randomMotion;
    particle.spin = spin;
+}
 
+inline void zypParticleEmitter::spinParticle(zypParticle& particle, const ParticleStep& step)
+{
+   const Point2F size = particle.size;
+   const F32 spin = particle.spin;
+   const bool spinning = std::fabs(spin) >= Epsilon;
+   F32 rotation = particle.rotation;
+   if (spinning)
+   {
+      rotation = wrapDegrees(rotation + step.dt * spin);
+      particle.rotation = rotation;
+   }
+   if (spinning || size.x != particle.cachedSize.x || size.y != particle.cachedSize.y)
+      storeLanes(particle.matrix, renderMatrix(rotation, size));
+   particle.cachedSize = size;
+}
+
+inline void zypParticleEmitter::moveParticle(zypParticle& particle, const ParticleStep& step, LoopRandom& random)
+{
+   const F32 dt = step.dt;
+   const F32 speed = particle.speed;
+   const F32 fixedForce = particle.fixedForce;
+   const F32 randomMotion = particle.randomMotion;
    if (step.animated)
       particle.animation->updateAnimation(dt);
 
@@ -758,37 +802,18 @@ inline void zypParticleEmitter::integrateParticle(zypParticle& particle, const L
       particle.position = position;
    }
 
-   Lanes m;
    if (step.keepAligned)
    {
       F32 d = std::atan2(particle.motion.x, -particle.motion.y) / DegreesToRadians;
       if (d < 0.0f)
          d += 360.0f;
       particle.rotation = -d - step.alignAngleOffset;
-      m = renderMatrix(particle.rotation, size);
-      storeLanes(particle.matrix, m);
-   }
-   else
-   {
-      const bool spinning = std::fabs(spin) >= Epsilon;
-      F32 rotation = particle.rotation;
-      if (spinning)
-      {
-         rotation = wrapDegrees(rotation + dt * spin);
-         particle.rotation = rotation;
-      }
-      if (spinning || size.x != particle.cachedSize.x || size.y != particle.cachedSize.y)
-      {
-         m = renderMatrix(rotation, size);
-         storeLanes(particle.matrix, m);
-      }
-      else
-         m = loadLanes(particle.matrix);
-      particle.cachedSize = size;
+      storeLanes(particle.matrix, renderMatrix(particle.rotation, particle.size));
    }
 
    // Two corners at once: (m0 x + m1 y) + px and (m2 x + m3 y) + py for each, the
    // same operations in the same order as one corner at a time.
+   const Lanes m = loadLanes(particle.matrix);
    const Lanes m02 = __builtin_shuffle(m, LaneIndices{0, 2, 0, 2});
    const Lanes m13 = __builtin_shuffle(m, LaneIndices{1, 3, 1, 3});
    const Lanes p = Lanes{position.x, position.y, position.x, position.y};

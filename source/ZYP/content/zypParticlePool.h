@@ -64,6 +64,11 @@ public:
    template <class Keep>
    [[gnu::always_inline]] void update(Keep keep);
 
+   /// As update, with keep(record, next): next is the record visited after this
+   /// one (null for the oldest), which keep may read and write ahead of its visit.
+   template <class Keep>
+   [[gnu::always_inline]] void updateAhead(Keep keep);
+
    /// The live records, oldest first: [begin(), end()), the newest at end() - 1.
    zypParticle* begin() const { return mRecords + mFirst; }
    zypParticle* end() const { return mRecords + mLast; }
@@ -111,4 +116,11 @@ inline void zypParticlePool::update(Keep keep)
       }
    }
    mFirst = U32(write - mRecords);
+}
+
+template <class Keep>
+inline void zypParticlePool::updateAhead(Keep keep)
+{
+   zypParticle* const first = mRecords + mFirst;
+   update([&](zypParticle& record) { return keep(record, &record != first ? &record - 1 : nullptr); });
 }
