@@ -491,30 +491,29 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
    const bool single = mSingleParticle;
    const auto integrateAll = [&](auto inLanes) {
       constexpr bool InLanes = decltype(inLanes)::value;
-      const auto lives = [&](const zypParticle& particle, F32 age) { return single || !(particle.lifetime < age); };
-      const auto lifeFraction = [](const zypParticle& particle, F32 age) {
-         return particle.lifetime > 0.0f ? age / particle.lifetime : 0.0f;
+      const auto lives = [single](const zypParticle& particle, F32 age) {
+         return single || !(particle.lifetime < age);
       };
       // Each record's life values are read a visit ahead, while the record before
       // it moves: the two are independent, and the processor overlaps them. The
       // age is the same sum the record's own visit makes.
-      const auto readAhead = [&](zypParticle& particle) {
+      const auto readAhead = [&life, &step, dt, lives](zypParticle& particle) {
          const F32 age = particle.age + dt;
-         if (lives(particle, age))
-            readLifeGraphs<InLanes>(particle, life, step, lifeFraction(particle, age));
+         const bool alive = lives(particle, age);
+         if (alive)
+            readLifeGraphs<InLanes>(particle, life, step, particle.lifetime > 0.0f ? age / particle.lifetime : 0.0f);
+         return alive;
       };
-      if (mPool.getActiveCount())
-         readAhead(mPool.newest());
+      bool alive = mPool.getActiveCount() && readAhead(mPool.newest());
       // A spin turns the matrix first: its long sums then overlap the rest.
       const bool spinFirst = !step.keepAligned;
       mPool.updateAhead([&](zypParticle& particle, zypParticle* next) {
          particle.age += dt;
-         const bool alive = lives(particle, particle.age);
-         if (alive && spinFirst)
+         const bool kept = alive;
+         if (kept && spinFirst)
             spinParticle(particle, step);
-         if (next)
-            readAhead(*next);
-         if (!alive)
+         alive = next && readAhead(*next);
+         if (!kept)
             return false;
          moveParticle(particle, step, random);
          return true;
