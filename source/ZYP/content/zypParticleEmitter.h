@@ -280,6 +280,8 @@ private:
    [[gnu::always_inline]] static void spinParticle(zypParticle& particle, const ParticleStep& step);
    /// Moves a particle by the step with its values, drawing from random, aligns
    /// it when kept aligned and places its corners.
+   /// Plain: the particles are many, neither kept aligned nor animated.
+   template <bool Plain>
    [[gnu::always_inline]] static void moveParticle(zypParticle& particle, const ParticleStep& step,
                                                    LoopRandom& random);
    /// Ages, frees and integrates the live particles.

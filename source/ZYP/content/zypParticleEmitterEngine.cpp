@@ -489,8 +489,9 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
    // The loop draws without touching the global generator until its end.
    LoopRandom random;
    const bool single = mSingleParticle;
-   const auto integrateAll = [&](auto inLanes) {
+   const auto integrateAll = [&](auto inLanes, auto plain) {
       constexpr bool InLanes = decltype(inLanes)::value;
+      constexpr bool Plain = decltype(plain)::value;
       const auto lives = [single](const zypParticle& particle, F32 age) {
          return single || !(particle.lifetime < age);
       };
@@ -506,7 +507,7 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
       };
       bool alive = mPool.getActiveCount() && readAhead(mPool.newest());
       // A spin turns the matrix first: its long sums then overlap the rest.
-      const bool spinFirst = !step.keepAligned;
+      const bool spinFirst = Plain || !step.keepAligned;
       mPool.updateAhead([&](zypParticle& particle, zypParticle* next) {
          particle.age += dt;
          const bool kept = alive;
@@ -515,15 +516,24 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
          alive = next && readAhead(*next);
          if (!kept)
             return false;
-         moveParticle(particle, step, random);
+         moveParticle<Plain>(particle, step, random);
          return true;
       });
    };
-   // Most emitters' changing graphs share their key times.
+   // Most emitters' changing graphs share their key times, and most particles
+   // are many, not aligned to their motion and not animated.
+   const bool plain = !step.single && !step.keepAligned && !step.animated;
    if (life.rows.values)
-      integrateAll(std::true_type());
+   {
+      if (plain)
+         integrateAll(std::true_type(), std::true_type());
+      else
+         integrateAll(std::true_type(), std::false_type());
+   }
+   else if (plain)
+      integrateAll(std::false_type(), std::true_type());
    else
-      integrateAll(std::false_type());
+      integrateAll(std::false_type(), std::false_type());
 }
 
 void zypParticleEmitter::integrateEmitter(F32 dt, zypDebugStats& stats)
@@ -669,7 +679,7 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
    readLifeGraphs<false>(particle, life, step, 0.0f);
    if (!step.keepAligned)
       spinParticle(particle, step);
-   moveParticle(particle, step, random);
+   moveParticle<false>(particle, step, random);
 }
 
 // ---- Integration ----
@@ -772,17 +782,21 @@ inline void zypParticleEmitter::spinParticle(zypParticle& particle, const Partic
    particle.cachedSize = size;
 }
 
+template <bool Plain>
 inline void zypParticleEmitter::moveParticle(zypParticle& particle, const ParticleStep& step, LoopRandom& random)
 {
    const F32 dt = step.dt;
+   const bool animated = !Plain && step.animated;
+   const bool single = !Plain && step.single;
+   const bool keepAligned = !Plain && step.keepAligned;
    const F32 speed = particle.speed;
    const F32 fixedForce = particle.fixedForce;
    const F32 randomMotion = particle.randomMotion;
-   if (step.animated)
+   if (animated)
       particle.animation->updateAnimation(dt);
 
    Point2F position = particle.position;
-   if (!step.single)
+   if (!single)
    {
       Point2F motion = particle.motion;
       if (std::fabs(randomMotion) >= Epsilon)
@@ -801,7 +815,7 @@ inline void zypParticleEmitter::moveParticle(zypParticle& particle, const Partic
       particle.position = position;
    }
 
-   if (step.keepAligned)
+   if (keepAligned)
    {
       F32 d = std::atan2(particle.motion.x, -particle.motion.y) / DegreesToRadians;
       if (d < 0.0f)
