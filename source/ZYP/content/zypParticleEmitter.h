@@ -279,8 +279,8 @@ private:
    /// Turns a particle not kept aligned by its spin, and its matrix with it.
    [[gnu::always_inline]] static void spinParticle(zypParticle& particle, const ParticleStep& step);
    /// Moves a particle by the step with its values, drawing from random, aligns
-   /// it when kept aligned and places its corners.
-   /// Plain: the particles are many, neither kept aligned nor animated.
+   /// it when kept aligned and places its corners. Plain: the particles are
+   /// many, neither kept aligned nor animated.
    template <bool Plain>
    [[gnu::always_inline]] static void moveParticle(zypParticle& particle, const ParticleStep& step,
                                                    LoopRandom& random);

@@ -706,9 +706,6 @@ template <bool InLanes>
 inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const LifeGraphs& life,
                                                const ParticleStep& step, F32 a)
 {
-   Point2F size;
-   F32 speed, fixedForce, randomMotion;
-   F32 spin = particle.spin;
    if constexpr (InLanes)
    {
       // Each lane (g lo + f hi) scale, the same operations as Life::at, or the
@@ -727,15 +724,12 @@ inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const Life
       if (step.fixedAspect)
          sized = __builtin_shuffle(sized, LaneIndices{0, 0, 2, 3});
       storeLanes(&particle.size.x, sized);
-      size.set(sized[0], sized[1]);
-      speed = sized[2];
-      fixedForce = sized[3];
       // Red, green and blue times 1, the visibility times its scale.
       const Lanes colourScale = __builtin_shuffle(read[2], LaneIndices{2, 2, 2, 3});
       storeLanes(&particle.colour.red, clampLanes(read[1] * colourScale, rows.min[1], rows.max[1]));
-      randomMotion = clampTo(read[2][0] * particle.baseRandomMotion, life.randomMotionBounds);
+      particle.randomMotion = clampTo(read[2][0] * particle.baseRandomMotion, life.randomMotionBounds);
       if (!step.keepAligned)
-         spin = read[2][1] * particle.baseSpin;
+         particle.spin = read[2][1] * particle.baseSpin;
    }
    else
    {
@@ -743,16 +737,15 @@ inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const Life
       life.locate(a, spots);
       const auto at = [&](const LifeGraphs::Life& graph) { return graph.at(spots); };
 
-      size.x = clampTo(at(life.sizeX) * particle.baseSize.x, life.sizeXBounds);
-      size.y = step.fixedAspect ? size.x : clampTo(at(life.sizeY) * particle.baseSize.y, life.sizeYBounds);
-      speed = clampTo(at(life.speed) * particle.baseSpeed, life.speedBounds);
+      particle.size.x = clampTo(at(life.sizeX) * particle.baseSize.x, life.sizeXBounds);
+      particle.size.y =
+         step.fixedAspect ? particle.size.x : clampTo(at(life.sizeY) * particle.baseSize.y, life.sizeYBounds);
+      particle.speed = clampTo(at(life.speed) * particle.baseSpeed, life.speedBounds);
       if (!step.keepAligned)
-         spin = at(life.spin) * particle.baseSpin;
-      fixedForce = clampTo(at(life.fixedForce) * particle.baseFixedForce, life.fixedForceBounds);
-      randomMotion = clampTo(at(life.randomMotion) * particle.baseRandomMotion, life.randomMotionBounds);
-      particle.size = size;
-      particle.speed = speed;
-      particle.fixedForce = fixedForce;
+         particle.spin = at(life.spin) * particle.baseSpin;
+      particle.fixedForce = clampTo(at(life.fixedForce) * particle.baseFixedForce, life.fixedForceBounds);
+      particle.randomMotion =
+         clampTo(at(life.randomMotion) * particle.baseRandomMotion, life.randomMotionBounds);
 
       particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(at(life.red), life.red.reader);
       particle.colour.green =
@@ -762,8 +755,6 @@ inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const Life
          life.alphaFixed ? life.fixedColour.alpha
                          : clampTo(at(life.visibility) * at(life.visibilityScale), life.visibility.reader);
    }
-   particle.randomMotion = randomMotion;
-   particle.spin = spin;
 }
 
 inline void zypParticleEmitter::spinParticle(zypParticle& particle, const ParticleStep& step)

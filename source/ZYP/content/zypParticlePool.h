@@ -19,8 +19,8 @@ struct zypParticle
    Point2F motion;
    F32 rotation = 0.0f;
    bool collided = false;
-   // The base values and the values they give stand in the same order, four
-   // floats read and written at once by the update.
+   // The base values and the values they give stand in the same order: size,
+   // speed and fixed force are read and written four floats at once.
    Point2F baseSize;
    F32 baseSpeed = 0.0f;
    F32 baseFixedForce = 0.0f;
