@@ -6,7 +6,10 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 // The system's message-bus library, loaded by the video subsystem, keeps a
 // buffer for the life of the process.
@@ -16,6 +19,21 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 namespace {
+
+/// Keeps the loaded GL driver in the process past the unload at the end: the
+/// leak check names what a driver keeps (and the suppressions cover it) only
+/// while the driver is still loaded at exit.
+void pinGLDriver()
+{
+   dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+         const char* name = info->dlpi_name;
+         if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+            dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+         return 0;
+      },
+      nullptr);
+}
 
 TEST(GLContext, ClearColourReadsBack)
 {
@@ -73,6 +91,7 @@ TEST(GLContext, ClearColourReadsBack)
    EXPECT_TRUE(wglMakeCurrent(window, nullptr));
    EXPECT_TRUE(wglDeleteContext(context));
    SDL_DestroyWindow(window);
+   pinGLDriver();
    GLLoader::unload();
    SDL_Quit();
 }
