@@ -498,16 +498,34 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
       // Each record's life values are read a visit ahead, while the record before
       // it moves: the two are independent, and the processor overlaps them. The
       // age is the same sum the record's own visit makes.
-      const auto readAhead = [&life, &step, dt, lives](zypParticle& particle) {
+      const auto lifeFraction = [](const zypParticle& particle, F32 age) {
+         return particle.lifetime > 0.0f ? age / particle.lifetime : 0.0f;
+      };
+      const auto readAhead = [&life, &step, dt, lives, lifeFraction](zypParticle& particle) {
          const F32 age = particle.age + dt;
          const bool alive = lives(particle, age);
          if (alive)
-            readLifeGraphs<InLanes>(particle, life, step, particle.lifetime > 0.0f ? age / particle.lifetime : 0.0f);
+            readLifeGraphs<InLanes>(particle, life, step, lifeFraction(particle, age));
          return alive;
       };
-      bool alive = mPool.getActiveCount() && readAhead(mPool.newest());
       // A spin turns the matrix first: its long sums then overlap the rest.
       const bool spinFirst = Plain || !step.keepAligned;
+      if constexpr (!InLanes)
+      {
+         // With several timings the reads are long enough on their own.
+         mPool.update([&](zypParticle& particle) {
+            particle.age += dt;
+            if (!lives(particle, particle.age))
+               return false;
+            readLifeGraphs<false>(particle, life, step, lifeFraction(particle, particle.age));
+            if (spinFirst)
+               spinParticle(particle, step);
+            moveParticle<Plain>(particle, step, random);
+            return true;
+         });
+         return;
+      }
+      bool alive = mPool.getActiveCount() && readAhead(mPool.newest());
       mPool.updateAhead([&](zypParticle& particle, zypParticle* next) {
          particle.age += dt;
          const bool kept = alive;
