@@ -495,9 +495,6 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
       const auto lives = [single](const zypParticle& particle, F32 age) {
          return single || !(particle.lifetime < age);
       };
-      // Each record's life values are read a visit ahead, while the record before
-      // it moves: the two are independent, and the processor overlaps them. The
-      // age is the same sum the record's own visit makes.
       const auto lifeFraction = [](const zypParticle& particle, F32 age) {
          return particle.lifetime > 0.0f ? age / particle.lifetime : 0.0f;
       };
@@ -512,7 +509,7 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
       const bool spinFirst = Plain || !step.keepAligned;
       if constexpr (!InLanes)
       {
-         // With several timings the reads are long enough on their own.
+         // With several timings, reading ahead costs more than it overlaps.
          mPool.update([&](zypParticle& particle) {
             particle.age += dt;
             if (!lives(particle, particle.age))
@@ -525,6 +522,9 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
          });
          return;
       }
+      // Each record's life values are read a visit ahead, while the record before
+      // it moves: the two are independent, and the processor overlaps them. The
+      // age is the same sum the record's own visit makes.
       bool alive = mPool.getActiveCount() && readAhead(mPool.newest());
       mPool.updateAhead([&](zypParticle& particle, zypParticle* next) {
          particle.age += dt;
