@@ -284,6 +284,10 @@ private:
    template <bool Plain>
    [[gnu::always_inline]] static void moveParticle(zypParticle& particle, const ParticleStep& step,
                                                    LoopRandom& random);
+   /// A particle's whole update in one visit, its life graphs read one by one.
+   template <bool Plain>
+   [[gnu::always_inline]] static void integrateParticle(zypParticle& particle, const LifeGraphs& life,
+                                                        const ParticleStep& step, LoopRandom& random, F32 a);
    /// Ages, frees and integrates the live particles.
    void integrateParticles(F32 dt, const LifeGraphs& life);
    /// Emission of one tick by the quantity rule, with the backlog limit.

@@ -514,10 +514,7 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
             particle.age += dt;
             if (!lives(particle, particle.age))
                return false;
-            readLifeGraphs<false>(particle, life, step, lifeFraction(particle, particle.age));
-            if (spinFirst)
-               spinParticle(particle, step);
-            moveParticle<Plain>(particle, step, random);
+            integrateParticle<Plain>(particle, life, step, random, lifeFraction(particle, particle.age));
             return true;
          });
          return;
@@ -693,11 +690,7 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
 
    particle.cachedSize.set(-1.0f, -1.0f);
    LoopRandom random;
-   const ParticleStep step = takeParticleStep(0.0f);
-   readLifeGraphs<false>(particle, life, step, 0.0f);
-   if (!step.keepAligned)
-      spinParticle(particle, step);
-   moveParticle<false>(particle, step, random);
+   integrateParticle<false>(particle, life, takeParticleStep(0.0f), random, 0.0f);
 }
 
 // ---- Integration ----
@@ -773,6 +766,16 @@ inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const Life
          life.alphaFixed ? life.fixedColour.alpha
                          : clampTo(at(life.visibility) * at(life.visibilityScale), life.visibility.reader);
    }
+}
+
+template <bool Plain>
+inline void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGraphs& life,
+                                                  const ParticleStep& step, LoopRandom& random, F32 a)
+{
+   readLifeGraphs<false>(particle, life, step, a);
+   if (Plain || !step.keepAligned)
+      spinParticle(particle, step);
+   moveParticle<Plain>(particle, step, random);
 }
 
 inline void zypParticleEmitter::spinParticle(zypParticle& particle, const ParticleStep& step)
