@@ -89,14 +89,17 @@ function(engine_layer_checks)
 endfunction()
 
 # engine_test(<folder> [DISPLAY]): one GoogleTest executable from tests/<folder>/*.cpp.
-# DISPLAY: some of its tests open windows on the shared X display, so its tests
-# never run at the same time as other such tests.
+# DISPLAY: some of its tests open windows, so each of its tests takes an X display of
+# its own from ctest's "displays" resource (tools/test.sh starts the servers).
 function(engine_test folder)
   cmake_parse_arguments(ARG "DISPLAY" "" "" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(NOT srcs)
     return()
+  endif()
+  if(ARG_DISPLAY)
+    list(APPEND srcs "${PROJECT_SOURCE_DIR}/tests/displayFromResource.cpp")
   endif()
   add_executable(${name}_tests ${srcs})
   engine_link_all(${name}_tests)
@@ -112,7 +115,7 @@ function(engine_test folder)
   set(env "ENGINE_NO_MESSAGE_BOX=1;ENGINE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ENGINE_BINARY=$<TARGET_FILE:engine>")
   set(lock "")
   if(ARG_DISPLAY)
-    set(lock " RESOURCE_LOCK display")
+    set(lock " RESOURCE_GROUPS displays:1")
   endif()
   file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_env.cmake" CONTENT
 "foreach(test IN LISTS ${name}_tests_TESTS)
