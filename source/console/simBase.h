@@ -269,21 +269,49 @@ public:
    /// inside a GUI call) override it.
    virtual void deleteObject();
 
-   /// Keeps an object alive while native code still uses it across a script
-   /// call. A deleteObject meanwhile unregisters the object at once and
-   /// destroys it when the last hold on it ends.
+   // ---- Holds: objects a callback may delete ----
+   /// A script callback can delete any object, the one running the method
+   /// included. Native code that still uses an object after a call that may run
+   /// script (a callback, or a method that makes one) holds it over that stretch
+   /// and asks the hold, after each such call, before it touches the object again:
+   ///
+   ///    Hold self(this), heldObject(object);
+   ///    Con::executef(this, 2, "onChanged", object->getIdString());
+   ///    if (self.removed() || heldObject.removed())
+   ///       return;  // stop cleanly: touch neither again
+   ///
+   /// - A held object stays readable until the last hold on it ends: a deleteObject
+   ///   meanwhile unregisters it at once and destroys it when the last hold ends.
+   /// - removed() answers whether the object was removed (deleted, or taken out by
+   ///   its owner) since the hold began. An object already being removed when the
+   ///   hold began (a method its own removal runs) is not removed to that hold: the
+   ///   method finishes its work.
+   /// - A hold ends with its method. A caller that goes on using an object after a
+   ///   call that may delete it holds it too, and asks its own hold. Delete
+   ///   notification holds each watcher across its onDeleteNotify.
+   /// - A removed object that is still held keeps hearing onDeleteNotify for what it
+   ///   watches until it is destroyed, so it never keeps a pointer to an object
+   ///   freed meanwhile.
+   /// - Stored references (members) clear themselves instead (SimObjectPtr,
+   ///   registerReference); within one method the hold is the guard.
    class Hold
    {
    public:
       explicit Hold(SimObject* object);
       ~Hold();
+      /// Moves the hold (a list of holds); the source holds nothing then.
+      Hold(Hold&& other) noexcept : mObject(other.mObject), mWasRemoved(other.mWasRemoved)
+      {
+         other.mObject = nullptr;
+      }
       Hold(const Hold&) = delete;
       Hold& operator=(const Hold&) = delete;
-      /// The object, or null once it was deleted (it stays readable until the hold ends).
-      SimObject* get() const { return mObject && !mObject->isRemoved() ? mObject : nullptr; }
+      /// Whether the object was removed since the hold began (false for none).
+      bool removed() const { return mObject && !mWasRemoved && mObject->isRemoved(); }
 
    private:
       SimObject* mObject;
+      bool mWasRemoved;
    };
    bool isHeld() const { return mHoldCount != 0; }
    /// Frees an unregistered object now, or when the last hold on it ends.

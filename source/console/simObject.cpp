@@ -642,7 +642,9 @@ void SimObject::runUnregistration(bool removeFromGroup)
    mLifeState = LifeUnregistering;
 
    onRemove();
-   clearAllNotifications();
+   // A held object keeps its watches until it is destroyed or let go.
+   if (mHoldCount == 0)
+      clearAllNotifications();
    if (removeFromGroup && mGroup)
       mGroup->removeObject(this);
    processDeleteNotifies();
@@ -691,7 +693,7 @@ void SimObject::destroyWhenReleased()
       delete this;
 }
 
-SimObject::Hold::Hold(SimObject* object) : mObject(object)
+SimObject::Hold::Hold(SimObject* object) : mObject(object), mWasRemoved(object && object->isRemoved())
 {
    if (mObject)
       mObject->mHoldCount++;
@@ -699,8 +701,12 @@ SimObject::Hold::Hold(SimObject* object) : mObject(object)
 
 SimObject::Hold::~Hold()
 {
-   if (mObject && --mObject->mHoldCount == 0 && mObject->mDestroyOnRelease)
+   if (!mObject || --mObject->mHoldCount != 0)
+      return;
+   if (mObject->mDestroyOnRelease)
       delete mObject;
+   else if (mObject->isRemoved() && mObject->mLifeState == LifeIdle)
+      mObject->clearAllNotifications();  // taken out by its owner while held
 }
 
 void SimObject::setId(SimObjectId newId)
@@ -1151,7 +1157,10 @@ void SimObject::processDeleteNotifies()
          SimObject* watcher = static_cast<SimObject*>(note->ptr);
          Notify* partner = removeNotify(&watcher->mNotifyList, Notify::NotifyWatcherSide, this);
          freeNotify(note);
-         watcher->onDeleteNotify(this);
+         {
+            Hold heldWatcher(watcher);
+            watcher->onDeleteNotify(this);
+         }
          freeNotify(partner);
          continue;
       }

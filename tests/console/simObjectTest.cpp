@@ -791,6 +791,98 @@ TEST_F(SimObjectTest, DeletionFromOnRemoveAndProtectedObjects)
    kept->setDeleteProtected(false);
 }
 
+// ---- Holds ----------------------------------------------------------------------
+
+TEST_F(SimObjectTest, AHoldKeepsADeletedObjectUntilTheLastHoldEnds)
+{
+   S32 destroyedBefore = gHookTestDestroyed;
+   SimHookTestObject* obj = new SimHookTestObject;
+   ASSERT_TRUE(obj->registerObject());
+   const SimObjectId id = obj->getId();
+   {
+      SimObject::Hold outer(obj);
+      {
+         SimObject::Hold inner(obj);
+         EXPECT_FALSE(inner.removed());
+         obj->deleteObject();
+         // Unregistered at once, still readable.
+         EXPECT_TRUE(inner.removed());
+         EXPECT_EQ(Sim::findObject(id), nullptr);
+         EXPECT_EQ(obj->getId(), id);
+      }
+      EXPECT_EQ(gHookTestDestroyed, destroyedBefore);
+      EXPECT_TRUE(outer.removed());
+   }
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 1);
+
+   // An object taken out by its owner counts as removed too; no object never does.
+   SimObject* owned = make<SimObject>();
+   SimObject::Hold holdOwned(owned), holdNone(nullptr);
+   owned->unregisterObject();
+   EXPECT_TRUE(holdOwned.removed());
+   EXPECT_FALSE(holdNone.removed());
+}
+
+TEST_F(SimObjectTest, AHoldBegunDuringTheObjectsRemovalDoesNotSeeItRemoved)
+{
+   // A method its own removal runs (onRemove and what it calls) finishes its work.
+   std::vector<bool> seen;
+   struct Remover : SimHookTestObject
+   {
+      std::vector<bool>* seen = nullptr;
+      void onRemove() override
+      {
+         Hold self(this);
+         seen->push_back(self.removed());
+         deleteObject();  // already on its way out: nothing
+         seen->push_back(self.removed());
+         SimHookTestObject::onRemove();
+      }
+   };
+   Remover* remover = new Remover;
+   remover->seen = &seen;
+   ASSERT_TRUE(remover->registerObject());
+   remover->deleteObject();
+   EXPECT_EQ(seen, (std::vector<bool>{false, false}));
+}
+
+TEST_F(SimObjectTest, ARemovedButHeldObjectKeepsHearingWhatItWatches)
+{
+   SimHookTestObject* watcher = new SimHookTestObject;
+   ASSERT_TRUE(watcher->registerObject());
+   SimObject* watched = make<SimObject>();
+   SimObject* kept = make<SimObject>();
+   watched->deleteNotify(watcher);
+   kept->deleteNotify(watcher);
+   {
+      SimObject::Hold hold(watcher);
+      watcher->deleteObject();
+      watched->deleteObject();
+      forget(watched);
+      EXPECT_EQ(watcher->mNotified, std::vector<SimObject*>{watched});
+   }
+   // Destroyed with the hold: the object it still watched forgets it.
+   kept->deleteObject();
+   forget(kept);
+}
+
+TEST_F(SimObjectTest, AWatcherDeletedByItsOwnNotificationFinishesIt)
+{
+   // The watcher deletes itself in onDeleteNotify and then still uses its members.
+   S32 destroyedBefore = gHookTestDestroyed;
+   SimObject* watched = make<SimObject>();
+   SimHookTestObject* watcher = new SimHookTestObject;
+   ASSERT_TRUE(watcher->registerObject());
+   watched->deleteNotify(watcher);
+   watcher->mOnNotify = [watcher](SimObject* object) {
+      watcher->deleteObject();
+      watcher->mNotified.push_back(object);
+   };
+   watched->deleteObject();
+   forget(watched);
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 1);
+}
+
 TEST_F(SimObjectTest, ObjectPointerFieldsAreClearedEitherWay)
 {
    SimObject* target = make<SimObject>("simPointed");

@@ -164,7 +164,7 @@ ConsoleMethod(zypSceneObject, setPosition, void, 3, 4, "(x / y) - Sets the objec
    // A target callback may delete the object.
    SimObject::Hold hold(object);
    object->setPosition(position);
-   if (hold.get())
+   if (!hold.removed())
       object->updateSpatialConfig(true);
 }
 
@@ -181,7 +181,7 @@ ConsoleMethod(zypSceneObject, setPositionX, void, 3, 3, "Sets Objects Position X
    // A target callback may delete the object.
    SimObject::Hold hold(object);
    object->setPosition(Point2F(x, object->getPosition().y));
-   if (hold.get())
+   if (!hold.removed())
       object->updateSpatialConfig(true);
 }
 
@@ -193,7 +193,7 @@ ConsoleMethod(zypSceneObject, setPositionY, void, 3, 3, "Sets Objects Position Y
    // A target callback may delete the object.
    SimObject::Hold hold(object);
    object->setPosition(Point2F(object->getPosition().x, y));
-   if (hold.get())
+   if (!hold.removed())
       object->updateSpatialConfig(true);
 }
 
@@ -215,7 +215,7 @@ ConsoleMethod(zypSceneObject, setRotation, void, 3, 3, "(rotation) - Sets the ob
    // A target callback may delete the object.
    SimObject::Hold hold(object);
    object->setRotation(rotation);
-   if (hold.get())
+   if (!hold.removed())
       object->updateSpatialConfig(true);
 }
 

@@ -12,6 +12,8 @@
 #include "platform/tVector.h"
 #include "util/UndoManager.h"
 
+#include <vector>
+
 class zypSceneObject;
 
 class LevelBuilderSceneEdit : public SimObject
@@ -180,6 +182,8 @@ protected:
    LevelBuilderBaseTool* toolFor(LevelBuilderSceneWindow* window) const;
    /// The tool's onAcquireObject, the tool kept readable should a callback delete it.
    static bool toolAcquires(LevelBuilderBaseTool* tool, zypSceneObject* object);
+   /// The tool set's tools, each held: a callback of one may delete any of them.
+   void holdTools(std::vector<LevelBuilderBaseTool*>& tools, std::vector<Hold>& heldTools);
    /// "callback" on the scene edit with the object's id (none once it was deleted).
    void callback(const char* name, SimObject* object);
    /// The object whose id reports the acquisition, or null when nothing is acquired.

@@ -95,10 +95,12 @@ LevelBuilderBaseTool* LevelBuilderSceneWindow::getToolOverride() const
 
 bool LevelBuilderSceneWindow::setToolOverride(LevelBuilderBaseTool* tool)
 {
+   // The last tool's deactivation may delete this window or the new tool.
+   Hold self(this), heldTool(tool);
    clearToolOverride();
    if (!tool)
       return true;
-   if (!tool->onActivate(this))
+   if (self.removed() || heldTool.removed() || !tool->onActivate(this))
       return false;
    setReference(mToolOverride, tool);
    return true;
@@ -324,16 +326,16 @@ void LevelBuilderSceneWindow::takeFocus()
 
 // ---- Mouse ----
 // A tool or script may delete the window while it handles an event: each
-// handler stops when its guard turned null.
+// handler stops when its hold answers that the window was removed.
 
 void LevelBuilderSceneWindow::onMouseDown(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    mLeftMouseDown = true;
    lockMouse(true);
    takeFocus();
    setDragPoints(event.mousePoint, event.mousePoint);
-   if (!routeMouse(MouseStatus::LeftMouseDown, event) && alive)
+   if (!routeMouse(MouseStatus::LeftMouseDown, event) && !self.removed())
       Parent::onMouseDown(event);
 }
 
@@ -341,10 +343,10 @@ void LevelBuilderSceneWindow::onMouseUp(const GuiEvent& event)
 {
    if (!mLeftMouseDown)
       return;
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (!routeMouse(MouseStatus::LeftMouseUp, event) && alive)
+   Hold self(this);
+   if (!routeMouse(MouseStatus::LeftMouseUp, event) && !self.removed())
       Parent::onMouseUp(event);
-   if (!alive)
+   if (self.removed())
       return;
    clearDragPoints();
    lockMouse(false);
@@ -355,43 +357,43 @@ void LevelBuilderSceneWindow::onMouseDragged(const GuiEvent& event)
 {
    if (!mLeftMouseDown)
       return;
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    mDragCurrent = event.mousePoint;
-   if (!routeMouse(MouseStatus::LeftMouseDragged, event) && alive)
+   if (!routeMouse(MouseStatus::LeftMouseDragged, event) && !self.removed())
       Parent::onMouseDragged(event);
 }
 
 void LevelBuilderSceneWindow::onMouseMove(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (routeMouse(MouseStatus::MouseMove, event) || !alive)
+   Hold self(this);
+   if (routeMouse(MouseStatus::MouseMove, event) || self.removed())
       return;
    sendFallback(event, "onMouseMove");
 }
 
 void LevelBuilderSceneWindow::onRightMouseDown(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    takeFocus();
    setDragPoints(event.mousePoint, event.mousePoint);
-   if (!routeMouse(MouseStatus::RightMouseDown, event) && alive)
+   if (!routeMouse(MouseStatus::RightMouseDown, event) && !self.removed())
       Parent::onRightMouseDown(event);
 }
 
 void LevelBuilderSceneWindow::onRightMouseUp(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (!routeMouse(MouseStatus::RightMouseUp, event) && alive)
+   Hold self(this);
+   if (!routeMouse(MouseStatus::RightMouseUp, event) && !self.removed())
       Parent::onRightMouseUp(event);
-   if (alive)
+   if (!self.removed())
       clearDragPoints();
 }
 
 void LevelBuilderSceneWindow::onRightMouseDragged(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    mDragCurrent = event.mousePoint;
-   if (routeMouse(MouseStatus::RightMouseDragged, event) || !alive)
+   if (routeMouse(MouseStatus::RightMouseDragged, event) || self.removed())
       return;
    sendFallback(event, "onRightMouseDragged");
 }
@@ -405,9 +407,9 @@ void LevelBuilderSceneWindow::onMiddleMouseDown(const GuiEvent& event)
 
 void LevelBuilderSceneWindow::onMiddleMouseUp(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    routeMouse(MouseStatus::MiddleMouseUp, event);
-   if (alive)
+   if (!self.removed())
       clearDragPoints();
 }
 
@@ -419,26 +421,26 @@ void LevelBuilderSceneWindow::onMiddleMouseDragged(const GuiEvent& event)
 
 bool LevelBuilderSceneWindow::onMouseWheelUp(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (!routeMouse(MouseStatus::MouseWheelUp, event) && alive)
+   Hold self(this);
+   if (!routeMouse(MouseStatus::MouseWheelUp, event) && !self.removed())
       Parent::onMouseWheelUp(event);
    return true;
 }
 
 bool LevelBuilderSceneWindow::onMouseWheelDown(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (!routeMouse(MouseStatus::MouseWheelDown, event) && alive)
+   Hold self(this);
+   if (!routeMouse(MouseStatus::MouseWheelDown, event) && !self.removed())
       Parent::onMouseWheelDown(event);
    return true;
 }
 
 void LevelBuilderSceneWindow::sendFallback(const GuiEvent& event, const char* name)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    if (getUseWindowMouseEvents())
       sendWindowMouseEvent(event, name);
-   if (alive && getUseObjectMouseEvents())
+   if (!self.removed() && getUseObjectMouseEvents())
       sendObjectMouseEvent(name, event);
 }
 
@@ -461,25 +463,25 @@ bool LevelBuilderSceneWindow::parentKey(const GuiEvent& event, bool down)
 
 bool LevelBuilderSceneWindow::onKeyDown(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    LevelBuilderSceneEdit* sceneEdit = getSceneEdit();
    if (sceneEdit && sceneEdit->onKeyDown(this, toWindowEvent(event)))
       return true;
-   return alive ? parentKey(event, true) : true;
+   return !self.removed() ? parentKey(event, true) : true;
 }
 
 bool LevelBuilderSceneWindow::onKeyUp(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    LevelBuilderSceneEdit* sceneEdit = getSceneEdit();
    if (sceneEdit && sceneEdit->onKeyUp(this, toWindowEvent(event)))
       return true;
-   if (!alive)
+   if (self.removed())
       return true;
    const bool escape = event.keyCode == GuiKey::Escape || event.keyCode == GuiKey::Return;
    if (escape && getSceneEdit() && isMethod("onEscapeTool"))
       Con::executef(this, 1, "onEscapeTool");
-   return alive ? parentKey(event, false) : true;
+   return !self.removed() ? parentKey(event, false) : true;
 }
 
 bool LevelBuilderSceneWindow::onKeyRepeat(const GuiEvent& event)

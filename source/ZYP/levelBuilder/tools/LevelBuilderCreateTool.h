@@ -75,8 +75,6 @@ protected:
    void discardInstance();
    /// Relinquishes everything and acquires the object (with an active tool).
    void acquireCreated(LevelBuilderSceneEdit* sceneEdit);
-   /// Whether this tool or the scene edit was deleted (by a callback).
-   bool stopped(const LevelBuilderSceneEdit* sceneEdit) const;
    /// Finishes a creation: bounds, spatial state and the undo action; forgets the object.
    void recordCreation(LevelBuilderSceneEdit* sceneEdit);
 };

@@ -51,6 +51,10 @@ public:
    static bool dismountObject(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* object);
    /// The mounted case alone.
    static bool dismountMounted(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* object);
+   /// Adds the action to the scene edit's manager and reports both objects changed, each
+   /// only while the callbacks before it left it there.
+   static void recordAndReport(LevelBuilderSceneEdit* sceneEdit, UndoAction* action, zypSceneObject* object,
+                               zypSceneObject* other);
 
    DECLARE_CONOBJECT(LevelBuilderMountTool);
 

@@ -7,7 +7,6 @@
 #include "ZYP/levelBuilder/undo/UndoPolyAddVertexAction.h"
 #include "ZYP/levelBuilder/undo/UndoPolyMoveVertexAction.h"
 #include "ZYP/levelBuilder/undo/UndoPolyRemoveVertexAction.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "console/console.h"
 #include "ygl/dgl.h"
 
@@ -153,14 +152,14 @@ void LevelBuilderPolyTool::finishEdit()
    // The object is put back even when the window went first.
    if (!mEditObject)
       return;
-   LevelBuilderCallbackGuard guard(this);
+   Hold self(this);
    if (mVertices.size() >= 3)
    {
       mEditObject->setCollisionPolyCustom(mVertices.size(), mVertices.address());
       if (!mSceneEdit.isNull())
          mSceneEdit->onAcquisitionChanged();
       // A callback may have deleted the object (which ended the edit) or this tool.
-      if (!mEditObject || guard.deleted())
+      if (!mEditObject || self.removed())
          return;
    }
    restoreObjectAndCamera();

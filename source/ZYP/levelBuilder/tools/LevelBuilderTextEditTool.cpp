@@ -2,7 +2,6 @@
 #include "ZYP/levelBuilder/tools/LevelBuilderTextEditTool.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "platform/glEntryPoints.h"
@@ -137,11 +136,11 @@ void LevelBuilderTextEditTool::finishEdit()
    // The object is put back even when the window went first.
    if (!mEditObject)
       return;
-   LevelBuilderCallbackGuard guard(this);
+   Hold self(this);
    clearHistory();
    dropPendingResize();
    // The history's "onClear" may have deleted the object (which ended the edit) or this tool.
-   if (!mEditObject || guard.deleted())
+   if (!mEditObject || self.removed())
       return;
    zypTextObject* text = mEditObject;
    text->setRotation(mSavedRotation);
@@ -274,7 +273,7 @@ bool LevelBuilderTextEditTool::onKeyDown(LevelBuilderSceneWindow* window, const 
 {
    if (!isEditingOn(window) || mEditObject->getFonts().empty())
       return false;
-   SimObjectPtr<LevelBuilderTextEditTool> self(this);
+   Hold self(this);
    if (!shiftHeld(event.modifier) && ctrlHeld(event.modifier))
       controlKey(event.keyCode);
    else if (!shiftHeld(event.modifier) && altHeld(event.modifier))
@@ -300,7 +299,7 @@ bool LevelBuilderTextEditTool::onKeyDown(LevelBuilderSceneWindow* window, const 
          typeCharacter(character);
    }
    // Undo and redo steps may run script that deletes the tool or the object.
-   if (self && mEditObject && !mSceneEdit.isNull())
+   if (!self.removed() && mEditObject && !mSceneEdit.isNull())
       mSceneEdit->onObjectSpatialChanged(mEditObject);
    return true;
 }

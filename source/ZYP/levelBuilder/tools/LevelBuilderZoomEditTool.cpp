@@ -2,7 +2,6 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "console/consoleRegistry.h"
 #include "ygl/dgl.h"
 
@@ -70,7 +69,11 @@ bool LevelBuilderZoomEditTool::onActivate(LevelBuilderSceneWindow* window)
 void LevelBuilderZoomEditTool::onDeactivate()
 {
    dropPending();
+   // A callback that deletes this tool deactivates it through its removal.
+   Hold self(this);
    finishEdit();
+   if (self.removed())
+      return;
    // Without a window finishEdit cannot run; the object still gets its rotation back.
    restoreObject();
    Parent::onDeactivate();
@@ -92,7 +95,7 @@ bool LevelBuilderZoomEditTool::onAcquireObject(zypSceneObject* object)
    {
       Hold self(this);
       finishEdit();
-      if (isRemoved())
+      if (self.removed())
          return false;
       editObject(object);
    }
@@ -104,7 +107,10 @@ void LevelBuilderZoomEditTool::onRelinquishObject(zypSceneObject* object)
    LevelBuilderSceneWindow* window = getToolWindow();
    if (!window || !object || object != mEditObject)
       return;
+   Hold self(this);
    finishEdit();
+   if (self.removed())
+      return;
    window = getToolWindow();
    if (!window || window->getToolOverride() != this)
       return;
@@ -140,12 +146,11 @@ void LevelBuilderZoomEditTool::editObject(zypSceneObject* object)
    if (!window || !object || isRemoved())
       return;
    // Finishing the last edit runs callbacks that may delete this tool or the object.
-   Hold self(this);
-   SimObjectPtr<zypSceneObject> held = object;
+   Hold self(this), heldObject(object);
    if (!mEditObject.isNull())
       finishEdit();
    window = getToolWindow();
-   if (!window || held.isNull() || isRemoved())
+   if (!window || heldObject.removed() || self.removed())
       return;
    mEditObject = object;
    const zypCameraView& camera = window->getCurrentCamera();
@@ -172,12 +177,11 @@ void LevelBuilderZoomEditTool::finishEdit()
    LevelBuilderSceneWindow* window = getToolWindow();
    if (mEditObject.isNull() || !window)
       return;
-   SimObjectPtr<LevelBuilderSceneWindow> heldWindow = window;
-   LevelBuilderCallbackGuard guard(this);
+   Hold self(this), heldWindow(window);
    zypSceneObject* object = restoreObject();
    if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
       sceneEdit->onObjectChanged(object);
-   if (heldWindow.isNull() || guard.deleted())
+   if (self.removed() || heldWindow.removed())
       return;
    window->setTargetCameraZoom(mSavedCameraZoom);
    window->setTargetCameraArea(mSavedCameraArea);
