@@ -704,7 +704,12 @@ SimObject::Hold::~Hold()
    if (!mObject || --mObject->mHoldCount != 0)
       return;
    if (mObject->mDestroyOnRelease)
+   {
+      // A hold taken while it is destroyed (a notification) neither frees it again nor lets go.
+      mObject->mDestroyOnRelease = false;
+      mObject->mLifeState = LifeUnregistering;
       delete mObject;
+   }
    else if (mObject->isRemoved() && mObject->mLifeState == LifeIdle)
       mObject->clearAllNotifications();  // taken out by its owner while held
 }

@@ -342,12 +342,11 @@ void SimGroup::addObject(SimObject* object)
 
    // The old group's callbacks ("onSleep") may delete or move the object, or
    // delete this group: both stay readable, and the move is given up then.
-   Hold holdSelf(this);
-   Hold holdObject(object);
+   Hold self(this), heldObject(object);
    if (SimGroup* previous = object->getGroup())
    {
       previous->removeObject(object);
-      if (isRemoved() || object->isRemoved() || object->getGroup())
+      if (self.removed() || heldObject.removed() || object->getGroup())
          return;
    }
    lock();

@@ -817,10 +817,14 @@ TEST_F(SimObjectTest, AHoldKeepsADeletedObjectUntilTheLastHoldEnds)
 
    // An object taken out by its owner counts as removed too; no object never does.
    SimObject* owned = make<SimObject>();
-   SimObject::Hold holdOwned(owned), holdNone(nullptr);
-   owned->unregisterObject();
-   EXPECT_TRUE(holdOwned.removed());
-   EXPECT_FALSE(holdNone.removed());
+   forget(owned);
+   {
+      SimObject::Hold holdOwned(owned), holdNone(nullptr);
+      owned->unregisterObject();
+      EXPECT_TRUE(holdOwned.removed());
+      EXPECT_FALSE(holdNone.removed());
+   }
+   delete owned;  // as its owner does
 }
 
 TEST_F(SimObjectTest, AHoldBegunDuringTheObjectsRemovalDoesNotSeeItRemoved)

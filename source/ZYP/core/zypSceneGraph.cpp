@@ -227,7 +227,7 @@ bool zypSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, 
    if (mInitialised)
    {
       emptyRing(true);
-      if (isRemoved())
+      if (self.removed())
          return false;
       mContainer.clear();
       mInitialised = false;

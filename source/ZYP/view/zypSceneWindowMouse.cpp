@@ -134,7 +134,7 @@ void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& even
          object->onMouseEvent("onMouseEnter", event.modifier, event.mouseClickCount, world);
    }
    Vector<SimObjectId> under;
-   SimObjectPtr<zypSceneWindow> alive(this);
+   Hold self(this);
    for (SimObjectId id : picked)
    {
       zypSceneObject* object = findSceneObject(id);
@@ -144,7 +144,7 @@ void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& even
       under.push_back(id);
    }
    // An object's callback may have deleted the window.
-   if (alive)
+   if (!self.removed())
       mObjectsUnderMouse = under;
 }
 
@@ -164,10 +164,10 @@ void zypSceneWindow::lockMouseIfSet(bool lock)
 void zypSceneWindow::dispatchMouseEvent(const GuiEvent& event, const char* name)
 {
    // The window's callback may delete the window.
-   SimObjectPtr<zypSceneWindow> alive(this);
+   Hold self(this);
    if (mUseWindowMouseEvents)
       sendWindowMouseEvent(event, name);
-   if (alive && mUseObjectMouseEvents)
+   if (!self.removed() && mUseObjectMouseEvents)
       sendObjectMouseEvent(name, event);
 }
 
