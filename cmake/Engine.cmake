@@ -6,15 +6,17 @@ set_property(GLOBAL PROPERTY ENGINE_LIBRARIES "")
 set_property(GLOBAL PROPERTY ENGINE_USED_LIBRARIES "")
 
 # engine_library(<folder> [BELOW_CONSOLE] [EXCLUDE <subfolders...>] [DEPS <folders...>]
-#                [LIBS <external targets...>])
+#                [LIBS <external targets...>] [USES_HEADERS <files...>])
 # Builds every .cpp below source/<folder> into the library eng_<folder> (a folder
 # such as ZYP/view gives eng_ZYP_view). EXCLUDE: subfolders that are libraries of
 # their own.
 # BELOW_CONSOLE: a layer under the console; its script bindings (*Functions.cpp) go
 # into eng_bindings, built above the console, instead.
+# USES_HEADERS: headers of other libraries (paths below source/) it includes without
+# declaring them, for the link check.
 set_property(GLOBAL PROPERTY ENGINE_BINDING_SOURCES "")
 function(engine_library folder)
-  cmake_parse_arguments(ARG "BELOW_CONSOLE" "" "EXCLUDE;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BELOW_CONSOLE" "" "EXCLUDE;DEPS;LIBS;USES_HEADERS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/source/${folder}/*.cpp"
@@ -33,6 +35,8 @@ function(engine_library folder)
   endif()
   add_library(eng_${name} STATIC ${srcs})
   target_include_directories(eng_${name} PUBLIC "${PROJECT_SOURCE_DIR}/source")
+  set_target_properties(eng_${name} PROPERTIES ENGINE_FOLDER "${folder}" ENGINE_EXCLUDE "${ARG_EXCLUDE}"
+                        ENGINE_USES_HEADERS "${ARG_USES_HEADERS}")
   engine_declare(eng_${name} DEPS ${ARG_DEPS} LIBS ${ARG_LIBS})
 endfunction()
 
@@ -45,6 +49,7 @@ function(engine_declare target)
     string(REPLACE "/" "_" dep "${dep}")
     target_link_libraries(${target} PUBLIC eng_${dep})
     set_property(GLOBAL APPEND PROPERTY ENGINE_USED_LIBRARIES eng_${dep})
+    set_property(TARGET ${target} APPEND PROPERTY ENGINE_DEPS eng_${dep})
   endforeach()
   if(ARG_LIBS)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
@@ -86,6 +91,48 @@ function(engine_layer_checks)
     set_property(TARGET ${lib}_layer_check PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${lib}")
     add_dependencies(layer_check ${lib}_layer_check)
   endforeach()
+  engine_write_link_data("${CMAKE_BINARY_DIR}/libraryLinks.txt" "${PROJECT_SOURCE_DIR}/source" ${libs})
+endfunction()
+
+# engine_write_link_data(<file> <source root> <targets...>): what cmake/checkLibraryLinks.py
+# checks, written at generation: each library's folder below the root (ENGINE_FOLDER, none
+# for a library of listed sources), the subfolders it excludes, the headers it may use
+# undeclared, the libraries it declares (ENGINE_DEPS), its archive and its sources.
+function(engine_write_link_data file root)
+  set(text "nm ${CMAKE_NM}\nroot ${root}\n")
+  foreach(lib IN LISTS ARGN)
+    string(APPEND text "library ${lib}\n")
+    get_target_property(folder ${lib} ENGINE_FOLDER)
+    if(folder)
+      string(APPEND text "folder ${folder}\n")
+    endif()
+    get_target_property(excludes ${lib} ENGINE_EXCLUDE)
+    if(excludes)
+      foreach(exclude IN LISTS excludes)
+        string(APPEND text "exclude ${exclude}\n")
+      endforeach()
+    endif()
+    get_target_property(headers ${lib} ENGINE_USES_HEADERS)
+    if(headers)
+      foreach(header IN LISTS headers)
+        string(APPEND text "headers ${header}\n")
+      endforeach()
+    endif()
+    get_target_property(deps ${lib} ENGINE_DEPS)
+    if(deps)
+      string(REPLACE ";" " " deps "${deps}")
+      string(APPEND text "deps ${deps}\n")
+    endif()
+    string(APPEND text "archive $<TARGET_FILE:${lib}>\n")
+    get_target_property(sources ${lib} SOURCES)
+    get_target_property(base ${lib} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${base}")
+      string(APPEND text "source ${source}\n")
+    endforeach()
+    string(APPEND text "end\n")
+  endforeach()
+  file(GENERATE OUTPUT "${file}" CONTENT "${text}")
 endfunction()
 
 # engine_test(<folder> [DISPLAY]): one GoogleTest executable from tests/<folder>/*.cpp.
