@@ -3,6 +3,7 @@
 #include "console/consoleExecute.h"
 #include "console/simManager.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/core/guiProfileNames.h"
 #include "gui/core/guiProfiles.h"
 #include "i18n/lang.h"
 #include "platform/platformString.h"
@@ -177,6 +178,7 @@ GuiControl::~GuiControl()
 {
    // A control destroyed while still awake (the canvas) gives back what it counted.
    releaseProfiles();
+   GuiProfileNames::forget(this);
 }
 
 //-----------------------------------------------------------------------------

@@ -194,10 +194,12 @@ void GuiControlProfile::loadResources()
    if (mFont.isNull())
       Con::errorf("Failed to load/create profile font (%s/%d)", face, mFontSize);
 
-   const char* bitmap = mBitmapName ? mBitmapName : "";
-   mTextureHandle = TextureManager::loadTexture(bitmap, KeepBitmapTexture, false);
+   // A profile that names no bitmap loads none and says nothing.
+   if (!mBitmapName || !mBitmapName[0])
+      return;
+   mTextureHandle = TextureManager::loadTexture(mBitmapName, KeepBitmapTexture, false);
    if (!mTextureHandle.getObject())
-      Con::errorf("Failed to load profile bitmap (%s)", bitmap);
+      Con::errorf("Failed to load profile bitmap (%s)", mBitmapName);
    else if (mBorder == -1 || mBorder == -2)
       constructBitmapArray();
 }

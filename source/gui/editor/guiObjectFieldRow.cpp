@@ -13,6 +13,7 @@
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiPersistentField.h"
+#include "gui/core/guiProfileNames.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/platformString.h"
 #include "ygl/dgl.h"
@@ -173,9 +174,11 @@ bool GuiInspectorField::onAdd()
       addObject(edit);
    const RectI box = valueBox();
    edit->resize(box.point, box.extent);
-   GuiControlProfile* profile = nullptr;
-   if (Sim::findObject("GuiInspectorFieldProfile", profile))
+   const char* const rowProfile = "GuiInspectorFieldProfile";
+   if (GuiControlProfile* profile = GuiControlProfile::find(rowProfile))
       setControlProfile(profile);
+   else
+      GuiProfileNames::reportMissing(this, rowProfile);
    showValue(readValue());
    return true;
 }

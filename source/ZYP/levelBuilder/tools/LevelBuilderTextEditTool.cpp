@@ -29,6 +29,15 @@ bool altHeld(U8 modifier)
    return (modifier & 0x30) != 0;
 }
 
+/// A character that is typed: no control character (C0, DEL or C1), and one the
+/// font has or can make a glyph for.
+bool isTypedCharacter(UTF16 character, GFont* font)
+{
+   if (character < 0x20 || (character >= 0x7F && character <= 0x9F))
+      return false;
+   return font && font->isValidChar(character);
+}
+
 /// Off each multiple of 90 degrees from 0 to 360 by at least 0.0001.
 bool isSkewed(F32 degrees)
 {
@@ -281,7 +290,7 @@ bool LevelBuilderTextEditTool::onKeyDown(LevelBuilderSceneWindow* window, const 
    else
    {
       GFont* font = mEditObject->getFonts().front().font.getPointer();
-      UTF16 character = font && event.ascii && font->isValidChar(event.ascii) ? event.ascii : 0;
+      UTF16 character = isTypedCharacter(event.ascii, font) ? event.ascii : 0;
       switch (event.keyCode)
       {
          case GuiKey::Return:
