@@ -30,7 +30,7 @@ bool plainSwitchAtStart()
    return value && value[0] && std::strcmp(value, "0") != 0;
 #endif
 }
-const bool sPlainCode = plainSwitchAtStart();
+bool sPlainCode = plainSwitchAtStart();
 
 // ---- Shapes of fused forms ----
 
@@ -213,30 +213,159 @@ U32 numericWords(U32 op)
    }
 }
 
-/// Whether the current string is read by nothing before it is replaced when
-/// the compiled code runs on from code[at]: straight on (no jump, call or
-/// return), the instructions leave it alone until one writes a new one.
-bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
+/// What an instruction does with the current string, for textReadFrom.
+enum class TextUse
 {
-   for (U32 count = 0; count < 16 && at < codeSize; count++)
+   Keeps,   ///< leaves it alone (or may change it: it is never proved read)
+   Writes,  ///< replaces it before anything reads it
+   Reads,   ///< reads it, may read it, or ends the run with it
+};
+
+/// The use opcode op makes of the current string; inFrame when an argument
+/// frame opened after the text in question is still open (its texts are the
+/// frame's own, so only what leaves the frame's expression counts).
+TextUse textUseOf(U32 op, bool inFrame)
+{
+   if (numericWords(op))
+      return TextUse::Keeps;
+   switch (op)
    {
-      const U32 op = U32(code[at]);
-      switch (op)
-      {
-         case OP_LOAD_STR:
-         case OP_LOAD_IDENT:
-         case OP_TAG_TO_STR:
-         case OP_LOAD_VAR_STR:
-         case OP_FLOAT_TO_STR:
-         case OP_INT_TO_STR:
+      case OP_STR_TO_NONE:
+      case OP_SET_FIELD:
+      case OP_SET_OBJECT_NEW:
+      case OP_LOAD_FIELD_INT:
+      case OP_LOAD_FIELD_FLOAT:
+         return TextUse::Keeps;
+      case OP_LOAD_STR:
+      case OP_LOAD_IDENT:
+      case OP_TAG_TO_STR:
+      case OP_LOAD_VAR_STR:
+      case OP_FLOAT_TO_STR:
+      case OP_INT_TO_STR:
+      case OP_LOAD_FIELD_STR:
+      case OP_SAVE_FIELD_INT:
+      case OP_SAVE_FIELD_FLOAT:
+         return TextUse::Writes;
+      // Inside a frame these work on the frame's texts, balanced within it.
+      case OP_STR_TO_INT:
+      case OP_STR_TO_FLOAT:
+      case OP_SAVE_VAR_STR:
+      case OP_SAVE_FIELD_STR:
+      case OP_SET_OBJECT:
+      case OP_SET_VAR_ARRAY:
+      case OP_SET_VAR_ARRAY_CREATE:
+      case OP_SET_FIELD_ARRAY:
+      case OP_ADVANCE_STR:
+      case OP_ADVANCE_STR_CHAR:
+      case OP_ADVANCE_STR_COMMA:
+      case OP_ADVANCE_STR_NUL:
+      case OP_REWIND_STR:
+      case OP_TERMINATE_REWIND_STR:
+      case OP_COMPARE_STR:
+      case OP_PUSH:
+      case OP_ADD_OBJECT:
+      case OP_END_OBJECT:
+         return inFrame ? TextUse::Keeps : TextUse::Reads;
+      default:
+         return TextUse::Reads;
+   }
+}
+
+/// Whether the current string may be read before it is replaced when the
+/// compiled code runs on from code[at]; true whenever that is not certain.
+/// Jumps are followed both ways. An argument frame opened on the way puts the
+/// text aside, and the call that closes the frame may leave it current again
+/// (a native result a conversion takes), so the text is followed through it.
+bool textReadFrom(const CodeBlock& block, U32 at)
+{
+   struct Place
+   {
+      U32 ip;
+      U32 depth;  ///< argument frames opened since at
+   };
+   const U32 MaxPlaces = 32;
+   const U32 MaxSteps = 512;
+   const U32 MaxDepth = 16;
+   const CodeWord* const code = block.mCode;
+   Place pending[MaxPlaces];
+   U32 pendingCount = 0;
+   Place seen[MaxPlaces];
+   U32 seenCount = 0;
+   // Queues a place not seen before; false when there is no room left.
+   auto follow = [&](U32 ip, U32 depth) {
+      for (U32 i = 0; i < seenCount; i++)
+         if (seen[i].ip == ip && seen[i].depth == depth)
             return true;
-         default:
+      if (seenCount == MaxPlaces)
+         return false;
+      seen[seenCount++] = {ip, depth};
+      pending[pendingCount++] = {ip, depth};
+      return true;
+   };
+   if (!follow(at, 0))
+      return true;
+   U32 steps = 0;
+   while (pendingCount)
+   {
+      const Place place = pending[--pendingCount];
+      U32 ip = place.ip;
+      U32 depth = place.depth;
+      for (bool goesOn = true; goesOn;)
+      {
+         if (ip >= block.mCodeSize || ++steps > MaxSteps)
+            return true;
+         const U32 op = U32(code[ip]);
+         if (op >= OpcodeCount || op == OP_BREAK || op == OP_FUNC_DECL || op == OP_RETURN)
+            return true;
+         const U32 next = ip + CodeBlock::instructionWords(code, ip);
+         switch (op)
          {
-            const U32 words = numericWords(op);
-            if (!words)
-               return false;
-            at += words;
+            case OP_JMP:
+               // Goes on at the target unless that was seen.
+               goesOn = false;
+               if (!follow(U32(code[ip + 1]), depth))
+                  return true;
+               break;
+            case OP_JMP_IF_FLOAT_FALSE:
+            case OP_JMP_IF_INT_FALSE:
+            case OP_JMP_IF_FLOAT_TRUE:
+            case OP_JMP_IF_INT_TRUE:
+            case OP_JMP_IF_INT_FALSE_KEEP:
+            case OP_JMP_IF_INT_TRUE_KEEP:
+               if (!follow(U32(code[ip + 1]), depth))
+                  return true;
+               break;
+            case OP_PUSH_FRAME:
+               if (++depth > MaxDepth)
+                  return true;
+               break;
+            case OP_CALL_RESOLVE:
+            case OP_CALL:
+               // Closing a frame opened before at drops the text: not followed.
+               if (!depth)
+                  return true;
+               depth--;
+               break;
+            case OP_CREATE_OBJECT:
+               if (!depth)
+                  return true;
+               depth--;
+               if (!follow(U32(code[ip + 3]), depth))
+                  return true;
+               break;
+            default:
+               switch (textUseOf(op, depth > 0))
+               {
+                  case TextUse::Reads:
+                     return true;
+                  case TextUse::Writes:
+                     goesOn = depth > 0;
+                     break;
+                  case TextUse::Keeps:
+                     break;
+               }
          }
+         ip = next;
       }
    }
    return false;
@@ -246,7 +375,7 @@ bool stringUnreadFrom(const CodeWord* code, U32 codeSize, U32 at)
 /// TextUnreadFlag, else ReturnAfterFlag when a RETURN follows.
 CodeWord statementEndFlags(const CodeBlock& block, U32 at, U32 end)
 {
-   if (stringUnreadFrom(block.mCode, block.mCodeSize, end))
+   if (!textReadFrom(block, end))
       return TextUnreadFlag;
    return end < block.mCodeSize && U32(block.mCode[end]) == OP_RETURN && !block.lineStartsWithin(at, end)
              ? ReturnAfterFlag
@@ -274,23 +403,29 @@ CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
 }
 
 /// The flag naming what the instruction after the call at at makes of the
-/// call's result (CallResultFlags), or 0.
+/// call's result (CallResultFlags), with ResultTextUnreadFlag when that
+/// conversion leaves a text nothing reads; or 0.
 CodeWord callResultFlag(const CodeBlock& block, U32 at)
 {
    const U32 next = at + 4;
    if (next >= block.mCodeSize || block.lineStartsWithin(at, next))
       return 0;
+   CodeWord flag;
    switch (U32(block.mCode[next]))
    {
       case OP_STR_TO_INT:
-         return ResultToIntFlag;
+         flag = ResultToIntFlag;
+         break;
       case OP_STR_TO_FLOAT:
-         return ResultToFloatFlag;
+         flag = ResultToFloatFlag;
+         break;
       case OP_STR_TO_NONE:
-         return ResultToNoneFlag;
+         flag = ResultToNoneFlag;
+         break;
       default:
          return 0;
    }
+   return textReadFrom(block, next + 1) ? flag : flag | ResultTextUnreadFlag;
 }
 
 // ---- The pass ----
@@ -362,6 +497,11 @@ namespace CodeOptimise {
 bool plainCode()
 {
    return sPlainCode;
+}
+
+void setPlainCode(bool plain)
+{
+   sPlainCode = plain;
 }
 
 CodeWord* buildRunForm(const CodeBlock& block)

@@ -12,6 +12,9 @@ namespace CodeOptimise {
 /// the environment variable ENGINE_PLAIN_CODE set (to anything but "0") at
 /// start-up.
 bool plainCode();
+/// Sets plainCode() for the run forms built from now on (tests run the same
+/// scripts both ways).
+void setPlainCode(bool plain);
 
 /// A copy of the block's code with joined and fused forms written over the
 /// first words of the instructions they stand for (none when plainCode()).

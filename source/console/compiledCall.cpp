@@ -268,7 +268,7 @@ __attribute__((noinline)) Namespace::Entry* resolveCall(CodeBlock* block, U32 ca
    }
    if (U8(code[callIp]) != OP_BREAK)
    {
-      code[callIp] = CodeWord(OP_CALL) | (code[callIp] & CallResultFlags) | (CodeWord(sequence) << 32);
+      code[callIp] = CodeWord(OP_CALL) | (code[callIp] & CallWordFlags) | (CodeWord(sequence) << 32);
       code[callIp + 3] = CodeWord(uintptr_t(entry));
    }
    return entry;
@@ -317,17 +317,19 @@ inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
    const F64 value = state.numberResult;
    // The call word is read again: a breakpoint set on it meanwhile drops its flags.
    const CodeWord reader = block->mRunCode[callIp] & CallResultFlags;
+   // The text a run returns in its number's stead, unless nothing reads it.
+   if (!(block->mRunCode[callIp] & ResultTextUnreadFlag) || !reader)
+   {
+      if (state.numberResultIsInt)
+         setIntText(S32(value));
+      else
+         setFloatText(value);
+   }
    if (reader == ResultToFloatFlag)
       return pushFloatResult(state, block, callIp, value) ? ip + 1 : RunUnwinds;
    if (reader == ResultToIntFlag)
       return pushIntResult(state, block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
-   if (reader == ResultToNoneFlag)
-      return ip + 1;
-   if (state.numberResultIsInt)
-      setIntText(S32(value));
-   else
-      setFloatText(value);
-   return ip;
+   return reader == ResultToNoneFlag ? ip + 1 : ip;
 }
 
 /// Leaves a method call's this-object however the call ends.

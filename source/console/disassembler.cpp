@@ -83,6 +83,7 @@ const RunFlag sCallFlags[] = {
    {ResultToIntFlag, "int next"},
    {ResultToFloatFlag, "float next"},
    {ResultToNoneFlag, "none next"},
+   {ResultTextUnreadFlag, "text unread"},
 };
 
 void appendFlags(std::string& out, CodeWord run, const RunFlag* flags, size_t count)

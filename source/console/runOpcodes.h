@@ -86,7 +86,7 @@ enum JoinedOpcode : U32
 static_assert(HandlerCount <= 256);
 
 /// Upper bits of a fused statement's opcode word: the text the statement
-/// leaves as the current string is read by nothing (see stringUnreadFrom),
+/// leaves as the current string is read by nothing (see textReadFrom),
 /// or else a RETURN follows the statement.
 const CodeWord TextUnreadFlag = CodeWord(1) << 32;
 const CodeWord ReturnAfterFlag = CodeWord(1) << 36;
@@ -106,5 +106,10 @@ const CodeWord ResultToIntFlag = CodeWord(1) << 8;
 const CodeWord ResultToFloatFlag = CodeWord(1) << 9;
 const CodeWord ResultToNoneFlag = CodeWord(1) << 10;
 const CodeWord CallResultFlags = ResultToIntFlag | ResultToFloatFlag | ResultToNoneFlag;
+/// With a conversion flag: the call's result text is read by nothing after
+/// the conversion, so a script callee's number result needs no text.
+const CodeWord ResultTextUnreadFlag = CodeWord(1) << 11;
+/// Every flag of a call word.
+const CodeWord CallWordFlags = CallResultFlags | ResultTextUnreadFlag;
 
 }  // namespace Interpreter

@@ -772,6 +772,65 @@ TEST_F(InterpreterObjectTest, RunFormLeavesTheCompiledCodeAlone)
       EXPECT_GT(forms, 5u);
 }
 
+// The same scripts give the same output from the run form and from the plain
+// form, above all what a function returns when it ends without a value: the
+// text current at its end, which a call whose result was dropped or read as a
+// number leaves too.
+TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
+{
+   const char* functions =
+      "function itpNum(%x) { return %x * 2; }"
+      "function itpHalf(%x) { return %x / 2; }"
+      "function itpBare(%x) { return; }"
+      "function ItpDiff::m2(%this) { return %this.f + 1; }"
+      "function ItpDiff::bump(%this) { %this.f *= 2; }"
+      "function ItpDiff::frac(%this) { %this.g += 0.5; }";
+   const std::vector<Case> cases = {
+      {"function itpF1() { itpNum(5); } echo(\"[\" @ itpF1() @ \"]\");", "[10]"},
+      {"function itpF2() { %y = itpNum(5) + 1; } echo(\"[\" @ itpF2() @ \"]\");", "[10]"},
+      {"function itpF3(%o) { %o.m2(); } echo(\"[\" @ itpF3(%o) @ \"]\");", "[2]"},
+      {"function itpF4(%o) { %o.m2(1); } echo(\"[\" @ itpF4(%o) @ \"]\");", "[2]"},
+      {"function itpF5() { %x = 5; itpNum(%x); %e = itpBare(7); return %e; } echo(\"[\" @ itpF5() @ \"]\");",
+       "[10]"},
+      // The right operand is evaluated first.
+      {"function itpF6() { %y = itpNum(2) * itpNum(3); } echo(\"[\" @ itpF6() @ \"]\");", "[4]"},
+      // A native result that a conversion takes leaves the text current before its call.
+      {"function itpF7() { itpNum(5); itpInt(3); } echo(\"[\" @ itpF7() @ \"]\");", "[10]"},
+      {"function itpF8() { itpNum(5); %x = itpInt(3) + 1; } echo(\"[\" @ itpF8() @ \"]\");", "[10]"},
+      // Through jumps: loops, branches, a conditional expression.
+      {"function itpF9(%o) { for (%i = 0; %i < 3; %i++) %o.m2(); } echo(\"[\" @ itpF9(%o) @ \"]\");", "[2]"},
+      {"function itpF10(%o) { for (%i = 0; %i < 3; %i++) %o.m2(); return %i; } echo(itpF10(%o));", "3"},
+      {"function itpF11(%a) { if (%a) itpNum(1); else itpNum(2); } echo(itpF11(1) SPC itpF11(0));", "2 4"},
+      {"function itpF12(%a) { %x = %a ? itpNum(1) + 1 : 5; } echo(itpF12(1) @ \"|\" @ itpF12(0));", "2|"},
+      {"function itpF13() { itpHalf(3); } echo(\"[\" @ itpF13() @ \"]\");", "[1.5]"},
+      {"function itpF14() { itpHalf(3); return; } echo(\"[\" @ itpF14() @ \"]\");", "[1.5]"},
+      // Field statements and method calls that hand back a number.
+      {"function itpF15(%o) { %o.bump(); } echo(itpF15(%o) SPC %o.f);", "2 2"},
+      {"function itpF16(%o) { %o.frac(); } echo(itpF16(%o) SPC %o.frac() SPC %o.g);", "0.5 1 1"},
+      {"function itpF17(%o) { for (%i = 0; %i < 2; %i++) %o.f += 1; } echo(itpF17(%o) SPC %o.f);", "3 3"},
+      {"function itpF18(%o) { for (%i = 0; %i < 2; %i++) %o.f -= 1; return %o.f; } echo(itpF18(%o));", "-1"},
+      {"function itpF19(%o) { %n = %o.m2() + %o.m2(); } echo(\"[\" @ itpF19(%o) @ \"]\");", "[2]"},
+      {"function itpF20(%o) { echo(\"v\" @ (%o.m2() + 1)); %o.m2(); } echo(\"[\" @ itpF20(%o) @ \"]\");",
+       "v3\n[2]"},
+   };
+   const bool wasPlain = CodeOptimise::plainCode();
+   for (const Case& c : cases)
+   {
+      std::string outputs[2];
+      for (int plain = 0; plain < 2; plain++)
+      {
+         CodeOptimise::setPlainCode(plain != 0);
+         outputs[plain] = run((std::string(functions) +
+                               "%o = new ScriptObject() { class = ItpDiff; f = 1; g = 0; };" + c.script +
+                               "%o.delete();")
+                                 .c_str());
+      }
+      EXPECT_EQ(outputs[0], outputs[1]) << c.script;
+      EXPECT_EQ(outputs[1], c.output) << c.script;
+   }
+   CodeOptimise::setPlainCode(wasPlain);
+}
+
 // ---- The run form's listing ---------------------------------------------------------------
 
 namespace
