@@ -668,6 +668,7 @@ void CodeBlock::freeTables()
    mBreakListSize = 0;
    mFunctionRangeCount = 0;
    mLineBreaksPacked = false;
+   mTopLevelLines.clear();
 }
 
 void CodeBlock::freeGlobalTables()
@@ -791,8 +792,6 @@ bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileNam
       Con::errorf("%s", SizeMismatchMessage);
       return false;
    }
-   TopLevelLines::remember(fileName, generated.codeSize, std::move(generated.topLevelPairs));
-
    // What is written must read back: the file's code passes the reader's checks.
    CodeLayout layout(generated.code, generated.codeSize,
                      {getGlobalStringTable().getTotalLength(), getFunctionStringTable().getTotalLength(),
@@ -810,7 +809,10 @@ bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileNam
    if (!openForWrite(codeFileName, stream))
       return false;
    // The file is committed only when every write succeeded.
-   return stream.finish(stream.write(image.size(), image.data()));
+   if (!stream.finish(stream.write(image.size(), image.data())))
+      return false;
+   TopLevelLines::remember(fileName, generated.codeSize, std::move(generated.topLevelPairs));
+   return true;
 }
 
 const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame,
@@ -851,8 +853,7 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
    mFunctionFloats = getFunctionFloatTable().build();
    mFunctionFloatsCount = getFunctionFloatTable().getCount();
    mCodeSize = generated.codeSize;
-   if (mName)
-      TopLevelLines::remember(mName, mCodeSize, std::move(generated.topLevelPairs));
+   mTopLevelLines = std::move(generated.topLevelPairs);
    mLineBreakPairCount = generated.linePairCount;
    mCode = generated.takeCode();
    mLineBreakPairs = generated.takeLinePairs();
@@ -972,6 +973,7 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
    mFunctionRanges = file.ranges;
    mFunctionRangeCount = file.rangeCount;
    file.release();
+   mTopLevelLines = TopLevelLines::find(mName, mCodeSize);
 
    if (mLineBreakPairCount)
       calcBreakList();
@@ -1133,7 +1135,7 @@ U32 CodeBlock::getLine(U32 ip)
    // Top-level code has no line pairs (code after a function is not given that
    // function's last line); its lines are kept beside the code.
    if (!isInFunction(ip))
-      return TopLevelLines::find(mName, mCodeSize, ip);
+      return TopLevelLines::lineAt(mTopLevelLines, ip);
    U32 line;
    U32 instruction;
    findBreakLine(ip, line, instruction);

@@ -17,6 +17,7 @@
 #include "platform/types.h"
 #include "platform/stringTable.h"
 #include "console/ast.h"
+#include <vector>
 
 class Stream;
 class Namespace;
@@ -59,6 +60,8 @@ public:
    U32 mFunctionStringsSize;
    U32 mGlobalFloatsCount;
    U32 mFunctionFloatsCount;
+   /// (line, ip) of each top-level statement, in ip order (not in the compiled file).
+   std::vector<U32> mTopLevelLines;
 
    CodeBlock();
    ~CodeBlock();
@@ -139,8 +142,9 @@ public:
 
    // ---- Lines and breakpoints ------------------------------------------------------
    /// The line of the statement holding the instruction. Outside function
-   /// bodies the line of a named block compiled in this process (also when it
-   /// runs from the compiled file written then), else 0.
+   /// bodies the line from the block's own top-level table: known for text
+   /// compiled in this process (also when it runs from the compiled file
+   /// written then), else 0.
    U32 getLine(U32 ip);
    /// "%s (%d)": the name (or "<input>") and getLine. A static buffer that the
    /// next call overwrites.

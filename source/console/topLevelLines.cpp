@@ -1,4 +1,4 @@
-// Lines of top-level statements of script files, kept beside their compiled code.
+// Lines of top-level statements: the tables of compiled files, by file name.
 #include "console/topLevelLines.h"
 #include <string>
 #include <unordered_map>
@@ -28,14 +28,18 @@ void TopLevelLines::remember(const char* fileName, U32 codeSize, std::vector<U32
    lines.pairs = std::move(pairs);
 }
 
-U32 TopLevelLines::find(const char* fileName, U32 codeSize, U32 ip)
+std::vector<U32> TopLevelLines::find(const char* fileName, U32 codeSize)
 {
    if (!fileName)
-      return 0;
+      return {};
    const auto found = files().find(fileName);
    if (found == files().end() || found->second.codeSize != codeSize)
-      return 0;
-   const std::vector<U32>& pairs = found->second.pairs;
+      return {};
+   return found->second.pairs;
+}
+
+U32 TopLevelLines::lineAt(const std::vector<U32>& pairs, U32 ip)
+{
    // The last pair whose ip is at or before ip.
    U32 lo = 0;
    U32 hi = U32(pairs.size() / 2);
