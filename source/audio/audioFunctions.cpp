@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "core/resManager.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/shortDecimal.h"
-#include "console/stringStack.h"
+#include "console/interpreter/stringStack.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformMemory.h"

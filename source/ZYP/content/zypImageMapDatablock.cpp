@@ -6,7 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
-#include "console/dataBlockPointerType.h"
+#include "console/objects/dataBlockPointerType.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platformString.h"
 #include "ygl/gBitmap.h"

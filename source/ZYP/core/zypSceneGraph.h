@@ -8,8 +8,8 @@
 #include "ZYP/core/zypContainer.h"
 #include "ZYP/core/zypDebugStats.h"
 #include "ZYP/core/zypSceneStep.h"
-#include "console/scriptObject.h"
-#include "console/simSet.h"
+#include "console/objects/scriptObject.h"
+#include "console/objects/simSet.h"
 #include "math/mathPoint.h"
 
 class zypSceneObject;

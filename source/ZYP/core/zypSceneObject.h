@@ -10,8 +10,8 @@
 //   persistent fields and their setters .................. zypSceneObjectFields.cpp
 //   script methods ....................................... zypSceneObject*Functions.cpp
 //   mounts and link points ............................... zypSceneObjectMount.cpp
-#include "console/scriptObject.h"
-#include "console/simBase.h"
+#include "console/objects/scriptObject.h"
+#include "console/objects/simBase.h"
 #include "platform/tVector.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"

@@ -5,7 +5,7 @@
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
 #include "ZYP/levelBuilder/tools/MouseStatus.h"
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 #include "gui/core/guiTypes.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"

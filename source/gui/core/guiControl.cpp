@@ -1,7 +1,7 @@
 #include "gui/core/guiControl.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfileNames.h"
 #include "gui/core/guiProfiles.h"

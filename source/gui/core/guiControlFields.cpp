@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleTypes.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "gui/core/guiProfileNames.h"
 #include "gui/core/guiProfiles.h"
 #include "math/mathTypes.h"

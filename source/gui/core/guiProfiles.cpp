@@ -3,8 +3,8 @@
 
 #include "audio/audioDataBlock.h"
 #include "console/console.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
 #include "math/mathTypes.h"
 #include "ygl/dgl.h"
 #include "ygl/gBitmap.h"

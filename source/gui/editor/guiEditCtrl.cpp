@@ -4,7 +4,7 @@
 
 #include "console/consoleExecute.h"
 #include "console/fileFunctions.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "gui/core/guiCanvas.h"

@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "gui/editor/guiEditCtrl.h"
 
 #include <cstdio>

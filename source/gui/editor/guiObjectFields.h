@@ -6,8 +6,8 @@
 //   inspector and groups ....... guiObjectFields.cpp
 //   rows ....................... guiObjectFieldRow.cpp
 //   script methods ............. guiObjectFieldsFunctions.cpp
-#include "console/consoleObject.h"
-#include "console/simBase.h"
+#include "console/objects/consoleObject.h"
+#include "console/objects/simBase.h"
 #include "gui/containers/guiStackControl.h"
 #include "gui/controls/guiTickCtrl.h"
 

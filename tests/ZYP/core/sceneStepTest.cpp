@@ -4,7 +4,7 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneStep.h"
 #include "ZYP/core/sceneTestSupport.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
 
 #include <limits>

@@ -3,8 +3,8 @@
 #include "../guiCanvasFixture.h"
 
 #include "console/consoleTypes.h"
-#include "console/simDatablock.h"
-#include "console/simManager.h"
+#include "console/objects/simDatablock.h"
+#include "console/objects/simManager.h"
 #include "gui/core/guiProfileNames.h"
 #include "gui/core/guiTypes.h"
 #include "gui/controls/guiPopUpMenuCtrl.h"

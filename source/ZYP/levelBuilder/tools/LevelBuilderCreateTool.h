@@ -3,7 +3,7 @@
 // edited scene, by a click (default size), a drag (pulled out like a rectangle) or
 // from script; every creation becomes one "Create Object" undo action.
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseEditTool.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "math/mathColor.h"
 
 #include "ZYP/core/zypSceneObject.h"

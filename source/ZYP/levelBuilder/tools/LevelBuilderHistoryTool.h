@@ -10,7 +10,7 @@
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "math/mathRect.h"
 #include "util/UndoManager.h"
 

@@ -4,7 +4,7 @@
 // the object under the mouse, attaches it to a path whose node it sits on, or records
 // the plain move. dismountObject takes any object off its mount or path.
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "math/mathPoint.h"
 
 class LevelBuilderSceneEdit;
