@@ -1150,11 +1150,18 @@ void SimObject::clearAllNotifications()
 
 void SimObject::processDeleteNotifies()
 {
-   // The head is read again after every callback: a watcher may delete
-   // itself (dropping its node here) or add or remove other watches.
-   while (Notify* note = mNotifyList)
+   // The list is read again from its head after every callback: a watcher may
+   // delete itself (dropping its node here) or add or remove other watches. A
+   // held object keeps its own watches: their nodes stay where they are.
+   for (;;)
    {
-      mNotifyList = note->next;
+      Notify** walk = &mNotifyList;
+      while (*walk && (*walk)->type == Notify::NotifyWatcherSide && mHoldCount != 0)
+         walk = &(*walk)->next;
+      Notify* note = *walk;
+      if (!note)
+         break;
+      *walk = note->next;
       switch (note->type)
       {
       case Notify::NotifyDelete:
