@@ -1,6 +1,6 @@
 // The optimising pass. Each instruction of the compiled code is looked at
 // once, and the first word of a known sequence of compiled instructions (a
-// row of sShapes, or a joined pair) is replaced in the run form by the form
+// row of Shapes, or a joined pair) is replaced in the run form by the form
 // that stands for the whole sequence; later words stay as compiled (jumps may land on them, and fused
 // handlers fall back to them when the value stacks are nearly full). A string
 // conversion left as compiled gets flags in its upper bits naming the
@@ -13,7 +13,6 @@
 #include "platform/platformMemory.h"
 
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
 
 using namespace Compiler;
@@ -32,52 +31,11 @@ bool plainSwitchAtStart()
 }
 bool sPlainCode = plainSwitchAtStart();
 
-// ---- Shapes of fused forms ----
+// ---- Fitting shapes ----
 
-/// Names in a shape that stand for any of several consecutive opcodes: the
-/// one found adds its place to the form's opcode.
-enum ShapeClass : U32
-{
-   AnyStep = 0x1000,  ///< ADD, SUB, MUL
-   AnyArithmetic,     ///< ADD, SUB, MUL, DIV
-   AnyCompare,        ///< CMP_EQ .. CMP_NE (0 to 5)
-   AnyJump,           ///< JMP_IF_INT_TRUE, or JMP_IF_INT_FALSE (adds 6)
-   MethodCall,        ///< CALL or CALL_RESOLVE of a method (kind 1)
-};
 static_assert(OP_SUB == OP_ADD + 1 && OP_MUL == OP_ADD + 2 && OP_DIV == OP_ADD + 3);
 static_assert(OP_CMP_GT == OP_CMP_EQ + 1 && OP_CMP_GE == OP_CMP_EQ + 2 && OP_CMP_LT == OP_CMP_EQ + 3 &&
               OP_CMP_LE == OP_CMP_EQ + 4 && OP_CMP_NE == OP_CMP_EQ + 5);
-
-/// A fused form and the compiled instructions it stands for, from the one
-/// whose first word it replaces. A statement form's word also gets the flags
-/// of what follows the statement (statementEndFlags).
-struct Shape
-{
-   U32 form;
-   std::initializer_list<U32> instructions;
-   bool statement = false;
-};
-
-/// Tried in order for the opcode at an instruction; the first that fits wins.
-const Shape sShapes[] = {
-   {OP_FUSED_STEP_ADD,
-    {OP_LOAD_FLOAT, OP_SET_VAR_CREATE, OP_LOAD_VAR_FLOAT, AnyStep, OP_SAVE_VAR_FLOAT, OP_FLOAT_TO_NONE}},
-   {OP_FUSED_ARG_ADD, {OP_LOAD_FLOAT, OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyStep, OP_FLOAT_TO_STR, OP_PUSH}},
-   {OP_FUSED_CONST_CMP_EQ_T, {OP_LOAD_FLOAT, OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyCompare, AnyJump}},
-   {OP_FUSED_CONST_ADD, {OP_LOAD_FLOAT, OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyArithmetic}},
-   {OP_FUSED_FIELD_OP_ADD,
-    {OP_SET_VAR, OP_LOAD_VAR_STR, OP_SET_OBJECT, OP_SET_FIELD, OP_LOAD_FIELD_FLOAT, AnyStep, OP_SAVE_FIELD_FLOAT,
-     OP_FLOAT_TO_NONE},
-    true},
-   {OP_FUSED_VAR_FIELD, {OP_SET_VAR, OP_LOAD_VAR_STR, OP_SET_OBJECT, OP_SET_FIELD}},
-   {OP_FUSED_VAR_ADD, {OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyArithmetic}},
-   {OP_FUSED_VARS_CMP_EQ_T, {OP_SET_VAR, OP_LOAD_VAR_FLOAT, OP_SET_VAR, OP_LOAD_VAR_FLOAT, AnyCompare, AnyJump}},
-   {OP_FUSED_FLOAT_TO_FIELD,
-    {OP_FLOAT_TO_STR, OP_ADVANCE_STR, OP_SET_VAR, OP_LOAD_VAR_STR, OP_SET_OBJECT, OP_SET_FIELD,
-     OP_TERMINATE_REWIND_STR, OP_SAVE_FIELD_STR, OP_STR_TO_NONE},
-    true},
-   {OP_FUSED_METHOD_CALL, {OP_PUSH_FRAME, OP_SET_VAR, OP_LOAD_VAR_STR, OP_PUSH, MethodCall}},
-};
 
 /// What the compiled instruction at code[ip] adds to a form's opcode when it
 /// fits name (an opcode or a ShapeClass), or -1.
@@ -108,8 +66,9 @@ U32 formOfShape(const CodeBlock& block, const Shape& shape, U32 at, U32& end)
 {
    U32 form = shape.form;
    U32 ip = at;
-   for (const U32 name : shape.instructions)
+   for (U32 i = 0; i < shape.count; i++)
    {
+      const U32 name = shape.instructions[i];
       if (ip >= block.mCodeSize)
          return 0;
       const S32 fit = fitOf(block.mCode, ip, name);
@@ -433,10 +392,10 @@ CodeWord callResultFlag(const CodeBlock& block, U32 at)
 /// The fused form of the instruction at at with its flags, or 0.
 CodeWord fusedFormAt(const CodeBlock& block, U32 op, U32 at)
 {
-   for (const Shape& shape : sShapes)
+   for (const Shape& shape : Shapes)
    {
       U32 end;
-      if (*shape.instructions.begin() != op)
+      if (shape.instructions[0] != op)
          continue;
       if (const U32 form = formOfShape(block, shape, at, end))
          return shape.statement ? CodeWord(form) | statementEndFlags(block, at, end) : CodeWord(form);

@@ -48,27 +48,6 @@ enum WordKind : U8
    WordName = 3,          ///< a name that must be there
 };
 
-/// Operand words that follow each opcode (OP_FUNC_DECL adds its parameters).
-const U8 OperandCounts[OpcodeCount] = {
-   6,                    // FUNC_DECL
-   3, 1, 1,              // CREATE_OBJECT, ADD_OBJECT, END_OBJECT
-   1, 1, 1, 1, 1, 1, 1,  // the jumps
-   0,                    // RETURN
-   0, 0, 0, 0, 0, 0,     // compares
-   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // XOR .. OR
-   0, 0, 0, 0, 0,        // ADD .. NEG
-   1, 1, 0, 0,           // SET_VAR, SET_VAR_CREATE, SET_VAR_ARRAY, SET_VAR_ARRAY_CREATE
-   0, 0, 0, 0, 0, 0,     // LOAD_VAR_*, SAVE_VAR_*
-   0, 0, 1, 0,           // SET_OBJECT, SET_OBJECT_NEW, SET_FIELD, SET_FIELD_ARRAY
-   0, 0, 0, 0, 0, 0,     // LOAD_FIELD_*, SAVE_FIELD_*
-   0, 0, 0, 0, 0, 0, 0, 0, 0,  // conversions
-   1, 1, 1, 1, 1,        // LOAD_INT, LOAD_FLOAT, TAG_TO_STR, LOAD_STR, LOAD_IDENT
-   3, 3,                 // CALL_RESOLVE, CALL
-   0, 1, 0, 0, 0, 0, 0, 0, 0,  // ADVANCE_STR .. PUSH_FRAME
-   0,                    // BREAK
-};
-static_assert(sizeof(OperandCounts) == OpcodeCount, "one operand count per opcode");
-
 /// Bytes reserved for a tagged-string constant.
 const U32 TaggedStringReserve = 7;
 

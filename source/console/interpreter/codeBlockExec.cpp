@@ -1,14 +1,18 @@
-// The byte-code interpreter's run loop: CodeBlock::exec and its handlers.
+// The byte-code interpreter's run loop: CodeBlock::exec, with a handler for
+// every compiled opcode and for each joined and fused form of the run form
+// (CodeBlock::mRunCode, built once by the optimising pass, codeOptimise.cpp).
+// Handlers stay short: calls, object creation and traces run out of line
+// (compiledCall.cpp), and the helpers the handlers share are in
+// compiledEvalLocal.h and compiledEval.cpp. A fused handler skips the words of
+// its row of the shape table (runOpcodes.h).
 //
-// Blocks run their run form (CodeBlock::mRunCode), which the optimising pass
-// (codeOptimise.cpp) built once; the interpreter writes into it only the call
-// caches below and the interned text of a tag too long for its constant.
-//
-// Resolved global calls are cached in the run form: the opcode word becomes
-// OP_CALL with the namespace lookup sequence in its upper 32 bits, and the kind
-// word holds the namespace entry with the kind in its low bits. The namespace
-// operand keeps its name, so a site whose sequence is stale (a package changed,
-// a function was defined) is simply resolved again.
+// The run writes into the run form only its call caches (compiledCall.cpp)
+// and the interned text of a tag too long for its constant. A resolved global
+// call becomes OP_CALL with the namespace lookup sequence in the upper 32 bits
+// of its opcode word, and its kind word holds the namespace entry with the kind
+// in its low bits. The namespace operand keeps its name, so a site whose
+// sequence is stale (a package changed, a function was defined) is simply
+// resolved again.
 #include "console/interpreter/compiledEvalLocal.h"
 
 using namespace Compiler;
@@ -96,6 +100,11 @@ using namespace Interpreter;
    HANDLER(OP_PUSH)                                                             \
    HANDLER(OP_PUSH_FRAME)                                                       \
    HANDLER(OP_BREAK)
+
+/// The words of the row a fused form stands for, known when compiling.
+template <U32 Form>
+constexpr U32 RowWords = shapeWords(Form);
+static_assert(RowWords<OP_FUSED_METHOD_CALL> > 0 && RowWords<OP_FUSED_FLOAT_TO_FIELD> > 0);
 
 // ---- The run --------------------------------------------------------------------------------
 
@@ -191,7 +200,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 // Script or native code run from here may delete variables: the selected
 // variable is forgotten (compiled code selects again before its next use).
 #define SYNC_STACKS() (state.intTop = itop, state.floatTop = ftop, curVar = nullptr)
-   GlobalVariableCache& globalCache = sGlobalCache;
+   GlobalVariableCache& globalCache = state.globalCache;
    SimObjectPtr<SimObject> newObject;  // the object being created
    SimObject* curObject = nullptr;
    StringTableEntry curField = nullptr;
@@ -205,7 +214,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (itop >= IntStackSize)                                                 \
       {                                                                         \
-         stopScript(block, instructionIp, "integer stack overflow");             \
+         stopScript(block, instructionIp, "integer stack overflow");            \
          goto unwind;                                                           \
       }                                                                         \
       ints[++itop] = (value);                                                   \
@@ -215,7 +224,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop >= FloatStackSize)                                               \
       {                                                                         \
-         stopScript(block, instructionIp, "float stack overflow");               \
+         stopScript(block, instructionIp, "float stack overflow");              \
          goto unwind;                                                           \
       }                                                                         \
       floats[++ftop] = (value);                                                 \
@@ -225,19 +234,19 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #define NEED_INTS(count)                                                        \
    if (itop < entryIntTop + (count))                                            \
    {                                                                            \
-      stopScript(block, instructionIp, "integer stack underflow");               \
+      stopScript(block, instructionIp, "integer stack underflow");              \
       goto unwind;                                                              \
    }
 #define NEED_FLOATS(count)                                                      \
    if (ftop < entryFloatTop + (count))                                          \
    {                                                                            \
-      stopScript(block, instructionIp, "float stack underflow");                 \
+      stopScript(block, instructionIp, "float stack underflow");                \
       goto unwind;                                                              \
    }
 #define STRING_OP(call)                                                         \
    if (!(call))                                                                 \
    {                                                                            \
-      stopScript(block, instructionIp, "string stack overflow");                 \
+      stopScript(block, instructionIp, "string stack overflow");                \
       goto unwind;                                                              \
    }
 
@@ -585,13 +594,13 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       // A comparison and the jump that takes its result: ip is at the jump,
       // whose target follows it. The integer the pair passes is not stored,
       // but the room for it is still required.
-#define COMPARE_JUMP(name, test, jumpWhen)                                     \
+#define COMPARE_JUMP(name, test, jumpWhen)                                      \
    L_JOINED_CMP_##name:                                                         \
    {                                                                            \
       NEED_FLOATS(2);                                                           \
       if (itop >= IntStackSize)                                                 \
       {                                                                         \
-         stopScript(block, instructionIp, "integer stack overflow");             \
+         stopScript(block, instructionIp, "integer stack overflow");            \
          goto unwind;                                                           \
       }                                                                         \
       const bool result = floats[ftop] test floats[ftop - 1];                   \
@@ -602,11 +611,11 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    EACH_COMPARE_JUMP(COMPARE_JUMP)
 #undef COMPARE_JUMP
    L_OP_SET_VAR_ARRAY:
-         curVar = findVariable(internArrayName(gStringStack.getStringValue(), gStringStack.getStringLength()), false,
+         curVar = findVariable(internArrayName(state, gStringStack.getStringValue(), gStringStack.getStringLength()), false,
                                *localCache, globalCache);
          NEXT;
    L_OP_SET_VAR_ARRAY_CREATE:
-         curVar = findVariable(internArrayName(gStringStack.getStringValue(), gStringStack.getStringLength()), true,
+         curVar = findVariable(internArrayName(state, gStringStack.getStringValue(), gStringStack.getStringLength()), true,
                                *localCache, globalCache);
          NEXT;
    L_OP_LOAD_VAR_INT:
@@ -638,7 +647,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                // The object is selected by its id, not by looking its text up;
                // the text stays the current string all the same (RETURN reads
                // it after a field read as a number).
-               curObject = findObjectByIdCached(U32(curVar->mIntValue));
+               curObject = findObjectByIdCached(state, U32(curVar->mIntValue));
                setObjectIdText(curVar->mIntValue);
                ip++;
                NEXT;
@@ -663,51 +672,51 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 
       // ---- Objects and fields ----
    L_OP_SET_OBJECT:
-         curObject = findObjectCached(sSetObjectLookup, gStringStack.getStringValue());
+         curObject = findObjectCached(state.setObjectLookup, gStringStack.getStringValue());
          NEXT;
    L_OP_SET_OBJECT_NEW:
          curObject = newObject;
          NEXT;
    L_OP_SET_FIELD:
          curField = codeToIdentifier(code[ip++]);
-         sFieldIndexSet = false;
+         state.fieldIndexSet = false;
          NEXT;
    L_OP_SET_FIELD_ARRAY:
-         setFieldIndex(gStringStack.getStringValue(), gStringStack.getStringLength());
+         setFieldIndex(state, gStringStack.getStringValue(), gStringStack.getStringLength());
          NEXT;
    L_OP_LOAD_FIELD_INT:
          SYNC_STACKS();
-         INT_PUSH(curObject ? loadFieldInt(curObject, curField, fieldIndex()) : 0);
+         INT_PUSH(curObject ? loadFieldInt(curObject, curField, fieldIndex(state)) : 0);
          NEXT;
    L_OP_LOAD_FIELD_FLOAT:
          SYNC_STACKS();
       {
          DynamicFieldDictionary::Entry* entry;
-         FLOAT_PUSH(curObject ? loadFieldFloat(curObject, curField, fieldIndex(), entry) : 0.0);
+         FLOAT_PUSH(curObject ? loadFieldFloat(curObject, curField, fieldIndex(state), entry) : 0.0);
          NEXT;
       }
    L_OP_LOAD_FIELD_STR:
          SYNC_STACKS();
-         gStringStack.setStringValue(curObject ? curObject->getDataField(curField, fieldIndex()) : "");
+         gStringStack.setStringValue(curObject ? curObject->getDataField(curField, fieldIndex(state)) : "");
          NEXT;
    L_OP_SAVE_FIELD_INT:
          SYNC_STACKS();
          NEED_INTS(1);
          setIntText(S32(ints[itop]));
          if (curObject)
-            keepIntNumbers(curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(),
+            keepIntNumbers(curObject->setDataFieldEntry(curField, fieldIndex(state), gStringStack.getStringValue(),
                                                         gStringStack.getStringLength()),
                            S32(ints[itop]));
          NEXT;
    L_OP_SAVE_FIELD_FLOAT:
          SYNC_STACKS();
          NEED_FLOATS(1);
-         saveFieldFloat(curObject, curField, fieldIndex(), floats[ftop]);
+         saveFieldFloat(curObject, curField, fieldIndex(state), floats[ftop]);
          NEXT;
    L_OP_SAVE_FIELD_STR:
          SYNC_STACKS();
          if (curObject)
-            curObject->setDataFieldEntry(curField, fieldIndex(), gStringStack.getStringValue(),
+            curObject->setDataFieldEntry(curField, fieldIndex(state), gStringStack.getStringValue(),
                                          gStringStack.getStringLength());
          NEXT;
 
@@ -815,13 +824,13 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_OP_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                                  \
       const F64 step = curFloats[U32(code[ip])];                                \
       curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache); \
       const F64 value = loadFloatValue(curVar) op step;                         \
       if (curVar)                                                               \
          saveFloatValue(curVar, F32(value));                                    \
-      ip += 7;                                                                  \
+      ip = instructionIp + RowWords<OP_FUSED_STEP_ADD>;                         \
       NEXT;                                                                     \
    }
    FUSED_STEP(L_FUSED_STEP_ADD, +)
@@ -836,9 +845,9 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_OP_LOAD_FLOAT;                                              \
-      STRING_OP(pushNumberArgument(state, VARIABLE_WITH_CONSTANT(op)));                \
-      ip += 7;                                                                  \
+         goto L_OP_LOAD_FLOAT;                                                  \
+      STRING_OP(pushNumberArgument(state, VARIABLE_WITH_CONSTANT(op)));         \
+      ip = instructionIp + RowWords<OP_FUSED_ARG_ADD>;                          \
       NEXT;                                                                     \
    }
    FUSED_ARGUMENT(L_FUSED_ARG_ADD, +)
@@ -849,10 +858,10 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
-         goto L_OP_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                                  \
       floats[ftop + 1] = VARIABLE_WITH_CONSTANT(op);                            \
       ftop++;                                                                   \
-      ip += 5;                                                                  \
+      ip = instructionIp + RowWords<OP_FUSED_CONST_ADD>;                        \
       NEXT;                                                                     \
    }
    FUSED_CONST_OPERATION(L_FUSED_CONST_ADD, +)
@@ -868,7 +877,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
       curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
       floats[ftop] = loadFloatValue(curVar) op floats[ftop];                    \
-      ip += 3;                                                                  \
+      ip = instructionIp + RowWords<OP_FUSED_VAR_ADD>;                          \
       NEXT;                                                                     \
    }
    FUSED_VAR_OPERATION(L_FUSED_VAR_ADD, +)
@@ -882,7 +891,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    // as a number into field; its entry goes to entry.
 #define LOAD_SELECTED_FIELD_FLOAT(fieldWord)                                    \
    curField = codeToIdentifier(fieldWord);                                      \
-   sFieldIndexSet = false;                                                      \
+   state.fieldIndexSet = false;                                                 \
    curVar = nullptr;                                                            \
    DynamicFieldDictionary::Entry* entry =                                       \
       curObject ? curObject->findDataFieldEntry(curField, nullptr) : nullptr;   \
@@ -903,7 +912,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if ((opcodeWord) & TextUnreadFlag)                                        \
          NEXT;                                                                  \
-      setFloatResult(state, value);                                                    \
+      setFloatResult(state, value);                                             \
       goto done;                                                                \
    }                                                                            \
    SYNC_STACKS();                                                               \
@@ -917,10 +926,10 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       if (ftop >= FloatStackSize || ftop <= entryFloatTop)                      \
          goto L_FUSED_VAR_FIELD;                                                \
       curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
-      curObject = objectOfVariableForField(curVar);                             \
+      curObject = objectOfVariableForField(state, curVar);                      \
       LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
       const F64 value = field op floats[ftop--];                                \
-      ip += 9;                                                                  \
+      ip = instructionIp + RowWords<OP_FUSED_FIELD_OP_ADD>;                     \
       WRITE_SELECTED_FIELD(code[instructionIp]);                                \
    }
    FUSED_FIELD_OP(ADD, +)
@@ -934,14 +943,14 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
             goto L_OP_FLOAT_TO_STR;
          const F64 value = floats[ftop--];
          curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
-         curObject = objectOfVariableForField(curVar);
+         curObject = objectOfVariableForField(state, curVar);
          curField = codeToIdentifier(code[ip + 6]);
-         sFieldIndexSet = false;
+         state.fieldIndexSet = false;
          curVar = nullptr;
-         ip += 10;
-         if (fieldNumberSaved(code[ip - 11], numberWanted, curObject, curField, value))
+         ip = instructionIp + RowWords<OP_FUSED_FLOAT_TO_FIELD>;
+         if (fieldNumberSaved(code[instructionIp], numberWanted, curObject, curField, value))
          {
-            if (code[ip - 11] & TextUnreadFlag)
+            if (code[instructionIp] & TextUnreadFlag)
                NEXT;
             setFloatResult(state, value);
             goto done;
@@ -954,25 +963,27 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef WRITE_SELECTED_FIELD
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
-         curObject = objectOfVariable(curVar);
+         curObject = objectOfVariable(state, curVar);
          curField = codeToIdentifier(code[ip + 4]);
-         sFieldIndexSet = false;
-         ip += 5;
+         state.fieldIndexSet = false;
+         ip = instructionIp + RowWords<OP_FUSED_VAR_FIELD>;
          NEXT;
-#define FUSED_CONST_COMPARE(name, test, jumpWhen)                              \
+#define FUSED_CONST_COMPARE(name, test, jumpWhen)                               \
    L_FUSED_CONST_CMP_##name:                                                    \
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
-         goto L_OP_LOAD_FLOAT;                                              \
+         goto L_OP_LOAD_FLOAT;                                                  \
       const bool result = VARIABLE_WITH_CONSTANT(test);                         \
-      ip = result == (jumpWhen) ? U32(code[ip + 6]) : ip + 7;                   \
+      /* The jump ends the row: its target is the row's last word. */          \
+      const U32 end = instructionIp + RowWords<OP_FUSED_CONST_CMP_EQ_T>;        \
+      ip = result == (jumpWhen) ? U32(code[end - 1]) : end;                    \
       NEXT;                                                                     \
    }
    EACH_COMPARE_JUMP(FUSED_CONST_COMPARE)
 #undef FUSED_CONST_COMPARE
 #undef VARIABLE_WITH_CONSTANT
       // The first variable is the right operand (it is pushed first).
-#define FUSED_VARS_COMPARE(name, test, jumpWhen)                               \
+#define FUSED_VARS_COMPARE(name, test, jumpWhen)                                \
    L_FUSED_VARS_CMP_##name:                                                     \
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
@@ -980,7 +991,9 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache)); \
       curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, globalCache); \
       const bool result = loadFloatValue(curVar) test right;                    \
-      ip = result == (jumpWhen) ? U32(code[ip + 7]) : ip + 8;                   \
+      /* The jump ends the row: its target is the row's last word. */          \
+      const U32 end = instructionIp + RowWords<OP_FUSED_VARS_CMP_EQ_T>;         \
+      ip = result == (jumpWhen) ? U32(code[end - 1]) : end;                    \
       NEXT;                                                                     \
    }
    EACH_COMPARE_JUMP(FUSED_VARS_COMPARE)
@@ -1038,8 +1051,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    ip = (call);                                                                 \
    if (ip == RunUnwinds)                                                        \
       goto unwind;                                                              \
-   itop = state.intTop;                                                              \
-   ftop = state.floatTop;                                                            \
+   itop = state.intTop;                                                         \
+   ftop = state.floatTop;                                                       \
    NEXT
    L_OP_CALL_RESOLVE:
    L_OP_CALL:
@@ -1086,7 +1099,9 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), *localCache, globalCache);
          if (id < 0)
             goto L_OP_PUSH_FRAME;
-         instructionIp = ip + 4;
+         // The call, the row's fifth instruction.
+         constexpr U32 callAt = shapeWords(OP_FUSED_METHOD_CALL, 4);
+         instructionIp += callAt;
          RUN_CALL(runMethodObjectCall(state, block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
       }
 #undef RUN_CALL

@@ -442,7 +442,7 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
       {
          const F64 id = numberValues[1];
          if (isPlainObjectId(id))
-            object = findObjectByIdCached(U32(id));
+            object = findObjectByIdCached(state, U32(id));
          else
          {
             numberArgs = writeNumberArguments(state, numberArgs, argv);
@@ -528,7 +528,7 @@ __attribute__((noinline)) U32 runMethodCall(RunState& state, CodeBlock* block, U
    const U32 first = gStringStack.getFrameArguments(&count);
    const F64 id = count ? state.argNumber[first] : -1.0;
    if (isPlainObjectId(id))
-      if (SimObject* object = findObjectByIdCached(U32(id)))
+      if (SimObject* object = findObjectByIdCached(state, U32(id)))
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
             U32 argc;
@@ -545,7 +545,7 @@ U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, S
 {
    const F64 values[2] = {0.0, F64(id)};
    if (!noCalls && !gEvalState.traceOn)
-      if (SimObject* object = findObjectByIdCached(id))
+      if (SimObject* object = findObjectByIdCached(state, id))
          if (Namespace::Entry* entry = scriptMethod(block, callIp, object))
          {
             gStringStack.skipFrame(1);

@@ -7,6 +7,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/numberText.h"
+#include "console/interpreter/runState.h"
 #include "console/objects/simBase.h"
 #include "console/objects/simManager.h"
 #include "console/interpreter/stringStack.h"
@@ -17,60 +18,6 @@ namespace Interpreter {
 
 /// Low bits of a resolved call's kind word that hold the kind.
 const U64 CallKindMask = 3;
-
-// ---- Run state ----------------------------------------------------------------------------
-
-/// The numbers of the script call about to run: bit i of mask set when
-/// argv[i] was pushed as values[i].
-struct CallNumbers
-{
-   U32 mask;
-   const F64* values;
-};
-
-/// What a run and the calls it makes hand each other, passed by reference
-/// from exec to the call path. Nested runs share one (runState()).
-struct RunState
-{
-   // Values are unboxed on two stacks (64-bit integers and F64) and the
-   // string stack. Entry 0 of each value stack is never read as a value: the
-   // top index is 0 when the stack is empty.
-   S64 ints[IntStackSize + 1];
-   F64 floats[FloatStackSize + 1];
-   U32 intTop = 0;
-   U32 floatTop = 0;
-   U32 callDepth = 0;
-   /// Every run unwinds up to the innermost entry from native code.
-   bool unwinding = false;
-   /// The block being run, for the current file name and messages.
-   CodeBlock* runningBlock = nullptr;
-
-   /// A script call whose result the caller reads as a number: the callee
-   /// may hand back an integer, or a whole number below a million, without
-   /// writing its text (which reads back as that very number). The request
-   /// holds only for the run started next, and is made only when no trace
-   /// is on.
-   bool numberResultWanted = false;
-   bool hasNumberResult = false;
-   bool numberResultIsInt = false;
-   F64 numberResult = 0.0;
-
-   // A call argument computed as a number is kept on the string stack as an
-   // empty text, with its number here by the index of the kept string. A
-   // script callee's parameter takes the number; any other reader gets the
-   // "%g" text the argument would have had, written when the call takes its
-   // arguments.
-   bool argIsNumber[StringStack::MaxStackDepth];
-   F64 argNumber[StringStack::MaxStackDepth];
-   /// The numbers of the script call about to run.
-   CallNumbers callNumbers = {0, nullptr};
-   /// By argument frame depth (0 is no frame): whether an argument of the
-   /// open frame at that depth was pushed as text.
-   bool frameHasText[StringStack::MaxStackDepth + 1];
-};
-
-/// The interpreter's run state, for entries from native code.
-RunState& runState();
 
 /// The run's console messages name the instruction's file and line.
 const char* fileLine(CodeBlock* block, U32 ip);
@@ -184,17 +131,6 @@ inline void setFloatText(F64 value)
 
 // ---- Object lookups -----------------------------------------------------------------------
 
-/// The last object found from a text at one kind of instruction. Scripts look
-/// up the same object text over and over (%this in a method, a loop's object);
-/// the answer stands while the registry generation is unchanged.
-struct ObjectLookup
-{
-   static const U32 TextSize = 16;
-   char text[TextSize];  // NUL-terminated; empty when nothing is held
-   U64 generation;
-   SimObject* object;
-};
-
 /// Sim::findObject(text), kept in cache when the text is a plain id or name.
 SimObject* fillObjectLookup(ObjectLookup& cache, const char* text);
 
@@ -217,19 +153,10 @@ inline SimObject* findObjectCached(ObjectLookup& cache, const char* text)
    return fillObjectLookup(cache, text);
 }
 
-/// The last object found by id, while the registry is unchanged.
-struct ObjectIdLookup
-{
-   U64 generation = ~U64(0);
-   U32 id = 0;
-   SimObject* object = nullptr;
-};
-extern ObjectIdLookup sObjectIdLookup;
-
 /// Sim::findObject of the id's text.
-inline SimObject* findObjectByIdCached(U32 id)
+inline SimObject* findObjectByIdCached(RunState& state, U32 id)
 {
-   ObjectIdLookup& cache = sObjectIdLookup;
+   ObjectIdLookup& cache = state.objectIdLookup;
    const U64 generation = Sim::getRegistryGeneration();
    if (cache.generation != generation || cache.id != id)
    {

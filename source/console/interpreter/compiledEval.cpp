@@ -2,7 +2,7 @@
 // helpers of its run loop (codeBlockExec.cpp, compiledEvalLocal.h).
 //
 // Values are unboxed on the two value stacks of the run state (RunState,
-// compiledCall.h) and the string stack; nested runs share them. Native code
+// runState.h) and the string stack; nested runs share them. Native code
 // enters through CodeBlock::exec, which takes the run state; a run hands it to
 // the call path and the runs it starts by reference.
 #include "console/interpreter/compiledEval.h"
@@ -50,8 +50,6 @@ RunState& runState()
    return sRunState;
 }
 
-ObjectIdLookup sObjectIdLookup;
-
 namespace {
 
 /// Call depth at which the last stopped entry returned, NoStop when none.
@@ -59,21 +57,17 @@ const U32 NoStop = ~0u;
 U32 sStoppedDepth = NoStop;
 }  // namespace
 
-char* sFieldIndex = nullptr;
-U32 sFieldIndexSize = 0;
-bool sFieldIndexSet = false;
-
-void setFieldIndex(const char* text, U32 length)
+void setFieldIndex(RunState& state, const char* text, U32 length)
 {
-   if (length + 1 > sFieldIndexSize)
+   if (length + 1 > state.fieldIndexSize)
    {
       U32 size = length + 1 < 256 ? 256 : length + 1;
-      sFieldIndex = static_cast<char*>(memoryRealloc(size, sFieldIndex));
-      sFieldIndexSize = size;
+      state.fieldIndex = static_cast<char*>(memoryRealloc(size, state.fieldIndex));
+      state.fieldIndexSize = size;
    }
-   std::memcpy(sFieldIndex, text, length);
-   sFieldIndex[length] = 0;
-   sFieldIndexSet = true;
+   std::memcpy(state.fieldIndex, text, length);
+   state.fieldIndex[length] = 0;
+   state.fieldIndexSet = true;
 }
 
 F64 textToFloat(const char* text)
@@ -91,12 +85,72 @@ F64 textToFloat(const char* text)
    return scriptAtof(text);
 }
 
+namespace {
+
+// ---- Kept frames ----
+
+/// Frames of finished calls are kept for the next calls. A frame kept for one
+/// function keeps its variables, emptied: the next call of that function
+/// assigns them again without allocating. Other frames are emptied fully.
+/// Plain arrays, so the frames stay reachable until the process ends.
+const U32 FramePoolSize = 64;
+
 VariableDictionary* sFramePool[FramePoolSize];
 U32 sFramePoolCount = 0;
 
+struct FunctionFrames
+{
+   static const U32 Depth = 32;
+   const CodeWord* function;
+   VariableDictionary* frames[Depth];
+   ParamEntries params[Depth];
+   U32 count;
+};
+
+const U32 FunctionFrameSlots = 64;
+
 FunctionFrames sFunctionFrames[FunctionFrameSlots];
 
-ObjectLookup sSetObjectLookup;
+inline FunctionFrames& functionFramesOf(const CodeWord* function)
+{
+   return sFunctionFrames[U32(uintptr_t(function) >> 3) % FunctionFrameSlots];
+}
+
+/// Gives a frame back to the general pool, emptied.
+void recycleFrame(VariableDictionary* frame)
+{
+   frame->reset();
+   if (sFramePoolCount < FramePoolSize)
+      sFramePool[sFramePoolCount++] = frame;
+   else
+      engineDelete(frame);
+}
+
+/// Files an emptied frame of function with its function's kept frames.
+void keepFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params)
+{
+   FunctionFrames& kept = functionFramesOf(function);
+   if (kept.function != function)
+   {
+      // The slot changes hands.
+      while (kept.count)
+         recycleFrame(kept.frames[--kept.count]);
+      kept.function = function;
+   }
+   if (kept.count == FunctionFrames::Depth)
+   {
+      recycleFrame(frame);
+      return;
+   }
+   const U32 slot = kept.count++;
+   kept.frames[slot] = frame;
+   if (params && params->known)
+      kept.params[slot] = *params;
+   else
+      kept.params[slot].known = false;
+}
+
+}  // namespace
 
 __attribute__((noinline)) SimObject* fillObjectLookup(ObjectLookup& cache, const char* text)
 {
@@ -132,17 +186,6 @@ __attribute__((noinline)) SimObject* fillObjectLookup(ObjectLookup& cache, const
       cache.object = object;
    }
    return object;
-}
-
-ArrayName sArrayNames[ArrayNameSlots];
-
-void recycleFrame(VariableDictionary* frame)
-{
-   frame->reset();
-   if (sFramePoolCount < FramePoolSize)
-      sFramePool[sFramePoolCount++] = frame;
-   else
-      engineDelete(frame);
 }
 
 void blankVariables(VariableDictionary* frame)
@@ -192,33 +235,7 @@ VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry fun
    return frame;
 }
 
-void keepFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params)
-{
-   FunctionFrames& kept = functionFramesOf(function);
-   if (kept.function != function)
-   {
-      // The slot changes hands.
-      while (kept.count)
-         recycleFrame(kept.frames[--kept.count]);
-      kept.function = function;
-   }
-   if (kept.count == FunctionFrames::Depth)
-   {
-      recycleFrame(frame);
-      return;
-   }
-   const U32 slot = kept.count++;
-   kept.frames[slot] = frame;
-   if (params && params->known)
-      kept.params[slot] = *params;
-   else
-      kept.params[slot].known = false;
-}
-
-DepthFrame sDepthFrames[MaxCallDepth + 1][DepthWays];
-U8 sDepthVictim[MaxCallDepth + 1];
-
-void popCallFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params,
+void popCallFrame(RunState& state, VariableDictionary* frame, const CodeWord* function, const ParamEntries* params,
                   U32 paramCount, U32 depth, const VariableCache& locals)
 {
    // Only the frame this run pushed; a console shutdown may have taken it.
@@ -238,14 +255,14 @@ void popCallFrame(VariableDictionary* frame, const CodeWord* function, const Par
       keepFrame(frame, function, params);
       return;
    }
-   DepthFrame* ways = sDepthFrames[depth];
-   U32 victim = sDepthVictim[depth];
+   DepthFrame* ways = state.depthFrames[depth];
+   U32 victim = state.depthVictim[depth];
    if (!ways[0].function || ways[0].function == function)
       victim = 0;
    else if (!ways[1].function || ways[1].function == function)
       victim = 1;
    else
-      sDepthVictim[depth] = U8(victim ^ 1);
+      state.depthVictim[depth] = U8(victim ^ 1);
    DepthFrame& way = ways[victim];
    if (way.function && way.frame)
       keepFrame(way.frame, way.function, &way.params);
@@ -334,8 +351,6 @@ VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create)
    return entry;
 }
 
-GlobalVariableCache sGlobalCache;
-
 __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create,
                                                                        VariableCache& locals,
                                                                        GlobalVariableCache& globals)
@@ -414,9 +429,9 @@ __attribute__((noinline)) void setObjectIdText(S32 id)
    setIntText(id);
 }
 
-__attribute__((noinline)) SimObject* objectOfOtherVariable(VariableDictionary::Entry* entry)
+__attribute__((noinline)) SimObject* objectOfOtherVariable(RunState& state, VariableDictionary::Entry* entry)
 {
-   return objectOfVariable(entry);
+   return objectOfVariable(state, entry);
 }
 
 namespace {

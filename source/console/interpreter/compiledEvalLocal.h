@@ -1,6 +1,7 @@
 #pragma once
-// The run loop's helpers (compiledEval.cpp) and the state they keep, shared with
-// the loop itself (codeBlockExec.cpp). Not for use outside the interpreter.
+// The run loop's helpers (compiledEval.cpp), shared with the loop itself
+// (codeBlockExec.cpp); what they keep between runs is in the run state
+// (runState.h). Not for use outside the interpreter.
 #include "console/interpreter/compiledCall.h"
 #include "console/interpreter/codeBlock.h"
 #include "console/compiler/codeOptimise.h"
@@ -36,21 +37,18 @@ namespace Interpreter {
 
 using namespace Compiler;
 
-/// Array index of the current field: a copy of the index text (any length).
-extern char* sFieldIndex;
-extern U32 sFieldIndexSize;
-extern bool sFieldIndexSet;
-
 inline U32 opcodeOf(CodeWord word)
 {
    return U32(word);
 }
 
-void setFieldIndex(const char* text, U32 length);
+/// The current field's array index becomes a copy of text (length bytes).
+void setFieldIndex(RunState& state, const char* text, U32 length);
 
-inline const char* fieldIndex()
+/// The current field's array index, or null for none.
+inline const char* fieldIndex(const RunState& state)
 {
-   return sFieldIndexSet && sFieldIndex[0] ? sFieldIndex : nullptr;
+   return state.fieldIndexSet && state.fieldIndex[0] ? state.fieldIndex : nullptr;
 }
 
 /// Text to the integer the stacks hold: the 32-bit reading, sign-extended.
@@ -68,71 +66,15 @@ inline S64 wordToInt(CodeWord word)
 /// Text to float, as scriptAtof reads it, with plain short decimals read directly.
 F64 textToFloat(const char* text);
 
-// ---- Call frames ----------------------------------------------------------------------------
-
-/// Frames of finished calls are kept for the next calls. A frame kept for one
-/// function keeps its variables, emptied: the next call of that function
-/// assigns them again without allocating. Other frames are emptied fully.
-/// Plain arrays, so the frames stay reachable until the process ends.
-const U32 FramePoolSize = 64;
-
-extern VariableDictionary* sFramePool[FramePoolSize];
-extern U32 sFramePoolCount;
-
-/// Parameters whose entries a kept frame remembers, so that binding the next
-/// call's arguments looks up no names.
-const U32 MaxKnownParams = 6;
-
-struct ParamEntries
-{
-   VariableDictionary::Entry* entries[MaxKnownParams];
-   bool known;  ///< entries holds every parameter, all distinct locals
-};
-
-struct FunctionFrames
-{
-   static const U32 Depth = 32;
-   const CodeWord* function;
-   VariableDictionary* frames[Depth];
-   ParamEntries params[Depth];
-   U32 count;
-};
-
-const U32 FunctionFrameSlots = 64;
-
-extern FunctionFrames sFunctionFrames[FunctionFrameSlots];
-
-inline FunctionFrames& functionFramesOf(const CodeWord* function)
-{
-   return sFunctionFrames[U32(uintptr_t(function) >> 3) % FunctionFrameSlots];
-}
-
-extern ObjectLookup sSetObjectLookup;
-
-/// Interned names of array variables ("name" and index text joined), by a
-/// hash of the joined text; they stand while the string table does.
-struct ArrayName
-{
-   static const U32 TextSize = 32;
-   U32 generation;
-   U32 length;
-   char text[TextSize];
-   StringTableEntry name;
-};
-
-const U32 ArrayNameSlots = 64;
-
-extern ArrayName sArrayNames[ArrayNameSlots];
-
 /// StringTable->insert(text) for the text of length bytes at the string stack.
-inline StringTableEntry internArrayName(const char* text, U32 length)
+inline StringTableEntry internArrayName(RunState& state, const char* text, U32 length)
 {
    if (length >= ArrayName::TextSize)
       return StringTable->insert(text);
    U32 hash = length;
    for (U32 i = 0; i < length; i++)
       hash = hash * 31 + U8(text[i]);
-   ArrayName& cached = sArrayNames[(hash ^ (hash >> 7)) & (ArrayNameSlots - 1)];
+   ArrayName& cached = state.arrayNames[(hash ^ (hash >> 7)) & (ArrayNameSlots - 1)];
    const U32 generation = InternedStringTable::getGeneration();
    if (cached.name && cached.length == length && cached.generation == generation &&
        std::memcmp(cached.text, text, length) == 0)
@@ -145,8 +87,7 @@ inline StringTableEntry internArrayName(const char* text, U32 length)
    return name;
 }
 
-/// Gives a frame back to the general pool, emptied.
-void recycleFrame(VariableDictionary* frame);
+// ---- Call frames ----------------------------------------------------------------------------
 
 /// The entry reads as never assigned again: the empty text, 0 and 0. A large
 /// text buffer is dropped; smaller ones are kept for the next value.
@@ -255,9 +196,6 @@ inline __attribute__((always_inline)) void bindNumber(VariableDictionary::Entry*
 VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry functionName, Namespace* ns,
                                   ParamEntries* params);
 
-/// Pops the frame a run pushed. A frame of a function call is kept for the
-/// function's next call; params (when known) are its parameter entries, and
-/// when they are all its variables the next call's binding empties them.
 /// Empties frame for the next call of its function: entirely, or, when its
 /// only variables are its parameters (params known), only of large texts,
 /// since the next binding assigns every parameter.
@@ -273,55 +211,10 @@ inline void blankForNextCall(VariableDictionary* frame, const ParamEntries* para
       blankVariables(frame);
 }
 
-/// Files an emptied frame of function with its function's kept frames.
-void keepFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params);
-
-/// Variables a run has selected, by name: one cache for the run's locals,
-/// which live as long as the run's frame, and one for globals, which is
-/// emptied whenever script or native code may have run (and deleted some).
-struct VariableCache
-{
-   static const U32 Size = 16;
-   StringTableEntry names[Size];
-   VariableDictionary::Entry* entries[Size];
-
-   /// Empty; constant, so the static call-depth frames cost nothing at start-up.
-   constexpr VariableCache() : names{}, entries{} {}
-   void clear() { std::memset(names, 0, sizeof(names)); }
-   struct NoClear
-   {
-   };
-   explicit VariableCache(NoClear) {}
-   /// Interned names lie a few words apart: a multiplicative hash spreads them.
-   static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 28; }
-   /// A name whose slot another holds goes to the next slot.
-   static U32 nextSlot(U32 slot) { return (slot + 1) & (Size - 1); }
-};
-
-/// The frame a function last used at a call depth, with its parameter
-/// entries: a run at that depth takes it and gives it back, so neither is
-/// copied on the way. Two functions per depth; a frame pushed out goes to its
-/// function's kept frames.
-struct DepthFrame
-{
-   const CodeWord* function = nullptr;
-   VariableDictionary* frame = nullptr;  ///< null while a run holds it
-   U32 generation = 0;                   ///< CodeBlock::getCodeGeneration() when filed
-   ParamEntries params = {};
-   /// The frame's entries by name, kept with it: they live as long as the
-   /// frame, so the next run finds its locals without looking them up.
-   VariableCache locals;
-};
-
-const U32 DepthWays = 2;
-
-extern DepthFrame sDepthFrames[MaxCallDepth + 1][DepthWays];
-extern U8 sDepthVictim[MaxCallDepth + 1];
-
 /// The frame function left at depth, taken, or null.
-inline DepthFrame* takeDepthFrame(U32 depth, const CodeWord* function)
+inline DepthFrame* takeDepthFrame(RunState& state, U32 depth, const CodeWord* function)
 {
-   DepthFrame* ways = sDepthFrames[depth];
+   DepthFrame* ways = state.depthFrames[depth];
    DepthFrame* way = ways[0].function == function ? &ways[0] : ways[1].function == function ? &ways[1] : nullptr;
    // Code freed since the frame was filed may have put another function at
    // the same address.
@@ -347,7 +240,7 @@ inline void returnDepthFrame(DepthFrame* way, VariableDictionary* frame, U32 par
 /// Pops the frame a run pushed. A frame of a function call is kept for the
 /// function's next call at the same depth (params, when known, are its
 /// parameter entries); the frame it replaces there is kept for its function.
-void popCallFrame(VariableDictionary* frame, const CodeWord* function, const ParamEntries* params,
+void popCallFrame(RunState& state, VariableDictionary* frame, const CodeWord* function, const ParamEntries* params,
                   U32 paramCount, U32 depth, const VariableCache& locals);
 
 // ---- Field numbers ------------------------------------------------------------------------
@@ -526,35 +419,9 @@ inline S64 loadFieldInt(SimObject* object, StringTableEntry field, const char* i
 /// Selects a variable by name for SET_VAR (create false) and SET_VAR_CREATE.
 VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create);
 
-/// The cache of globals, shared by every run: it answers only while no
-/// variable entry has been freed since it was filled. A mask of the filled
-/// slots empties it in one store.
-struct GlobalVariableCache : VariableCache
-{
-   U32 filled = 0;
-   U64 removals = 0;  ///< VariableDictionary::smRemovals when filled
-
-   GlobalVariableCache() : VariableCache(NoClear()) {}
-   /// Empties the cache when an entry has been freed since it was filled.
-   void revalidate()
-   {
-      if (removals != VariableDictionary::smRemovals)
-      {
-         filled = 0;
-         removals = VariableDictionary::smRemovals;
-      }
-   }
-   bool holds(U32 slot, StringTableEntry name) const
-   {
-      return (filled >> slot & 1) && names[slot] == name && removals == VariableDictionary::smRemovals;
-   }
-};
-
-extern GlobalVariableCache sGlobalCache;
-
-VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create,
-                                                                       VariableCache& locals,
-                                                                       GlobalVariableCache& globals);
+/// findVariable past the caches' first slots: looked up, and filed in them.
+VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create, VariableCache& locals,
+                                            GlobalVariableCache& globals);
 
 /// A local name is never a global one, so a hit in either cache is the answer.
 inline VariableDictionary::Entry* findVariable(StringTableEntry name, bool create, VariableCache& locals,
@@ -637,26 +504,27 @@ inline bool holdsObjectId(const VariableDictionary::Entry* entry)
 /// The object named by a variable, as LOAD_VAR_STR and SET_OBJECT select it:
 /// an object id selects by the number, and its text is still left as the
 /// current string, which a run's result or a numeric field read after it shows.
-inline SimObject* objectOfVariable(VariableDictionary::Entry* entry)
+inline SimObject* objectOfVariable(RunState& state, VariableDictionary::Entry* entry)
 {
    if (holdsObjectId(entry))
    {
       setObjectIdText(entry->mIntValue);
-      return findObjectByIdCached(U32(entry->mIntValue));
+      return findObjectByIdCached(state, U32(entry->mIntValue));
    }
    loadVariableText(entry);
-   return findObjectCached(sSetObjectLookup, gStringStack.getStringValue());
+   return findObjectCached(state.setObjectLookup, gStringStack.getStringValue());
 }
 
 /// objectOfVariable of a variable that holds no object id, kept out of line.
-SimObject* objectOfOtherVariable(VariableDictionary::Entry* entry);
+SimObject* objectOfOtherVariable(RunState& state, VariableDictionary::Entry* entry);
 
 /// objectOfVariable for a fused field statement, whose text written or number
 /// handed back takes the current string: an object id selects without the
 /// empty text it reads as.
-inline SimObject* objectOfVariableForField(VariableDictionary::Entry* entry)
+inline SimObject* objectOfVariableForField(RunState& state, VariableDictionary::Entry* entry)
 {
-   return holdsObjectId(entry) ? findObjectByIdCached(U32(entry->mIntValue)) : objectOfOtherVariable(entry);
+   return holdsObjectId(entry) ? findObjectByIdCached(state, U32(entry->mIntValue))
+                               : objectOfOtherVariable(state, entry);
 }
 
 /// The object id, below a million, held by the variable a fused method call
@@ -688,7 +556,7 @@ struct RunFrame
 /// word) and binds its arguments (numbers as numbers); run.locals and
 /// run.params hold the run's own storage, used unless a frame kept at the
 /// call depth is taken. Returns the ip of the function's first instruction.
-inline __attribute__((always_inline)) U32 enterFunction(const RunState& state, RunFrame& run, const CodeWord* code, U32 ip,
+inline __attribute__((always_inline)) U32 enterFunction(RunState& state, RunFrame& run, const CodeWord* code, U32 ip,
                                                         StringTableEntry functionName, Namespace* thisNamespace,
                                                         U32 argc, const char** argv, CallNumbers callNumbers)
 {
@@ -703,7 +571,7 @@ inline __attribute__((always_inline)) U32 enterFunction(const RunState& state, R
    VariableDictionary* frame = nullptr;
    if (paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables)
    {
-      if (DepthFrame* depthFrame = takeDepthFrame(state.callDepth, run.function))
+      if (DepthFrame* depthFrame = takeDepthFrame(state, state.callDepth, run.function))
       {
          run.depthFrame = depthFrame;
          frame = depthFrame->frame;
@@ -832,12 +700,12 @@ inline __attribute__((always_inline)) U32 enterFunction(const RunState& state, R
 }
 
 /// Gives back the frame a run pushed.
-inline void leaveFrame(const RunState& state, const RunFrame& run)
+inline void leaveFrame(RunState& state, const RunFrame& run)
 {
    if (run.depthFrame)
       returnDepthFrame(run.depthFrame, run.frame, run.paramCount);
    else
-      popCallFrame(run.frame, run.function, run.params, run.paramCount, state.callDepth, *run.locals);
+      popCallFrame(state, run.frame, run.function, run.params, run.paramCount, state.callDepth, *run.locals);
 }
 
 }  // namespace Interpreter

@@ -85,6 +85,101 @@ enum JoinedOpcode : U32
 // Saved opcodes under breakpoints are kept in 8 bits.
 static_assert(HandlerCount <= 256);
 
+// ---- Shapes of fused forms ----------------------------------------------------------------
+
+/// Names in a shape that stand for any of several consecutive opcodes of one
+/// length: the one found adds its place to the form's opcode.
+enum ShapeClass : U32
+{
+   AnyStep = 0x1000,  ///< ADD, SUB, MUL
+   AnyArithmetic,     ///< ADD, SUB, MUL, DIV
+   AnyCompare,        ///< CMP_EQ .. CMP_NE (0 to 5)
+   AnyJump,           ///< JMP_IF_INT_TRUE, or JMP_IF_INT_FALSE (adds 6)
+   MethodCall,        ///< CALL or CALL_RESOLVE of a method (kind 1)
+};
+
+/// A fused form and the compiled instructions it stands for, from the one
+/// whose first word it replaces. A statement form's word also gets the flags
+/// of what follows the statement.
+struct Shape
+{
+   static const U32 MaxInstructions = 9;
+   U32 form;
+   U32 count;
+   U32 instructions[MaxInstructions];
+   bool statement;
+};
+
+/// The optimising pass tries them in order for the opcode at an instruction;
+/// the first that fits wins.
+inline constexpr Shape Shapes[] = {
+   {OP_FUSED_STEP_ADD, 6,
+    {Compiler::OP_LOAD_FLOAT, Compiler::OP_SET_VAR_CREATE, Compiler::OP_LOAD_VAR_FLOAT, AnyStep,
+     Compiler::OP_SAVE_VAR_FLOAT, Compiler::OP_FLOAT_TO_NONE},
+    false},
+   {OP_FUSED_ARG_ADD, 6,
+    {Compiler::OP_LOAD_FLOAT, Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_FLOAT, AnyStep, Compiler::OP_FLOAT_TO_STR,
+     Compiler::OP_PUSH},
+    false},
+   {OP_FUSED_CONST_CMP_EQ_T, 5,
+    {Compiler::OP_LOAD_FLOAT, Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_FLOAT, AnyCompare, AnyJump},
+    false},
+   {OP_FUSED_CONST_ADD, 4, {Compiler::OP_LOAD_FLOAT, Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_FLOAT, AnyArithmetic},
+    false},
+   {OP_FUSED_FIELD_OP_ADD, 8,
+    {Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_STR, Compiler::OP_SET_OBJECT, Compiler::OP_SET_FIELD,
+     Compiler::OP_LOAD_FIELD_FLOAT, AnyStep, Compiler::OP_SAVE_FIELD_FLOAT, Compiler::OP_FLOAT_TO_NONE},
+    true},
+   {OP_FUSED_VAR_FIELD, 4,
+    {Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_STR, Compiler::OP_SET_OBJECT, Compiler::OP_SET_FIELD}, false},
+   {OP_FUSED_VAR_ADD, 3, {Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_FLOAT, AnyArithmetic}, false},
+   {OP_FUSED_VARS_CMP_EQ_T, 6,
+    {Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_FLOAT, Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_FLOAT, AnyCompare,
+     AnyJump},
+    false},
+   {OP_FUSED_FLOAT_TO_FIELD, 9,
+    {Compiler::OP_FLOAT_TO_STR, Compiler::OP_ADVANCE_STR, Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_STR,
+     Compiler::OP_SET_OBJECT, Compiler::OP_SET_FIELD, Compiler::OP_TERMINATE_REWIND_STR, Compiler::OP_SAVE_FIELD_STR,
+     Compiler::OP_STR_TO_NONE},
+    true},
+   {OP_FUSED_METHOD_CALL, 5,
+    {Compiler::OP_PUSH_FRAME, Compiler::OP_SET_VAR, Compiler::OP_LOAD_VAR_STR, Compiler::OP_PUSH, MethodCall}, false},
+};
+
+/// The words of a compiled instruction a shape names.
+constexpr U32 shapeNameWords(U32 name)
+{
+   switch (name)
+   {
+      case AnyStep:
+      case AnyArithmetic:
+      case AnyCompare:
+         return 1 + Compiler::OperandCounts[Compiler::OP_ADD];
+      case AnyJump:
+         return 1 + Compiler::OperandCounts[Compiler::OP_JMP_IF_INT_TRUE];
+      case MethodCall:
+         return 1 + Compiler::OperandCounts[Compiler::OP_CALL];
+      default:
+         return 1 + Compiler::OperandCounts[name];
+   }
+}
+
+/// The words of the first count instructions of the row whose base form is
+/// form (all of them by default): a fused handler's instructions start that
+/// many words after the form's word, and the next instruction follows them.
+constexpr U32 shapeWords(U32 form, U32 count = Shape::MaxInstructions)
+{
+   for (const Shape& shape : Shapes)
+      if (shape.form == form)
+      {
+         U32 words = 0;
+         for (U32 i = 0; i < shape.count && i < count; i++)
+            words += shapeNameWords(shape.instructions[i]);
+         return words;
+      }
+   return 0;
+}
+
 /// Upper bits of a fused statement's opcode word: the text the statement
 /// leaves as the current string is read by nothing (see textReadFrom),
 /// or else a RETURN follows the statement.
