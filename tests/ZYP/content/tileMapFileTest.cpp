@@ -323,12 +323,12 @@ TEST_F(TileFiles, TileTextsLongerThanTheFormatHoldsRefuseTheSave)
       EXPECT_EQ(method(l, "saveTileLayer", {"out/texts.lyr"}), "0") << warning;
       EXPECT_TRUE(printed(expected)) << expected;
       EXPECT_EQ(lastLine(), "zypTileMap::saveTileLayer() - Could not Save to Stream 'out/texts.lyr' for Tile-Layer Save.");
-      EXPECT_EQ(bytes("out/texts.lyr"), saved) << warning;
+      EXPECT_TRUE(bytes("out/texts.lyr") == saved) << warning;
       EXPECT_FALSE(map->saveTileMap("out/texts.map")) << warning;
       row.undo();
    }
    EXPECT_TRUE(l->saveTileLayer("out/texts.lyr"));
-   EXPECT_EQ(bytes("out/texts.lyr"), saved);
+   EXPECT_TRUE(bytes("out/texts.lyr") == saved);
 }
 
 TEST_F(TileFiles, AStaticNodeWithoutItsImageMapFailsTheLoadThere)
