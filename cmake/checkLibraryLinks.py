@@ -40,7 +40,7 @@ def read_data(path):
             if not key:
                 continue
             if key == "nm":
-                nm = value
+                nm = value or "nm"
             elif key == "root":
                 root = value
             elif key == "library":
