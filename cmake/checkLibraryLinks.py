@@ -50,9 +50,9 @@ def read_data(path):
                 current = None
             elif key == "folder":
                 current.folder = value
-            elif key == "exclude":
+            elif key == "EXCLUDE":
                 current.excludes.append(value)
-            elif key == "headers":
+            elif key == "USES_HEADERS":
                 current.free_headers.append(value)
             elif key == "deps":
                 current.deps = value.split()
