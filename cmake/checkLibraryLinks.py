@@ -15,7 +15,7 @@ import re
 import subprocess
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 class Library:
@@ -40,7 +40,7 @@ def read_data(path):
             if not key:
                 continue
             if key == "nm":
-                nm = value
+                nm = value or "nm"
             elif key == "root":
                 root = value
             elif key == "library":
@@ -50,9 +50,9 @@ def read_data(path):
                 current = None
             elif key == "folder":
                 current.folder = value
-            elif key == "exclude":
+            elif key == "EXCLUDE":
                 current.excludes.append(value)
-            elif key == "headers":
+            elif key == "USES_HEADERS":
                 current.free_headers.append(value)
             elif key == "deps":
                 current.deps = value.split()
@@ -88,10 +88,11 @@ def own_files(library, root, libraries):
     return sorted(files)
 
 
-def resolve(include, including, root):
-    """The include's path relative to the root: beside the including file, else from the root."""
+def resolve(include, including, root, quoted):
+    """The include's path relative to the root: beside the including file (quoted
+    includes), else from the root; None for a file outside the root."""
     beside = os.path.normpath(os.path.join(os.path.dirname(including), include))
-    if os.path.isfile(os.path.join(root, beside)):
+    if quoted and os.path.isfile(os.path.join(root, beside)):
         return beside
     if os.path.isfile(os.path.join(root, include)):
         return os.path.normpath(include)
@@ -145,7 +146,8 @@ def check(nm, root, libraries):
                     match = INCLUDE.match(line)
                     if not match:
                         continue
-                    header = resolve(match.group(1), relative, root)
+                    quoted = match.group(1) is not None
+                    header = resolve(match.group(1) if quoted else match.group(2), relative, root, quoted)
                     if header is None or header in library.free_headers:
                         continue
                     owner = owner_of(header, libraries)

@@ -1465,13 +1465,20 @@ void writeTabs(Stream& stream, U32 count)
    }
 }
 
-// "prefix" + escaped value + "\";\r\n" at the indent.
-void writeFieldLine(Stream& stream, U32 tabStop, const char* prefix, const char* value)
+// name = "escaped value"; (name[index] when index is not negative) at the indent,
+// whole whatever the lengths.
+void writeFieldLine(Stream& stream, U32 tabStop, const char* name, S32 index, const char* value)
 {
-   dsize_t prefixLength = std::strlen(prefix);
-   dsize_t valueLength = std::strlen(value);
-   FrameTemp<char> line(U32(prefixLength + expandEscapeSize(valueLength) + 4));
-   std::memcpy(&line[0], prefix, prefixLength);
+   char element[16] = "";
+   if (index >= 0)
+      std::snprintf(element, sizeof(element), "[%d]", index);
+   const dsize_t nameLength = std::strlen(name);
+   const dsize_t elementLength = std::strlen(element);
+   const dsize_t prefixLength = nameLength + elementLength + 4;
+   FrameTemp<char> line(U32(prefixLength + expandEscapeSize(std::strlen(value)) + 4));
+   std::memcpy(&line[0], name, nameLength);
+   std::memcpy(&line[0] + nameLength, element, elementLength);
+   std::memcpy(&line[0] + nameLength + elementLength, " = \"", 4);
    expandEscape(&line[0] + prefixLength, value);
    std::strcat(&line[0], "\";\r\n");
    writeTabs(stream, tabStop);
@@ -1563,12 +1570,6 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
          if (!writeField(f.fieldName, value.c_str()))
             continue;
 
-         char prefix[512];
-         if (f.elementCount > 1)
-            std::snprintf(prefix, sizeof(prefix), "%s[%d] = \"", f.fieldName, j);
-         else
-            std::snprintf(prefix, sizeof(prefix), "%s = \"", f.fieldName);
-
          const char* text = value.c_str();
          FrameTemp<char> relative(U32(std::strlen(text) + 2));
          if (f.type == TypeFilename)
@@ -1586,7 +1587,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
                text = &relative[0];
             }
          }
-         writeFieldLine(stream, tabStop, prefix, text);
+         writeFieldLine(stream, tabStop, f.fieldName, f.elementCount > 1 ? j : -1, text);
       }
    }
 
@@ -1612,9 +1613,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
    std::stable_sort(entries.begin(), entries.end(), entryNameLess);
    for (const DynamicFieldDictionary::Entry* entry : entries)
    {
-      char prefix[512];
-      std::snprintf(prefix, sizeof(prefix), "%s = \"", entry->slotName);
-      writeFieldLine(stream, tabStop + 1, prefix, entry->text());
+      writeFieldLine(stream, tabStop + 1, entry->slotName, -1, entry->text());
    }
 }
 

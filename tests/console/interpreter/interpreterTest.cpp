@@ -280,11 +280,11 @@ TEST_F(InterpreterTest, NativeResultsAndArgumentChecks)
       {"echo(itpBool() + 1); echo(itpBool());", "2\n1"},
       {"itpInt(); itpFloat();", ""},
       {"itpVoid();", ""},
-      {"$v = itpVoid();", "<input> (0): Call to itpVoid in  uses result of void function call."},
+      {"$v = itpVoid();", "<input> (1): Call to itpVoid in  uses result of void function call."},
       {"echo(itpTwoToThree(1, 2, 3, 4));",
-       "<input> (0): ::itpTwoToThree - wrong number of arguments.\n<input> (0): usage: itpTwoToThree(a [, b])\n"},
+       "<input> (1): ::itpTwoToThree - wrong number of arguments.\n<input> (1): usage: itpTwoToThree(a [, b])\n"},
       {"echo(itpTwoToThree());",
-       "<input> (0): ::itpTwoToThree - wrong number of arguments.\n<input> (0): usage: itpTwoToThree(a [, b])\n"},
+       "<input> (1): ::itpTwoToThree - wrong number of arguments.\n<input> (1): usage: itpTwoToThree(a [, b])\n"},
       {"echo(itpTwoToThree(\"kept\"));", "kept"},
    });
    EXPECT_EQ(gVoidCalls, 2);
@@ -349,7 +349,7 @@ TEST_F(InterpreterTest, FramesAndNoCalls)
 
    // No calls: declarations and calls are skipped, assignments still run.
    EXPECT_EQ(run("function itpSkipped() { echo(\"ran\"); } itpSkipped(); echo(\"x\"); $itpNoCallsVar = 3;", -1, true),
-             "<input> (0): Unable to find function itpSkipped");
+             "<input> (1): Unable to find function itpSkipped");
    EXPECT_FALSE(Con::isFunction("itpSkipped"));
    EXPECT_STREQ(Con::getVariable("$itpNoCallsVar"), "3");
 }
@@ -591,7 +591,7 @@ TEST_F(InterpreterObjectTest, FieldsOfNewObjects)
       {"echo(\"[\" @ NoSuchItpObject.field @ \"]\"); NoSuchItpObject.field = 1;", "[]"},
       {"new ScriptObject(ItpCopy : ItpObj) { c = 3; }; echo(ItpCopy.a SPC ItpCopy.c);", "6 3"},
       {"new ScriptObject(ItpCopy2 : NoSuchItpSource);",
-       "<input> (0): Unable to find parent object NoSuchItpSource for ScriptObject."},
+       "<input> (1): Unable to find parent object NoSuchItpSource for ScriptObject."},
    });
    const std::string id = result("return ItpObj.getId();");
    EXPECT_EQ(result("return new ScriptObject(ItpLast);"), std::to_string(std::atoi(id.c_str()) + 4));
@@ -624,12 +624,12 @@ TEST_F(InterpreterObjectTest, FailedCreationLeavesZero)
 {
    runTable({
       {"%o = new NoSuchItpClass(); echo(\"[\" @ %o @ \"]\");",
-       "<input> (0): Unable to instantiate non-conobject class NoSuchItpClass.\n[0]"},
+       "<input> (1): Unable to instantiate non-conobject class NoSuchItpClass.\n[0]"},
       {"%o = new ScriptObject(ItpBadArgs, 1, 2); echo(\"[\" @ %o @ \"]\" SPC isObject(ItpBadArgs));", "[0] 0"},
       // A failed nested object does not take its parent down.
       {"%g = new SimGroup(ItpParent) { new NoSuchItpClass(ItpLost); new ScriptObject(ItpKept); };"
        "echo((%g == ItpParent.getId()) SPC ItpParent.getCount() SPC isObject(ItpLost));",
-       "<input> (0): Unable to instantiate non-conobject class NoSuchItpClass.\n1 1 0"},
+       "<input> (1): Unable to instantiate non-conobject class NoSuchItpClass.\n1 1 0"},
    });
 }
 
@@ -644,10 +644,10 @@ TEST_F(InterpreterObjectTest, MethodsClassesAndParent)
        "sphere>shape2\nItpBall!\nScriptObject"},
       {"%id = ItpBall.getId(); echo(%id.area());", "sphere>shape2"},
       {"NoSuchItpObject.area();",
-       "<input> (0): Unable to find object: 'NoSuchItpObject' attempting to call function 'area'"},
+       "<input> (1): Unable to find object: 'NoSuchItpObject' attempting to call function 'area'"},
    });
    EXPECT_EQ(run("echo(\"[\" @ ItpBall.noSuchMethod() @ \"]\");"),
-             "<input> (0): Unknown command noSuchMethod.\n"
+             "<input> (1): Unknown command noSuchMethod.\n"
              "  Object ItpBall(" + result("return ItpBall.getId();") +
                 ") ItpBall -> ItpSphere -> ItpShape -> ScriptObject -> SimObject\n[]");
 }
@@ -710,11 +710,11 @@ TEST_F(InterpreterObjectTest, Datablocks)
       {"datablock ScriptObject(ItpData) { v = 9; }; echo(ItpData.v);",
        "Cannot re-declare data block ItpData with a different class.\n2"},
       {"datablock ScriptObject(ItpNotData) { v = 1; }; echo(isObject(ItpNotData));",
-       "<input> (0): Unable to instantiate non-datablock class ScriptObject.\n0"},
+       "<input> (1): Unable to instantiate non-datablock class ScriptObject.\n0"},
       // Deleted while its own declaration assigns its fields.
       {"datablock SimDataBlock(ItpGone) { a = 1; }; datablock SimDataBlock(ItpGone) { a = ItpGone.delete(); };"
        "echo(isObject(ItpGone));",
-       "<input> (0): Call to delete in  uses result of void function call.\n0"},
+       "<input> (1): Call to delete in  uses result of void function call.\n0"},
    });
 }
 
@@ -728,7 +728,7 @@ TEST_F(InterpreterObjectTest, RepeatedObjectLookupsFollowTheRegistry)
           "%o = new ScriptObject(ItpCell) { v = 1; }; $itpCellId = %o.getId();"
           "for (%i = 0; %i < 3; %i++) { %o.v++; echo(%o.get()); }"
           "%o.delete(); echo(\"[\" @ %o.v @ \"]\"); echo(\"<\" @ %o.get() @ \">\");");
-   EXPECT_EQ(deleted, "2\n3\n4\n[]\n<input> (0): Unable to find object: '" +
+   EXPECT_EQ(deleted, "2\n3\n4\n[]\n<input> (1): Unable to find object: '" +
                          std::string(Con::getVariable("$itpCellId")) +
                          "' attempting to call function 'get'\n<>");
    runTable({

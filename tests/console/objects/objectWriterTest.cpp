@@ -189,4 +189,43 @@ TEST_F(ObjectWriterTest, ReservedWordsAreQuotedAsNames)
    }
 }
 
+// Names and values of any length are written whole: names around and past the
+// length of a line buffer, with values that would read as code or break the
+// line if a quote were lost.
+TEST_F(ObjectWriterTest, LongFieldNamesAndValuesAreWrittenWhole)
+{
+   SimObject* object = make<SimObject>("writerLong");
+   const std::string hostile = "($writerLongPwned = 1); //";
+   const std::string longValue = std::string(3000, 'v') + "\"; $writerLongPwned = 2; \"" + std::string(3000, 'w');
+   const struct
+   {
+      size_t nameLength;
+      std::string value;
+   } rows[] = {{505, "hello world"}, {507, hostile}, {508, "hello world"}, {508, hostile},
+               {509, hostile},       {4000, hostile}, {12, longValue}};
+   std::vector<std::string> names;
+   for (const auto& row : rows)
+   {
+      names.push_back("f" + std::to_string(names.size()) + std::string(row.nameLength - 2, 'a'));
+      object->setDataField(intern(names.back().c_str()), nullptr, row.value.c_str());
+   }
+
+   const std::string saved = text(object);
+   for (size_t i = 0; i < names.size(); i++)
+   {
+      const std::string start = "      " + names[i] + " = \"";
+      EXPECT_NE(saved.find("\r\n" + start), std::string::npos) << names[i].size();
+   }
+   EXPECT_NE(saved.find("\\\"; $writerLongPwned = 2; \\\""), std::string::npos);
+
+   object->deleteObject();
+   Con::evaluate(saved.c_str());
+   EXPECT_STREQ(Con::getVariable("$writerLongPwned"), "");
+   SimObject* again = Sim::findObject("writerLong");
+   ASSERT_NE(again, nullptr);
+   for (size_t i = 0; i < names.size(); i++)
+      EXPECT_EQ(std::string(field(again, names[i].c_str())), rows[i].value) << names[i].size();
+   EXPECT_EQ(text(again), saved);
+}
+
 }  // namespace
