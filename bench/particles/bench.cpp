@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sched.h>
 #include <time.h>
@@ -352,6 +353,9 @@ int main(int argc, char** argv)
    if (!window.open("particles"))
       return 1;
    Math::scriptRandom.setSeed(1234);
+   // PARTICLE_LANES=plain: the update works its lanes one by one (the same values).
+   const char* lanes = std::getenv("PARTICLE_LANES");
+   zypParticleEmitter::setVectorLanes(!(lanes && std::strcmp(lanes, "plain") == 0));
    zypImageMapDatablock* map = writeSheet() ? makeCellMap("BenchParticle", SheetFile, false) : nullptr;
    if (!map)
    {
@@ -382,9 +386,10 @@ int main(int argc, char** argv)
    const StepResult half = runSteps(20, updates);
    const StepResult full = runSteps(40, updates);
    sched_setaffinity(0, sizeof(all), &all);
-   std::printf("update: 10,000 %.3f ms, 50,000 %.3f ms, 100,000 %.3f ms (medians; CPU %.3f, %.3f, %.3f); "
+   std::printf("update (%s lanes): 10,000 %.3f ms, 50,000 %.3f ms, 100,000 %.3f ms (medians; CPU %.3f, %.3f, %.3f); "
                "100,000 / 50,000: %.2f x (aim: within 2.2 x); allocations once grown: %llu (aim: 0)\n",
-               tenth.median, half.median, full.median, tenth.cpuMedian, half.cpuMedian, full.cpuMedian,
+               zypParticleEmitter::getVectorLanes() ? "vector" : "plain", tenth.median, half.median, full.median,
+               tenth.cpuMedian, half.cpuMedian, full.cpuMedian,
                half.median > 0.0 ? full.median / half.median : 0.0,
                static_cast<unsigned long long>(tenth.allocated + half.allocated + full.allocated));
    if (frames == 0)

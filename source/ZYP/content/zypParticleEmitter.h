@@ -105,6 +105,11 @@ public:
    void stopEmission();
    bool getEmissionStopped() const { return mEmissionStopped; }
    F32 getEmissionTimer() const { return mEmissionTimer; }
+   /// Whether particle updates work their values four lanes at a time in the
+   /// compiler's vector types (the default) or lane by lane; the values are the
+   /// same either way. For tests and measurements.
+   static void setVectorLanes(bool on);
+   static bool getVectorLanes();
 
    // ---- Graphs ----
    zypGraphHost& getGraphHost() { return mGraphHost; }
@@ -271,24 +276,27 @@ private:
    ParticleStep takeParticleStep(F32 dt) const;
    /// The global generator's draws within one loop.
    class LoopRandom;
-   /// Sets a particle's values from the life graphs at life fraction a. InLanes:
-   /// the graphs are read four at a time (at most one timing).
-   template <bool InLanes>
+   /// Sets a particle's values from the life graphs at life fraction a, working
+   /// four lanes at a time in Lanes (zypLanes.h). OneTiming: the changing graphs
+   /// share one timing, and are read from rows of key values.
+   template <bool OneTiming, class Lanes>
    [[gnu::always_inline]] static void readLifeGraphs(zypParticle& particle, const LifeGraphs& life,
                                                      const ParticleStep& step, F32 a);
    /// Turns a particle not kept aligned by its spin, and its matrix with it.
    [[gnu::always_inline]] static void spinParticle(zypParticle& particle, const ParticleStep& step);
    /// Moves a particle by the step with its values, drawing from random, aligns
-   /// it when kept aligned and places its corners. Plain: the particles are
+   /// it when kept aligned and places its corners. Common: the particles are
    /// many, neither kept aligned nor animated.
-   template <bool Plain>
+   template <bool Common, class Lanes>
    [[gnu::always_inline]] static void moveParticle(zypParticle& particle, const ParticleStep& step,
                                                    LoopRandom& random);
    /// A particle's whole update in one visit, its life graphs read one by one.
-   template <bool Plain>
+   template <bool Common, class Lanes>
    [[gnu::always_inline]] static void integrateParticle(zypParticle& particle, const LifeGraphs& life,
                                                         const ParticleStep& step, LoopRandom& random, F32 a);
    /// Ages, frees and integrates the live particles.
+   void integrateParticles(F32 dt, const LifeGraphs& life);
+   template <class Lanes>
    void integrateParticles(F32 dt, const LifeGraphs& life);
    /// Emission of one tick by the quantity rule, with the backlog limit.
    void emitParticles(F32 dt, const LifeGraphs& life);

@@ -9,6 +9,7 @@
 #include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypGraphReader.h"
 #include "ZYP/content/zypImageMapDatablock.h"
+#include "ZYP/content/zypLanes.h"
 #include "ZYP/content/zypParticleEffect.h"
 #include "ZYP/core/zypDebugStats.h"
 #include "ZYP/core/zypSceneGraph.h"
@@ -19,22 +20,14 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <xmmintrin.h>
+#include <utility>
 
 namespace {
 
 const F32 Epsilon = 0.0001f;
+/// See zypParticleEmitter::setVectorLanes.
+bool gVectorLanes = true;
 const F32 DegreesToRadians = F32(M_PI / 180.0);
-
-/// A graph's value bounds.
-struct Bounds
-{
-   F32 min = 0.0f;
-   F32 max = 1.0f;
-
-   Bounds() = default;
-   explicit Bounds(const zypGraphField& graph) : min(graph.getMinValue()), max(graph.getMaxValue()) {}
-};
 
 /// The value within the bounds; below the minimum (or not a number) the minimum.
 inline F32 clampTo(F32 value, F32 min, F32 max)
@@ -42,11 +35,6 @@ inline F32 clampTo(F32 value, F32 min, F32 max)
    // Each choice has the form of the processor's maximum and minimum instructions.
    const F32 low = value > min ? value : min;
    return max < low ? max : low;
-}
-
-inline F32 clampTo(F32 value, const Bounds& bounds)
-{
-   return clampTo(value, bounds.min, bounds.max);
 }
 
 template <class Graph>
@@ -164,59 +152,138 @@ inline void writeQuad(ParticleVertex* out, const zypParticle& particle, const zy
    out[3] = ParticleVertex{q[3].x, q[3].y, uv.uMin, uv.vMax, c.red, c.green, c.blue, c.alpha};
 }
 
-/// Lanes of four floats: the corners of a quad, four life graphs.
-typedef F32 Lanes __attribute__((vector_size(16)));
-typedef S32 LaneIndices __attribute__((vector_size(16)));
-
-inline Lanes loadLanes(const F32* from)
-{
-   Lanes lanes;
-   std::memcpy(&lanes, from, sizeof lanes);
-   return lanes;
-}
-
-inline void storeLanes(F32* to, const Lanes& lanes)
-{
-   std::memcpy(to, &lanes, sizeof lanes);
-}
-
-/// clampTo in each lane.
-inline Lanes clampLanes(const Lanes& value, const Lanes& min, const Lanes& max)
-{
-   // maxps(a, b) is a > b ? a : b and minps(a, b) a < b ? a : b, lane by lane.
-   return _mm_min_ps(max, _mm_max_ps(value, min));
-}
-
 /// A particle's size-and-rotation matrix (see zypParticle::matrix).
-inline Lanes renderMatrix(F32 rotation, const Point2F& size)
+inline void setRenderMatrix(F32* m, F32 rotation, const Point2F& size)
 {
    const F32 f = -rotation * DegreesToRadians;
    const F32 c = std::cos(f);
    const F32 s = std::sin(f);
-   return Lanes{size.x * c, -size.y * s, size.x * s, size.y * c};
+   m[0] = size.x * c;
+   m[1] = -size.y * s;
+   m[2] = size.x * s;
+   m[3] = size.y * c;
 }
 
-// The update reads and writes four adjacent fields of a record at once.
-static_assert(offsetof(zypParticle, baseSpeed) == offsetof(zypParticle, baseSize) + 8 &&
-                 offsetof(zypParticle, baseFixedForce) == offsetof(zypParticle, baseSize) + 12,
-              "base size, speed and fixed force are adjacent");
-static_assert(offsetof(zypParticle, speed) == offsetof(zypParticle, size) + 8 &&
-                 offsetof(zypParticle, fixedForce) == offsetof(zypParticle, size) + 12,
-              "size, speed and fixed force are adjacent");
-static_assert(sizeof(ColorF) == sizeof(Lanes), "a colour is four floats");
+/// A float of a particle record at a byte offset.
+inline F32& recordField(zypParticle& particle, U32 offset)
+{
+   return *reinterpret_cast<F32*>(reinterpret_cast<char*>(&particle) + offset);
+}
+
+// ---- The life graphs ----
+
+/// A graph of the emitter or of its effect; none for a lane's bounds: unclamped.
+struct LifeGraph
+{
+   enum Owner : U8 { None, Emitter, Effect };
+   Owner owner = None;
+   U32 graph = 0;
+};
+
+/// What a life graph's value is multiplied by: a record field (its offset),
+/// another lane's value, or nothing.
+struct LifeFactor
+{
+   enum Kind : U8 { One, Field, Lane };
+   Kind kind = One;
+   U32 at = 0;
+};
+
+const U32 NoField = ~0u;
+
+/// A row of the table below.
+struct LifeRow
+{
+   LifeGraph graph;
+   LifeFactor factor;
+   /// The offset of the record field the value goes to; NoField: none.
+   U32 value = NoField;
+   LifeGraph bounds;
+};
 
 }  // namespace
 
+/// The life graphs a particle reads at its life fraction, a row each, in the order
+/// of their lanes (four lanes make a quad, worked at once):
+///   ROW(lane, graph, factor, value, bounds)
+/// lane    the name of the row's lane;
+/// graph   EMITTER(g) or EFFECT(g): the graph read;
+/// factor  what the graph's value is multiplied by: BASE(f), the record's field f;
+///         LANE(l), the value of lane l; ONE, nothing;
+/// value   FIELD(f): the record field the result goes to; NO_FIELD: none (a lane
+///         that only another reads);
+/// bounds  EMITTER(g): the graph whose value bounds clamp the result; UNCLAMPED.
+/// Two modes of the emitter act beside the table: with a fixed aspect the height is
+/// the width, and a particle kept aligned to its motion keeps its spin.
+#define ZYP_PARTICLE_LIFE_GRAPHS(ROW)                                                                       \
+   ROW(SizeX, EMITTER(SizeXLife), BASE(baseSize.x), FIELD(size.x), EMITTER(SizeXBase))                      \
+   ROW(SizeY, EMITTER(SizeYLife), BASE(baseSize.y), FIELD(size.y), EMITTER(SizeYBase))                      \
+   ROW(Speed, EMITTER(SpeedLife), BASE(baseSpeed), FIELD(speed), EMITTER(SpeedBase))                        \
+   ROW(FixedForce, EMITTER(FixedForceLife), BASE(baseFixedForce), FIELD(fixedForce), EMITTER(FixedForceBase)) \
+   ROW(Red, EMITTER(RedLife), ONE, FIELD(colour.red), EMITTER(RedLife))                                     \
+   ROW(Green, EMITTER(GreenLife), ONE, FIELD(colour.green), EMITTER(GreenLife))                             \
+   ROW(Blue, EMITTER(BlueLife), ONE, FIELD(colour.blue), EMITTER(BlueLife))                                 \
+   ROW(Visibility, EMITTER(VisibilityLife), LANE(VisibilityScale), FIELD(colour.alpha), EMITTER(VisibilityLife)) \
+   ROW(RandomMotion, EMITTER(RandomMotionLife), BASE(baseRandomMotion), FIELD(randomMotion),                \
+       EMITTER(RandomMotionBase))                                                                           \
+   ROW(Spin, EMITTER(SpinLife), BASE(baseSpin), FIELD(spin), UNCLAMPED)                                     \
+   ROW(VisibilityScale, EFFECT(VisibilityScale), ONE, NO_FIELD, UNCLAMPED)
+
 // ---- Graphs of an update ----
 
-/// The graphs a particle reads at its life fraction, taken once per update, with
-/// the bounds its values are clamped to. A constant colour channel is clamped once.
-/// Graphs of the same timing share one key lookup per particle: the changing
-/// graphs fall in groups, each led by the graph that locates the particle's time.
+/// The life graphs taken once per update, by lane: each graph's reader, its key
+/// values and its bounds. Graphs of the same timing share one key lookup per
+/// particle: the changing graphs fall in groups, each led by the graph that
+/// locates the particle's time. With one timing (or none), the graphs are read
+/// a quad at a time from rows of key values.
 struct zypParticleEmitter::LifeGraphs
 {
-   enum Reader { SizeX, SizeY, Speed, Spin, FixedForce, RandomMotion, Red, Green, Blue, Visibility,
-                 VisibilityScale, ReaderCount };
+#define ZYP_LIFE_LANE(lane, graph, factor, value, bounds) lane,
+   enum Lane : U32 { ZYP_PARTICLE_LIFE_GRAPHS(ZYP_LIFE_LANE) LaneCount };
+#undef ZYP_LIFE_LANE
+   static constexpr U32 QuadCount = (LaneCount + 3) / 4;
+   /// The lanes of whole quads; those past the table read nothing into nothing.
+   static constexpr U32 PaddedCount = QuadCount * 4;
+
+#define EMITTER(g) LifeGraph{LifeGraph::Emitter, zypParticleEmitter::g}
+#define EFFECT(g) LifeGraph{LifeGraph::Effect, zypParticleEffect::g}
+#define UNCLAMPED LifeGraph{}
+#define BASE(f) LifeFactor{LifeFactor::Field, U32(offsetof(zypParticle, f))}
+#define LANE(l) LifeFactor{LifeFactor::Lane, l}
+#define ONE LifeFactor{}
+#define FIELD(f) U32(offsetof(zypParticle, f))
+#define NO_FIELD NoField
+#define ZYP_LIFE_ROW(lane, graph, factor, value, bounds) LifeRow{graph, factor, value, bounds},
+   static constexpr LifeRow Table[LaneCount] = {ZYP_PARTICLE_LIFE_GRAPHS(ZYP_LIFE_ROW)};
+#undef ZYP_LIFE_ROW
+#undef EMITTER
+#undef EFFECT
+#undef UNCLAMPED
+#undef BASE
+#undef LANE
+#undef ONE
+#undef FIELD
+#undef NO_FIELD
+
+   static constexpr LifeRow row(U32 lane) { return lane < LaneCount ? Table[lane] : LifeRow{}; }
+
+   /// Whether the four lanes of a quad have record fields (their factors' or their
+   /// values'), each the float after the one before.
+   static constexpr bool fieldsInOrder(U32 quad, bool factors)
+   {
+      U32 first = 0;
+      for (U32 i = 0; i < 4; i++)
+      {
+         const LifeRow r = row(quad * 4 + i);
+         const bool field = factors ? r.factor.kind == LifeFactor::Field : r.value != NoField;
+         const U32 at = factors ? r.factor.at : r.value;
+         if (!field || (i > 0 && at != first + U32(sizeof(F32)) * i))
+            return false;
+         if (i == 0)
+            first = at;
+      }
+      return true;
+   }
 
    /// A life graph and its timing group. A changing graph reads its key values,
    /// copied for the update with a -0 after them (where a spot on a key points),
@@ -239,14 +306,41 @@ struct zypParticleEmitter::LifeGraphs
       }
    };
 
-   Life sizeX, sizeY, speed, spin, fixedForce, randomMotion;
-   Bounds sizeXBounds, sizeYBounds, speedBounds, fixedForceBounds, randomMotionBounds;
-   Life red, green, blue, visibility, visibilityScale;
-   ColorF fixedColour;
-   bool redFixed, greenFixed, blueFixed, alphaFixed;
+   Life lives[PaddedCount];
    /// Each group's leading graph.
-   zypGraphReader leader[ReaderCount];
-   U32 groupCount;
+   zypGraphReader leader[PaddedCount];
+   U32 groupCount = 0;
+
+   /// Each lane's value scale and constant value (the latter 0 in the lanes of
+   /// changing graphs), all bits set in the lanes of changing graphs, and the
+   /// bounds of its value.
+   alignas(16) F32 scale[PaddedCount];
+   alignas(16) F32 constant[PaddedCount];
+   alignas(16) S32 changing[PaddedCount];
+   alignas(16) F32 min[PaddedCount];
+   alignas(16) F32 max[PaddedCount];
+   /// With at most one timing: row k holds each changing graph's key k value in
+   /// its lane, and a row of -0 follows the last (see Life). Else null.
+   const F32* keyRows = nullptr;
+
+   /// Takes the graphs of the table from the emitter and its effect.
+   void take(const zypParticleEmitter& emitter, const zypParticleEffect& effect)
+   {
+      const auto graphOf = [&](const LifeGraph& g) -> const zypGraphField& {
+         return g.owner == LifeGraph::Effect ? effect.getGraph(zypParticleEffect::Graph(g.graph))
+                                             : emitter.getGraph(zypParticleEmitter::Graph(g.graph));
+      };
+      for (U32 lane = 0; lane < PaddedCount; lane++)
+      {
+         const LifeRow r = row(lane);
+         Life& life = lives[lane];
+         life = Life();
+         if (r.graph.owner != LifeGraph::None)
+            life.reader.take(graphOf(r.graph));
+         min[lane] = r.bounds.owner != LifeGraph::None ? graphOf(r.bounds).getMinValue() : -INFINITY;
+         max[lane] = r.bounds.owner != LifeGraph::None ? graphOf(r.bounds).getMaxValue() : INFINITY;
+      }
+   }
 
    /// Where the life fraction a falls on each group's keys.
    __attribute__((always_inline)) void locate(F32 a, zypGraphReader::Spot* spots) const
@@ -255,95 +349,168 @@ struct zypParticleEmitter::LifeGraphs
          spots[g] = leader[g].locate(a);
    }
 
-   /// With at most one timing, the graphs are read four at a time, a graph a
-   /// lane: size x, size y, speed and fixed force (as they stand in a record);
-   /// red, green, blue and visibility (a colour); random motion, spin, a 1 and
-   /// the visibility scale.
-   static const U32 LaneCount = 12;
-   struct Rows
-   {
-      /// Row k holds each changing graph's key k value in its lane; a row of -0
-      /// follows the last (see Life). Null with more than one timing.
-      const F32* values = nullptr;
-      Lanes scale[3];
-      /// All bits set in the lanes of changing graphs.
-      LaneIndices changing[3];
-      /// The constant graphs' values, 0 in the lanes of changing graphs.
-      Lanes constant[3];
-      /// The bounds of size, speed and fixed force, and of the colour.
-      Lanes min[2], max[2];
-   };
-   Rows rows;
-
    /// Groups the changing graphs by timing, the first of each group leading it,
-   /// and copies their key values into store, with the rows when there is at
-   /// most one timing. Takes the bounds as set.
+   /// and copies their key values into store, with the key rows when there is
+   /// at most one timing.
    void groupByTiming(Vector<F32>& store)
    {
-      Life* const lives[ReaderCount] = {&sizeX, &sizeY, &speed, &spin, &fixedForce, &randomMotion,
-                                        &red,   &green, &blue,  &visibility, &visibilityScale};
       U32 size = 0;
       groupCount = 0;
-      for (Life* life : lives)
+      for (Life& life : lives)
       {
-         life->group = 0;
-         life->values = nullptr;
-         life->constant = life->reader.getConstantValue();
-         if (life->reader.isConstant())
+         life.group = 0;
+         life.values = nullptr;
+         life.constant = life.reader.getConstantValue();
+         if (life.reader.isConstant())
             continue;
-         size += life->reader.getKeyCount() + 1;
+         size += life.reader.getKeyCount() + 1;
          U32 g = 0;
-         while (g < groupCount && !leader[g].sameTiming(life->reader))
+         while (g < groupCount && !leader[g].sameTiming(life.reader))
             g++;
          if (g == groupCount)
-            leader[groupCount++] = life->reader;
-         life->group = g;
+            leader[groupCount++] = life.reader;
+         life.group = g;
       }
       const U32 rowCount = groupCount > 1 ? 0 : (groupCount ? leader[0].getKeyCount() : 0) + 1;
-      if (store.size() < size + rowCount * LaneCount)
-         store.setSize(size + rowCount * LaneCount);
+      if (store.size() < size + rowCount * PaddedCount)
+         store.setSize(size + rowCount * PaddedCount);
       F32* values = store.address();
-      for (Life* life : lives)
+      for (Life& life : lives)
       {
-         if (life->reader.isConstant())
+         if (life.reader.isConstant())
             continue;
-         const U32 count = life->reader.getKeyCount();
+         const U32 count = life.reader.getKeyCount();
          for (U32 k = 0; k < count; k++)
-            values[k] = life->reader.getKeyValue(k);
+            values[k] = life.reader.getKeyValue(k);
          values[count] = -0.0f;
-         life->values = values;
-         life->scale = life->reader.getValueScale();
+         life.values = values;
+         life.scale = life.reader.getValueScale();
          values += count + 1;
       }
-      rows.values = nullptr;
+      for (U32 lane = 0; lane < PaddedCount; lane++)
+      {
+         const Life& life = lives[lane];
+         const bool changing = life.values != nullptr;
+         scale[lane] = changing ? life.scale : 1.0f;
+         constant[lane] = changing ? 0.0f : life.constant;
+         this->changing[lane] = changing ? -1 : 0;
+      }
+      keyRows = nullptr;
       if (rowCount)
-         layOutRows(values, rowCount);
+         layOutKeyRows(values, rowCount);
    }
 
-   void layOutRows(F32* values, U32 rowCount)
+   void layOutKeyRows(F32* values, U32 rowCount)
    {
-      Life one;
-      one.constant = 1.0f;
-      const Life* const lanes[LaneCount] = {&sizeX, &sizeY, &speed,        &fixedForce, &red, &green,
-                                            &blue,  &visibility, &randomMotion, &spin,  &one, &visibilityScale};
-      for (U32 lane = 0; lane < LaneCount; lane++)
+      for (U32 lane = 0; lane < PaddedCount; lane++)
       {
-         const Life& life = *lanes[lane];
-         const bool changing = life.values != nullptr;
+         const Life& life = lives[lane];
          for (U32 k = 0; k + 1 < rowCount; k++)
-            values[k * LaneCount + lane] = changing ? life.values[k] : 0.0f;
-         values[(rowCount - 1) * LaneCount + lane] = -0.0f;
-         rows.scale[lane / 4][lane % 4] = changing ? life.scale : 1.0f;
-         rows.changing[lane / 4][lane % 4] = changing ? -1 : 0;
-         rows.constant[lane / 4][lane % 4] = changing ? 0.0f : life.constant;
+            values[k * PaddedCount + lane] = life.values ? life.values[k] : 0.0f;
+         values[(rowCount - 1) * PaddedCount + lane] = -0.0f;
       }
-      rows.values = values;
-      rows.min[0] = Lanes{sizeXBounds.min, sizeYBounds.min, speedBounds.min, fixedForceBounds.min};
-      rows.max[0] = Lanes{sizeXBounds.max, sizeYBounds.max, speedBounds.max, fixedForceBounds.max};
-      rows.min[1] = Lanes{red.reader.getMinValue(), green.reader.getMinValue(), blue.reader.getMinValue(),
-                          visibility.reader.getMinValue()};
-      rows.max[1] = Lanes{red.reader.getMaxValue(), green.reader.getMaxValue(), blue.reader.getMaxValue(),
-                          visibility.reader.getMaxValue()};
+      keyRows = values;
+   }
+
+   // ---- Setting a particle's values ----
+
+   /// Sets a particle's values from its life graphs' values at its life fraction,
+   /// a quad of lanes each: each value times its factor, clamped to its bounds,
+   /// into its record field.
+   template <class Lanes>
+   [[gnu::always_inline]] static void setValues(zypParticle& particle, const Lanes* values, const Lanes* min,
+                                                const Lanes* max, bool fixedAspect, bool keepAligned)
+   {
+      setQuads(particle, values, min, max, fixedAspect, keepAligned, std::make_integer_sequence<U32, QuadCount>());
+   }
+
+   template <class Lanes, U32... Quad>
+   [[gnu::always_inline]] static void setQuads(zypParticle& particle, const Lanes* values, const Lanes* min,
+                                               const Lanes* max, bool fixedAspect, bool keepAligned,
+                                               std::integer_sequence<U32, Quad...>)
+   {
+      Lanes result[QuadCount] = {quadResult<Quad>(particle, values, min[Quad], max[Quad])...};
+      if (fixedAspect)
+         result[SizeY / 4].set(SizeY % 4, result[SizeX / 4].get(SizeX % 4));
+      (storeQuad<Quad>(particle, result[Quad], keepAligned), ...);
+   }
+
+   /// The lanes of a quad whose rows pass a test, a bit each.
+   template <class Test>
+   static constexpr U32 lanesWhere(U32 quad, Test test)
+   {
+      U32 bits = 0;
+      for (U32 i = 0; i < 4; i++)
+         if (test(row(quad * 4 + i)))
+            bits |= 1u << i;
+      return bits;
+   }
+   static constexpr bool bounded(const LifeRow& r) { return r.bounds.owner != LifeGraph::None; }
+   static constexpr bool stored(const LifeRow& r) { return r.value != NoField; }
+
+   template <U32 Quad, class Lanes>
+   [[gnu::always_inline]] static Lanes quadResult(zypParticle& particle, const Lanes* values, const Lanes& min,
+                                                  const Lanes& max)
+   {
+      const Lanes product = values[Quad] * factors<Quad>(particle, values);
+      constexpr U32 clamped = lanesWhere(Quad, bounded);
+      if constexpr (clamped == 0)
+         return product;
+      else
+      {
+         // Stored lanes without bounds keep the product.
+         constexpr U32 unclamped = lanesWhere(Quad, stored) & ~clamped;
+         Lanes result = product.clamp(min, max);
+         for (U32 i = 0; i < 4; i++)
+            if (unclamped >> i & 1)
+               result.set(i, product.get(i));
+         return result;
+      }
+   }
+
+   template <U32 Quad, class Lanes>
+   [[gnu::always_inline]] static Lanes factors(zypParticle& particle, const Lanes* values)
+   {
+      if constexpr (fieldsInOrder(Quad, true))
+         return Lanes::load(&recordField(particle, Table[Quad * 4].factor.at));
+      else
+         return Lanes::of(factor<Quad * 4>(particle, values), factor<Quad * 4 + 1>(particle, values),
+                          factor<Quad * 4 + 2>(particle, values), factor<Quad * 4 + 3>(particle, values));
+   }
+
+   template <U32 Lane, class Lanes>
+   [[gnu::always_inline]] static F32 factor(zypParticle& particle, const Lanes* values)
+   {
+      constexpr LifeFactor f = row(Lane).factor;
+      if constexpr (f.kind == LifeFactor::Field)
+         return recordField(particle, f.at);
+      else if constexpr (f.kind == LifeFactor::Lane)
+         return values[f.at / 4].get(f.at % 4);
+      else
+         return 1.0f;
+   }
+
+   template <U32 Quad, class Lanes>
+   [[gnu::always_inline]] static void storeQuad(zypParticle& particle, const Lanes& result, bool keepAligned)
+   {
+      if constexpr (fieldsInOrder(Quad, false) && Spin / 4 != Quad)
+         result.store(&recordField(particle, Table[Quad * 4].value));
+      else
+      {
+         storeLane<Quad * 4>(particle, result.get(0), keepAligned);
+         storeLane<Quad * 4 + 1>(particle, result.get(1), keepAligned);
+         storeLane<Quad * 4 + 2>(particle, result.get(2), keepAligned);
+         storeLane<Quad * 4 + 3>(particle, result.get(3), keepAligned);
+      }
+   }
+
+   template <U32 Lane>
+   [[gnu::always_inline]] static void storeLane(zypParticle& particle, F32 value, bool keepAligned)
+   {
+      constexpr U32 field = row(Lane).value;
+      if constexpr (field != NoField)
+         if (Lane != Spin || !keepAligned)
+            recordField(particle, field) = value;
    }
 };
 
@@ -360,7 +527,10 @@ struct zypParticleEmitter::ParticleStep
    Point2F fixedForceDirection;
    /// The corner offsets' x and y, each twice, for corners 0 and 1 and for 2
    /// and 3: {x0, x0, x1, x1}, {y0, y0, y1, y1}, {x2, x2, x3, x3}, {y2, y2, y3, y3}.
-   Lanes cornerX01, cornerY01, cornerX23, cornerY23;
+   alignas(16) F32 cornerX01[4];
+   alignas(16) F32 cornerY01[4];
+   alignas(16) F32 cornerX23[4];
+   alignas(16) F32 cornerY23[4];
 };
 
 /// Draws of the global generator within one loop, the state held locally and
@@ -400,33 +570,8 @@ struct zypParticleEmitter::SpawnValues
 
 void zypParticleEmitter::takeLifeGraphs(LifeGraphs& life) const
 {
-   const zypParticleEffect* effect = mParentEffect;
-   life.sizeX.reader.take(mGraphs[SizeXLife]);
-   life.sizeY.reader.take(mGraphs[SizeYLife]);
-   life.speed.reader.take(mGraphs[SpeedLife]);
-   life.spin.reader.take(mGraphs[SpinLife]);
-   life.fixedForce.reader.take(mGraphs[FixedForceLife]);
-   life.randomMotion.reader.take(mGraphs[RandomMotionLife]);
-   life.sizeXBounds = Bounds(mGraphs[SizeXBase]);
-   life.sizeYBounds = Bounds(mGraphs[SizeYBase]);
-   life.speedBounds = Bounds(mGraphs[SpeedBase]);
-   life.fixedForceBounds = Bounds(mGraphs[FixedForceBase]);
-   life.randomMotionBounds = Bounds(mGraphs[RandomMotionBase]);
-   life.red.reader.take(mGraphs[RedLife]);
-   life.green.reader.take(mGraphs[GreenLife]);
-   life.blue.reader.take(mGraphs[BlueLife]);
-   life.visibility.reader.take(mGraphs[VisibilityLife]);
-   life.visibilityScale.reader.take(effect->getGraph(zypParticleEffect::VisibilityScale));
-   life.redFixed = life.red.reader.isConstant();
-   life.greenFixed = life.green.reader.isConstant();
-   life.blueFixed = life.blue.reader.isConstant();
-   life.alphaFixed = life.visibility.reader.isConstant() && life.visibilityScale.reader.isConstant();
+   life.take(*this, *mParentEffect);
    life.groupByTiming(mLifeValues);
-   life.fixedColour.red = clampTo(life.red.reader.valueAt(0.0f), life.red.reader);
-   life.fixedColour.green = clampTo(life.green.reader.valueAt(0.0f), life.green.reader);
-   life.fixedColour.blue = clampTo(life.blue.reader.valueAt(0.0f), life.blue.reader);
-   life.fixedColour.alpha = clampTo(life.visibility.reader.valueAt(0.0f) * life.visibilityScale.reader.valueAt(0.0f),
-                                    life.visibility.reader);
 }
 
 void zypParticleEmitter::takeSpawnValues(SpawnValues& values) const
@@ -453,6 +598,18 @@ void zypParticleEmitter::takeSpawnValues(SpawnValues& values) const
    values.force = emission(EmissionForceBase, EmissionForceVar, E::EmissionForceBase, E::EmissionForceVar);
    values.angle = emission(EmissionAngleBase, EmissionAngleVar, E::EmissionAngleBase, E::EmissionAngleVar);
    values.arc = emission(EmissionArcBase, EmissionArcVar, E::EmissionArcBase, E::EmissionArcVar);
+}
+
+// ---- Lanes ----
+
+void zypParticleEmitter::setVectorLanes(bool on)
+{
+   gVectorLanes = on;
+}
+
+bool zypParticleEmitter::getVectorLanes()
+{
+   return gVectorLanes;
 }
 
 // ---- Pool ----
@@ -482,6 +639,15 @@ void zypParticleEmitter::freeAllParticles()
 
 void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
 {
+   if (gVectorLanes)
+      integrateParticles<zypVectorLanes>(dt, taken);
+   else
+      integrateParticles<zypPlainLanes>(dt, taken);
+}
+
+template <class Lanes>
+void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
+{
    // Copies whose address never leaves the loop: no store to a record can change
    // them, so they stay in registers.
    const LifeGraphs life = taken;
@@ -489,9 +655,9 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
    // The loop draws without touching the global generator until its end.
    LoopRandom random;
    const bool single = mSingleParticle;
-   const auto integrateAll = [&](auto inLanes, auto plain) {
-      constexpr bool InLanes = decltype(inLanes)::value;
-      constexpr bool Plain = decltype(plain)::value;
+   const auto integrateAll = [&](auto oneTiming, auto common) __attribute__((always_inline)) {
+      constexpr bool OneTiming = decltype(oneTiming)::value;
+      constexpr bool Common = decltype(common)::value;
       const auto lives = [single](const zypParticle& particle, F32 age) {
          return single || !(particle.lifetime < age);
       };
@@ -502,19 +668,19 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
          const F32 age = particle.age + dt;
          const bool alive = lives(particle, age);
          if (alive)
-            readLifeGraphs<InLanes>(particle, life, step, lifeFraction(particle, age));
+            readLifeGraphs<OneTiming, Lanes>(particle, life, step, lifeFraction(particle, age));
          return alive;
       };
       // A spin turns the matrix first: its long sums then overlap the rest.
-      const bool spinFirst = Plain || !step.keepAligned;
-      if constexpr (!InLanes)
+      const bool spinFirst = Common || !step.keepAligned;
+      if constexpr (!OneTiming)
       {
          // With several timings, reading ahead costs more than it overlaps.
-         mPool.update([&](zypParticle& particle) {
+         mPool.update([&](zypParticle& particle) __attribute__((always_inline)) {
             particle.age += dt;
             if (!lives(particle, particle.age))
                return false;
-            integrateParticle<Plain>(particle, life, step, random, lifeFraction(particle, particle.age));
+            integrateParticle<Common, Lanes>(particle, life, step, random, lifeFraction(particle, particle.age));
             return true;
          });
          return;
@@ -523,7 +689,7 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
       // it moves: the two are independent, and the processor overlaps them. The
       // age is the same sum the record's own visit makes.
       bool alive = mPool.getActiveCount() && readAhead(mPool.newest());
-      mPool.updateAhead([&](zypParticle& particle, zypParticle* next) {
+      mPool.updateAhead([&](zypParticle& particle, zypParticle* next) __attribute__((always_inline)) {
          particle.age += dt;
          const bool kept = alive;
          if (kept && spinFirst)
@@ -531,21 +697,21 @@ void zypParticleEmitter::integrateParticles(F32 dt, const LifeGraphs& taken)
          alive = next && readAhead(*next);
          if (!kept)
             return false;
-         moveParticle<Plain>(particle, step, random);
+         moveParticle<Common, Lanes>(particle, step, random);
          return true;
       });
    };
    // Most emitters' changing graphs share their key times, and most particles
    // are many, not aligned to their motion and not animated.
-   const bool plain = !step.single && !step.keepAligned && !step.animated;
-   if (life.rows.values)
+   const bool common = !step.single && !step.keepAligned && !step.animated;
+   if (life.keyRows)
    {
-      if (plain)
+      if (common)
          integrateAll(std::true_type(), std::true_type());
       else
          integrateAll(std::true_type(), std::false_type());
    }
-   else if (plain)
+   else if (common)
       integrateAll(std::false_type(), std::true_type());
    else
       integrateAll(std::false_type(), std::false_type());
@@ -690,7 +856,10 @@ void zypParticleEmitter::spawnParticle(zypParticle& particle, const LifeGraphs& 
 
    particle.cachedSize.set(-1.0f, -1.0f);
    LoopRandom random;
-   integrateParticle<false>(particle, life, takeParticleStep(0.0f), random, 0.0f);
+   if (gVectorLanes)
+      integrateParticle<false, zypVectorLanes>(particle, life, takeParticleStep(0.0f), random, 0.0f);
+   else
+      integrateParticle<false, zypPlainLanes>(particle, life, takeParticleStep(0.0f), random, 0.0f);
 }
 
 // ---- Integration ----
@@ -705,77 +874,65 @@ zypParticleEmitter::ParticleStep zypParticleEmitter::takeParticleStep(F32 dt) co
    step.animated = mUsingAnimation;
    step.alignAngleOffset = mAlignAngleOffset;
    step.fixedForceDirection = mFixedForceDirection;
+   const auto twice = [](F32* to, F32 a, F32 b) {
+      to[0] = to[1] = a;
+      to[2] = to[3] = b;
+   };
    const Point2F* c = mCornerOffsets;
-   step.cornerX01 = Lanes{c[0].x, c[0].x, c[1].x, c[1].x};
-   step.cornerY01 = Lanes{c[0].y, c[0].y, c[1].y, c[1].y};
-   step.cornerX23 = Lanes{c[2].x, c[2].x, c[3].x, c[3].x};
-   step.cornerY23 = Lanes{c[2].y, c[2].y, c[3].y, c[3].y};
+   twice(step.cornerX01, c[0].x, c[1].x);
+   twice(step.cornerY01, c[0].y, c[1].y);
+   twice(step.cornerX23, c[2].x, c[3].x);
+   twice(step.cornerY23, c[2].y, c[3].y);
    return step;
 }
 
-template <bool InLanes>
+template <bool OneTiming, class Lanes>
 inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const LifeGraphs& life,
                                                const ParticleStep& step, F32 a)
 {
-   if constexpr (InLanes)
+   typedef LifeGraphs L;
+   Lanes values[L::QuadCount], min[L::QuadCount], max[L::QuadCount];
+   if constexpr (OneTiming)
    {
       // Each lane (g lo + f hi) scale, the same operations as Life::at, or the
-      // constant; then the values from their bases, clamped, as below.
+      // constant.
       const zypGraphReader::Spot s = life.leader[0].locate(a);
-      const LifeGraphs::Rows& rows = life.rows;
-      const F32* lo = rows.values + s.lo * LifeGraphs::LaneCount;
-      const F32* hi = rows.values + s.hi * LifeGraphs::LaneCount;
-      Lanes read[3];
-      for (U32 j = 0; j < 3; j++)
+      const F32* lo = life.keyRows + s.lo * L::PaddedCount;
+      const F32* hi = life.keyRows + s.hi * L::PaddedCount;
+      for (U32 q = 0; q < L::QuadCount; q++)
       {
-         const Lanes v = (s.g * loadLanes(lo + 4 * j) + s.f * loadLanes(hi + 4 * j)) * rows.scale[j];
-         read[j] = Lanes((LaneIndices(v) & rows.changing[j]) | LaneIndices(rows.constant[j]));
+         const U32 at = q * 4;
+         const Lanes read =
+            (s.g * Lanes::load(lo + at) + s.f * Lanes::load(hi + at)) * Lanes::load(life.scale + at);
+         values[q] = Lanes::select(life.changing + at, read, Lanes::load(life.constant + at));
       }
-      Lanes sized = clampLanes(read[0] * loadLanes(&particle.baseSize.x), rows.min[0], rows.max[0]);
-      if (step.fixedAspect)
-         sized = __builtin_shuffle(sized, LaneIndices{0, 0, 2, 3});
-      storeLanes(&particle.size.x, sized);
-      // Red, green and blue times 1, the visibility times its scale.
-      const Lanes colourScale = __builtin_shuffle(read[2], LaneIndices{2, 2, 2, 3});
-      storeLanes(&particle.colour.red, clampLanes(read[1] * colourScale, rows.min[1], rows.max[1]));
-      particle.randomMotion = clampTo(read[2][0] * particle.baseRandomMotion, life.randomMotionBounds);
-      if (!step.keepAligned)
-         particle.spin = read[2][1] * particle.baseSpin;
    }
    else
    {
-      zypGraphReader::Spot spots[LifeGraphs::ReaderCount];
+      zypGraphReader::Spot spots[L::PaddedCount];
       life.locate(a, spots);
-      const auto at = [&](const LifeGraphs::Life& graph) { return graph.at(spots); };
-
-      particle.size.x = clampTo(at(life.sizeX) * particle.baseSize.x, life.sizeXBounds);
-      particle.size.y =
-         step.fixedAspect ? particle.size.x : clampTo(at(life.sizeY) * particle.baseSize.y, life.sizeYBounds);
-      particle.speed = clampTo(at(life.speed) * particle.baseSpeed, life.speedBounds);
-      if (!step.keepAligned)
-         particle.spin = at(life.spin) * particle.baseSpin;
-      particle.fixedForce = clampTo(at(life.fixedForce) * particle.baseFixedForce, life.fixedForceBounds);
-      particle.randomMotion =
-         clampTo(at(life.randomMotion) * particle.baseRandomMotion, life.randomMotionBounds);
-
-      particle.colour.red = life.redFixed ? life.fixedColour.red : clampTo(at(life.red), life.red.reader);
-      particle.colour.green =
-         life.greenFixed ? life.fixedColour.green : clampTo(at(life.green), life.green.reader);
-      particle.colour.blue = life.blueFixed ? life.fixedColour.blue : clampTo(at(life.blue), life.blue.reader);
-      particle.colour.alpha =
-         life.alphaFixed ? life.fixedColour.alpha
-                         : clampTo(at(life.visibility) * at(life.visibilityScale), life.visibility.reader);
+      alignas(16) F32 read[L::PaddedCount];
+      for (U32 lane = 0; lane < L::PaddedCount; lane++)
+         read[lane] = life.lives[lane].at(spots);
+      for (U32 q = 0; q < L::QuadCount; q++)
+         values[q] = Lanes::load(read + q * 4);
    }
+   for (U32 q = 0; q < L::QuadCount; q++)
+   {
+      min[q] = Lanes::load(life.min + q * 4);
+      max[q] = Lanes::load(life.max + q * 4);
+   }
+   L::setValues(particle, values, min, max, step.fixedAspect, step.keepAligned);
 }
 
-template <bool Plain>
+template <bool Common, class Lanes>
 inline void zypParticleEmitter::integrateParticle(zypParticle& particle, const LifeGraphs& life,
                                                   const ParticleStep& step, LoopRandom& random, F32 a)
 {
-   readLifeGraphs<false>(particle, life, step, a);
-   if (Plain || !step.keepAligned)
+   readLifeGraphs<false, Lanes>(particle, life, step, a);
+   if (Common || !step.keepAligned)
       spinParticle(particle, step);
-   moveParticle<Plain>(particle, step, random);
+   moveParticle<Common, Lanes>(particle, step, random);
 }
 
 inline void zypParticleEmitter::spinParticle(zypParticle& particle, const ParticleStep& step)
@@ -790,17 +947,17 @@ inline void zypParticleEmitter::spinParticle(zypParticle& particle, const Partic
       particle.rotation = rotation;
    }
    if (spinning || size.x != particle.cachedSize.x || size.y != particle.cachedSize.y)
-      storeLanes(particle.matrix, renderMatrix(rotation, size));
+      setRenderMatrix(particle.matrix, rotation, size);
    particle.cachedSize = size;
 }
 
-template <bool Plain>
+template <bool Common, class Lanes>
 inline void zypParticleEmitter::moveParticle(zypParticle& particle, const ParticleStep& step, LoopRandom& random)
 {
    const F32 dt = step.dt;
-   const bool animated = !Plain && step.animated;
-   const bool single = !Plain && step.single;
-   const bool keepAligned = !Plain && step.keepAligned;
+   const bool animated = !Common && step.animated;
+   const bool single = !Common && step.single;
+   const bool keepAligned = !Common && step.keepAligned;
    const F32 speed = particle.speed;
    const F32 fixedForce = particle.fixedForce;
    const F32 randomMotion = particle.randomMotion;
@@ -833,18 +990,18 @@ inline void zypParticleEmitter::moveParticle(zypParticle& particle, const Partic
       if (d < 0.0f)
          d += 360.0f;
       particle.rotation = -d - step.alignAngleOffset;
-      storeLanes(particle.matrix, renderMatrix(particle.rotation, particle.size));
+      setRenderMatrix(particle.matrix, particle.rotation, particle.size);
    }
 
    // Two corners at once: (m0 x + m1 y) + px and (m2 x + m3 y) + py for each, the
    // same operations in the same order as one corner at a time.
-   const Lanes m = loadLanes(particle.matrix);
-   const Lanes m02 = __builtin_shuffle(m, LaneIndices{0, 2, 0, 2});
-   const Lanes m13 = __builtin_shuffle(m, LaneIndices{1, 3, 1, 3});
-   const Lanes p = Lanes{position.x, position.y, position.x, position.y};
-   static_assert(sizeof(particle.corners) == 2 * sizeof(Lanes), "four corners are two lanes");
-   storeLanes(&particle.corners[0].x, (m02 * step.cornerX01 + m13 * step.cornerY01) + p);
-   storeLanes(&particle.corners[2].x, (m02 * step.cornerX23 + m13 * step.cornerY23) + p);
+   const F32* m = particle.matrix;
+   const Lanes m02 = Lanes::of(m[0], m[2], m[0], m[2]);
+   const Lanes m13 = Lanes::of(m[1], m[3], m[1], m[3]);
+   const Lanes p = Lanes::of(position.x, position.y, position.x, position.y);
+   static_assert(sizeof(particle.corners) == 4 * 2 * sizeof(F32), "four corners are two quads of floats");
+   ((m02 * Lanes::load(step.cornerX01) + m13 * Lanes::load(step.cornerY01)) + p).store(&particle.corners[0].x);
+   ((m02 * Lanes::load(step.cornerX23) + m13 * Lanes::load(step.cornerY23)) + p).store(&particle.corners[2].x);
 }
 
 // ---- Attachment ----

@@ -1,6 +1,7 @@
 // Every live particle's life values after each update, bit for bit against the
 // graph fields read one at a time: graphs sharing one timing (short and long,
-// repeating), graphs of different timings, and only constant graphs.
+// repeating), graphs of different timings, and only constant graphs; with the
+// update's lanes in vector types and lane by lane.
 #include "ZYP/render/sceneGLFixture.h"
 
 #include "console/console.h"
@@ -20,9 +21,20 @@ namespace {
 typedef zypParticleEmitter E;
 typedef zypParticleEffect X;
 
-class ParticleLifeValues : public SceneSpriteTest
+class ParticleLifeValues : public SceneSpriteTest, public testing::WithParamInterface<bool>
 {
 protected:
+   void SetUp() override
+   {
+      SceneSpriteTest::SetUp();
+      zypParticleEmitter::setVectorLanes(GetParam());
+   }
+   void TearDown() override
+   {
+      zypParticleEmitter::setVectorLanes(true);
+      SceneSpriteTest::TearDown();
+   }
+
    static void keys(zypGraphField& g, const std::vector<F32>& times, std::initializer_list<F32> values)
    {
       U32 k = 0;
@@ -76,7 +88,7 @@ protected:
    }
 };
 
-TEST_F(ParticleLifeValues, EveryParticleReadsTheGraphsAtItsLifeFraction)
+TEST_P(ParticleLifeValues, EveryParticleReadsTheGraphsAtItsLifeFraction)
 {
    const std::vector<F32> four = {0.0f, 0.3f, 0.7f, 1.0f};
    const std::vector<F32> seven = {0.0f, 0.1f, 0.25f, 0.4f, 0.55f, 0.8f, 1.0f};
@@ -153,5 +165,8 @@ TEST_F(ParticleLifeValues, EveryParticleReadsTheGraphsAtItsLifeFraction)
       EXPECT_GT(e->getActiveParticleCount(), 20u) << c.name;
    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, ParticleLifeValues, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Vector" : "Plain"; });
 
 }  // namespace

@@ -3,7 +3,8 @@
 // graphs; emitter-level and effect scale graphs changing over time; fixed,
 // random and aligned orientations; single, attached and animated particles)
 // stepped through a cycle restart, every particle's values compared bit for bit
-// with a recorded run: digests of the state at checkpoints and full rows.
+// with a recorded run: digests of the state at checkpoints and full rows. The run
+// is the same with the update's lanes in vector types and lane by lane.
 #include "ZYP/render/sceneGLFixture.h"
 
 #include "console/console.h"
@@ -49,13 +50,19 @@ std::string hex(F32 f)
    return text;
 }
 
-class ParticleSeededRun : public SceneGLTest
+class ParticleSeededRun : public SceneGLTest, public testing::WithParamInterface<bool>
 {
 protected:
    zypParticleEffect* effect = nullptr;
 
+   void SetUp() override
+   {
+      SceneGLTest::SetUp();
+      zypParticleEmitter::setVectorLanes(GetParam());
+   }
    void TearDown() override
    {
+      zypParticleEmitter::setVectorLanes(true);
       Con::setVariable("$pref::ZYP::particleEngineQuantityScale", "");
       SceneGLTest::TearDown();
    }
@@ -260,7 +267,7 @@ protected:
    }
 };
 
-TEST_F(ParticleSeededRun, EveryParticleMatchesTheRecordedRun)
+TEST_P(ParticleSeededRun, EveryParticleMatchesTheRecordedRun)
 {
    build();
    if (HasFatalFailure())
@@ -302,5 +309,8 @@ TEST_F(ParticleSeededRun, EveryParticleMatchesTheRecordedRun)
    for (U32 i = 0; i < 5; i++)
       EXPECT_EQ(row(i), rows[i]) << "emitter " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, ParticleSeededRun, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Vector" : "Plain"; });
 
 }  // namespace
