@@ -35,23 +35,29 @@ function LevelBuilderSceneEdit::onObjectSpatialChanged(%this, %object)
 // flag is a check box; "Dynamic Fields" at the end holds the object's own fields:
 // "Add Field" down its left edge adds one, whose name and value are edited in its row.
 
-$levelEditorInspectorWidth = 200;
+$levelEditorInspectorWidth = 230;
 
-// The profiles the inspector's rows ask for by name, and the panel's own.
+// The profiles the inspector's rows ask for by name, and the panel's own. Rows and
+// groups draw their own boxes and captions: their profiles are not opaque, or the
+// base control's fill would cover the captions.
 function levelEditorMakeInspectorProfiles()
 {
    if (isObject(GuiInspectorFieldProfile))
       return;
    new GuiControlProfile(GuiInspectorFieldProfile)
    {
-      border = 1;
+      opaque = false;
+      border = 0;
       fillColor = "225 225 232 255";
       borderColor = "150 150 165 255";
       fontColor = "0 0 0 255";
    };
+   // The row stacks inside the groups.
+   new GuiControlProfile(GuiStackControlProfile) { opaque = false; modal = false; };
    new GuiControlProfile(GuiInspectorGroupProfile)
    {
-      border = 1;
+      opaque = false;
+      border = 0;
       fillColor = "80 80 160 255";
       borderColor = "150 150 165 255";
       fillColorNA = "255 255 255 255";
@@ -127,7 +133,11 @@ function levelEditorMakeInspector()
    levelEditorMakeInspectorProfiles();
    %extent = LevelEditorLayer.getExtent();
    %width = $levelEditorInspectorWidth;
+   // Under the tool bar, and low enough to leave the demo's title (which the text tool
+   // edits in place) uncovered in a 640 x 480 window.
    %top = $levelEditorToolBarBottom + 6;
+   if (%top < 120)
+      %top = 120;
    %height = getWord(%extent, 1) - %top - 8;
    %panel = new GuiControl(LevelEditorInspectorPanel)
    {
