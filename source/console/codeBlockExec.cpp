@@ -528,16 +528,16 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 
       // ---- Variables ----
    L_OP_SET_VAR:
-         curVar = findVariable(codeToIdentifier(code[ip++]), false, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip++]), false, *localCache, globalCache, instructionIp);
          NEXT;
    L_OP_SET_VAR_CREATE:
-         curVar = findVariable(codeToIdentifier(code[ip++]), true, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip++]), true, *localCache, globalCache, instructionIp);
          NEXT;
 
       // Rewritten selections: ip is at the name. A joined pair goes on with
       // the second instruction as if dispatched to it.
 #define SELECT_THEN(create, second)                                             \
-   curVar = findVariable(codeToIdentifier(code[ip]), create, *localCache, globalCache); \
+   curVar = findVariable(codeToIdentifier(code[ip]), create, *localCache, globalCache, instructionIp); \
    instructionIp = ip + 1;                                                      \
    ip += 2;                                                                     \
    goto second
@@ -558,7 +558,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef SELECT_THEN
       // An assignment statement: select, save, drop the value.
    L_JOINED_ASSIGN_INT:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
          instructionIp = ip + 1;
          NEED_INTS(1);
          if (curVar)
@@ -567,7 +567,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          ip += 3;
          NEXT;
    L_JOINED_ASSIGN_FLOAT:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
          instructionIp = ip + 1;
          NEED_FLOATS(1);
          if (curVar)
@@ -576,7 +576,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          ip += 3;
          NEXT;
    L_JOINED_ASSIGN_STR:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
          if (curVar)
             curVar->setStringValue(gStringStack.getStringValue(), gStringStack.getStringLength());
          ip += 3;
@@ -603,11 +603,11 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef COMPARE_JUMP
    L_OP_SET_VAR_ARRAY:
          curVar = findVariable(internArrayName(gStringStack.getStringValue(), gStringStack.getStringLength()), false,
-                               *localCache, globalCache);
+                               *localCache, globalCache, instructionIp);
          NEXT;
    L_OP_SET_VAR_ARRAY_CREATE:
          curVar = findVariable(internArrayName(gStringStack.getStringValue(), gStringStack.getStringLength()), true,
-                               *localCache, globalCache);
+                               *localCache, globalCache, instructionIp);
          NEXT;
    L_OP_LOAD_VAR_INT:
          INT_PUSH(loadIntValue(curVar));
@@ -817,7 +817,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_OP_LOAD_FLOAT;                                              \
       const F64 step = curFloats[U32(code[ip])];                                \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache); \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache, instructionIp); \
       const F64 value = loadFloatValue(curVar) op step;                         \
       if (curVar)                                                               \
          saveFloatValue(curVar, F32(value));                                    \
@@ -830,7 +830,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef FUSED_STEP
    // LOAD_FLOAT's constant, SET_VAR's variable (selected) on the left of op.
 #define VARIABLE_WITH_CONSTANT(op)                                              \
-   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache)) op \
+   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache, instructionIp)) op \
     curFloats[U32(code[ip])])
 #define FUSED_ARGUMENT(label, op)                                               \
    label:                                                                       \
@@ -866,7 +866,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop >= FloatStackSize || ftop < entryFloatTop + 1)                   \
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
-      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp); \
       floats[ftop] = loadFloatValue(curVar) op floats[ftop];                    \
       ip += 3;                                                                  \
       NEXT;                                                                     \
@@ -916,7 +916,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop >= FloatStackSize || ftop <= entryFloatTop)                      \
          goto L_FUSED_VAR_FIELD;                                                \
-      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp); \
       curObject = objectOfVariableForField(curVar);                             \
       LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
       const F64 value = field op floats[ftop--];                                \
@@ -933,7 +933,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          if (gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)
             goto L_OP_FLOAT_TO_STR;
          const F64 value = floats[ftop--];
-         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache, instructionIp);
          curObject = objectOfVariableForField(curVar);
          curField = codeToIdentifier(code[ip + 6]);
          sFieldIndexSet = false;
@@ -953,7 +953,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef LOAD_SELECTED_FIELD_FLOAT
 #undef WRITE_SELECTED_FIELD
    L_FUSED_VAR_FIELD:
-         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp);
          curObject = objectOfVariable(curVar);
          curField = codeToIdentifier(code[ip + 4]);
          sFieldIndexSet = false;
@@ -977,8 +977,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
-      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache)); \
-      curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, globalCache); \
+      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp)); \
+      curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, globalCache, instructionIp); \
       const bool result = loadFloatValue(curVar) test right;                    \
       ip = result == (jumpWhen) ? U32(code[ip + 7]) : ip + 8;                   \
       NEXT;                                                                     \
