@@ -8,6 +8,7 @@
 #include "core/bitStream.h"
 #include "ZYP/content/zypActiveTile.h"
 #include "ZYP/content/zypAnimationController.h"
+#include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObjectDatablock.h"
@@ -138,6 +139,19 @@ struct zypTileMapFile
       return false;
    }
 
+   /// Whether the datablock a tile names exists; else an error naming it (a level
+   /// loaded before the datablocks it uses).
+   template <class Datablock>
+   static bool datablockExists(const char* name, const char* kind, S32 x, S32 y)
+   {
+      if (dynamic_cast<Datablock*>(Sim::findObject(name)))
+         return true;
+      Con::errorf("zypTileLayer::loadStream() - The %s '%s' of tile (%d, %d) does not exist: create the datablocks "
+                  "before the tiles that use them are loaded.",
+                  kind, name, x, y);
+      return false;
+   }
+
    /// The picture of a cell record, placed through the layer's setters.
    static bool readPicture(zypTileLayer& l, zypBlockReader& in, Stream& stream, U32 column, U32 row,
                            zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode)
@@ -150,12 +164,16 @@ struct zypTileMapFile
       if (kind == zypTileMap::StaticNode)
       {
          U32 frame;
-         return in.readString(name) && in.read(frame) && l.setStaticTile(x, y, name, frame);
+         return in.readString(name) && in.read(frame) &&
+                datablockExists<zypImageMapDatablock>(name, "image map", x, y) &&
+                l.setStaticTile(x, y, name, frame);
       }
       if (kind == zypTileMap::AnimationNode)
       {
          U8 forceUnique;
-         return in.readString(name) && in.read(forceUnique) && l.setAnimatedTile(x, y, name, forceUnique != 0);
+         return in.readString(name) && in.read(forceUnique) &&
+                datablockExists<zypAnimationDatablock>(name, "animation", x, y) &&
+                l.setAnimatedTile(x, y, name, forceUnique != 0);
       }
       if (kind != zypTileMap::ActiveNode)
       {

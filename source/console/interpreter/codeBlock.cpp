@@ -606,7 +606,7 @@ const char* evaluateText(const char* text, StringTableEntry fileName, S32 setFra
 CodeBlock::CodeBlock()
    : mName(nullptr), mGlobalStrings(nullptr), mFunctionStrings(nullptr), mGlobalFloats(nullptr),
      mFunctionFloats(nullptr), mCodeSize(0), mCode(nullptr), mRunCode(nullptr), mRefCount(0), mLineBreakPairCount(0),
-     mLineBreakPairs(nullptr), mBreakListSize(0), mBreakList(nullptr), mNextFile(nullptr), mModPath(nullptr),
+     mLineBreakPairs(nullptr), mBreakListSize(0), mBreakList(nullptr), mNextFile(nullptr), mModPath(nullptr), mOrigin(nullptr),
      mGlobalStringsSize(0), mFunctionStringsSize(0), mGlobalFloatsCount(0), mFunctionFloatsCount(0),
      mFunctionRanges(nullptr), mFunctionRangeCount(0), mLineBreaksPacked(false)
 {
@@ -800,6 +800,9 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
    mName = fileName;
    if (mName)
       addToCodeList();
+   const char* origin = Con::takeTextOrigin();
+   if (origin && !mName)
+      mOrigin = StringTable->insert(origin, true);
 
    const bool parsed = parseScript(fileName, script) && !gScriptCompileFailed;
    if (syntaxError)
@@ -1124,7 +1127,8 @@ U32 CodeBlock::getLine(U32 ip)
 const char* CodeBlock::getFileLine(U32 ip)
 {
    static char buffer[256];
-   std::snprintf(buffer, sizeof(buffer), "%s (%d)", Compiler::messageFileName(mName), S32(getLine(ip)));
+   const char* name = mName || !mOrigin ? Compiler::messageFileName(mName) : mOrigin;
+   std::snprintf(buffer, sizeof(buffer), "%s (%d)", name, S32(getLine(ip)));
    return buffer;
 }
 

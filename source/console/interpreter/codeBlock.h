@@ -55,6 +55,9 @@ public:
    U32* mBreakList;               ///< alternating gap and run lengths of the lines
    CodeBlock* mNextFile;          ///< next block of the global list
    StringTableEntry mModPath;     ///< name part before its first '/' (read blocks), else ""
+   /// What a text without a file came from, named in messages in place of
+   /// "<input>" (Con::takeTextOrigin); null when not known.
+   StringTableEntry mOrigin;
 
    U32 mGlobalStringsSize;        ///< bytes in mGlobalStrings
    U32 mFunctionStringsSize;
@@ -146,8 +149,8 @@ public:
    /// compiled in this process (also when it runs from the compiled file
    /// written then), else 0.
    U32 getLine(U32 ip);
-   /// "%s (%d)": the name (or "<input>") and getLine. A static buffer that the
-   /// next call overwrites.
+   /// "%s (%d)": the name (or the origin, or "<input>") and getLine. A static
+   /// buffer that the next call overwrites.
    const char* getFileLine(U32 ip);
    /// Line and saved opcode of the last pair at or before ip; line 0 and
    /// OP_INVALID before the first pair.

@@ -537,16 +537,16 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 
       // ---- Variables ----
    L_OP_SET_VAR:
-         curVar = findVariable(codeToIdentifier(code[ip++]), false, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip++]), false, *localCache, globalCache, instructionIp);
          NEXT;
    L_OP_SET_VAR_CREATE:
-         curVar = findVariable(codeToIdentifier(code[ip++]), true, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip++]), true, *localCache, globalCache, instructionIp);
          NEXT;
 
       // Rewritten selections: ip is at the name. A joined pair goes on with
       // the second instruction as if dispatched to it.
 #define SELECT_THEN(create, second)                                             \
-   curVar = findVariable(codeToIdentifier(code[ip]), create, *localCache, globalCache); \
+   curVar = findVariable(codeToIdentifier(code[ip]), create, *localCache, globalCache, instructionIp); \
    instructionIp = ip + 1;                                                      \
    ip += 2;                                                                     \
    goto second
@@ -567,7 +567,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef SELECT_THEN
       // An assignment statement: select, save, drop the value.
    L_JOINED_ASSIGN_INT:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
          instructionIp = ip + 1;
          NEED_INTS(1);
          if (curVar)
@@ -576,7 +576,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          ip += 3;
          NEXT;
    L_JOINED_ASSIGN_FLOAT:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
          instructionIp = ip + 1;
          NEED_FLOATS(1);
          if (curVar)
@@ -585,7 +585,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          ip += 3;
          NEXT;
    L_JOINED_ASSIGN_STR:
-         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
          if (curVar)
             curVar->setStringValue(gStringStack.getStringValue(), gStringStack.getStringLength());
          ip += 3;
@@ -612,11 +612,11 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef COMPARE_JUMP
    L_OP_SET_VAR_ARRAY:
          curVar = findVariable(internArrayName(state, gStringStack.getStringValue(), gStringStack.getStringLength()), false,
-                               *localCache, globalCache);
+                               *localCache, globalCache, instructionIp);
          NEXT;
    L_OP_SET_VAR_ARRAY_CREATE:
          curVar = findVariable(internArrayName(state, gStringStack.getStringValue(), gStringStack.getStringLength()), true,
-                               *localCache, globalCache);
+                               *localCache, globalCache, instructionIp);
          NEXT;
    L_OP_LOAD_VAR_INT:
          INT_PUSH(loadIntValue(curVar));
@@ -826,7 +826,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_OP_LOAD_FLOAT;                                                  \
       const F64 step = curFloats[U32(code[ip])];                                \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache); \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache, instructionIp); \
       const F64 value = loadFloatValue(curVar) op step;                         \
       if (curVar)                                                               \
          saveFloatValue(curVar, F32(value));                                    \
@@ -839,7 +839,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef FUSED_STEP
    // LOAD_FLOAT's constant, SET_VAR's variable (selected) on the left of op.
 #define VARIABLE_WITH_CONSTANT(op)                                              \
-   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache)) op \
+   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache, instructionIp)) op \
     curFloats[U32(code[ip])])
 #define FUSED_ARGUMENT(label, op)                                               \
    label:                                                                       \
@@ -875,7 +875,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop >= FloatStackSize || ftop < entryFloatTop + 1)                   \
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
-      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp); \
       floats[ftop] = loadFloatValue(curVar) op floats[ftop];                    \
       ip = instructionIp + RowWords<OP_FUSED_VAR_ADD>;                          \
       NEXT;                                                                     \
@@ -925,7 +925,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop >= FloatStackSize || ftop <= entryFloatTop)                      \
          goto L_FUSED_VAR_FIELD;                                                \
-      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache); \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp); \
       curObject = objectOfVariableForField(state, curVar);                      \
       LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
       const F64 value = field op floats[ftop--];                                \
@@ -942,7 +942,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          if (gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)
             goto L_OP_FLOAT_TO_STR;
          const F64 value = floats[ftop--];
-         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache, instructionIp);
          curObject = objectOfVariableForField(state, curVar);
          curField = codeToIdentifier(code[ip + 6]);
          state.fieldIndexSet = false;
@@ -962,7 +962,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef LOAD_SELECTED_FIELD_FLOAT
 #undef WRITE_SELECTED_FIELD
    L_FUSED_VAR_FIELD:
-         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache);
+         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp);
          curObject = objectOfVariable(state, curVar);
          curField = codeToIdentifier(code[ip + 4]);
          state.fieldIndexSet = false;
@@ -988,8 +988,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
-      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache)); \
-      curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, globalCache); \
+      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp)); \
+      curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, globalCache, instructionIp); \
       const bool result = loadFloatValue(curVar) test right;                    \
       /* The jump ends the row: its target is the row's last word. */          \
       const U32 end = instructionIp + RowWords<OP_FUSED_VARS_CMP_EQ_T>;         \

@@ -330,7 +330,7 @@ __attribute__((noinline)) F64 readFieldFloat(SimObject* object, StringTableEntry
    return entry->floatValue;
 }
 
-VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create)
+VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create, U32 ip)
 {
    VariableDictionary::Entry* entry;
    if (name[0] == '$')
@@ -346,14 +346,20 @@ VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create)
          Con::warnf(ConsoleTypeScript, "Accessing local variable in global scope... failed: %s", name);
       return nullptr;
    }
-   if (!entry && Con::gWarnUndefinedVariables)
-      Con::warnf(ConsoleTypeScript, "Variable referenced before assignment: %s", name);
+   if (!entry && Con::gWarnUndefinedVariables && !Con::isEngineVariable(name))
+   {
+      CodeBlock* block = sRunState.runningBlock;
+      if (block)
+         Con::warnf(ConsoleTypeScript, "%s: Variable referenced before assignment: %s", block->getFileLine(ip), name);
+      else
+         Con::warnf(ConsoleTypeScript, "Variable referenced before assignment: %s", name);
+   }
    return entry;
 }
 
 __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create,
                                                                        VariableCache& locals,
-                                                                       GlobalVariableCache& globals)
+                                                                       GlobalVariableCache& globals, U32 ip)
 {
    U32 slot = VariableCache::slotOf(name);
    const U32 next = VariableCache::nextSlot(slot);
@@ -362,7 +368,7 @@ __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTabl
       globals.revalidate();
       if (globals.holds(next, name))
          return globals.entries[next];
-      VariableDictionary::Entry* entry = selectVariable(name, create);
+      VariableDictionary::Entry* entry = selectVariable(name, create, ip);
       if (entry)
       {
          if ((globals.filled >> slot & 1) && !(globals.filled >> next & 1))
@@ -375,7 +381,7 @@ __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTabl
    }
    if (locals.names[next] == name)
       return locals.entries[next];
-   VariableDictionary::Entry* entry = selectVariable(name, create);
+   VariableDictionary::Entry* entry = selectVariable(name, create, ip);
    if (entry)
    {
       if (locals.names[slot] && !locals.names[next])

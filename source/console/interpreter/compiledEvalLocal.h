@@ -416,23 +416,25 @@ inline S64 loadFieldInt(SimObject* object, StringTableEntry field, const char* i
    return entry->intValue;
 }
 
-/// Selects a variable by name for SET_VAR (create false) and SET_VAR_CREATE.
-VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create);
+/// Selects a variable by name for SET_VAR (create false) and SET_VAR_CREATE;
+/// ip is the selecting instruction's, named in warnings.
+VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create, U32 ip);
 
 /// findVariable past the caches' first slots: looked up, and filed in them.
 VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create, VariableCache& locals,
-                                            GlobalVariableCache& globals);
+                                            GlobalVariableCache& globals, U32 ip);
 
 /// A local name is never a global one, so a hit in either cache is the answer.
+/// ip is the selecting instruction's, for the warning about a variable not set.
 inline VariableDictionary::Entry* findVariable(StringTableEntry name, bool create, VariableCache& locals,
-                                               GlobalVariableCache& globals)
+                                               GlobalVariableCache& globals, U32 ip)
 {
    const U32 slot = VariableCache::slotOf(name);
    if (locals.names[slot] == name)
       return locals.entries[slot];
    if (globals.holds(slot, name))
       return globals.entries[slot];
-   return findVariableSlow(name, create, locals, globals);
+   return findVariableSlow(name, create, locals, globals, ip);
 }
 
 /// Entry::setIntValue/setFloatValue for an unbound variable without a text
@@ -535,7 +537,7 @@ inline S32 methodCallObject(StringTableEntry name, VariableCache& locals, Global
    // A variable not set is warned of where its words select it.
    if (Con::gWarnUndefinedVariables)
       return -1;
-   const VariableDictionary::Entry* entry = findVariable(name, false, locals, globals);
+   const VariableDictionary::Entry* entry = findVariable(name, false, locals, globals, 0);
    if (!holdsObjectId(entry) || entry->mIntValue >= 1000000 || !gStringStack.reserveFrame(1))
       return -1;
    return entry->mIntValue;

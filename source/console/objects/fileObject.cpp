@@ -71,22 +71,25 @@ bool FileObject::readMemory(const char* fileName)
 
 bool FileObject::openForWrite(const char* fileName, bool append)
 {
+   const char* method = append ? "openForAppend" : "openForWrite";
    char path[ExpandedPathSize];
    bool expanded = Con::expandScriptFilename(path, sizeof(path), fileName ? fileName : "");
    close();
    if (!expanded)
+   {
+      LogSink::errorf("FileObject::%s - cannot write '%s': the name cannot be expanded to a path.", method,
+                      fileName ? fileName : "");
       return false;
-   if (!append)
-   {
-      if (!ResourceManager::openForWrite(path, mStream, File::Write))
-         return false;
    }
-   else
+   if (!ResourceManager::openForWrite(path, mStream, append ? File::WriteAppend : File::Write))
    {
-      if (!ResourceManager::openForWrite(path, mStream, File::WriteAppend))
-         return false;
+      const char* refusal = ResourceManager::writeRefusal(path);
+      LogSink::errorf("FileObject::%s - cannot write '%s': %s.", method, path,
+                      refusal ? refusal : "the file could not be opened");
+      return false;
+   }
+   if (append)
       mStream.setPosition(mStream.getStreamSize());
-   }
    mWritePath = StringTable->insert(path);
    return true;
 }

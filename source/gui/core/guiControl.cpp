@@ -9,6 +9,7 @@
 #include "platform/platformString.h"
 #include "sim/actionMap.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -926,7 +927,14 @@ bool GuiControl::onKeyRepeat(const GuiEvent& event)
 const char* GuiControl::evalCommand(const char* command)
 {
    Con::setVariable("$ThisControl", getIdString());
-   return Con::evaluateInOwnFrame(command);
+   // Messages about the text name the control and its field.
+   const char* field = command == mConsoleCommand ? " command" : command == mAltConsoleCommand ? " altCommand" : "";
+   char origin[160];
+   if (getName())
+      std::snprintf(origin, sizeof(origin), "<%s%s>", getName(), field);
+   else
+      std::snprintf(origin, sizeof(origin), "<%s %s%s>", getClassName(), getIdString(), field);
+   return Con::evaluateInOwnFrame(command, origin);
 }
 
 void GuiControl::onAction()
