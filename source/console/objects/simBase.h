@@ -288,7 +288,7 @@ public:
    ///   method finishes its work.
    /// - A hold ends with its method. A caller that goes on using an object after a
    ///   call that may delete it holds it too, and asks its own hold. Delete
-   ///   notification holds each watcher across its onDeleteNotify.
+   ///   notification holds each registered watcher across onDeleteNotify.
    /// - A removed object that is still held keeps hearing onDeleteNotify for what it
    ///   watches until it is destroyed, so it never keeps a pointer to an object
    ///   freed meanwhile.

@@ -1169,10 +1169,15 @@ void SimObject::processDeleteNotifies()
          SimObject* watcher = static_cast<SimObject*>(note->ptr);
          Notify* partner = removeNotify(&watcher->mNotifyList, Notify::NotifyWatcherSide, this);
          freeNotify(note);
+         // A registered watcher stays until its notification returns, whatever it
+         // deletes; one its owner frees with delete is not held.
+         if (watcher->isProperlyAdded() && !watcher->isRemoved())
          {
             Hold heldWatcher(watcher);
             watcher->onDeleteNotify(this);
          }
+         else
+            watcher->onDeleteNotify(this);
          freeNotify(partner);
          continue;
       }
