@@ -214,6 +214,10 @@ public:
    zypSceneObject* getRingNext() const { return mpRingNext; }
    /// When the object last joined a scene's ring, as zypSceneGraph::getRingJoinCount counts.
    U64 getRingJoin() const { return mRingJoin; }
+   /// The latest pass over its scene that met the object, by the scene's count of
+   /// passes (zypSceneStepState::passCount); a pass calls an object once.
+   U32 getPassStamp() const { return mPassStamp; }
+   void setPassStamp(U32 stamp) { mPassStamp = stamp; }
    /// What a pass over the scene reads of an object, for prefetchStepState.
    enum StepState : U32
    {
@@ -513,6 +517,7 @@ protected:
    /// clear themselves when the control or window goes).
    bool mGuiAttached = false;
    U32 mContainerQueryKey = 0;
+   U32 mPassStamp = 0;
    U64 mRingJoin = 0;
    U32 mLayerMask = 1;
    U32 mGraphGroupMask = 1;
