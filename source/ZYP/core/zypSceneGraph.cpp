@@ -20,6 +20,7 @@ IMPLEMENT_CONOBJECT(zypSceneGraph);
 
 U32 zypSceneGraph::mSaveKey = 2;
 U64 zypSceneGraph::sRingJoins = 0;
+U64 zypSceneGraph::sRingMoves = 0;
 
 namespace {
 
@@ -273,6 +274,7 @@ void zypSceneGraph::addToScene(zypSceneObject* object)
    {
       linkRingBefore(object, mRingHead);
       object->mRingJoin = ++sRingJoins;
+      object->mPassStamp = mStepState.passCount;
       mSceneObjectCount++;
    }
    if (!mLoading)
@@ -440,6 +442,7 @@ void zypSceneGraph::moveInRingAfter(zypSceneObject* object, zypSceneObject* anch
       return;
    unlinkRing(object);
    linkRingBefore(object, anchor->mpRingNext);
+   sRingMoves++;
 }
 
 // ---- Constant force -------------------------------------------------------------------------

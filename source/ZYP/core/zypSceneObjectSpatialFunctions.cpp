@@ -97,6 +97,16 @@ ConsoleMethod(zypSceneObject, getPaused, bool, 2, 2, "Gets the objects paused st
    return object->getPaused();
 }
 
+ConsoleMethod(zypSceneObject, setCanSave, void, 3, 3, "(status?) - Sets whether the object is written when its scene is saved as script.")
+{
+   object->setCanSave(zypReadBool(argv[2]));
+}
+
+ConsoleMethod(zypSceneObject, getCanSave, bool, 2, 2, "Gets whether the object is written when its scene is saved as script.")
+{
+   return object->getCanSave();
+}
+
 ConsoleMethod(zypSceneObject, getIsChild, bool, 2, 2, "Gets the objects Child status.")
 {
    return object->getIsChild();
