@@ -8,6 +8,7 @@
 #include "core/stringWords.h"
 #include "platform/glEntryPoints.h"
 #include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/render/zypQuadBatch.h"
 #include "ZYP/zypStringElements.h"
 
 #include <algorithm>
@@ -626,6 +627,7 @@ void zypPath::renderObject(const zypRenderArgs& render, const RectF& visible)
       Parent::renderObject(render, visible);
       return;
    }
+   zypQuadBatch::flushAll();
    glDisable(GL_TEXTURE_2D);
    glColor3f(0.0f, 1.0f, 1.0f);
    const U32 count = U32(mNodes.size());

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "gui/core/guiCanvas.h"
+#include "math/mathPixel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +24,6 @@ bool contains(const Vector<SimObjectId>& ids, SimObjectId id)
 zypSceneObject* findSceneObject(SimObjectId id)
 {
    return dynamic_cast<zypSceneObject*>(Sim::findObject(id));
-}
-
-/// A pixel coordinate truncated towards zero, 0 when it cannot be one.
-S32 truncatePixel(F32 value)
-{
-   return std::isfinite(value) && std::fabs(value) < 1.0e9f ? S32(value) : 0;
 }
 
 }  // namespace
@@ -67,7 +62,7 @@ void zypSceneWindow::setMousePosition(const Point2F& worldPoint)
    }
    calculateCameraView(mCurrentCamera);
    const Point2F windowPoint = worldToWindow(worldPoint);
-   root->setCursorPos(localToGlobalCoord(Point2I(truncatePixel(windowPoint.x), truncatePixel(windowPoint.y))));
+   root->setCursorPos(localToGlobalCoord(toPixel(windowPoint)));
 }
 
 Point2F zypSceneWindow::getMousePosition()

@@ -116,37 +116,25 @@ void LevelBuilderSceneWindow::clearToolOverride()
 
 // ---- Conversions ----
 
-S32 LevelBuilderSceneWindow::clampPixel(F32 value)
-{
-   if (std::isnan(value))
-      return 0;
-   // 2147483520 is the largest F32 below 2^31.
-   if (value >= 2147483520.0f)
-      return 2147483520;
-   if (value <= -2147483648.0f)
-      return S32(-2147483647 - 1);
-   return S32(value);
-}
-
 Point2I LevelBuilderSceneWindow::worldToWindowPixel(const Point2F& world) const
 {
    const zypCameraView& view = getCurrentCamera();
-   return Point2I(clampPixel((world.x - view.viewMin.x) / view.worldPerPixel.x),
-                  clampPixel((world.y - view.viewMin.y) / view.worldPerPixel.y));
+   return Point2I(toPixel((world.x - view.viewMin.x) / view.worldPerPixel.x),
+                  toPixel((world.y - view.viewMin.y) / view.worldPerPixel.y));
 }
 
 Point2I LevelBuilderSceneWindow::worldToCanvasPixel(const Point2F& world) const
 {
    const Point2I pixel = worldToWindowPixel(world);
    const Point2I origin = localToGlobalCoord(Point2I(0, 0));
-   return Point2I(clampPixel(F32(pixel.x) + F32(origin.x)), clampPixel(F32(pixel.y) + F32(origin.y)));
+   return Point2I(toPixel(F32(pixel.x) + F32(origin.x)), toPixel(F32(pixel.y) + F32(origin.y)));
 }
 
 RectI LevelBuilderSceneWindow::worldRectToCanvas(const RectF& world) const
 {
    const Point2I low = worldToCanvasPixel(world.point);
    const Point2I high = worldToCanvasPixel(world.point + world.extent);
-   return RectI(low, Point2I(clampPixel(F32(high.x) - F32(low.x)), clampPixel(F32(high.y) - F32(low.y))));
+   return RectI(low, Point2I(toPixel(F32(high.x) - F32(low.x)), toPixel(F32(high.y) - F32(low.y))));
 }
 
 RectI LevelBuilderSceneWindow::getObjectWindowRect(zypSceneObject* object) const
@@ -156,7 +144,7 @@ RectI LevelBuilderSceneWindow::getObjectWindowRect(zypSceneObject* object) const
    const RectF& box = object->getWorldBox();
    const Point2I low = worldToWindowPixel(box.point);
    const Point2I high = worldToWindowPixel(box.point + box.extent);
-   return RectI(low, Point2I(clampPixel(F32(high.x) - F32(low.x)), clampPixel(F32(high.y) - F32(low.y))));
+   return RectI(low, Point2I(toPixel(F32(high.x) - F32(low.x)), toPixel(F32(high.y) - F32(low.y))));
 }
 
 // ---- Camera ----

@@ -292,12 +292,12 @@ Point2I GuiParticleGraphCtrl::graphToScreen(S32 plot, const Point2F& point, cons
    const F32 width = F32(mBounds.extent.x), height = F32(mBounds.extent.y);
    const F32 scaleX = width / ((info.maxX - info.minX) * (1.0f + m));
    const F32 scaleY = height / ((info.maxY - info.minY) * (1.0f + m));
-   const F32 inner = F32(LevelBuilderSceneWindow::clampPixel((point.x - info.minX) * scaleX / (1.0f + m)));
-   const S32 x = LevelBuilderSceneWindow::clampPixel(inner + width * m);
-   const F32 up = F32(LevelBuilderSceneWindow::clampPixel((point.y - info.minY) * scaleY));
-   const S32 y = LevelBuilderSceneWindow::clampPixel((height - up) / (1.0f + m));
-   return Point2I(LevelBuilderSceneWindow::clampPixel(F32(x) + F32(origin.x)),
-                  LevelBuilderSceneWindow::clampPixel(F32(y) + F32(origin.y)));
+   const F32 inner = F32(toPixel((point.x - info.minX) * scaleX / (1.0f + m)));
+   const S32 x = toPixel(inner + width * m);
+   const F32 up = F32(toPixel((point.y - info.minY) * scaleY));
+   const S32 y = toPixel((height - up) / (1.0f + m));
+   return Point2I(toPixel(F32(x) + F32(origin.x)),
+                  toPixel(F32(y) + F32(origin.y)));
 }
 
 Point2F GuiParticleGraphCtrl::screenToGraph(S32 plot, const Point2I& canvasPoint) const

@@ -12,10 +12,10 @@ namespace {
 constexpr F32 CameraMoveTime = 0.5f;
 
 /// One axis of object space in pixels: corner + trunc((v + 1) * 0.5 * extent).
-S32 toPixel(S32 corner, S32 extent, F32 v)
+S32 axisPixel(S32 corner, S32 extent, F32 v)
 {
    const F32 offset = (v + 1.0f) * 0.5f * F32(extent);
-   return LevelBuilderSceneWindow::clampPixel(F32(corner) + F32(LevelBuilderSceneWindow::clampPixel(offset)));
+   return toPixel(F32(corner) + F32(toPixel(offset)));
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ Point2I LevelBuilderZoomEditTool::localToWindow(const RectI& area, const Point2F
 {
    if (!(local.x >= -1.0f && local.x <= 1.0f && local.y >= -1.0f && local.y <= 1.0f))
       return Point2I(0, 0);
-   return Point2I(toPixel(area.point.x, area.extent.x, local.x), toPixel(area.point.y, area.extent.y, local.y));
+   return Point2I(axisPixel(area.point.x, area.extent.x, local.x), axisPixel(area.point.y, area.extent.y, local.y));
 }
 
 Point2F LevelBuilderZoomEditTool::windowToLocal(const RectI& area, const Point2I& point)
@@ -210,8 +210,8 @@ void LevelBuilderZoomEditTool::renderArea(LevelBuilderSceneWindow* window)
    const RectI area = objectArea(window, mEditObject);
    const Point2I corner = window->localToGlobalCoord(area.point);
    drawRectOutlineFromCorners(corner, ColorI(255, 255, 255, 255),
-                              Point2I(LevelBuilderSceneWindow::clampPixel(F32(corner.x) + F32(area.extent.x) - 1.0f),
-                                      LevelBuilderSceneWindow::clampPixel(F32(corner.y) + F32(area.extent.y) - 1.0f)));
+                              Point2I(toPixel(F32(corner.x) + F32(area.extent.x) - 1.0f),
+                                      toPixel(F32(corner.y) + F32(area.extent.y) - 1.0f)));
 }
 
 void LevelBuilderZoomEditTool::followObject(LevelBuilderSceneWindow* window)
