@@ -136,6 +136,45 @@ TEST(GuideJournal, ButtonLabelShowsUnderTheMouse)
    EXPECT_GT(label, 30) << "label pixels; others " << other;
 }
 
+// The click-to-walk example draws its hero (a red ball) where the click sent him:
+// after the walk, at the window point clicked and no longer at the centre.
+TEST(GuideJournal, ClickToWalkDrawsTheHeroWhereClicked)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.createScriptTest("guideWalkTest", "guideMouse"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      guiTest::JournalWriter journal(folder.dir / "shot.jrn");
+      journal.frames(10);
+      journal.move(448, 300);
+      journal.frames();
+      journal.button(true);
+      journal.frames();
+      journal.button(false);
+      journal.frames(60);
+      journal.console("screenShot(\"walk.png\", \"PNG\");");
+      journal.frames(2);
+   }
+   std::string out;
+   EXPECT_EQ(folder.runFor(demoTest::HangSeconds, "shot.jrn", out), 0) << out;
+   EXPECT_NE(out.find("Arrived."), std::string::npos) << out;
+   GBitmap shot;
+   ASSERT_TRUE(folder.readShot("walk.png", shot)) << out;
+   // Red pixels of the ball in a 20 x 20 square around a window point.
+   auto ballPixels = [&](S32 cx, S32 cy) {
+      int count = 0;
+      for (S32 y = cy - 10; y < cy + 10; y++)
+         for (S32 x = cx - 10; x < cx + 10; x++)
+         {
+            const U8* p = shot.getAddress(x, y);
+            count += p[0] > 120 && p[1] < 80 && p[2] < 80;
+         }
+      return count;
+   };
+   EXPECT_GT(ballPixels(448, 300), 300);
+   EXPECT_EQ(ballPixels(320, 240), 0);
+}
+
 struct MenuKeysCase
 {
    const char* name;
