@@ -59,7 +59,6 @@ struct DemoFolder
       return true;
    }
 
-<<<<<<< HEAD
    /// The same with a script test of tests/scripts in place of the demo: its entry
    /// script, the folder of its name and the files its .copies list names, laid out
    /// as the script test lays them out.
@@ -80,21 +79,6 @@ struct DemoFolder
          fs::copy_file(root / from, dir / to);
       }
       entry = stem + ".cs";
-=======
-   /// The same with a script test of the tree (tests/scripts/NAME.cs and its folder)
-   /// and the demo's sprites.png: the script becomes main.cs.
-   bool createScriptTest(const char* prefix, const char* name)
-   {
-      const fs::path root = sourceTree();
-      const fs::path script = root / "tests" / "scripts" / (std::string(name) + ".cs");
-      if (root.empty() || !fs::exists(script) || !makeFolder(prefix))
-         return false;
-      const fs::path folder = script.parent_path() / name;
-      if (fs::exists(folder))
-         fs::copy(folder, dir, fs::copy_options::recursive);
-      fs::copy_file(script, dir / "main.cs");
-      fs::copy_file(root / "demo" / "sprites.png", dir / "sprites.png");
->>>>>>> errors
       return true;
    }
 
