@@ -105,6 +105,14 @@ GuiInspectorGroup* GuiInspector::findGroup(const char* caption)
    return nullptr;
 }
 
+bool GuiInspector::hasGroups()
+{
+   for (GuiInspectorGroup* group : getGroups())
+      if (group->isProperlyAdded())
+         return true;
+   return false;
+}
+
 void GuiInspector::deleteGroups()
 {
    for (GuiInspectorGroup* group : getGroups())
@@ -135,7 +143,9 @@ void GuiInspector::inspect(SimObject* object)
          canvas->setFirstResponderChild(control);
    };
 
-   if (object && mTarget == object)
+   // The same object refreshes its rows; after an inspect of nothing deleted the
+   // groups (the target stays), it is shown anew.
+   if (object && mTarget == object && hasGroups())
    {
       object->inspectPreApply();
       object->inspectPostApply();

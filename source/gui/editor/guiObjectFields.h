@@ -43,6 +43,8 @@ public:
    void inspect(SimObject* object);
    /// Deletes every group.
    void deleteGroups();
+   /// Whether a registered group is shown.
+   bool hasGroups();
    SimObject* getInspectObject() const { return mTarget; }
    /// The groups, in creation order (they are children of the inspector).
    Vector<GuiInspectorGroup*> getGroups();

@@ -140,6 +140,14 @@ TEST_F(GuiInspectorTest, ArrayFieldGetsOneRowPerElement)
    rows = general->getRows();
    ASSERT_EQ(rows.size(), 3u);
    EXPECT_STREQ(dynamic_cast<GuiTextEditCtrl*>(rows[2]->getEditControl())->getText(), "99");
+   // An inspect of nothing empties the inspector (the target stays); the same object
+   // inspected again is shown anew.
+   eval("Insp.inspect(0);");
+   EXPECT_EQ(inspector->getGroups().size(), 0u);
+   inspector->inspect(triple);
+   ASSERT_TRUE(group(inspector, "General"));
+   EXPECT_EQ(group(inspector, "General")->getRowCount(), 3);
+   EXPECT_TRUE(group(inspector, "Dynamic Fields"));
    triple->deleteObject();
    EXPECT_EQ(inspector->getInspectObject(), nullptr);
 }
