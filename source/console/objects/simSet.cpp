@@ -341,12 +341,13 @@ void SimGroup::addObject(SimObject* object)
    }
 
    // The old group's callbacks ("onSleep") may delete or move the object, or
-   // delete this group: both stay readable, and the move is given up then.
+   // delete this group: both stay readable, and the move is given up then. A
+   // group or object on its way out (removed before, too) takes no member.
    Hold self(this), heldObject(object);
    if (SimGroup* previous = object->getGroup())
    {
       previous->removeObject(object);
-      if (self.removed() || heldObject.removed() || object->getGroup())
+      if (isRemoved() || object->isRemoved() || object->getGroup())
          return;
    }
    lock();
