@@ -501,10 +501,35 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
    return finishScriptCall(state, block, callIp);
 }
 
+/// The method entry the call at callIp last found, cached at the site for one
+/// object namespace: the namespace in the namespace operand (unused by method
+/// calls), the entry in the kind word above the kind, the lookup sequence in
+/// the upper half of the call word. Any definition, package or link change
+/// moves the sequence on, and the site looks its method up again.
+__attribute__((noinline)) Namespace::Entry* fillMethodSite(CodeWord* code, U32 callIp, Namespace* ns)
+{
+   Namespace::Entry* entry = lookupMethod(ns, codeToIdentifier(code[callIp + 1]));
+   const U32 op = U8(code[callIp]);
+   // A breakpoint's word stays as it is; entries hold the kind's bits free.
+   if (!entry || (op != OP_CALL && op != OP_CALL_RESOLVE) || (uintptr_t(entry) & CallKindMask))
+      return entry;
+   code[callIp] = (code[callIp] & 0xFFFFFFFFu) | (CodeWord(Namespace::getLookupSequence()) << 32);
+   code[callIp + 2] = CodeWord(uintptr_t(ns));
+   code[callIp + 3] = CodeWord(uintptr_t(entry)) | 1;
+   return entry;
+}
+
 /// The script function the method call at callIp runs on object, or null.
 inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObject* object)
 {
-   Namespace::Entry* entry = lookupMethod(object->getNamespace(), codeToIdentifier(block->mRunCode[callIp + 1]));
+   CodeWord* const code = block->mRunCode;
+   Namespace* const ns = object->getNamespace();
+   Namespace::Entry* entry;
+   if (code[callIp + 2] == CodeWord(uintptr_t(ns)) && ns &&
+       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && (code[callIp + 3] & ~CallKindMask))
+      entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(code[callIp + 3] & ~CallKindMask));
+   else
+      entry = fillMethodSite(code, callIp, ns);
    return entry && isRunnableScript(entry) ? entry : nullptr;
 }
 

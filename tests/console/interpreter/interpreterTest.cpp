@@ -667,6 +667,28 @@ TEST_F(InterpreterObjectTest, NoCallsSkipsCreationAndLongIndexesStayWhole)
 
 // The this-object of natives is put back after every method call, also when
 // the object it held was deleted during the call.
+// A method call site keeps the method it found for the class it last saw:
+// another class, a new definition and every package change are followed.
+TEST_F(InterpreterObjectTest, MethodSitesFollowClassesAndDefinitions)
+{
+   EXPECT_EQ(run("function ItpSiteA::who(%this, %n) { return \"a\" @ %n; }"
+                 "function ItpSiteB::who(%this, %n) { return \"b\" @ %n; }"
+                 "function itpSite(%o) { return %o.who() @ %o.who(1); }"
+                 "$itpA = new ScriptObject() { class = ItpSiteA; };"
+                 "$itpB = new ScriptObject() { class = ItpSiteB; };"
+                 "echo(itpSite($itpA) SPC itpSite($itpB) SPC itpSite($itpA));"),
+             "aa1 bb1 aa1");
+   EXPECT_EQ(run("function ItpSiteA::who(%this, %n) { return \"A\" @ %n; } echo(itpSite($itpA));"), "AA1");
+   EXPECT_EQ(run("package ItpSitePkg { function ItpSiteA::who(%this, %n) { return \"p\" @ %n; } };"
+                 "activatePackage(ItpSitePkg); echo(itpSite($itpA));"
+                 "deactivatePackage(ItpSitePkg); echo(itpSite($itpA) SPC itpSite($itpB));"),
+             "pp1\nAA1 bb1");
+   // A method the class lacks falls through to the general path's warning.
+   EXPECT_NE(run("$itpC = new ScriptObject() { class = ItpSiteC; }; echo(\"[\" @ itpSite($itpC) @ \"]\");")
+                .find("Unknown command who."),
+             std::string::npos);
+}
+
 TEST_F(InterpreterObjectTest, ThisObjectRestoredAfterMethods)
 {
    EXPECT_EQ(run("new ScriptObject(ItpSelfDel); new ScriptObject(ItpOther);"
