@@ -13,9 +13,9 @@
 
 namespace {
 
-const char WordDelimiters[] = " \t\n";
-const char FieldDelimiters[] = "\t\n";
-const char RecordDelimiters[] = "\n";
+constexpr char WordDelimiters[] = " \t\n";
+constexpr char FieldDelimiters[] = "\t\n";
+constexpr char RecordDelimiters[] = "\n";
 
 inline bool isTrimBlank(char c)
 {

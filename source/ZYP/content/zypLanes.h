@@ -4,6 +4,7 @@
 // the same IEEE operation in every lane, so both give the same values bit for bit.
 #include "platform/types.h"
 
+#include <bit>
 #include <cstring>
 
 /// Four floats, lane by lane.
@@ -22,6 +23,12 @@ struct zypPlainLanes
 
    F32 get(U32 i) const { return lane[i]; }
    void set(U32 i, F32 value) { lane[i] = value; }
+   /// The lanes A, B, C and D of these.
+   template <U32 A, U32 B, U32 C, U32 D>
+   zypPlainLanes shuffled() const
+   {
+      return of(lane[A], lane[B], lane[C], lane[D]);
+   }
 
    friend zypPlainLanes operator+(const zypPlainLanes& a, const zypPlainLanes& b)
    {
@@ -45,12 +52,14 @@ struct zypPlainLanes
       return r;
    }
 
-   /// Lane i of a where mask's lane i is not 0, else of b.
-   static zypPlainLanes select(const S32* mask, const zypPlainLanes& a, const zypPlainLanes& b)
+   /// The bits of a where the mask's lane is all ones (none where it is 0), or'ed
+   /// with the bits of b: where b's lane is +0, a's lane or +0, else b's lane or
+   /// a mix.
+   static zypPlainLanes maskOr(const S32* mask, const zypPlainLanes& a, const zypPlainLanes& b)
    {
       zypPlainLanes r;
       for (U32 i = 0; i < 4; i++)
-         r.lane[i] = mask[i] ? a.lane[i] : b.lane[i];
+         r.lane[i] = std::bit_cast<F32>((std::bit_cast<S32>(a.lane[i]) & mask[i]) | std::bit_cast<S32>(b.lane[i]));
       return r;
    }
 
@@ -87,6 +96,11 @@ struct zypVectorLanes
 
    F32 get(U32 i) const { return lane[i]; }
    void set(U32 i, F32 value) { lane[i] = value; }
+   template <U32 A, U32 B, U32 C, U32 D>
+   zypVectorLanes shuffled() const
+   {
+      return zypVectorLanes{__builtin_shufflevector(lane, lane, A, B, C, D)};
+   }
 
    friend zypVectorLanes operator+(const zypVectorLanes& a, const zypVectorLanes& b)
    {
@@ -98,11 +112,11 @@ struct zypVectorLanes
    }
    friend zypVectorLanes operator*(F32 s, const zypVectorLanes& a) { return zypVectorLanes{s * a.lane}; }
 
-   static zypVectorLanes select(const S32* mask, const zypVectorLanes& a, const zypVectorLanes& b)
+   static zypVectorLanes maskOr(const S32* mask, const zypVectorLanes& a, const zypVectorLanes& b)
    {
       Mask m;
       std::memcpy(&m, mask, sizeof m);
-      return zypVectorLanes{m ? a.lane : b.lane};
+      return zypVectorLanes{Vector((Mask(a.lane) & m) | Mask(b.lane))};
    }
 
    /// The compare-and-choose forms are those of the processors' minimum and

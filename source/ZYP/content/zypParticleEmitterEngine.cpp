@@ -242,8 +242,10 @@ struct zypParticleEmitter::LifeGraphs
    enum Lane : U32 { ZYP_PARTICLE_LIFE_GRAPHS(ZYP_LIFE_LANE) LaneCount };
 #undef ZYP_LIFE_LANE
    static constexpr U32 QuadCount = (LaneCount + 3) / 4;
-   /// The lanes of whole quads; those past the table read nothing into nothing.
+   /// The lanes of whole quads. Those past the table hold 1 and go nowhere: a
+   /// factor of one can come from one of them.
    static constexpr U32 PaddedCount = QuadCount * 4;
+   static_assert(PaddedCount > LaneCount, "a lane past the table holds 1");
 
 #define EMITTER(g) LifeGraph{LifeGraph::Emitter, zypParticleEmitter::g}
 #define EFFECT(g) LifeGraph{LifeGraph::Effect, zypParticleEffect::g}
@@ -360,7 +362,7 @@ struct zypParticleEmitter::LifeGraphs
       {
          life.group = 0;
          life.values = nullptr;
-         life.constant = life.reader.getConstantValue();
+         life.constant = &life < lives + LaneCount ? life.reader.getConstantValue() : 1.0f;
          if (life.reader.isConstant())
             continue;
          size += life.reader.getKeyCount() + 1;
@@ -414,25 +416,34 @@ struct zypParticleEmitter::LifeGraphs
 
    // ---- Setting a particle's values ----
 
+   /// Whether a quad is worked in lanes: its values go to four record fields in
+   /// order, stored at once. The other quads are worked lane by lane.
+   static constexpr bool inLanes(U32 quad) { return fieldsInOrder(quad, false) && Spin / 4 != quad; }
+
    /// Sets a particle's values from its life graphs' values at its life fraction,
    /// a quad of lanes each: each value times its factor, clamped to its bounds,
    /// into its record field.
    template <class Lanes>
-   [[gnu::always_inline]] static void setValues(zypParticle& particle, const Lanes* values, const Lanes* min,
-                                                const Lanes* max, bool fixedAspect, bool keepAligned)
+   [[gnu::always_inline]] void setValues(zypParticle& particle, const Lanes* values, bool fixedAspect,
+                                         bool keepAligned) const
    {
-      setQuads(particle, values, min, max, fixedAspect, keepAligned, std::make_integer_sequence<U32, QuadCount>());
+      setQuads(particle, values, fixedAspect, keepAligned, std::make_integer_sequence<U32, QuadCount>());
    }
 
    template <class Lanes, U32... Quad>
-   [[gnu::always_inline]] static void setQuads(zypParticle& particle, const Lanes* values, const Lanes* min,
-                                               const Lanes* max, bool fixedAspect, bool keepAligned,
-                                               std::integer_sequence<U32, Quad...>)
+   [[gnu::always_inline]] void setQuads(zypParticle& particle, const Lanes* values, bool fixedAspect,
+                                        bool keepAligned, std::integer_sequence<U32, Quad...>) const
    {
-      Lanes result[QuadCount] = {quadResult<Quad>(particle, values, min[Quad], max[Quad])...};
+      static_assert(SizeX / 4 == SizeY / 4 && inLanes(SizeY / 4), "a fixed aspect copies a lane of one quad");
+      Lanes result[QuadCount] = {quadResult<Quad>(particle, values)...};
       if (fixedAspect)
-         result[SizeY / 4].set(SizeY % 4, result[SizeX / 4].get(SizeX % 4));
-      (storeQuad<Quad>(particle, result[Quad], keepAligned), ...);
+      {
+         // The height's lane takes the width's.
+         constexpr auto at = [](U32 i) { return i == SizeY % 4 ? SizeX % 4 : i; };
+         Lanes& sized = result[SizeY / 4];
+         sized = sized.template shuffled<at(0), at(1), at(2), at(3)>();
+      }
+      (storeQuad<Quad>(particle, values, result[Quad], keepAligned), ...);
    }
 
    /// The lanes of a quad whose rows pass a test, a bit each.
@@ -448,31 +459,61 @@ struct zypParticleEmitter::LifeGraphs
    static constexpr bool bounded(const LifeRow& r) { return r.bounds.owner != LifeGraph::None; }
    static constexpr bool stored(const LifeRow& r) { return r.value != NoField; }
 
+   /// A quad worked in lanes: its values times their factors, clamped to their
+   /// bounds (the others' values as they are).
    template <U32 Quad, class Lanes>
-   [[gnu::always_inline]] static Lanes quadResult(zypParticle& particle, const Lanes* values, const Lanes& min,
-                                                  const Lanes& max)
+   [[gnu::always_inline]] Lanes quadResult(zypParticle& particle, const Lanes* values) const
    {
-      const Lanes product = values[Quad] * factors<Quad>(particle, values);
-      constexpr U32 clamped = lanesWhere(Quad, bounded);
-      if constexpr (clamped == 0)
-         return product;
+      if constexpr (!inLanes(Quad))
+         return values[Quad];
       else
       {
-         // Stored lanes without bounds keep the product.
-         constexpr U32 unclamped = lanesWhere(Quad, stored) & ~clamped;
-         Lanes result = product.clamp(min, max);
-         for (U32 i = 0; i < 4; i++)
-            if (unclamped >> i & 1)
-               result.set(i, product.get(i));
-         return result;
+         const Lanes product = values[Quad] * factors<Quad>(particle, values);
+         constexpr U32 clamped = lanesWhere(Quad, bounded);
+         if constexpr (clamped == 0)
+            return product;
+         else
+         {
+            // Stored lanes without bounds keep the product.
+            constexpr U32 unclamped = lanesWhere(Quad, stored) & ~clamped;
+            Lanes result = product.clamp(Lanes::load(min + Quad * 4), Lanes::load(max + Quad * 4));
+            for (U32 i = 0; i < 4; i++)
+               if (unclamped >> i & 1)
+                  result.set(i, product.get(i));
+            return result;
+         }
       }
    }
 
+   /// The lane that holds the factor of a lane's value: the lane its factor names,
+   /// or for a factor of one the last lane; NoField for a record field.
+   static constexpr U32 factorLane(U32 lane)
+   {
+      const LifeFactor f = row(lane).factor;
+      return f.kind == LifeFactor::Lane ? f.at : f.kind == LifeFactor::One ? PaddedCount - 1 : NoField;
+   }
+
+   /// The quad whose lanes hold all of a quad's factors; QuadCount: none.
+   static constexpr U32 factorQuad(U32 quad)
+   {
+      const U32 first = factorLane(quad * 4);
+      for (U32 i = 0; i < 4; i++)
+         if (factorLane(quad * 4 + i) == NoField || factorLane(quad * 4 + i) / 4 != first / 4)
+            return QuadCount;
+      return first / 4;
+   }
+
+   /// A quad's factors: four record fields in order at once, the lanes of one
+   /// quad in one shuffle, else one by one.
    template <U32 Quad, class Lanes>
    [[gnu::always_inline]] static Lanes factors(zypParticle& particle, const Lanes* values)
    {
       if constexpr (fieldsInOrder(Quad, true))
          return Lanes::load(&recordField(particle, Table[Quad * 4].factor.at));
+      else if constexpr (factorQuad(Quad) < QuadCount)
+         return values[factorQuad(Quad)]
+            .template shuffled<factorLane(Quad * 4) % 4, factorLane(Quad * 4 + 1) % 4, factorLane(Quad * 4 + 2) % 4,
+                               factorLane(Quad * 4 + 3) % 4>();
       else
          return Lanes::of(factor<Quad * 4>(particle, values), factor<Quad * 4 + 1>(particle, values),
                           factor<Quad * 4 + 2>(particle, values), factor<Quad * 4 + 3>(particle, values));
@@ -491,26 +532,36 @@ struct zypParticleEmitter::LifeGraphs
    }
 
    template <U32 Quad, class Lanes>
-   [[gnu::always_inline]] static void storeQuad(zypParticle& particle, const Lanes& result, bool keepAligned)
+   [[gnu::always_inline]] void storeQuad(zypParticle& particle, const Lanes* values, const Lanes& result,
+                                         bool keepAligned) const
    {
-      if constexpr (fieldsInOrder(Quad, false) && Spin / 4 != Quad)
+      if constexpr (inLanes(Quad))
          result.store(&recordField(particle, Table[Quad * 4].value));
       else
       {
-         storeLane<Quad * 4>(particle, result.get(0), keepAligned);
-         storeLane<Quad * 4 + 1>(particle, result.get(1), keepAligned);
-         storeLane<Quad * 4 + 2>(particle, result.get(2), keepAligned);
-         storeLane<Quad * 4 + 3>(particle, result.get(3), keepAligned);
+         storeLane<Quad * 4>(particle, values, keepAligned);
+         storeLane<Quad * 4 + 1>(particle, values, keepAligned);
+         storeLane<Quad * 4 + 2>(particle, values, keepAligned);
+         storeLane<Quad * 4 + 3>(particle, values, keepAligned);
       }
    }
 
-   template <U32 Lane>
-   [[gnu::always_inline]] static void storeLane(zypParticle& particle, F32 value, bool keepAligned)
+   /// A lane of a quad worked lane by lane: the same operations, one float.
+   template <U32 Lane, class Lanes>
+   [[gnu::always_inline]] void storeLane(zypParticle& particle, const Lanes* values, bool keepAligned) const
    {
-      constexpr U32 field = row(Lane).value;
-      if constexpr (field != NoField)
-         if (Lane != Spin || !keepAligned)
-            recordField(particle, field) = value;
+      constexpr LifeRow r = row(Lane);
+      if constexpr (r.value != NoField)
+      {
+         if (Lane == Spin && keepAligned)
+            return;
+         F32 value = values[Lane / 4].get(Lane % 4);
+         if constexpr (r.factor.kind != LifeFactor::One)
+            value *= factor<Lane>(particle, values);
+         if constexpr (bounded(r))
+            value = clampTo(value, min[Lane], max[Lane]);
+         recordField(particle, r.value) = value;
+      }
    }
 };
 
@@ -891,11 +942,11 @@ inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const Life
                                                const ParticleStep& step, F32 a)
 {
    typedef LifeGraphs L;
-   Lanes values[L::QuadCount], min[L::QuadCount], max[L::QuadCount];
+   Lanes values[L::QuadCount];
    if constexpr (OneTiming)
    {
       // Each lane (g lo + f hi) scale, the same operations as Life::at, or the
-      // constant.
+      // constant (which is +0 in the lanes of changing graphs).
       const zypGraphReader::Spot s = life.leader[0].locate(a);
       const F32* lo = life.keyRows + s.lo * L::PaddedCount;
       const F32* hi = life.keyRows + s.hi * L::PaddedCount;
@@ -904,7 +955,7 @@ inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const Life
          const U32 at = q * 4;
          const Lanes read =
             (s.g * Lanes::load(lo + at) + s.f * Lanes::load(hi + at)) * Lanes::load(life.scale + at);
-         values[q] = Lanes::select(life.changing + at, read, Lanes::load(life.constant + at));
+         values[q] = Lanes::maskOr(life.changing + at, read, Lanes::load(life.constant + at));
       }
    }
    else
@@ -917,12 +968,7 @@ inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const Life
       for (U32 q = 0; q < L::QuadCount; q++)
          values[q] = Lanes::load(read + q * 4);
    }
-   for (U32 q = 0; q < L::QuadCount; q++)
-   {
-      min[q] = Lanes::load(life.min + q * 4);
-      max[q] = Lanes::load(life.max + q * 4);
-   }
-   L::setValues(particle, values, min, max, step.fixedAspect, step.keepAligned);
+   life.setValues(particle, values, step.fixedAspect, step.keepAligned);
 }
 
 template <bool Common, class Lanes>
@@ -995,9 +1041,9 @@ inline void zypParticleEmitter::moveParticle(zypParticle& particle, const Partic
 
    // Two corners at once: (m0 x + m1 y) + px and (m2 x + m3 y) + py for each, the
    // same operations in the same order as one corner at a time.
-   const F32* m = particle.matrix;
-   const Lanes m02 = Lanes::of(m[0], m[2], m[0], m[2]);
-   const Lanes m13 = Lanes::of(m[1], m[3], m[1], m[3]);
+   const Lanes m = Lanes::load(particle.matrix);
+   const Lanes m02 = m.template shuffled<0, 2, 0, 2>();
+   const Lanes m13 = m.template shuffled<1, 3, 1, 3>();
    const Lanes p = Lanes::of(position.x, position.y, position.x, position.y);
    static_assert(sizeof(particle.corners) == 4 * 2 * sizeof(F32), "four corners are two quads of floats");
    ((m02 * Lanes::load(step.cornerX01) + m13 * Lanes::load(step.cornerY01)) + p).store(&particle.corners[0].x);

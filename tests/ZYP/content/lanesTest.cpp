@@ -42,13 +42,16 @@ void expectOperations()
    const F32 a[4] = {-0.0f, NaN, 3.0f, -Inf};
    const F32 b[4] = {0.0f, 1.0f, -0.0f, 2.0f};
    const S32 mask[4] = {-1, 0, -1, 0};
-   expectBits(Lanes::select(mask, Lanes::load(a), Lanes::load(b)), {-0.0f, 1.0f, 3.0f, 2.0f}, "select");
+   const F32 zeroWhereMasked[4] = {0.0f, 1.0f, 0.0f, 2.0f};
+   expectBits(Lanes::maskOr(mask, Lanes::load(a), Lanes::load(zeroWhereMasked)), {-0.0f, 1.0f, 3.0f, 2.0f},
+              "masked or");
    expectBits(Lanes::load(a) + Lanes::load(b), {0.0f, NaN, 3.0f, -Inf}, "sum");
    expectBits(Lanes::load(b) * Lanes::load(b), {0.0f, 1.0f, 0.0f, 4.0f}, "product");
    expectBits(-2.0f * Lanes::load(b), {-0.0f, -2.0f, 0.0f, -4.0f}, "scaled");
    Lanes lanes = Lanes::of(1.0f, 2.0f, 3.0f, 4.0f);
    lanes.set(2, lanes.get(0));
    expectBits(lanes, {1.0f, 2.0f, 1.0f, 4.0f}, "lane set");
+   expectBits(lanes.template shuffled<3, 0, 0, 2>(), {4.0f, 1.0f, 1.0f, 1.0f}, "shuffled");
 }
 
 TEST(Lanes, VectorAndPlainFormsGiveTheSameBits)
