@@ -7,10 +7,17 @@ function playBGM() {}
 function startWalking()
 {
    new zypSceneGraph(WalkScene);
-   new zypSceneWindow(WalkView) { profile = GuiDefaultProfile; position = "0 0"; extent = "640 480"; };
+   // The screen's opaque fill clears the picture every frame; the scene window
+   // draws the scene over it.
+   new GuiControl(WalkScreen)
+   {
+      profile = GuiDefaultProfile;
+      extent = "640 480";
+      new zypSceneWindow(WalkView) { profile = GuiDefaultProfile; position = "0 0"; extent = "640 480"; };
+   };
    WalkView.setSceneGraph(WalkScene);
    WalkView.setCurrentCameraPosition(0, 0, 100, 75);   // 100 x 75 world units around 0 0
-   Canvas.setContent(WalkView);
+   Canvas.setContent(WalkScreen);
 
    new zypImageMapDatablock(HeroMap)
    {
@@ -39,8 +46,15 @@ function Hero::onPositionTarget(%this)
    echo("Arrived.");
 }
 
-// modal = true: the mouse hits the window.
-new GuiControlProfile(GuiDefaultProfile) { opaque = true; modal = true; fillColor = "20 24 40 255"; };
+// opaque: the fill colour is drawn; modal: the mouse hits the controls.
+new GuiControlProfile(GuiDefaultProfile)
+{
+   opaque = true;
+   modal = true;
+   fillColor = "20 24 40 255";
+   fontType = "Liberation Sans";
+   fontSize = 16;
+};
 $pref::Video::resolution = "640 480 32";
 if (createCanvas("Click to walk"))
    startWalking();

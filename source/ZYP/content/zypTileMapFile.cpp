@@ -140,11 +140,12 @@ struct zypTileMapFile
    }
 
    /// Whether the datablock a tile names exists; else an error naming it (a level
-   /// loaded before the datablocks it uses).
+   /// loaded before the datablocks it uses). A tile that names none is left to the
+   /// setter's own message.
    template <class Datablock>
    static bool datablockExists(const char* name, const char* kind, S32 x, S32 y)
    {
-      if (dynamic_cast<Datablock*>(Sim::findObject(name)))
+      if (!*name || dynamic_cast<Datablock*>(Sim::findObject(name)))
          return true;
       Con::errorf("zypTileLayer::loadStream() - The %s '%s' of tile (%d, %d) does not exist: create the datablocks "
                   "before the tiles that use them are loaded.",

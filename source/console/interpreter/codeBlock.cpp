@@ -17,6 +17,7 @@
 #include "platform/tVector.h"
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
+#include "platform/platformString.h"
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -619,6 +620,7 @@ CodeBlock::~CodeBlock()
    if (mName)
       removeFromCodeList();
    freeTables();
+   memoryFree(mOrigin);
 }
 
 void CodeBlock::freeTables()
@@ -802,7 +804,7 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
       addToCodeList();
    const char* origin = Con::takeTextOrigin();
    if (origin && !mName)
-      mOrigin = StringTable->insert(origin, true);
+      mOrigin = strDuplicate(origin);
 
    const bool parsed = parseScript(fileName, script) && !gScriptCompileFailed;
    if (syntaxError)

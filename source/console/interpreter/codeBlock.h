@@ -56,8 +56,8 @@ public:
    CodeBlock* mNextFile;          ///< next block of the global list
    StringTableEntry mModPath;     ///< name part before its first '/' (read blocks), else ""
    /// What a text without a file came from, named in messages in place of
-   /// "<input>" (Con::takeTextOrigin); null when not known.
-   StringTableEntry mOrigin;
+   /// "<input>" (Con::takeTextOrigin; the block's own copy); null when not known.
+   char* mOrigin;
 
    U32 mGlobalStringsSize;        ///< bytes in mGlobalStrings
    U32 mFunctionStringsSize;

@@ -452,9 +452,9 @@ TEST_F(InterpreterTest, LocalsStartEmptyInEveryCall)
    });
    Con::setBoolVariable("Con::warnUndefinedVariables", true);
    EXPECT_EQ(run("echo(\"[\" @ itpStale(0) @ \"]\");"),
-             "Variable referenced before assignment: %v\n"
-             "Variable referenced before assignment: %i\n"
-             "Variable referenced before assignment: %f\n"
+             "<input> (1): Variable referenced before assignment: %v\n"
+             "<input> (1): Variable referenced before assignment: %i\n"
+             "<input> (1): Variable referenced before assignment: %f\n"
              "[[]0]");
    Con::setBoolVariable("Con::warnUndefinedVariables", false);
 }
