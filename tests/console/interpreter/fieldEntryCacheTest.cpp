@@ -3,7 +3,7 @@
 // must do exactly what an uncached write does.
 #include "console/objects/simBase.h"
 #include "console/objects/simSet.h"
-include "console/simTestSupport.h"
+#include "console/simTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "console/objects/scriptObject.h"
 #include "console/consoleNamespace.h"
-include "console/simTestSupport.h"
+#include "console/simTestSupport.h"
 #include <string>
 #include <vector>
 

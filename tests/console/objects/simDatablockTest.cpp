@@ -1,6 +1,6 @@
 #include "console/objects/simDatablock.h"
 #include "console/consoleTypes.h"
-include "console/simTestSupport.h"
+#include "console/simTestSupport.h"
 #include <string>
 #include <vector>
 

@@ -1,7 +1,7 @@
 // SimLookupCache: the object a text names, kept only while the registry is unchanged:
 // deleting, renaming or registering objects, ids, and group paths (never kept).
 #include "console/objects/simLookupCache.h"
-include "console/simTestSupport.h"
+#include "console/simTestSupport.h"
 
 namespace {
 

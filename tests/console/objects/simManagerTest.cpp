@@ -4,7 +4,7 @@
 #include "console/objects/simDatablock.h"
 #include "host/hostClock.h"
 #include "host/hostSync.h"
-include "console/simTestSupport.h"
+#include "console/simTestSupport.h"
 #include <cstring>
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "console/objects/simSet.h"
 #include "console/consoleRegistry.h"
-include "console/simTestSupport.h"
+#include "console/simTestSupport.h"
 #include <cstring>
 #include <functional>
 #include <string>
