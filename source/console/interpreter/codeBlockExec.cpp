@@ -587,7 +587,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    L_JOINED_ASSIGN_STR:
          curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
          if (curVar)
-            curVar->setStringValue(gStringStack.getStringValue(), gStringStack.getStringLength());
+            saveTextValue(curVar, gStringStack.getStringValue(), gStringStack.getStringLength());
          ip += 3;
          NEXT;
 
@@ -667,7 +667,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          NEXT;
    L_OP_SAVE_VAR_STR:
          if (curVar)
-            curVar->setStringValue(gStringStack.getStringValue(), gStringStack.getStringLength());
+            saveTextValue(curVar, gStringStack.getStringValue(), gStringStack.getStringLength());
          NEXT;
 
       // ---- Objects and fields ----

@@ -144,6 +144,30 @@ inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
    entry->setStringValue(text);
 }
 
+/// entry->setStringValue(text, length) for an assignment: an integer's own
+/// text ("%d": no leading zeros, no "-0") going into an unbound variable is
+/// kept as the integer, which reads and prints the same, so an object id held
+/// so selects its object and passes as a call argument without its text.
+inline void saveTextValue(VariableDictionary::Entry* entry, const char* text, U32 length)
+{
+   if (entry->mType < 0 && length && length <= 10 && (U32(U8(text[0])) - U32('0') <= 9 || text[0] == '-'))
+   {
+      S32 value;
+      U32 plainLength;
+      const bool negative = text[0] == '-';
+      if (ShortDecimal::readPlainInt(text, value, plainLength) && plainLength == length &&
+          (text[negative] != '0' || (!negative && length == 1)))
+      {
+         entry->mType = VariableDictionary::Entry::TypeInternalInt;
+         entry->mNumbersPending = false;
+         entry->mIntValue = value;
+         entry->mFloatValue = F32(value);
+         return;
+      }
+   }
+   entry->setStringValue(text, length);
+}
+
 // ---- Numeric call parameters ---------------------------------------------------------------
 
 /// bindNumber for a value bound as its "%g" text.

@@ -834,6 +834,10 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
       {"function itpF19(%o) { %n = %o.m2() + %o.m2(); } echo(\"[\" @ itpF19(%o) @ \"]\");", "[2]"},
       {"function itpF20(%o) { echo(\"v\" @ (%o.m2() + 1)); %o.m2(); } echo(\"[\" @ itpF20(%o) @ \"]\");",
        "v3\n[2]"},
+      // Texts assigned to variables read back as they were written.
+      {"function itpF21(%o) { %t = \"\" @ %o.getId(); %u = \"007\"; %v = \"-0\"; %w = \"-12\";"
+       "return %t.m2() SPC %u SPC %v SPC %w SPC %u + 1 SPC %w - 1 SPC (%t == %o.getId()); } echo(itpF21(%o));",
+       "2 007 -0 -12 8 -13 1"},
    };
    const bool wasPlain = CodeOptimise::plainCode();
    for (const Case& c : cases)
