@@ -14,8 +14,9 @@
 # (default 5) on one core (CORE, default 0): in each round the new engine, the
 # old one, Lua and Python in turn, each running an empty program (its start-up)
 # and then the program. A time is the median over the rounds of the program's
-# run less the empty one's; the ratios are of those times. Both engines must
-# print the same result.
+# run less the empty one's, in CPU time (user and system), which other load on
+# the machine stretches far less than wall time; the ratios are of those times.
+# Both engines must print the same result.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bench="$root/bench"
@@ -68,17 +69,16 @@ run_side() {
   esac
 }
 
-# Wall milliseconds of one run in $ms; its output goes to $work/<side>.out.
+# CPU milliseconds (user and system) of one run in $ms, which a busy machine
+# stretches far less than wall time; its output goes to $work/<side>.out.
 time_run() {
-  local start end
-  start=$(date +%s%N)
-  if ! run_side "$1" "$2" >"$work/$1.out" 2>&1; then
+  local TIMEFORMAT='%3U %3S'
+  if ! { time run_side "$1" "$2" >"$work/$1.out" 2>&1; } 2>"$work/time"; then
     echo "$(basename "$0"): $1 $2 failed:" >&2
     cat "$work/$1.out" >&2
     exit 1
   fi
-  end=$(date +%s%N)
-  ms=$(( (end - start) / 1000000 ))
+  ms=$(awk '{ printf "%d", ($1 + $2) * 1000 + 0.5 }' "$work/time")
 }
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -113,7 +113,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%
 programs=("$@")
 [ ${#programs[@]} -gt 0 ] || programs=(fib methods objects game)
 
-echo "new: $(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- source || echo ' (with changes)'), old: $short; core $core, $rounds rounds; each time the median of a round's run less the same side's empty program just before"
+echo "new: $(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- source || echo ' (with changes)'), old: $short; core $core, $rounds rounds; each time the median of a round's run less the same side's empty program just before, in CPU ms"
 printf "%-10s %8s %8s %8s %9s %8s %8s %8s\n" program "new ms" "old ms" "lua ms" "python ms" new/old new/lua new/py
 for p in "${programs[@]}"; do
   [ -f "$work/$p.cs" ] || { echo "$(basename "$0"): no program bench/script/$p.cs" >&2; exit 1; }
