@@ -42,15 +42,7 @@ if [ -e "$old_tree" ]; then
 else
   git -C "$root" worktree add --detach "$old_tree" "$old_commit" >/dev/null
 fi
-log="$(mktemp)"
-if ! { cmake -S "$old_tree" -B "$old_tree/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF &&
-       cmake --build "$old_tree/build/release" --target engine; } >"$log" 2>&1; then
-  cat "$log"
-  echo "$(basename "$0"): the engine of $short did not build" >&2
-  rm -f "$log"
-  exit 1
-fi
-rm -f "$log"
+build_release_engine "$old_tree" "$old_tree/build/release"
 old_engine="$old_tree/build/release/engine"
 
 # ---- Timing ----
