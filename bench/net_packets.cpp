@@ -4,7 +4,7 @@
 #include "sim/netConnection.h"
 #include "sim/netClock.h"
 #include "console/console.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "core/bitStream.h"
 #include "platform/stringTable.h"
 #include <chrono>

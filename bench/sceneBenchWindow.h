@@ -3,7 +3,7 @@
 // simulation, an 800 x 600 GL window with its context, the resource and texture
 // managers, the view's projection and the frame-time summary.
 #include "console/console.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "core/resManager.h"
 #include "host/hostGL.h"
 #include "host/hostWindow.h"

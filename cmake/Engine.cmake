@@ -6,15 +6,17 @@ set_property(GLOBAL PROPERTY ENGINE_LIBRARIES "")
 set_property(GLOBAL PROPERTY ENGINE_USED_LIBRARIES "")
 
 # engine_library(<folder> [BELOW_CONSOLE] [EXCLUDE <subfolders...>] [DEPS <folders...>]
-#                [LIBS <external targets...>])
+#                [LIBS <external targets...>] [USES_HEADERS <files...>])
 # Builds every .cpp below source/<folder> into the library eng_<folder> (a folder
 # such as ZYP/view gives eng_ZYP_view). EXCLUDE: subfolders that are libraries of
 # their own.
 # BELOW_CONSOLE: a layer under the console; its script bindings (*Functions.cpp) go
 # into eng_bindings, built above the console, instead.
+# USES_HEADERS: headers of other libraries (paths below source/) it includes without
+# declaring them, for the link check.
 set_property(GLOBAL PROPERTY ENGINE_BINDING_SOURCES "")
 function(engine_library folder)
-  cmake_parse_arguments(ARG "BELOW_CONSOLE" "" "EXCLUDE;DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BELOW_CONSOLE" "" "EXCLUDE;DEPS;LIBS;USES_HEADERS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/source/${folder}/*.cpp"
@@ -33,6 +35,8 @@ function(engine_library folder)
   endif()
   add_library(eng_${name} STATIC ${srcs})
   target_include_directories(eng_${name} PUBLIC "${PROJECT_SOURCE_DIR}/source")
+  set_target_properties(eng_${name} PROPERTIES ENGINE_FOLDER "${folder}" ENGINE_EXCLUDE "${ARG_EXCLUDE}"
+                        ENGINE_USES_HEADERS "${ARG_USES_HEADERS}")
   engine_declare(eng_${name} DEPS ${ARG_DEPS} LIBS ${ARG_LIBS})
 endfunction()
 
@@ -45,6 +49,7 @@ function(engine_declare target)
     string(REPLACE "/" "_" dep "${dep}")
     target_link_libraries(${target} PUBLIC eng_${dep})
     set_property(GLOBAL APPEND PROPERTY ENGINE_USED_LIBRARIES eng_${dep})
+    set_property(TARGET ${target} APPEND PROPERTY ENGINE_DEPS eng_${dep})
   endforeach()
   if(ARG_LIBS)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
@@ -86,17 +91,59 @@ function(engine_layer_checks)
     set_property(TARGET ${lib}_layer_check PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${lib}")
     add_dependencies(layer_check ${lib}_layer_check)
   endforeach()
+  engine_write_link_data("${CMAKE_BINARY_DIR}/libraryLinks.txt" "${PROJECT_SOURCE_DIR}/source" ${libs})
+endfunction()
+
+# engine_write_link_data(<file> <source root> <targets...>): what cmake/checkLibraryLinks.py
+# checks, written at generation: each library's folder below the root (ENGINE_FOLDER, none
+# for a library of listed sources), the subfolders it excludes, the headers it may use
+# undeclared, the libraries it declares (ENGINE_DEPS), its archive and its sources.
+function(engine_write_link_data file root)
+  set(text "nm ${CMAKE_NM}\nroot ${root}\n")
+  foreach(lib IN LISTS ARGN)
+    string(APPEND text "library ${lib}\n")
+    get_target_property(folder ${lib} ENGINE_FOLDER)
+    if(folder)
+      string(APPEND text "folder ${folder}\n")
+    endif()
+    # One line per excluded subfolder and per header used undeclared, after its key.
+    foreach(key IN ITEMS EXCLUDE USES_HEADERS)
+      get_target_property(values ${lib} ENGINE_${key})
+      if(values)
+        list(TRANSFORM values PREPEND "${key} ")
+        list(JOIN values "\n" lines)
+        string(APPEND text "${lines}\n")
+      endif()
+    endforeach()
+    get_target_property(deps ${lib} ENGINE_DEPS)
+    if(deps)
+      string(REPLACE ";" " " deps "${deps}")
+      string(APPEND text "deps ${deps}\n")
+    endif()
+    string(APPEND text "archive $<TARGET_FILE:${lib}>\n")
+    get_target_property(sources ${lib} SOURCES)
+    get_target_property(base ${lib} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${base}")
+      string(APPEND text "source ${source}\n")
+    endforeach()
+    string(APPEND text "end\n")
+  endforeach()
+  file(GENERATE OUTPUT "${file}" CONTENT "${text}")
 endfunction()
 
 # engine_test(<folder> [DISPLAY]): one GoogleTest executable from tests/<folder>/*.cpp.
-# DISPLAY: some of its tests open windows on the shared X display, so its tests
-# never run at the same time as other such tests.
+# DISPLAY: some of its tests open windows, so each of its tests takes an X display of
+# its own from ctest's "displays" resource (tools/test.sh starts the servers).
 function(engine_test folder)
   cmake_parse_arguments(ARG "DISPLAY" "" "" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
   if(NOT srcs)
     return()
+  endif()
+  if(ARG_DISPLAY)
+    list(APPEND srcs "${PROJECT_SOURCE_DIR}/tests/displayFromResource.cpp")
   endif()
   add_executable(${name}_tests ${srcs})
   engine_link_all(${name}_tests)
@@ -112,7 +159,7 @@ function(engine_test folder)
   set(env "ENGINE_NO_MESSAGE_BOX=1;ENGINE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ENGINE_BINARY=$<TARGET_FILE:engine>")
   set(lock "")
   if(ARG_DISPLAY)
-    set(lock " RESOURCE_LOCK display")
+    set(lock " RESOURCE_GROUPS displays:1")
   endif()
   file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_env.cmake" CONTENT
 "foreach(test IN LISTS ${name}_tests_TESTS)

@@ -33,7 +33,13 @@ if(EXISTS "${dir}/${stem}.args")
   string(STRIP "${args}" args)
   separate_arguments(args UNIX_COMMAND "${args}")
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E env ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1
+# A display of the test's own from ctest's "displays" resource (tools/test.sh).
+set(display_env "")
+if(DEFINED ENV{CTEST_RESOURCE_GROUP_0_DISPLAYS}
+   AND "$ENV{CTEST_RESOURCE_GROUP_0_DISPLAYS}" MATCHES "id:x([0-9]+)")
+  set(display_env "DISPLAY=:${CMAKE_MATCH_1}" "ENGINE_INSTANCE_DIR=${WORK}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env ENGINE_ECHO_STDOUT=1 ENGINE_NO_MESSAGE_BOX=1 ${display_env}
                         "${ENGINE}" "${stem}.cs" ${args}
   WORKING_DIRECTORY "${WORK}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 100)

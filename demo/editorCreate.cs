@@ -29,11 +29,14 @@ editorCreateAdd("Tiles", "LevelBuilderTileMapTool", EditorTilesTool);
 editorCreateAdd("Sparks", "LevelBuilderParticleTool", EditorSparksTool);
 editorCreateAdd("Cube", "LevelBuilder3DShapeTool", EditorCubeTool);
 
-// Every placement is announced by its tool.
+// Every placement is announced by its tool. The inspector, which showed the object
+// as the tool acquired it, shows its final size and settings.
 function editorCreatePlaced(%tool, %id, %className)
 {
    $editorCreateLast = %id;
    echo("Placed " @ %className @ " with " @ %tool.getToolName() @ ".");
+   if (isObject(LevelEditorInspector) && LevelEditorInspector.getInspectObject() == %id)
+      LevelEditorInspector.inspect(%id);
 }
 
 // Makes the tools once, adds them to the scene edit and gives them their settings.

@@ -3,7 +3,7 @@
 // box-select balls and walls, drag them, scale them by the nuts (Shift keeps the
 // aspect, Ctrl scales about the centre), rotate them by a nut with Alt held, nudge them
 // with the arrows (Shift: ten units) and delete them with Delete; Ctrl+Z undoes each.
-// The acquired object's fields show in the inspector on the right.
+// The acquired object's name and fields show in the inspector beside the palette.
 // "-scene FILE" starts the demo from a level saved with the tool bar's "Save".
 
 levelEditorAddTool("Select", "1", LevelBuilderSelectionTool, LevelEditorSelectionTool);
@@ -11,29 +11,220 @@ $levelEditorDefaultTool = LevelEditorSelectionTool;
 
 function LevelBuilderSceneEdit::onAcquireObject(%this, %object)
 {
-   if (isObject(LevelEditorInspector))
-      LevelEditorInspector.inspect(%object);
+   levelEditorInspect(%object);
 }
 
 function LevelBuilderSceneEdit::onRelinquishObject(%this, %object)
 {
    if (isObject(LevelEditorInspector) && LevelEditorInspector.getInspectObject() == %object)
-      LevelEditorInspector.inspect(0);
+      levelEditorInspect(0);
 }
 
-// The inspector under the tool bar, made with the editor layer.
+// A tool moved, sized or changed the object: its rows show the new values.
+function LevelBuilderSceneEdit::onObjectSpatialChanged(%this, %object)
+{
+   if (isObject(LevelEditorInspector) && LevelEditorInspector.getInspectObject() == %object)
+      LevelEditorInspector.inspect(%object);
+}
+
+// ---- The inspector ----
+// A panel left of the creation palette, under the tool bar, shown while an object
+// is selected: its name on top (type one and press Return; an empty name removes it),
+// then every field of the object, one row each, in a list that scrolls (the wheel or
+// the bar on its right). A row's value is applied by Return or by leaving the row; a
+// flag is a check box; "Dynamic Fields" at the end holds the object's own fields:
+// "Add Field" down its left edge adds one, whose name and value are edited in its row.
+
+$levelEditorInspectorWidth = 230;
+
+// The profiles the inspector's rows ask for by name, and the panel's own. Rows and
+// groups draw their own boxes and captions: their profiles are not opaque, or the
+// base control's fill would cover the captions.
+function levelEditorMakeInspectorProfiles()
+{
+   if (isObject(GuiInspectorFieldProfile))
+      return;
+   new GuiControlProfile(GuiInspectorFieldProfile)
+   {
+      opaque = false;
+      border = 0;
+      fillColor = "225 225 232 255";
+      borderColor = "150 150 165 255";
+      fontColor = "0 0 0 255";
+   };
+   // The row stacks inside the groups.
+   new GuiControlProfile(GuiStackControlProfile) { opaque = false; modal = false; };
+   new GuiControlProfile(GuiInspectorGroupProfile)
+   {
+      opaque = false;
+      border = 0;
+      fillColor = "80 80 160 255";
+      borderColor = "150 150 165 255";
+      fillColorNA = "255 255 255 255";
+      borderColorNA = "40 40 80 255";
+      fontColor = "255 255 255 255";
+   };
+   new GuiControlProfile(GuiInspectorDynamicGroupProfile : GuiInspectorGroupProfile) {};
+   new GuiControlProfile(GuiInspectorTextEditProfile)
+   {
+      opaque = true;
+      modal = true;
+      canKeyFocus = true;
+      tab = true;
+      border = 0;
+      fillColor = "255 255 255 255";
+      fillColorHL = "90 110 200 255";
+      fontColor = "0 0 0 255";
+      fontColorHL = "255 255 255 255";
+      fontColorNA = "120 120 120 255";
+      cursorColor = "0 0 0 255";
+      textOffset = "2 1";
+   };
+   new GuiControlProfile(InspectorTypeEnumProfile)
+   {
+      opaque = true;
+      modal = true;
+      border = 1;
+      fillColor = "255 255 255 255";
+      fillColorHL = "205 205 225 255";
+      fillColorNA = "255 255 255 255";
+      borderColor = "150 150 165 255";
+      borderColorNA = "150 150 165 255";
+      fontColor = "0 0 0 255";
+      fontColorHL = "0 0 0 255";
+      fontColorNA = "0 0 0 255";
+      fontColorSEL = "255 255 255 255";
+      textOffset = "3 0";
+   };
+   // Cells of checkBox.png: off, on, off pressed, on pressed.
+   new GuiControlProfile(InspectorTypeCheckboxProfile)
+   {
+      opaque = false;
+      modal = true;
+      bitmap = "checkBox.png";
+      fontColor = "0 0 0 255";
+   };
+   new GuiControlProfile(GuiInspectorTypeFileNameProfile : DemoButtonProfile) {};
+   new GuiControlProfile(LevelEditorPanelProfile)
+   {
+      opaque = true;
+      modal = true;
+      border = 1;
+      fillColor = "48 48 72 255";
+      borderColor = "255 255 255 255";
+      fontColor = "255 255 255 255";
+   };
+   new GuiControlProfile(LevelEditorInspectorProfile) { opaque = false; modal = false; };
+   // The scroll bar's pieces are cells of scrollBar.png.
+   new GuiControlProfile(LevelEditorScrollProfile)
+   {
+      opaque = true;
+      modal = true;
+      fillColor = "48 48 72 255";
+      bitmap = "scrollBar.png";
+   };
+}
+
+// The panel, made with the editor layer and hidden until an object is selected.
 function levelEditorMakeInspector()
 {
-   if (!isObject(LevelEditorLayer) || isObject(LevelEditorInspector))
+   if (!isObject(LevelEditorLayer) || isObject(LevelEditorInspectorPanel))
       return;
+   levelEditorMakeInspectorProfiles();
    %extent = LevelEditorLayer.getExtent();
-   %inspector = new GuiInspector(LevelEditorInspector)
+   %width = $levelEditorInspectorWidth;
+   // Under the tool bar, and low enough to leave the demo's title (which the text tool
+   // edits in place) uncovered in a 640 x 480 window.
+   %top = $levelEditorToolBarBottom + 6;
+   if (%top < 120)
+      %top = 120;
+   %height = getWord(%extent, 1) - %top - 8;
+   %panel = new GuiControl(LevelEditorInspectorPanel)
    {
-      profile = DemoHintProfile;
-      position = getWord(%extent, 0) - 230 SPC $levelEditorToolBarBottom + 6;
-      extent = "220 300";
+      profile = LevelEditorPanelProfile;
+      // Beside the palette, which takes the right edge 140 pixels wide.
+      position = getWord(%extent, 0) - 146 - %width SPC %top;
+      extent = %width SPC %height;
+      visible = false;
+      new GuiTextCtrl()
+      {
+         profile = DemoHintProfile;
+         position = "4 3";
+         extent = "40 20";
+         text = "Name";
+      };
+      new GuiTextEditCtrl(LevelEditorNameEdit)
+      {
+         profile = GuiInspectorTextEditProfile;
+         position = "46 3";
+         extent = %width - 50 SPC 20;
+         altCommand = "levelEditorNameObject();";
+      };
+      new GuiScrollCtrl(LevelEditorInspectorScroll)
+      {
+         profile = LevelEditorScrollProfile;
+         position = "1 26";
+         extent = %width - 2 SPC %height - 27;
+         hScrollBar = "alwaysOff";
+         vScrollBar = "dynamic";
+         new GuiInspector(LevelEditorInspector)
+         {
+            profile = LevelEditorInspectorProfile;
+            position = "0 0";
+            extent = %width - 18 SPC 24;
+         };
+      };
    };
-   LevelEditorLayer.add(%inspector);
+   LevelEditorLayer.add(%panel);
+}
+
+// Shows the object's name and fields, or hides the panel for 0.
+function levelEditorInspect(%object)
+{
+   if (!isObject(LevelEditorInspector))
+      return;
+   if (!isObject(%object))
+   {
+      LevelEditorInspector.inspect(0);
+      LevelEditorInspectorPanel.setVisible(false);
+      return;
+   }
+   LevelEditorInspectorPanel.setVisible(true);
+   LevelEditorInspector.inspect(%object);
+   LevelEditorNameEdit.setText(%object.getName());
+   LevelEditorInspectorScroll.scrollToTop();
+}
+
+// A name a level can hold: a letter or "_", then letters, digits and "_".
+function levelEditorIsName(%text)
+{
+   %letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+   if (%text $= "" || strstr(%letters, getSubStr(%text, 0, 1)) < 0)
+      return false;
+   %allowed = %letters @ "0123456789";
+   for (%i = 1; %i < strlen(%text); %i++)
+      if (strstr(%allowed, getSubStr(%text, %i, 1)) < 0)
+         return false;
+   return true;
+}
+
+// Return in the name box names the inspected object.
+function levelEditorNameObject()
+{
+   %object = LevelEditorInspector.getInspectObject();
+   if (!isObject(%object))
+      return;
+   %name = trim(LevelEditorNameEdit.getText());
+   if (%name !$= "" && !levelEditorIsName(%name))
+      error("\"" @ %name @ "\" cannot name an object: use letters, digits and _, not starting with a digit.");
+   else if (%name !$= "" && isObject(%name) && nameToID(%name) != %object.getId())
+      error("The name " @ %name @ " is taken by another object.");
+   else
+   {
+      LevelEditorInspector.setName(%name);
+      echo("Named " @ %object.getClassName() @ " " @ %object.getId() @ ": " @ (%name $= "" ? "(no name)" : %name));
+   }
+   LevelEditorNameEdit.setText(%object.getName());
 }
 
 // "-scene FILE": the ball scene is replaced by the saved level.

@@ -29,7 +29,9 @@ function levelEditorAddTool(%label, %key, %className, %tool)
    LevelEditorMap.bindCmd(keyboard, %key, "levelEditorUseTool(" @ %tool @ ");", "");
 }
 
-// Makes the registered tools once and adds them to the scene edit.
+// Makes the registered tools once and adds them to the scene edit. The default tool
+// ($levelEditorDefaultTool) is the one a tool goes back to when it is done, as the
+// text tool is after a click outside its text.
 function levelEditorMakeTools()
 {
    for (%i = 0; %i < $levelEditorToolCount; %i++)
@@ -38,7 +40,7 @@ function levelEditorMakeTools()
       if (!isObject(%tool))
       {
          eval("new " @ $levelEditorTool[%i, "class"] @ "(" @ %tool @ ");");
-         LevelEditorTools.addTool(%tool);
+         LevelEditorTools.addTool(%tool, %tool $= $levelEditorDefaultTool);
       }
    }
 }

@@ -73,11 +73,31 @@ function Ball::squashAtBounce(%this)
       %this.playAnimation(%this.squash, true);
 }
 
+// How fast the ball meets what it hit, along the collision's normal. A ball resting
+// on a wall touches it every step, gravity pulling it in by a fraction of a unit a
+// second; a bounce meets it at several units a second.
+function Ball::impactSpeed(%this, %other, %normal)
+{
+   %velocity = %this.getLinearVelocity();
+   if (%other.class $= "Ball")
+      %velocity = zypVectorSub(%velocity, %other.getLinearVelocity());
+   return mAbs(zypVectorDot(%velocity, %normal));
+}
+
+// A bounce is counted once: both balls hear of a bounce between them, and only the
+// one with the lower id counts it.
+function Ball::isBounce(%this, %other, %normal)
+{
+   if (%other.class $= "Ball" && %other.getId() < %this.getId())
+      return false;
+   return %this.impactSpeed(%other, %normal) > 5;
+}
+
 function Ball::onCollision(%this, %other, %srcName, %dstName, %time, %normal, %count, %contacts)
 {
    %this.squashAtBounce();
    %this.sparkAtBounce(%other);
-   if (isObject(DemoTitle))
+   if (isObject(DemoTitle) && %this.isBounce(%other, %normal))
       DemoTitle.countBounce();
    %what = %other.class $= "Ball" ? %other.getName() : "a wall";
    if (%this.bounces++ < 3)

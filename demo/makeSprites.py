@@ -12,6 +12,14 @@ transparent around the balls. The demo cuts it with a CELL image map:
 
 It also writes cursor.png beside it, the demo's mouse pointer (an arrow).
 
+For the level editor's inspector, checkBox.png and scrollBar.png: rows of cells that
+a GUI profile cuts at the magenta separator (pixel 0, 0). The check box has four:
+off, on, off pressed (or inactive), on pressed. The scroll bar has 37, three states
+each (normal, pressed, disabled) of: the up and down arrows (0-5), the vertical
+thumb's top, middle and bottom (6-14), the vertical track (15-17), the left and right
+arrows (18-23), the horizontal thumb's left, middle and right (24-32), the
+horizontal track (33-35), then the corner (36).
+
 Beside it, clouds.png: 64 x 32 soft white clouds on a transparent ground, tiling
 seamlessly across, which the demo's scroller slides behind the scene.
 
@@ -153,6 +161,102 @@ def cloud(x, y):
     return (shade, shade, shade, int(220 * min(density * 3, 1.0)))
 
 
+SEPARATOR = (255, 0, 255, 255)
+
+
+def cell_sheet(cells):
+    """One row of cells, each (width, height, pixel(x, y)), from x = 0 under a separator
+    row, with a separator column after each cell and separator below the shorter ones.
+    Answers (width, height, pixel) of the sheet."""
+    starts = []
+    x = 0
+    for width, _, _ in cells:
+        starts.append(x)
+        x += width + 1
+    height = 1 + max(h for _, h, _ in cells) + 1
+
+    def sheet_pixel(px, py):
+        for (width, cell_height, cell_pixel), start in zip(cells, starts):
+            if start <= px < start + width and 1 <= py <= cell_height:
+                return cell_pixel(px - start, py - 1)
+        return SEPARATOR
+
+    return x, height, sheet_pixel
+
+
+BORDER = (90, 90, 110, 255)
+FACE = ((205, 205, 215, 255), (165, 165, 185, 255), (228, 228, 232, 255))  # normal, pressed, disabled
+MARK = ((40, 40, 70, 255), (40, 40, 70, 255), (165, 165, 170, 255))
+THUMB = ((150, 150, 200, 255), (110, 110, 170, 255), (150, 150, 200, 255))
+TRACK = ((236, 236, 242, 255), (212, 212, 224, 255), (246, 246, 246, 255))
+
+
+def check_box(on, pressed):
+    """12 x 12: a white (pressed: grey) box with a dark border, a dark square inside when on."""
+
+    def cell(x, y):
+        if x in (0, 11) or y in (0, 11):
+            return BORDER
+        if on and 3 <= x <= 8 and 3 <= y <= 8:
+            return MARK[0]
+        return FACE[1] if pressed else (255, 255, 255, 255)
+
+    return (12, 12, cell)
+
+
+CHECK_BOX_CELLS = [check_box(False, False), check_box(True, False), check_box(False, True), check_box(True, True)]
+
+
+def arrow_button(direction, state):
+    """16 x 16: a bordered button with a triangle pointing up, down, left or right."""
+
+    def cell(x, y):
+        if x in (0, 15) or y in (0, 15):
+            return BORDER
+        # Distance along the arrow (0 at its tip) and across it.
+        along, across = {"up": (y - 5, x - 7.5), "down": (10 - y, x - 7.5),
+                         "left": (x - 5, y - 7.5), "right": (10 - x, y - 7.5)}[direction]
+        if 0 <= along <= 5 and abs(across) <= along + 0.5:
+            return MARK[state]
+        return FACE[state]
+
+    return (16, 16, cell)
+
+
+def thumb_piece(vertical, part, state):
+    """A piece of the thumb: its start (4 long), middle (16) or end (4), bordered on its
+    sides and, for the start and end, on its outer edge."""
+    length = 16 if part == "middle" else 4
+
+    def cell(x, y):
+        along, across = (y, x) if vertical else (x, y)
+        if across in (0, 15) or (part == "start" and along == 0) or (part == "end" and along == length - 1):
+            return BORDER
+        return THUMB[state]
+
+    return (16, length, cell) if vertical else (length, 16, cell)
+
+
+def flat(colour):
+    return (16, 16, lambda x, y: colour)
+
+
+def scroll_bar_cells():
+    cells = []
+    for direction in ("up", "down"):
+        cells += [arrow_button(direction, state) for state in range(3)]
+    for part in ("start", "middle", "end"):
+        cells += [thumb_piece(True, part, state) for state in range(3)]
+    cells += [flat(TRACK[state]) for state in range(3)]
+    for direction in ("left", "right"):
+        cells += [arrow_button(direction, state) for state in range(3)]
+    for part in ("start", "middle", "end"):
+        cells += [thumb_piece(False, part, state) for state in range(3)]
+    cells += [flat(TRACK[state]) for state in range(3)]
+    cells.append(flat(FACE[2]))
+    return cells
+
+
 def png(width, height, pixel=pixel):
     rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
@@ -167,6 +271,10 @@ def main():
         f.write(png(CURSOR, len(ARROW), cursor_pixel))
     with open(os.path.join(os.path.dirname(os.path.abspath(out)), "clouds.png"), "wb") as f:
         f.write(png(*CLOUDS_SIZE, pixel=cloud))
+    for name, cells in (("checkBox.png", CHECK_BOX_CELLS), ("scrollBar.png", scroll_bar_cells())):
+        width, height, sheet_pixel = cell_sheet(cells)
+        with open(os.path.join(os.path.dirname(os.path.abspath(out)), name), "wb") as f:
+            f.write(png(width, height, sheet_pixel))
 
 
 if __name__ == "__main__":

@@ -48,12 +48,14 @@ function setParticleImage(%emitter, %frame)
 
 // Sparks where a ball touches a wall; the effect ends itself. The effect file
 // brings the object's own fields too (position, layer, immovability): they are set
-// after loading, so the sparks stay behind the balls.
+// after loading, so the sparks stay behind the balls. The game makes sparks as it
+// runs, so they are not part of the scene: a level saved meanwhile leaves them out.
 function demoSparks(%position)
 {
    if (!$DemoSparksSaved)
       $DemoSparksSaved = makeSparkFile();
    %fx = new zypParticleEffect();
+   %fx.setCanSave(false);
    DemoScene.addToScene(%fx);
    if (!%fx.loadEffect($DemoSparkFile))
    {

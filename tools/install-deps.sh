@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   libgtest-dev libgmock-dev
   zip
+  python3
   imagemagick
 )
 missing=()

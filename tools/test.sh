@@ -18,4 +18,24 @@ export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
 mkdir -p "$ENGINE_INSTANCE_DIR"
 cd "$root/build/test"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
+# Windowed tests each take an X display of their own: one Xvfb server per job, named
+# in ctest's resource spec as "displays" (see tests/displayFromResource.cpp).
+servers=()
+trap 'kill "${servers[@]}" 2>/dev/null || true' EXIT
+displays=""
+for _ in $(seq "$jobs"); do
+  number_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+  servers+=("$!")
+  for _ in $(seq 100); do
+    [[ -s "$number_file" ]] && break
+    sleep 0.1
+  done
+  number="$(tr -d '[:space:]' <"$number_file")"
+  rm -f "$number_file"
+  [[ -n "$number" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+  displays+="${displays:+,}{\"id\":\"x$number\",\"slots\":1}"
+done
+printf '{"version":{"major":1,"minor":0},"local":[{"displays":[%s]}]}\n' "$displays" >displays.json
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" "$@"

@@ -2,7 +2,7 @@
 // at 1,000 and at 100,000 lines of log, the view following the newest line.
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "gui/controls/guiConsole.h"
 #include "gui/core/guiCanvas.h"
 

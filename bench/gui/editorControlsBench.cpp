@@ -8,7 +8,7 @@
 #include "ZYP/levelBuilder/controls/guiZYPObjectCtrl.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "gui/core/guiCanvas.h"
 
 #include <chrono>

@@ -22,11 +22,11 @@
 // nested controls, lists and events), textedit, markup, backgrounds, video (which runs the
 // backgrounds too: it draws them), chat, console, editor.
 #include "console/console.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleEval.h"
 #include "console/consoleRegistry.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
 #include "platform/stringTable.h"

@@ -6,7 +6,7 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectMount.h"
 #include "console/console.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "platform/stringTable.h"
 #include "core/vectorStream.h"
 

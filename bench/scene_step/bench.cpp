@@ -12,10 +12,10 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneStep.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "platform/stringTable.h"
 
 #include <chrono>

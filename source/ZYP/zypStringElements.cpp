@@ -1,6 +1,6 @@
 #include "ZYP/zypStringElements.h"
 
-#include "console/compiler.h"
+#include "console/compiler/compiler.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"
 #include "platform/platformString.h"

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "host/hostProcess.h"
 #include "platform/platformAssert.h"
 #include "platform/platformString.h"

@@ -3,7 +3,7 @@
 #include "audio/audio.h"
 #include "console/console.h"
 #include "console/consoleReturn.h"
-#include "console/dataBlockPointerType.h"
+#include "console/objects/dataBlockPointerType.h"
 #include "core/bitStream.h"
 #include "platform/stringTable.h"
 #include "console/stringUnit.h"

@@ -5,7 +5,7 @@
 #include "audio/audioBuffer.h"
 #include "audio/audioTypes.h"
 #include "console/consoleTypes.h"
-#include "console/simDatablock.h"
+#include "console/objects/simDatablock.h"
 
 DECLARE_CONSOLETYPE(TypeAudioEnvironmentPtr);
 DECLARE_CONSOLETYPE(TypeAudioSampleEnvironmentPtr);

@@ -1,14 +1,17 @@
 // The script functions of the sound layer (group "Audio").
 #include "audio/audio.h"
+#include "audio/audioBuffer.h"
 #include "audio/audioDataBlock.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "core/resManager.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -191,27 +194,82 @@ ConsoleFunction(alxGetWaveLen, S32, 2, 2, "(string filename)")
    return S32(alxGetWaveLen(buffer->getALBuffer()));
 }
 
+namespace {
+
+/// After a source could not be made: says so when the sound file is at fault
+/// (none named, not found, or not a kind the engine reads; the readers name
+/// what is wrong inside a file). The other causes (no device, a muted channel,
+/// a sound too quiet for a voice) stay silent.
+void reportSoundFile(const char* function, const char* owner, const AudioDescriptionValues& description,
+                     const char* filename)
+{
+   if (!filename || !*filename)
+   {
+      Con::errorf("%s: %s names no sound file.", function, owner);
+      return;
+   }
+   if (description.isStreaming)
+   {
+      if (!ResourceManager || !ResourceManager->find(filename))
+         Con::errorf("%s: sound file '%s' of %s was not found.", function, filename, owner);
+      return;
+   }
+   if (!AudioBuffer::find(filename))
+   {
+      Con::errorf("%s: sound file '%s' of %s was not found.", function, filename, owner);
+      return;
+   }
+   const char* dot = std::strrchr(filename, '.');
+   if (!dot || (strcasecmp(dot, ".wav") != 0 && strcasecmp(dot, ".ogg") != 0))
+      Con::errorf("%s: sound file '%s' of %s is neither a .wav nor an .ogg file.", function, filename, owner);
+}
+
+/// The owner of a sound file in those messages: "audio profile 'name'".
+std::string ownerText(const char* kind, const SimObject* object)
+{
+   const char* name = object->getName();
+   return std::string(kind) + " '" + (name ? name : object->getIdString()) + "'";
+}
+
+AudioHandle reportIfNone(AudioHandle handle, const char* function, const AudioProfile& profile)
+{
+   if (!handle && profile.getDescription())
+      reportSoundFile(function, ownerText("audio profile", &profile).c_str(), *profile.getDescription(),
+                      profile.mFilename);
+   return handle;
+}
+
+}  // namespace
+
 ConsoleFunction(alxCreateSource, S32, 2, 6,
                 "(profile) or (profile, x,y,z) or (description, filename) or (description, filename, x,y,z)")
 {
    if (AudioProfile* profile = findDataBlock<AudioProfile>(argv[1]))
    {
       if (argc == 2)
-         return S32(alxCreateSourceForProfile(profile, nullptr));
+         return S32(reportIfNone(alxCreateSourceForProfile(profile, nullptr), "alxCreateSource", *profile));
       F32 x, y, z;
       pointArgs(argc, argv, 2, &x, &y, &z);
       MatrixF transform = transformAt(x, y, z);
-      return S32(alxCreateSourceForProfile(profile, &transform));
+      return S32(reportIfNone(alxCreateSourceForProfile(profile, &transform), "alxCreateSource", *profile));
    }
    if (AudioDescription* description = findDataBlock<AudioDescription>(argv[1]))
    {
       const char* filename = argc > 2 ? argv[2] : "";
+      AudioHandle handle;
       if (argc <= 3)
-         return S32(alxCreateSource(description->getDescription(), filename));
-      F32 x, y, z;
-      pointArgs(argc, argv, 3, &x, &y, &z);
-      MatrixF transform = transformAt(x, y, z);
-      return S32(alxCreateSource(description->getDescription(), filename, &transform));
+         handle = alxCreateSource(description->getDescription(), filename);
+      else
+      {
+         F32 x, y, z;
+         pointArgs(argc, argv, 3, &x, &y, &z);
+         MatrixF transform = transformAt(x, y, z);
+         handle = alxCreateSource(description->getDescription(), filename, &transform);
+      }
+      if (!handle)
+         reportSoundFile("alxCreateSource", ownerText("audio description", description).c_str(),
+                         *description->getDescription(), filename);
+      return S32(handle);
    }
    Con::printf("Unable to locate audio profile/description '%s'", argv[1]);
    return 0;
@@ -291,12 +349,15 @@ ConsoleFunction(alxPlay, S32, 2, 5, "alxPlay(handle) or alxPlay(profile) or alxP
    pointFromArgs(argc, argv, 2, &x, &y, &z);
    MatrixF transform = transformAt(x, y, z);
    if (!profile->getDescription())
+   {
+      Con::errorf("alxPlay: %s has no description.", ownerText("audio profile", profile).c_str());
       return 0;
+   }
    AudioHandle handle =
       alxCreateSource(profile->getDescription(), profile->mFilename, &transform, profile->mSampleEnvironment);
    if (handle)
       alxPlay(handle);
-   return S32(handle);
+   return S32(reportIfNone(handle, "alxPlay", *profile));
 }
 
 ConsoleFunction(alxStop, void, 2, 2, "(int handle)")

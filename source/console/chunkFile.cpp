@@ -2,7 +2,7 @@
 #include "host/hostLog.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "core/bitStream.h"
 #include "core/crc.h"
 #include "platform/platformMemory.h"

@@ -7,7 +7,7 @@
 // an UnknownChunk that keeps the record's bytes.
 //
 // Main thread only: saving shares two static bit streams.
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 #include "core/resManager.h"
 
 class BitStream;

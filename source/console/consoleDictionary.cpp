@@ -6,15 +6,18 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/shortDecimal.h"
-#include "console/stringStack.h"
+#include "console/interpreter/stringStack.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 namespace {
 // Never destroyed: variables stay usable while other static objects are
@@ -534,7 +537,8 @@ const char* VariableDictionary::getVariable(StringTableEntry name, bool* valid)
    }
    if (valid)
       *valid = false;
-   if (Con::gWarnUndefinedVariables)
+   // The engine's own reads of its globals and settings are not warned of.
+   if (Con::gWarnUndefinedVariables && !Con::isEngineVariable(name) && !Con::isSettingName(name))
       Con::warnf(" *** Accessed undefined variable '%s'", name);
    return "";
 }
@@ -736,6 +740,36 @@ void ConsoleEvalState::reset()
 namespace Con {
 
 bool gWarnUndefinedVariables = false;
+
+namespace {
+
+// The globals declared by declareEngineVariable, by interned name.
+std::vector<StringTableEntry>& engineVariables()
+{
+   static std::vector<StringTableEntry> sNames;
+   return sNames;
+}
+
+}  // namespace
+
+void declareEngineVariable(const char* name)
+{
+   const StringTableEntry interned = internVariableName(name, '$');
+   std::vector<StringTableEntry>& names = engineVariables();
+   if (std::find(names.begin(), names.end(), interned) == names.end())
+      names.push_back(interned);
+}
+
+bool isEngineVariable(StringTableEntry name)
+{
+   const std::vector<StringTableEntry>& names = engineVariables();
+   return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool isSettingName(const char* name)
+{
+   return name && strncasecmp(name, "$pref::", 7) == 0;
+}
 
 namespace {
 FindObjectFunction sFindObject = nullptr;

@@ -187,4 +187,13 @@ extern bool gWarnUndefinedVariables;
 /// Interns a variable name, adding sigil at the front when the name lacks it
 /// (creates the string table when there is none yet).
 StringTableEntry internVariableName(const char* name, char sigil);
+/// Declares a global the engine itself reads or publishes ('$' is added when
+/// missing): reading it before anything set it is no script fault, so it is
+/// never warned of. It stays undefined (exports do not list it).
+void declareEngineVariable(const char* name);
+/// Whether the interned global name was declared so.
+bool isEngineVariable(StringTableEntry name);
+/// Whether a global name is a setting ("$pref::..." in any letter case): the
+/// engine reading a setting a game never set is no fault either.
+bool isSettingName(const char* name);
 }  // namespace Con

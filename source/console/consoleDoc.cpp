@@ -4,7 +4,7 @@
 #include "console/consoleDoc.h"
 #include "console/console.h"
 #include "console/consoleNamespace.h"
-#include "console/consoleObject.h"
+#include "console/objects/consoleObject.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "platform/stringTable.h"

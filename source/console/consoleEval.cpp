@@ -2,9 +2,9 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
-#include "console/scriptLexer.h"
-#include "console/scriptParser.h"
-#include "console/simBase.h"
+#include "console/compiler/scriptLexer.h"
+#include "console/compiler/scriptParser.h"
+#include "console/objects/simBase.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include <cstring>

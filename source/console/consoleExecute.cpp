@@ -259,18 +259,32 @@ void setEvaluator(Evaluator evaluator)
 
 namespace {
 
-const char* runEvaluator(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError = nullptr)
+// The origin of the text handed to the evaluator, until its compiler takes it.
+thread_local const char* tTextOrigin = nullptr;
+
+const char* runEvaluator(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError = nullptr,
+                         const char* origin = nullptr)
 {
    if (!gEvaluator)
    {
       Con::errorf(ConsoleTypeScript, "Con::evaluate - no script compiler is installed.");
       return "";
    }
+   const char* const outer = tTextOrigin;
+   tTextOrigin = origin;
    const char* result = gEvaluator(text ? text : "", fileName, setFrame, syntaxError);
+   tTextOrigin = outer;
    return result ? result : "";
 }
 
 }  // namespace
+
+const char* takeTextOrigin()
+{
+   const char* origin = tTextOrigin;
+   tTextOrigin = nullptr;
+   return origin;
+}
 
 const char* evaluate(const char* text, const char* fileName, bool* syntaxError)
 {
@@ -278,9 +292,9 @@ const char* evaluate(const char* text, const char* fileName, bool* syntaxError)
    return runEvaluator(text, name, name ? -1 : 0, syntaxError);
 }
 
-const char* evaluateInOwnFrame(const char* text)
+const char* evaluateInOwnFrame(const char* text, const char* origin)
 {
-   return runEvaluator(text, nullptr, -1);
+   return runEvaluator(text, nullptr, -1, nullptr, origin);
 }
 
 const char* evaluatef(const char* format, ...)

@@ -39,7 +39,13 @@ const char* executef(SimObject* object, S32 argc, ...);
 const char* evaluate(const char* text, const char* fileName = nullptr, bool* syntaxError = nullptr);
 /// Compiles and runs script text in a call frame of its own, whatever frame
 /// is running (commands of objects: they never see the caller's locals).
-const char* evaluateInOwnFrame(const char* text);
+/// Messages about the text name origin (such as "<PlayButton command>") in
+/// place of a file, else "<input>".
+const char* evaluateInOwnFrame(const char* text, const char* origin = nullptr);
+/// The origin given for the text being compiled now, handed over once: the
+/// compiler takes it for the text's code, so texts evaluated from that code
+/// are not given it. Null when none was given.
+const char* takeTextOrigin();
 /// Formats the script text (at most 4095 bytes) and evaluates it.
 const char* evaluatef(const char* format, ...) ENGINE_PRINTF(1, 2);
 

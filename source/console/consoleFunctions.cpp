@@ -1,14 +1,14 @@
 // Script functions that load, compile and evaluate scripts, call functions by
 // name, export and delete variables, trace execution and end the program.
 #include "console/consoleFunctions.h"
-#include "console/codeBlock.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "console/fileFunctions.h"
-#include "console/scriptLexer.h"
+#include "console/compiler/scriptLexer.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/stream.h"

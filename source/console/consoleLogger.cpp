@@ -1,5 +1,5 @@
 #include "console/consoleLogger.h"
-#include "console/consoleObject.h"
+#include "console/objects/consoleObject.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "core/resManager.h"

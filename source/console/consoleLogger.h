@@ -3,7 +3,7 @@
 // chosen level into a file of their own. Every logger shares one console
 // consumer, registered the first time a logger needs it.
 #include "console/console.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "platform/fileStream.h"
 #include "platform/stringTable.h"
 

@@ -1,13 +1,13 @@
 // Script paths and the script functions that search, inspect, copy, create and
 // delete files.
 #include "console/fileFunctions.h"
-#include "console/codeBlock.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
-#include "console/scriptLexer.h"
+#include "console/compiler/scriptLexer.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/stringTable.h"

@@ -1,7 +1,7 @@
 // Where the script stands whose call led to the native code now running.
 #include "console/scriptPlace.h"
-#include "console/codeBlock.h"
-#include "console/compiler.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/compiler/compiler.h"
 #include <cstdio>
 
 namespace {

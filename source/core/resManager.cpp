@@ -797,15 +797,26 @@ namespace {
 }), true);
 }  // namespace
 
+const char* ResourceManager::writeRefusal(const char* path, bool bareName)
+{
+   if (const char* refusal = Platform::writePathRefusal(path))
+      return refusal;
+   std::string normal;
+   Platform::makeWritePath(path, normal);
+   const dsize_t slash = normal.rfind('/');
+   if (slash == std::string::npos && !bareName)
+      return "a file is written inside a folder of the game (such as 'data/name.txt')";
+   if (slash != std::string::npos && slash + 1 == normal.size())
+      return "the path names a folder, not a file";
+   return nullptr;
+}
+
 bool ResourceManager::openWritePath(const char* path, FileStream& stream, FileAccessMode mode, bool bareName,
                                     std::string& normal)
 {
-   if (!Platform::makeWritePath(path, normal))
+   if (writeRefusal(path, bareName))
       return false;
-   dsize_t slash = normal.rfind('/');
-   // A bare file name (unless allowed), or a path naming no file, is refused.
-   if ((slash == std::string::npos && !bareName) || (slash != std::string::npos && slash + 1 == normal.size()))
-      return false;
+   Platform::makeWritePath(path, normal);
    Platform::createPath(normal.c_str());
    return stream.open(normal.c_str(), mode);
 }

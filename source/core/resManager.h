@@ -275,6 +275,9 @@ public:
    /// replaces the target only when it is closed after every write succeeded.
    static bool openForWrite(const char* path, FileStream& stream, FileAccessMode mode = File::Write,
                             bool bareName = false);
+   /// Why openForWrite refuses path without trying to open it (the write-path rule,
+   /// a bare name, a path naming a folder); null when the path itself is acceptable.
+   static const char* writeRefusal(const char* path, bool bareName = false);
 
    // ---- Mod paths and scans (resModPaths.cpp) ----------------------------------------------------
    /// Rescans: each path is a directory directly inside the working directory

@@ -6,19 +6,22 @@
 #include "platform/platformAssert.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/redbook.h"
+#include "platformWin32/winConsole.h"
+#include "host/hostTerminal.h"
 #include "console/chunkFile.h"
 #include "platform/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
 #include "platform/stringTable.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
+#include "console/consoleDictionary.h"
 #include "console/consoleEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "console/scriptLexer.h"
+#include "console/compiler/scriptLexer.h"
 #include "math/mathKernels.h"
 #include "platform/platformCPUInfo.h"
 #include "platform/platformMemory.h"
@@ -105,7 +108,13 @@ public:
          return false;
       }
       if (echoToStdoutRequested())
+      {
          Con::addConsumer(stdoutConsumer);
+         // Warnings and errors copied to standard error would show twice where both
+         // outputs go to one terminal or file.
+         if (Host::writeToSameFile(1, 2))
+            setWinConsoleErrorCopy(false);
+      }
       // An entry script that does not compile fails the start, as a missing one does.
       bool syntaxError = false;
       Con::evaluate(script, name, &syntaxError);
@@ -117,6 +126,17 @@ public:
 };
 
 GameScriptService sGameScriptService;
+
+// Globals the engine reads or publishes by name, other than settings ("$pref::...",
+// never warned of when the engine reads them). A script that reads one before
+// anything set it is not warned of either.
+const char* const EngineGlobals[] = {
+   "instantGroup", "enableDirectInput", "fps::real", "fps::virtual", "DocRoot", "ModRoot", "ScriptError",
+   "Scripts::ignoreDSOs", "FP::DisableAsserts", "DisableSystemProfiling", "GUI::fontCacheDirectory",
+   "Con::WindowTitle", "NetConnection::neverDownloadFiles", "NetConnection::neverUploadFiles", "Server::BotCount",
+   "Server::Dedicated", "Server::GameType", "Server::GuidList", "Server::MissionName", "Server::MissionType",
+   "Server::PlayerCount", "Server::ServerType",
+};
 
 // The script service the game runs with unless another one is installed.
 [[maybe_unused]] const bool sGameScriptServiceInstalled = (EngineServices::setScript(&sGameScriptService), true);
@@ -180,6 +200,8 @@ bool initGame(S32 argc, const char** argv)
    Con::addVariable("Video::numTexelsLoaded", TypeS32, &gNumTexelsLoaded);
    Con::addVariable("MasterServerAddress", TypeString, &gMasterServerAddress);
 
+   for (const char* name : EngineGlobals)
+      Con::declareEngineVariable(name);
    EngineServices::simulation().init();
    EngineServices::actionMaps().createGlobalActionMap();
    ChunkFile::initChunkMappings();

@@ -2,7 +2,7 @@
 // The save-game object: one text that the scripts compose, written to a file
 // as that text and CR LF. Loading is not part of this game; LoadGame reports
 // that the file cannot be opened.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 
 class LoadSaveGame : public SimObject
 {

@@ -1,8 +1,8 @@
 // The simulation as the game shell sees it: start, end and the advance of
 // simulated time on every time event.
 #include "game/simulationService.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
 
 namespace {
 

@@ -557,4 +557,12 @@ void Terminal::finishLine(std::vector<TerminalLine>& lines)
    mLineHasNul = false;
 }
 
+bool writeToSameFile(S32 fileA, S32 fileB)
+{
+   struct stat a, b;
+   if (fstat(fileA, &a) != 0 || fstat(fileB, &b) != 0)
+      return false;
+   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace Host

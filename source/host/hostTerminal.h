@@ -128,4 +128,8 @@ private:
    bool mLineHasNul = false;
 };
 
+/// Whether the two descriptors write to one file: the same terminal, or a file both
+/// were redirected to. False when either is closed.
+bool writeToSameFile(S32 fileA, S32 fileB);
+
 }  // namespace Host

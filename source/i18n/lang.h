@@ -5,7 +5,7 @@
 // languages; a lookup takes the current language's text and falls back to the
 // default language's. Only the current and default languages keep their texts
 // in memory.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "platform/tVector.h"
 #include "platform/types.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // KQShapeConstructor: a datablock naming a base ".kqf" shape and up to 127 sequence
 // files whose sequences are added to that shared shape when the datablock preloads.
-#include "console/simDatablock.h"
+#include "console/objects/simDatablock.h"
 #include "core/resManager.h"
 
 class KQShape;

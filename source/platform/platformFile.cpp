@@ -642,10 +642,14 @@ void setExcludedDirectoriesLoader(void (*loader)())
    sExcludedLoader = loader;
 }
 
-bool isValidWritePath(const char* path)
+const char* writePathRefusal(const char* path)
 {
-   if (!path || !*path || path[0] == '/' || path[0] == '\\' || path[0] == '~' || std::strchr(path, ':'))
-      return false;
+   if (!path || !*path)
+      return "the path is empty";
+   if (path[0] == '/' || path[0] == '\\' || path[0] == '~')
+      return "a path may not start with '/' or '~' (files are written below the game's folder)";
+   if (std::strchr(path, ':'))
+      return "a path may not hold ':'";
    const char* component = path;
    while (true)
    {
@@ -653,11 +657,16 @@ bool isValidWritePath(const char* path)
       while (*end && *end != '/' && *end != '\\')
          end++;
       if (end - component == 2 && component[0] == '.' && component[1] == '.')
-         return false;
+         return "a path may not hold a '..' folder (files are written below the game's folder)";
       if (!*end)
-         return true;
+         return nullptr;
       component = end + 1;
    }
+}
+
+bool isValidWritePath(const char* path)
+{
+   return !writePathRefusal(path);
 }
 
 bool makeWritePath(const char* path, std::string& out)

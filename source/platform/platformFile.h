@@ -97,6 +97,9 @@ bool createPath(const char* path);
 /// read as '/', an empty path, a leading '/' or '~', any ':' and any ".."
 /// component are refused.
 bool isValidWritePath(const char* path);
+/// Why the write-path rule refuses path (a clause such as "a path may not hold
+/// ':'"); null when it accepts it.
+const char* writePathRefusal(const char* path);
 /// As isValidWritePath; on success out is the path with '\\' turned into '/'.
 bool makeWritePath(const char* path, std::string& out);
 /// Deletes a file (never a directory).

@@ -16,6 +16,7 @@ WinConsole::TabCompleteFunction WinConsole::smTabComplete = nullptr;
 namespace {
 
 const char EraseOne[] = "\b \b";
+bool sErrorCopy = true;
 
 // The platform step reaches the window through its hooks.
 struct InstallHooks
@@ -42,7 +43,7 @@ void winConsoleConsumer(ConsolePrintLevel level, const char* consoleLine)
    // Disabled: warnings and errors still reach the terminal, on standard error,
    // led by the place of the script statement that caused them when it is
    // known and the line does not start with it already.
-   if (level == ConsoleLevelWarning || level == ConsoleLevelError)
+   if (sErrorCopy && (level == ConsoleLevelWarning || level == ConsoleLevelError))
    {
       const char* place = Script::currentPlace();
       if (place && std::strncmp(consoleLine, place, std::strlen(place)) != 0)
@@ -54,6 +55,11 @@ void winConsoleConsumer(ConsolePrintLevel level, const char* consoleLine)
       std::fputc('\n', stderr);
       std::fflush(stderr);
    }
+}
+
+void setWinConsoleErrorCopy(bool on)
+{
+   sErrorCopy = on;
 }
 
 WinConsole::WinConsole(S32 inputFile, S32 outputFile)

@@ -95,3 +95,6 @@ void destroyWinConsole();
 /// The text console window's consumer of the log sink's messages. While the window is
 /// disabled, lines of the warning and error levels go to standard error.
 void winConsoleConsumer(ConsolePrintLevel level, const char* consoleLine);
+/// Turns that copy to standard error off or on (on at start). Off while every console
+/// line already reaches the same file through standard output, so that it shows once.
+void setWinConsoleErrorCopy(bool on);

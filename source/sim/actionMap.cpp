@@ -4,12 +4,13 @@
 #include "sim/actionMap.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
+#include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/fileFunctions.h"
-#include "console/scriptLexer.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/compiler/scriptLexer.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/stringTable.h"
@@ -181,9 +182,44 @@ F32 applyButtonValue(F32 value, U32 flags, F32 deadZoneBegin, F32 deadZoneEnd, F
    return value;
 }
 
-/// Calls a global script function with the value printed with "%g".
-void callFunction(StringTableEntry function, F32 value)
+/// A bound input, named in the warning about a bound function no script defines.
+struct BindingPlace
 {
+   StringTableEntry mapName;   ///< null for a map without a name
+   U32 mapId;
+   U32 deviceType;
+   U32 deviceInst;
+   U32 modifiers;
+   U32 action;
+   const char* what;           ///< "down", "up" or "move"
+};
+
+void warnUnknownFunction(StringTableEntry function, const BindingPlace& place)
+{
+   char device[32];
+   char key[32];
+   if (!ActionMap::getDeviceName(place.deviceType, place.deviceInst, device, sizeof(device)))
+      device[0] = 0;
+   if (!ActionMap::getKeyString(place.action, key, sizeof(key)))
+      std::snprintf(key, sizeof(key), "%u", place.action);
+   char map[64];
+   if (place.mapName)
+      std::snprintf(map, sizeof(map), "%s", place.mapName);
+   else
+      std::snprintf(map, sizeof(map), "ActionMap %u", place.mapId);
+   Con::warnf(ConsoleTypeScript, "%s, %s %s%s (%s): %s: Unknown command.", map, device,
+              ActionMap::getModifierString(place.modifiers), key, place.what, function);
+}
+
+/// Calls a global script function with the value printed with "%g"; a function
+/// no script defines is warned of with the map and the input bound to it.
+void callFunction(StringTableEntry function, F32 value, const BindingPlace& place)
+{
+   if (!Con::isFunction(function))
+   {
+      warnUnknownFunction(function, place);
+      return;
+   }
    char text[32];
    std::snprintf(text, sizeof(text), "%g", F64(value));
    Con::executef(2, function, text);
@@ -204,6 +240,9 @@ struct BreakEntry
    U32 deviceType;
    U32 deviceInst;
    U32 objectInst;
+   StringTableEntry mapName;   ///< the map and the binding that handled the make
+   U32 mapId;
+   U32 modifiers;
    StringTableEntry function;
    std::string breakCommand;
    bool hasBreakCommand;
@@ -230,7 +269,7 @@ S32 findBreakEntry(U32 deviceType, U32 deviceInst, U32 objectInst)
    return -1;
 }
 
-void enterBreak(const InputEvent* event, const ActionMap::Node* node)
+void enterBreak(const ActionMap* map, const InputEvent* event, const ActionMap::Node* node)
 {
    S32 index = findBreakEntry(event->deviceType, event->deviceInstance, event->objectInstance);
    std::vector<BreakEntry>& table = breakTable();
@@ -243,6 +282,9 @@ void enterBreak(const InputEvent* event, const ActionMap::Node* node)
    entry.deviceType = event->deviceType;
    entry.deviceInst = event->deviceInstance;
    entry.objectInst = event->objectInstance;
+   entry.mapName = map->getName();
+   entry.mapId = map->getId();
+   entry.modifiers = node->modifiers;
    entry.function = node->consoleFunction;
    entry.hasBreakCommand = node->breakConsoleCommand != nullptr;
    entry.breakCommand = node->breakConsoleCommand ? node->breakConsoleCommand : "";
@@ -932,14 +974,16 @@ bool ActionMap::processAction(const InputEvent* event)
                                       node->scaleFactor);
          // The release is recorded before any script runs: the script may unbind the
          // node or delete this map. Nothing of this map is touched after the call.
-         enterBreak(event, node);
+         enterBreak(this, event, node);
          if (node->flags & BindCommand)
          {
             if (node->makeConsoleCommand && *node->makeConsoleCommand)
                evaluateCommand(node->makeConsoleCommand);
          }
          else if (*node->consoleFunction)
-            callFunction(node->consoleFunction, value);
+            callFunction(node->consoleFunction, value,
+                         {getName(), getId(), event->deviceType, event->deviceInstance, node->modifiers, node->action,
+                          "down"});
          return true;
       }
 
@@ -957,7 +1001,9 @@ bool ActionMap::processAction(const InputEvent* event)
              value <= node->deadZoneEnd)
             value = 0.0f;
          if (*node->consoleFunction)
-            callFunction(node->consoleFunction, value);
+            callFunction(node->consoleFunction, value,
+                         {getName(), getId(), event->deviceType, event->deviceInstance, node->modifiers, node->action,
+                          "move"});
          return true;
       }
 
@@ -978,7 +1024,9 @@ bool ActionMap::processAction(const InputEvent* event)
                Con::evaluate(entry.breakCommand.c_str());
          }
          else
-            callFunction(entry.function, value);
+            callFunction(entry.function, value,
+                         {entry.mapName, entry.mapId, entry.deviceType, entry.deviceInst, entry.modifiers,
+                          entry.objectInst, "up"});
          return true;
       }
 

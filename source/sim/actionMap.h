@@ -4,7 +4,7 @@
 // global script function with the event's value, or evaluates one script text on
 // press and another on release. Maps are pushed onto "ActiveActionMapSet" and can be
 // written out as script text that recreates them.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "platform/tVector.h"
 #include "platform/event.h"
 

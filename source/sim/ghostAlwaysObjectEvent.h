@@ -2,7 +2,7 @@
 // One scope-always object of a ghost-always phase, sent from a server to its client
 // as an event: its ghost index and, while the object exists, its class and full state.
 #include "sim/netEvent.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 
 class NetObject;
 

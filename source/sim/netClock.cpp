@@ -1,5 +1,5 @@
 #include "sim/netClock.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 
 namespace {
 U32 simulationClock() { return Sim::getCurrentTime(); }

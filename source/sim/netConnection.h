@@ -7,7 +7,7 @@
 // (connectLocal). The payload of a data packet is the event stream followed by the
 // ghost stream.
 #include "sim/connectionProtocol.h"
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 #include "platform/event.h"
 #include "platform/tVector.h"
 

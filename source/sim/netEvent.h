@@ -3,7 +3,7 @@
 // side rebuilds from the packet and runs. Each class picks a delivery guarantee
 // (ordered, guaranteed or unguaranteed) and may be limited to one direction; the
 // direction is checked before a received event is constructed.
-#include "console/consoleObject.h"
+#include "console/objects/consoleObject.h"
 
 class BitStream;
 class NetConnection;

@@ -10,8 +10,8 @@
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleReturn.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
 #include "core/engineServices.h"
 #include "core/resManager.h"
 #include <cstdio>

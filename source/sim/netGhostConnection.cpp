@@ -8,8 +8,8 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleExecute.h"
-#include "console/simManager.h"
-#include "console/scriptLexer.h"
+#include "console/objects/simManager.h"
+#include "console/compiler/scriptLexer.h"
 #include "core/bitStream.h"
 #include "platform/platformMemory.h"
 #include <algorithm>

@@ -2,8 +2,8 @@
 #include "sim/netConnection.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
 
 IMPLEMENT_CONOBJECT_NET(NetObject);
 

@@ -3,7 +3,7 @@
 // connection gets a ghost record there; the connection sends its creation, the state
 // bits that changed (setMaskBits) and its removal, and the client keeps a ghost object
 // per record. Scope-always objects are transferred as a block before normal ghosting.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 
 class BitStream;
 class NetConnection;

@@ -1,6 +1,6 @@
 #pragma once
 // An undoable change: a named action that an UndoManager keeps on its stacks.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 
 class UndoManager;
 

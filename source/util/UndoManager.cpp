@@ -88,9 +88,9 @@ void UndoManager::addAction(UndoAction* action)
    // The redo entries that were there before the callback go; whatever the
    // callback moved onto the redo stack (an undo run from it) stays.
    Vector<UndoAction*> stale = mRedoStack;
-   SimObjectPtr<UndoManager> self = this;
+   Hold self(this);
    Con::executef(this, 1, "onAddUndo");
-   if (self.isNull())
+   if (self.removed())
       return;
    for (U32 i = 0; i < stale.size(); i++)
    {
@@ -136,10 +136,10 @@ UndoAction* UndoManager::moveTop(Vector<UndoAction*>& from, Vector<UndoAction*>&
    from.pop_back();
    to.push_back(action);
    trimStack(to);
-   SimObjectPtr<UndoManager> self = this;
+   Hold self(this);
    Con::executef(this, 1, callback);
    // The callback may have deleted the action, cleared the stacks or deleted the manager.
-   if (self.isNull())
+   if (self.removed())
       return nullptr;
    return findIn(to, action) >= 0 ? action : nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Two bounded stacks of undo actions, and the moves between them on undo and redo.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "platform/tVector.h"
 
 class UndoAction;

@@ -1,7 +1,7 @@
 #pragma once
 // An undo action written in script: its undo and redo are the script methods
 // "undo" and "redo" of the object itself.
-#include "console/scriptObject.h"
+#include "console/objects/scriptObject.h"
 #include "util/UndoAction.h"
 
 class UndoScriptAction : public UndoAction

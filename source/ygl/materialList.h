@@ -3,7 +3,7 @@
 // each, read from a stream; and the material property map, the one script
 // object "MaterialPropertyMap" that attaches detail textures, environment
 // maps, sound types and colours to material names.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "core/resManager.h"
 #include "platform/stringTable.h"
 #include "platform/tVector.h"

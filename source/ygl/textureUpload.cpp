@@ -3,7 +3,7 @@
 #include "ygl/gTexManager.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/compiler.h"
+#include "console/compiler/compiler.h"
 #include "platform/glEntryPoints.h"
 #include "ygl/gBitmap.h"
 

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -111,6 +113,62 @@ TEST(DemoScene, BallsStayInsideTheWallsAndTheScreenShotShowsTheSprites)
          }
    if (seen > 0)
       EXPECT_GT(brick * 2, seen) << brick << " of " << seen << " pixels at " << worldX << " " << worldY;
+}
+
+// Eight seconds of the demo in steps of 16 ms whatever the machine's speed, then a
+// level saved while a bounce's sparks still play.
+const char ReadableAfterEightSeconds[] = "$timeAdvance = 16;\n"
+                                         "exec(\"main.cs\");\n"
+                                         "function tick(%n)\n"
+                                         "{\n"
+                                         "   if (getSimTime() < 8000)\n"
+                                         "   {\n"
+                                         "      schedule(32, 0, tick, 0);\n"
+                                         "      return;\n"
+                                         "   }\n"
+                                         "   echo(\"DemoCube at \" @ DemoCube.Position);\n"
+                                         "   echo(\"Bounces counted: \" @ $demoBounces);\n"
+                                         "   demoSparks(\"0 0\");\n"
+                                         "   levelEditorSave(\"levels/sparks.cs\");\n"
+                                         "   finish();\n"
+                                         "}\n";
+
+// The cube stays where it stands in view, the title counts bounces rather than
+// every step a ball rests on a wall, and the sparks the game spawns stay out of a
+// level.
+TEST(DemoScene, TheCubeStaysTheCounterCountsBouncesAndSparksStayOutOfALevel)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("zypDemoReadable"))
+      GTEST_SKIP() << "no display or engine";
+   const std::filesystem::path demo = std::filesystem::path(std::getenv("ENGINE_TEST_DATA")).parent_path().parent_path() / "demo";
+   std::filesystem::copy_file(demo / "cube.kqf", folder.dir / "cube.kqf");
+   std::ofstream(folder.dir / "readable.cs") << ReadableAfterEightSeconds;
+   folder.entry = "readable.cs";
+   std::string out;
+   EXPECT_EQ(folder.runFor(demoTest::HangSeconds, "", out), 0);
+
+   const std::string cubeLine = "\nDemoCube at ";
+   const size_t cube = out.rfind(cubeLine);
+   ASSERT_NE(cube, std::string::npos) << out;
+   float x = 0.0f, y = 0.0f;
+   ASSERT_EQ(std::sscanf(out.c_str() + cube + cubeLine.size(), "%f %f", &x, &y), 2) << out;
+   EXPECT_EQ(x, 30.0f) << out;
+   EXPECT_EQ(y, -20.0f) << out;
+
+   // The balls bounce 11 times in these seconds; the blue one then rests on the
+   // floor, touching it at every step (over a hundred contacts).
+   const std::string countLine = "\nBounces counted: ";
+   const size_t counted = out.rfind(countLine);
+   ASSERT_NE(counted, std::string::npos) << out;
+   const int bounces = std::atoi(out.c_str() + counted + countLine.size());
+   EXPECT_GE(bounces, 5) << out;
+   EXPECT_LE(bounces, 30) << out;
+
+   std::ifstream level(folder.dir / "levels" / "sparks.cs");
+   const std::string text((std::istreambuf_iterator<char>(level)), std::istreambuf_iterator<char>());
+   ASSERT_NE(text.find("DemoFountain"), std::string::npos) << out;
+   EXPECT_EQ(text.find("sparks.eff"), std::string::npos) << text;
 }
 
 }  // namespace

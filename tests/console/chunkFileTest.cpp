@@ -3,7 +3,7 @@
 #include "core/crc.h"
 #include "core/resManager.h"
 #include "platform/platformFile.h"
-#include "console/simFolderTest.h"
+#include "console/objects/simFolderTest.h"
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>

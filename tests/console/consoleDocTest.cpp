@@ -3,7 +3,7 @@
 #include "console/consoleDoc.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
-#include "console/consoleObject.h"
+#include "console/objects/consoleObject.h"
 #include "console/consoleTypes.h"
 #include "platform/stringTable.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Calls by name from native code: the name is found again for every call, so
 // alternating names, other letter cases and functions defined later all reach
 // the right function.
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "simTestSupport.h"

@@ -1,6 +1,6 @@
 // Console loggers: level filtering, append and replace, attach and detach, and
 // the paths they may write.
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/consoleLogger.h"
 #include "console/simTestSupport.h"
 #include "core/resManager.h"

@@ -1,5 +1,5 @@
-#include "console/codeBlock.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/fileFunctions.h"

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/shortDecimal.h"
-#include "console/stringStack.h"
+#include "console/interpreter/stringStack.h"
 #include "platform/stringTable.h"
 
 #include <gtest/gtest.h>

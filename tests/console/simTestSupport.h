@@ -1,13 +1,13 @@
 #pragma once
 // A running simulation for each test, with the console's output collected and
 // helpers that call script functions and methods natively.
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleEval.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleExecute.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
 #include "core/frameAllocator.h"
 #include "platform/stringTable.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the engine binary named by ENGINE_BINARY as a child process in a folder, without
 // a display, its console echoed to the files "stdout" and "stderr" there (standard
-// output only with echoStdout).
+// output only with echoStdout; with oneFile both outputs go to "stdout").
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +16,7 @@
 /// Starts the engine with args in folder; the child's id, or -1 when it could not start
 /// (also when ENGINE_BINARY is not set).
 inline pid_t startEngine(const std::string& folder, const std::vector<std::string>& args,
-                         bool echoStdout = true)
+                         bool echoStdout = true, bool oneFile = false)
 {
    const char* binary = std::getenv("ENGINE_BINARY");
    if (!binary)
@@ -27,7 +27,7 @@ inline pid_t startEngine(const std::string& folder, const std::vector<std::strin
       if (chdir(folder.c_str()) != 0)
          _exit(126);
       int out = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = oneFile ? out : open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
       dup2(err, 2);
       unsetenv("DISPLAY");

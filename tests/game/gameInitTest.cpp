@@ -41,11 +41,11 @@ protected:
 
    /// Runs the engine in the test folder with args; its exit code. Standard output
    /// and error go to the files "stdout" and "stderr" there.
-   int runEngine(const std::vector<std::string>& args, bool echoStdout = true)
+   int runEngine(const std::vector<std::string>& args, bool echoStdout = true, bool oneFile = false)
    {
       if (!std::getenv("ENGINE_BINARY"))
          return -1;
-      return waitEngine(startEngine(mDir.string(), args, echoStdout));
+      return waitEngine(startEngine(mDir.string(), args, echoStdout, oneFile));
    }
 };
 
@@ -157,6 +157,27 @@ TEST_F(EngineStartTest, ScriptErrorsReachStandardErrorWithoutTheEcho)
    EXPECT_NE(errors.find("a warning\n"), std::string::npos) << errors;
    EXPECT_EQ(errors.find("plain line"), std::string::npos) << errors;
    EXPECT_EQ(read("stdout").find("plain line"), std::string::npos);
+}
+
+// With the echo on and both outputs going to one file (a terminal, or "2>&1"), a
+// warning or an error shows once; with separate files each gets its copy.
+TEST_F(EngineStartTest, WarningsShowOnceWhereBothOutputsGoToOneFile)
+{
+   write("main.cs", "warn(\"a warning\");\nerror(\"an error\");\nquit();\n");
+   for (bool oneFile : {true, false})
+   {
+      SCOPED_TRACE(oneFile ? "one file" : "two files");
+      EXPECT_EQ(runEngine({"main.cs"}, true, oneFile), 0);
+      const std::string out = read("stdout");
+      const std::string errors = oneFile ? out : read("stderr");
+      for (const char* line : {"a warning\n", "an error\n"})
+      {
+         const size_t first = out.find(line);
+         EXPECT_NE(first, std::string::npos) << out;
+         EXPECT_EQ(out.find(line, first + 1), std::string::npos) << out;
+         EXPECT_NE(errors.find(line), std::string::npos) << errors;
+      }
+   }
 }
 
 // An entry script that does not compile ends the engine with a failure, as a

@@ -1,7 +1,7 @@
 #include "game/saveGame.h"
 #include "core/resManager.h"
 #include "platform/platformFile.h"
-#include "console/simFolderTest.h"
+#include "console/objects/simFolderTest.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
 #include "game/simulationService.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
 #include "platform/stringTable.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -59,6 +59,29 @@ struct DemoFolder
       return true;
    }
 
+   /// The same with a script test of tests/scripts in place of the demo: its entry
+   /// script, the folder of its name and the files its .copies list names, laid out
+   /// as the script test lays them out.
+   bool createScriptTest(const char* prefix, const std::string& stem)
+   {
+      const fs::path root = sourceTree();
+      const fs::path scripts = root / "tests" / "scripts";
+      if (root.empty() || !fs::exists(scripts / (stem + ".cs")) || !makeFolder(prefix))
+         return false;
+      fs::copy_file(scripts / (stem + ".cs"), dir / (stem + ".cs"));
+      if (fs::exists(scripts / stem))
+         fs::copy(scripts / stem, dir, fs::copy_options::recursive);
+      std::ifstream copies(scripts / (stem + ".copies"));
+      std::string from, to;
+      while (copies >> from >> to)
+      {
+         fs::create_directories((dir / to).parent_path());
+         fs::copy_file(root / from, dir / to);
+      }
+      entry = stem + ".cs";
+      return true;
+   }
+
    ~DemoFolder()
    {
       if (mPid > 0)

@@ -4,11 +4,11 @@
 // collected, helpers that write bitmaps and evaluate script. The window fixture adds the
 // canvas made by "createCanvas" (tests using it are skipped without a display).
 #include "console/console.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleEval.h"
 #include "console/consoleRegistry.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "platform/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"

@@ -5,6 +5,7 @@
 
 #include "console/consoleNamespace.h"
 #include "gui/core/guiControl.h"
+#include "gui/core/guiProfileNames.h"
 #include "i18n/lang.h"
 #include "platform/platformInput.h"
 
@@ -268,6 +269,33 @@ TEST_F(GuiControlTest, ProfileComesFromTheClassNameThenTheDefault)
    canvas->addObject(other);
    EXPECT_EQ(box->getControlProfile(), profile("GuiPlainBoxProfile"));
    EXPECT_EQ(other->getControlProfile(), profile("GuiDefaultProfile"));
+}
+
+TEST_F(GuiControlTest, UnknownProfileNameWarnsOnceNamingTheControl)
+{
+   GuiProfileNames::forgetReported();
+   makeCanvas();
+   // Set before registration: reported when the control has its name and id. The
+   // same name again (in any case) is not reported again; a later good name, or an
+   // empty one, asks for nothing missing.
+   eval("new GuiControlProfile(KnownWarnProfile) {};"
+        "$a = new GuiControl(WarnBeforeAdd) { profile = \"MissingWarnProfileA\"; };"
+        "new GuiControl(WarnAgain) { profile = \"missingwarnprofilea\"; };"
+        "$a.tooltipprofile = \"MissingWarnProfileB\";"
+        "new GuiControl(WarnCleared) { profile = \"MissingWarnProfileC\"; profile = KnownWarnProfile; };"
+        "new GuiControl(WarnEmpty) { profile = \"\"; };");
+   std::vector<std::string> warnings;
+   for (const std::string& line : lines())
+      if (line.find("no profile is named") != std::string::npos)
+         warnings.push_back(line);
+   const std::string id = eval("return $a;");
+   const std::string text = "; the control uses the default profile.";
+   EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "GuiControl WarnBeforeAdd (" + id + "): no profile is named \"MissingWarnProfileA\"" + text,
+                          "GuiControl WarnBeforeAdd (" + id + "): no profile is named \"MissingWarnProfileB\"" + text,
+                       }));
+   EXPECT_EQ(eval("return WarnBeforeAdd.profile;"), "GuiDefaultProfile");
+   EXPECT_EQ(eval("return WarnCleared.profile;"), "KnownWarnProfile");
 }
 
 TEST_F(GuiControlTest, ProfilesAreCountedWhileAwake)

@@ -97,13 +97,36 @@ TEST_F(GuiProfileTest, BitmapArrayCells)
 
 TEST_F(GuiProfileTest, MissingBitmapAndNoCells)
 {
-   GuiControlProfile* profile = makeProfile("NoArt");
-   profile->incRefCount();
-   EXPECT_TRUE(printed("Failed to load profile bitmap ()"));
-   EXPECT_EQ(profile->constructBitmapArray(), 0);
-   profile->decRefCount();
-   profile->decRefCount();  // nothing below 0
-   EXPECT_EQ(profile->getRefCount(), 0);
+   // A profile that names no bitmap loads none, and says so neither at its first use
+   // nor at a later one; a named bitmap that is missing is reported each load.
+   struct Case
+   {
+      const char* bitmap;
+      std::vector<std::string> printed;
+   };
+   const Case cases[] = {
+      {"", {}},
+      {"art/none", {"Failed to load profile bitmap (art/none)", "Failed to load profile bitmap (art/none)"}},
+   };
+   for (const Case& c : cases)
+   {
+      lines().clear();
+      GuiControlProfile* profile = makeProfile(nullptr);
+      profile->mBitmapName = StringTable->insert(c.bitmap);
+      for (int use = 0; use < 2; use++)
+      {
+         profile->incRefCount();
+         EXPECT_EQ(profile->constructBitmapArray(), 0);
+         profile->decRefCount();
+      }
+      profile->decRefCount();  // nothing below 0
+      EXPECT_EQ(profile->getRefCount(), 0);
+      std::vector<std::string> bitmapLines;
+      for (const std::string& line : lines())
+         if (line.find("bitmap") != std::string::npos)
+            bitmapLines.push_back(line);
+      EXPECT_EQ(bitmapLines, c.printed) << c.bitmap;
+   }
 }
 
 TEST_F(GuiProfileTest, FontLoadedOnceForTwoUsersAndReleasedAfterBoth)

@@ -1,7 +1,7 @@
 // Card profiles: profile scripts register cards, the first match sets the
 // preferences, and a quality script is chosen from capabilities and clock.
 #include "console/console.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/consoleExecute.h"
 #include "platform/stringTable.h"
 #include "host/tempFolder.h"

@@ -9,7 +9,7 @@
 #include "platform/gameInterface.h"
 #include "console/console.h"
 #include "platform/platformMemory.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "platform/stringTable.h"

@@ -94,6 +94,13 @@ Ed.clearSelection();
 Ed.addSelection(A.getId());
 Ed.moveSelection(3, -2);
 echo("  " @ A.getPosition());
+// Moves beyond any window end far out, at the controls' coordinate limit.
+Ed.moveSelection(65535, 99999999999);
+Ed.moveSelection(65535, 99999999999);
+echo("  " @ A.getPosition());
+Ed.moveSelection(-99999999999, 0);
+echo("  " @ A.getPosition());
+A.resize(3, -2, 20, 10);
 
 echo("order");
 Ed.bringToFront();

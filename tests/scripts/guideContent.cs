@@ -6,6 +6,10 @@ function playBGM() {}
 function showPictures()
 {
    new zypSceneGraph(ShowScene);
+   // A scene window shows the scene; its camera sees 100 x 75 world units around 0 0.
+   new zypSceneWindow(ShowView) { profile = GuiDefaultProfile; extent = "640 480"; };
+   Canvas.setContent(ShowView);
+   ShowView.setSceneGraph(ShowScene);
 
    // The sheet: 16 x 16 pixel cells, numbered from 0 left to right, top to bottom.
    new zypImageMapDatablock(SheetMap)
@@ -32,9 +36,11 @@ function showPictures()
    %ball.playAnimation(SpinAnimation);
    echo("Spinner plays " @ %ball.getAnimationName() @ ".");
 
-   // A tile layer: 20 x 15 tiles of 5 x 5 world units cover 100 x 75 units, the area a
-   // scene window's camera shows by default.
+   // A tile layer: 20 x 15 tiles of 5 x 5 world units. The map does not size the layer
+   // (a new one covers 10 x 10 units around 0 0): setArea spreads it over the 100 x 75
+   // units its tiles need, here the camera's whole view.
    %layer = ShowScene.getGlobalTileMap().createTileLayer(20, 15, 5, 5);
+   %layer.setArea(-50, -37.5, 50, 37.5);   // left, top, right, bottom
    %layer.Immovable = true;
    for (%x = 0; %x < 20; %x++)
       %layer.setStaticTile(%x, 14, SheetMap, 20);   // column, row, image map, frame
@@ -67,4 +73,4 @@ if (createCanvas("Pictures"))
    showPictures();
 else
    echo("No display.");
-quit();
+schedule(3000, 0, quit);   // the window closes after three seconds

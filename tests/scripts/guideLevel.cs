@@ -22,4 +22,4 @@ if (createCanvas("Level"))
    loadLevel();
 else
    echo("No display.");
-quit();
+schedule(3000, 0, quit);   // the window closes after three seconds

@@ -1,7 +1,7 @@
 // Action maps: binding texts and names, dispatch of make, move and break events to
 // script, the active-map routing, the script interface and input-map files.
 #include "sim/actionMap.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/consoleRegistry.h"
 #include "console/simTestSupport.h"
 #include "core/resManager.h"

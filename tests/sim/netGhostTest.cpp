@@ -3,7 +3,7 @@
 #include "netTestSupport.h"
 #include "game/net/simpleNetObject.h"
 #include "sim/connectionMessageEvent.h"
-#include "console/codeBlock.h"
+#include "console/interpreter/codeBlock.h"
 #include "console/consoleExecute.h"
 #include "math/mathRandom.h"
 

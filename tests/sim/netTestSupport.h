@@ -8,7 +8,7 @@
 #include "sim/netObject.h"
 #include "console/netStringTable.h"
 #include "console/console.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "core/bitStream.h"
 #include "platform/stringTable.h"
 #include "platform/platformNet.h"

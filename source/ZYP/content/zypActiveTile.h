@@ -2,7 +2,7 @@
 // zypActiveTile: a script object living in one cell of a tile layer, made by class
 // name through its tile map, ticked with the map, drawn by its layer over the cell's
 // corners and saved inside the cell record as "2DAT" blocks; and its datablock.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "ZYP/core/zypBaseDatablock.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"

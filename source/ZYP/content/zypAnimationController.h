@@ -6,7 +6,7 @@
 // stay at one address while it plays (its map and animation slots are registered).
 #include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/render/zypImageMapFrames.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "ygl/gTexManager.h"
 
 class Stream;

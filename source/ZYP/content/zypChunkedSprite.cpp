@@ -4,6 +4,7 @@
 #include "console/consoleRegistry.h"
 #include "platform/glEntryPoints.h"
 #include "ZYP/core/zypStreamBlock.h"
+#include "ZYP/render/zypQuadBatch.h"
 #include "ZYP/zypStringElements.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ void zypChunkedSprite::renderObject(const zypRenderArgs& render, const RectF& vi
    const ChunkedTexture* texture = image ? image->getChunkedTexture() : nullptr;
    if (!texture || texture->columns == 0 || texture->rows == 0)
       return;
+   zypQuadBatch::flushAll();
    glEnable(GL_TEXTURE_2D);
    setBlendOptions();
    const Point2F* c = getWorldCorners();

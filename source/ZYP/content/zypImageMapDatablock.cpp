@@ -6,7 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
-#include "console/dataBlockPointerType.h"
+#include "console/objects/dataBlockPointerType.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platformString.h"
 #include "ygl/gBitmap.h"
@@ -214,18 +214,18 @@ bool zypImageMapDatablock::compileImageMap()
    smCompiling = true;
    // A callback may delete the map: the name is interned and the guard tells.
    const StringTableEntry name = StringTable->insert(nameText());
-   SimObjectPtr<zypImageMapDatablock> self(this);
+   Hold self(this);
    mRegistered = false;
    callOptional("onImageMapPackStart", name);
-   bool ok = !self.isNull() && calculateImageMap();
+   bool ok = !self.removed() && calculateImageMap();
    callOptional("onImageMapPackEnd", name);
-   if (ok && !self.isNull())
+   if (ok && !self.removed())
    {
       mRegistered = true;
       smCompiling = false;
       return true;
    }
-   if (self.isNull())
+   if (self.removed())
    {
       smCompiling = false;
       return false;

@@ -6,7 +6,7 @@
 // declared after them; its page copies keep the linked textures alive.
 #include "ZYP/core/zypBaseDatablock.h"
 #include "ZYP/render/zypImageMapFrames.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "ygl/gTexManager.h"
 
 #include <vector>

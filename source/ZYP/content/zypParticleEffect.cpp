@@ -171,9 +171,9 @@ bool zypParticleEffect::stopForListChange()
    if (!mPlaying)
       return true;
    // "onStopEffect" may delete this effect.
-   SimObjectPtr<zypParticleEffect> self(this);
+   Hold self(this);
    stopEffect(false, false);
-   return !self.isNull();
+   return !self.removed();
 }
 
 SimObjectId zypParticleEffect::addEmitter(zypParticleEmitter* emitter)
@@ -213,9 +213,9 @@ SimObjectId zypParticleEffect::addEmitter(zypParticleEmitter* emitter)
    {
       if (owner->findEmitterIndex(givenId) >= 0)
       {
-         SimObjectPtr<zypParticleEffect> self(this);
+         Hold self(this);
          owner->removeEmitter(givenId, false);
-         if (self.isNull() || !Sim::findObject(givenId))
+         if (self.removed() || !Sim::findObject(givenId))
             return 0;
       }
       emitter->setParentEffect(this);
@@ -352,10 +352,10 @@ void zypParticleEffect::stopEffect(bool waitForParticles, bool killEffect)
    mPlaying = false;
    setSafeDeleteReady(true);
    // The callback may delete the effect.
-   SimObjectPtr<zypParticleEffect> self(this);
+   Hold self(this);
    if (isMethod("onStopEffect"))
       Con::executef(this, 1, "onStopEffect");
-   if (self.isNull())
+   if (self.removed())
       return;
    if (killEffect)
       safeDelete();

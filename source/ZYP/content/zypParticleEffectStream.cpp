@@ -192,11 +192,11 @@ bool zypParticleEffect::loadEffect(const char* fileName)
    // The scene object's part is put back when the rest cannot be read.
    InfiniteBitStream old;
    Parent::saveStream(old, zypSceneGraph::takeSaveKey(), getStreamSerial());
-   SimObjectPtr<zypParticleEffect> self(this);
+   Hold self(this);
    Vector<zypSceneObject*> loaded;
    const bool ok = loadStream(*stream, graph, loaded, true);
    zypStreamBlock::closeFile(stream);
-   if (self.isNull())
+   if (self.removed())
       return false;
    if (!ok)
    {
@@ -220,12 +220,12 @@ bool zypParticleEffect::saveEffect(const char* fileName)
    }
    char buffer[FileNameSize];
    const char* name = zypStreamBlock::expandFileName(fileName, buffer, sizeof(buffer));
-   SimObjectPtr<zypParticleEffect> self(this);
+   Hold self(this);
    // Effect files never hold particles or a playing state.
    if (mPlaying)
    {
       stopEffect(false, false);
-      if (self.isNull())
+      if (self.removed())
          return false;
    }
    const U32 saveKey = zypSceneGraph::takeSaveKey();

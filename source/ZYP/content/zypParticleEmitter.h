@@ -2,7 +2,7 @@
 // zypParticleEmitter: one source of particles inside a particle effect. A plain
 // script object holding 32 graphs, the particles' image (a map frame or an
 // animation), pivot, blending and flags; its effect's tick advances it.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "math/mathPoint.h"
 #include "ZYP/content/zypAnimationController.h"
 #include "ZYP/content/zypGraphField.h"

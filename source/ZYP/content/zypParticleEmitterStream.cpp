@@ -304,9 +304,9 @@ bool zypParticleEmitter::saveEmitter(const char* fileName)
    const char* name = zypStreamBlock::expandFileName(fileName, buffer, sizeof(buffer));
    if (effect->getIsPlaying())
    {
-      SimObjectPtr<zypParticleEmitter> self(this);
+      Hold self(this);
       effect->stopEffect(false, false);
-      if (self.isNull())
+      if (self.removed())
          return false;
    }
    // Keys come from the process-wide counter, so an effect in no scene has one too.

@@ -8,6 +8,7 @@
 #include "core/stringWords.h"
 #include "platform/glEntryPoints.h"
 #include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/render/zypQuadBatch.h"
 #include "ZYP/zypStringElements.h"
 
 #include <algorithm>
@@ -426,13 +427,13 @@ void zypPath::preIntegrate(F32, F32 elapsed, zypDebugStats&)
 {
    // Callbacks may detach, attach, clear or delete the path: the walk goes by
    // index, reads the count again after each object and stops once the path is gone.
-   SimObjectPtr<zypPath> self(this);
+   Hold self(this);
    U32 i = 0;
    while (i < mObjects.size() && !mNodes.empty())
    {
       const SimObjectId id = mObjects[i].objectId;
       const U32 before = U32(mObjects.size());
-      if (!tickObject(i, elapsed) || self.isNull())
+      if (!tickObject(i, elapsed) || self.removed())
          return;
       // The record left its place: the one moved there has not run yet.
       if (i < mObjects.size() && mObjects[i].objectId != id && mObjects.size() < before)
@@ -456,9 +457,9 @@ bool zypPath::tickObject(U32 index, F32 elapsed)
       const F32 distance = (mNodes[record.destinationNode].position() - object->getPosition()).len();
       if (record.speed * elapsed > distance)
       {
-         SimObjectPtr<zypPath> self(this);
+         Hold self(this);
          const bool finished = reachNode(index, object);
-         if (self.isNull())
+         if (self.removed())
             return false;
          // The callback may have changed records, nodes or the object.
          cPathObject* again = nullptr;
@@ -520,9 +521,9 @@ bool zypPath::tickObject(U32 index, F32 elapsed)
       const Point2F source = mNodes[record.sourceNode].position();
       char idText[16];
       std::snprintf(idText, sizeof(idText), "%u", id);
-      SimObjectPtr<zypPath> self(this);
+      Hold self(this);
       Con::executef(this, 4, "onUpdatePath", idText, pointText(source), pointText(destination));
-      return !self.isNull();
+      return !self.removed();
    }
    default:
       break;
@@ -626,6 +627,7 @@ void zypPath::renderObject(const zypRenderArgs& render, const RectF& visible)
       Parent::renderObject(render, visible);
       return;
    }
+   zypQuadBatch::flushAll();
    glDisable(GL_TEXTURE_2D);
    glColor3f(0.0f, 1.0f, 1.0f);
    const U32 count = U32(mNodes.size());

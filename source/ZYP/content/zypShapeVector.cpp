@@ -4,6 +4,7 @@
 #include "console/consoleRegistry.h"
 #include "platform/glEntryPoints.h"
 #include "ZYP/core/zypStreamBlock.h"
+#include "ZYP/render/zypQuadBatch.h"
 #include "ZYP/zypStringElements.h"
 
 #include <cmath>
@@ -188,6 +189,7 @@ void zypShapeVector::renderObject(const zypRenderArgs& render, const RectF& visi
    const F32 c = std::cos(angle), s = std::sin(angle);
    const Point2F& at = getPosition();
    auto world = [&](const Point2F& p) { return Point2F(at.x + p.x * c - p.y * s, at.y + p.x * s + p.y * c); };
+   zypQuadBatch::flushAll();
    glDisable(GL_TEXTURE_2D);
    setBlendOptions();
    if (mFillMode)

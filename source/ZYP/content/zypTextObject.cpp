@@ -6,6 +6,7 @@
 #include "math/mathTrunc.h"
 #include "platform/glEntryPoints.h"
 #include "ZYP/core/zypSceneGraph.h"
+#include "ZYP/render/zypQuadBatch.h"
 #include "ZYP/render/zypRenderArgs.h"
 #include "ZYP/zypStringElements.h"
 
@@ -705,6 +706,7 @@ void zypTextObject::renderObject(const zypRenderArgs& render, const RectF& visib
       Parent::renderObject(render, visible);
       return;
    }
+   zypQuadBatch::flushAll();
    FontEntry& entry = mFonts[findFontForSize(getWantedFontSize(render))];
    GFont* font = entry.font;
    // Glyphs made outside drawing (fonts added from scripts) were never uploaded.

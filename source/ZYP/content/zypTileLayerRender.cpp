@@ -296,6 +296,8 @@ void zypTileLayer::renderAligned(const zypRenderArgs& render, const RectF& visib
    zypPixelGrid::Snap snap;
    if (!render.pixels.snap(visible, snap))
       return;
+   // Quads queued before the layer are drawn through the view's viewport.
+   zypQuadBatch::flushAll();
    glViewport(snap.viewport.point.x, snap.viewport.point.y, snap.viewport.extent.x, snap.viewport.extent.y);
    glMatrixMode(GL_PROJECTION);
    glPushMatrix();

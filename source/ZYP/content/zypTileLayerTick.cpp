@@ -2,7 +2,7 @@
 #include "ZYP/content/zypTileMap.h"
 
 #include "console/console.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/zypGeometry.h"
 

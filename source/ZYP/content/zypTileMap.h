@@ -3,7 +3,7 @@
 // pictures) their tiles share; zypTileLayer: a scene object over a grid of tile
 // records, each with one node reference, its own collision body, flips and two texts.
 #include "ZYP/core/zypSceneObject.h"
-#include "console/simLookupCache.h"
+#include "console/objects/simLookupCache.h"
 #include "math/mathPoint.h"
 
 #include <string>

@@ -8,10 +8,13 @@
 #include "core/bitStream.h"
 #include "ZYP/content/zypActiveTile.h"
 #include "ZYP/content/zypAnimationController.h"
+#include "ZYP/content/zypAnimationDatablock.h"
 #include "ZYP/content/zypImageMapDatablock.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObjectDatablock.h"
 #include "ZYP/core/zypStreamBlock.h"
+
+#include <cstring>
 
 namespace {
 
@@ -136,6 +139,20 @@ struct zypTileMapFile
       return false;
    }
 
+   /// Whether the datablock a tile names exists; else an error naming it (a level
+   /// loaded before the datablocks it uses). A tile that names none is left to the
+   /// setter's own message.
+   template <class Datablock>
+   static bool datablockExists(const char* name, const char* kind, S32 x, S32 y)
+   {
+      if (!*name || dynamic_cast<Datablock*>(Sim::findObject(name)))
+         return true;
+      Con::errorf("zypTileLayer::loadStream() - The %s '%s' of tile (%d, %d) does not exist: create the datablocks "
+                  "before the tiles that use them are loaded.",
+                  kind, name, x, y);
+      return false;
+   }
+
    /// The picture of a cell record, placed through the layer's setters.
    static bool readPicture(zypTileLayer& l, zypBlockReader& in, Stream& stream, U32 column, U32 row,
                            zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode)
@@ -148,12 +165,16 @@ struct zypTileMapFile
       if (kind == zypTileMap::StaticNode)
       {
          U32 frame;
-         return in.readString(name) && in.read(frame) && l.setStaticTile(x, y, name, frame);
+         return in.readString(name) && in.read(frame) &&
+                datablockExists<zypImageMapDatablock>(name, "image map", x, y) &&
+                l.setStaticTile(x, y, name, frame);
       }
       if (kind == zypTileMap::AnimationNode)
       {
          U8 forceUnique;
-         return in.readString(name) && in.read(forceUnique) && l.setAnimatedTile(x, y, name, forceUnique != 0);
+         return in.readString(name) && in.read(forceUnique) &&
+                datablockExists<zypAnimationDatablock>(name, "animation", x, y) &&
+                l.setAnimatedTile(x, y, name, forceUnique != 0);
       }
       if (kind != zypTileMap::ActiveNode)
       {
@@ -232,8 +253,31 @@ struct zypTileMapFile
       return loadLayer(l, stream, Version, graph, loaded, copyMode);
    }
 
+   /// Where a cell is saved, for the messages about it.
+   struct CellPlace
+   {
+      const zypTileLayer& layer;
+      U32 column, row;
+   };
+
+   /// A text of a cell, whole: the format's strings hold at most 255 characters, so a
+   /// longer text refuses the save with a warning naming the tile, rather than being cut.
+   static bool writeText(Stream& s, const CellPlace& at, const char* what, const char* text)
+   {
+      const size_t length = text ? std::strlen(text) : 0;
+      if (length > StreamMaxStringLength)
+      {
+         Con::warnf("zypTileLayer::saveStream() - Tile (%u, %u) of layer %d: its %s has %u characters, more than "
+                    "the %u a tile file holds!",
+                    at.column, at.row, S32(at.layer.getId()), what, U32(length), U32(StreamMaxStringLength));
+         return false;
+      }
+      return s.writeString(text);
+   }
+
    /// The picture of a filled cell; false when a write fails.
-   static bool writePicture(Stream& s, const zypTileLayer::cTileObject& record, U32 saveKey, U32 serial)
+   static bool writePicture(Stream& s, const CellPlace& at, const zypTileLayer::cTileObject& record, U32 saveKey,
+                            U32 serial)
    {
       const zypTileMap::cRootTileNode* node = record.node;
       if (!s.write(node->kind))
@@ -241,17 +285,17 @@ struct zypTileMapFile
       if (node->kind == zypTileMap::StaticNode)
       {
          const zypTileMap::cStaticTileNode* n = static_cast<const zypTileMap::cStaticTileNode*>(node);
-         return s.writeString(nameOf(n->imageMap)) && s.write(n->frame);
+         return writeText(s, at, "image-map name", nameOf(n->imageMap)) && s.write(n->frame);
       }
       if (node->kind == zypTileMap::AnimationNode)
       {
          const zypAnimationController* c = static_cast<const zypTileMap::cAnimationTileNode*>(node)->controller;
          const char* name = c->getAnimationName() ? c->getAnimationName() : "";
-         return s.writeString(name) && s.write(U8(node->refCount <= 1 ? 1 : 0));
+         return writeText(s, at, "animation name", name) && s.write(U8(node->refCount <= 1 ? 1 : 0));
       }
       zypActiveTile* tile = static_cast<const zypTileMap::cActiveTileNode*>(node)->getTile();
-      return tile && s.writeString(tile->getClassName()) && s.writeString(tile->getDatablockName()) &&
-             tile->saveStream(s, saveKey, serial);
+      return tile && writeText(s, at, "class name", tile->getClassName()) &&
+             writeText(s, at, "datablock name", tile->getDatablockName()) && tile->saveStream(s, saveKey, serial);
    }
 
    /// A cell whose active tile was deleted is written as an empty cell.
@@ -264,13 +308,14 @@ struct zypTileMapFile
       return static_cast<const zypTileMap::cActiveTileNode*>(record->node)->getTile() != nullptr;
    }
 
-   static bool writeCell(Stream& s, const zypTileLayer::cTileObject* record, U32 saveKey, U32 serial)
+   static bool writeCell(Stream& s, const CellPlace& at, const zypTileLayer::cTileObject* record, U32 saveKey,
+                         U32 serial)
    {
       if (!isSaved(record))
          return s.write(U8(0));
-      return s.write(U8(1)) && writePicture(s, *record, saveKey, serial) &&
-             record->physics->saveStream(s, saveKey, serial) && s.writeString(record->customData) &&
-             s.writeString(record->script) && s.write(U8(record->scriptActioned)) &&
+      return s.write(U8(1)) && writePicture(s, at, *record, saveKey, serial) &&
+             record->physics->saveStream(s, saveKey, serial) && writeText(s, at, "custom data", record->customData) &&
+             writeText(s, at, "script", record->script) && s.write(U8(record->scriptActioned)) &&
              s.write(U8(record->collisionActive)) && s.write(U8(record->flipX)) && s.write(U8(record->flipY));
    }
 
@@ -283,7 +328,7 @@ struct zypTileMapFile
          return false;
       for (U32 column = 0; column < countX; column++)
          for (U32 row = 0; row < countY; row++)
-            if (!writeCell(s, l.mCells[column + size_t(row) * countX], saveKey, serial))
+            if (!writeCell(s, CellPlace{l, column, row}, l.mCells[column + size_t(row) * countX], saveKey, serial))
                return false;
       return true;
    }

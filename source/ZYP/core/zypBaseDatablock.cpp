@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/dataBlockPointerType.h"
+#include "console/objects/dataBlockPointerType.h"
 #include "host/hostSync.h"
 #include "platform/platformString.h"
 

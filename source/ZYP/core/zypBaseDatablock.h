@@ -3,7 +3,7 @@
 // configuration datablock and keeps every registered 2D datablock in one global
 // set that scripts and the level editor list.
 #include "console/consoleTypes.h"
-#include "console/simDatablock.h"
+#include "console/objects/simDatablock.h"
 
 class zypBaseDatablock : public SimDataBlock
 {

@@ -20,6 +20,7 @@ IMPLEMENT_CONOBJECT(zypSceneGraph);
 
 U32 zypSceneGraph::mSaveKey = 2;
 U64 zypSceneGraph::sRingJoins = 0;
+U64 zypSceneGraph::sRingMoves = 0;
 
 namespace {
 
@@ -227,7 +228,7 @@ bool zypSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, 
    if (mInitialised)
    {
       emptyRing(true);
-      if (isRemoved())
+      if (self.removed())
          return false;
       mContainer.clear();
       mInitialised = false;
@@ -273,6 +274,7 @@ void zypSceneGraph::addToScene(zypSceneObject* object)
    {
       linkRingBefore(object, mRingHead);
       object->mRingJoin = ++sRingJoins;
+      object->mPassStamp = mStepState.passCount;
       mSceneObjectCount++;
    }
    if (!mLoading)
@@ -440,6 +442,7 @@ void zypSceneGraph::moveInRingAfter(zypSceneObject* object, zypSceneObject* anch
       return;
    unlinkRing(object);
    linkRingBefore(object, anchor->mpRingNext);
+   sRingMoves++;
 }
 
 // ---- Constant force -------------------------------------------------------------------------

@@ -8,8 +8,8 @@
 #include "ZYP/core/zypContainer.h"
 #include "ZYP/core/zypDebugStats.h"
 #include "ZYP/core/zypSceneStep.h"
-#include "console/scriptObject.h"
-#include "console/simSet.h"
+#include "console/objects/scriptObject.h"
+#include "console/objects/simSet.h"
 #include "math/mathPoint.h"
 
 class zypSceneObject;
@@ -125,6 +125,9 @@ public:
    /// Objects that joined any scene's ring so far: a pass skips the objects
    /// that joined after it started.
    static U64 getRingJoinCount() { return sRingJoins; }
+   /// Objects moved within any scene's ring so far (moveInRingAfter): a pass
+   /// that saw a move goes round once more for the objects it left behind.
+   static U64 getRingMoveCount() { return sRingMoves; }
    static zypSceneGraph* getMostRecentSceneGraph();
    static void clearMostRecentSceneGraph();
 
@@ -195,6 +198,7 @@ private:
    /// The process-wide save-key counter (the first key taken is 3).
    static U32 mSaveKey;
    static U64 sRingJoins;
+   static U64 sRingMoves;
    U32 mLastSaveKey = 1;
 
 private:

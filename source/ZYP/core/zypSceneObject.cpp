@@ -618,7 +618,16 @@ void zypSceneObject::writeFields(Stream& stream, U32 tabStop)
       if (mMountTrackRotation)
          setRotation(getRotation() - mpMountParent->getRotation() - mpMountParent->getMountRotation());
       StringTableEntry mountId = StringTable->insert("mountID");
-      setDataField(StringTable->insert("mountToID"), nullptr, mpMountParent->getDataField(mountId, nullptr));
+      // A parent that is not written leaves the object unmounted when the text is read back.
+      if (mpMountParent->getCanSave() && !mpMountParent->getDeleteRequested())
+         setDataField(StringTable->insert("mountToID"), nullptr, mpMountParent->getDataField(mountId, nullptr));
    }
    Parent::writeFields(stream, tabStop);
+}
+
+void zypSceneObject::write(Stream& stream, U32 tabStop, U32 flags)
+{
+   // An object whose deletion waits for the next update is already gone for the text.
+   if (mCanSave && !mDeleteRequested)
+      Parent::write(stream, tabStop, flags);
 }

@@ -10,8 +10,8 @@
 //   persistent fields and their setters .................. zypSceneObjectFields.cpp
 //   script methods ....................................... zypSceneObject*Functions.cpp
 //   mounts and link points ............................... zypSceneObjectMount.cpp
-#include "console/scriptObject.h"
-#include "console/simBase.h"
+#include "console/objects/scriptObject.h"
+#include "console/objects/simBase.h"
 #include "platform/tVector.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"
@@ -99,6 +99,9 @@ public:
    /// A mounted object first turns its rotation relative to its parent (with track
    /// rotation) and records the parent's "mountID" as its "mountToID".
    void writeFields(Stream& stream, U32 tabStop) override;
+   /// Writes nothing when the object is not to be saved (getCanSave) or its
+   /// deletion is waiting for the next update.
+   void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
 
    // ---- virtual operations ----
    /// Nothing in the base; called for both objects of every processed collision.
@@ -214,6 +217,10 @@ public:
    zypSceneObject* getRingNext() const { return mpRingNext; }
    /// When the object last joined a scene's ring, as zypSceneGraph::getRingJoinCount counts.
    U64 getRingJoin() const { return mRingJoin; }
+   /// The latest pass over its scene that met the object, by the scene's count of
+   /// passes (zypSceneStepState::passCount); a pass calls an object once.
+   U32 getPassStamp() const { return mPassStamp; }
+   void setPassStamp(U32 stamp) { mPassStamp = stamp; }
    /// What a pass over the scene reads of an object, for prefetchStepState.
    enum StepState : U32
    {
@@ -258,6 +265,10 @@ public:
    bool getQueryable() const { return mQueryable; }
    bool getAlwaysInScope() const { return mAlwaysInScope; }
    bool getEnabled() const { return mEnabled; }
+   /// Whether the script writer writes the object (save, and so levels); on by
+   /// default. Objects a game makes as it runs, such as effects it spawns, turn it off.
+   bool getCanSave() const { return mCanSave; }
+   void setCanSave(bool canSave) { mCanSave = canSave; }
    void setEnabled(bool enabled) { mEnabled = enabled; }
    bool getVisible() const { return mVisible; }
    void setVisible(bool visible) { mVisible = visible; }
@@ -513,6 +524,7 @@ protected:
    /// clear themselves when the control or window goes).
    bool mGuiAttached = false;
    U32 mContainerQueryKey = 0;
+   U32 mPassStamp = 0;
    U64 mRingJoin = 0;
    U32 mLayerMask = 1;
    U32 mGraphGroupMask = 1;
@@ -547,6 +559,7 @@ protected:
    // ---- flags ----
    bool mCollisionSendAllowed = true;
    bool mCollisionReceiveAllowed = true;
+   bool mCanSave = true;
    U32 mDebugMask = 0;
    U32 mStreamSerial = 0;
    F32 mLinePickTime = 0.0f;

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 #include "math/mathTypes.h"
 #include "platform/platformString.h"
 #include "ZYP/core/zypSceneObject.h"

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/numberText.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "platform/profiler.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // holds remembers it, groups nest, and a group belongs to a scene graph and has
 // script namespaces like a scene object.
 #include "ZYP/core/zypSceneObjectSet.h"
-#include "console/scriptObject.h"
+#include "console/objects/scriptObject.h"
 
 class Stream;
 class zypSceneGraph;

@@ -1,7 +1,7 @@
 #pragma once
 // A set of scene objects moved, sized, rotated, flipped and re-layered as one.
 // The set only references its members; they stay objects of their scene graph.
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 #include "math/mathRect.h"
 #include "platform/tVector.h"
 

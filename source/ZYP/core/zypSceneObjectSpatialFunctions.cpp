@@ -97,6 +97,16 @@ ConsoleMethod(zypSceneObject, getPaused, bool, 2, 2, "Gets the objects paused st
    return object->getPaused();
 }
 
+ConsoleMethod(zypSceneObject, setCanSave, void, 3, 3, "(status?) - Sets whether the object is written when its scene is saved as script.")
+{
+   object->setCanSave(zypReadBool(argv[2]));
+}
+
+ConsoleMethod(zypSceneObject, getCanSave, bool, 2, 2, "Gets whether the object is written when its scene is saved as script.")
+{
+   return object->getCanSave();
+}
+
 ConsoleMethod(zypSceneObject, getIsChild, bool, 2, 2, "Gets the objects Child status.")
 {
    return object->getIsChild();
@@ -164,7 +174,7 @@ ConsoleMethod(zypSceneObject, setPosition, void, 3, 4, "(x / y) - Sets the objec
    // A target callback may delete the object.
    SimObject::Hold hold(object);
    object->setPosition(position);
-   if (hold.get())
+   if (!hold.removed())
       object->updateSpatialConfig(true);
 }
 
@@ -181,7 +191,7 @@ ConsoleMethod(zypSceneObject, setPositionX, void, 3, 3, "Sets Objects Position X
    // A target callback may delete the object.
    SimObject::Hold hold(object);
    object->setPosition(Point2F(x, object->getPosition().y));
-   if (hold.get())
+   if (!hold.removed())
       object->updateSpatialConfig(true);
 }
 
@@ -193,7 +203,7 @@ ConsoleMethod(zypSceneObject, setPositionY, void, 3, 3, "Sets Objects Position Y
    // A target callback may delete the object.
    SimObject::Hold hold(object);
    object->setPosition(Point2F(object->getPosition().x, y));
-   if (hold.get())
+   if (!hold.removed())
       object->updateSpatialConfig(true);
 }
 
@@ -215,7 +225,7 @@ ConsoleMethod(zypSceneObject, setRotation, void, 3, 3, "(rotation) - Sets the ob
    // A target callback may delete the object.
    SimObject::Hold hold(object);
    object->setRotation(rotation);
-   if (hold.get())
+   if (!hold.removed())
       object->updateSpatialConfig(true);
 }
 

@@ -64,9 +64,14 @@ struct UpdateScope
 /// the pass are still reached. Objects in the ring are alive (deleting one takes
 /// it out), and deletions wait while the scene updates; an object that left the
 /// ring during its own call continues the walk at the next object taken before
-/// the call, and the pass ends when that one has gone too. When any object was
+/// the call, or from the start when that one has gone too. When any object was
 /// registered or unregistered during a call, the pointers are checked by id.
-/// Objects that joined the ring during the pass wait for the next one.
+/// Objects that joined the ring during the pass wait for the next one. Each
+/// object is called at most once: the pass stamps every object it meets and
+/// passes over one met already (by this pass, or a pass nested in one of its
+/// calls), so callbacks that move objects back in the ring (mounting does) cannot
+/// keep the walk going round. When objects were moved within the ring during
+/// the pass, it goes round once more for those the moves put behind it.
 /// newIds lists the objects new at the start of the step (sorted), which run
 /// every pass; a non-null collect receives them instead, and that pass records
 /// the walk order.
@@ -124,9 +129,26 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
    const dsize_t entriesAhead = 6;
    dsize_t position = 0;
    const U64 joinedBefore = zypSceneGraph::getRingJoinCount();
+   const U32 stamp = ++graph->getStepState().passCount;
+   U64 moves = zypSceneGraph::getRingMoveCount();
    zypSceneObject* object = head->getRingNext();
-   while (object && object != head)
+   while (object)
    {
+      if (object == head)
+      {
+         if (zypSceneGraph::getRingMoveCount() == moves)
+            return;
+         moves = zypSceneGraph::getRingMoveCount();
+         object = head->getRingNext();
+         continue;
+      }
+      // Stamps count on and wrap: a stamp not before this pass's was set by it.
+      if (S32(object->getPassStamp() - stamp) >= 0)
+      {
+         object = object->getRingNext();
+         continue;
+      }
+      object->setPassStamp(stamp);
       if (position + ahead < hints.size())
          head->prefetchStepStateAt(hints[position + ahead], state);
       if (queries)
@@ -172,14 +194,11 @@ void runPass(zypSceneGraph* graph, const std::vector<SimObjectId>& newIds, std::
          object = object->getRingNext();
          continue;
       }
-      // The object left the ring: go on at the next one if it is still there.
-      if (next == head)
-         return;
-      if (!checked && Sim::findObject(nextId) != next)
-         return;
-      if (next->isRemoved() || next->getSceneGraph() != graph)
-         return;
-      object = next;
+      // The object left the ring: go on at the next one if it is still there,
+      // else from the start (what was met is passed over).
+      const bool nextGone = next != head && ((!checked && Sim::findObject(nextId) != next) || next->isRemoved() ||
+                                             next->getSceneGraph() != graph || next->getRingNext() == next);
+      object = nextGone ? head->getRingNext() : next;
    }
 }
 

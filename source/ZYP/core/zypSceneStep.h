@@ -37,6 +37,9 @@ struct zypSceneStepState
    /// Set once an object whose class has a third pass of its own joined the
    /// scene; until then steps leave that pass out.
    bool thirdPassUsed = false;
+   /// Passes over the scene's objects so far (wrapping): each pass stamps the
+   /// objects it meets with its own count.
+   U32 passCount = 0;
 };
 
 /// One update of a scene by the elapsed seconds (the scene ticker's work).

@@ -2,7 +2,7 @@
 // zypSceneTicker: the one tickable object that advances every scene graph each
 // client step. Scene graphs enter its list when added and leave it when removed;
 // it is registered as a simulation object while its list is not empty.
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 #include "core/iTickable.h"
 
 class zypSceneGraph;

@@ -11,15 +11,10 @@
 
 namespace {
 
-/// A sum of pixels kept inside the S32 range.
+/// A sum of pixels, clamped.
 S32 addPixels(S64 a, S64 b)
 {
-   const S64 sum = a + b;
-   if (sum > S64(2147483647))
-      return 2147483647;
-   if (sum < S64(-2147483647) - 1)
-      return S32(-2147483647 - 1);
-   return S32(sum);
+   return toPixel(F64(a) + F64(b));
 }
 
 ColorI toColorI(const ColorF& color)

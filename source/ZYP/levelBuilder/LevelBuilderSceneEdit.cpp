@@ -117,7 +117,7 @@ bool LevelBuilderSceneEdit::onMouseEvent(LevelBuilderSceneWindow* window, const 
    // The tool and this scene edit stay readable while a callback of the tool deletes them.
    Hold self(this);
    LevelBuilderBaseTool* tool = toolFor(window);
-   Hold holdTool(tool);
+   Hold heldTool(tool);
    if (!tool)
       return false;
    switch (status.type)
@@ -143,7 +143,7 @@ bool LevelBuilderSceneEdit::onKeyDown(LevelBuilderSceneWindow* window, const Gui
    setLastWindow(window);
    Hold self(this);
    LevelBuilderBaseTool* tool = toolFor(window);
-   Hold holdTool(tool);
+   Hold heldTool(tool);
    return tool && tool->onKeyDown(window, event);
 }
 
@@ -152,7 +152,7 @@ bool LevelBuilderSceneEdit::onKeyRepeat(LevelBuilderSceneWindow* window, const G
    setLastWindow(window);
    Hold self(this);
    LevelBuilderBaseTool* tool = toolFor(window);
-   Hold holdTool(tool);
+   Hold heldTool(tool);
    return !tool || tool->onKeyRepeat(window, event);
 }
 
@@ -161,7 +161,7 @@ bool LevelBuilderSceneEdit::onKeyUp(LevelBuilderSceneWindow* window, const GuiEv
    setLastWindow(window);
    Hold self(this);
    LevelBuilderBaseTool* tool = toolFor(window);
-   Hold holdTool(tool);
+   Hold heldTool(tool);
    return !tool || tool->onKeyUp(window, event);
 }
 
@@ -204,14 +204,13 @@ void LevelBuilderSceneEdit::acquireObject(zypSceneObject* object)
    if (!object || isRemoved())
       return;
    // Callbacks may delete this scene edit, a tool or the object: each step re-checks.
-   Hold self(this);
-   SimObjectPtr<zypSceneObject> held = object;
+   Hold self(this), heldObject(object);
    mAcquiredObjects.addObject(object);
    mAcquiredGroup = nullptr;
-   SimObjectPtr<LevelBuilderBaseTool> active = getActiveTool();
-   if (active.isNull() || !toolAcquires(active, object) || held.isNull() || isRemoved())
+   LevelBuilderBaseTool* active = getActiveTool();
+   if (!active || !toolAcquires(active, object) || heldObject.removed() || self.removed())
    {
-      if (!held.isNull() && !isRemoved())
+      if (!heldObject.removed() && !self.removed())
          mAcquiredObjects.removeObject(object);
       return;
    }
@@ -225,36 +224,36 @@ void LevelBuilderSceneEdit::acquireObject(zypSceneObject* object)
       callback("onAcquireObjectSet", &mAcquiredObjects);
    else
       callback("onAcquireObject", object);
-   if (isRemoved())
+   if (self.removed())
       return;
 
    // The other tools hear of it over a copy of the set: a tool may leave meanwhile.
-   std::vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
-   for (U32 i = 0; i < mToolSet.size(); i++)
-      tools.push_back(static_cast<LevelBuilderBaseTool*>(mToolSet.at(i)));
-   for (U32 i = 0; i < tools.size() && !held.isNull() && !isRemoved(); i++)
-      if (!tools[i].isNull() && tools[i] != getActiveTool())
+   std::vector<LevelBuilderBaseTool*> tools;
+   std::vector<Hold> heldTools;
+   holdTools(tools, heldTools);
+   for (U32 i = 0; i < tools.size() && !heldObject.removed() && !self.removed(); i++)
+      if (!heldTools[i].removed() && tools[i] != getActiveTool())
          toolAcquires(tools[i], object);
 }
 
 void LevelBuilderSceneEdit::acquireGroup(zypSceneObjectGroup* group)
 {
-   SimObjectPtr<LevelBuilderBaseTool> active = getActiveTool();
-   if (!group || active.isNull() || isRemoved())
+   LevelBuilderBaseTool* active = getActiveTool();
+   if (!group || !active || isRemoved())
       return;
-   Hold self(this);
-   SimObjectPtr<zypSceneObjectGroup> held = group;
+   Hold self(this), heldGroup(group), heldActive(active);
    Vector<zypSceneObject*> members;
    group->collectSceneObjects(members);
-   std::vector<SimObjectPtr<zypSceneObject>> objects;
+   std::vector<Hold> heldMembers;
    for (U32 i = 0; i < members.size(); i++)
-      objects.push_back(members[i]);
-   for (U32 i = 0; i < objects.size() && !active.isNull() && !isRemoved(); i++)
-      if (!objects[i].isNull() && toolAcquires(active, objects[i]) && !objects[i].isNull() && !isRemoved())
-         mAcquiredObjects.addObject(objects[i]);
-   if (isRemoved())
+      heldMembers.emplace_back(members[i]);
+   for (U32 i = 0; i < members.size() && !heldActive.removed() && !self.removed(); i++)
+      if (!heldMembers[i].removed() && toolAcquires(active, members[i]) && !heldMembers[i].removed() &&
+          !self.removed())
+         mAcquiredObjects.addObject(members[i]);
+   if (self.removed())
       return;
-   if (!held.isNull() && acquisitionEquals(group))
+   if (!heldGroup.removed() && acquisitionEquals(group))
    {
       mAcquiredGroup = group;
       callback("onAcquireObjectSet", group);
@@ -275,22 +274,19 @@ void LevelBuilderSceneEdit::clearAcquisition(zypSceneObject* object)
       while (zypSceneObject* first = static_cast<zypSceneObject*>(mAcquiredObjects.first()))
       {
          clearAcquisition(first);
-         if (isRemoved() || mAcquiredObjects.first() == first)
+         if (self.removed() || mAcquiredObjects.first() == first)
             break;
       }
       return;
    }
-   SimObjectPtr<zypSceneObject> held = object;
-   std::vector<SimObjectPtr<LevelBuilderBaseTool>> tools;
-   for (U32 i = 0; i < mToolSet.size(); i++)
-      tools.push_back(static_cast<LevelBuilderBaseTool*>(mToolSet.at(i)));
-   for (U32 i = 0; i < tools.size() && !held.isNull() && !isRemoved(); i++)
-      if (!tools[i].isNull())
-      {
-         Hold holdTool(tools[i]);
+   Hold heldObject(object);
+   std::vector<LevelBuilderBaseTool*> tools;
+   std::vector<Hold> heldTools;
+   holdTools(tools, heldTools);
+   for (U32 i = 0; i < tools.size() && !heldObject.removed() && !self.removed(); i++)
+      if (!heldTools[i].removed())
          tools[i]->onRelinquishObject(object);
-      }
-   if (held.isNull() || isRemoved())
+   if (heldObject.removed() || self.removed())
       return;
    mAcquiredObjects.removeObject(object);
    callback("onRelinquishObject", object);
@@ -298,8 +294,19 @@ void LevelBuilderSceneEdit::clearAcquisition(zypSceneObject* object)
 
 bool LevelBuilderSceneEdit::toolAcquires(LevelBuilderBaseTool* tool, zypSceneObject* object)
 {
-   Hold holdTool(tool);
+   Hold heldTool(tool);
    return tool->onAcquireObject(object);
+}
+
+void LevelBuilderSceneEdit::holdTools(std::vector<LevelBuilderBaseTool*>& tools, std::vector<Hold>& heldTools)
+{
+   tools.reserve(mToolSet.size());
+   heldTools.reserve(mToolSet.size());
+   for (U32 i = 0; i < mToolSet.size(); i++)
+   {
+      tools.push_back(static_cast<LevelBuilderBaseTool*>(mToolSet.at(i)));
+      heldTools.emplace_back(tools.back());
+   }
 }
 
 // ---- Change reports ----
@@ -423,7 +430,7 @@ void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
          sceneObject->getPhysics().setSpatialDirty();
       addToContainer(entry.container, object);
       callback("onObjectResurrected", object);
-      if (isRemoved())
+      if (self.removed())
          return;
    }
    // The callback may have changed the bin (or deleted the object).
@@ -448,11 +455,11 @@ void LevelBuilderSceneEdit::deleteAcquiredObjects()
    UndoDeleteAction* action = new UndoDeleteAction(this);
    while (zypSceneObject* object = static_cast<zypSceneObject*>(mAcquiredObjects.first()))
    {
-      SimObjectPtr<zypSceneObject> held = object;
+      Hold heldObject(object);
       clearAcquisition(object);
-      if (isRemoved())
+      if (self.removed())
          break;
-      if (held.isNull())
+      if (heldObject.removed())
          continue;
       if (isAcquired(object))
          break;
@@ -462,11 +469,11 @@ void LevelBuilderSceneEdit::deleteAcquiredObjects()
       if (group && group->size() == 0)
          moveToRecycleBin(group);
       callback("onObjectDeleted", object);
-      if (isRemoved())
+      if (self.removed())
          break;
    }
    // A scene edit deleted meanwhile records nothing: the action would outlive its manager.
-   if (!action->isEmpty() && !isRemoved())
+   if (!action->isEmpty() && !self.removed())
       action->addToManager(&mUndoManager);
    else
       delete action;

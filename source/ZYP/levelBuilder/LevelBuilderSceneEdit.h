@@ -5,12 +5,14 @@
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
 #include "ZYP/levelBuilder/tools/MouseStatus.h"
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 #include "gui/core/guiTypes.h"
 #include "math/mathColor.h"
 #include "math/mathPoint.h"
 #include "platform/tVector.h"
 #include "util/UndoManager.h"
+
+#include <vector>
 
 class zypSceneObject;
 
@@ -180,6 +182,8 @@ protected:
    LevelBuilderBaseTool* toolFor(LevelBuilderSceneWindow* window) const;
    /// The tool's onAcquireObject, the tool kept readable should a callback delete it.
    static bool toolAcquires(LevelBuilderBaseTool* tool, zypSceneObject* object);
+   /// The tool set's tools, each held: a callback of one may delete any of them.
+   void holdTools(std::vector<LevelBuilderBaseTool*>& tools, std::vector<Hold>& heldTools);
    /// "callback" on the scene edit with the object's id (none once it was deleted).
    void callback(const char* name, SimObject* object);
    /// The object whose id reports the acquisition, or null when nothing is acquired.

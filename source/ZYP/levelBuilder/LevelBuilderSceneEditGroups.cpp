@@ -95,8 +95,7 @@ void LevelBuilderSceneEdit::groupAcquiredObjects()
       delete group;
       return;
    }
-   SimObjectPtr<zypSceneObjectGroup> held = group;
-   if (isRemoved() || held.isNull())
+   if (self.removed())
       return;
    UndoGroupAction* action = new UndoGroupAction(group, this);
 
@@ -142,14 +141,14 @@ void LevelBuilderSceneEdit::breakApartAcquiredObjects()
    UndoBreakApartAction* action = new UndoBreakApartAction(this);
    Vector<zypSceneObject*> objects;
    mAcquiredObjects.collectSceneObjects(objects);
-   std::vector<SimObjectPtr<zypSceneObject>> held;
+   std::vector<Hold> heldObjects;
    for (U32 i = 0; i < objects.size(); i++)
-      held.push_back(objects[i]);
+      heldObjects.emplace_back(objects[i]);
 
-   for (U32 i = 0; i < held.size(); i++)
+   for (U32 i = 0; i < objects.size(); i++)
    {
-      zypSceneObject* object = held[i];
-      zypSceneObjectGroup* group = object ? object->getSceneObjectGroup() : nullptr;
+      zypSceneObject* object = objects[i];
+      zypSceneObjectGroup* group = heldObjects[i].removed() ? nullptr : object->getSceneObjectGroup();
       if (!group)
          continue;
       // Out of the group into its parent group, else the last window's scene

@@ -29,8 +29,7 @@ bool LevelBuilderSceneEdit::removeTool(LevelBuilderBaseTool* tool)
 {
    if (!tool || !hasTool(tool))
       return false;
-   Hold self(this);
-   Hold holdTool(tool);
+   Hold self(this), heldTool(tool);
    mToolSet.removeObject(tool);
    if (getActiveTool() == tool)
    {
@@ -45,24 +44,22 @@ bool LevelBuilderSceneEdit::setActiveTool(LevelBuilderBaseTool* tool)
    if (!tool || !hasTool(tool))
       return false;
    // Callbacks may delete this scene edit or either tool: each step re-checks.
-   Hold self(this);
-   Hold holdTool(tool);
-   if (!tool->onActivate(getLastWindow()) || isRemoved())
+   Hold self(this), heldTool(tool);
+   if (!tool->onActivate(getLastWindow()) || self.removed())
       return false;
-   SimObjectPtr<LevelBuilderBaseTool> previous = getActiveTool();
-   if (!previous.isNull())
+   if (LevelBuilderBaseTool* previous = getActiveTool())
    {
-      Hold holdPrevious(previous);
+      Hold heldPrevious(previous);
       previous->onDeactivate();
-      if (!isRemoved())
+      if (!self.removed())
          callback("onToolDeactivate", previous);
    }
-   if (isRemoved() || tool->isRemoved())
+   if (self.removed() || heldTool.removed())
       return false;
    mActiveTool = tool;
    UndoManager& history = tool->hasUndoManager() ? tool->getUndoManager() : mUndoManager;
    Con::executef(this, 2, "setHistoryUndoManager", history.getIdString());
-   if (isRemoved() || tool->isRemoved())
+   if (self.removed() || heldTool.removed())
       return false;
    callback("onToolActivate", tool);
    return true;
@@ -79,8 +76,8 @@ void LevelBuilderSceneEdit::undo()
    // The actions' callbacks may delete the tool or this scene edit (and its manager).
    Hold self(this);
    LevelBuilderBaseTool* tool = getActiveTool();
-   Hold holdTool(tool);
-   if (!tool || (!tool->undo() && !isRemoved()))
+   Hold heldTool(tool);
+   if (!tool || (!tool->undo() && !self.removed()))
       mUndoManager.undo();
 }
 
@@ -88,8 +85,8 @@ void LevelBuilderSceneEdit::redo()
 {
    Hold self(this);
    LevelBuilderBaseTool* tool = getActiveTool();
-   Hold holdTool(tool);
-   if (!tool || (!tool->redo() && !isRemoved()))
+   Hold heldTool(tool);
+   if (!tool || (!tool->redo() && !self.removed()))
       mUndoManager.redo();
 }
 

@@ -2,8 +2,10 @@
 // zypQuadBatch: queues textured quads (four world corners and an image map frame)
 // and draws them with one indexed GL draw per texture run at a flush. All batches
 // share one index table of 228 quads; a flush draws in groups of at most that
-// many quads, a new group whenever the texture changes. Scene drawing that does not
-// queue into a batch calls flushAll first, so everything keeps its drawing order.
+// many quads, a new group whenever the texture changes. Queued quads are drawn with
+// the viewport and projection of the moment they are flushed: scene drawing that does
+// not queue into a batch calls flushAll before it changes any GL state (viewport,
+// projection, texture, blending) or draws, so everything keeps its place and order.
 #include "math/mathPoint.h"
 #include "platform/tVector.h"
 #include "platform/types.h"

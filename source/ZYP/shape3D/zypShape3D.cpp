@@ -21,6 +21,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObjectDatablock.h"
 #include "ZYP/core/zypStreamBlock.h"
+#include "ZYP/render/zypQuadBatch.h"
 #include "ZYP/render/zypRenderArgs.h"
 
 #include <cmath>
@@ -433,6 +434,8 @@ void zypShape3D::renderObject(const zypRenderArgs& render, const RectF& visible)
       return;
    }
    PROFILE_SCOPE(ZYP_zypShape3D_renderObject);
+   // Quads queued before the shape are drawn with the view's viewport and projection.
+   zypQuadBatch::flushAll();
    const RectI saved = getDrawViewport();
    // With the view's pixels known the shape is drawn inside its own rectangle.
    if (render.pixels.isValid())

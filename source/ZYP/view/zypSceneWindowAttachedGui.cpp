@@ -4,22 +4,7 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "console/console.h"
 #include "gui/core/guiControl.h"
-
-#include <cmath>
-
-namespace {
-
-/// A window pixel coordinate truncated towards zero; false when the value is not
-/// finite or out of the integer range.
-bool toPixel(F32 value, S32& pixel)
-{
-   if (!std::isfinite(value) || std::fabs(value) >= 1.0e9f)
-      return false;
-   pixel = S32(value);
-   return true;
-}
-
-}  // namespace
+#include "math/mathPixel.h"
 
 void zypSceneWindow::attachObjectGui(zypSceneObject* object, GuiControl* control, bool sizeControl)
 {
@@ -60,16 +45,14 @@ void zypSceneWindow::placeAttachedControl(zypSceneObject* object)
       const F32 top = (box.point.y - origin.y) / perPixel.y;
       const F32 right = (box.point.x + box.extent.x - origin.x) / perPixel.x;
       const F32 bottom = (box.point.y + box.extent.y - origin.y) / perPixel.y;
-      if (!toPixel(left, position.x) || !toPixel(top, position.y) || !toPixel(right - left, extent.x) ||
-          !toPixel(bottom - top, extent.y))
-         return;
+      position.set(toPixel(left), toPixel(top));
+      extent.set(toPixel(right - left), toPixel(bottom - top));
    }
    else
    {
       const F32 x = (object->getPosition().x - origin.x) / perPixel.x - F32(extent.x / 2);
       const F32 y = (object->getPosition().y - origin.y) / perPixel.y - F32(extent.y / 2);
-      if (!toPixel(x, position.x) || !toPixel(y, position.y))
-         return;
+      position.set(toPixel(x), toPixel(y));
    }
    control->resize(position, extent);
 }

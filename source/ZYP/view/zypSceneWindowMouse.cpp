@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "gui/core/guiCanvas.h"
+#include "math/mathPixel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +24,6 @@ bool contains(const Vector<SimObjectId>& ids, SimObjectId id)
 zypSceneObject* findSceneObject(SimObjectId id)
 {
    return dynamic_cast<zypSceneObject*>(Sim::findObject(id));
-}
-
-/// A pixel coordinate truncated towards zero, 0 when it cannot be one.
-S32 truncatePixel(F32 value)
-{
-   return std::isfinite(value) && std::fabs(value) < 1.0e9f ? S32(value) : 0;
 }
 
 }  // namespace
@@ -67,7 +62,7 @@ void zypSceneWindow::setMousePosition(const Point2F& worldPoint)
    }
    calculateCameraView(mCurrentCamera);
    const Point2F windowPoint = worldToWindow(worldPoint);
-   root->setCursorPos(localToGlobalCoord(Point2I(truncatePixel(windowPoint.x), truncatePixel(windowPoint.y))));
+   root->setCursorPos(localToGlobalCoord(toPixel(windowPoint)));
 }
 
 Point2F zypSceneWindow::getMousePosition()
@@ -134,7 +129,7 @@ void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& even
          object->onMouseEvent("onMouseEnter", event.modifier, event.mouseClickCount, world);
    }
    Vector<SimObjectId> under;
-   SimObjectPtr<zypSceneWindow> alive(this);
+   Hold self(this);
    for (SimObjectId id : picked)
    {
       zypSceneObject* object = findSceneObject(id);
@@ -144,7 +139,7 @@ void zypSceneWindow::sendObjectMouseEvent(const char* name, const GuiEvent& even
       under.push_back(id);
    }
    // An object's callback may have deleted the window.
-   if (alive)
+   if (!self.removed())
       mObjectsUnderMouse = under;
 }
 
@@ -164,10 +159,10 @@ void zypSceneWindow::lockMouseIfSet(bool lock)
 void zypSceneWindow::dispatchMouseEvent(const GuiEvent& event, const char* name)
 {
    // The window's callback may delete the window.
-   SimObjectPtr<zypSceneWindow> alive(this);
+   Hold self(this);
    if (mUseWindowMouseEvents)
       sendWindowMouseEvent(event, name);
-   if (alive && mUseObjectMouseEvents)
+   if (!self.removed() && mUseObjectMouseEvents)
       sendObjectMouseEvent(name, event);
 }
 

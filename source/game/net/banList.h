@@ -2,7 +2,7 @@
 // The server's list of banned players: unique id, the address the player came from
 // (with its port replaced by "*") and the time the ban ends. Scripts reach it through
 // the functions of the "BanList" namespace; the list is one for the process.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include <string>
 #include <vector>
 

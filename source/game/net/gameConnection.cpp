@@ -5,7 +5,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "core/resManager.h"
 #include <cstdio>
 #include <cstring>

@@ -17,7 +17,9 @@ QueryRateLimiter::Entry* QueryRateLimiter::makeRoom(U32 now)
    for (U32 i = 1; i < mCount; i++)
       if (now - mEntries[i].lastAnswer > now - oldest->lastAnswer)
          oldest = &mEntries[i];
-   return oldest;
+   // Forgetting a source answered within the last second would let it start
+   // its count again.
+   return now - oldest->lastAnswer >= WindowMs ? oldest : nullptr;
 }
 
 bool QueryRateLimiter::allow(U32 source, U32 now)
@@ -28,6 +30,8 @@ bool QueryRateLimiter::allow(U32 source, U32 now)
    if (!entry)
    {
       entry = makeRoom(now);
+      if (!entry)
+         return false;
       *entry = {};
       entry->source = source;
    }

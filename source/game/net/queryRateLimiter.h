@@ -2,8 +2,9 @@
 // Counts the answers a server gives each source address, so that no address gets
 // more than a fixed number within any one second: each source keeps the times of its
 // last answers, and one more is given only when the earliest of them is a second old.
-// The table of sources is bounded: when it is full, the entry answered longest ago
-// makes room.
+// The table of sources is bounded. A source leaves it only once its last answer is a
+// second old (it then has nothing left to count); while the table is full of sources
+// answered within the last second, a source not in it gets no answer.
 #include "platform/types.h"
 
 class QueryRateLimiter
@@ -36,6 +37,8 @@ private:
       U32 next;      ///< the earliest time's slot once full
    };
    Entry* find(U32 source);
+   /// A free entry, or the one answered longest ago when that was a second ago or
+   /// more; null when every entry was answered within the last second.
    Entry* makeRoom(U32 now);
 
    Entry mEntries[TableSize] = {};

@@ -2,7 +2,7 @@
 #include "game/net/serverQuery.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/scriptLexer.h"
+#include "console/compiler/scriptLexer.h"
 #include "platform/platformNet.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // Script TCP sockets. The platform reports lookups, connects, accepted connections and
 // received bytes as game events; the network service hands them here, where the socket
 // table finds the object by socket tag. Received bytes reach scripts as lines.
-#include "console/scriptObject.h"
-#include "console/simBase.h"
+#include "console/objects/scriptObject.h"
+#include "console/objects/simBase.h"
 #include "platform/event.h"
 #include "platform/platformNet.h"
 #include <string>

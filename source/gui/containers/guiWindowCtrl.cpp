@@ -5,7 +5,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"

@@ -3,13 +3,13 @@
 // The read-back happens while the frame is drawn; the action it fires is posted
 // and runs after the frame, so no script runs inside the render walk.
 #include "gui/controls/guiColorPickerCtrl.h"
-#include "console/compiler.h"
+#include "console/compiler/compiler.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "core/stringWords.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"

@@ -1,5 +1,5 @@
 // Script methods of GuiListBoxCtrl.
-#include "console/compiler.h"
+#include "console/compiler/compiler.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleReturn.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "core/unicode.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiCanvas.h"

@@ -2,7 +2,7 @@
 #include "gui/controls/guiPopUpMenuBase.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "console/consoleObject.h"
+#include "console/objects/consoleObject.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "math/mathTypes.h"

@@ -4,7 +4,7 @@
 // one once a self-clearing reference says it is gone.
 #include "gui/controls/guiSliderCtrl.h"
 #include "audio/audio.h"
-#include "console/compiler.h"
+#include "console/compiler/compiler.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"

@@ -2,8 +2,8 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
 #include "gui/controls/guiTreeViewCtrl.h"
 #include "platform/platformString.h"
 

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"

@@ -2,7 +2,7 @@
 #include "gui/core/guiCanvas.h"
 
 #include "console/console.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "host/hostWindow.h"
 #include "platform/gameInterface.h"
 #include "platform/glEntryPoints.h"

@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "core/unicode.h"
 #include "platform/platformString.h"
 #include "host/hostWindow.h"

@@ -1,13 +1,15 @@
 #include "gui/core/guiControl.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/core/guiProfileNames.h"
 #include "gui/core/guiProfiles.h"
 #include "i18n/lang.h"
 #include "platform/platformString.h"
 #include "sim/actionMap.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -177,6 +179,7 @@ GuiControl::~GuiControl()
 {
    // A control destroyed while still awake (the canvas) gives back what it counted.
    releaseProfiles();
+   GuiProfileNames::forget(this);
 }
 
 //-----------------------------------------------------------------------------
@@ -924,7 +927,14 @@ bool GuiControl::onKeyRepeat(const GuiEvent& event)
 const char* GuiControl::evalCommand(const char* command)
 {
    Con::setVariable("$ThisControl", getIdString());
-   return Con::evaluateInOwnFrame(command);
+   // Messages about the text name the control and its field.
+   const char* field = command == mConsoleCommand ? " command" : command == mAltConsoleCommand ? " altCommand" : "";
+   char origin[160];
+   if (getName())
+      std::snprintf(origin, sizeof(origin), "<%s%s>", getName(), field);
+   else
+      std::snprintf(origin, sizeof(origin), "<%s %s%s>", getClassName(), getIdString(), field);
+   return Con::evaluateInOwnFrame(command, origin);
 }
 
 void GuiControl::onAction()

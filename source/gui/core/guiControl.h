@@ -9,9 +9,9 @@
 //   rendering, tooltips, text helpers ....................... guiControlRender.cpp
 //   persistent fields, namespaces, saving .................... guiControlFields.cpp
 //   script methods ........................................... guiControlFunctions.cpp
-#include "console/simBase.h"
-#include "console/scriptObject.h"
-#include "console/simSet.h"
+#include "console/objects/simBase.h"
+#include "console/objects/scriptObject.h"
+#include "console/objects/simSet.h"
 #include "gui/core/guiTypes.h"
 #include "math/mathRect.h"
 

@@ -1,11 +1,18 @@
 // GuiControl: persistent fields, registration with its script namespaces,
 // removal, and saving.
 #include "gui/core/guiControl.h"
+#include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleTypes.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
+#include "gui/core/guiProfileNames.h"
 #include "gui/core/guiProfiles.h"
 #include "math/mathTypes.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -21,6 +28,8 @@ const EnumTable::Entry gVertSizingEntries[] = {
 };
 const EnumTable gVertSizingTable(5, gVertSizingEntries);
 
+bool setProfileData(ConsoleObject* object, const char* data);
+
 }  // namespace
 
 void GuiControl::initPersistFields()
@@ -33,11 +42,12 @@ void GuiControl::initPersistFields()
    addField("class", TypeString, FIELD_OFFSET(GuiControl, mClassName), 1, nullptr, "Script Class of object.");
    addField("superclass", TypeString, FIELD_OFFSET(GuiControl, mSuperClassName), 1, nullptr,
             "Script SuperClass of object.");
-   addField("Profile", TypeGuiProfile, FIELD_OFFSET(GuiControl, mProfile));
+   addProtectedField("Profile", TypeGuiProfile, FIELD_OFFSET(GuiControl, mProfile), &setProfileData, nullptr);
    endGroup("Parent");
 
    addGroup("ToolTip");
-   addField("tooltipprofile", TypeGuiProfile, FIELD_OFFSET(GuiControl, mTooltipProfile));
+   addProtectedField("tooltipprofile", TypeGuiProfile, FIELD_OFFSET(GuiControl, mTooltipProfile), &setProfileData,
+                     nullptr);
    addField("hovertime", TypeS32, FIELD_OFFSET(GuiControl, mTipHoverTime));
    endGroup("ToolTip");
 
@@ -81,8 +91,85 @@ bool GuiControl::onAdd()
    mNameSpace = mNamespaceLinks.link(StringTable->insert(getClassName()), mSuperClassName, mClassName, getName());
    if (SimGroup* guiGroup = Sim::getGuiGroup())
       guiGroup->addObject(this);
+   GuiProfileNames::reportNoted(this);
    Con::executef(this, 1, "onAdd");
    return true;
+}
+
+// ---- Profile names ----
+
+namespace {
+
+/// The profile names reported so far, in lower case.
+std::set<std::string>& reportedNames()
+{
+   static std::set<std::string> names;
+   return names;
+}
+
+/// Names asked for by controls not registered yet.
+std::map<const GuiControl*, std::string>& notedNames()
+{
+   static std::map<const GuiControl*, std::string> names;
+   return names;
+}
+
+/// Set callback of "Profile" and "tooltipprofile": a name that finds no profile is
+/// reported; the type then stores the default profile.
+bool setProfileData(ConsoleObject* object, const char* data)
+{
+   GuiControl* control = dynamic_cast<GuiControl*>(object);
+   if (!control || !data || !data[0])
+      return true;
+   if (GuiControlProfile::find(data))
+      GuiProfileNames::forget(control);
+   else
+      GuiProfileNames::reportMissing(control, data);
+   return true;
+}
+
+}  // namespace
+
+void GuiProfileNames::reportMissing(GuiControl* control, const char* profileName)
+{
+   if (!control || !profileName || !profileName[0])
+      return;
+   if (!control->isProperlyAdded())
+   {
+      notedNames()[control] = profileName;
+      return;
+   }
+   std::string key(profileName);
+   for (char& c : key)
+      c = char(std::tolower(U8(c)));
+   if (!reportedNames().insert(key).second)
+      return;
+   const char* name = control->getName();
+   Con::warnf("%s %s%s(%u): no profile is named \"%s\"; the control uses the default profile.",
+              control->getClassName(), name ? name : "", name ? " " : "", control->getId(), profileName);
+}
+
+void GuiProfileNames::reportNoted(GuiControl* control)
+{
+   auto& noted = notedNames();
+   auto found = noted.find(control);
+   if (found == noted.end())
+      return;
+   const std::string name = found->second;
+   noted.erase(found);
+   reportMissing(control, name.c_str());
+}
+
+void GuiProfileNames::forget(const GuiControl* control)
+{
+   auto& noted = notedNames();
+   if (!noted.empty())
+      noted.erase(control);
+}
+
+void GuiProfileNames::forgetReported()
+{
+   reportedNames().clear();
 }
 
 void GuiControl::onRemove()

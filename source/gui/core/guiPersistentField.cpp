@@ -1,7 +1,7 @@
 // setPersistentField: a static field written by name.
 #include "gui/core/guiPersistentField.h"
-#include "console/consoleObject.h"
-#include "console/simBase.h"
+#include "console/objects/consoleObject.h"
+#include "console/objects/simBase.h"
 #include "platform/stringTable.h"
 
 void setPersistentField(SimObject* object, const char* fieldName, const char* value)

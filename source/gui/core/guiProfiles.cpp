@@ -3,8 +3,8 @@
 
 #include "audio/audioDataBlock.h"
 #include "console/console.h"
-#include "console/simManager.h"
-#include "console/simSet.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
 #include "math/mathTypes.h"
 #include "ygl/dgl.h"
 #include "ygl/gBitmap.h"
@@ -194,10 +194,12 @@ void GuiControlProfile::loadResources()
    if (mFont.isNull())
       Con::errorf("Failed to load/create profile font (%s/%d)", face, mFontSize);
 
-   const char* bitmap = mBitmapName ? mBitmapName : "";
-   mTextureHandle = TextureManager::loadTexture(bitmap, KeepBitmapTexture, false);
+   // A profile that names no bitmap loads none and says nothing.
+   if (!mBitmapName || !mBitmapName[0])
+      return;
+   mTextureHandle = TextureManager::loadTexture(mBitmapName, KeepBitmapTexture, false);
    if (!mTextureHandle.getObject())
-      Con::errorf("Failed to load profile bitmap (%s)", bitmap);
+      Con::errorf("Failed to load profile bitmap (%s)", mBitmapName);
    else if (mBorder == -1 || mBorder == -2)
       constructBitmapArray();
 }

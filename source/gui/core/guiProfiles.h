@@ -3,7 +3,7 @@
 // loaded while some awake control uses them), mouse cursors, and the console type
 // through which controls name a profile.
 #include "console/consoleTypes.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "core/resManager.h"
 #include "platform/tVector.h"
 #include "math/mathColor.h"

@@ -4,12 +4,13 @@
 
 #include "console/consoleExecute.h"
 #include "console/fileFunctions.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
 #include "math/mathColor.h"
+#include "math/mathPixel.h"
 #include "ygl/dgl.h"
 
 #include <algorithm>
@@ -233,7 +234,10 @@ void GuiEditCtrl::removeSelection(GuiControl* control)
 void GuiEditCtrl::moveSelection(const Point2I& delta)
 {
    for (GuiControl* control : getSelection())
-      control->resize(control->getPosition() + delta, control->getExtent());
+   {
+      const Point2I& at = control->getPosition();
+      control->resize(Point2I(toPixel(F64(at.x) + delta.x), toPixel(F64(at.y) + delta.y)), control->getExtent());
+   }
    pruneSelection();
    if (mSelection.size() == 1)
       callWithId("onSelect", mSelection[0]);

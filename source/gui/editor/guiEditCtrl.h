@@ -2,7 +2,7 @@
 // The in-game GUI editor: an overlay on a tree of controls (its root) that selects,
 // moves, sizes by eight knobs, aligns, spaces, reorders, deletes and copies controls,
 // reporting every change of its selection to script through callbacks on itself.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "gui/core/guiControl.h"
 #include "gui/editor/guiEditorState.h"
 

@@ -2,7 +2,7 @@
 #include "gui/editor/guiEditorRuler.h"
 
 #include "console/consoleTypes.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "platform/stringTable.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "ygl/dgl.h"

@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/simManager.h"
+#include "console/objects/simManager.h"
 #include "platform/stringTable.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/platformString.h"

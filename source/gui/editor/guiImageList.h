@@ -2,7 +2,7 @@
 // A script object holding loaded textures under numeric ids (1, 2, 3, ... in insertion
 // order, never reused until the list is cleared), so that scripts load a set of images
 // once and pass ids around.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "platform/tVector.h"
 #include "ygl/gTexManager.h"
 

@@ -3,16 +3,17 @@
 #include "gui/editor/guiObjectFields.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
-#include "console/scriptLexer.h"
-#include "console/simManager.h"
-#include "console/simDatablock.h"
-#include "console/simSet.h"
+#include "console/compiler/scriptLexer.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simDatablock.h"
+#include "console/objects/simSet.h"
 #include "platform/stringTable.h"
 #include "gui/controls/guiBitmapButtonCtrl.h"
 #include "gui/controls/guiPopUpMenuCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiPersistentField.h"
+#include "gui/core/guiProfileNames.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/platformString.h"
 #include "ygl/dgl.h"
@@ -173,9 +174,11 @@ bool GuiInspectorField::onAdd()
       addObject(edit);
    const RectI box = valueBox();
    edit->resize(box.point, box.extent);
-   GuiControlProfile* profile = nullptr;
-   if (Sim::findObject("GuiInspectorFieldProfile", profile))
+   const char* const rowProfile = "GuiInspectorFieldProfile";
+   if (GuiControlProfile* profile = GuiControlProfile::find(rowProfile))
       setControlProfile(profile);
+   else
+      GuiProfileNames::reportMissing(this, rowProfile);
    showValue(readValue());
    return true;
 }

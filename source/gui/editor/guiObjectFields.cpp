@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleTypes.h"
-#include "console/scriptLexer.h"
+#include "console/compiler/scriptLexer.h"
 #include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
@@ -105,6 +105,14 @@ GuiInspectorGroup* GuiInspector::findGroup(const char* caption)
    return nullptr;
 }
 
+bool GuiInspector::hasGroups()
+{
+   for (GuiInspectorGroup* group : getGroups())
+      if (group->isProperlyAdded())
+         return true;
+   return false;
+}
+
 void GuiInspector::deleteGroups()
 {
    for (GuiInspectorGroup* group : getGroups())
@@ -135,7 +143,9 @@ void GuiInspector::inspect(SimObject* object)
          canvas->setFirstResponderChild(control);
    };
 
-   if (object && mTarget == object)
+   // The same object refreshes its rows; after an inspect of nothing deleted the
+   // groups (the target stays), it is shown anew.
+   if (object && mTarget == object && hasGroups())
    {
       object->inspectPreApply();
       object->inspectPostApply();

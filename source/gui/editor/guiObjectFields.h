@@ -6,8 +6,8 @@
 //   inspector and groups ....... guiObjectFields.cpp
 //   rows ....................... guiObjectFieldRow.cpp
 //   script methods ............. guiObjectFieldsFunctions.cpp
-#include "console/consoleObject.h"
-#include "console/simBase.h"
+#include "console/objects/consoleObject.h"
+#include "console/objects/simBase.h"
 #include "gui/containers/guiStackControl.h"
 #include "gui/controls/guiTickCtrl.h"
 
@@ -43,6 +43,8 @@ public:
    void inspect(SimObject* object);
    /// Deletes every group.
    void deleteGroups();
+   /// Whether a registered group is shown.
+   bool hasGroups();
    SimObject* getInspectObject() const { return mTarget; }
    /// The groups, in creation order (they are children of the inspector).
    Vector<GuiInspectorGroup*> getGroups();

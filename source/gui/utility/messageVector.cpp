@@ -4,7 +4,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/fileFunctions.h"
-#include "console/scriptLexer.h"
+#include "console/compiler/scriptLexer.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 

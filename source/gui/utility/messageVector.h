@@ -1,7 +1,7 @@
 #pragma once
 // MessageVector: an ordered list of tagged text lines for chat and message logs,
 // watched by spectators that are told of every inserted and deleted line.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "platform/tVector.h"
 
 class MessageVector : public SimObject

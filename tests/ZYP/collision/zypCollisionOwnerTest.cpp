@@ -3,7 +3,7 @@
 #include "ZYP/collision/zypCollisionLocal.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/physics/zypPhysicsTestSupport.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/consoleExecute.h"
 #include "console/simTestSupport.h"
 

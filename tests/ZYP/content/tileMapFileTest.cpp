@@ -279,6 +279,58 @@ TEST_F(TileFiles, SavingALayerCallsBackAndLoadingResetsItsTiles)
    EXPECT_EQ(other->getTileType(0, 0), "static Sheet 0");
 }
 
+// Strings are one length byte long: 255 characters load back whole, a longer tile
+// text or name refuses the save with a warning naming the tile, and the file
+// already saved stays as it was.
+TEST_F(TileFiles, TileTextsLongerThanTheFormatHoldsRefuseTheSave)
+{
+   const std::string longest(255, 'x'), tooLong(256, 'y');
+   zypTileLayer* l = layer(2, 2);
+   ASSERT_TRUE(l->setStaticTile(0, 0, "Sheet", 1));
+   ASSERT_TRUE(l->setStaticTile(1, 1, "Sheet", 2));
+   ASSERT_TRUE(build(longest.c_str(), cells("sheet.png", 4, 4)));
+   ASSERT_TRUE(build(tooLong.c_str(), cells("sheet.png", 4, 4)));
+   ASSERT_TRUE(l->setStaticTile(1, 0, longest.c_str(), 3));
+   l->setTileCustomData(0, 0, longest.c_str());
+   l->setTileScript(1, 1, longest.c_str());
+   ASSERT_TRUE(l->saveTileLayer("out/texts.lyr"));
+   const std::string saved = bytes("out/texts.lyr");
+   zypTileLayer* copy = layer(1, 1);
+   ASSERT_TRUE(map->loadTileLayer("out/texts.lyr", copy));
+   EXPECT_EQ(describe(copy), describe(l));
+
+   const struct
+   {
+      std::function<void()> set;
+      std::function<void()> undo;
+      const char* warning;
+   } rows[] = {
+      {[&] { l->setTileCustomData(0, 0, tooLong.c_str()); }, [&] { l->setTileCustomData(0, 0, longest.c_str()); },
+       "Tile (0, 0) of layer %d: its custom data has 256 characters"},
+      {[&] { l->setTileScript(1, 1, (tooLong + tooLong).c_str()); }, [&] { l->setTileScript(1, 1, longest.c_str()); },
+       "Tile (1, 1) of layer %d: its script has 512 characters"},
+      {[&] { l->setStaticTile(1, 0, tooLong.c_str(), 3); }, [&] { l->setStaticTile(1, 0, longest.c_str(), 3); },
+       "Tile (1, 0) of layer %d: its image-map name has 256 characters"},
+   };
+   for (const auto& row : rows)
+   {
+      row.set();
+      char warning[160];
+      std::snprintf(warning, sizeof(warning), row.warning, S32(l->getId()));
+      const std::string expected = std::string("zypTileLayer::saveStream() - ") + warning +
+                                   ", more than the 255 a tile file holds!";
+      lines().clear();
+      EXPECT_EQ(method(l, "saveTileLayer", {"out/texts.lyr"}), "0") << warning;
+      EXPECT_TRUE(printed(expected)) << expected;
+      EXPECT_EQ(lastLine(), "zypTileMap::saveTileLayer() - Could not Save to Stream 'out/texts.lyr' for Tile-Layer Save.");
+      EXPECT_TRUE(bytes("out/texts.lyr") == saved) << warning;
+      EXPECT_FALSE(map->saveTileMap("out/texts.map")) << warning;
+      row.undo();
+   }
+   EXPECT_TRUE(l->saveTileLayer("out/texts.lyr"));
+   EXPECT_TRUE(bytes("out/texts.lyr") == saved);
+}
+
 TEST_F(TileFiles, AStaticNodeWithoutItsImageMapFailsTheLoadThere)
 {
    writeGradient("other.png", 8, 4);

@@ -2,11 +2,13 @@
 // process, editing, deferred deletes, and the collision casts.
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
+#include "ZYP/core/zypSceneObjectMount.h"
 #include "ZYP/core/zypSceneStep.h"
 #include "ZYP/core/sceneTestSupport.h"
-#include "console/compiledEval.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -29,10 +31,15 @@ public:
       passes += "A";
       Parent::preIntegrate(sceneTime, elapsed, stats);
    }
+   /// Runs in the integration pass, after the object's own work.
+   std::function<void()> onIntegrate;
+
    void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override
    {
       passes += "B";
       Parent::integrateObject(sceneTime, elapsed, stats);
+      if (onIntegrate)
+         onIntegrate();
    }
    void postIntegrate(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override
    {
@@ -158,6 +165,48 @@ TEST_F(SceneStep, NewObjectsRunEveryPassOnceThenOnlyWhenEnabledAndRunning)
    zypUpdateScene(graph, 0.25f);
    EXPECT_EQ(disabled->passes, "ABC");
    EXPECT_EQ(paused->passes, "ABC");
+}
+
+// Each call mounts the object onto another one earlier in the ring, which moves it
+// back there: the walk then meets the objects after that one again.
+TEST_F(SceneStep, MountsMadeDuringAPassCallEachObjectOnce)
+{
+   struct Case
+   {
+      const char* name;
+      // For each of the four objects, the one it mounts itself onto (-1: none).
+      int target[4];
+   } cases[] = {
+      {"onto the first", {-1, 0, 0, 0}},
+      {"onto the one before", {-1, 0, 1, 2}},
+      {"in a ring", {3, 0, 1, 2}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      std::vector<PassCounter*> objects;
+      for (int i = 0; i < 4; i++)
+         objects.push_back(box(Point2F(F32(10 * i), 0.0f)));
+      for (int i = 0; i < 4; i++)
+         if (c.target[i] >= 0)
+         {
+            PassCounter* self = objects[i];
+            PassCounter* parent = objects[c.target[i]];
+            // Bounded, so that a walk that goes round fails instead of hanging.
+            self->onIntegrate = [self, parent] {
+               if (self->passes.size() < 64)
+                  zypSceneObjectMount::mount(self, parent, Point2F(0.0f, 0.0f), 0.0f, false, false, false, false);
+            };
+         }
+      zypUpdateScene(graph, 0.25f);
+      for (int i = 0; i < 4; i++)
+         EXPECT_EQ(objects[i]->passes, "ABC") << "object " << i;
+      zypUpdateScene(graph, 0.25f);
+      for (int i = 0; i < 4; i++)
+         EXPECT_EQ(objects[i]->passes, "ABCABC") << "object " << i;
+      for (PassCounter* object : objects)
+         object->deleteObject();
+   }
 }
 
 TEST_F(SceneStep, TheThirdPassRunsOnceAMemberHasOneOfItsOwn)

@@ -22,6 +22,14 @@ struct CallbackCase
    const char* check;
 };
 
+const char* const kLimitTool =
+   "new LevelBuilderWorldLimitTool(Limits); EditTools.addTool(Limits); EditTools.setActiveTool(Limits);"
+   "EditTools.acquireObject(A);";
+const char* const kDeleteLimitTool =
+   "function LevelBuilderSceneEdit::onObjectSpatialChanged(%this, %id) { if (isObject(Limits)) Limits.delete(); }";
+const char* const kBinned = "new zypSceneObject(Binned) { size = \"2 2\"; }; EditScene.addToScene(Binned);"
+                            "EditTools.moveToRecycleBin(Binned); EditTools.acquireObject(A);";
+
 // Every case has two objects A and B in EditScene and a second tool, Other, in EditTools.
 const CallbackCase kCases[] = {
    {"SceneEditFromAcquire", "",
@@ -78,6 +86,25 @@ const CallbackCase kCases[] = {
    {"GraphFromObjectRemove", "new zypSceneObject(D) { class = \"GraphBreaker\"; }; EditScene.addToScene(D);",
     "function GraphBreaker::onRemove(%this) { EditScene.delete(); }",
     "EditScene.clearScene(true);", "!isObject(EditScene) && !isObject(B)"},
+   // The window's deletion deactivates the world limit tool, whose finished edit reports a
+   // spatial change whose callback deletes the tool; so do a switch of tools and its removal.
+   {"LimitToolFromWindowDeletion", kLimitTool, kDeleteLimitTool, "EditWindow.delete();",
+    "!isObject(Limits) && isObject(A)"},
+   {"LimitToolFromToolSwitch", kLimitTool, kDeleteLimitTool, "EditTools.setActiveTool(Other);",
+    "!isObject(Limits) && isObject(A) && EditTools.getActiveTool() == Other.getId()"},
+   {"LimitToolFromToolRemoval", kLimitTool, kDeleteLimitTool, "EditTools.removeTool(Limits);",
+    "!isObject(Limits) && isObject(A)"},
+   // The scene edit deleted by "onObjectDeleted", then something in its recycle bin: an
+   // object binned before, the object just binned, or the scene graph that held them.
+   {"BinnedObjectAfterSceneEdit", kBinned,
+    "function LevelBuilderSceneEdit::onObjectDeleted(%this, %id) { %this.delete(); Binned.delete(); }",
+    "EditTools.deleteAcquiredObjects();", "!isObject(EditTools) && !isObject(Binned) && isObject(A)"},
+   {"JustBinnedObjectAfterSceneEdit", kBinned,
+    "function LevelBuilderSceneEdit::onObjectDeleted(%this, %id) { %this.delete(); %id.delete(); }",
+    "EditTools.deleteAcquiredObjects();", "!isObject(EditTools) && !isObject(A) && isObject(Binned)"},
+   {"BinsSceneAfterSceneEdit", kBinned,
+    "function LevelBuilderSceneEdit::onObjectDeleted(%this, %id) { %this.delete(); EditScene.delete(); }",
+    "EditTools.deleteAcquiredObjects();", "!isObject(EditTools) && !isObject(EditScene)"},
 };
 
 class CallbackDeletion : public levelBuilderTest::EditorHarness,
@@ -99,7 +126,8 @@ TEST_P(CallbackDeletion, TheMethodStopsCleanly)
    eval("deactivatePackage(" + package + ");");
    EXPECT_EQ(eval(std::string("return ") + c.check + ";"), "1") << c.check;
    // The engine goes on: a new editor works on a new scene.
-   eval("new zypSceneGraph(NextScene); new LevelBuilderSceneEdit(NextTools); new LevelBuilderBaseTool(NextTool);"
+   eval("if (!isObject(EditWindow)) new LevelBuilderSceneWindow(EditWindow) { extent = \"800 600\"; };"
+        "new zypSceneGraph(NextScene); new LevelBuilderSceneEdit(NextTools); new LevelBuilderBaseTool(NextTool);"
         "NextTools.addTool(NextTool); EditWindow.setSceneGraph(NextScene); EditWindow.setSceneEdit(NextTools);"
         "NextTools.setActiveTool(NextTool); new zypSceneObject(C); NextScene.addToScene(C);"
         "NextTools.acquireObject(C);");

@@ -140,6 +140,27 @@ TEST_F(EditRenderTest, NutsFarOutsideTheS32RangeAreClamped)
    EXPECT_TRUE(is(400, 300, Fill));
 }
 
+TEST_F(EditRenderTest, SelectionOutlinesOfFarObjectsAreClamped)
+{
+   hideGuides();
+   eval("new LevelBuilderSelectionTool(Selector); EditTools.addTool(Selector); EditTools.setActiveTool(Selector);");
+   // Acquired objects whose outlines lie beyond the S32 range: far left, far right,
+   // and all around the window.
+   struct Case
+   {
+      const char* position;
+      const char* size;
+   } cases[] = {{"-1e30 0", "4 4"}, {"1e30 0", "4 4"}, {"0 0", "1e30 1e30"}};
+   for (const Case& c : cases)
+   {
+      eval(std::string("EditTools.clearAcquisition(); EditTools.acquireObject(new zypStaticSprite() { scenegraph = "
+                       "EditScene; Position = \"") +
+           c.position + "\"; size = \"" + c.size + "\"; });");
+      frame(0.0f, 0.0f, 1000.0f);
+      EXPECT_TRUE(is(400, 300, Fill)) << c.position;
+   }
+}
+
 TEST_F(EditRenderTest, AxesOnlyWhereTheViewCrossesThem)
 {
    sceneEdit->setCameraVisibility(false);

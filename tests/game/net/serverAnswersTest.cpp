@@ -3,6 +3,10 @@
 #include "serverQueryTestSupport.h"
 #include "game/net/queryRateLimiter.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace ServerQuery;
@@ -218,18 +222,60 @@ TEST_F(ServerAnswersTest, NoSecondHoldsMoreThanTenAnswersToOneSource)
 
 TEST(QueryRateLimiterTest, TheSourceTableStaysBounded)
 {
+   // 256 sources span more than a second, so a new one always finds an old one to
+   // replace.
    QueryRateLimiter limiter(2);
    for (U32 source = 0; source < 5000; source++)
-      EXPECT_TRUE(limiter.allow(source, 1000 + source));
+      EXPECT_TRUE(limiter.allow(source, 1000 + 4 * source));
    EXPECT_EQ(limiter.getEntryCount(), U32(QueryRateLimiter::TableSize));
    // The most recent sources are still counted.
-   EXPECT_TRUE(limiter.allow(4999, 6000));
-   EXPECT_FALSE(limiter.allow(4999, 6000));
+   const U32 last = 1000 + 4 * 4999;
+   EXPECT_TRUE(limiter.allow(4999, last));
+   EXPECT_FALSE(limiter.allow(4999, last));
    // The clock wraps.
    QueryRateLimiter wrapping(1);
    EXPECT_TRUE(wrapping.allow(7, 0xFFFFFF00u));
    EXPECT_FALSE(wrapping.allow(7, 0xFFFFFFF0u));
    EXPECT_TRUE(wrapping.allow(7, 0x400u));
+}
+
+// More sources than the table holds, asking in turn 20 to a millisecond (each about 66
+// times a second) for three seconds: none gets more than ten answers in any second,
+// the sources that fit get their ten, and once the flood has been quiet for a second
+// a new source is answered.
+TEST_F(ServerAnswersTest, ManySourcesInTurnAreEachLimited)
+{
+   const U32 sources = 300;
+   const U32 start = now();
+   std::vector<std::vector<U32>> answeredAt(sources);
+   auto from = [](U32 source) {
+      return address("IP:127.1." + std::to_string(source / 256) + "." + std::to_string(source % 256) + ":40000");
+   };
+   for (U32 i = 0; i < 60000; i++)
+   {
+      now() = start + i / 20;
+      const U32 source = i % sources;
+      if (!request(GamePingRequest, 0, 1, from(source)).empty())
+         answeredAt[source].push_back(now() - start);
+   }
+   U32 limited = 0;
+   for (U32 source = 0; source < sources; source++)
+   {
+      const std::vector<U32>& times = answeredAt[source];
+      size_t most = 0;
+      for (size_t first = 0; first < times.size(); first++)
+      {
+         size_t inSecond = 0;
+         for (size_t i = first; i < times.size() && times[i] - times[first] < 1000; i++)
+            inSecond++;
+         most = std::max(most, inSecond);
+      }
+      EXPECT_LE(most, 10u) << "source " << source;
+      limited += most == 10;
+   }
+   EXPECT_GE(limited, U32(QueryRateLimiter::TableSize));
+   now() = start + 3000 + 1000;
+   EXPECT_EQ(request(GamePingRequest, 0, 1, from(sources)).size(), 1u);
 }
 
 TEST_F(ServerAnswersTest, HeartbeatsGoToEveryMasterUntilStopped)

@@ -3,14 +3,17 @@
 #include "../guiCanvasFixture.h"
 
 #include "console/consoleTypes.h"
-#include "console/simDatablock.h"
-#include "console/simManager.h"
+#include "console/objects/simDatablock.h"
+#include "console/objects/simManager.h"
+#include "gui/core/guiProfileNames.h"
 #include "gui/core/guiTypes.h"
 #include "gui/controls/guiPopUpMenuCtrl.h"
 #include "gui/controls/guiTextEditCtrl.h"
 #include "gui/editor/guiObjectFields.h"
 #include "gui/editor/guiObjectFieldTypes.h"
 
+#include <iterator>
+#include <map>
 #include <strings.h>
 
 using namespace guiTest;
@@ -137,6 +140,14 @@ TEST_F(GuiInspectorTest, ArrayFieldGetsOneRowPerElement)
    rows = general->getRows();
    ASSERT_EQ(rows.size(), 3u);
    EXPECT_STREQ(dynamic_cast<GuiTextEditCtrl*>(rows[2]->getEditControl())->getText(), "99");
+   // An inspect of nothing empties the inspector (the target stays); the same object
+   // inspected again is shown anew.
+   eval("Insp.inspect(0);");
+   EXPECT_EQ(inspector->getGroups().size(), 0u);
+   inspector->inspect(triple);
+   ASSERT_TRUE(group(inspector, "General"));
+   EXPECT_EQ(group(inspector, "General")->getRowCount(), 3);
+   EXPECT_TRUE(group(inspector, "Dynamic Fields"));
    triple->deleteObject();
    EXPECT_EQ(inspector->getInspectObject(), nullptr);
 }
@@ -197,6 +208,52 @@ TEST_F(GuiInspectorTest, ClicksAddAFieldAndToggleTheGroup)
    dynamicGroup->onMouseDown(event);
    EXPECT_STREQ(clicked->getDataField(StringTable->insert("NewDynamicField"), nullptr), "Default Value");
    EXPECT_EQ(dynamicGroup->getRowCount(), 1);
+}
+
+TEST_F(GuiInspectorTest, RowsFindTheirProfilesByNameAndWarnOnceWhenMissing)
+{
+   GuiProfileNames::forgetReported();
+   GuiInspector* inspector = make();
+   ASSERT_TRUE(inspector);
+   // A control has text, flag, enumeration and profile fields.
+   eval("new GuiControl(InspectedCtrl);");
+   inspector->inspect(Sim::findObject("InspectedCtrl"));
+   std::map<std::string, std::vector<std::string>> warned;
+   const std::string marker = "no profile is named \"";
+   for (const std::string& line : lines())
+   {
+      const size_t at = line.find(marker);
+      if (at == std::string::npos)
+         continue;
+      const size_t start = at + marker.size();
+      warned[line.substr(start, line.find('"', start) - start)].push_back(line.substr(0, at));
+   }
+   const char* const names[] = {"GuiInspectorFieldProfile", "GuiInspectorTextEditProfile", "InspectorTypeCheckboxProfile",
+                                "InspectorTypeEnumProfile"};
+   ASSERT_EQ(warned.size(), std::size(names)) << testing::PrintToString(lines());
+   for (const char* name : names)
+   {
+      ASSERT_EQ(warned[name].size(), 1u) << name;
+      // The control is named by its class, its name and its id.
+      EXPECT_TRUE(warned[name][0].rfind("Gui", 0) == 0 && warned[name][0].find(" (") != std::string::npos &&
+                  warned[name][0].find("): ") != std::string::npos)
+         << warned[name][0];
+   }
+   EXPECT_EQ(warned["GuiInspectorTextEditProfile"][0].rfind("GuiTextEditCtrl IE_GuiTextEditCtrl_", 0), 0u);
+
+   // Defined, they are used, and nothing is reported.
+   lines().clear();
+   eval("new GuiControlProfile(GuiInspectorFieldProfile) {}; new GuiControlProfile(GuiInspectorTextEditProfile) {};"
+        "new GuiControlProfile(InspectorTypeCheckboxProfile) {}; new GuiControlProfile(InspectorTypeEnumProfile) {};"
+        "new GuiControl(InspectedAgain);");
+   inspector->inspect(Sim::findObject("InspectedAgain"));
+   EXPECT_FALSE(printed("no profile is named")) << testing::PrintToString(lines());
+   GuiInspectorGroup* parentGroup = group(inspector, "Parent");
+   ASSERT_TRUE(parentGroup);
+   GuiInspectorField* row = parentGroup->findFieldRow("Variable");
+   ASSERT_TRUE(row);
+   EXPECT_EQ(row->getControlProfile(), GuiControlProfile::find("GuiInspectorFieldProfile"));
+   EXPECT_EQ(row->getEditControl()->getControlProfile(), GuiControlProfile::find("GuiInspectorTextEditProfile"));
 }
 
 TEST_F(GuiInspectorTest, ProfileListIsSortedDescending)

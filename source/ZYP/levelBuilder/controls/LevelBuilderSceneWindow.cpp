@@ -95,10 +95,12 @@ LevelBuilderBaseTool* LevelBuilderSceneWindow::getToolOverride() const
 
 bool LevelBuilderSceneWindow::setToolOverride(LevelBuilderBaseTool* tool)
 {
+   // The last tool's deactivation may delete this window or the new tool.
+   Hold self(this), heldTool(tool);
    clearToolOverride();
    if (!tool)
       return true;
-   if (!tool->onActivate(this))
+   if (self.removed() || heldTool.removed() || !tool->onActivate(this))
       return false;
    setReference(mToolOverride, tool);
    return true;
@@ -114,37 +116,25 @@ void LevelBuilderSceneWindow::clearToolOverride()
 
 // ---- Conversions ----
 
-S32 LevelBuilderSceneWindow::clampPixel(F32 value)
-{
-   if (std::isnan(value))
-      return 0;
-   // 2147483520 is the largest F32 below 2^31.
-   if (value >= 2147483520.0f)
-      return 2147483520;
-   if (value <= -2147483648.0f)
-      return S32(-2147483647 - 1);
-   return S32(value);
-}
-
 Point2I LevelBuilderSceneWindow::worldToWindowPixel(const Point2F& world) const
 {
    const zypCameraView& view = getCurrentCamera();
-   return Point2I(clampPixel((world.x - view.viewMin.x) / view.worldPerPixel.x),
-                  clampPixel((world.y - view.viewMin.y) / view.worldPerPixel.y));
+   return Point2I(toPixel((world.x - view.viewMin.x) / view.worldPerPixel.x),
+                  toPixel((world.y - view.viewMin.y) / view.worldPerPixel.y));
 }
 
 Point2I LevelBuilderSceneWindow::worldToCanvasPixel(const Point2F& world) const
 {
    const Point2I pixel = worldToWindowPixel(world);
    const Point2I origin = localToGlobalCoord(Point2I(0, 0));
-   return Point2I(clampPixel(F32(pixel.x) + F32(origin.x)), clampPixel(F32(pixel.y) + F32(origin.y)));
+   return Point2I(toPixel(F32(pixel.x) + F32(origin.x)), toPixel(F32(pixel.y) + F32(origin.y)));
 }
 
 RectI LevelBuilderSceneWindow::worldRectToCanvas(const RectF& world) const
 {
    const Point2I low = worldToCanvasPixel(world.point);
    const Point2I high = worldToCanvasPixel(world.point + world.extent);
-   return RectI(low, Point2I(clampPixel(F32(high.x) - F32(low.x)), clampPixel(F32(high.y) - F32(low.y))));
+   return RectI(low, Point2I(toPixel(F32(high.x) - F32(low.x)), toPixel(F32(high.y) - F32(low.y))));
 }
 
 RectI LevelBuilderSceneWindow::getObjectWindowRect(zypSceneObject* object) const
@@ -154,7 +144,7 @@ RectI LevelBuilderSceneWindow::getObjectWindowRect(zypSceneObject* object) const
    const RectF& box = object->getWorldBox();
    const Point2I low = worldToWindowPixel(box.point);
    const Point2I high = worldToWindowPixel(box.point + box.extent);
-   return RectI(low, Point2I(clampPixel(F32(high.x) - F32(low.x)), clampPixel(F32(high.y) - F32(low.y))));
+   return RectI(low, Point2I(toPixel(F32(high.x) - F32(low.x)), toPixel(F32(high.y) - F32(low.y))));
 }
 
 // ---- Camera ----
@@ -324,16 +314,16 @@ void LevelBuilderSceneWindow::takeFocus()
 
 // ---- Mouse ----
 // A tool or script may delete the window while it handles an event: each
-// handler stops when its guard turned null.
+// handler stops when its hold answers that the window was removed.
 
 void LevelBuilderSceneWindow::onMouseDown(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    mLeftMouseDown = true;
    lockMouse(true);
    takeFocus();
    setDragPoints(event.mousePoint, event.mousePoint);
-   if (!routeMouse(MouseStatus::LeftMouseDown, event) && alive)
+   if (!routeMouse(MouseStatus::LeftMouseDown, event) && !self.removed())
       Parent::onMouseDown(event);
 }
 
@@ -341,10 +331,10 @@ void LevelBuilderSceneWindow::onMouseUp(const GuiEvent& event)
 {
    if (!mLeftMouseDown)
       return;
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (!routeMouse(MouseStatus::LeftMouseUp, event) && alive)
+   Hold self(this);
+   if (!routeMouse(MouseStatus::LeftMouseUp, event) && !self.removed())
       Parent::onMouseUp(event);
-   if (!alive)
+   if (self.removed())
       return;
    clearDragPoints();
    lockMouse(false);
@@ -355,43 +345,43 @@ void LevelBuilderSceneWindow::onMouseDragged(const GuiEvent& event)
 {
    if (!mLeftMouseDown)
       return;
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    mDragCurrent = event.mousePoint;
-   if (!routeMouse(MouseStatus::LeftMouseDragged, event) && alive)
+   if (!routeMouse(MouseStatus::LeftMouseDragged, event) && !self.removed())
       Parent::onMouseDragged(event);
 }
 
 void LevelBuilderSceneWindow::onMouseMove(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (routeMouse(MouseStatus::MouseMove, event) || !alive)
+   Hold self(this);
+   if (routeMouse(MouseStatus::MouseMove, event) || self.removed())
       return;
    sendFallback(event, "onMouseMove");
 }
 
 void LevelBuilderSceneWindow::onRightMouseDown(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    takeFocus();
    setDragPoints(event.mousePoint, event.mousePoint);
-   if (!routeMouse(MouseStatus::RightMouseDown, event) && alive)
+   if (!routeMouse(MouseStatus::RightMouseDown, event) && !self.removed())
       Parent::onRightMouseDown(event);
 }
 
 void LevelBuilderSceneWindow::onRightMouseUp(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (!routeMouse(MouseStatus::RightMouseUp, event) && alive)
+   Hold self(this);
+   if (!routeMouse(MouseStatus::RightMouseUp, event) && !self.removed())
       Parent::onRightMouseUp(event);
-   if (alive)
+   if (!self.removed())
       clearDragPoints();
 }
 
 void LevelBuilderSceneWindow::onRightMouseDragged(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    mDragCurrent = event.mousePoint;
-   if (routeMouse(MouseStatus::RightMouseDragged, event) || !alive)
+   if (routeMouse(MouseStatus::RightMouseDragged, event) || self.removed())
       return;
    sendFallback(event, "onRightMouseDragged");
 }
@@ -405,9 +395,9 @@ void LevelBuilderSceneWindow::onMiddleMouseDown(const GuiEvent& event)
 
 void LevelBuilderSceneWindow::onMiddleMouseUp(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    routeMouse(MouseStatus::MiddleMouseUp, event);
-   if (alive)
+   if (!self.removed())
       clearDragPoints();
 }
 
@@ -419,26 +409,26 @@ void LevelBuilderSceneWindow::onMiddleMouseDragged(const GuiEvent& event)
 
 bool LevelBuilderSceneWindow::onMouseWheelUp(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (!routeMouse(MouseStatus::MouseWheelUp, event) && alive)
+   Hold self(this);
+   if (!routeMouse(MouseStatus::MouseWheelUp, event) && !self.removed())
       Parent::onMouseWheelUp(event);
    return true;
 }
 
 bool LevelBuilderSceneWindow::onMouseWheelDown(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
-   if (!routeMouse(MouseStatus::MouseWheelDown, event) && alive)
+   Hold self(this);
+   if (!routeMouse(MouseStatus::MouseWheelDown, event) && !self.removed())
       Parent::onMouseWheelDown(event);
    return true;
 }
 
 void LevelBuilderSceneWindow::sendFallback(const GuiEvent& event, const char* name)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    if (getUseWindowMouseEvents())
       sendWindowMouseEvent(event, name);
-   if (alive && getUseObjectMouseEvents())
+   if (!self.removed() && getUseObjectMouseEvents())
       sendObjectMouseEvent(name, event);
 }
 
@@ -461,25 +451,25 @@ bool LevelBuilderSceneWindow::parentKey(const GuiEvent& event, bool down)
 
 bool LevelBuilderSceneWindow::onKeyDown(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    LevelBuilderSceneEdit* sceneEdit = getSceneEdit();
    if (sceneEdit && sceneEdit->onKeyDown(this, toWindowEvent(event)))
       return true;
-   return alive ? parentKey(event, true) : true;
+   return !self.removed() ? parentKey(event, true) : true;
 }
 
 bool LevelBuilderSceneWindow::onKeyUp(const GuiEvent& event)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> alive(this);
+   Hold self(this);
    LevelBuilderSceneEdit* sceneEdit = getSceneEdit();
    if (sceneEdit && sceneEdit->onKeyUp(this, toWindowEvent(event)))
       return true;
-   if (!alive)
+   if (self.removed())
       return true;
    const bool escape = event.keyCode == GuiKey::Escape || event.keyCode == GuiKey::Return;
    if (escape && getSceneEdit() && isMethod("onEscapeTool"))
       Con::executef(this, 1, "onEscapeTool");
-   return alive ? parentKey(event, false) : true;
+   return !self.removed() ? parentKey(event, false) : true;
 }
 
 bool LevelBuilderSceneWindow::onKeyRepeat(const GuiEvent& event)

@@ -3,6 +3,7 @@
 // MouseStatus handed, with each key event, to the attached scene edit and its
 // tool first; what no tool handles falls back to the plain scene window. It keeps
 // its camera fitted to its own aspect and draws the scene edit's overlays.
+#include "math/mathPixel.h"
 #include "ZYP/levelBuilder/tools/MouseStatus.h"
 #include "ZYP/view/zypSceneWindow.h"
 
@@ -68,7 +69,7 @@ public:
    // ---- Status and conversions for the tools ----
    const MouseStatus& getLastMouseStatus() const { return mLastStatus; }
    bool isDragging() const { return mDragStart.x != -1 || mDragStart.y != -1; }
-   /// World to window pixels, truncated after clamping into the S32 range.
+   /// World to window pixels, clamped (toPixel).
    Point2I worldToWindowPixel(const Point2F& world) const;
    /// World to canvas pixels.
    Point2I worldToCanvasPixel(const Point2F& world) const;
@@ -76,8 +77,6 @@ public:
    RectI worldRectToCanvas(const RectF& world) const;
    /// The window-pixel rectangle of the object's world clip rectangle.
    RectI getObjectWindowRect(zypSceneObject* object) const;
-   /// A float pixel clamped into the S32 range and truncated (NaN gives 0).
-   static S32 clampPixel(F32 value);
 
    static void initPersistFields();
    DECLARE_CONOBJECT(LevelBuilderSceneWindow);

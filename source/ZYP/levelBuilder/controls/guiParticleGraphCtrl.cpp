@@ -1,8 +1,8 @@
 // GuiParticleGraphCtrl: the plots, the add, insert, remove and select rules, the
 // mapping between graph and screen, the hit test and the mouse.
 //
-// Script callbacks may delete the control: every step after one checks a
-// self-clearing reference and returns at once when the control is gone.
+// Script callbacks may delete the control: every method that makes one holds the
+// control and returns at once when the hold answers that it was removed.
 #include "ZYP/levelBuilder/controls/guiParticleGraphCtrl.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
 #include "console/console.h"
@@ -91,7 +91,7 @@ bool GuiParticleGraphCtrl::onWake()
 
 bool GuiParticleGraphCtrl::call(const char* name, const char* a, const char* b, const char* c, const char* d)
 {
-   SimObjectPtr<GuiParticleGraphCtrl> self(this);
+   Hold self(this);
    if (d)
       Con::executef(this, 5, name, a, b, c, d);
    else if (c)
@@ -102,7 +102,7 @@ bool GuiParticleGraphCtrl::call(const char* name, const char* a, const char* b, 
       Con::executef(this, 2, name, a);
    else
       Con::executef(this, 1, name);
-   return !self.isNull();
+   return !self.removed();
 }
 
 // ---- Plots ----
@@ -139,7 +139,7 @@ S32 GuiParticleGraphCtrl::addPlotPoint(S32 plot, F32 x, F32 y, bool select)
       y = clampTo(y, info.minY, info.maxY);
    }
    const Point2F point(x, y);
-   SimObjectPtr<GuiParticleGraphCtrl> self(this);
+   Hold self(this);
    S32 result = -1;
    bool replaced = false, placed = false;
    for (S32 i = 0; i < S32(info.points.size()) && !placed; i++)
@@ -149,7 +149,7 @@ S32 GuiParticleGraphCtrl::addPlotPoint(S32 plot, F32 x, F32 y, bool select)
          if (!mAutoRemove)
             return -1;
          removePlotPoint(plot, i);
-         if (!self || !call("onPlotPointRemoved", IntText(mSelectedPlot).text, IntText(i).text, PointText(point).text))
+         if (self.removed() || !call("onPlotPointRemoved", IntText(mSelectedPlot).text, IntText(i).text, PointText(point).text))
             return -1;
          result = addPlotPoint(plot, x, y, true);
          replaced = placed = true;
@@ -161,7 +161,7 @@ S32 GuiParticleGraphCtrl::addPlotPoint(S32 plot, F32 x, F32 y, bool select)
          placed = true;
       }
    }
-   if (!self)
+   if (self.removed())
       return -1;
    if (!placed)
    {
@@ -292,12 +292,12 @@ Point2I GuiParticleGraphCtrl::graphToScreen(S32 plot, const Point2F& point, cons
    const F32 width = F32(mBounds.extent.x), height = F32(mBounds.extent.y);
    const F32 scaleX = width / ((info.maxX - info.minX) * (1.0f + m));
    const F32 scaleY = height / ((info.maxY - info.minY) * (1.0f + m));
-   const F32 inner = F32(LevelBuilderSceneWindow::clampPixel((point.x - info.minX) * scaleX / (1.0f + m)));
-   const S32 x = LevelBuilderSceneWindow::clampPixel(inner + width * m);
-   const F32 up = F32(LevelBuilderSceneWindow::clampPixel((point.y - info.minY) * scaleY));
-   const S32 y = LevelBuilderSceneWindow::clampPixel((height - up) / (1.0f + m));
-   return Point2I(LevelBuilderSceneWindow::clampPixel(F32(x) + F32(origin.x)),
-                  LevelBuilderSceneWindow::clampPixel(F32(y) + F32(origin.y)));
+   const F32 inner = F32(toPixel((point.x - info.minX) * scaleX / (1.0f + m)));
+   const S32 x = toPixel(inner + width * m);
+   const F32 up = F32(toPixel((point.y - info.minY) * scaleY));
+   const S32 y = toPixel((height - up) / (1.0f + m));
+   return Point2I(toPixel(F32(x) + F32(origin.x)),
+                  toPixel(F32(y) + F32(origin.y)));
 }
 
 Point2F GuiParticleGraphCtrl::screenToGraph(S32 plot, const Point2I& canvasPoint) const
@@ -390,9 +390,9 @@ void GuiParticleGraphCtrl::onMouseDown(const GuiEvent& event)
    mSelectedPlot = hit.plot;
    if (!call("onSetSelected", IntText(hit.plot).text))
       return;
-   SimObjectPtr<GuiParticleGraphCtrl> self(this);
+   Hold self(this);
    selectPoint(hit.point);
-   if (!self || !isValidPlot(hit.plot) || hit.point >= getPointCount(hit.plot))
+   if (self.removed() || !isValidPlot(hit.plot) || hit.point >= getPointCount(hit.plot))
       return;
    mMouseDownPoint = hit.point;
    // A refused first drag step puts the point back where it was.
@@ -408,30 +408,30 @@ void GuiParticleGraphCtrl::onMouseDragged(const GuiEvent& event)
    const Point2F mouse = screenToGraph(mSelectedPlot, event.mousePoint);
    if (mSelectedPoint != -1 && mSelectedPoint < getPointCount(mSelectedPlot))
    {
-      SimObjectPtr<GuiParticleGraphCtrl> self(this);
+      Hold self(this);
       const S32 plot = mSelectedPlot;
       Point2F position = mouse;
       if (mPointXMovementClamped)
          position.x = mPlots[plot].points[size_t(mSelectedPoint)].x;
       removePlotPoint(plot, mSelectedPoint);
-      if (!self)
+      if (self.removed())
          return;
       const S32 index = addPlotPoint(plot, position.x, position.y, true);
-      if (!self)
+      if (self.removed())
          return;
       if (index == -1)
          addPlotPoint(plot, mLastGoodDragPosition.x, mLastGoodDragPosition.y, true);
       else
       {
          selectPoint(index);
-         if (!self)
+         if (self.removed())
             return;
          mLastGoodDragPosition = position;
          if (!call("onPlotPointChangedMove", IntText(mSelectedPlot).text, PointText(mAddedPosition).text,
                    IntText(index).text))
             return;
       }
-      if (!self)
+      if (self.removed())
          return;
    }
    call("onMouseDragged", PointText(mouse).text);

@@ -78,9 +78,9 @@ void guiZYPObjectCtrl::onMouseUp(const GuiEvent& event)
 {
    if (mDepressed && event.mouseClickCount > 0 && event.mouseClickCount % 2 == 0)
    {
-      SimObjectPtr<guiZYPObjectCtrl> self(this);
+      Hold self(this);
       Con::executef(this, 1, "onDoubleClick");
-      if (!self)
+      if (self.removed())
          return;
    }
    Parent::onMouseUp(event);

@@ -258,7 +258,7 @@ void LevelBuilderBaseEditTool::drawSizingNuts(LevelBuilderSceneWindow* window, c
    const RectI rect = window->worldRectToCanvas(worldRect);
    const S32 left = rect.point.x, top = rect.point.y;
    // Summed as floats: the rectangle may end beyond the S32 range.
-   auto at = [](S32 from, F32 offset) { return LevelBuilderSceneWindow::clampPixel(F32(from) + offset); };
+   auto at = [](S32 from, F32 offset) { return toPixel(F32(from) + offset); };
    const S32 right = at(left, F32(rect.extent.x)), bottom = at(top, F32(rect.extent.y));
    const S32 midX = at(left, F32(rect.extent.x / 2)), midY = at(top, F32(rect.extent.y / 2));
    drawSizingNut(left, top);

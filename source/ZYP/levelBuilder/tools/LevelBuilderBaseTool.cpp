@@ -126,7 +126,7 @@ void LevelBuilderBaseTool::drawSizingNut(S32 x, S32 y) const
    // A nut at the edge of the S32 range keeps its corners inside it.
    const F32 n = F32(mNutSize);
    auto corner = [x, y](F32 dx, F32 dy) {
-      return Point2I(LevelBuilderSceneWindow::clampPixel(F32(x) + dx), LevelBuilderSceneWindow::clampPixel(F32(y) + dy));
+      return Point2I(toPixel(F32(x) + dx), toPixel(F32(y) + dy));
    };
    glEnable(GL_BLEND);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -4,8 +4,8 @@
 // its own undo history and the nut drawing helpers.
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
 #include "ZYP/levelBuilder/tools/MouseStatus.h"
-#include "console/scriptObject.h"
-#include "console/simBase.h"
+#include "console/objects/scriptObject.h"
+#include "console/objects/simBase.h"
 #include "gui/core/guiTypes.h"
 #include "math/mathColor.h"
 #include "util/UndoManager.h"

@@ -109,7 +109,7 @@ bool LevelBuilderCameraTool::onActivate(LevelBuilderSceneWindow* window)
 
 void LevelBuilderCameraTool::onDeactivate()
 {
-   SimObjectPtr<LevelBuilderCameraTool> self = this;
+   Hold self(this);
    LevelBuilderSceneWindow* window = getToolWindow();
    UndoFullCameraAction* action = mFullAction;
    mFullAction = nullptr;
@@ -127,7 +127,7 @@ void LevelBuilderCameraTool::onDeactivate()
          Con::executef(sceneEdit, 5, "onCameraChanged", text[0], text[1], text[2], text[3]);
       }
    }
-   if (self.isNull())
+   if (self.removed())
    {
       delete action;
       return;

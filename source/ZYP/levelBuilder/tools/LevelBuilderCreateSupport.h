@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the creation tools: objects made by class name, the check
 // that a file setting names a plain file, and the pixel size of an image frame.
-#include "console/consoleObject.h"
+#include "console/objects/consoleObject.h"
 #include "math/mathPoint.h"
 
 class zypImageMapDatablock;

@@ -126,11 +126,6 @@ void LevelBuilderCreateTool::onObjectCreated()
 
 // ---- Instances ----
 
-bool LevelBuilderCreateTool::stopped(const LevelBuilderSceneEdit* sceneEdit) const
-{
-   return isRemoved() || !sceneEdit || sceneEdit->isRemoved();
-}
-
 bool LevelBuilderCreateTool::makeInstance(LevelBuilderSceneWindow* window)
 {
    // An unfinished creation (a press without its release) is not left hidden in the scene.
@@ -148,16 +143,15 @@ bool LevelBuilderCreateTool::makeInstance(LevelBuilderSceneWindow* window)
    if (mConfigDatablock[0])
       zypSceneObjectDatablock::configure(object, mConfigDatablock);
    // The object's "onAdd" may delete this tool, the graph or the object.
-   Hold self(this);
-   SimObjectPtr<zypSceneGraph> heldGraph = graph;
+   Hold self(this), heldGraph(graph);
    if (!object->isProperlyAdded() && !object->registerObject())
    {
       Con::errorf("LevelBuilderCreateTool: the new %s could not be registered.", object->getClassName());
       delete object;
       return false;
    }
-   SimObjectPtr<zypSceneObject> held = object;
-   if (isRemoved() || heldGraph.isNull())
+   Hold heldObject(object);
+   if (self.removed() || heldGraph.removed())
    {
       // Nothing would record or show the new object.
       object->deleteObject();
@@ -166,7 +160,7 @@ bool LevelBuilderCreateTool::makeInstance(LevelBuilderSceneWindow* window)
    object->setModStaticFields(true);
    object->setModDynamicFields(true);
    graph->addToScene(object);
-   if (held.isNull())
+   if (heldObject.removed())
       return false;
    object->setVisible(false);
    mObject = object;
@@ -188,10 +182,9 @@ void LevelBuilderCreateTool::acquireCreated(LevelBuilderSceneEdit* sceneEdit)
 {
    if (!mAcquireCreatedObjects || !sceneEdit)
       return;
-   Hold self(this);
-   Hold holdEdit(sceneEdit);
+   Hold self(this), heldEdit(sceneEdit);
    sceneEdit->clearAcquisition();
-   if (!stopped(sceneEdit) && sceneEdit->getActiveTool() && !mObject.isNull())
+   if (!self.removed() && !heldEdit.removed() && sceneEdit->getActiveTool() && !mObject.isNull())
       sceneEdit->acquireObject(mObject);
 }
 
@@ -212,8 +205,8 @@ void LevelBuilderCreateTool::recordCreation(LevelBuilderSceneEdit* sceneEdit)
 
 zypSceneObject* LevelBuilderCreateTool::createObject(LevelBuilderSceneWindow* window, const Point2F& position)
 {
-   SimObjectPtr<LevelBuilderSceneWindow> heldWindow = window;
-   if (!makeInstance(window) || heldWindow.isNull())
+   Hold heldWindow(window);
+   if (!makeInstance(window) || heldWindow.removed())
       return nullptr;
    LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit();
    if (!sceneEdit)
@@ -223,8 +216,8 @@ zypSceneObject* LevelBuilderCreateTool::createObject(LevelBuilderSceneWindow* wi
       return nullptr;
    }
    // Callbacks may delete this tool, the scene edit or the object: each step re-checks.
-   Hold self(this);
-   Hold holdEdit(sceneEdit);
+   Hold self(this), heldEdit(sceneEdit);
+   auto stopped = [&self, &heldEdit]() { return self.removed() || heldEdit.removed(); };
    showObject();
    mHidden = false;
    const Point2F size = getDefaultSize(window);
@@ -238,17 +231,18 @@ zypSceneObject* LevelBuilderCreateTool::createObject(LevelBuilderSceneWindow* wi
       return nullptr;
    };
    acquireCreated(sceneEdit);
-   if (stopped(sceneEdit))
+   if (stopped())
       return stop();
    onObjectCreated();
-   if (stopped(sceneEdit))
+   if (stopped())
       return stop();
    sceneEdit->onObjectChanged(mObject);
-   if (stopped(sceneEdit))
+   if (stopped())
       return stop();
-   SimObjectPtr<zypSceneObject> created = mObject.operator zypSceneObject*();
+   zypSceneObject* created = mObject;
+   Hold heldCreated(created);
    recordCreation(sceneEdit);
-   return created;
+   return heldCreated.removed() ? nullptr : created;
 }
 
 void LevelBuilderCreateTool::startCreate(LevelBuilderSceneWindow* window, const Point2F& position)
@@ -267,8 +261,9 @@ void LevelBuilderCreateTool::startCreate(LevelBuilderSceneWindow* window, const 
 bool LevelBuilderCreateTool::onMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status)
 {
    LevelBuilderSceneEdit* sceneEdit = window ? window->getSceneEdit() : nullptr;
-   SimObjectPtr<LevelBuilderSceneWindow> heldWindow = window;
-   if (!sceneEdit || !makeInstance(window) || heldWindow.isNull())
+   // Making the instance runs callbacks that may delete the window or the scene edit.
+   Hold heldWindow(window), heldEdit(sceneEdit);
+   if (!sceneEdit || !makeInstance(window) || heldWindow.removed() || heldEdit.removed())
       return false;
    const Point2F mouse = status.worldPoint;
    mDragStart = snapPosition(sceneEdit, Point2F(0.0f, 0.0f), mouse);
@@ -319,7 +314,7 @@ bool LevelBuilderCreateTool::onMouseUp(LevelBuilderSceneWindow* window, const Mo
    LevelBuilderSceneEdit* sceneEdit = window ? window->getSceneEdit() : nullptr;
    if (mObject.isNull() || !sceneEdit)
       return false;
-   SimObjectPtr<LevelBuilderSceneEdit> edit = sceneEdit;
+   Hold self(this), heldEdit(sceneEdit);
    if (mHidden)
    {
       mHidden = false;
@@ -334,10 +329,10 @@ bool LevelBuilderCreateTool::onMouseUp(LevelBuilderSceneWindow* window, const Mo
       mObject->setFlip(false, false);
    }
    onObjectCreated();
-   if (edit.isNull() || isRemoved())
+   if (self.removed() || heldEdit.removed())
       return true;
    sceneEdit->onAcquisitionChanged();
-   if (edit.isNull() || isRemoved())
+   if (self.removed() || heldEdit.removed())
       return true;
    recordCreation(sceneEdit);
    return true;

@@ -3,7 +3,7 @@
 // edited scene, by a click (default size), a drag (pulled out like a rectangle) or
 // from script; every creation becomes one "Create Object" undo action.
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseEditTool.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "math/mathColor.h"
 
 #include "ZYP/core/zypSceneObject.h"
@@ -75,8 +75,6 @@ protected:
    void discardInstance();
    /// Relinquishes everything and acquires the object (with an active tool).
    void acquireCreated(LevelBuilderSceneEdit* sceneEdit);
-   /// Whether this tool or the scene edit was deleted (by a callback).
-   bool stopped(const LevelBuilderSceneEdit* sceneEdit) const;
    /// Finishes a creation: bounds, spatial state and the undo action; forgets the object.
    void recordCreation(LevelBuilderSceneEdit* sceneEdit);
 };

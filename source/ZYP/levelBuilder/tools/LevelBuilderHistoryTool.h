@@ -10,7 +10,7 @@
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "math/mathRect.h"
 #include "util/UndoManager.h"
 
@@ -77,7 +77,11 @@ public:
    /// Finishes the edit, then ends the session.
    void onDeactivate() override
    {
+      // A callback that deletes this tool deactivates it through its removal.
+      SimObject::Hold self(this);
       finishEdit();
+      if (self.removed())
+         return;
       dropPendingAction();
       setEditObject(nullptr);
       mSceneEdit = nullptr;
@@ -144,10 +148,10 @@ protected:
    /// deleted this tool or the next object (the caller holds this tool).
    bool finishBefore(SimObject* next)
    {
-      SimObjectPtr<SimObject> held = next;
+      SimObject::Hold self(this), heldNext(next);
       if (mEditObject)
          finishEdit();
-      return !held.isNull() && !this->isRemoved();
+      return !self.removed() && !heldNext.removed();
    }
 
    // ---- Acquisition slots ----
@@ -161,7 +165,7 @@ protected:
       {
          SimObject::Hold self(this);
          finishEdit();
-         if (this->isRemoved())
+         if (self.removed())
             return false;
          editObject(object);
       }
@@ -178,8 +182,9 @@ protected:
       SimObject::Hold self(this);
       if (object && object == mEditObject)
          finishEdit();
-      if (this->isRemoved() || !isToolOverride())
+      if (self.removed() || !isToolOverride())
          return;
+      window = this->getToolWindow();  // a callback may have deleted the last one
       // The relinquished object is on its way out.
       if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
       {

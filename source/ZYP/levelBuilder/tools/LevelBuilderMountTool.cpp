@@ -7,7 +7,6 @@
 #include "ZYP/levelBuilder/undo/UndoDismountAction.h"
 #include "ZYP/levelBuilder/undo/UndoMountMoveAction.h"
 #include "ZYP/levelBuilder/undo/UndoPathDetachAction.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 
@@ -57,7 +56,11 @@ bool LevelBuilderMountTool::onActivate(LevelBuilderSceneWindow* window)
 
 void LevelBuilderMountTool::onDeactivate()
 {
+   // A callback that deletes this tool deactivates it through its removal.
+   Hold self(this);
    finishEdit();
+   if (self.removed())
+      return;
    // Without a window finishEdit cannot run; the carried object still gets its alpha back.
    restoreState();
    setDebugBit(false);
@@ -86,7 +89,7 @@ bool LevelBuilderMountTool::onAcquireObject(zypSceneObject* object)
    {
       Hold self(this);
       finishEdit();
-      if (isRemoved())
+      if (self.removed())
          return false;
       editObject(object);
    }
@@ -108,10 +111,9 @@ void LevelBuilderMountTool::editObject(zypSceneObject* object)
    if (mEditObject == object)
       return;
    // finishEdit reports the change: its callbacks may delete this tool or the object.
-   Hold self(this);
-   SimObjectPtr<zypSceneObject> held = object;
+   Hold self(this), heldObject(object);
    finishEdit();
-   if (held.isNull() || isRemoved())
+   if (heldObject.removed() || self.removed())
       return;
    // Without a window finishEdit cannot run; the earlier object still gets its alpha back.
    restoreState();
@@ -138,15 +140,15 @@ void LevelBuilderMountTool::finishEdit()
    LevelBuilderSceneWindow* window = getToolWindow();
    if (mEditObject.isNull() || !window)
       return;
-   LevelBuilderCallbackGuard guard(this);
-   SimObjectPtr<zypSceneObject> object = mEditObject.getObject();
+   zypSceneObject* object = mEditObject;
+   Hold self(this), heldObject(object);
    ColorF blend = object->getBlendColor();
    blend.alpha = mSavedAlpha;
    object->setBlendColor(blend);
    mEditObject = nullptr;
    if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
       sceneEdit->onObjectChanged(object);
-   if (!object.isNull() && !guard.deleted())
+   if (!heldObject.removed() && !self.removed())
       Con::executef(this, 2, "onFinishEdit", object->getIdString());
 }
 
@@ -210,8 +212,10 @@ bool LevelBuilderMountTool::onMouseDown(LevelBuilderSceneWindow* window, const M
    LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit();
    if (!sceneEdit)
       return false;
+   // The commits' callbacks may delete this tool, the scene edit or the objects.
+   Hold self(this), heldEdit(sceneEdit);
    bool recorded = false;
-   for (U32 i = 0; i < status.pickList.size() && !recorded && !mEditObject.isNull(); i++)
+   for (U32 i = 0; i < status.pickList.size() && !recorded && !mEditObject.isNull() && !heldEdit.removed(); i++)
    {
       zypSceneObject* object = status.pickList[i];
       if (!object || object == mEditObject)
@@ -226,18 +230,17 @@ bool LevelBuilderMountTool::onMouseDown(LevelBuilderSceneWindow* window, const M
       recorded = commitMount(sceneEdit, object);
       break;
    }
-   if (!recorded && !mEditObject.isNull() && !isRemoved())
+   if (!recorded && !mEditObject.isNull() && !self.removed())
       commitMove(sceneEdit);
-   if (!isRemoved())
+   if (!self.removed())
       finishEdit();
    return true;
 }
 
 bool LevelBuilderMountTool::commitMount(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* parentObject)
 {
-   // Held safely: the change reports run scripts.
-   SimObjectPtr<zypSceneObject> object = mEditObject.getObject();
-   SimObjectPtr<zypSceneObject> parent = parentObject;
+   zypSceneObject* object = mEditObject;
+   zypSceneObject* parent = parentObject;
    LevelBuilderMountSettings settings;
    settings.offset = parent->getLocalPoint(object->getPosition());
    if (parent->getFlipX())
@@ -248,17 +251,15 @@ bool LevelBuilderMountTool::commitMount(LevelBuilderSceneEdit* sceneEdit, zypSce
                                              settings.sendToMount, settings.owned, settings.inheritAttributes);
    if (id < 0)
       return false;
-   UndoMountAction* action = new UndoMountAction(sceneEdit, object, parent, mSavedPosition, settings);
-   action->addToManager(&sceneEdit->getUndoManager());
-   sceneEdit->onObjectChanged(object);
-   sceneEdit->onObjectChanged(parent);
+   recordAndReport(sceneEdit, new UndoMountAction(sceneEdit, object, parent, mSavedPosition, settings), object,
+                   parent);
    return true;
 }
 
 bool LevelBuilderMountTool::commitAttach(LevelBuilderSceneEdit* sceneEdit, zypPath* pathObject)
 {
-   SimObjectPtr<zypSceneObject> object = mEditObject.getObject();
-   SimObjectPtr<zypPath> path = pathObject;
+   zypSceneObject* object = mEditObject;
+   zypPath* path = pathObject;
    const Point2F& position = object->getPosition();
    S32 node = -1;
    for (U32 i = 0; i < path->getNodeCount() && node < 0; i++)
@@ -275,11 +276,20 @@ bool LevelBuilderMountTool::commitAttach(LevelBuilderSceneEdit* sceneEdit, zypPa
    path->attachObject(object, settings.speed, settings.direction, settings.orient, settings.startNode,
                       settings.endNode, U32(settings.followMode), U32(settings.loops), false);
    settings = UndoPathAttachAction::settingsOf(path, object, settings);
-   UndoPathAttachAction* action = new UndoPathAttachAction(sceneEdit, object, path, mSavedPosition, settings);
-   action->addToManager(&sceneEdit->getUndoManager());
-   sceneEdit->onObjectChanged(object);
-   sceneEdit->onObjectChanged(path);
+   recordAndReport(sceneEdit, new UndoPathAttachAction(sceneEdit, object, path, mSavedPosition, settings), object,
+                   path);
    return true;
+}
+
+void LevelBuilderMountTool::recordAndReport(LevelBuilderSceneEdit* sceneEdit, UndoAction* action,
+                                            zypSceneObject* object, zypSceneObject* other)
+{
+   Hold heldEdit(sceneEdit), heldObject(object), heldOther(other);
+   action->addToManager(&sceneEdit->getUndoManager());
+   if (!heldEdit.removed() && !heldObject.removed())
+      sceneEdit->onObjectChanged(object);
+   if (!heldEdit.removed() && !heldOther.removed())
+      sceneEdit->onObjectChanged(other);
 }
 
 void LevelBuilderMountTool::commitMove(LevelBuilderSceneEdit* sceneEdit)
@@ -293,10 +303,12 @@ void LevelBuilderMountTool::commitMove(LevelBuilderSceneEdit* sceneEdit)
 
 bool LevelBuilderMountTool::dismountMounted(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* child)
 {
-   SimObjectPtr<zypSceneObject> object = child;
-   SimObjectPtr<zypSceneObject> parent = child ? child->getMountParent() : nullptr;
+   zypSceneObject* object = child;
+   zypSceneObject* parent = child ? child->getMountParent() : nullptr;
    if (!sceneEdit || !parent)
       return false;
+   // Dismounting and moving may run callbacks that delete either object.
+   Hold heldObject(object), heldParent(parent);
    LevelBuilderMountSettings settings;
    settings.offset = object->getMountOffset();
    settings.force = object->getMountForce();
@@ -304,14 +316,13 @@ bool LevelBuilderMountTool::dismountMounted(LevelBuilderSceneEdit* sceneEdit, zy
    settings.owned = object->getMountOwned();
    settings.inheritAttributes = object->getMountInheritAttributes();
    settings.sendToMount = true;
-   if (!zypSceneObjectMount::dismount(object))
+   if (!zypSceneObjectMount::dismount(object) || heldObject.removed())
       return false;
    const Point2F position = object->getPosition() + Point2F(10.0f, 10.0f);
    object->setPosition(position);
-   UndoDismountAction* action = new UndoDismountAction(sceneEdit, object, parent, position, settings);
-   action->addToManager(&sceneEdit->getUndoManager());
-   sceneEdit->onObjectChanged(object);
-   sceneEdit->onObjectChanged(parent);
+   if (heldObject.removed() || heldParent.removed())
+      return true;
+   recordAndReport(sceneEdit, new UndoDismountAction(sceneEdit, object, parent, position, settings), object, parent);
    return true;
 }
 
@@ -320,24 +331,26 @@ bool LevelBuilderMountTool::dismountObject(LevelBuilderSceneEdit* sceneEdit, zyp
    if (!sceneEdit || !object)
       return false;
    // The change reports may delete the scene edit or the object.
-   Hold holdEdit(sceneEdit);
-   SimObjectPtr<zypSceneObject> held = object;
+   Hold heldEdit(sceneEdit), heldObject(object);
    if (!dismountMounted(sceneEdit, object))
    {
-      SimObjectPtr<zypPath> path = dynamic_cast<zypPath*>(object->getAttachedToPath());
+      if (heldObject.removed())
+         return false;
+      zypPath* path = dynamic_cast<zypPath*>(object->getAttachedToPath());
       if (!path)
          return false;
+      Hold heldPath(path);
       const LevelBuilderPathSettings settings = UndoPathAttachAction::settingsOf(path, object, {});
       path->detachObject(object);
       const Point2F position = object->getPosition() + Point2F(10.0f, 10.0f);
       object->setPosition(position);
-      UndoPathDetachAction* action = new UndoPathDetachAction(sceneEdit, object, path, position, settings);
-      action->addToManager(&sceneEdit->getUndoManager());
-      sceneEdit->onObjectChanged(object);
-      sceneEdit->onObjectChanged(path);
+      if (!heldObject.removed() && !heldPath.removed())
+         recordAndReport(sceneEdit, new UndoPathDetachAction(sceneEdit, object, path, position, settings), object,
+                         path);
    }
-   if (!held.isNull())
+   if (!heldObject.removed())
       object->updateSpatialConfig(true);
-   sceneEdit->updateAcquiredObjectSet();
+   if (!heldEdit.removed())
+      sceneEdit->updateAcquiredObjectSet();
    return true;
 }

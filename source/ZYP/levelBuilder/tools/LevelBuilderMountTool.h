@@ -4,7 +4,7 @@
 // the object under the mouse, attaches it to a path whose node it sits on, or records
 // the plain move. dismountObject takes any object off its mount or path.
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "math/mathPoint.h"
 
 class LevelBuilderSceneEdit;
@@ -51,6 +51,10 @@ public:
    static bool dismountObject(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* object);
    /// The mounted case alone.
    static bool dismountMounted(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* object);
+   /// Adds the action to the scene edit's manager and reports both objects changed, each
+   /// only while the callbacks before it left it there.
+   static void recordAndReport(LevelBuilderSceneEdit* sceneEdit, UndoAction* action, zypSceneObject* object,
+                               zypSceneObject* other);
 
    DECLARE_CONOBJECT(LevelBuilderMountTool);
 

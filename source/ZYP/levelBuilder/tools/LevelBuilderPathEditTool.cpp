@@ -5,7 +5,6 @@
 #include "ZYP/levelBuilder/undo/UndoPathNodeMoveAction.h"
 #include "ZYP/levelBuilder/undo/UndoPathNodeRemoveAction.h"
 #include "ZYP/levelBuilder/undo/UndoPathNodeRotateAction.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "platform/glEntryPoints.h"
 #include "ygl/dgl.h"
 
@@ -58,11 +57,10 @@ void LevelBuilderPathEditTool::editObject(zypPath* path)
    if (!getToolWindow() || isRemoved())
       return;
    // Finishing the last edit runs callbacks that may delete this tool or the path.
-   Hold self(this);
-   SimObjectPtr<zypPath> held = path;
+   Hold self(this), heldPath(path);
    if (mPath && mPath != path)
       finishEdit();
-   if (isRemoved() || (path && held.isNull()))
+   if (self.removed() || heldPath.removed())
       return;
    endGesture();
    setPath(path);
@@ -75,10 +73,10 @@ void LevelBuilderPathEditTool::finishEdit()
       return;
    endGesture();
    mPath->updateBounds();
-   LevelBuilderCallbackGuard guard(this);
+   Hold self(this);
    if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
       sceneEdit->onObjectSpatialChanged(mPath);
-   if (!guard.deleted())
+   if (!self.removed())
       setPath(nullptr);
 }
 
@@ -94,7 +92,11 @@ bool LevelBuilderPathEditTool::onActivate(LevelBuilderSceneWindow* window)
 
 void LevelBuilderPathEditTool::onDeactivate()
 {
+   // A callback that deletes this tool deactivates it through its removal.
+   Hold self(this);
    finishEdit();
+   if (self.removed())
+      return;
    endGesture();
    setPath(nullptr);
    Parent::onDeactivate();

@@ -7,7 +7,6 @@
 #include "ZYP/levelBuilder/undo/UndoPolyAddVertexAction.h"
 #include "ZYP/levelBuilder/undo/UndoPolyMoveVertexAction.h"
 #include "ZYP/levelBuilder/undo/UndoPolyRemoveVertexAction.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "console/console.h"
 #include "ygl/dgl.h"
 
@@ -32,12 +31,6 @@ RectF grownArea(zypSceneObject* object)
    const Point2F& size = object->getSize();
    const Point2F& position = object->getPosition();
    return RectF(position.x - size.x / 2.0f - 1.0f, position.y - size.y / 2.0f - 1.0f, size.x + 2.0f, size.y + 2.0f);
-}
-
-/// A pixel sum brought back into the S32 range.
-S32 toPixel(S64 value)
-{
-   return value > S64(INT32_MAX) ? INT32_MAX : value < S64(INT32_MIN) ? INT32_MIN : S32(value);
 }
 
 /// Left and top inclusive, right and bottom exclusive.
@@ -153,14 +146,14 @@ void LevelBuilderPolyTool::finishEdit()
    // The object is put back even when the window went first.
    if (!mEditObject)
       return;
-   LevelBuilderCallbackGuard guard(this);
+   Hold self(this);
    if (mVertices.size() >= 3)
    {
       mEditObject->setCollisionPolyCustom(mVertices.size(), mVertices.address());
       if (!mSceneEdit.isNull())
          mSceneEdit->onAcquisitionChanged();
       // A callback may have deleted the object (which ended the edit) or this tool.
-      if (!mEditObject || guard.deleted())
+      if (!mEditObject || self.removed())
          return;
    }
    restoreObjectAndCamera();
@@ -283,8 +276,8 @@ RectI LevelBuilderPolyTool::objectRect() const
    const Point2F half(mEditObject->getSize().x / 2.0f, mEditObject->getSize().y / 2.0f);
    const Point2I low = window->worldToWindowPixel(mEditObject->getPosition() - half);
    const Point2I high = window->worldToWindowPixel(mEditObject->getPosition() + half);
-   return RectI(low, Point2I(LevelBuilderSceneWindow::clampPixel(F32(high.x) - F32(low.x)),
-                             LevelBuilderSceneWindow::clampPixel(F32(high.y) - F32(low.y))));
+   return RectI(low, Point2I(toPixel(F32(high.x) - F32(low.x)),
+                             toPixel(F32(high.y) - F32(low.y))));
 }
 
 Point2I LevelBuilderPolyTool::vertexToWindow(const Point2F& vertex) const
@@ -301,10 +294,10 @@ Point2I LevelBuilderPolyTool::vertexToWindow(const Point2F& vertex) const
    }
    const RectI rect = objectRect();
    const F32 s = mEditObject ? mEditObject->getPhysics().getCollisionPolyScale().x : 1.0f;
-   const S32 dx = LevelBuilderSceneWindow::clampPixel((vertex.x * s + 1.0f) * 0.5f * F32(rect.extent.x));
-   const S32 dy = LevelBuilderSceneWindow::clampPixel((vertex.y * s + 1.0f) * 0.5f * F32(rect.extent.y));
-   return Point2I(LevelBuilderSceneWindow::clampPixel(F32(rect.point.x) + F32(dx)),
-                  LevelBuilderSceneWindow::clampPixel(F32(rect.point.y) + F32(dy)));
+   const S32 dx = toPixel((vertex.x * s + 1.0f) * 0.5f * F32(rect.extent.x));
+   const S32 dy = toPixel((vertex.y * s + 1.0f) * 0.5f * F32(rect.extent.y));
+   return Point2I(toPixel(F32(rect.point.x) + F32(dx)),
+                  toPixel(F32(rect.point.y) + F32(dy)));
 }
 
 Point2F LevelBuilderPolyTool::windowToVertex(const Point2I& point) const

@@ -212,17 +212,17 @@ bool LevelBuilderSelectionTool::onKeyDown(LevelBuilderSceneWindow* window, const
       mMoved = false;
       openMoveAction(sceneEdit, "Nudge Objects");
       mPendingNudge = true;
-      SimObjectPtr<LevelBuilderSelectionTool> self = this;
+      Hold self(this);
       nudgeAcquisition(window, event.keyCode, shiftHeld(event.modifier));
-      if (!self.isNull())
+      if (!self.removed())
          mMoved = true;
       return true;
    }
    if (event.keyCode == KeyDelete)
    {
-      SimObjectPtr<LevelBuilderSelectionTool> self = this;
+      Hold self(this);
       sceneEdit->deleteAcquiredObjects();
-      if (!self.isNull())
+      if (!self.removed())
          mHoverObject = nullptr;
       return true;
    }
@@ -411,8 +411,7 @@ bool LevelBuilderSelectionTool::onMouseUp(LevelBuilderSceneWindow* window, const
 {
    mBusy = false;
    LevelBuilderSceneEdit* sceneEdit = window ? window->getSceneEdit() : nullptr;
-   SimObjectPtr<LevelBuilderSelectionTool> self = this;
-   SimObjectPtr<LevelBuilderSceneWindow> heldWindow = window;
+   Hold self(this), heldWindow(window);
    if (sceneEdit)
    {
       switch (mMode)
@@ -434,9 +433,9 @@ bool LevelBuilderSelectionTool::onMouseUp(LevelBuilderSceneWindow* window, const
       default: break;
       }
    }
-   if (self.isNull())
+   if (self.removed())
       return false;
-   if (!heldWindow.isNull())
+   if (window && !heldWindow.removed())
       updateWidgetStrip(window, status);
    mBlockedMoveMessage = mForcedSymmetricMessage = mForcedAspectMessage = false;
    dropPendingAction();
@@ -452,9 +451,10 @@ void LevelBuilderSelectionTool::clickAcquired(LevelBuilderSceneEdit* sceneEdit, 
    else if (status.pickList.size() > 1)
    {
       // Repeated clicks cycle through overlapping objects.
-      SimObjectPtr<zypSceneObject> next = nextInPickList(sceneEdit, status);
+      zypSceneObject* next = nextInPickList(sceneEdit, status);
+      Hold heldNext(next);
       sceneEdit->clearAcquisition();
-      if (!next.isNull())
+      if (next && !heldNext.removed())
          sceneEdit->acquireObject(next);
    }
    else if (status.clickCount == 2)
@@ -463,7 +463,8 @@ void LevelBuilderSelectionTool::clickAcquired(LevelBuilderSceneEdit* sceneEdit, 
 
 void LevelBuilderSelectionTool::selectByClick(LevelBuilderSceneEdit* sceneEdit, const MouseStatus& status)
 {
-   SimObjectPtr<zypSceneObject> first = status.firstPickPoint;
+   zypSceneObject* first = status.firstPickPoint;
+   Hold heldFirst(first);
    UndoSelectAction* action = new UndoSelectAction(sceneEdit);
    action->recordBefore();
    bool changed = false;
@@ -472,7 +473,7 @@ void LevelBuilderSelectionTool::selectByClick(LevelBuilderSceneEdit* sceneEdit, 
       changed = sceneEdit->hasAcquiredObjects();
       sceneEdit->clearAcquisition();
    }
-   if (!first.isNull() && !sceneEdit->isAcquired(first))
+   if (first && !heldFirst.removed() && !sceneEdit->isAcquired(first))
    {
       sceneEdit->acquireObject(first);
       changed = true;
@@ -486,9 +487,10 @@ void LevelBuilderSelectionTool::selectByClick(LevelBuilderSceneEdit* sceneEdit, 
 
 void LevelBuilderSelectionTool::selectByBox(LevelBuilderSceneEdit* sceneEdit, const MouseStatus& status)
 {
-   std::vector<SimObjectPtr<zypSceneObject>> inBox;
-   for (zypSceneObject* object : status.dragPickList)
-      inBox.push_back(object);
+   const std::vector<zypSceneObject*> inBox(status.dragPickList.begin(), status.dragPickList.end());
+   std::vector<Hold> heldInBox;
+   for (zypSceneObject* object : inBox)
+      heldInBox.emplace_back(object);
    UndoSelectAction* action = new UndoSelectAction(sceneEdit);
    action->recordBefore();
    bool changed = false;
@@ -503,7 +505,7 @@ void LevelBuilderSelectionTool::selectByBox(LevelBuilderSceneEdit* sceneEdit, co
    for (U32 i = 0; i < inBox.size(); i++)
    {
       zypSceneObject* object = inBox[i];
-      if (!object)
+      if (!object || heldInBox[i].removed())
          continue;
       if (mFullContainSelect)
       {

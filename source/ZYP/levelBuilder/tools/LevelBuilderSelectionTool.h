@@ -5,7 +5,7 @@
 // each finished change is one undo action on the scene edit.
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseEditTool.h"
 #include "ZYP/levelBuilder/tools/SelectionToolWidget.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "math/mathColor.h"
 
 class UndoSceneEditAction;

@@ -2,7 +2,6 @@
 #include "ZYP/levelBuilder/tools/LevelBuilderTextEditTool.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "platform/glEntryPoints.h"
@@ -28,6 +27,15 @@ bool ctrlHeld(U8 modifier)
 bool altHeld(U8 modifier)
 {
    return (modifier & 0x30) != 0;
+}
+
+/// A character that is typed: no control character (C0, DEL or C1), and one the
+/// font has or can make a glyph for.
+bool isTypedCharacter(UTF16 character, GFont* font)
+{
+   if (character < 0x20 || (character >= 0x7F && character <= 0x9F))
+      return false;
+   return font && font->isValidChar(character);
 }
 
 /// Off each multiple of 90 degrees from 0 to 360 by at least 0.0001.
@@ -137,11 +145,11 @@ void LevelBuilderTextEditTool::finishEdit()
    // The object is put back even when the window went first.
    if (!mEditObject)
       return;
-   LevelBuilderCallbackGuard guard(this);
+   Hold self(this);
    clearHistory();
    dropPendingResize();
    // The history's "onClear" may have deleted the object (which ended the edit) or this tool.
-   if (!mEditObject || guard.deleted())
+   if (!mEditObject || self.removed())
       return;
    zypTextObject* text = mEditObject;
    text->setRotation(mSavedRotation);
@@ -274,7 +282,7 @@ bool LevelBuilderTextEditTool::onKeyDown(LevelBuilderSceneWindow* window, const 
 {
    if (!isEditingOn(window) || mEditObject->getFonts().empty())
       return false;
-   SimObjectPtr<LevelBuilderTextEditTool> self(this);
+   Hold self(this);
    if (!shiftHeld(event.modifier) && ctrlHeld(event.modifier))
       controlKey(event.keyCode);
    else if (!shiftHeld(event.modifier) && altHeld(event.modifier))
@@ -282,7 +290,7 @@ bool LevelBuilderTextEditTool::onKeyDown(LevelBuilderSceneWindow* window, const 
    else
    {
       GFont* font = mEditObject->getFonts().front().font.getPointer();
-      UTF16 character = font && event.ascii && font->isValidChar(event.ascii) ? event.ascii : 0;
+      UTF16 character = isTypedCharacter(event.ascii, font) ? event.ascii : 0;
       switch (event.keyCode)
       {
          case GuiKey::Return:
@@ -300,7 +308,7 @@ bool LevelBuilderTextEditTool::onKeyDown(LevelBuilderSceneWindow* window, const 
          typeCharacter(character);
    }
    // Undo and redo steps may run script that deletes the tool or the object.
-   if (self && mEditObject && !mSceneEdit.isNull())
+   if (!self.removed() && mEditObject && !mSceneEdit.isNull())
       mSceneEdit->onObjectSpatialChanged(mEditObject);
    return true;
 }

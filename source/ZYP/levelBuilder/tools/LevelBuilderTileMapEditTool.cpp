@@ -5,7 +5,6 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/undo/UndoTileEditAction.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "console/consoleExecute.h"
 
 #include <cstdio>
@@ -82,11 +81,10 @@ void LevelBuilderTileMapEditTool::editObject(zypTileLayer* layer)
    if (!layer || !window || !window->getSceneEdit() || isRemoved())
       return;
    // Finishing the last edit may record a step whose callbacks delete this tool or the layer.
-   Hold self(this);
-   SimObjectPtr<zypTileLayer> held = layer;
+   Hold self(this), heldLayer(layer);
    finishEdit();
    window = getToolWindow();
-   if (held.isNull() || isRemoved() || !window || !window->getSceneEdit())
+   if (self.removed() || heldLayer.removed() || !window || !window->getSceneEdit())
       return;
    setLayer(layer);
    mSavedAutoPan = layer->getAutoPan();
@@ -129,9 +127,9 @@ void LevelBuilderTileMapEditTool::finishEdit()
    if (!mLayer || !window || !window->getSceneEdit())
       return;
    // A gesture still open keeps what it changed; its callbacks may delete this tool or the layer.
-   LevelBuilderCallbackGuard guard(this);
+   Hold self(this);
    endAction(true);
-   if (guard.deleted() || !mLayer)
+   if (self.removed() || !mLayer)
       return;
    resetGesture();
    mLayer->setDebugMask(mLayer->getDebugMask() & ~CollisionOutlineBit);
@@ -187,7 +185,11 @@ bool LevelBuilderTileMapEditTool::onActivate(LevelBuilderSceneWindow* window)
 
 void LevelBuilderTileMapEditTool::onDeactivate()
 {
+   // A callback that deletes this tool deactivates it through its removal.
+   Hold self(this);
    finishEdit();
+   if (self.removed())
+      return;
    delete mCurrentAction;
    mCurrentAction = nullptr;
    resetGesture();
@@ -277,7 +279,12 @@ bool LevelBuilderTileMapEditTool::isEmptyCell(S32 column, S32 row) const
 void LevelBuilderTileMapEditTool::beginAction(const char* name)
 {
    if (mCurrentAction)
+   {
+      Hold self(this);
       endAction(true);
+      if (self.removed())
+         return;
+   }
    mActionHasRecords = false;
    if (mLayer)
       mCurrentAction = new UndoTileEditAction(name, mLayer);
@@ -314,9 +321,11 @@ void LevelBuilderTileMapEditTool::endAction(bool notify)
       delete action;
       return;
    }
-   SimObjectPtr<zypTileLayer> layer = action->getLayer();
+   // The manager's callback may delete the layer.
+   zypTileLayer* layer = action->getLayer();
+   Hold heldLayer(layer);
    action->addToManager(&sceneEdit->getUndoManager());
-   if (notify && !layer.isNull())
+   if (notify && layer && !heldLayer.removed())
       Con::executef(layer, 1, "onChanged");
 }
 
@@ -583,8 +592,12 @@ bool LevelBuilderTileMapEditTool::onMouseDown(LevelBuilderSceneWindow* window, c
 {
    if (!isEditingOn(window))
       return false;
-   // A gesture whose release never came keeps what it changed.
+   // A gesture whose release never came keeps what it changed; its callbacks may
+   // delete this tool or the layer.
+   Hold self(this);
    endAction(true);
+   if (self.removed() || !mLayer)
+      return true;
    resetGesture();
    beginAction("Tile Edit");
    mMousePressed = true;
@@ -627,8 +640,10 @@ bool LevelBuilderTileMapEditTool::onMouseUp(LevelBuilderSceneWindow* window, con
       else if (mToolMode == EraserMode)
          rectangleOperation(status, RectErase);
    }
+   Hold self(this);
    endAction(true);
-   resetGesture();
+   if (!self.removed())
+      resetGesture();
    return true;
 }
 

@@ -4,7 +4,7 @@
 // properties, each applied only while its flag is set; every gesture's changes form
 // one UndoTileEditAction on the scene edit's undo manager.
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseEditTool.h"
-#include "console/simLookupCache.h"
+#include "console/objects/simLookupCache.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
 #include "platform/tVector.h"

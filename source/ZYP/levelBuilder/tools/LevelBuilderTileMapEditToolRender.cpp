@@ -26,7 +26,11 @@ void LevelBuilderTileMapEditTool::onRenderGraph(LevelBuilderSceneWindow* window)
       return;
    if (!mLayer->getSceneGraph())
    {
+      // Finishing runs callbacks that may delete this tool or the window.
+      Hold self(this), heldWindow(window);
       finishEdit();
+      if (self.removed() || heldWindow.removed())
+         return;
       if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
          sceneEdit->activateDefaultTool();
       return;

@@ -2,7 +2,6 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "ygl/dgl.h"
 
 #include <cmath>
@@ -109,10 +108,10 @@ void LevelBuilderWorldLimitTool::finishEdit()
    // The object is finished even when the window went first.
    if (!mEditObject)
       return;
-   LevelBuilderCallbackGuard guard(this);
+   Hold self(this);
    applyLimit();
    // A callback may have deleted the object (which ended the edit) or this tool.
-   if (!mEditObject || guard.deleted())
+   if (!mEditObject || self.removed())
       return;
    restoreCamera();
    UndoFullWorldLimitAction* action = mFullAction;

@@ -2,7 +2,6 @@
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/levelBuilder/LevelBuilderEditRender.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
-#include "ZYP/levelBuilder/tools/LevelBuilderCallbackGuard.h"
 #include "console/consoleRegistry.h"
 #include "ygl/dgl.h"
 
@@ -13,10 +12,10 @@ namespace {
 constexpr F32 CameraMoveTime = 0.5f;
 
 /// One axis of object space in pixels: corner + trunc((v + 1) * 0.5 * extent).
-S32 toPixel(S32 corner, S32 extent, F32 v)
+S32 axisPixel(S32 corner, S32 extent, F32 v)
 {
    const F32 offset = (v + 1.0f) * 0.5f * F32(extent);
-   return LevelBuilderSceneWindow::clampPixel(F32(corner) + F32(LevelBuilderSceneWindow::clampPixel(offset)));
+   return toPixel(F32(corner) + F32(toPixel(offset)));
 }
 
 }  // namespace
@@ -32,7 +31,7 @@ Point2I LevelBuilderZoomEditTool::localToWindow(const RectI& area, const Point2F
 {
    if (!(local.x >= -1.0f && local.x <= 1.0f && local.y >= -1.0f && local.y <= 1.0f))
       return Point2I(0, 0);
-   return Point2I(toPixel(area.point.x, area.extent.x, local.x), toPixel(area.point.y, area.extent.y, local.y));
+   return Point2I(axisPixel(area.point.x, area.extent.x, local.x), axisPixel(area.point.y, area.extent.y, local.y));
 }
 
 Point2F LevelBuilderZoomEditTool::windowToLocal(const RectI& area, const Point2I& point)
@@ -70,7 +69,11 @@ bool LevelBuilderZoomEditTool::onActivate(LevelBuilderSceneWindow* window)
 void LevelBuilderZoomEditTool::onDeactivate()
 {
    dropPending();
+   // A callback that deletes this tool deactivates it through its removal.
+   Hold self(this);
    finishEdit();
+   if (self.removed())
+      return;
    // Without a window finishEdit cannot run; the object still gets its rotation back.
    restoreObject();
    Parent::onDeactivate();
@@ -92,7 +95,7 @@ bool LevelBuilderZoomEditTool::onAcquireObject(zypSceneObject* object)
    {
       Hold self(this);
       finishEdit();
-      if (isRemoved())
+      if (self.removed())
          return false;
       editObject(object);
    }
@@ -104,7 +107,10 @@ void LevelBuilderZoomEditTool::onRelinquishObject(zypSceneObject* object)
    LevelBuilderSceneWindow* window = getToolWindow();
    if (!window || !object || object != mEditObject)
       return;
+   Hold self(this);
    finishEdit();
+   if (self.removed())
+      return;
    window = getToolWindow();
    if (!window || window->getToolOverride() != this)
       return;
@@ -140,12 +146,11 @@ void LevelBuilderZoomEditTool::editObject(zypSceneObject* object)
    if (!window || !object || isRemoved())
       return;
    // Finishing the last edit runs callbacks that may delete this tool or the object.
-   Hold self(this);
-   SimObjectPtr<zypSceneObject> held = object;
+   Hold self(this), heldObject(object);
    if (!mEditObject.isNull())
       finishEdit();
    window = getToolWindow();
-   if (!window || held.isNull() || isRemoved())
+   if (!window || heldObject.removed() || self.removed())
       return;
    mEditObject = object;
    const zypCameraView& camera = window->getCurrentCamera();
@@ -172,12 +177,11 @@ void LevelBuilderZoomEditTool::finishEdit()
    LevelBuilderSceneWindow* window = getToolWindow();
    if (mEditObject.isNull() || !window)
       return;
-   SimObjectPtr<LevelBuilderSceneWindow> heldWindow = window;
-   LevelBuilderCallbackGuard guard(this);
+   Hold self(this), heldWindow(window);
    zypSceneObject* object = restoreObject();
    if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
       sceneEdit->onObjectChanged(object);
-   if (heldWindow.isNull() || guard.deleted())
+   if (self.removed() || heldWindow.removed())
       return;
    window->setTargetCameraZoom(mSavedCameraZoom);
    window->setTargetCameraArea(mSavedCameraArea);
@@ -206,8 +210,8 @@ void LevelBuilderZoomEditTool::renderArea(LevelBuilderSceneWindow* window)
    const RectI area = objectArea(window, mEditObject);
    const Point2I corner = window->localToGlobalCoord(area.point);
    drawRectOutlineFromCorners(corner, ColorI(255, 255, 255, 255),
-                              Point2I(LevelBuilderSceneWindow::clampPixel(F32(corner.x) + F32(area.extent.x) - 1.0f),
-                                      LevelBuilderSceneWindow::clampPixel(F32(corner.y) + F32(area.extent.y) - 1.0f)));
+                              Point2I(toPixel(F32(corner.x) + F32(area.extent.x) - 1.0f),
+                                      toPixel(F32(corner.y) + F32(area.extent.y) - 1.0f)));
 }
 
 void LevelBuilderZoomEditTool::followObject(LevelBuilderSceneWindow* window)

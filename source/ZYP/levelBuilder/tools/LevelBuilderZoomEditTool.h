@@ -3,7 +3,7 @@
 // normalised space (-1 and 1 at its edges) with the camera zoomed onto it: editing
 // saves the camera and the object's rotation and zooms in, finishing puts both back.
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
 

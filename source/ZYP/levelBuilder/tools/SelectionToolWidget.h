@@ -1,7 +1,7 @@
 #pragma once
 // SelectionToolWidget: a small clickable icon the selection tool shows above an
 // acquired object; a click calls its callback method on the scene edit.
-#include "console/simBase.h"
+#include "console/objects/simBase.h"
 #include "platform/tVector.h"
 #include "ygl/gTexManager.h"
 

@@ -202,13 +202,14 @@ void UndoTileEditAction::applyStates(bool after)
    if (!mLayer)
       return;
    // Held while the layer's setters run: a callback may delete it.
-   SimObjectPtr<zypTileLayer> layer = mLayer;
+   zypTileLayer* layer = mLayer;
+   Hold heldLayer(layer);
    for (U32 i = 0; i < mRecords.size(); i++)
    {
       const TileRecord& record = mRecords[i];
       if (!applyState(record.column, record.row, after ? record.after : record.before))
          return;
-      if (layer.isNull())
+      if (heldLayer.removed())
          return;
    }
    Con::executef(layer, 1, "onChanged");

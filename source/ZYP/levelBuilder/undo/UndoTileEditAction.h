@@ -4,7 +4,7 @@
 // when the layer is deleted.
 #include "math/mathPoint.h"
 #include "platform/tVector.h"
-#include "console/simLookupCache.h"
+#include "console/objects/simLookupCache.h"
 #include "util/UndoAction.h"
 
 class zypTileLayer;

@@ -201,6 +201,42 @@ TEST_F(TextEditToolTest, KeysMoveTheCursorAndDelete)
    EXPECT_EQ(utf8(text), "x\nyz");
 }
 
+TEST_F(TextEditToolTest, ControlCharactersAreNeverTyped)
+{
+   textTool->editObject(text);
+   text->setCursor(5);
+   // Each key with the control character the platform gives it: only the key's own
+   // action happens (Backspace deletes one character), nothing is inserted.
+   struct Case
+   {
+      U8 code;
+      U16 character;
+      const char* after;
+   };
+   const Case cases[] = {
+      {GuiKey::Backspace, 8, "Hell"},  {GuiKey::Tab, 9, "Hello"},       {GuiKey::Delete, 127, "Hello"},
+      {KeyA, 1, "Hello"},              {KeyM, 13, "Hello"},             {KeyJ, 10, "Hello"},
+      {KeyC, 3, "Hello"},              {KeyLBracket, 27, "Hello"},      {KeyBackslash, 28, "Hello"},
+      {KeyBackslash, 31, "Hello"},     {KeyA, 0x85, "Hello"},           {KeyA, 0x9F, "Hello"},
+   };
+   for (const Case& c : cases)
+   {
+      text->setText("Hello");
+      text->setCursor(5);
+      key(c.code, c.character);
+      EXPECT_EQ(utf8(text), c.after) << "character " << c.character;
+      EXPECT_EQ(textTool->getUndoManager().getUndoCount(), 0u) << "character " << c.character;
+   }
+   // Printable characters next to those ranges are typed.
+   for (U16 character : {U16(' '), U16('~'), U16(0xA0), U16(0xE9)})
+   {
+      text->setText("Hello");
+      text->setCursor(5);
+      key(KeyA, character);
+      EXPECT_EQ(text->getTextUnicode()[5], character);
+   }
+}
+
 TEST_F(TextEditToolTest, ClicksPlaceTheCursorStartEditsOrAskForATextObject)
 {
    eval("$created = \"\"; function LevelBuilderSceneEdit::createTextObject(%this, %point) { $created = %point; }");

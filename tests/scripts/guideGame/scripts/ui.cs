@@ -19,7 +19,10 @@ function initProfiles()
    new GuiControlProfile(TitleProfile) { fontSize = 32; fontColor = "255 220 80 255"; justify = "center"; };
    new GuiControlProfile(ClearProfile) { opaque = false; };
    // tab and canKeyFocus make the buttons keyboard stops: Tab moves between them and
-   // Return or space presses the one that has the focus.
+   // Return or space presses the one that has the focus. A button draws its label in
+   // fontColorHL while the mouse is over it, and its fill and border in fillColorHL
+   // and borderColorHL while it is pressed; a colour a profile never sets is
+   // transparent, so a button without them loses its label under the mouse.
    new GuiControlProfile(ButtonProfile)
    {
       opaque = true;
@@ -29,7 +32,9 @@ function initProfiles()
       fillColor = "60 70 140 255";
       fillColorHL = "90 100 180 255";
       borderColor = "255 255 255 255";
+      borderColorHL = "255 255 255 255";
       fontColor = "255 255 255 255";
+      fontColorHL = "255 255 160 255";
       justify = "center";
    };
 }

@@ -1,0 +1,440 @@
+// Text listing of compiled script code.
+#include "console/compiler/disassembler.h"
+
+#include "console/interpreter/codeBlock.h"
+#include "console/interpreter/runOpcodes.h"
+#include "platform/platformMemory.h"
+
+#include <cstdio>
+#include <cstring>
+
+using namespace Compiler;
+
+namespace
+{
+
+const char* const sOpcodeNames[OP_INVALID] = {
+   "FUNC_DECL", "CREATE_OBJECT", "ADD_OBJECT", "END_OBJECT",
+   "JMP_IF_FLOAT_FALSE", "JMP_IF_INT_FALSE", "JMP_IF_FLOAT_TRUE", "JMP_IF_INT_TRUE",
+   "JMP_IF_INT_FALSE_KEEP", "JMP_IF_INT_TRUE_KEEP", "JMP", "RETURN",
+   "CMP_EQ", "CMP_GT", "CMP_GE", "CMP_LT", "CMP_LE", "CMP_NE",
+   "XOR", "MOD", "BIT_AND", "BIT_OR", "NOT", "NOT_FLOAT", "COMPLEMENT", "SHR", "SHL",
+   "AND", "OR", "ADD", "SUB", "MUL", "DIV", "NEG",
+   "SET_VAR", "SET_VAR_CREATE", "SET_VAR_ARRAY", "SET_VAR_ARRAY_CREATE",
+   "LOAD_VAR_INT", "LOAD_VAR_FLOAT", "LOAD_VAR_STR",
+   "SAVE_VAR_INT", "SAVE_VAR_FLOAT", "SAVE_VAR_STR",
+   "SET_OBJECT", "SET_OBJECT_NEW", "SET_FIELD", "SET_FIELD_ARRAY",
+   "LOAD_FIELD_INT", "LOAD_FIELD_FLOAT", "LOAD_FIELD_STR",
+   "SAVE_FIELD_INT", "SAVE_FIELD_FLOAT", "SAVE_FIELD_STR",
+   "STR_TO_INT", "STR_TO_FLOAT", "STR_TO_NONE",
+   "FLOAT_TO_INT", "FLOAT_TO_STR", "FLOAT_TO_NONE",
+   "INT_TO_FLOAT", "INT_TO_STR", "INT_TO_NONE",
+   "LOAD_INT", "LOAD_FLOAT", "TAG_TO_STR", "LOAD_STR", "LOAD_IDENT",
+   "CALL_RESOLVE", "CALL",
+   "ADVANCE_STR", "ADVANCE_STR_CHAR", "ADVANCE_STR_COMMA", "ADVANCE_STR_NUL",
+   "REWIND_STR", "TERMINATE_REWIND_STR", "COMPARE_STR", "PUSH", "PUSH_FRAME", "BREAK",
+};
+
+using namespace Interpreter;
+
+#define COMPARE_NAME(prefix, name) prefix #name,
+#define JOINED_COMPARE_NAME(name, test, jumpWhen) COMPARE_NAME("JOINED_CMP_", name)
+#define VARS_COMPARE_NAME(name, test, jumpWhen) COMPARE_NAME("FUSED_VARS_CMP_", name)
+#define CONST_COMPARE_NAME(name, test, jumpWhen) COMPARE_NAME("FUSED_CONST_CMP_", name)
+
+/// Names of the run form's opcodes, from OP_JOINED_VAR_LOAD_INT on.
+const char* const sRunOpcodeNames[] = {
+   "JOINED_VAR_LOAD_INT", "JOINED_VAR_LOAD_FLOAT", "JOINED_VAR_LOAD_STR",
+   "JOINED_CREATE_LOAD_FLOAT", "JOINED_CREATE_SAVE_INT", "JOINED_CREATE_SAVE_FLOAT", "JOINED_CREATE_SAVE_STR",
+   "JOINED_ASSIGN_INT", "JOINED_ASSIGN_FLOAT", "JOINED_ASSIGN_STR",
+   EACH_COMPARE_JUMP(JOINED_COMPARE_NAME)
+   "FUSED_STEP_ADD", "FUSED_STEP_SUB", "FUSED_STEP_MUL",
+   EACH_COMPARE_JUMP(VARS_COMPARE_NAME)
+   EACH_COMPARE_JUMP(CONST_COMPARE_NAME)
+   "FUSED_VAR_FIELD",
+   "FUSED_FIELD_OP_ADD", "FUSED_FIELD_OP_SUB", "FUSED_FIELD_OP_MUL",
+   "FUSED_FLOAT_TO_FIELD",
+   "FUSED_ARG_ADD", "FUSED_ARG_SUB", "FUSED_ARG_MUL",
+   "FUSED_CONST_ADD", "FUSED_CONST_SUB", "FUSED_CONST_MUL", "FUSED_CONST_DIV",
+   "FUSED_VAR_ADD", "FUSED_VAR_SUB", "FUSED_VAR_MUL", "FUSED_VAR_DIV",
+   "FUSED_METHOD_CALL",
+};
+static_assert(sizeof(sRunOpcodeNames) / sizeof(sRunOpcodeNames[0]) == HandlerCount - OP_JOINED_VAR_LOAD_INT);
+
+#undef COMPARE_NAME
+#undef JOINED_COMPARE_NAME
+#undef VARS_COMPARE_NAME
+#undef CONST_COMPARE_NAME
+
+/// The flags a run word carries above its opcode, as listed after its name.
+struct RunFlag
+{
+   CodeWord flag;
+   const char* text;
+};
+const RunFlag sRunFlags[] = {
+   {TextUnreadFlag, "text unread"},
+   {ReturnAfterFlag, "return after"},
+   {NextIsPushFlag, "push next"},
+   {NextIsReturnFlag, "return next"},
+   {NextIsSetObjectFlag, "object next"},
+};
+const RunFlag sCallFlags[] = {
+   {ResultToIntFlag, "int next"},
+   {ResultToFloatFlag, "float next"},
+   {ResultToNoneFlag, "none next"},
+   {ResultTextUnreadFlag, "text unread"},
+};
+
+void appendFlags(std::string& out, CodeWord run, const RunFlag* flags, size_t count)
+{
+   for (size_t i = 0; i < count; i++)
+      if (run & flags[i].flag)
+      {
+         out += " [";
+         out += flags[i].text;
+         out += ']';
+      }
+}
+
+/// " => NAME [flags]" for a run word that differs from the compiled one.
+void appendRunForm(std::string& out, CodeWord compiled, CodeWord run)
+{
+   if (run == compiled)
+      return;
+   const U32 op = U8(run);
+   out += " => ";
+   out += runOpcodeName(op);
+   if (op == OP_CALL || op == OP_CALL_RESOLVE)
+      appendFlags(out, run, sCallFlags, sizeof(sCallFlags) / sizeof(sCallFlags[0]));
+   else if (op >= OpcodeCount || op == OP_LOAD_VAR_STR || op == OP_INT_TO_STR || op == OP_FLOAT_TO_STR)
+      appendFlags(out, run, sRunFlags, sizeof(sRunFlags) / sizeof(sRunFlags[0]));
+}
+
+void appendQuoted(std::string& out, const char* text, U32 maxLen)
+{
+   out += '"';
+   for (U32 i = 0; i < maxLen && text[i]; i++)
+   {
+      const U8 c = U8(text[i]);
+      switch (c)
+      {
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      default:
+         if (c < 32 || c >= 127)
+         {
+            char buf[8];
+            std::snprintf(buf, sizeof(buf), "\\x%02x", c);
+            out += buf;
+         }
+         else
+            out += char(c);
+      }
+   }
+   out += '"';
+}
+
+class Lister
+{
+public:
+   explicit Lister(const DisassemblyInput& input) : mIn(input) {}
+
+   std::string run()
+   {
+      U32 ip = 0;
+      U32 functionEnd = 0;
+      while (ip < mIn.codeSize)
+      {
+         const U32 start = ip;
+         const CodeWord opcode = mIn.code[ip++];
+         mInFunction = start < functionEnd;
+         mLine.clear();
+         char prefix[32];
+         std::snprintf(prefix, sizeof(prefix), "%u: ", start);
+         mLine = prefix;
+         mLine += opcode < OP_INVALID ? sOpcodeNames[opcode] : "INVALID";
+         mFirstOperand = true;
+         if (opcode >= OP_INVALID)
+         {
+            char buf[32];
+            std::snprintf(buf, sizeof(buf), " %llu", (unsigned long long)opcode);
+            mLine += buf;
+         }
+         bool ok = true;
+         switch (opcode)
+         {
+         case OP_FUNC_DECL:
+         {
+            ok = name(ip) && name(ip) && name(ip);
+            U32 hasBody = 0, end = 0, count = 0;
+            ok = ok && number(ip, &hasBody) && number(ip, &end) && number(ip, &count);
+            for (U32 i = 0; ok && i < count; i++)
+               ok = name(ip);
+            if (ok && hasBody)
+               functionEnd = end;
+            break;
+         }
+         case OP_CREATE_OBJECT:
+            ok = name(ip) && number(ip) && number(ip);
+            break;
+         case OP_ADD_OBJECT:
+         case OP_END_OBJECT:
+         case OP_JMP_IF_FLOAT_FALSE:
+         case OP_JMP_IF_INT_FALSE:
+         case OP_JMP_IF_FLOAT_TRUE:
+         case OP_JMP_IF_INT_TRUE:
+         case OP_JMP_IF_INT_FALSE_KEEP:
+         case OP_JMP_IF_INT_TRUE_KEEP:
+         case OP_JMP:
+            ok = number(ip);
+            break;
+         case OP_SET_VAR:
+         case OP_SET_VAR_CREATE:
+         case OP_SET_FIELD:
+         case OP_LOAD_IDENT:
+            ok = name(ip);
+            break;
+         case OP_LOAD_INT:
+            ok = signedNumber(ip);
+            break;
+         case OP_LOAD_FLOAT:
+            ok = floatConstant(ip);
+            break;
+         case OP_TAG_TO_STR:
+         case OP_LOAD_STR:
+            ok = stringConstant(ip);
+            break;
+         case OP_CALL_RESOLVE:
+         case OP_CALL:
+            ok = name(ip) && name(ip) && number(ip);
+            break;
+         case OP_ADVANCE_STR_CHAR:
+            ok = character(ip);
+            break;
+         default:
+            break;
+         }
+         if (!ok)
+            mLine += " <truncated>";
+         else if (mIn.runCode)
+            appendRunForm(mLine, opcode, mIn.runCode[start]);
+         mLine += '\n';
+         mOut += mLine;
+         if (!ok)
+            break;
+      }
+      return mOut;
+   }
+
+private:
+   const DisassemblyInput& mIn;
+   std::string mOut;
+   std::string mLine;
+   bool mFirstOperand = true;
+   bool mInFunction = false;
+
+   void separator()
+   {
+      mLine += mFirstOperand ? " " : ", ";
+      mFirstOperand = false;
+   }
+
+   bool fetch(U32& ip, CodeWord& word)
+   {
+      if (ip >= mIn.codeSize)
+         return false;
+      word = mIn.code[ip++];
+      return true;
+   }
+
+   bool number(U32& ip, U32* value = nullptr)
+   {
+      CodeWord word;
+      if (!fetch(ip, word))
+         return false;
+      char buf[32];
+      std::snprintf(buf, sizeof(buf), "%llu", (unsigned long long)word);
+      separator();
+      mLine += buf;
+      if (value)
+         *value = U32(word);
+      return true;
+   }
+
+   bool signedNumber(U32& ip)
+   {
+      CodeWord word;
+      if (!fetch(ip, word))
+         return false;
+      char buf[32];
+      std::snprintf(buf, sizeof(buf), "%d", S32(U32(word)));
+      separator();
+      mLine += buf;
+      return true;
+   }
+
+   bool floatConstant(U32& ip)
+   {
+      CodeWord word;
+      if (!fetch(ip, word))
+         return false;
+      const F64* table = mInFunction ? mIn.functionFloats : mIn.globalFloats;
+      const U32 count = mInFunction ? mIn.functionFloatCount : mIn.globalFloatCount;
+      separator();
+      char buf[64];
+      if (word < count && table)
+         std::snprintf(buf, sizeof(buf), "%g", table[word]);
+      else
+         std::snprintf(buf, sizeof(buf), "<bad float index %llu>", (unsigned long long)word);
+      mLine += buf;
+      return true;
+   }
+
+   bool stringConstant(U32& ip)
+   {
+      CodeWord word;
+      if (!fetch(ip, word))
+         return false;
+      const char* table = mInFunction ? mIn.functionStrings : mIn.globalStrings;
+      const U32 size = mInFunction ? mIn.functionStringSize : mIn.globalStringSize;
+      separator();
+      if (word < size && table)
+         appendQuoted(mLine, table + word, U32(size - word));
+      else
+      {
+         char buf[48];
+         std::snprintf(buf, sizeof(buf), "<bad string offset %llu>", (unsigned long long)word);
+         mLine += buf;
+      }
+      return true;
+   }
+
+   bool character(U32& ip)
+   {
+      CodeWord word;
+      if (!fetch(ip, word))
+         return false;
+      separator();
+      const char text[2] = { char(word & 0xFF), 0 };
+      if (word == 0)
+         mLine += "\"\\x00\"";
+      else
+         appendQuoted(mLine, text, 1);
+      return true;
+   }
+
+   // A name word: the interned pointer in memory, or 0 with a fixup.
+   bool name(U32& ip)
+   {
+      const U32 position = ip;
+      CodeWord word;
+      if (!fetch(ip, word))
+         return false;
+      separator();
+      if (word != 0)
+      {
+         const char* text = codeToIdentifier(word);
+         mLine += *text ? text : "\"\"";
+         return true;
+      }
+      if (mIn.idents)
+      {
+         for (U32 i = 0; i < mIn.idents->getEntryCount(); i++)
+         {
+            const CompilerIdentTable::Entry& entry = mIn.idents->getEntry(i);
+            for (U32 p : entry.positions)
+            {
+               if (p != position)
+                  continue;
+               if (entry.offset < mIn.globalStringSize && mIn.globalStrings)
+               {
+                  const char* text = mIn.globalStrings + entry.offset;
+                  const U32 room = mIn.globalStringSize - entry.offset;
+                  const size_t len = strnlen(text, room);
+                  if (len)
+                     mLine.append(text, len);
+                  else
+                     mLine += "\"\"";
+               }
+               else
+                  mLine += "<bad name offset>";
+               return true;
+            }
+         }
+      }
+      mLine += '-';
+      return true;
+   }
+};
+
+}  // namespace
+
+const char* opcodeName(U32 opcode)
+{
+   return opcode < OP_INVALID ? sOpcodeNames[opcode] : "INVALID";
+}
+
+const char* runOpcodeName(U32 opcode)
+{
+   if (opcode >= OP_JOINED_VAR_LOAD_INT && opcode < HandlerCount)
+      return sRunOpcodeNames[opcode - OP_JOINED_VAR_LOAD_INT];
+   return opcodeName(opcode);
+}
+
+std::string disassemble(const DisassemblyInput& input)
+{
+   return Lister(input).run();
+}
+
+std::string disassembleGenerated(const GeneratedCode& generated)
+{
+   DisassemblyInput input;
+   input.code = generated.code;
+   input.codeSize = generated.codeSize;
+   const CompilerStringTable& globals = getGlobalStringTable();
+   const CompilerStringTable& functions = getFunctionStringTable();
+   input.globalStrings = globals.getBytes();
+   input.globalStringSize = globals.getTotalLength();
+   input.functionStrings = functions.getBytes();
+   input.functionStringSize = functions.getTotalLength();
+
+   // The float tables are copied so that the listing reads plain arrays.
+   const CompilerFloatTable& globalFloats = getGlobalFloatTable();
+   const CompilerFloatTable& functionFloats = getFunctionFloatTable();
+   std::string listing;
+   F64* g = globalFloats.build();
+   F64* f = functionFloats.build();
+   input.globalFloats = g;
+   input.globalFloatCount = globalFloats.getCount();
+   input.functionFloats = f;
+   input.functionFloatCount = functionFloats.getCount();
+   if (getIdentifierMode() == IdentifiersForFile)
+      input.idents = &getIdentTable();
+   listing = disassemble(input);
+   if (g)
+      memoryFree(g);
+   if (f)
+      memoryFree(f);
+   return listing;
+}
+
+std::string listRunForm(const CodeBlock& block)
+{
+   DisassemblyInput input;
+   input.code = block.mCode;
+   input.runCode = block.mRunCode;
+   input.codeSize = block.mCodeSize;
+   input.globalStrings = block.mGlobalStrings;
+   input.globalStringSize = block.mGlobalStringsSize;
+   input.functionStrings = block.mFunctionStrings;
+   input.functionStringSize = block.mFunctionStringsSize;
+   input.globalFloats = block.mGlobalFloats;
+   input.globalFloatCount = block.mGlobalFloatsCount;
+   input.functionFloats = block.mFunctionFloats;
+   input.functionFloatCount = block.mFunctionFloatsCount;
+   return disassemble(input);
+}

@@ -1,0 +1,1182 @@
+// The byte-code interpreter's run loop: CodeBlock::exec, with a handler for
+// every compiled opcode and for each joined and fused form of the run form
+// (CodeBlock::mRunCode, built once by the optimising pass, codeOptimise.cpp).
+// Handlers stay short: calls, object creation and traces run out of line
+// (compiledCall.cpp), and the helpers the handlers share are in
+// compiledEvalLocal.h and compiledEval.cpp. A fused handler skips the words of
+// its row of the shape table (runOpcodes.h).
+//
+// The run writes into the run form only its call caches (compiledCall.cpp)
+// and the interned text of a tag too long for its constant. A resolved global
+// call becomes OP_CALL with the namespace lookup sequence in the upper 32 bits
+// of its opcode word, and its kind word holds the namespace entry with the kind
+// in its low bits. The namespace operand keeps its name, so a site whose
+// sequence is stale (a package changed, a function was defined) is simply
+// resolved again.
+#include "console/interpreter/compiledEvalLocal.h"
+
+using namespace Compiler;
+using namespace Interpreter;
+
+/// The handlers of the run, in opcode order.
+#define HANDLER_LIST                                                            \
+   HANDLER(OP_FUNC_DECL)                                                        \
+   HANDLER(OP_CREATE_OBJECT)                                                    \
+   HANDLER(OP_ADD_OBJECT)                                                       \
+   HANDLER(OP_END_OBJECT)                                                       \
+   HANDLER(OP_JMP_IF_FLOAT_FALSE)                                               \
+   HANDLER(OP_JMP_IF_INT_FALSE)                                                 \
+   HANDLER(OP_JMP_IF_FLOAT_TRUE)                                                \
+   HANDLER(OP_JMP_IF_INT_TRUE)                                                  \
+   HANDLER(OP_JMP_IF_INT_FALSE_KEEP)                                            \
+   HANDLER(OP_JMP_IF_INT_TRUE_KEEP)                                             \
+   HANDLER(OP_JMP)                                                              \
+   HANDLER(OP_RETURN)                                                           \
+   HANDLER(OP_CMP_EQ)                                                           \
+   HANDLER(OP_CMP_GT)                                                           \
+   HANDLER(OP_CMP_GE)                                                           \
+   HANDLER(OP_CMP_LT)                                                           \
+   HANDLER(OP_CMP_LE)                                                           \
+   HANDLER(OP_CMP_NE)                                                           \
+   HANDLER(OP_XOR)                                                              \
+   HANDLER(OP_MOD)                                                              \
+   HANDLER(OP_BIT_AND)                                                          \
+   HANDLER(OP_BIT_OR)                                                           \
+   HANDLER(OP_NOT)                                                              \
+   HANDLER(OP_NOT_FLOAT)                                                        \
+   HANDLER(OP_COMPLEMENT)                                                       \
+   HANDLER(OP_SHR)                                                              \
+   HANDLER(OP_SHL)                                                              \
+   HANDLER(OP_AND)                                                              \
+   HANDLER(OP_OR)                                                               \
+   HANDLER(OP_ADD)                                                              \
+   HANDLER(OP_SUB)                                                              \
+   HANDLER(OP_MUL)                                                              \
+   HANDLER(OP_DIV)                                                              \
+   HANDLER(OP_NEG)                                                              \
+   HANDLER(OP_SET_VAR)                                                          \
+   HANDLER(OP_SET_VAR_CREATE)                                                   \
+   HANDLER(OP_SET_VAR_ARRAY)                                                    \
+   HANDLER(OP_SET_VAR_ARRAY_CREATE)                                             \
+   HANDLER(OP_LOAD_VAR_INT)                                                     \
+   HANDLER(OP_LOAD_VAR_FLOAT)                                                   \
+   HANDLER(OP_LOAD_VAR_STR)                                                     \
+   HANDLER(OP_SAVE_VAR_INT)                                                     \
+   HANDLER(OP_SAVE_VAR_FLOAT)                                                   \
+   HANDLER(OP_SAVE_VAR_STR)                                                     \
+   HANDLER(OP_SET_OBJECT)                                                       \
+   HANDLER(OP_SET_OBJECT_NEW)                                                   \
+   HANDLER(OP_SET_FIELD)                                                        \
+   HANDLER(OP_SET_FIELD_ARRAY)                                                  \
+   HANDLER(OP_LOAD_FIELD_INT)                                                   \
+   HANDLER(OP_LOAD_FIELD_FLOAT)                                                 \
+   HANDLER(OP_LOAD_FIELD_STR)                                                   \
+   HANDLER(OP_SAVE_FIELD_INT)                                                   \
+   HANDLER(OP_SAVE_FIELD_FLOAT)                                                 \
+   HANDLER(OP_SAVE_FIELD_STR)                                                   \
+   HANDLER(OP_STR_TO_INT)                                                       \
+   HANDLER(OP_STR_TO_FLOAT)                                                     \
+   HANDLER(OP_STR_TO_NONE)                                                      \
+   HANDLER(OP_FLOAT_TO_INT)                                                     \
+   HANDLER(OP_FLOAT_TO_STR)                                                     \
+   HANDLER(OP_FLOAT_TO_NONE)                                                    \
+   HANDLER(OP_INT_TO_FLOAT)                                                     \
+   HANDLER(OP_INT_TO_STR)                                                       \
+   HANDLER(OP_INT_TO_NONE)                                                      \
+   HANDLER(OP_LOAD_INT)                                                         \
+   HANDLER(OP_LOAD_FLOAT)                                                       \
+   HANDLER(OP_TAG_TO_STR)                                                       \
+   HANDLER(OP_LOAD_STR)                                                         \
+   HANDLER(OP_LOAD_IDENT)                                                       \
+   HANDLER(OP_CALL_RESOLVE)                                                     \
+   HANDLER(OP_CALL)                                                             \
+   HANDLER(OP_ADVANCE_STR)                                                      \
+   HANDLER(OP_ADVANCE_STR_CHAR)                                                 \
+   HANDLER(OP_ADVANCE_STR_COMMA)                                                \
+   HANDLER(OP_ADVANCE_STR_NUL)                                                  \
+   HANDLER(OP_REWIND_STR)                                                       \
+   HANDLER(OP_TERMINATE_REWIND_STR)                                             \
+   HANDLER(OP_COMPARE_STR)                                                      \
+   HANDLER(OP_PUSH)                                                             \
+   HANDLER(OP_PUSH_FRAME)                                                       \
+   HANDLER(OP_BREAK)
+
+/// The words of the row a fused form stands for, known when compiling.
+template <U32 Form>
+constexpr U32 RowWords = shapeWords(Form);
+static_assert(RowWords<OP_FUSED_METHOD_CALL> > 0 && RowWords<OP_FUSED_FLOAT_TO_FIELD> > 0);
+
+// ---- The run --------------------------------------------------------------------------------
+
+// Each handler keeps its own indirect jump to the next one (better predicted
+// than one shared jump), so jumps to the dispatch are not merged.
+#pragma GCC push_options
+#pragma GCC optimize("no-crossjumping", "no-gcse")
+
+const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
+                            const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   // A run of this block already under way holds it for this one too.
+   CodeBlock* const savedBlock = state.runningBlock;
+   if (savedBlock != this)
+      incRefCount();
+   gStringStack.clearFunctionOffset();
+   const bool numberWanted = state.numberResultWanted;
+   state.numberResultWanted = false;
+   const CallNumbers callNumbers = state.callNumbers;
+   state.callNumbers.mask = 0;
+
+   if (state.unwinding || state.callDepth >= MaxCallDepth)
+   {
+      if (!state.unwinding)
+         reportDepthLimit(state, this, functionName, thisNamespace, argv != nullptr);
+      gStringStack.setStringValue("");
+      const char* result = gStringStack.getStringValue();
+      if (savedBlock != this)
+         decRefCount();
+      return result;
+   }
+   state.callDepth++;
+
+   const U32 entryIntTop = state.intTop;
+   const U32 entryFloatTop = state.floatTop;
+   CodeBlock* const block = this;
+   // A block given its code by hand gets its run form on its first run.
+   if (!mRunCode)
+      mRunCode = CodeOptimise::buildRunForm(*this);
+   CodeWord* const code = mRunCode;
+   const char* curStrings;
+   const F64* curFloats;
+   const bool isFunction = argv != nullptr;
+   bool pushedFrame = false;  // a frame sharing another's variables
+   // The run's locals cache: the one kept with a frame taken from its depth,
+   // else a cache of the run's own.
+   VariableCache ownLocals{VariableCache::NoClear()};
+   ParamEntries ownParams;
+   RunFrame run = {&ownLocals, &ownParams, nullptr, nullptr, nullptr, 0};
+
+   if (argv)
+   {
+      // A function call: ip is the declaration's name word.
+      if (gEvalState.traceOn)
+      {
+         const U32 paramCount = U32(code[ip + 5]);
+         const U32 n = argc ? argc - 1 : 0;
+         traceEntering(packageName, thisNamespace, functionName, n > paramCount ? paramCount : n, argv);
+      }
+      ip = enterFunction(state, run, code, ip, functionName, thisNamespace, argc, argv, callNumbers);
+      curStrings = mFunctionStrings;
+      curFloats = mFunctionFloats;
+   }
+   else
+   {
+      curStrings = mGlobalStrings;
+      curFloats = mGlobalFloats;
+      ownLocals.clear();
+      ownParams.known = false;
+      if (setFrame < 0)
+         run.frame = pushCallFrame(nullptr, nullptr, nullptr, nullptr);
+      else if (!gEvalState.stack.empty())
+      {
+         // A selector beyond the outermost frame gets a frame of its own.
+         gEvalState.pushFrameRef(S32(gEvalState.stack.size()) - setFrame - 1);
+         pushedFrame = true;
+      }
+   }
+
+   VariableCache* localCache = run.locals;
+   state.runningBlock = this;
+   if (mName)
+   {
+      Con::gCurrentFile = mName;
+      Con::gCurrentRoot = mModPath;
+   }
+
+   // Per-run state. The stack tops live in registers; they are written back
+   // before anything that may run script, whose runs start above them.
+   U32 itop = state.intTop;
+   U32 ftop = state.floatTop;
+   VariableDictionary::Entry* curVar = nullptr;  // the selected variable
+// Script or native code run from here may delete variables: the selected
+// variable is forgotten (compiled code selects again before its next use).
+#define SYNC_STACKS() (state.intTop = itop, state.floatTop = ftop, curVar = nullptr)
+   GlobalVariableCache& globalCache = state.globalCache;
+   SimObjectPtr<SimObject> newObject;  // the object being created
+   SimObject* curObject = nullptr;
+   StringTableEntry curField = nullptr;
+   U32 failJump = 0;
+   S64* const ints = state.ints;
+   F64* const floats = state.floats;
+   U32 instructionIp = ip;
+
+#define INT_PUSH(value)                                                         \
+   do                                                                           \
+   {                                                                            \
+      if (itop >= IntStackSize)                                                 \
+      {                                                                         \
+         stopScript(block, instructionIp, "integer stack overflow");            \
+         goto unwind;                                                           \
+      }                                                                         \
+      ints[++itop] = (value);                                                   \
+   } while (0)
+#define FLOAT_PUSH(value)                                                       \
+   do                                                                           \
+   {                                                                            \
+      if (ftop >= FloatStackSize)                                               \
+      {                                                                         \
+         stopScript(block, instructionIp, "float stack overflow");              \
+         goto unwind;                                                           \
+      }                                                                         \
+      floats[++ftop] = (value);                                                 \
+   } while (0)
+   // Pops are checked against what this run pushed, so damaged code cannot
+   // take values of an enclosing run.
+#define NEED_INTS(count)                                                        \
+   if (itop < entryIntTop + (count))                                            \
+   {                                                                            \
+      stopScript(block, instructionIp, "integer stack underflow");              \
+      goto unwind;                                                              \
+   }
+#define NEED_FLOATS(count)                                                      \
+   if (ftop < entryFloatTop + (count))                                          \
+   {                                                                            \
+      stopScript(block, instructionIp, "float stack underflow");                \
+      goto unwind;                                                              \
+   }
+#define STRING_OP(call)                                                         \
+   if (!(call))                                                                 \
+   {                                                                            \
+      stopScript(block, instructionIp, "string stack overflow");                \
+      goto unwind;                                                              \
+   }
+
+   // Handlers end with NEXT: the next instruction is fetched and dispatched
+   // through a table of labels.
+   // Padded with L_INVALID so that any low byte of a code word has an entry.
+   static void* const handlers[HandlerCount + 256] = {
+#define HANDLER(op) &&L_##op,
+      HANDLER_LIST
+#undef HANDLER
+      &&L_INVALID,
+      &&L_JOINED_VAR_LOAD_INT,
+      &&L_JOINED_VAR_LOAD_FLOAT,
+      &&L_JOINED_VAR_LOAD_STR,
+      &&L_JOINED_CREATE_LOAD_FLOAT,
+      &&L_JOINED_CREATE_SAVE_INT,
+      &&L_JOINED_CREATE_SAVE_FLOAT,
+      &&L_JOINED_CREATE_SAVE_STR,
+      &&L_JOINED_ASSIGN_INT,
+      &&L_JOINED_ASSIGN_FLOAT,
+      &&L_JOINED_ASSIGN_STR,
+#define JOINED_COMPARE_LABEL(name, test, jumpWhen) &&L_JOINED_CMP_##name,
+      EACH_COMPARE_JUMP(JOINED_COMPARE_LABEL)
+#undef JOINED_COMPARE_LABEL
+      &&L_FUSED_STEP_ADD,
+      &&L_FUSED_STEP_SUB,
+      &&L_FUSED_STEP_MUL,
+#define VARS_COMPARE_LABEL(name, test, jumpWhen) &&L_FUSED_VARS_CMP_##name,
+      EACH_COMPARE_JUMP(VARS_COMPARE_LABEL)
+#undef VARS_COMPARE_LABEL
+#define CONST_COMPARE_LABEL(name, test, jumpWhen) &&L_FUSED_CONST_CMP_##name,
+      EACH_COMPARE_JUMP(CONST_COMPARE_LABEL)
+#undef CONST_COMPARE_LABEL
+      &&L_FUSED_VAR_FIELD,
+      &&L_FUSED_FIELD_OP_ADD,
+      &&L_FUSED_FIELD_OP_SUB,
+      &&L_FUSED_FIELD_OP_MUL,
+      &&L_FUSED_FLOAT_TO_FIELD,
+      &&L_FUSED_ARG_ADD,
+      &&L_FUSED_ARG_SUB,
+      &&L_FUSED_ARG_MUL,
+      &&L_FUSED_CONST_ADD,
+      &&L_FUSED_CONST_SUB,
+      &&L_FUSED_CONST_MUL,
+      &&L_FUSED_CONST_DIV,
+      &&L_FUSED_VAR_ADD,
+      &&L_FUSED_VAR_SUB,
+      &&L_FUSED_VAR_MUL,
+      &&L_FUSED_VAR_DIV,
+      &&L_FUSED_METHOD_CALL,
+#define INVALID_16 &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
+                   &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
+                   &&L_INVALID, &&L_INVALID,
+      INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16
+      INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16 INVALID_16
+#undef INVALID_16
+   };
+   // Code is checked when it is loaded, and its run form holds only opcodes
+   // below HandlerCount (256 at most): a word's low byte is its opcode.
+#define NEXT                                                                    \
+   do                                                                           \
+   {                                                                            \
+      instructionIp = ip;                                                       \
+      goto* handlers[U8(code[ip++])];                                           \
+   } while (0)
+   NEXT;
+   {
+   L_OP_FUNC_DECL:
+      {
+         if (!noCalls)
+         {
+            StringTableEntry fnName = codeToIdentifier(code[ip]);
+            StringTableEntry fnNamespace = codeToIdentifier(code[ip + 1]);
+            StringTableEntry fnPackage = codeToIdentifier(code[ip + 2]);
+            const bool hasBody = code[ip + 3] != 0;
+            Namespace::unlinkPackages();
+            Namespace* ns = Namespace::find(fnNamespace, fnPackage);
+            Namespace::addFunction(ns, fnName, block, hasBody ? ip : 0);
+            Namespace::relinkPackages();
+         }
+         ip = U32(code[ip + 4]);
+         NEXT;
+      }
+
+   L_OP_CREATE_OBJECT:
+         SYNC_STACKS();
+         curObject = nullptr;
+         ip = createObject(state, block, instructionIp, noCalls, newObject, failJump);
+         NEXT;
+   L_OP_ADD_OBJECT:
+         SYNC_STACKS();
+         curObject = nullptr;
+         ip = addObject(state, block, instructionIp, entryIntTop, newObject, failJump);
+         if (ip == RunUnwinds)
+            goto unwind;
+         itop = state.intTop;
+         NEXT;
+
+   L_OP_END_OBJECT:
+         if (!code[ip++])
+         {
+            NEED_INTS(1);
+            itop--;
+         }
+         NEXT;
+
+   L_OP_JMP_IF_FLOAT_FALSE:
+         NEED_FLOATS(1);
+         if (floats[ftop--] == 0)
+            ip = U32(code[ip]);
+         else
+            ip++;
+         NEXT;
+   L_OP_JMP_IF_INT_FALSE:
+         NEED_INTS(1);
+         if (ints[itop--] == 0)
+            ip = U32(code[ip]);
+         else
+            ip++;
+         NEXT;
+   L_OP_JMP_IF_FLOAT_TRUE:
+         NEED_FLOATS(1);
+         if (floats[ftop--] != 0)
+            ip = U32(code[ip]);
+         else
+            ip++;
+         NEXT;
+   L_OP_JMP_IF_INT_TRUE:
+         NEED_INTS(1);
+         if (ints[itop--] != 0)
+            ip = U32(code[ip]);
+         else
+            ip++;
+         NEXT;
+   L_OP_JMP_IF_INT_FALSE_KEEP:
+         NEED_INTS(1);
+         if (ints[itop] == 0)
+            ip = U32(code[ip]);
+         else
+         {
+            itop--;
+            ip++;
+         }
+         NEXT;
+   L_OP_JMP_IF_INT_TRUE_KEEP:
+         NEED_INTS(1);
+         if (ints[itop] != 0)
+            ip = U32(code[ip]);
+         else
+         {
+            itop--;
+            ip++;
+         }
+         NEXT;
+   L_OP_JMP:
+         ip = U32(code[ip]);
+         NEXT;
+
+   L_OP_RETURN:
+         goto done;
+
+      // Comparisons: left on top, right below it.
+   L_OP_CMP_EQ:
+         NEED_FLOATS(2);
+         ints[itop + 1] = floats[ftop] == floats[ftop - 1];
+         goto compared;
+   L_OP_CMP_GT:
+         NEED_FLOATS(2);
+         ints[itop + 1] = floats[ftop] > floats[ftop - 1];
+         goto compared;
+   L_OP_CMP_GE:
+         NEED_FLOATS(2);
+         ints[itop + 1] = floats[ftop] >= floats[ftop - 1];
+         goto compared;
+   L_OP_CMP_LT:
+         NEED_FLOATS(2);
+         ints[itop + 1] = floats[ftop] < floats[ftop - 1];
+         goto compared;
+   L_OP_CMP_LE:
+         NEED_FLOATS(2);
+         ints[itop + 1] = floats[ftop] <= floats[ftop - 1];
+         goto compared;
+   L_OP_CMP_NE:
+         NEED_FLOATS(2);
+         ints[itop + 1] = floats[ftop] != floats[ftop - 1];
+      compared:
+         if (itop >= IntStackSize)
+         {
+            stopScript(block, instructionIp, "integer stack overflow");
+            goto unwind;
+         }
+         itop++;
+         ftop -= 2;
+         NEXT;
+
+   L_OP_XOR:
+         NEED_INTS(2);
+         ints[itop - 1] = ints[itop] ^ ints[itop - 1];
+         itop--;
+         NEXT;
+   L_OP_MOD:
+      {
+         NEED_INTS(2);
+         ints[itop - 1] = intModulo(ints[itop], ints[itop - 1]);
+         itop--;
+         NEXT;
+      }
+   L_OP_BIT_AND:
+         NEED_INTS(2);
+         ints[itop - 1] = ints[itop] & ints[itop - 1];
+         itop--;
+         NEXT;
+   L_OP_BIT_OR:
+         NEED_INTS(2);
+         ints[itop - 1] = ints[itop] | ints[itop - 1];
+         itop--;
+         NEXT;
+   L_OP_NOT:
+         NEED_INTS(1);
+         ints[itop] = ints[itop] == 0;
+         NEXT;
+   L_OP_NOT_FLOAT:
+         NEED_FLOATS(1);
+         if (itop >= IntStackSize)
+         {
+            stopScript(block, instructionIp, "integer stack overflow");
+            goto unwind;
+         }
+         ints[++itop] = floats[ftop--] == 0;
+         NEXT;
+   L_OP_COMPLEMENT:
+         NEED_INTS(1);
+         ints[itop] = S64(~U64(ints[itop]));
+         NEXT;
+   L_OP_SHR:
+      {
+         NEED_INTS(2);
+         const S64 left = ints[itop];
+         const U32 count = U32(ints[itop - 1]) & 0xFF;
+         ints[itop - 1] = count >= 64 ? (left < 0 ? -1 : 0) : (left >> count);
+         itop--;
+         NEXT;
+      }
+   L_OP_SHL:
+      {
+         NEED_INTS(2);
+         const U64 left = U64(ints[itop]);
+         const U32 count = U32(ints[itop - 1]) & 0xFF;
+         ints[itop - 1] = count >= 64 ? 0 : S64(left << count);
+         itop--;
+         NEXT;
+      }
+   L_OP_AND:
+         NEED_INTS(2);
+         ints[itop - 1] = ints[itop] && ints[itop - 1];
+         itop--;
+         NEXT;
+   L_OP_OR:
+         NEED_INTS(2);
+         ints[itop - 1] = ints[itop] || ints[itop - 1];
+         itop--;
+         NEXT;
+
+   L_OP_ADD:
+         NEED_FLOATS(2);
+         floats[ftop - 1] = floats[ftop] + floats[ftop - 1];
+         ftop--;
+         NEXT;
+   L_OP_SUB:
+         NEED_FLOATS(2);
+         floats[ftop - 1] = floats[ftop] - floats[ftop - 1];
+         ftop--;
+         NEXT;
+   L_OP_MUL:
+         NEED_FLOATS(2);
+         floats[ftop - 1] = floats[ftop] * floats[ftop - 1];
+         ftop--;
+         NEXT;
+   L_OP_DIV:
+         NEED_FLOATS(2);
+         floats[ftop - 1] = floats[ftop] / floats[ftop - 1];
+         ftop--;
+         NEXT;
+   L_OP_NEG:
+         NEED_FLOATS(1);
+         floats[ftop] = -floats[ftop];
+         NEXT;
+
+      // ---- Variables ----
+   L_OP_SET_VAR:
+         curVar = findVariable(codeToIdentifier(code[ip++]), false, *localCache, globalCache, instructionIp);
+         NEXT;
+   L_OP_SET_VAR_CREATE:
+         curVar = findVariable(codeToIdentifier(code[ip++]), true, *localCache, globalCache, instructionIp);
+         NEXT;
+
+      // Rewritten selections: ip is at the name. A joined pair goes on with
+      // the second instruction as if dispatched to it.
+#define SELECT_THEN(create, second)                                             \
+   curVar = findVariable(codeToIdentifier(code[ip]), create, *localCache, globalCache, instructionIp); \
+   instructionIp = ip + 1;                                                      \
+   ip += 2;                                                                     \
+   goto second
+   L_JOINED_VAR_LOAD_INT:
+         SELECT_THEN(false, L_OP_LOAD_VAR_INT);
+   L_JOINED_VAR_LOAD_FLOAT:
+         SELECT_THEN(false, L_OP_LOAD_VAR_FLOAT);
+   L_JOINED_VAR_LOAD_STR:
+         SELECT_THEN(false, L_OP_LOAD_VAR_STR);
+   L_JOINED_CREATE_LOAD_FLOAT:
+         SELECT_THEN(true, L_OP_LOAD_VAR_FLOAT);
+   L_JOINED_CREATE_SAVE_INT:
+         SELECT_THEN(true, L_OP_SAVE_VAR_INT);
+   L_JOINED_CREATE_SAVE_FLOAT:
+         SELECT_THEN(true, L_OP_SAVE_VAR_FLOAT);
+   L_JOINED_CREATE_SAVE_STR:
+         SELECT_THEN(true, L_OP_SAVE_VAR_STR);
+#undef SELECT_THEN
+      // An assignment statement: select, save, drop the value.
+   L_JOINED_ASSIGN_INT:
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
+         instructionIp = ip + 1;
+         NEED_INTS(1);
+         if (curVar)
+            saveIntValue(curVar, S32(ints[itop]));
+         itop--;
+         ip += 3;
+         NEXT;
+   L_JOINED_ASSIGN_FLOAT:
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
+         instructionIp = ip + 1;
+         NEED_FLOATS(1);
+         if (curVar)
+            saveFloatValue(curVar, F32(floats[ftop]));
+         ftop--;
+         ip += 3;
+         NEXT;
+   L_JOINED_ASSIGN_STR:
+         curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
+         if (curVar)
+            curVar->setStringValue(gStringStack.getStringValue(), gStringStack.getStringLength());
+         ip += 3;
+         NEXT;
+
+      // A comparison and the jump that takes its result: ip is at the jump,
+      // whose target follows it. The integer the pair passes is not stored,
+      // but the room for it is still required.
+#define COMPARE_JUMP(name, test, jumpWhen)                                      \
+   L_JOINED_CMP_##name:                                                         \
+   {                                                                            \
+      NEED_FLOATS(2);                                                           \
+      if (itop >= IntStackSize)                                                 \
+      {                                                                         \
+         stopScript(block, instructionIp, "integer stack overflow");            \
+         goto unwind;                                                           \
+      }                                                                         \
+      const bool result = floats[ftop] test floats[ftop - 1];                   \
+      ftop -= 2;                                                                \
+      ip = result == (jumpWhen) ? U32(code[ip + 1]) : ip + 2;                   \
+      NEXT;                                                                     \
+   }
+   EACH_COMPARE_JUMP(COMPARE_JUMP)
+#undef COMPARE_JUMP
+   L_OP_SET_VAR_ARRAY:
+         curVar = findVariable(internArrayName(state, gStringStack.getStringValue(), gStringStack.getStringLength()), false,
+                               *localCache, globalCache, instructionIp);
+         NEXT;
+   L_OP_SET_VAR_ARRAY_CREATE:
+         curVar = findVariable(internArrayName(state, gStringStack.getStringValue(), gStringStack.getStringLength()), true,
+                               *localCache, globalCache, instructionIp);
+         NEXT;
+   L_OP_LOAD_VAR_INT:
+         INT_PUSH(loadIntValue(curVar));
+         NEXT;
+   L_OP_LOAD_VAR_FLOAT:
+         FLOAT_PUSH(loadFloatValue(curVar));
+         NEXT;
+   L_OP_LOAD_VAR_STR:
+         if (curVar && curVar->mType == VariableDictionary::Entry::TypeInternalInt)
+         {
+            const CodeWord word = code[instructionIp];
+            if (numberWanted && (word & NextIsReturnFlag))
+            {
+               state.hasNumberResult = true;
+               state.numberResultIsInt = true;
+               state.numberResult = F64(curVar->mIntValue);
+               goto done;
+            }
+            if ((word & NextIsPushFlag) && curVar->mIntValue > -1000000 && curVar->mIntValue < 1000000)
+            {
+               // A call argument: below a million its "%g" text is its "%d" text.
+               ip++;
+               STRING_OP(pushNumberArgument(state, F64(curVar->mIntValue)));
+               NEXT;
+            }
+            if ((word & NextIsSetObjectFlag) && curVar->mIntValue >= 0)
+            {
+               // The object is selected by its id, not by looking its text up;
+               // the text stays the current string all the same (RETURN reads
+               // it after a field read as a number).
+               curObject = findObjectByIdCached(state, U32(curVar->mIntValue));
+               setObjectIdText(curVar->mIntValue);
+               ip++;
+               NEXT;
+            }
+         }
+         loadVariableText(curVar);
+         NEXT;
+   L_OP_SAVE_VAR_INT:
+         NEED_INTS(1);
+         if (curVar)
+            saveIntValue(curVar, S32(ints[itop]));
+         NEXT;
+   L_OP_SAVE_VAR_FLOAT:
+         NEED_FLOATS(1);
+         if (curVar)
+            saveFloatValue(curVar, F32(floats[ftop]));
+         NEXT;
+   L_OP_SAVE_VAR_STR:
+         if (curVar)
+            curVar->setStringValue(gStringStack.getStringValue(), gStringStack.getStringLength());
+         NEXT;
+
+      // ---- Objects and fields ----
+   L_OP_SET_OBJECT:
+         curObject = findObjectCached(state.setObjectLookup, gStringStack.getStringValue());
+         NEXT;
+   L_OP_SET_OBJECT_NEW:
+         curObject = newObject;
+         NEXT;
+   L_OP_SET_FIELD:
+         curField = codeToIdentifier(code[ip++]);
+         state.fieldIndexSet = false;
+         NEXT;
+   L_OP_SET_FIELD_ARRAY:
+         setFieldIndex(state, gStringStack.getStringValue(), gStringStack.getStringLength());
+         NEXT;
+   L_OP_LOAD_FIELD_INT:
+         SYNC_STACKS();
+         INT_PUSH(curObject ? loadFieldInt(curObject, curField, fieldIndex(state)) : 0);
+         NEXT;
+   L_OP_LOAD_FIELD_FLOAT:
+         SYNC_STACKS();
+      {
+         DynamicFieldDictionary::Entry* entry;
+         FLOAT_PUSH(curObject ? loadFieldFloat(curObject, curField, fieldIndex(state), entry) : 0.0);
+         NEXT;
+      }
+   L_OP_LOAD_FIELD_STR:
+         SYNC_STACKS();
+         gStringStack.setStringValue(curObject ? curObject->getDataField(curField, fieldIndex(state)) : "");
+         NEXT;
+   L_OP_SAVE_FIELD_INT:
+         SYNC_STACKS();
+         NEED_INTS(1);
+         setIntText(S32(ints[itop]));
+         if (curObject)
+            keepIntNumbers(curObject->setDataFieldEntry(curField, fieldIndex(state), gStringStack.getStringValue(),
+                                                        gStringStack.getStringLength()),
+                           S32(ints[itop]));
+         NEXT;
+   L_OP_SAVE_FIELD_FLOAT:
+         SYNC_STACKS();
+         NEED_FLOATS(1);
+         saveFieldFloat(curObject, curField, fieldIndex(state), floats[ftop]);
+         NEXT;
+   L_OP_SAVE_FIELD_STR:
+         SYNC_STACKS();
+         if (curObject)
+            curObject->setDataFieldEntry(curField, fieldIndex(state), gStringStack.getStringValue(),
+                                         gStringStack.getStringLength());
+         NEXT;
+
+      // ---- Conversions ----
+   L_OP_STR_TO_INT:
+         INT_PUSH(textToInt(gStringStack.getStringValue()));
+         NEXT;
+   L_OP_STR_TO_FLOAT:
+         FLOAT_PUSH(textToFloat(gStringStack.getStringValue()));
+         NEXT;
+   L_OP_STR_TO_NONE:
+         NEXT;
+   L_OP_FLOAT_TO_INT:
+      {
+         NEED_FLOATS(1);
+         const S64 value = f64ToS64(floats[ftop--]);
+         INT_PUSH(value);
+         NEXT;
+      }
+   L_OP_FLOAT_TO_STR:
+         if (code[instructionIp] & NextIsPushFlag)
+            goto floatArgument;
+         NEED_FLOATS(1);
+         if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
+         {
+            const F64 value = floats[ftop];
+            S32 whole;
+            if (shortWhole(value, whole))
+            {
+               ftop--;
+               state.hasNumberResult = true;
+               state.numberResultIsInt = false;
+               state.numberResult = value;
+               goto done;
+            }
+         }
+         setFloatText(floats[ftop]);
+         ftop--;
+         NEXT;
+   floatArgument:
+         // A call argument, pushed as its number.
+         NEED_FLOATS(1);
+         ip++;
+         STRING_OP(pushNumberArgument(state, floats[ftop]));
+         ftop--;
+         NEXT;
+   L_OP_FLOAT_TO_NONE:
+         NEED_FLOATS(1);
+         ftop--;
+         NEXT;
+   L_OP_INT_TO_FLOAT:
+      {
+         NEED_INTS(1);
+         const F64 value = F64(ints[itop--]);
+         FLOAT_PUSH(value);
+         NEXT;
+      }
+   L_OP_INT_TO_STR:
+         if (code[instructionIp] & NextIsPushFlag)
+            goto intArgument;
+         NEED_INTS(1);
+         if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
+         {
+            state.hasNumberResult = true;
+            state.numberResultIsInt = true;
+            state.numberResult = F64(S32(ints[itop--]));
+            goto done;
+         }
+         setIntText(S32(ints[itop--]));
+         NEXT;
+   intArgument:
+         // A call argument: below a million its "%g" text is its "%d" text.
+         NEED_INTS(1);
+         {
+            const S32 value = S32(ints[itop]);
+            if (value > -1000000 && value < 1000000)
+            {
+               ip++;
+               STRING_OP(pushNumberArgument(state, F64(value)));
+               itop--;
+               NEXT;
+            }
+         }
+         setIntText(S32(ints[itop--]));
+         NEXT;
+   L_OP_INT_TO_NONE:
+         NEED_INTS(1);
+         itop--;
+         NEXT;
+
+      // ---- Constants ----
+   L_OP_LOAD_INT:
+         INT_PUSH(wordToInt(code[ip]));
+         ip++;
+         NEXT;
+   L_OP_LOAD_FLOAT:
+         FLOAT_PUSH(curFloats[U32(code[ip])]);
+         ip++;
+         NEXT;
+
+      // Fused words run what the words they stand for would, given room on
+      // the stacks for the values those would push; without it the words run
+      // one by one (and stop the script where they would).
+#define FUSED_STEP(label, op)                                                   \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize)                                            \
+         goto L_OP_LOAD_FLOAT;                                                  \
+      const F64 step = curFloats[U32(code[ip])];                                \
+      curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache, instructionIp); \
+      const F64 value = loadFloatValue(curVar) op step;                         \
+      if (curVar)                                                               \
+         saveFloatValue(curVar, F32(value));                                    \
+      ip = instructionIp + RowWords<OP_FUSED_STEP_ADD>;                         \
+      NEXT;                                                                     \
+   }
+   FUSED_STEP(L_FUSED_STEP_ADD, +)
+   FUSED_STEP(L_FUSED_STEP_SUB, -)
+   FUSED_STEP(L_FUSED_STEP_MUL, *)
+#undef FUSED_STEP
+   // LOAD_FLOAT's constant, SET_VAR's variable (selected) on the left of op.
+#define VARIABLE_WITH_CONSTANT(op)                                              \
+   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache, instructionIp)) op \
+    curFloats[U32(code[ip])])
+#define FUSED_ARGUMENT(label, op)                                               \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize)                                            \
+         goto L_OP_LOAD_FLOAT;                                                  \
+      STRING_OP(pushNumberArgument(state, VARIABLE_WITH_CONSTANT(op)));         \
+      ip = instructionIp + RowWords<OP_FUSED_ARG_ADD>;                          \
+      NEXT;                                                                     \
+   }
+   FUSED_ARGUMENT(L_FUSED_ARG_ADD, +)
+   FUSED_ARGUMENT(L_FUSED_ARG_SUB, -)
+   FUSED_ARGUMENT(L_FUSED_ARG_MUL, *)
+#undef FUSED_ARGUMENT
+#define FUSED_CONST_OPERATION(label, op)                                        \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize)                                            \
+         goto L_OP_LOAD_FLOAT;                                                  \
+      floats[ftop + 1] = VARIABLE_WITH_CONSTANT(op);                            \
+      ftop++;                                                                   \
+      ip = instructionIp + RowWords<OP_FUSED_CONST_ADD>;                        \
+      NEXT;                                                                     \
+   }
+   FUSED_CONST_OPERATION(L_FUSED_CONST_ADD, +)
+   FUSED_CONST_OPERATION(L_FUSED_CONST_SUB, -)
+   FUSED_CONST_OPERATION(L_FUSED_CONST_MUL, *)
+   FUSED_CONST_OPERATION(L_FUSED_CONST_DIV, /)
+#undef FUSED_CONST_OPERATION
+   // The variable is the left operand (it is pushed last).
+#define FUSED_VAR_OPERATION(label, op)                                          \
+   label:                                                                       \
+   {                                                                            \
+      if (ftop >= FloatStackSize || ftop < entryFloatTop + 1)                   \
+         goto L_JOINED_VAR_LOAD_FLOAT;                                          \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp); \
+      floats[ftop] = loadFloatValue(curVar) op floats[ftop];                    \
+      ip = instructionIp + RowWords<OP_FUSED_VAR_ADD>;                          \
+      NEXT;                                                                     \
+   }
+   FUSED_VAR_OPERATION(L_FUSED_VAR_ADD, +)
+   FUSED_VAR_OPERATION(L_FUSED_VAR_SUB, -)
+   FUSED_VAR_OPERATION(L_FUSED_VAR_MUL, *)
+   FUSED_VAR_OPERATION(L_FUSED_VAR_DIV, /)
+#undef FUSED_VAR_OPERATION
+   // Fused field statements: the stacks are synchronised only before what may
+   // run script (a field read from its text, a text written).
+   // The field named by fieldWord of the object selected from curVar, read
+   // as a number into field; its entry goes to entry.
+#define LOAD_SELECTED_FIELD_FLOAT(fieldWord)                                    \
+   curField = codeToIdentifier(fieldWord);                                      \
+   state.fieldIndexSet = false;                                                 \
+   curVar = nullptr;                                                            \
+   DynamicFieldDictionary::Entry* entry =                                       \
+      curObject ? curObject->findDataFieldEntry(curField, nullptr) : nullptr;   \
+   F64 field;                                                                   \
+   if (entry && (entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))  \
+      field = entry->floatValue;                                                \
+   else if (curObject)                                                          \
+   {                                                                            \
+      SYNC_STACKS();                                                            \
+      field = readFieldFloat(curObject, curField, nullptr, entry);              \
+   }                                                                            \
+   else                                                                         \
+      field = 0.0;
+   // The field written with value, as a number when no one reads its text
+   // (see fieldNumberSaved) for the statement whose opcode word is opcodeWord.
+#define WRITE_SELECTED_FIELD(opcodeWord)                                        \
+   if (fieldNumberSaved(opcodeWord, numberWanted, curObject, curField, value, entry)) \
+   {                                                                            \
+      if ((opcodeWord) & TextUnreadFlag)                                        \
+         NEXT;                                                                  \
+      setFloatResult(state, value);                                             \
+      goto done;                                                                \
+   }                                                                            \
+   SYNC_STACKS();                                                               \
+   saveFieldFloat(curObject, curField, nullptr, value, entry);                  \
+   NEXT;
+   // %o.f op= x: x is on the stack; without room for the field's value the
+   // words run one by one.
+#define FUSED_FIELD_OP(name, op)                                                \
+   L_FUSED_FIELD_OP_##name:                                                     \
+   {                                                                            \
+      if (ftop >= FloatStackSize || ftop <= entryFloatTop)                      \
+         goto L_FUSED_VAR_FIELD;                                                \
+      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp); \
+      curObject = objectOfVariableForField(state, curVar);                      \
+      LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
+      const F64 value = field op floats[ftop--];                                \
+      ip = instructionIp + RowWords<OP_FUSED_FIELD_OP_ADD>;                     \
+      WRITE_SELECTED_FIELD(code[instructionIp]);                                \
+   }
+   FUSED_FIELD_OP(ADD, +)
+   FUSED_FIELD_OP(SUB, -)
+   FUSED_FIELD_OP(MUL, *)
+#undef FUSED_FIELD_OP
+   L_FUSED_FLOAT_TO_FIELD:
+      {
+         NEED_FLOATS(1);
+         if (gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)
+            goto L_OP_FLOAT_TO_STR;
+         const F64 value = floats[ftop--];
+         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache, instructionIp);
+         curObject = objectOfVariableForField(state, curVar);
+         curField = codeToIdentifier(code[ip + 6]);
+         state.fieldIndexSet = false;
+         curVar = nullptr;
+         ip = instructionIp + RowWords<OP_FUSED_FLOAT_TO_FIELD>;
+         if (fieldNumberSaved(code[instructionIp], numberWanted, curObject, curField, value))
+         {
+            if (code[instructionIp] & TextUnreadFlag)
+               NEXT;
+            setFloatResult(state, value);
+            goto done;
+         }
+         SYNC_STACKS();
+         saveFieldFloat(curObject, curField, nullptr, value);
+         NEXT;
+      }
+#undef LOAD_SELECTED_FIELD_FLOAT
+#undef WRITE_SELECTED_FIELD
+   L_FUSED_VAR_FIELD:
+         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp);
+         curObject = objectOfVariable(state, curVar);
+         curField = codeToIdentifier(code[ip + 4]);
+         state.fieldIndexSet = false;
+         ip = instructionIp + RowWords<OP_FUSED_VAR_FIELD>;
+         NEXT;
+#define FUSED_CONST_COMPARE(name, test, jumpWhen)                               \
+   L_FUSED_CONST_CMP_##name:                                                    \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
+         goto L_OP_LOAD_FLOAT;                                                  \
+      const bool result = VARIABLE_WITH_CONSTANT(test);                         \
+      /* The jump ends the row: its target is the row's last word. */          \
+      const U32 end = instructionIp + RowWords<OP_FUSED_CONST_CMP_EQ_T>;        \
+      ip = result == (jumpWhen) ? U32(code[end - 1]) : end;                    \
+      NEXT;                                                                     \
+   }
+   EACH_COMPARE_JUMP(FUSED_CONST_COMPARE)
+#undef FUSED_CONST_COMPARE
+#undef VARIABLE_WITH_CONSTANT
+      // The first variable is the right operand (it is pushed first).
+#define FUSED_VARS_COMPARE(name, test, jumpWhen)                                \
+   L_FUSED_VARS_CMP_##name:                                                     \
+   {                                                                            \
+      if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
+         goto L_JOINED_VAR_LOAD_FLOAT;                                          \
+      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp)); \
+      curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, globalCache, instructionIp); \
+      const bool result = loadFloatValue(curVar) test right;                    \
+      /* The jump ends the row: its target is the row's last word. */          \
+      const U32 end = instructionIp + RowWords<OP_FUSED_VARS_CMP_EQ_T>;         \
+      ip = result == (jumpWhen) ? U32(code[end - 1]) : end;                    \
+      NEXT;                                                                     \
+   }
+   EACH_COMPARE_JUMP(FUSED_VARS_COMPARE)
+#undef FUSED_VARS_COMPARE
+   L_OP_TAG_TO_STR:
+      {
+         // Registered once: the constant becomes the tag text. When the tag
+         // text does not fit the room reserved for it, an interned copy is
+         // cached in the run form like a call site's entry.
+         const U32 offset = U32(code[ip]);
+         char* text = const_cast<char*>(curStrings) + offset;
+         if (U8(text[0]) != 1)
+         {
+            NetStringTable::create();
+            const U32 id = gNetStringTable->addString(text);
+            char tag[16];
+            const S32 length = std::snprintf(tag, sizeof(tag), "%c%u", 1, id);
+            dsize_t room = std::strlen(text) + 1;
+            if (room < 7)
+               room = 7;
+            if (dsize_t(length) < room)
+               std::memcpy(text, tag, dsize_t(length) + 1);
+            else
+            {
+               StringTableEntry interned = StringTable->insert(tag, true);
+               if (opcodeOf(code[instructionIp]) == OP_TAG_TO_STR)
+               {
+                  code[instructionIp] = OP_LOAD_IDENT;
+                  code[ip] = identifierToCode(interned);
+               }
+               gStringStack.setStringValue(interned);
+               ip++;
+               NEXT;
+            }
+         }
+         gStringStack.setStringValue(text);
+         ip++;
+         NEXT;
+      }
+   L_OP_LOAD_STR:
+         gStringStack.setStringValue(curStrings + U32(code[ip]));
+         ip++;
+         NEXT;
+   L_OP_LOAD_IDENT:
+         gStringStack.setStringValue(codeToIdentifier(code[ip]));
+         ip++;
+         NEXT;
+
+      // ---- Calls ----
+   // A call out of line: the value stacks are synchronised around it, and no
+   // object may be held across it (it could be deleted there).
+#define RUN_CALL(call)                                                          \
+   SYNC_STACKS();                                                               \
+   curObject = nullptr;                                                         \
+   ip = (call);                                                                 \
+   if (ip == RunUnwinds)                                                        \
+      goto unwind;                                                              \
+   itop = state.intTop;                                                         \
+   ftop = state.floatTop;                                                       \
+   NEXT
+   L_OP_CALL_RESOLVE:
+   L_OP_CALL:
+         RUN_CALL(runCall(state, block, instructionIp, functionName, thisNamespace, noCalls));
+
+      // ---- The string stack ----
+   L_OP_ADVANCE_STR:
+         STRING_OP(gStringStack.advance());
+         NEXT;
+   L_OP_ADVANCE_STR_CHAR:
+         STRING_OP(gStringStack.advanceChar(char(code[ip])));
+         ip++;
+         NEXT;
+   L_OP_ADVANCE_STR_COMMA:
+         STRING_OP(gStringStack.advanceChar('_'));
+         NEXT;
+   L_OP_ADVANCE_STR_NUL:
+         STRING_OP(gStringStack.advanceChar(0));
+         NEXT;
+   L_OP_REWIND_STR:
+         STRING_OP(gStringStack.rewind());
+         NEXT;
+   L_OP_TERMINATE_REWIND_STR:
+         STRING_OP(gStringStack.rewindTerminate());
+         NEXT;
+   L_OP_COMPARE_STR:
+      {
+         bool equal = false;
+         STRING_OP(gStringStack.compare(&equal));
+         INT_PUSH(equal ? 1 : 0);
+         NEXT;
+      }
+   L_OP_PUSH:
+         noteTextArgument(state);
+         STRING_OP(gStringStack.push());
+         NEXT;
+   L_OP_PUSH_FRAME:
+         STRING_OP(pushArgumentFrame(state));
+         NEXT;
+   // A method call on an object id held in a variable runs without its
+   // argument frame; the words run one by one for anything else.
+   L_FUSED_METHOD_CALL:
+      {
+         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), *localCache, globalCache);
+         if (id < 0)
+            goto L_OP_PUSH_FRAME;
+         // The call, the row's fifth instruction.
+         constexpr U32 callAt = shapeWords(OP_FUSED_METHOD_CALL, 4);
+         instructionIp += callAt;
+         RUN_CALL(runMethodObjectCall(state, block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
+      }
+#undef RUN_CALL
+
+   L_OP_BREAK:
+      {
+         if (!gEvalState.stack.empty())
+         {
+            VariableDictionary* frame = gEvalState.stack.last();
+            frame->code = block;
+            frame->ip = instructionIp;
+         }
+         U32 line = 0;
+         U32 saved = OP_INVALID;
+         block->findBreakLine(instructionIp, line, saved);
+         if (!line || saved == OpcodeCount || saved >= HandlerCount || saved == OP_BREAK)
+            goto done;
+         goto* handlers[saved];
+      }
+
+   L_INVALID:
+      goto done;
+   }
+
+unwind:
+   gStringStack.setStringValue("");
+
+done:
+   // Values this run left on the stacks (ids kept by nested datablocks, or
+   // everything when stopped) are dropped: results pass as text.
+   state.intTop = entryIntTop;
+   state.floatTop = entryFloatTop;
+   if (newObject && !newObject->isProperlyAdded())
+   {
+      // A creation that never reached registration.
+      SimObject* orphan = newObject;
+      newObject = nullptr;
+      delete orphan;
+   }
+
+   if (run.frame)
+      leaveFrame(state, run);
+   else if (pushedFrame)
+      gEvalState.popFrame();
+
+   if (isFunction && gEvalState.traceOn)
+      traceLeaving(state, packageName, thisNamespace, functionName);
+
+   if (!isFunction)
+      block->freeGlobalTables();
+
+   state.runningBlock = savedBlock;
+   if (savedBlock && savedBlock->mName)
+   {
+      Con::gCurrentFile = savedBlock->mName;
+      Con::gCurrentRoot = savedBlock->mModPath;
+   }
+
+   state.callDepth--;
+   if (savedBlock != block)
+   {
+      if (block->mRefCount > 1)
+         block->mRefCount--;
+      else
+         block->decRefCount();
+   }
+
+#undef INT_PUSH
+#undef FLOAT_PUSH
+#undef NEED_INTS
+#undef NEED_FLOATS
+#undef STRING_OP
+#undef SYNC_STACKS
+#undef NEXT
+   return gStringStack.getStringValue();
+}
+
+#pragma GCC pop_options

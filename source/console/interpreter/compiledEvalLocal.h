@@ -1,0 +1,713 @@
+#pragma once
+// The run loop's helpers (compiledEval.cpp), shared with the loop itself
+// (codeBlockExec.cpp); what they keep between runs is in the run state
+// (runState.h). Not for use outside the interpreter.
+#include "console/interpreter/compiledCall.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/compiler/codeOptimise.h"
+#include "console/interpreter/compiledEval.h"
+#include "console/compiler/compiler.h"
+#include "console/console.h"
+#include "console/consoleDictionary.h"
+#include "console/consoleNamespace.h"
+#include "console/netStringTable.h"
+#include "console/numberText.h"
+#include "console/interpreter/runOpcodes.h"
+#include "console/compiler/scriptLexer.h"
+#include "console/shortDecimal.h"
+#include "console/objects/simBase.h"
+#include "console/objects/simDatablock.h"
+#include "console/objects/simManager.h"
+#include "console/objects/simSet.h"
+#include "console/interpreter/stringStack.h"
+#include "platform/platformMemory.h"
+#include "platform/platformString.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace Interpreter {
+
+using namespace Compiler;
+
+inline U32 opcodeOf(CodeWord word)
+{
+   return U32(word);
+}
+
+/// The current field's array index becomes a copy of text (length bytes).
+void setFieldIndex(RunState& state, const char* text, U32 length);
+
+/// The current field's array index, or null for none.
+inline const char* fieldIndex(const RunState& state)
+{
+   return state.fieldIndexSet && state.fieldIndex[0] ? state.fieldIndex : nullptr;
+}
+
+/// Text to the integer the stacks hold: the 32-bit reading, sign-extended.
+inline S64 textToInt(const char* text)
+{
+   return S64(scriptAtoi(text));
+}
+
+/// Sign-extends the 32-bit value held in a code word.
+inline S64 wordToInt(CodeWord word)
+{
+   return S64(S32(U32(word)));
+}
+
+/// Text to float, as scriptAtof reads it, with plain short decimals read directly.
+F64 textToFloat(const char* text);
+
+/// StringTable->insert(text) for the text of length bytes at the string stack.
+inline StringTableEntry internArrayName(RunState& state, const char* text, U32 length)
+{
+   if (length >= ArrayName::TextSize)
+      return StringTable->insert(text);
+   U32 hash = length;
+   for (U32 i = 0; i < length; i++)
+      hash = hash * 31 + U8(text[i]);
+   ArrayName& cached = state.arrayNames[(hash ^ (hash >> 7)) & (ArrayNameSlots - 1)];
+   const U32 generation = InternedStringTable::getGeneration();
+   if (cached.name && cached.length == length && cached.generation == generation &&
+       std::memcmp(cached.text, text, length) == 0)
+      return cached.name;
+   StringTableEntry name = StringTable->insert(text);
+   std::memcpy(cached.text, text, length);
+   cached.length = length;
+   cached.generation = generation;
+   cached.name = name;
+   return name;
+}
+
+// ---- Call frames ----------------------------------------------------------------------------
+
+/// The entry reads as never assigned again: the empty text, 0 and 0. A large
+/// text buffer is dropped; smaller ones are kept for the next value.
+inline void blankEntry(VariableDictionary::Entry* entry)
+{
+   entry->mNumbersPending = false;
+   if (entry->mBufferLen > 256)
+      entry->freeStringBuffer();
+   if (entry->mBufferLen)
+      entry->mStringValue[0] = 0;
+   entry->mStringLength = 0;
+   entry->mType = VariableDictionary::Entry::TypeInternalString;
+   entry->mIntValue = 0;
+   entry->mFloatValue = 0.0f;
+}
+
+/// Every variable of the frame reads as never assigned again.
+void blankVariables(VariableDictionary* frame);
+
+/// entry->setStringValue(text) for an argument. A short plain integer going
+/// into an unbound variable is bound as the integer when its text is the
+/// integer's own ("%d": no leading zeros, no "-0"), else copied and read in
+/// one pass when the buffer holds it: the value reads and prints the same,
+/// and the parameter's first use reads no text.
+inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
+{
+   S32 value;
+   U32 length;
+   if (entry->mType < 0 && text && ShortDecimal::readPlainInt(text, value, length))
+   {
+      const bool negative = text[0] == '-';
+      if (text[negative] != '0' || (!negative && length == 1))
+      {
+         entry->mType = VariableDictionary::Entry::TypeInternalInt;
+         entry->mNumbersPending = false;
+         entry->mIntValue = value;
+         entry->mFloatValue = F32(value);
+         return;
+      }
+      if (entry->mBufferLen >= 16)
+      {
+         // At most 11 bytes; a forward copy also serves text == buffer.
+         char* out = entry->mStringValue;
+         for (U32 i = 0; i <= length; i++)
+            out[i] = text[i];
+         entry->mStringLength = length;
+         entry->mType = VariableDictionary::Entry::TypeInternalString;
+         entry->mNumbersPending = false;
+         entry->mIntValue = value;
+         entry->mFloatValue = value ? F32(value) : (negative ? -0.0f : 0.0f);
+         return;
+      }
+   }
+   entry->setStringValue(text);
+}
+
+// ---- Numeric call parameters ---------------------------------------------------------------
+
+/// bindNumber for a value bound as its "%g" text.
+void bindNumberText(VariableDictionary::Entry* entry, F64 value);
+
+/// value truncated toward zero when an S32 holds it, else S32_MIN (NaN too).
+inline S32 truncateToS32(F64 value)
+{
+#if defined(__SSE2__)
+   return _mm_cvttsd_si32(_mm_set_sd(value));
+#else
+   return value > -2147483649.0 && value < 2147483648.0 ? S32(value) : S32_MIN;
+#endif
+}
+
+/// bindArgument of the text an argument pushed as a number would have had.
+/// An exact short number needs no text: a whole one binds as the integer,
+/// a multiple of 1/16 as a float (its "%g" and a float variable's "%.7g"
+/// print alike), the entry's buffer kept.
+inline __attribute__((always_inline)) void bindNumber(VariableDictionary::Entry* entry, F64 value)
+{
+   if (entry->mType < 0)
+   {
+      const S32 whole = truncateToS32(value);
+      // Bitwise equal: a whole number, and not -0; below a million in size.
+      if (std::bit_cast<U64>(F64(whole)) == std::bit_cast<U64>(value) && U32(whole) + 999999u <= 1999998u)
+      {
+         entry->mType = VariableDictionary::Entry::TypeInternalInt;
+         entry->mNumbersPending = false;
+         entry->mIntValue = whole;
+         entry->mFloatValue = F32(whole);
+         return;
+      }
+      const F64 scaled = value * 16.0;  // exact
+      if (scaled > -1600.0 && scaled < 1600.0 && F64(S32(scaled)) == scaled)
+      {
+         entry->mType = VariableDictionary::Entry::TypeInternalFloat;
+         entry->mNumbersPending = false;
+         entry->mIntValue = whole;
+         entry->mFloatValue = F32(value);
+         return;
+      }
+   }
+   bindNumberText(entry, value);
+}
+
+/// Pushes a frame for a call of function (null for top-level code). For a
+/// frame kept for the function whose parameter entries are known, params gets
+/// them and known is set.
+VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry functionName, Namespace* ns,
+                                  ParamEntries* params);
+
+/// Empties frame for the next call of its function: entirely, or, when its
+/// only variables are its parameters (params known), only of large texts,
+/// since the next binding assigns every parameter.
+inline void blankForNextCall(VariableDictionary* frame, const ParamEntries* params, U32 paramCount)
+{
+   if (params && params->known && U32(frame->hashTable->count) == paramCount)
+   {
+      for (U32 i = 0; i < paramCount; i++)
+         if (params->entries[i]->mBufferLen > 256)
+            params->entries[i]->freeStringBuffer();
+   }
+   else
+      blankVariables(frame);
+}
+
+/// The frame function left at depth, taken, or null.
+inline DepthFrame* takeDepthFrame(RunState& state, U32 depth, const CodeWord* function)
+{
+   DepthFrame* ways = state.depthFrames[depth];
+   DepthFrame* way = ways[0].function == function ? &ways[0] : ways[1].function == function ? &ways[1] : nullptr;
+   // Code freed since the frame was filed may have put another function at
+   // the same address.
+   if (!way || !way->frame || way->generation != CodeBlock::getCodeGeneration())
+      return nullptr;
+   return way;
+}
+
+/// Gives back the frame a run took from its depth.
+inline void returnDepthFrame(DepthFrame* way, VariableDictionary* frame, U32 paramCount)
+{
+   // Only the frame this run pushed; a console shutdown may have taken it.
+   if (gEvalState.stack.empty() || gEvalState.stack.last() != frame)
+   {
+      way->function = nullptr;
+      return;
+   }
+   gEvalState.stack.pop_back();
+   blankForNextCall(frame, &way->params, paramCount);
+   way->frame = frame;
+}
+
+/// Pops the frame a run pushed. A frame of a function call is kept for the
+/// function's next call at the same depth (params, when known, are its
+/// parameter entries); the frame it replaces there is kept for its function.
+void popCallFrame(RunState& state, VariableDictionary* frame, const CodeWord* function, const ParamEntries* params,
+                  U32 paramCount, U32 depth, const VariableCache& locals);
+
+// ---- Field numbers ------------------------------------------------------------------------
+// A dynamic field entry keeps the numbers its text reads as (textToFloat,
+// textToInt), so a field written and read as a number is not read again.
+
+/// Reads the exponent form "%g" writes ("-1.23457e+06", "5e-07": an optional
+/// '-', a digit 1 to 9, up to five more after a '.', and a two-digit
+/// exponent, nothing after it) as ShortDecimal::read does, so value is what
+/// textToFloat gives. False for any other text.
+bool readExponentText(const char* text, F64& value);
+
+/// The entry written with setIntText(value) reads as value.
+inline void keepIntNumbers(DynamicFieldDictionary::Entry* entry, S32 value)
+{
+   // Room for a number text at the current string after the write: the text
+   // was not cut short by a full string stack.
+   if (!entry || U64(gStringStack.getStart()) + StringStack::NumberTextSize > gStringStack.getBufferSize())
+      return;
+   entry->intValue = value;
+   entry->floatValue = F64(value);
+   entry->numbers = DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt;
+}
+
+/// The current string written to the field; found, when not null, is the
+/// field's entry, found since nothing ran. The entry written, or null.
+inline DynamicFieldDictionary::Entry* writeFieldText(SimObject* object, StringTableEntry field, const char* index,
+                                                     DynamicFieldDictionary::Entry* found)
+{
+   const char* text = gStringStack.getStringValue();
+   const U32 length = gStringStack.getStringLength();
+   return found ? object->setFoundFieldEntry(found, field, text, length)
+                : object->setDataFieldEntry(field, index, text, length);
+}
+
+/// SAVE_FIELD_FLOAT's write: the "%g" text of value, with the numbers it
+/// reads as kept in the field's entry (found, as for writeFieldText).
+inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char* index, F64 value,
+                           DynamicFieldDictionary::Entry* found = nullptr)
+{
+   S32 whole;
+   if (shortWhole(value, whole))
+   {
+      setIntText(whole);
+      if (object)
+         keepIntNumbers(writeFieldText(object, field, index, found), whole);
+      return;
+   }
+   F64 textValue;
+   const bool known = gStringStack.setFloatValueRead(value, textValue);
+   if (!object)
+      return;
+   DynamicFieldDictionary::Entry* entry = writeFieldText(object, field, index, found);
+   if (entry && known)
+   {
+      entry->floatValue = textValue;
+      entry->numbers = DynamicFieldDictionary::Entry::NumberFloat;
+   }
+}
+
+/// True when "%g" of value is the exact value in at most 9 bytes: a whole
+/// number below a million other than -0, or a multiple of 1/16 below 100.
+inline bool exactShortNumber(F64 value)
+{
+   const F64 scaled = value * 16.0;  // exact
+   if (!(__builtin_fabs(scaled) < 16000000.0))
+      return false;
+   const S32 sixteenths = S32(scaled);
+   if (F64(sixteenths) != scaled)
+      return false;
+   if (!(sixteenths & 15))
+      return sixteenths || !std::signbit(value);
+   return sixteenths > -1600 && sixteenths < 1600;
+}
+
+/// Writes numbers as the flags of value, kept in an existing plain dynamic
+/// field with its text left to be written when it is read. False, writing
+/// nothing, when there is no object or the field does not exist yet. known,
+/// when not null, is the field's entry, found since nothing ran.
+inline bool keepFieldNumbers(SimObject* object, StringTableEntry field, F64 value, U8 numbers,
+                             DynamicFieldDictionary::Entry* known)
+{
+   DynamicFieldDictionary::Entry* entry = known;
+   if (!entry && (!object || !(entry = object->findDataFieldEntry(field, nullptr))))
+      return false;
+   entry->floatValue = value;
+   if (numbers & DynamicFieldDictionary::Entry::NumberInt)
+      entry->intValue = S32(value);
+   entry->numbers = numbers;
+   return true;
+}
+
+/// keepFieldNumbers of a value that exactShortNumber holds for.
+inline bool saveExactFieldNumber(SimObject* object, StringTableEntry field, F64 value,
+                                 DynamicFieldDictionary::Entry* known)
+{
+   return keepFieldNumbers(object, field, value,
+                           DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt |
+                               DynamicFieldDictionary::Entry::TextPending,
+                           known);
+}
+
+/// Writes value to an existing plain dynamic field as its numbers, with the
+/// text left to be written when it is read. A whole number from a million on
+/// keeps what its exponent-form text reads as, and its integer is read from
+/// that text when asked for. False, writing nothing, when the field does not
+/// exist yet or the value is neither exact and short nor such a whole number.
+/// known, when not null, is the field's entry, found since nothing ran.
+inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value,
+                            DynamicFieldDictionary::Entry* known = nullptr)
+{
+   if (exactShortNumber(value))
+      return saveExactFieldNumber(object, field, value, known);
+   if (!object && !known)
+      return false;
+   const F64 textValue = StringStack::wholeTextValue(value);
+   return textValue == textValue &&
+          keepFieldNumbers(object, field, textValue,
+                           DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::TextPending,
+                           known);
+}
+
+/// The run returns value as its number result (see state.numberResultWanted).
+inline void setFloatResult(RunState& state, F64 value)
+{
+   state.hasNumberResult = true;
+   state.numberResultIsInt = false;
+   state.numberResult = value;
+}
+
+/// A fused field assignment's write of value when the number may be kept
+/// without its text: no one reads the text now, neither the code that follows
+/// (its opcode word has TextUnreadFlag) nor, when a RETURN follows
+/// (ReturnAfterFlag), a caller that takes a number (numberWanted). True when
+/// written so.
+inline bool fieldNumberSaved(CodeWord opcodeWord, bool numberWanted, SimObject* object, StringTableEntry field,
+                             F64 value, DynamicFieldDictionary::Entry* known = nullptr)
+{
+   if (opcodeWord & TextUnreadFlag)
+      return saveFieldNumber(object, field, value, known);
+   // The caller reads the number as it would read the text: the exact ones only.
+   return numberWanted && (opcodeWord & ReturnAfterFlag) && exactShortNumber(value) &&
+          saveExactFieldNumber(object, field, value, known);
+}
+
+/// loadFieldFloat of a field without a dynamic entry (null) or whose entry
+/// does not hold its number yet.
+F64 readFieldFloat(SimObject* object, StringTableEntry field, const char* index,
+                                             DynamicFieldDictionary::Entry* entry);
+
+/// textToFloat of the field's text; entry receives the field's dynamic entry
+/// (null when it has none).
+inline __attribute__((always_inline)) F64 loadFieldFloat(SimObject* object, StringTableEntry field,
+                                                         const char* index, DynamicFieldDictionary::Entry*& entry)
+{
+   entry = object->findDataFieldEntry(field, index);
+   if (entry && (entry->numbers & DynamicFieldDictionary::Entry::NumberFloat))
+      return entry->floatValue;
+   return readFieldFloat(object, field, index, entry);
+}
+
+/// textToInt of the field's text.
+inline S64 loadFieldInt(SimObject* object, StringTableEntry field, const char* index)
+{
+   DynamicFieldDictionary::Entry* entry = object->findDataFieldEntry(field, index);
+   if (!entry)
+      return textToInt(object->getDataField(field, index));
+   if (!(entry->numbers & DynamicFieldDictionary::Entry::NumberInt))
+   {
+      entry->intValue = S32(textToInt(entry->text()));
+      entry->numbers |= DynamicFieldDictionary::Entry::NumberInt;
+   }
+   return entry->intValue;
+}
+
+/// Selects a variable by name for SET_VAR (create false) and SET_VAR_CREATE;
+/// ip is the selecting instruction's, named in warnings.
+VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create, U32 ip);
+
+/// findVariable past the caches' first slots: looked up, and filed in them.
+VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create, VariableCache& locals,
+                                            GlobalVariableCache& globals, U32 ip);
+
+/// A local name is never a global one, so a hit in either cache is the answer.
+/// ip is the selecting instruction's, for the warning about a variable not set.
+inline VariableDictionary::Entry* findVariable(StringTableEntry name, bool create, VariableCache& locals,
+                                               GlobalVariableCache& globals, U32 ip)
+{
+   const U32 slot = VariableCache::slotOf(name);
+   if (locals.names[slot] == name)
+      return locals.entries[slot];
+   if (globals.holds(slot, name))
+      return globals.entries[slot];
+   return findVariableSlow(name, create, locals, globals, ip);
+}
+
+/// Entry::setIntValue/setFloatValue for an unbound variable without a text
+/// buffer, done here; others take the entry's own path.
+inline void saveIntValue(VariableDictionary::Entry* entry, S32 value)
+{
+   if (entry->mType < 0 && entry->mBufferLen == 0)
+   {
+      entry->mIntValue = value;
+      entry->mFloatValue = F32(value);
+      entry->mNumbersPending = false;
+      entry->mType = VariableDictionary::Entry::TypeInternalInt;
+   }
+   else
+      entry->setIntValue(value);
+}
+
+inline void saveFloatValue(VariableDictionary::Entry* entry, F32 value)
+{
+   if (entry->mType < 0 && entry->mBufferLen == 0 && value > -2147483648.0f && value < 2147483648.0f)
+   {
+      entry->mFloatValue = value;
+      entry->mIntValue = S32(value);
+      entry->mNumbersPending = false;
+      entry->mType = VariableDictionary::Entry::TypeInternalFloat;
+   }
+   else
+      entry->setFloatValue(value);
+}
+
+inline F64 loadFloatValue(VariableDictionary::Entry* entry)
+{
+   if (!entry)
+      return 0.0;
+   if (entry->mType < 0 && !entry->mNumbersPending)
+      return F64(entry->mFloatValue);
+   return F64(entry->getFloatValue());
+}
+
+/// left % right, 0 for a right of 0; x % -1 is 0 for every x (the minimum
+/// value would trap).
+inline S64 intModulo(S64 left, S64 right)
+{
+   return (right == 0 || right == -1) ? 0 : left % right;
+}
+
+inline S64 loadIntValue(VariableDictionary::Entry* entry)
+{
+   if (!entry)
+      return 0;
+   if (entry->mType < 0 && !entry->mNumbersPending)
+      return S64(entry->mIntValue);
+   return S64(entry->getIntValue());
+}
+
+/// The current string from a variable (the empty string without one).
+void loadVariableText(VariableDictionary::Entry* entry);
+
+/// The current string = the text of an object id held as a number; kept out
+/// of line, off the paths of the hot loops.
+void setObjectIdText(S32 id);
+
+/// Whether the variable holds an object id, which selects an object by it.
+inline bool holdsObjectId(const VariableDictionary::Entry* entry)
+{
+   return entry && entry->mType == VariableDictionary::Entry::TypeInternalInt && entry->mIntValue >= 0;
+}
+
+/// The object named by a variable, as LOAD_VAR_STR and SET_OBJECT select it:
+/// an object id selects by the number, and its text is still left as the
+/// current string, which a run's result or a numeric field read after it shows.
+inline SimObject* objectOfVariable(RunState& state, VariableDictionary::Entry* entry)
+{
+   if (holdsObjectId(entry))
+   {
+      setObjectIdText(entry->mIntValue);
+      return findObjectByIdCached(state, U32(entry->mIntValue));
+   }
+   loadVariableText(entry);
+   return findObjectCached(state.setObjectLookup, gStringStack.getStringValue());
+}
+
+/// objectOfVariable of a variable that holds no object id, kept out of line.
+SimObject* objectOfOtherVariable(RunState& state, VariableDictionary::Entry* entry);
+
+/// objectOfVariable for a fused field statement, whose text written or number
+/// handed back takes the current string: an object id selects without the
+/// empty text it reads as.
+inline SimObject* objectOfVariableForField(RunState& state, VariableDictionary::Entry* entry)
+{
+   return holdsObjectId(entry) ? findObjectByIdCached(state, U32(entry->mIntValue))
+                               : objectOfOtherVariable(state, entry);
+}
+
+/// The object id, below a million, held by the variable a fused method call
+/// selects by name, when the call may run without its argument frame (room
+/// made for it); else -1, and the words run one by one.
+inline S32 methodCallObject(StringTableEntry name, VariableCache& locals, GlobalVariableCache& globals)
+{
+   // A variable not set is warned of where its words select it.
+   if (Con::gWarnUndefinedVariables)
+      return -1;
+   const VariableDictionary::Entry* entry = findVariable(name, false, locals, globals, 0);
+   if (!holdsObjectId(entry) || entry->mIntValue >= 1000000 || !gStringStack.reserveFrame(1))
+      return -1;
+   return entry->mIntValue;
+}
+
+/// A run's own frame and what tells how to give it back.
+struct RunFrame
+{
+   VariableCache* locals;      ///< the run's locals cache
+   ParamEntries* params;       ///< the call's parameter entries, when known
+   DepthFrame* depthFrame;     ///< where the frame was taken from, or null
+   VariableDictionary* frame;  ///< the frame of the run's own, or null
+   const CodeWord* function;   ///< the function whose frame it is
+   U32 paramCount;
+};
+
+/// Pushes the frame of a call of the function declared at code[ip] (its name
+/// word) and binds its arguments (numbers as numbers); run.locals and
+/// run.params hold the run's own storage, used unless a frame kept at the
+/// call depth is taken. Returns the ip of the function's first instruction.
+inline __attribute__((always_inline)) U32 enterFunction(RunState& state, RunFrame& run, const CodeWord* code, U32 ip,
+                                                        StringTableEntry functionName, Namespace* thisNamespace,
+                                                        U32 argc, const char** argv, CallNumbers callNumbers)
+{
+   const U32 paramCount = U32(code[ip + 5]);
+   U32 n = argc ? argc - 1 : 0;
+   if (n > paramCount)
+      n = paramCount;
+   run.function = code + ip;
+   run.paramCount = paramCount;
+   run.depthFrame = nullptr;
+   run.params->known = false;
+   VariableDictionary* frame = nullptr;
+   if (paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables)
+   {
+      if (DepthFrame* depthFrame = takeDepthFrame(state, state.callDepth, run.function))
+      {
+         run.depthFrame = depthFrame;
+         frame = depthFrame->frame;
+         depthFrame->frame = nullptr;
+         run.params = &depthFrame->params;
+         run.locals = &depthFrame->locals;
+         run.frame = frame;
+         frame->scopeName = functionName;
+         frame->scopeNamespace = thisNamespace;
+         frame->code = nullptr;
+         frame->ip = 0;
+         gEvalState.stack.push_back(frame);
+         ParamEntries& params = depthFrame->params;
+         if (params.known)
+         {
+            // A frame this very function filed (takeDepthFrame checks the
+            // code generation), its locals cache kept with it: the entries
+            // are its parameters'. Arguments 1..n are all numbers when as
+            // many mask bits are set above bit 0 (the shifted mask's top bit
+            // is clear, so its complement is not 0).
+            if (U32(__builtin_ctz(~(callNumbers.mask >> 1))) >= n)
+            {
+               // One or two parameters, the usual counts, without a loop.
+               VariableDictionary::Entry* const* entries = params.entries;
+               const F64* values = callNumbers.values + 1;
+               switch (n)
+               {
+                  case 2:
+                     bindNumber(entries[1], values[1]);
+                     [[fallthrough]];
+                  case 1:
+                     bindNumber(entries[0], values[0]);
+                     [[fallthrough]];
+                  case 0:
+                     break;
+                  default:
+                     for (U32 i = 0; i < n; i++)
+                        bindNumber(entries[i], values[i]);
+               }
+            }
+            else
+            {
+               for (U32 i = 0; i < n; i++)
+               {
+                  if (callNumbers.mask >> (i + 1) & 1)
+                     bindNumber(params.entries[i], callNumbers.values[i + 1]);
+                  else
+                     bindArgument(params.entries[i], argv[i + 1]);
+               }
+            }
+            for (U32 i = n; i < paramCount; i++)
+               blankEntry(params.entries[i]);
+            return ip + 6 + paramCount;
+         }
+      }
+   }
+   if (!frame)
+      frame = pushCallFrame(run.function, functionName, thisNamespace,
+                            paramCount <= MaxKnownParams ? run.params : nullptr);
+   run.frame = frame;
+   if (!run.depthFrame)
+      run.locals->clear();
+   VariableCache& runLocals = *run.locals;
+   ParamEntries& params = *run.params;
+   if (params.known)
+   {
+      // A frame kept for a function at this code address: a block freed and
+      // another read at its place may put a different function there, so the
+      // entries must carry its parameters' names.
+      for (U32 i = 0; i < paramCount; i++)
+      {
+         VariableDictionary::Entry* entry = params.entries[i];
+         StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+         if (entry->mName != name)
+         {
+            blankVariables(frame);
+            params.known = false;
+            break;
+         }
+         if (i >= n)
+            blankEntry(entry);
+         else if (callNumbers.mask >> (i + 1) & 1)
+            bindNumber(entry, callNumbers.values[i + 1]);
+         else
+            bindArgument(entry, argv[i + 1]);
+         const U32 slot = VariableCache::slotOf(name);
+         runLocals.names[slot] = name;
+         runLocals.entries[slot] = entry;
+      }
+   }
+   if (!params.known)
+   {
+      // Without the warning for undefined variables, missing parameters get
+      // empty entries too, so the frame's parameters can be remembered.
+      const bool remember = paramCount <= MaxKnownParams && !Con::gWarnUndefinedVariables;
+      bool distinctLocals = remember;
+      const U32 bound = remember ? paramCount : n;
+      for (U32 i = 0; i < bound; i++)
+      {
+         StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+         VariableDictionary::Entry* entry;
+         if (name[0] == '$')
+         {
+            entry = gEvalState.globalVars.add(name);
+            distinctLocals = false;
+         }
+         else
+            entry = frame->add(name);
+         if (i < n)
+         {
+            if (callNumbers.mask >> (i + 1) & 1)
+               bindNumber(entry, callNumbers.values[i + 1]);
+            else
+               bindArgument(entry, argv[i + 1]);
+         }
+         if (remember)
+         {
+            for (U32 j = 0; j < i; j++)
+               distinctLocals = distinctLocals && params.entries[j] != entry;
+            params.entries[i] = entry;
+         }
+      }
+      params.known = distinctLocals;
+   }
+   return ip + 6 + paramCount;
+}
+
+/// Gives back the frame a run pushed.
+inline void leaveFrame(RunState& state, const RunFrame& run)
+{
+   if (run.depthFrame)
+      returnDepthFrame(run.depthFrame, run.frame, run.paramCount);
+   else
+      popCallFrame(state, run.frame, run.function, run.params, run.paramCount, state.callDepth, *run.locals);
+}
+
+}  // namespace Interpreter

@@ -1,0 +1,196 @@
+#pragma once
+// The interpreter's run state: what a run and the calls it makes hand each
+// other, and the caches the interpreter keeps from one run to the next. One
+// RunState serves every nested run; exec takes it once and passes it on by
+// reference. Not for use outside the interpreter.
+#include "console/compiler/ast.h"
+#include "console/interpreter/compiledEval.h"
+#include "console/consoleDictionary.h"
+#include "console/interpreter/stringStack.h"
+#include "platform/types.h"
+
+#include <cstring>
+
+class CodeBlock;
+class SimObject;
+
+namespace Interpreter {
+
+/// The numbers of the script call about to run: bit i of mask set when
+/// argv[i] was pushed as values[i].
+struct CallNumbers
+{
+   U32 mask;
+   const F64* values;
+};
+
+// ---- Caches ---------------------------------------------------------------------------------
+
+/// The last object found from a text at one kind of instruction. Scripts look
+/// up the same object text over and over (%this in a method, a loop's object);
+/// the answer stands while the registry generation is unchanged.
+struct ObjectLookup
+{
+   static const U32 TextSize = 16;
+   char text[TextSize];  // NUL-terminated; empty when nothing is held
+   U64 generation;
+   SimObject* object;
+};
+
+/// The last object found by id, while the registry is unchanged.
+struct ObjectIdLookup
+{
+   U64 generation = ~U64(0);
+   U32 id = 0;
+   SimObject* object = nullptr;
+};
+
+/// Variables a run has selected, by name: one cache for the run's locals,
+/// which live as long as the run's frame, and one for globals, which is
+/// emptied whenever script or native code may have run (and deleted some).
+struct VariableCache
+{
+   static const U32 Size = 16;
+   StringTableEntry names[Size];
+   VariableDictionary::Entry* entries[Size];
+
+   /// Empty; constant, so the static call-depth frames cost nothing at start-up.
+   constexpr VariableCache() : names{}, entries{} {}
+   void clear() { std::memset(names, 0, sizeof(names)); }
+   struct NoClear
+   {
+   };
+   explicit VariableCache(NoClear) {}
+   /// Interned names lie a few words apart: a multiplicative hash spreads them.
+   static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 28; }
+   /// A name whose slot another holds goes to the next slot.
+   static U32 nextSlot(U32 slot) { return (slot + 1) & (Size - 1); }
+};
+
+/// The cache of globals, shared by every run: it answers only while no
+/// variable entry has been freed since it was filled. A mask of the filled
+/// slots empties it in one store.
+struct GlobalVariableCache : VariableCache
+{
+   U32 filled = 0;
+   U64 removals = 0;  ///< VariableDictionary::smRemovals when filled
+
+   GlobalVariableCache() : VariableCache(NoClear()) {}
+   /// Empties the cache when an entry has been freed since it was filled.
+   void revalidate()
+   {
+      if (removals != VariableDictionary::smRemovals)
+      {
+         filled = 0;
+         removals = VariableDictionary::smRemovals;
+      }
+   }
+   bool holds(U32 slot, StringTableEntry name) const
+   {
+      return (filled >> slot & 1) && names[slot] == name && removals == VariableDictionary::smRemovals;
+   }
+};
+
+/// Parameters whose entries a kept frame remembers, so that binding the next
+/// call's arguments looks up no names.
+const U32 MaxKnownParams = 6;
+
+struct ParamEntries
+{
+   VariableDictionary::Entry* entries[MaxKnownParams];
+   bool known;  ///< entries holds every parameter, all distinct locals
+};
+
+/// The frame a function last used at a call depth, with its parameter
+/// entries: a run at that depth takes it and gives it back, so neither is
+/// copied on the way. Two functions per depth; a frame pushed out goes to its
+/// function's kept frames.
+struct DepthFrame
+{
+   const CodeWord* function = nullptr;
+   VariableDictionary* frame = nullptr;  ///< null while a run holds it
+   U32 generation = 0;                   ///< CodeBlock::getCodeGeneration() when filed
+   ParamEntries params = {};
+   /// The frame's entries by name, kept with it: they live as long as the
+   /// frame, so the next run finds its locals without looking them up.
+   VariableCache locals;
+};
+
+const U32 DepthWays = 2;
+
+/// Interned names of array variables ("name" and index text joined), by a
+/// hash of the joined text; they stand while the string table does.
+struct ArrayName
+{
+   static const U32 TextSize = 32;
+   U32 generation;
+   U32 length;
+   char text[TextSize];
+   StringTableEntry name;
+};
+
+const U32 ArrayNameSlots = 64;
+
+// ---- The run state --------------------------------------------------------------------------
+
+struct RunState
+{
+   // Values are unboxed on two stacks (64-bit integers and F64) and the
+   // string stack. Entry 0 of each value stack is never read as a value: the
+   // top index is 0 when the stack is empty.
+   S64 ints[IntStackSize + 1];
+   F64 floats[FloatStackSize + 1];
+   U32 intTop = 0;
+   U32 floatTop = 0;
+   U32 callDepth = 0;
+   /// Every run unwinds up to the innermost entry from native code.
+   bool unwinding = false;
+   /// The block being run, for the current file name and messages.
+   CodeBlock* runningBlock = nullptr;
+
+   /// A script call whose result the caller reads as a number: the callee
+   /// may hand back an integer, or a whole number below a million, without
+   /// writing its text (which reads back as that very number). The request
+   /// holds only for the run started next, and is made only when no trace
+   /// is on.
+   bool numberResultWanted = false;
+   bool hasNumberResult = false;
+   bool numberResultIsInt = false;
+   F64 numberResult = 0.0;
+
+   // A call argument computed as a number is kept on the string stack as an
+   // empty text, with its number here by the index of the kept string. A
+   // script callee's parameter takes the number; any other reader gets the
+   // "%g" text the argument would have had, written when the call takes its
+   // arguments.
+   bool argIsNumber[StringStack::MaxStackDepth];
+   F64 argNumber[StringStack::MaxStackDepth];
+   /// The numbers of the script call about to run.
+   CallNumbers callNumbers = {0, nullptr};
+   /// By argument frame depth (0 is no frame): whether an argument of the
+   /// open frame at that depth was pushed as text.
+   bool frameHasText[StringStack::MaxStackDepth + 1];
+
+   /// The array index of the current field: a copy of the index text (any
+   /// length), in use while fieldIndexSet.
+   char* fieldIndex = nullptr;
+   U32 fieldIndexSize = 0;
+   bool fieldIndexSet = false;
+
+   /// SET_OBJECT's last object found by its text.
+   ObjectLookup setObjectLookup = {};
+   /// The last object found by id.
+   ObjectIdLookup objectIdLookup;
+   /// Globals selected by name, shared by every run.
+   GlobalVariableCache globalCache;
+   ArrayName arrayNames[ArrayNameSlots] = {};
+   /// The frames functions left at each call depth, and by depth the way the
+   /// next frame filed there replaces when both are taken.
+   DepthFrame depthFrames[MaxCallDepth + 1][DepthWays];
+   U8 depthVictim[MaxCallDepth + 1] = {};
+};
+
+/// The interpreter's run state, for entries from native code.
+RunState& runState();
+
+}  // namespace Interpreter

@@ -1,0 +1,727 @@
+#include "console/interpreter/stringStack.h"
+#include "console/console.h"
+#include "console/consoleReturn.h"
+#include "console/numberText.h"
+#include "host/hostVirtualMemory.h"
+#include "platform/platformAssert.h"
+#include "platform/platformMemory.h"
+#include "platform/platformString.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+using NumberText::PowersOfTen;
+
+namespace {
+// Never destroyed: console output during static teardown may still ask for
+// buffers.
+alignas(StringStack) unsigned char sStringStackStorage[sizeof(StringStack)];
+}  // namespace
+
+StringStack& gStringStack = *new (sStringStackStorage) StringStack();
+
+namespace {
+
+const U64 MinimumReserve = U64(1) << 20;
+
+U64 roundUp(U64 value, U64 multiple)
+{
+   return (value + multiple - 1) / multiple * multiple;
+}
+
+}  // namespace
+
+StringStack::StringStack(U64 reserveBytes)
+   : mBuffer(nullptr), mReserved(0), mCommitted(0), mBufferSize(0), mStart(0), mLen(0), mStartStackSize(0),
+     mFrameDepth(0), mArgEnd(0), mFunctionOffset(0), mReturnBuffer(nullptr), mReturnBufferSize(0)
+{
+   const U64 page = Host::pageSize();
+   // Offsets are 32-bit: the range never exceeds what they address.
+   U64 want = roundUp(reserveBytes > InitialBufferSize ? reserveBytes : InitialBufferSize, page);
+   if (want > U64(UINT32_MAX) + 1 - page)
+      want = U64(UINT32_MAX) + 1 - page;
+   for (;;)
+   {
+      mBuffer = static_cast<char*>(Host::reserveAddressSpace(want));
+      if (mBuffer || want <= MinimumReserve)
+         break;
+      want = roundUp(want / 2, page);
+      if (want < MinimumReserve)
+         want = MinimumReserve;
+   }
+   AssertISV(mBuffer, "StringStack - out of address space for the script text buffer.");
+   mReserved = want;
+   validateBufferSize(InitialBufferSize - GrowthSlack);
+   mBuffer[0] = 0;
+}
+
+StringStack::~StringStack()
+{
+   Host::releaseAddressSpace(mBuffer, mReserved);
+   memoryFree(mReturnBuffer);
+}
+
+bool StringStack::growBuffer(U64 needed)
+{
+   // Beyond the reserved range the buffer still grows to its end, so that a
+   // text can be cut there.
+   const bool fits = needed <= mReserved;
+   U64 size = fits ? needed + GrowthSlack : mReserved;
+   if (size > mReserved)
+      size = mReserved;
+   U64 commit = roundUp(size, Host::pageSize());
+   if (commit > mReserved)
+      commit = mReserved;
+   if (commit > mCommitted)
+   {
+      if (!Host::commitAddressSpace(mBuffer + mCommitted, commit - mCommitted))
+      {
+         Con::errorf(ConsoleTypeScript, "StringStack - out of memory for %llu bytes of script text.",
+                     (unsigned long long)size);
+         return false;
+      }
+      mCommitted = commit;
+   }
+   mBufferSize = U32(size);
+   if (!fits)
+   {
+      Con::errorf(ConsoleTypeScript, "StringStack - %llu bytes of script text needed, at most %llu fit.",
+                  (unsigned long long)needed, (unsigned long long)mReserved);
+      return false;
+   }
+   return true;
+}
+
+void StringStack::reset()
+{
+   mStart = 0;
+   mLen = 0;
+   mStartStackSize = 0;
+   mFrameDepth = 0;
+   mArgEnd = 0;
+   mFunctionOffset = 0;
+   mBuffer[0] = 0;
+}
+
+// ---- Current string ---------------------------------------------------------------
+
+bool StringStack::setStringSlow(const char* text, U64 length)
+{
+   if (!text)
+   {
+      text = "";
+      length = 0;
+   }
+   char* dest = mBuffer + mStart;
+   if (text == dest)
+   {
+      // Built in place by a native function: only measured, never past the buffer.
+      const void* end = std::memchr(dest, 0, mBufferSize - mStart);
+      if (!end)
+      {
+         mBuffer[mBufferSize - 1] = 0;
+         end = mBuffer + mBufferSize - 1;
+      }
+      mLen = U32(static_cast<const char*>(end) - dest);
+      return true;
+   }
+   bool whole = true;
+   // The buffer never moves, so text inside it stays valid while it grows.
+   if (!validateBufferSize(mStart + length + 2))
+   {
+      whole = false;
+      length = mBufferSize - mStart - 1;
+   }
+   std::memmove(dest, text, length);
+   dest[length] = 0;
+   mLen = U32(length);
+   return whole;
+}
+
+U32 StringStack::measureCurrent() const
+{
+   return U32(std::strlen(mBuffer + mStart));
+}
+
+namespace {
+
+
+}  // namespace
+
+void StringStack::setIntValue(S32 value)
+{
+   if (!validateBufferSize(U64(mStart) + NumberTextSize))
+   {
+      setStringValue("");
+      return;
+   }
+   mLen = U32(NumberText::formatInt(mBuffer + mStart, value) - (mBuffer + mStart));
+}
+
+namespace {
+
+using NumberText::AsciiZeros;
+using NumberText::digitBytes8;
+using NumberText::significantDigits;
+
+inline void store8(char* to, U64 bytes)
+{
+   std::memcpy(to, &bytes, sizeof(bytes));
+}
+
+/// The exponent form of "%g": the first digit, a '.' and the other digits up
+/// to the last one that is not 0 (no '.' when there are none), then "e+XX" or
+/// "e-XX". digitBytes holds the digits as digitBytes8 gives them, the first
+/// one not 0; |exponent| is below 100. Writes at most 15 bytes; returns the
+/// terminator's place.
+inline char* writeExponentForm(char* out, U64 digitBytes, S32 exponent)
+{
+   const U64 text = digitBytes | AsciiZeros;
+   const U32 count = significantDigits(digitBytes);
+   // The first digit, then the '.' in its place followed by the others.
+   out[0] = char(text);
+   store8(out + 1, (text & ~U64(0xFF)) | U64('.'));
+   out += count > 1 ? count + 1 : 1;
+   // "e", the sign, two digits and the terminator in one store.
+   const U32 power = U32(exponent < 0 ? -exponent : exponent);
+   U16 pair;
+   std::memcpy(&pair, NumberText::DigitPairs + 2 * power, sizeof(pair));
+   store8(out, U64('e') | (U64(exponent < 0 ? '-' : '+') << 8) | (U64(pair) << 16));
+   return out + 4;
+}
+
+/// "%.*g" of a value rounded to precision (1 to 8) significant digits,
+/// digitBytes as digitBytes8 gives them (the first digit not 0), with the
+/// decimal exponent of the first digit: the exponent form below 10^-4 and
+/// from 10^precision on, else the fixed form; trailing zeros dropped. Writes
+/// at most 15 bytes; returns the terminator's place.
+inline char* writeSignificant(char* out, U64 digitBytes, S32 exponent, U32 precision)
+{
+   if (exponent < -4 || exponent >= S32(precision))
+      return writeExponentForm(out, digitBytes, exponent);
+   const U64 text = digitBytes | AsciiZeros;
+   const U32 count = significantDigits(digitBytes);
+   if (exponent >= 0)
+   {
+      // Whole digits, then the '.' and the rest when any is not 0.
+      const U32 whole = U32(exponent) + 1;
+      store8(out, text);
+      if (count > whole)
+      {
+         out[whole] = '.';
+         store8(out + whole + 1, text >> (8 * whole));
+         out += count + 1;
+      }
+      else
+         out += whole;
+   }
+   else
+   {
+      // "0." and up to three zeros before the digits.
+      const U32 zeros = U32(-exponent - 1);
+      store8(out, 0x3030303030302E30ull);
+      store8(out + 2 + zeros, text);
+      out += 2 + zeros + count;
+   }
+   *out = 0;
+   return out;
+}
+
+/// A whole magnitude of 10^6 to 2^53 rounded as "%g" rounds it: six
+/// significant digits, half to even (the value is exact, so ties are real
+/// ties), as digits * 10^(exponent - 5).
+__attribute__((always_inline)) inline void roundWholeSix(U64 magnitude, U32& digits, S32& exponent)
+{
+   // The digit count from the bit length (1233 / 4096 is just above
+   // log10(2)): that guess or one more. At most 2^53, so at most 16 digits.
+   const U32 bits = 64 - U32(__builtin_clzll(magnitude));
+   const U32 guess = (bits * 1233) >> 12;
+   exponent = S32(guess) - (magnitude < PowersOfTen[guess]);
+   // The quotient by a power of ten of at most 10^10 is below 10^6, where
+   // the division's rounding cannot make a tie of a quotient that is not one
+   // (a true tie is exact), so rounding it to a whole number half to even
+   // rounds as "%g" does. Both operands are exact doubles.
+   const F64 quotient = F64(magnitude) / F64(PowersOfTen[exponent - 5]);
+   constexpr F64 WholeStep = 4503599627370496.0;  // 2^52: adding it drops the fraction, to even
+   digits = U32((quotient + WholeStep) - WholeStep);
+   if (digits == 1000000)
+   {
+      digits = 100000;
+      exponent++;
+   }
+}
+
+/// What roundWholeSix's digits and exponent read as: the digits times the
+/// exact power of ten, below 10^17, in one rounding.
+inline F64 wholeSixValue(U32 digits, S32 exponent)
+{
+   return F64(S64(U64(digits) * PowersOfTen[exponent - 5]));
+}
+
+/// "%g" of a whole number whose magnitude is 1 to 2^53, with the C library's
+/// result: six significant digits, rounded half to even (the value is exact,
+/// so ties are real ties), trailing zeros dropped, and an exponent of at least
+/// two digits from 10^6 on. textValue, when given, receives what the text
+/// reads as. Returns the terminator's place.
+__attribute__((always_inline)) inline char* formatWholeG(char* out, bool negative, U64 magnitude, F64* textValue)
+{
+   if (negative)
+      *out++ = '-';
+   if (magnitude < 1000000)
+   {
+      if (textValue)
+         *textValue = negative ? -F64(S64(magnitude)) : F64(S64(magnitude));
+      return NumberText::formatInt(out, S32(magnitude));
+   }
+   U32 digits;
+   S32 exponent;
+   roundWholeSix(magnitude, digits, exponent);
+   if (textValue)
+      *textValue = negative ? -wholeSixValue(digits, exponent) : wholeSixValue(digits, exponent);
+   return writeExponentForm(out, digitBytes8(digits * 100), exponent);
+}
+
+}  // namespace
+
+namespace {
+
+using Wide = unsigned __int128;
+
+
+/// Magnitudes formatted without the C library: for up to nine significant
+/// digits the scaled value and its divisor stay within 128 bits.
+constexpr F64 FastGLow = 1e-5;
+constexpr F64 FastGHigh = 1e15;
+
+/// |value| rounded to precision significant digits, ties to even on the exact
+/// binary value, as digits * 10^(exponent - precision + 1); false when the
+/// decimal exponent guess was off by one (the caller retries with it moved).
+bool roundSignificant(U64 mantissa, S32 binaryExponent, S32 exponent, U32 precision, U64& digits)
+{
+   // value = mantissa * 2^binaryExponent; digits = value * 10^shift.
+   const S32 shift = S32(precision) - 1 - exponent;
+   Wide numerator = mantissa;
+   Wide denominator = 1;
+   if (shift >= 0)
+      numerator *= PowersOfTen[shift];
+   else
+      denominator = PowersOfTen[-shift];
+   if (binaryExponent >= 0)
+      numerator <<= binaryExponent;
+   Wide quotient;
+   Wide rest;
+   if (denominator == 1 && binaryExponent < 0)
+   {
+      // A power of two: shifts in place of a division.
+      denominator <<= -binaryExponent;
+      quotient = numerator >> -binaryExponent;
+      rest = numerator & (denominator - 1);
+   }
+   else
+   {
+      if (binaryExponent < 0)
+         denominator <<= -binaryExponent;
+      quotient = numerator / denominator;
+      rest = numerator - quotient * denominator;
+   }
+   if (quotient < PowersOfTen[precision - 1] || quotient >= PowersOfTen[precision])
+      return false;
+   digits = U64(quotient);
+   if (rest * 2 > denominator || (rest * 2 == denominator && (digits & 1)))
+      digits++;
+   return true;
+}
+
+/// 10^-16 to 10^16 as doubles (those below 1 rounded), at index power + 16.
+constexpr S32 ScaleBias = 16;
+constexpr F64 Scales[] = {1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,
+                          1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,  1e3,  1e4,  1e5,
+                          1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15, 1e16};
+
+/// The rounding of |value| to precision (up to 8) significant digits, read
+/// from the double product magnitude * 10^shift, which lies within 2^-25 of the
+/// exact one (at most two roundings, relative 2^-52 each, below 10^8). When
+/// the product's fraction is further than 2^-20 from one half, the exact
+/// value rounds the same way; false when it is not, or the product lies
+/// outside [10^(precision-1), 10^precision) (the exact path decides then).
+inline bool roundScaled(F64 magnitude, S32 shift, U32 precision, U64& digits)
+{
+   constexpr F64 Margin = 1.0 / 1048576.0;
+   const F64 scaled = magnitude * Scales[shift + ScaleBias];
+   if (!(scaled >= Scales[ScaleBias + S32(precision) - 1] && scaled < Scales[ScaleBias + S32(precision)]))
+      return false;
+   const U32 whole = U32(scaled);
+   const F64 fraction = scaled - F64(whole);  // exact
+   if (fraction < 0.5 - Margin)
+      digits = whole;
+   else if (fraction > 0.5 + Margin)
+      digits = U64(whole) + 1;
+   else
+      return false;
+   return true;
+}
+
+char* formatWithLibrary(char* out, F64 value, U32 precision)
+{
+   return NumberText::formatGeneral(out, StringStack::NumberTextSize, value, S32(precision));
+}
+
+}  // namespace
+
+namespace {
+
+/// |value| rounded to precision (1 to 9) significant digits as digits (10^(precision-1)
+/// to 10^precision - 1) times 10^(exponent - precision + 1), when its magnitude lies
+/// between FastGLow and FastGHigh; false when only the C library can write it.
+__attribute__((always_inline)) inline bool roundToDigits(F64 magnitude, U32 precision, U64& digits, S32& exponent)
+{
+   if (!(magnitude >= FastGLow && magnitude < FastGHigh) || precision < 1 || precision > 9)
+      return false;
+   U64 bits;
+   std::memcpy(&bits, &magnitude, sizeof(bits));
+   const U64 mantissa = (bits & ((U64(1) << 52) - 1)) | (U64(1) << 52);
+   const S32 binaryExponent = S32(bits >> 52) - 1075;
+
+   // The decimal exponent, guessed from powers of ten that are themselves
+   // rounded: a guess one off is found by the scaling and moved.
+   // log10(2) is about 78913 / 2^18: from the binary exponent the decimal one
+   // is that floor or one more.
+   static constexpr F64 Powers[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
+                                    1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+   exponent = ((binaryExponent + 52) * 78913) >> 18;
+   if (magnitude >= Powers[exponent + 6])
+      exponent++;
+   const S32 shift = S32(precision) - 1 - exponent;
+   if (!(precision <= 8 && shift >= -ScaleBias && shift <= ScaleBias &&
+         roundScaled(magnitude, shift, precision, digits)) &&
+       !roundSignificant(mantissa, binaryExponent, exponent, precision, digits))
+   {
+      if (roundSignificant(mantissa, binaryExponent, exponent - 1, precision, digits))
+         exponent--;
+      else if (roundSignificant(mantissa, binaryExponent, exponent + 1, precision, digits))
+         exponent++;
+      else
+         return false;
+   }
+   if (digits == PowersOfTen[precision])
+   {
+      digits = PowersOfTen[precision - 1];
+      exponent++;
+   }
+   return true;
+}
+
+/// The number a text of digits times 10^scale (|scale| at most 16) reads as:
+/// both factors are exact, so one operation rounds it as reading the text does.
+inline F64 scaledDigitsValue(U64 digits, S32 scale)
+{
+   return scale >= 0 ? F64(digits) * Scales[ScaleBias + scale] : F64(digits) / Scales[ScaleBias - scale];
+}
+
+/// formatFloatG for precision 1 to 8, in the range roundToDigits writes;
+/// textValue, when given, receives what the text reads as.
+__attribute__((always_inline)) inline char* writeRounded(char* out, bool negative, U64 digits, S32 exponent, U32 precision, F64* textValue)
+{
+   if (textValue)
+   {
+      const F64 read = scaledDigitsValue(digits, exponent - S32(precision) + 1);
+      *textValue = negative ? -read : read;
+   }
+   if (negative)
+      *out++ = '-';
+   return writeSignificant(out, digitBytes8(U32(digits * PowersOfTen[8 - precision])), exponent, precision);
+}
+
+}  // namespace
+
+char* formatFloatG(char* out, F64 value, U32 precision)
+{
+   U64 digits = 0;
+   S32 exponent = 0;
+   if (!roundToDigits(__builtin_fabs(value), precision, digits, exponent))
+      return formatWithLibrary(out, value, precision);
+   if (precision <= 8)
+      return writeRounded(out, value < 0, digits, exponent, precision, nullptr);
+
+   if (value < 0)
+      *out++ = '-';
+   // Nine digits: 32-bit arithmetic.
+   char text[20];
+   U32 rest = U32(digits);
+   for (U32 i = precision; i-- > 0;)
+   {
+      text[i] = char('0' + rest % 10);
+      rest /= 10;
+   }
+   // Significant digits without the trailing zeros.
+   U32 count = precision;
+   while (count > 1 && text[count - 1] == '0')
+      count--;
+   if (exponent < -4 || exponent >= S32(precision))
+   {
+      *out++ = text[0];
+      if (count > 1)
+      {
+         *out++ = '.';
+         for (U32 i = 1; i < count; i++)
+            *out++ = text[i];
+      }
+      *out++ = 'e';
+      *out++ = exponent < 0 ? '-' : '+';
+      // Two digits: the exponents here lie between -5 and 15.
+      const U32 power = U32(exponent < 0 ? -exponent : exponent);
+      *out++ = char('0' + power / 10);
+      *out++ = char('0' + power % 10);
+   }
+   else if (exponent < 0)
+   {
+      *out++ = '0';
+      *out++ = '.';
+      for (S32 i = -1; i > exponent; i--)
+         *out++ = '0';
+      for (U32 i = 0; i < count; i++)
+         *out++ = text[i];
+   }
+   else
+   {
+      const U32 whole = U32(exponent) + 1;
+      for (U32 i = 0; i < whole; i++)
+         *out++ = text[i];
+      if (count > whole)
+      {
+         *out++ = '.';
+         for (U32 i = whole; i < count; i++)
+            *out++ = text[i];
+      }
+   }
+   *out = 0;
+   return out;
+}
+
+namespace {
+
+/// "%g" of a value below 100 in magnitude that is a multiple of 1/16 but not
+/// whole: at most two whole and four fraction digits, so the text is the
+/// exact value and reads back as it. False, writing nothing, for others.
+inline bool writeSixteenths(char*& out, F64 value)
+{
+   const F64 scaled = value * 16.0;  // exact
+   if (!(scaled > -1600.0 && scaled < 1600.0))
+      return false;
+   const S32 sixteenths = S32(scaled);
+   const U32 magnitude = U32(sixteenths < 0 ? -sixteenths : sixteenths);
+   if (F64(sixteenths) != scaled || !(magnitude & 15))
+      return false;
+   char* p = out;
+   if (sixteenths < 0)
+      *p++ = '-';
+   const U32 whole = magnitude >> 4;
+   if (whole >= 10)
+      *p++ = char('0' + whole / 10);
+   *p++ = char('0' + whole % 10);
+   *p++ = '.';
+   // Ten-thousandths, 625 to 9375; trailing zeros are not written.
+   U32 fraction = (magnitude & 15) * 625;
+   U32 scale = 1000;
+   while (fraction)
+   {
+      *p++ = char('0' + fraction / scale);
+      fraction %= scale;
+      scale /= 10;
+   }
+   *p = 0;
+   out = p;
+   return true;
+}
+
+/// writeFloatText for values that are not whole numbers of at most 2^53.
+__attribute__((noinline)) char* writeFractionText(char* out, F64 value, F64* textValue)
+{
+   if (writeSixteenths(out, value))
+   {
+      if (textValue)
+         *textValue = value;
+      return out;
+   }
+   const F64 magnitude = __builtin_fabs(value);
+   U64 digits = 0;
+   S32 exponent = 0;
+   if (roundToDigits(magnitude, 6, digits, exponent))
+      return writeRounded(out, value < 0, digits, exponent, 6, textValue);
+   if (textValue)
+      *textValue = __builtin_nan("");
+   return formatWithLibrary(out, value, 6);
+}
+
+/// "%g" of value at out (NumberTextSize bytes); textValue, when given,
+/// receives what the text reads as, or NaN when the C library wrote it.
+__attribute__((always_inline)) inline char* writeFloatText(char* out, F64 value, F64* textValue)
+{
+   const F64 magnitude = __builtin_fabs(value);
+   if (magnitude <= 9007199254740992.0)
+   {
+      // Truncation never exceeds a magnitude (not NaN here), so "not below" is equality.
+      const S64 whole = S64(magnitude);
+      if (!(F64(whole) < magnitude) && whole)
+         return formatWholeG(out, value < 0, U64(whole), textValue);
+   }
+   return writeFractionText(out, value, textValue);
+}
+
+}  // namespace
+
+void StringStack::setFloatValue(F64 value)
+{
+   if (!validateBufferSize(U64(mStart) + NumberTextSize))
+   {
+      setStringValue("");
+      return;
+   }
+   mLen = U32(writeFloatText(mBuffer + mStart, value, nullptr) - (mBuffer + mStart));
+}
+
+bool StringStack::setFloatValueRead(F64 value, F64& textValue)
+{
+   if (!validateBufferSize(U64(mStart) + NumberTextSize))
+   {
+      setStringValue("");
+      return false;
+   }
+   mLen = U32(writeFloatText(mBuffer + mStart, value, &textValue) - (mBuffer + mStart));
+   return textValue == textValue;
+}
+
+F64 StringStack::wholeTextValue(F64 value)
+{
+   const F64 magnitude = __builtin_fabs(value);
+   if (!(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0) || F64(S64(magnitude)) != magnitude)
+      return __builtin_nan("");
+   U32 digits;
+   S32 exponent;
+   roundWholeSix(U64(magnitude), digits, exponent);
+   return value < 0 ? -wholeSixValue(digits, exponent) : wholeSixValue(digits, exponent);
+}
+
+char* StringStack::writeFloat(char* out, F64 value)
+{
+   return writeFloatText(out, value, nullptr);
+}
+
+const char* StringStack::addArgumentText(F64 value)
+{
+   const U32 at = mArgEnd;
+   if (!validateBufferSize(U64(at) + NumberTextSize))
+      return "";
+   char* text = mBuffer + at;
+   mArgEnd = U32(writeFloatText(text, value, nullptr) - mBuffer) + 1;
+   return text;
+}
+
+// ---- Keeping strings --------------------------------------------------------------
+
+bool StringStack::compare(bool* equal)
+{
+   if (!mStartStackSize)
+      return false;
+   U32 current = mStart;
+   mStart = mStartStack[--mStartStackSize].start;
+   *equal = strEqualsNoCase(mBuffer + mStart, mBuffer + current);
+   mBuffer[mStart] = 0;
+   mLen = 0;
+   return true;
+}
+
+// ---- Argument frames ----------------------------------------------------------------
+
+// ---- Buffers for native functions ---------------------------------------------------
+
+char* StringStack::getReturnBufferSlow(U32 size)
+{
+   if (size <= MaxInPlaceResult && validateBufferSize(U64(mStart) + (size ? size : 1)))
+      return mBuffer + mStart;
+   if (!mReturnBuffer || mReturnBufferSize < size)
+   {
+      U64 newSize = U64(size) + GrowthSlack;
+      if (!mReturnBuffer && newSize < InitialReturnBufferSize)
+         newSize = InitialReturnBufferSize;
+      if (newSize > UINT32_MAX)
+         newSize = UINT32_MAX;
+      memoryFree(mReturnBuffer);
+      mReturnBuffer = static_cast<char*>(memoryAlloc(newSize));
+      mReturnBufferSize = U32(newSize);
+   }
+   mReturnBuffer[0] = 0;
+   return mReturnBuffer;
+}
+
+char* StringStack::getArgBuffer(U32 size)
+{
+   U64 base = (mStart > mArgEnd ? mStart : mArgEnd) + U64(mFunctionOffset);
+   if (!validateBufferSize(base + (size ? size : 1)))
+      return getReturnBuffer(size > MaxInPlaceResult ? size : MaxInPlaceResult + 1);
+   mFunctionOffset += size;
+   char* buffer = mBuffer + base;
+   buffer[0] = 0;
+   return buffer;
+}
+
+StringStack::NestedRun StringStack::enterNestedRun()
+{
+   NestedRun saved = {mStart, mLen, mArgEnd, mFunctionOffset, mStartStackSize, mFrameDepth, false};
+   U64 start = (mStart > mArgEnd ? mStart : mArgEnd) + U64(mFunctionOffset);
+   U64 currentEnd = U64(mStart) + mLen + 1;
+   if (currentEnd > start)
+      start = currentEnd;
+   if (!validateBufferSize(start + 1))
+      return saved;
+   saved.entered = true;
+   mStart = U32(start);
+   mBuffer[mStart] = 0;
+   mLen = 0;
+   mArgEnd = mStart;
+   mFunctionOffset = 0;
+   return saved;
+}
+
+void StringStack::leaveNestedRun(const NestedRun& saved)
+{
+   mStart = saved.start;
+   mLen = saved.len;
+   mArgEnd = saved.argEnd;
+   mFunctionOffset = saved.functionOffset;
+   mStartStackSize = saved.startStackSize;
+   mFrameDepth = saved.frameDepth;
+}
+
+// ---- Console buffers ----------------------------------------------------------------
+
+namespace {
+
+class StringStackBuffers : public Con::ResultBufferProvider
+{
+public:
+   char* getReturnBuffer(U32 size) override { return gStringStack.getReturnBuffer(size); }
+   char* getArgBuffer(U32 size) override { return gStringStack.getArgBuffer(size); }
+   void resetArgBuffer() override { gStringStack.clearFunctionOffset(); }
+};
+
+StringStackBuffers sBuffers;
+
+}  // namespace
+
+namespace Con {
+
+void installStringStackBuffers()
+{
+   setResultBufferProvider(&sBuffers);
+}
+
+void removeStringStackBuffers()
+{
+   ResultBufferProvider* previous = setResultBufferProvider(nullptr);
+   if (previous != &sBuffers)
+      setResultBufferProvider(previous);
+}
+
+}  // namespace Con

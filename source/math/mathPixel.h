@@ -1,0 +1,27 @@
+#pragma once
+// World and script coordinates turned into whole pixels, clamped so that the pixel
+// arithmetic after them (origins, extents, borders) cannot overflow.
+#include "math/mathPoint.h"
+#include "platform/types.h"
+
+/// The largest pixel coordinate a conversion gives, either way: far outside any
+/// window, and a sum of up to eight such values still fits in an S32.
+constexpr S32 PixelLimit = 1 << 28;
+
+/// The value truncated toward zero and clamped into -PixelLimit..PixelLimit (a far
+/// edge stays on its own side); NaN gives 0. Every conversion of a world or script
+/// coordinate to pixels goes through here.
+inline S32 toPixel(F64 value)
+{
+   if (value >= F64(PixelLimit))
+      return PixelLimit;
+   if (value <= -F64(PixelLimit))
+      return -PixelLimit;
+   // NaN fails both comparisons above.
+   return value == value ? S32(value) : 0;
+}
+
+inline Point2I toPixel(const Point2F& value)
+{
+   return Point2I(toPixel(value.x), toPixel(value.y));
+}

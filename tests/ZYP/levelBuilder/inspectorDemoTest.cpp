@@ -1,0 +1,204 @@
+// The demo editor's inspector and text tool in a real window, driven by journals as a
+// player would: a placed sprite is named in the name box, given a field through "Add
+// Field" and made immovable by its check box, and the saved level brings it back by
+// name with both; the text tool types every key into the title until a click outside
+// the text ends the edit. Skipped without a display.
+#include "../../gui/demoRunSupport.h"
+#include "../../gui/journalWriter.h"
+#include "platform/event.h"
+#include "platform/platformInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+/// Input records at a finer time step than the journal writer's frames: the demo
+/// ends itself after about three seconds of played time.
+class Player
+{
+public:
+   explicit Player(guiTest::JournalWriter& journal) : mJournal(journal) {}
+
+   void wait(int steps = 1)
+   {
+      for (int i = 0; i < steps; i++)
+         mJournal.time(16);
+   }
+   void click(S32 x, S32 y)
+   {
+      mJournal.move(x, y);
+      wait();
+      mJournal.button(true);
+      wait();
+      mJournal.button(false);
+      wait();
+   }
+   void doubleClick(S32 x, S32 y)
+   {
+      click(x, y);
+      click(x, y);
+   }
+   void key(U16 code, U16 character, U8 modifiers = 0)
+   {
+      for (bool make : {true, false})
+      {
+         InputEvent event{};
+         event.deviceType = KeyboardDeviceType;
+         event.objectType = InputObjectKey;
+         event.objectInstance = code;
+         event.character = character;
+         event.action = make ? InputActionMake : InputActionBreak;
+         event.value = make ? 1.0f : 0.0f;
+         event.modifiers = modifiers;
+         mJournal.write(event);
+      }
+      wait();
+   }
+   /// Letters and digits as typed, then Return.
+   void type(const std::string& text)
+   {
+      for (char c : text)
+      {
+         const bool digit = c >= '0' && c <= '9';
+         const char lower = char(std::tolower(U8(c)));
+         const U16 code = U16(digit ? Key0 + (c - '0') : KeyA + (lower - 'a'));
+         key(code, U16(U8(c)), std::isupper(U8(c)) ? InputModLeftShift : 0);
+      }
+      key(KeyReturn, 13);
+   }
+   /// Notches of the mouse wheel at the pointer: down (negative) or up.
+   void wheel(int notches)
+   {
+      for (int i = 0; i < std::abs(notches); i++)
+      {
+         InputEvent event{};
+         event.deviceType = MouseDeviceType;
+         event.objectType = InputObjectZAxis;
+         event.action = InputActionMove;
+         event.value = notches < 0 ? -120.0f : 120.0f;
+         mJournal.write(event);
+      }
+      wait();
+   }
+   void console(const char* text)
+   {
+      mJournal.console(text);
+      wait();
+   }
+
+private:
+   guiTest::JournalWriter& mJournal;
+};
+
+/// A few frames of the game, then F3 with the pointer over the scene.
+void openEditor(guiTest::JournalWriter& journal)
+{
+   journal.frames(4);
+   journal.move(300, 200);
+   journal.frames();
+   journal.press(KeyF3);
+   journal.frames(2);
+}
+
+TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("inspectorDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      guiTest::JournalWriter journal(folder.dir / "edit.jrn");
+      Player player(journal);
+      openEditor(journal);
+      // The palette's "Sprite" button, then a place in the scene: the placed sprite is
+      // selected and the inspector shows it.
+      player.click(565, 134);
+      player.click(230, 380);
+      // Console lines run at the global level: their variables are globals.
+      player.console("$p = LevelEditorInspectorPanel; $x = getWord($p.position, 0); $y = getWord($p.position, 1);"
+                     "echo(\"Inspector shown \" @ $p.isVisible() @ \", inside the window \" @"
+                     " ($x >= 0 && $y >= 0 && $x + getWord($p.extent, 0) <= 640 && $y + getWord($p.extent, 1) <= 480)"
+                     " @ \", left of the palette \" @ ($x + getWord($p.extent, 0) <= getWord(EditorCreatePalette.position, 0))"
+                     " @ \", shows \" @ (LevelEditorInspector.getInspectObject() == $editorCreateLast));");
+      // The name box, at the panel's top.
+      player.click(400, 133);
+      player.type("Crate");
+      // Down to the end of the list, where "Add Field" runs down the left edge of
+      // "Dynamic Fields"; the new field's row is then the last one.
+      journal.move(380, 300);
+      player.wheel(-60);
+      player.click(272, 430);
+      player.wait(12);
+      player.wheel(-10);
+      player.doubleClick(330, 455);
+      player.type("points");
+      player.doubleClick(420, 455);
+      player.type("5");
+      // Ten notches up the "Immovable" row (twenty rows above the list of fields' end)
+      // shows its check box.
+      journal.move(380, 300);
+      player.wheel(10);
+      player.click(360, 231);
+      player.console("echo(\"Crate: points \" @ Crate.points @ \", immovable \" @ Crate.Immovable);");
+      // The tool bar's Save.
+      player.click(40, 66);
+      player.wait(4);
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out;
+   EXPECT_NE(out.find("Inspector shown 1, inside the window 1, left of the palette 1, shows 1"), std::string::npos)
+      << out;
+   EXPECT_NE(out.find(": Crate"), std::string::npos) << out;
+   EXPECT_NE(out.find("Crate: points 5, immovable 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("Scene saved to levels/editedScene.cs: "), std::string::npos) << out;
+   // Every profile the rows ask for is defined, and profiles without art load none.
+   EXPECT_EQ(out.find("no profile is named"), std::string::npos) << out;
+   EXPECT_EQ(out.find("Failed to load profile bitmap"), std::string::npos) << out;
+
+   {
+      guiTest::JournalWriter journal(folder.dir / "load.jrn");
+      journal.frames(2);
+      journal.console("echo(\"Loaded \" @ Crate.getClassName() @ \", points \" @ Crate.points @ \", immovable \" @"
+                      " Crate.Immovable @ \", in the scene \" @ (Crate.getSceneGraph() == DemoScene.getId()));");
+      journal.frames(2);
+   }
+   std::string loaded;
+   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
+   EXPECT_NE(loaded.find("Loaded zypStaticSprite, points 5, immovable 1, in the scene 1"), std::string::npos)
+      << loaded;
+}
+
+TEST(TextToolDemo, EveryKeyTypesUntilAClickOutsideTheTextEndsTheEdit)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("textToolDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      guiTest::JournalWriter journal(folder.dir / "edit.jrn");
+      Player player(journal);
+      openEditor(journal);
+      journal.press(Key0);
+      player.wait();
+      player.console("$before = DemoTitle.text; $ones = strlen($before) - strlen(strreplace($before, \"1\", \"\"));");
+      // A click on the title starts the edit; key 1, which picks the selection tool
+      // otherwise, types; Backspace deletes it again without typing anything.
+      player.click(300, 85);
+      player.key(Key1, '1');
+      player.key(Key1, '1');
+      player.key(KeyBackspace, 8);
+      player.console("echo(\"Editing: \" @ LevelEditorTools.getActiveTool().getToolName() @ \", typed \" @"
+                     " (strlen(DemoTitle.text) - strlen($before)) @ \", ones \" @"
+                     " (strlen(DemoTitle.text) - strlen(strreplace(DemoTitle.text, \"1\", \"\")) - $ones));");
+      // A click outside the text ends the edit: the selection tool is back.
+      player.click(150, 200);
+      player.console("echo(\"After the click: \" @ LevelEditorTools.getActiveTool().getToolName());");
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out;
+   EXPECT_NE(out.find("Editing: Text Edit Tool, typed 1, ones 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("After the click: Selection Tool"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#pragma once
+// The fixture's lowest library.
+int lowValue();

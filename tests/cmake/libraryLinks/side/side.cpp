@@ -1,0 +1,4 @@
+#include "side/side.h"
+
+int sideValue() { return 3; }
+int sideHidden() { return 4; }

@@ -1,0 +1,3 @@
+#pragma once
+// A library the middle one uses without declaring it.
+int sideValue();

@@ -1,0 +1,1 @@
+int spareValue() { return 5; }
