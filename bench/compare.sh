@@ -12,9 +12,11 @@
 # build/release. Every program (bench/script/NAME.cs, the same text for both
 # engines, with bench/lua/NAME.lua and bench/python/NAME.py) runs ROUNDS times
 # (default 5) on one core (CORE, default 0): in each round the new engine, the
-# old one, Lua and Python in turn. Each time is the median of the rounds less
-# the median start-up of the same side (an empty program); the ratios are of
-# those times. Both engines must print the same result.
+# old one, Lua and Python in turn, each running an empty program (its start-up)
+# and then the program. A time is the median over the rounds of the program's
+# run less the empty one's, in CPU time (user and system), which other load on
+# the machine stretches far less than wall time; the ratios are of those times.
+# Both engines must print the same result.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bench="$root/bench"
@@ -40,15 +42,7 @@ if [ -e "$old_tree" ]; then
 else
   git -C "$root" worktree add --detach "$old_tree" "$old_commit" >/dev/null
 fi
-log="$(mktemp)"
-if ! { cmake -S "$old_tree" -B "$old_tree/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENGINE_TESTS=OFF &&
-       cmake --build "$old_tree/build/release" --target engine; } >"$log" 2>&1; then
-  cat "$log"
-  echo "$(basename "$0"): the engine of $short did not build" >&2
-  rm -f "$log"
-  exit 1
-fi
-rm -f "$log"
+build_release_engine "$old_tree" "$old_tree/build/release"
 old_engine="$old_tree/build/release/engine"
 
 # ---- Timing ----
@@ -67,39 +61,39 @@ run_side() {
   esac
 }
 
-# Wall milliseconds of one run in $ms; its output goes to $work/<side>.out.
+# CPU milliseconds (user and system) of one run in $ms, which a busy machine
+# stretches far less than wall time; its output goes to $work/<side>.out.
 time_run() {
-  local start end
-  start=$(date +%s%N)
-  if ! run_side "$1" "$2" >"$work/$1.out" 2>&1; then
+  local TIMEFORMAT='%3U %3S'
+  if ! { time run_side "$1" "$2" >"$work/$1.out" 2>&1; } 2>"$work/time"; then
     echo "$(basename "$0"): $1 $2 failed:" >&2
     cat "$work/$1.out" >&2
     exit 1
   fi
-  end=$(date +%s%N)
-  ms=$(( (end - start) / 1000000 ))
+  ms=$(awk '{ printf "%d", ($1 + $2) * 1000 + 0.5 }' "$work/time")
 }
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# The median times of every side for a program over the rounds, in $medians
-# (new old lua python).
+# The times of every side for a program, in $medians (new old lua python): in
+# each round every side runs an empty program and then this one, and the time is
+# the median over the rounds of the difference (at least 1 ms).
 measure() {
   local -A times=()
-  local side
+  local side start
   for _ in $(seq "$rounds"); do
     for side in "${sides[@]}"; do
+      time_run "$side" empty
+      start=$ms
       time_run "$side" "$1"
-      times[$side]+="$ms "
+      times[$side]+="$(( ms - start > 0 ? ms - start : 1 )) "
     done
-    if [ "$1" != empty ]; then
-      grep "^$1 " "$work/new.out" >"$work/new.result" || true
-      grep "^$1 " "$work/old.out" >"$work/old.result" || true
-      if [ ! -s "$work/new.result" ] || ! cmp -s "$work/new.result" "$work/old.result"; then
-        echo "$(basename "$0"): $1: the engines did not print the same result:" >&2
-        cat "$work/new.out" "$work/old.out" >&2
-        exit 1
-      fi
+    grep "^$1 " "$work/new.out" >"$work/new.result" || true
+    grep "^$1 " "$work/old.out" >"$work/old.result" || true
+    if [ ! -s "$work/new.result" ] || ! cmp -s "$work/new.result" "$work/old.result"; then
+      echo "$(basename "$0"): $1: the engines did not print the same result:" >&2
+      cat "$work/new.out" "$work/old.out" >&2
+      exit 1
     fi
   done
   medians=()
@@ -107,23 +101,16 @@ measure() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%.2f", a / b }'; }
-net() { local v=$(( $1 - $2 )); [ "$v" -gt 0 ] || v=1; echo "$v"; }
 
 programs=("$@")
 [ ${#programs[@]} -gt 0 ] || programs=(fib methods objects game)
 
-measure empty
-base=("${medians[@]}")
-echo "new: $(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- source || echo ' (with changes)'), old: $short; core $core, $rounds rounds, medians less start-up (ms: new ${base[0]}, old ${base[1]}, lua ${base[2]}, python ${base[3]})"
+echo "new: $(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- source || echo ' (with changes)'), old: $short; core $core, $rounds rounds; each time the median of a round's run less the same side's empty program just before, in CPU ms"
 printf "%-10s %8s %8s %8s %9s %8s %8s %8s\n" program "new ms" "old ms" "lua ms" "python ms" new/old new/lua new/py
 for p in "${programs[@]}"; do
   [ -f "$work/$p.cs" ] || { echo "$(basename "$0"): no program bench/script/$p.cs" >&2; exit 1; }
   measure "$p"
-  m=("${medians[@]}")
-  n=$(net "${m[0]}" "${base[0]}")
-  o=$(net "${m[1]}" "${base[1]}")
-  l=$(net "${m[2]}" "${base[2]}")
-  y=$(net "${m[3]}" "${base[3]}")
+  n=${medians[0]} o=${medians[1]} l=${medians[2]} y=${medians[3]}
   printf "%-10s %8d %8d %8d %9d %8s %8s %8s\n" "$p" "$n" "$o" "$l" "$y" "$(ratio "$n" "$o")" "$(ratio "$n" "$l")" \
     "$(ratio "$n" "$y")"
 done

@@ -12,7 +12,8 @@
 #   bench/particles/run.sh [updates] [frames] [effects]   (default 240 updates, 200 frames)
 #
 # 0 frames times the updates only; an effect count (20 for 50,000 particles)
-# steps that scene only, e.g. under callgrind.
+# steps that scene only, e.g. under callgrind. PARTICLE_LANES=plain works the
+# update's lanes one by one instead of in vector types (the same values).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/bench/native.sh"

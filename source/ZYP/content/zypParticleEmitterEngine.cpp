@@ -298,11 +298,9 @@ struct zypParticleEmitter::LifeGraphs
       F32 constant = 0.0f;
       U32 group = 0;
 
-      /// The value at the particle's spots.
+      /// A changing graph's value at the particle's spots.
       F32 at(const zypGraphReader::Spot* spots) const
       {
-         if (!values)
-            return constant;
          const zypGraphReader::Spot& s = spots[group];
          return (s.g * values[s.lo] + s.f * values[s.hi]) * scale;
       }
@@ -312,6 +310,9 @@ struct zypParticleEmitter::LifeGraphs
    /// Each group's leading graph.
    zypGraphReader leader[PaddedCount];
    U32 groupCount = 0;
+   /// The lanes of changing graphs.
+   U8 changingLanes[PaddedCount];
+   U32 changingCount = 0;
 
    /// Each lane's value scale and constant value (the latter 0 in the lanes of
    /// changing graphs), all bits set in the lanes of changing graphs, and the
@@ -358,6 +359,7 @@ struct zypParticleEmitter::LifeGraphs
    {
       U32 size = 0;
       groupCount = 0;
+      changingCount = 0;
       for (Life& life : lives)
       {
          life.group = 0;
@@ -396,6 +398,8 @@ struct zypParticleEmitter::LifeGraphs
          scale[lane] = changing ? life.scale : 1.0f;
          constant[lane] = changing ? 0.0f : life.constant;
          this->changing[lane] = changing ? -1 : 0;
+         if (changing)
+            changingLanes[changingCount++] = U8(lane);
       }
       keyRows = nullptr;
       if (rowCount)
@@ -960,11 +964,16 @@ inline void zypParticleEmitter::readLifeGraphs(zypParticle& particle, const Life
    }
    else
    {
+      // The constants, then each changing graph at its group's spot.
       zypGraphReader::Spot spots[L::PaddedCount];
       life.locate(a, spots);
       alignas(16) F32 read[L::PaddedCount];
-      for (U32 lane = 0; lane < L::PaddedCount; lane++)
+      std::memcpy(read, life.constant, sizeof read);
+      for (U32 k = 0; k < life.changingCount; k++)
+      {
+         const U32 lane = life.changingLanes[k];
          read[lane] = life.lives[lane].at(spots);
+      }
       for (U32 q = 0; q < L::QuadCount; q++)
          values[q] = Lanes::load(read + q * 4);
    }
