@@ -355,7 +355,10 @@ CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
       case OP_RETURN:
          return NextIsReturnFlag;
       case OP_SET_OBJECT:
-         return object ? NextIsSetObjectFlag : 0;
+         if (!object)
+            return 0;
+         return U64(at) + 2 <= block.mCodeSize && !textReadFrom(block, at + 2) ? NextIsSetObjectFlag | TextUnreadFlag
+                                                                              : NextIsSetObjectFlag;
       default:
          return 0;
    }
@@ -398,7 +401,14 @@ CodeWord fusedFormAt(const CodeBlock& block, U32 op, U32 at)
       if (shape.instructions[0] != op)
          continue;
       if (const U32 form = formOfShape(block, shape, at, end))
-         return shape.statement ? CodeWord(form) | statementEndFlags(block, at, end) : CodeWord(form);
+      {
+         if (shape.statement)
+            return CodeWord(form) | statementEndFlags(block, at, end);
+         // The object's text, which only a run reading it needs.
+         if (form == OP_FUSED_VAR_FIELD && !textReadFrom(block, end))
+            return CodeWord(form) | TextUnreadFlag;
+         return CodeWord(form);
+      }
    }
    return 0;
 }
