@@ -276,7 +276,7 @@ bool textReadFrom(const CodeBlock& block, U32 at)
          const U32 op = U32(code[ip]);
          if (op >= OpcodeCount || op == OP_BREAK || op == OP_FUNC_DECL || op == OP_RETURN)
             return true;
-         const U32 next = ip + CodeBlock::instructionWords(code, ip);
+         U32 next = ip + CodeBlock::instructionWords(code, ip);
          switch (op)
          {
             case OP_JMP:
@@ -300,11 +300,21 @@ bool textReadFrom(const CodeBlock& block, U32 at)
                break;
             case OP_CALL_RESOLVE:
             case OP_CALL:
+            {
                // Closing a frame opened before at drops the text: not followed.
                if (!depth)
                   return true;
                depth--;
+               // A conversion of the call's result reads the result the call
+               // wrote, or is skipped by a native call that left the text.
+               if (next < block.mCodeSize)
+               {
+                  const U32 after = U32(code[next]);
+                  if (after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT || after == OP_STR_TO_NONE)
+                     next++;
+               }
                break;
+            }
             case OP_CREATE_OBJECT:
                if (!depth)
                   return true;
@@ -355,7 +365,10 @@ CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
       case OP_RETURN:
          return NextIsReturnFlag;
       case OP_SET_OBJECT:
-         return object ? NextIsSetObjectFlag : 0;
+         if (!object)
+            return 0;
+         return U64(at) + 2 <= block.mCodeSize && !textReadFrom(block, at + 2) ? NextIsSetObjectFlag | TextUnreadFlag
+                                                                              : NextIsSetObjectFlag;
       default:
          return 0;
    }
@@ -398,7 +411,14 @@ CodeWord fusedFormAt(const CodeBlock& block, U32 op, U32 at)
       if (shape.instructions[0] != op)
          continue;
       if (const U32 form = formOfShape(block, shape, at, end))
-         return shape.statement ? CodeWord(form) | statementEndFlags(block, at, end) : CodeWord(form);
+      {
+         if (shape.statement)
+            return CodeWord(form) | statementEndFlags(block, at, end);
+         // The object's text, which only a run reading it needs.
+         if (form == OP_FUSED_VAR_FIELD && !textReadFrom(block, end))
+            return CodeWord(form) | TextUnreadFlag;
+         return CodeWord(form);
+      }
    }
    return 0;
 }

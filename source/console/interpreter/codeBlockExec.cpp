@@ -648,7 +648,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                // the text stays the current string all the same (RETURN reads
                // it after a field read as a number).
                curObject = findObjectByIdCached(state, U32(curVar->mIntValue));
-               setObjectIdText(curVar->mIntValue);
+               if (!(word & TextUnreadFlag))
+                  setObjectIdText(curVar->mIntValue);
                ip++;
                NEXT;
             }
@@ -963,7 +964,12 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #undef WRITE_SELECTED_FIELD
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp);
-         curObject = objectOfVariable(state, curVar);
+         // The object's text is left current unless nothing reads it (a
+         // field statement that came here writes its own).
+         if (U8(code[instructionIp]) == OP_FUSED_VAR_FIELD && (code[instructionIp] & TextUnreadFlag))
+            curObject = objectOfVariableForField(state, curVar);
+         else
+            curObject = objectOfVariable(state, curVar);
          curField = codeToIdentifier(code[ip + 4]);
          state.fieldIndexSet = false;
          ip = instructionIp + RowWords<OP_FUSED_VAR_FIELD>;

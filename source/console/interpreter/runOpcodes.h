@@ -182,7 +182,9 @@ constexpr U32 shapeWords(U32 form, U32 count = Shape::MaxInstructions)
 
 /// Upper bits of a fused statement's opcode word: the text the statement
 /// leaves as the current string is read by nothing (see textReadFrom),
-/// or else a RETURN follows the statement.
+/// or else a RETURN follows the statement. On FUSED_VAR_FIELD and on a
+/// LOAD_VAR_STR with NextIsSetObjectFlag, TextUnreadFlag says that the
+/// object's text is read by nothing after the selection.
 const CodeWord TextUnreadFlag = CodeWord(1) << 32;
 const CodeWord ReturnAfterFlag = CodeWord(1) << 36;
 

@@ -838,6 +838,10 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
       {"function itpF21(%o) { %t = \"\" @ %o.getId(); %u = \"007\"; %v = \"-0\"; %w = \"-12\";"
        "return %t.m2() SPC %u SPC %v SPC %w SPC %u + 1 SPC %w - 1 SPC (%t == %o.getId()); } echo(itpF21(%o));",
        "2 007 -0 -12 8 -13 1"},
+      // A field read as a number leaves the object's text current.
+      {"function itpF22(%o) { %x = %o.f | 0; } function itpF23(%o) { %x = %o.f + %o.g; }"
+       "echo((itpF22(%o) == %o.getId()) SPC (itpF23(%o) == %o.getId()));",
+       "1 1"},
    };
    const bool wasPlain = CodeOptimise::plainCode();
    for (const Case& c : cases)
@@ -937,7 +941,8 @@ TEST_F(InterpreterTest, RunListingShowsEachFormAtItsShape)
       {"itpListed(%a * 2);", "FUSED_ARG_MUL",
        {"LOAD_FLOAT", "SET_VAR", "LOAD_VAR_FLOAT", "MUL", "FLOAT_TO_STR", "PUSH"}},
       {"itpListed(%a);", "LOAD_VAR_STR [push next]", {"LOAD_VAR_STR", "PUSH"}},
-      {"%n = %o.f;", "LOAD_VAR_STR [object next]", {"LOAD_VAR_STR", "SET_OBJECT"}},
+      {"%n = %o.f;", "LOAD_VAR_STR [text unread] [object next]", {"LOAD_VAR_STR", "SET_OBJECT"}},
+      {"%n = %o.f | 0;", "LOAD_VAR_STR [object next]", {"LOAD_VAR_STR", "SET_OBJECT"}},
       {"return %a;", "LOAD_VAR_STR [return next]", {"LOAD_VAR_STR", "RETURN"}},
       // What a call's result feeds, flagged in plain runs too.
       {"%n = itpListed() + 1;", "CALL_RESOLVE [float next]", {"CALL_RESOLVE", "STR_TO_FLOAT"}},
