@@ -1,6 +1,6 @@
 // Windowed test programs ask ctest for a display of their own ("displays" resource).
 // tools/test.sh starts one Xvfb server per parallel job and names each in the resource
-// spec as "x<number>"; ctest hands the chosen one to the test in
+// file as "x<number>"; ctest hands the chosen one to the test in
 // CTEST_RESOURCE_GROUP_0_DISPLAYS ("id:x<number>,slots:1"). Point DISPLAY at it, and
 // the engine's instance folder at one of that display's own, before any test runs.
 #include <cstdlib>

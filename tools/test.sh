@@ -19,7 +19,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 mkdir -p "$ENGINE_INSTANCE_DIR"
 cd "$root/build/test"
 # Windowed tests each take an X display of their own: one Xvfb server per job, named
-# in ctest's resource spec as "displays" (see tests/displayFromResource.cpp).
+# in ctest's resource file as "displays" (see tests/displayFromResource.cpp).
 servers=()
 trap 'kill "${servers[@]}" 2>/dev/null || true' EXIT
 displays=""

@@ -5,6 +5,7 @@
 // started from the level finds the object by name. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
+#include "demoEditorJournal.h"
 #include "platform/event.h"
 #include "platform/platformInput.h"
 
@@ -50,16 +51,6 @@ void click(guiTest::JournalWriter& journal, S32 x, S32 y)
    journal.frames(20);
 }
 
-/// A few frames of the game, then F3 with the pointer over the scene.
-void openEditor(guiTest::JournalWriter& journal)
-{
-   journal.frames(4);
-   journal.move(300, 200);
-   journal.frames();
-   journal.press(KeyF3);
-   journal.frames(2);
-}
-
 TEST(LevelEditorDemo, JournalPlacesAnObjectUndoesAndRedoesIt)
 {
    demoTest::DemoFolder folder;
@@ -67,7 +58,7 @@ TEST(LevelEditorDemo, JournalPlacesAnObjectUndoesAndRedoesIt)
       GTEST_SKIP() << "no display or engine";
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
-      openEditor(journal);
+      demoTest::openEditor(journal);
       // The palette's "Object" button, then a place in the scene.
       click(journal, 565, 74);
       click(journal, 300, 200);
@@ -112,7 +103,7 @@ TEST(LevelEditorDemo, LevelKeepsNamesAndFieldsAndEscapeReturnsToTheGame)
       GTEST_SKIP() << "no display or engine";
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
-      openEditor(journal);
+      demoTest::openEditor(journal);
       // Every tool bar button lies inside the 640 x 480 window, in the order of the keys.
       // Console lines run at the global level: their variables are globals.
       journal.console("$bar = \"\"; $out = 0; for ($i = 0; $i < LevelEditorLayer.getCount(); $i++) {"

@@ -5,6 +5,7 @@
 // the text ends the edit. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
+#include "demoEditorJournal.h"
 #include "platform/event.h"
 #include "platform/platformInput.h"
 
@@ -93,16 +94,6 @@ private:
    guiTest::JournalWriter& mJournal;
 };
 
-/// A few frames of the game, then F3 with the pointer over the scene.
-void openEditor(guiTest::JournalWriter& journal)
-{
-   journal.frames(4);
-   journal.move(300, 200);
-   journal.frames();
-   journal.press(KeyF3);
-   journal.frames(2);
-}
-
 TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
 {
    demoTest::DemoFolder folder;
@@ -111,7 +102,7 @@ TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
       Player player(journal);
-      openEditor(journal);
+      demoTest::openEditor(journal);
       // The palette's "Sprite" button, then a place in the scene: the placed sprite is
       // selected and the inspector shows it.
       player.click(565, 134);
@@ -178,7 +169,7 @@ TEST(TextToolDemo, EveryKeyTypesUntilAClickOutsideTheTextEndsTheEdit)
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
       Player player(journal);
-      openEditor(journal);
+      demoTest::openEditor(journal);
       journal.press(Key0);
       player.wait();
       player.console("$before = DemoTitle.text; $ones = strlen($before) - strlen(strreplace($before, \"1\", \"\"));");
