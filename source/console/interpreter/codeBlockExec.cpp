@@ -654,6 +654,27 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                NEXT;
             }
          }
+         else if (curVar && curVar->mType == VariableDictionary::Entry::TypeInternalFloat && !curVar->mNumbersPending &&
+                  (code[instructionIp] & (NextIsPushFlag | NextIsReturnFlag)))
+         {
+            // Its "%.7g" text is the "%g" text a number argument or result
+            // gets when the value is exact in a few digits.
+            const F64 value = F64(curVar->mFloatValue);
+            if (exactShortNumber(value))
+            {
+               if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
+               {
+                  setFloatResult(state, value);
+                  goto done;
+               }
+               if (code[instructionIp] & NextIsPushFlag)
+               {
+                  ip++;
+                  STRING_OP(pushNumberArgument(state, value));
+                  NEXT;
+               }
+            }
+         }
          loadVariableText(curVar);
          NEXT;
    L_OP_SAVE_VAR_INT:
