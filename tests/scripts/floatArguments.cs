@@ -39,4 +39,17 @@ echo("native: " @ mFloor(7.5 - 1) SPC strlen(0.0625 * 1) SPC getWord(1.25 * 1 SP
 // A parameter assigned in the call is not seen by the next one.
 function assign(%x, %mode) { if (%mode) %x = "text"; return %x @ ":" @ (%x + 0); }
 echo("assigned: " @ assign(3.5 * 1, 1) SPC assign(3.5 * 1) SPC assign("3.5") SPC assign());
+
+// Variables holding numbers pass to calls and come back from them as the text
+// they read as ("%.7g" for a float variable).
+function same(%x) { return %x; }
+function viaVar(%x) { %y = %x * 1; return %y; }
+%third = 1 / 3;
+%precise = 0.1234567 * 1;
+%big = 999999.5 * 1;
+%negZero = -0.5 * 0;
+%million = 1000000 * 1;
+%sixteenth = 99.9375 * 1;
+echo("variables: " @ same(%third) SPC same(%precise) SPC same(%big) SPC same(%negZero) SPC same(%million) SPC same(%sixteenth));
+echo("returned: " @ viaVar(2.5) SPC (viaVar(0.1234567) + 0) SPC viaVar(-0.5 * 0) SPC (viaVar(-4.5) | 0) SPC (viaVar(99.9375) * 16));
 quit();
