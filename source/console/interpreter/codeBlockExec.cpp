@@ -1127,7 +1127,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                   callValues = argumentNumbers(state);
                   goto enterCall;
                }
-               RUN_CALL(runOtherCall(state, rec->block, instructionIp, rec->functionName, rec->thisNamespace, rec->noCalls));
+               RUN_CALL(runOtherCall(state, rec->block, instructionIp, rec->functionName, rec->thisNamespace,
+                                     rec->noCalls));
             }
          }
          RUN_CALL(runCall(state, rec->block, instructionIp, rec->functionName, rec->thisNamespace, rec->noCalls));
@@ -1187,9 +1188,11 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                callArgc = 2;
                goto enterCall;
             }
-            RUN_CALL(runOtherMethodObjectCall(state, rec->block, instructionIp, U32(id), rec->functionName, rec->thisNamespace, rec->noCalls));
+            RUN_CALL(runOtherMethodObjectCall(state, rec->block, instructionIp, U32(id), rec->functionName,
+                                              rec->thisNamespace, rec->noCalls));
          }
-         RUN_CALL(runMethodObjectCall(state, rec->block, instructionIp, U32(id), rec->functionName, rec->thisNamespace, rec->noCalls));
+         RUN_CALL(runMethodObjectCall(state, rec->block, instructionIp, U32(id), rec->functionName, rec->thisNamespace,
+                                      rec->noCalls));
       }
 #undef RUN_CALL
 

@@ -232,13 +232,6 @@ struct LeaveThis
    ~LeaveThis() { methodThis.leave(state); }
 };
 
-/// Whether an argument pushed as the number id names an object by that id:
-/// a whole number below a million, not -0, whose text is its digits.
-inline bool isPlainObjectId(F64 id)
-{
-   return id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id);
-}
-
 /// The argv of a script call whose arguments are all numbers: the callee
 /// binds each parameter from its number and reads no text.
 const char* sNoArgumentTexts[1] = {nullptr};
@@ -375,38 +368,6 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
    return finishScriptCall(state, block, callIp);
 }
 
-/// The method entry the call at callIp last found, cached at the site for one
-/// object namespace: the namespace in the namespace operand (unused by method
-/// calls), the entry in the kind word above the kind, the lookup sequence in
-/// the upper half of the call word. Any definition, package or link change
-/// moves the sequence on, and the site looks its method up again.
-__attribute__((noinline)) Namespace::Entry* fillMethodSite(CodeWord* code, U32 callIp, Namespace* ns)
-{
-   Namespace::Entry* entry = lookupMethod(ns, codeToIdentifier(code[callIp + 1]));
-   const U32 op = U8(code[callIp]);
-   // A breakpoint's word stays as it is; entries hold the kind's bits free.
-   if (!entry || (op != OP_CALL && op != OP_CALL_RESOLVE) || (uintptr_t(entry) & CallKindMask))
-      return entry;
-   code[callIp] = (code[callIp] & 0xFFFFFFFFu) | (CodeWord(Namespace::getLookupSequence()) << 32);
-   code[callIp + 2] = CodeWord(uintptr_t(ns));
-   code[callIp + 3] = CodeWord(uintptr_t(entry)) | 1;
-   return entry;
-}
-
-/// The script function the method call at callIp runs on object, or null.
-inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObject* object)
-{
-   CodeWord* const code = block->mRunCode;
-   Namespace* const ns = object->getNamespace();
-   Namespace::Entry* entry;
-   if (code[callIp + 2] == CodeWord(uintptr_t(ns)) && ns &&
-       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && (code[callIp + 3] & ~CallKindMask))
-      entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(code[callIp + 3] & ~CallKindMask));
-   else
-      entry = fillMethodSite(code, callIp, ns);
-   return entry && isRunnableScript(entry) ? entry : nullptr;
-}
-
 /// runNumbersCall of entry, a script method of object, with object as the
 /// this-object for the call.
 inline U32 runScriptMethod(RunState& state, CodeBlock* block, U32 callIp, SimObject* object, Namespace::Entry* entry, U32 argc,
@@ -439,6 +400,24 @@ __attribute__((noinline)) U32 runMethodCall(RunState& state, CodeBlock* block, U
 
 }  // namespace
 
+// The method entry the call at callIp last found is cached at the site for one
+// object namespace: the namespace in the namespace operand (unused by method
+// calls), the entry in the kind word above the kind, the lookup sequence in
+// the upper half of the call word. Any definition, package or link change
+// moves the sequence on, and the site looks its method up again.
+Namespace::Entry* fillMethodSite(CodeWord* code, U32 callIp, Namespace* ns)
+{
+   Namespace::Entry* entry = lookupMethod(ns, codeToIdentifier(code[callIp + 1]));
+   const U32 op = U8(code[callIp]);
+   // A breakpoint's word stays as it is; entries hold the kind's bits free.
+   if (!entry || (op != OP_CALL && op != OP_CALL_RESOLVE) || (uintptr_t(entry) & CallKindMask))
+      return entry;
+   code[callIp] = (code[callIp] & 0xFFFFFFFFu) | (CodeWord(Namespace::getLookupSequence()) << 32);
+   code[callIp + 2] = CodeWord(uintptr_t(ns));
+   code[callIp + 3] = CodeWord(uintptr_t(entry)) | 1;
+   return entry;
+}
+
 U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName, Namespace* thisNamespace,
                         bool noCalls)
 {
@@ -454,29 +433,6 @@ U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, S
    pushArgumentFrame(state);
    pushNumberArgument(state, values[1]);
    return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
-}
-
-Namespace::Entry* takeScriptMethod(RunState& state, CodeBlock* block, U32 callIp, U32& argc, SimObject*& object)
-{
-   U32 count;
-   const U32 first = gStringStack.getFrameArguments(&count);
-   const F64 id = count ? state.argNumber[first] : -1.0;
-   if (!isPlainObjectId(id) || !(object = findObjectByIdCached(state, U32(id))))
-      return nullptr;
-   Namespace::Entry* entry = scriptMethod(block, callIp, object);
-   if (entry)
-      gStringStack.popFrame(&argc);
-   return entry;
-}
-
-Namespace::Entry* takeScriptMethodOf(RunState& state, CodeBlock* block, U32 callIp, U32 id, SimObject*& object)
-{
-   if (!(object = findObjectByIdCached(state, id)))
-      return nullptr;
-   Namespace::Entry* entry = scriptMethod(block, callIp, object);
-   if (entry)
-      gStringStack.skipFrame(1);
-   return entry;
 }
 
 U32 runOtherCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace,

@@ -295,14 +295,62 @@ U32 runCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry func
 U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName,
                         Namespace* thisNamespace, bool noCalls);
 
+/// The method the method CALL at callIp finds in ns, looked up and cached at
+/// the site (see scriptMethod).
+Namespace::Entry* fillMethodSite(CodeWord* code, U32 callIp, Namespace* ns);
+
+/// Whether an argument pushed as the number id names an object by that id:
+/// a whole number below a million, not -0, whose text is its digits.
+inline bool isPlainObjectId(F64 id)
+{
+   return id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id);
+}
+
+/// The script function the method call at callIp runs on object, or null.
+inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObject* object)
+{
+   CodeWord* const code = block->mRunCode;
+   Namespace* const ns = object->getNamespace();
+   Namespace::Entry* entry;
+   if (code[callIp + 2] == CodeWord(uintptr_t(ns)) && ns &&
+       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && (code[callIp + 3] & ~CallKindMask))
+      entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(code[callIp + 3] & ~CallKindMask));
+   else
+      entry = fillMethodSite(code, callIp, ns);
+   return entry && isRunnableScript(entry) ? entry : nullptr;
+}
+
 /// The script method that a method CALL at callIp, whose arguments are all
 /// numbers, runs on the object its first argument names by a plain id, with
 /// no trace and calls allowed: its argument frame is closed (argc receives the
 /// count) and object receives the object. Null, nothing taken, for any other call.
-Namespace::Entry* takeScriptMethod(RunState& state, CodeBlock* block, U32 callIp, U32& argc, SimObject*& object);
+inline __attribute__((always_inline)) Namespace::Entry* takeScriptMethod(RunState& state, CodeBlock* block,
+                                                                         U32 callIp, U32& argc, SimObject*& object)
+{
+   U32 count;
+   const U32 first = gStringStack.getFrameArguments(&count);
+   const F64 id = count ? state.argNumber[first] : -1.0;
+   if (!isPlainObjectId(id) || !(object = findObjectByIdCached(state, U32(id))))
+      return nullptr;
+   Namespace::Entry* entry = scriptMethod(block, callIp, object);
+   if (entry)
+      gStringStack.popFrame(&argc);
+   return entry;
+}
+
 /// takeScriptMethod for runMethodObjectCall's call on the object of id (the
 /// room reserved for its frame is left as the frame would leave it).
-Namespace::Entry* takeScriptMethodOf(RunState& state, CodeBlock* block, U32 callIp, U32 id, SimObject*& object);
+inline __attribute__((always_inline)) Namespace::Entry* takeScriptMethodOf(RunState& state, CodeBlock* block,
+                                                                           U32 callIp, U32 id, SimObject*& object)
+{
+   if (!(object = findObjectByIdCached(state, id)))
+      return nullptr;
+   Namespace::Entry* entry = scriptMethod(block, callIp, object);
+   if (entry)
+      gStringStack.skipFrame(1);
+   return entry;
+}
+
 /// runCall of a call that takeScriptMethod refused.
 U32 runOtherCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace,
                  bool noCalls);
