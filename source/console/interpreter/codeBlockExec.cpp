@@ -1120,16 +1120,15 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                callObject = nullptr;
                goto enterCall;
             }
-            if ((code[instructionIp + 3] & CallKindMask) == 1 && !rec->noCalls && !gEvalState.traceOn)
+            if ((code[instructionIp + 3] & CallKindMask) == 1 && !rec->noCalls && !gEvalState.traceOn &&
+                (callEntry = takeScriptMethod(state, rec->block, instructionIp, callArgc, callObject)))
             {
-               if ((callEntry = takeScriptMethod(state, rec->block, instructionIp, callArgc, callObject)))
-               {
-                  callValues = argumentNumbers(state);
-                  goto enterCall;
-               }
-               RUN_CALL(runOtherCall(state, rec->block, instructionIp, rec->functionName, rec->thisNamespace,
-                                     rec->noCalls));
+               callValues = argumentNumbers(state);
+               goto enterCall;
             }
+            // Any other call, checked for these already.
+            RUN_CALL(runOtherCall(state, rec->block, instructionIp, rec->functionName, rec->thisNamespace,
+                                  rec->noCalls));
          }
          RUN_CALL(runCall(state, rec->block, instructionIp, rec->functionName, rec->thisNamespace, rec->noCalls));
 

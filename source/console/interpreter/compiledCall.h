@@ -351,7 +351,8 @@ inline __attribute__((always_inline)) Namespace::Entry* takeScriptMethodOf(RunSt
    return entry;
 }
 
-/// runCall of a call that takeScriptMethod refused.
+/// runCall of a call that is neither a cached script call (cachedScriptCall)
+/// nor one that takeScriptMethod takes.
 U32 runOtherCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace,
                  bool noCalls);
 /// runMethodObjectCall of a call that takeScriptMethodOf refused.
