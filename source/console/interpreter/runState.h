@@ -276,7 +276,7 @@ struct RunState
 
    /// The innermost method call's this-object link.
    ThisLink* thisLink = nullptr;
-   /// The records of calls run within their caller's run, by call depth.
+   /// Every run's record, by its call depth (see RunRecord).
    RunRecord runRecords[MaxCallDepth + 1];
 };
 
