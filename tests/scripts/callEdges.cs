@@ -64,6 +64,23 @@ for (%i = 0; %i < 2; %i++)
    echo("initialisers: " @ %m.a SPC %m.inner.v SPC %m.inner.w SPC "[" @ %m.broken @ "]" SPC %m.b);
 }
 
+// A script stopped inside a field initialiser frees the object being made
+// and every call it stops goes back to its caller; the entry that ran it fails.
+function boom(%n)
+{
+   return boom(%n + 1);
+}
+function makeAndBoom(%n)
+{
+   return new ScriptObject(Half) { a = plusOne(%n); b = boom(%n); };
+}
+function wrapMake(%n)
+{
+   return makeAndBoom(%n) @ "never";
+}
+for (%i = 0; %i < 2; %i++)
+   echo("stopped: [" @ call("wrapMake", %i) @ "] " @ isObject(Half) SPC plusOne(%i));
+
 // backtrace names every frame of the chain.
 function Walker::step(%this, %n)
 {
