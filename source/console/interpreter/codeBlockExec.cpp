@@ -6,6 +6,12 @@
 // compiledEvalLocal.h and compiledEval.cpp. A fused handler skips the words of
 // its row of the shape table (runOpcodes.h).
 //
+// A script function or method whose arguments are all numbers runs within
+// the run that calls it, without a nested exec: each run keeps what it goes
+// on with in the record of its call depth (RunRecord, runState.h), a call
+// starts the callee in the next record, and the callee's end (done) takes the
+// caller's back. Every other call runs out of line.
+//
 // The run writes into the run form only its call caches (compiledCall.cpp)
 // and the interned text of a tag too long for its constant. A resolved global
 // call becomes OP_CALL with the namespace lookup sequence in the upper 32 bits
