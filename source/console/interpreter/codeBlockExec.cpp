@@ -6,6 +6,12 @@
 // compiledEvalLocal.h and compiledEval.cpp. A fused handler skips the words of
 // its row of the shape table (runOpcodes.h).
 //
+// A script function or method whose arguments are all numbers runs within
+// the run that calls it, without a nested exec: each run keeps what it goes
+// on with in the record of its call depth (RunRecord, runState.h), a call
+// starts the callee in the next record, and the callee's end (done) takes the
+// caller's back. Every other call runs out of line.
+//
 // The run writes into the run form only its call caches (compiledCall.cpp)
 // and the interned text of a tag too long for its constant. A resolved global
 // call becomes OP_CALL with the namespace lookup sequence in the upper 32 bits
@@ -106,12 +112,18 @@ template <U32 Form>
 constexpr U32 RowWords = shapeWords(Form);
 static_assert(RowWords<OP_FUSED_METHOD_CALL> > 0 && RowWords<OP_FUSED_FLOAT_TO_FIELD> > 0);
 
+/// The argv of a call run within its caller's run: every argument is a
+/// number, so no text is read.
+static const char* sNoArgumentTexts[StringStack::MaxArgs + 1] = {};
+
 // ---- The run --------------------------------------------------------------------------------
 
 // Each handler keeps its own indirect jump to the next one (better predicted
-// than one shared jump), so jumps to the dispatch are not merged.
+// than one shared jump), so jumps to the dispatch are not merged. Values the
+// handlers keep in pairs (the stack tops) are not packed into vector
+// registers, which would take a shared dispatch to unpack them.
 #pragma GCC push_options
-#pragma GCC optimize("no-crossjumping", "no-gcse")
+#pragma GCC optimize("no-crossjumping", "no-gcse", "no-tree-slp-vectorize")
 
 const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
@@ -137,54 +149,68 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       return result;
    }
    state.callDepth++;
+   // Script calls this run makes run within it (see RunRecord): deeper call
+   // depths are theirs.
+   const U32 runDepth = state.callDepth;
 
-   const U32 entryIntTop = state.intTop;
-   const U32 entryFloatTop = state.floatTop;
-   CodeBlock* const block = this;
+   // What stays the same through the run is in its record, the one of its
+   // call depth; the hottest of it is copied into locals, taken again from
+   // the record when a call made within this run returns.
+   RunRecord* rec = &state.runRecords[runDepth];
+   RunRecord& own = *rec;
+   own.block = this;
+   own.functionName = functionName;
+   own.thisNamespace = thisNamespace;
+   own.packageName = packageName;
+   own.noCalls = noCalls;
+   own.numberWanted = numberWanted;
+   own.entryIntTop = state.intTop;
+   own.entryFloatTop = state.floatTop;
+   own.pushedFrame = false;
+   own.failJump = 0;
    // A block given its code by hand gets its run form on its first run.
    if (!mRunCode)
       mRunCode = CodeOptimise::buildRunForm(*this);
-   CodeWord* const code = mRunCode;
-   const char* curStrings;
-   const F64* curFloats;
-   const bool isFunction = argv != nullptr;
-   bool pushedFrame = false;  // a frame sharing another's variables
+   own.code = mRunCode;
+   own.isFunction = argv != nullptr;
    // The run's locals cache: the one kept with a frame taken from its depth,
-   // else a cache of the run's own.
-   VariableCache ownLocals{VariableCache::NoClear()};
-   ParamEntries ownParams;
-   RunFrame run = {&ownLocals, &ownParams, nullptr, nullptr, nullptr, 0};
+   // else the record's own.
+   own.run = {&own.locals, &own.params, nullptr, nullptr, nullptr, 0};
 
    if (argv)
    {
       // A function call: ip is the declaration's name word.
       if (gEvalState.traceOn)
       {
-         const U32 paramCount = U32(code[ip + 5]);
+         const U32 paramCount = U32(own.code[ip + 5]);
          const U32 n = argc ? argc - 1 : 0;
          traceEntering(packageName, thisNamespace, functionName, n > paramCount ? paramCount : n, argv);
       }
-      ip = enterFunction(state, run, code, ip, functionName, thisNamespace, argc, argv, callNumbers);
-      curStrings = mFunctionStrings;
-      curFloats = mFunctionFloats;
+      ip = enterFunction(state, own.run, own.code, ip, functionName, thisNamespace, argc, argv, callNumbers);
+      own.strings = mFunctionStrings;
+      own.floats = mFunctionFloats;
    }
    else
    {
-      curStrings = mGlobalStrings;
-      curFloats = mGlobalFloats;
-      ownLocals.clear();
-      ownParams.known = false;
+      own.strings = mGlobalStrings;
+      own.floats = mGlobalFloats;
+      own.locals.clear();
+      own.params.known = false;
       if (setFrame < 0)
-         run.frame = pushCallFrame(nullptr, nullptr, nullptr, nullptr);
+         own.run.frame = pushCallFrame(nullptr, nullptr, nullptr, nullptr);
       else if (!gEvalState.stack.empty())
       {
          // A selector beyond the outermost frame gets a frame of its own.
          gEvalState.pushFrameRef(S32(gEvalState.stack.size()) - setFrame - 1);
-         pushedFrame = true;
+         own.pushedFrame = true;
       }
    }
 
-   VariableCache* localCache = run.locals;
+   CodeWord* code = own.code;
+   const F64* curFloats = own.floats;
+   VariableCache* localCache = own.run.locals;
+   U32 entryIntTop = own.entryIntTop;
+   U32 entryFloatTop = own.entryFloatTop;
    state.runningBlock = this;
    if (mName)
    {
@@ -201,20 +227,25 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 // variable is forgotten (compiled code selects again before its next use).
 #define SYNC_STACKS() (state.intTop = itop, state.floatTop = ftop, curVar = nullptr)
    GlobalVariableCache& globalCache = state.globalCache;
-   SimObjectPtr<SimObject> newObject;  // the object being created
    SimObject* curObject = nullptr;
    StringTableEntry curField = nullptr;
-   U32 failJump = 0;
    S64* const ints = state.ints;
    F64* const floats = state.floats;
    U32 instructionIp = ip;
+   // A script call about to run within this run: its function, arguments and
+   // this-object (null for a function call).
+   Namespace::Entry* callEntry;
+   U32 callArgc;
+   const F64* callValues;
+   F64 callIdValues[2];
+   SimObject* callObject;
 
 #define INT_PUSH(value)                                                         \
    do                                                                           \
    {                                                                            \
       if (itop >= IntStackSize)                                                 \
       {                                                                         \
-         stopScript(block, instructionIp, "integer stack overflow");            \
+         stopScript(rec->block, instructionIp, "integer stack overflow");       \
          goto unwind;                                                           \
       }                                                                         \
       ints[++itop] = (value);                                                   \
@@ -224,7 +255,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop >= FloatStackSize)                                               \
       {                                                                         \
-         stopScript(block, instructionIp, "float stack overflow");              \
+         stopScript(rec->block, instructionIp, "float stack overflow");         \
          goto unwind;                                                           \
       }                                                                         \
       floats[++ftop] = (value);                                                 \
@@ -234,19 +265,19 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
 #define NEED_INTS(count)                                                        \
    if (itop < entryIntTop + (count))                                            \
    {                                                                            \
-      stopScript(block, instructionIp, "integer stack underflow");              \
+      stopScript(rec->block, instructionIp, "integer stack underflow");         \
       goto unwind;                                                              \
    }
 #define NEED_FLOATS(count)                                                      \
    if (ftop < entryFloatTop + (count))                                          \
    {                                                                            \
-      stopScript(block, instructionIp, "float stack underflow");                \
+      stopScript(rec->block, instructionIp, "float stack underflow");           \
       goto unwind;                                                              \
    }
 #define STRING_OP(call)                                                         \
    if (!(call))                                                                 \
    {                                                                            \
-      stopScript(block, instructionIp, "string stack overflow");                \
+      stopScript(rec->block, instructionIp, "string stack overflow");           \
       goto unwind;                                                              \
    }
 
@@ -316,7 +347,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {
    L_OP_FUNC_DECL:
       {
-         if (!noCalls)
+         if (!rec->noCalls)
          {
             StringTableEntry fnName = codeToIdentifier(code[ip]);
             StringTableEntry fnNamespace = codeToIdentifier(code[ip + 1]);
@@ -324,7 +355,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
             const bool hasBody = code[ip + 3] != 0;
             Namespace::unlinkPackages();
             Namespace* ns = Namespace::find(fnNamespace, fnPackage);
-            Namespace::addFunction(ns, fnName, block, hasBody ? ip : 0);
+            Namespace::addFunction(ns, fnName, rec->block, hasBody ? ip : 0);
             Namespace::relinkPackages();
          }
          ip = U32(code[ip + 4]);
@@ -334,12 +365,12 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    L_OP_CREATE_OBJECT:
          SYNC_STACKS();
          curObject = nullptr;
-         ip = createObject(state, block, instructionIp, noCalls, newObject, failJump);
+         ip = createObject(state, rec->block, instructionIp, rec->noCalls, rec->newObject, rec->failJump);
          NEXT;
    L_OP_ADD_OBJECT:
          SYNC_STACKS();
          curObject = nullptr;
-         ip = addObject(state, block, instructionIp, entryIntTop, newObject, failJump);
+         ip = addObject(state, rec->block, instructionIp, entryIntTop, rec->newObject, rec->failJump);
          if (ip == RunUnwinds)
             goto unwind;
          itop = state.intTop;
@@ -435,7 +466,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       compared:
          if (itop >= IntStackSize)
          {
-            stopScript(block, instructionIp, "integer stack overflow");
+            stopScript(rec->block, instructionIp, "integer stack overflow");
             goto unwind;
          }
          itop++;
@@ -472,7 +503,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          NEED_FLOATS(1);
          if (itop >= IntStackSize)
          {
-            stopScript(block, instructionIp, "integer stack overflow");
+            stopScript(rec->block, instructionIp, "integer stack overflow");
             goto unwind;
          }
          ints[++itop] = floats[ftop--] == 0;
@@ -600,7 +631,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       NEED_FLOATS(2);                                                           \
       if (itop >= IntStackSize)                                                 \
       {                                                                         \
-         stopScript(block, instructionIp, "integer stack overflow");            \
+         stopScript(rec->block, instructionIp, "integer stack overflow");       \
          goto unwind;                                                           \
       }                                                                         \
       const bool result = floats[ftop] test floats[ftop - 1];                   \
@@ -628,7 +659,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          if (curVar && curVar->mType == VariableDictionary::Entry::TypeInternalInt)
          {
             const CodeWord word = code[instructionIp];
-            if (numberWanted && (word & NextIsReturnFlag))
+            if (rec->numberWanted && (word & NextIsReturnFlag))
             {
                state.hasNumberResult = true;
                state.numberResultIsInt = true;
@@ -662,7 +693,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
             const F64 value = F64(curVar->mFloatValue);
             if (exactShortNumber(value))
             {
-               if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
+               if (rec->numberWanted && (code[instructionIp] & NextIsReturnFlag))
                {
                   setFloatResult(state, value);
                   goto done;
@@ -697,7 +728,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          curObject = findObjectCached(state.setObjectLookup, gStringStack.getStringValue());
          NEXT;
    L_OP_SET_OBJECT_NEW:
-         curObject = newObject;
+         curObject = rec->newObject;
          NEXT;
    L_OP_SET_FIELD:
          curField = codeToIdentifier(code[ip++]);
@@ -762,7 +793,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          if (code[instructionIp] & NextIsPushFlag)
             goto floatArgument;
          NEED_FLOATS(1);
-         if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
+         if (rec->numberWanted && (code[instructionIp] & NextIsReturnFlag))
          {
             const F64 value = floats[ftop];
             S32 whole;
@@ -800,7 +831,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          if (code[instructionIp] & NextIsPushFlag)
             goto intArgument;
          NEED_INTS(1);
-         if (numberWanted && (code[instructionIp] & NextIsReturnFlag))
+         if (rec->numberWanted && (code[instructionIp] & NextIsReturnFlag))
          {
             state.hasNumberResult = true;
             state.numberResultIsInt = true;
@@ -930,7 +961,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    // The field written with value, as a number when no one reads its text
    // (see fieldNumberSaved) for the statement whose opcode word is opcodeWord.
 #define WRITE_SELECTED_FIELD(opcodeWord)                                        \
-   if (fieldNumberSaved(opcodeWord, numberWanted, curObject, curField, value, entry)) \
+   if (fieldNumberSaved(opcodeWord, rec->numberWanted, curObject, curField, value, entry)) \
    {                                                                            \
       if ((opcodeWord) & TextUnreadFlag)                                        \
          NEXT;                                                                  \
@@ -970,7 +1001,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          state.fieldIndexSet = false;
          curVar = nullptr;
          ip = instructionIp + RowWords<OP_FUSED_FLOAT_TO_FIELD>;
-         if (fieldNumberSaved(code[instructionIp], numberWanted, curObject, curField, value))
+         if (fieldNumberSaved(code[instructionIp], rec->numberWanted, curObject, curField, value))
          {
             if (code[instructionIp] & TextUnreadFlag)
                NEXT;
@@ -1031,7 +1062,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          // text does not fit the room reserved for it, an interned copy is
          // cached in the run form like a call site's entry.
          const U32 offset = U32(code[ip]);
-         char* text = const_cast<char*>(curStrings) + offset;
+         char* text = const_cast<char*>(rec->strings) + offset;
          if (U8(text[0]) != 1)
          {
             NetStringTable::create();
@@ -1061,7 +1092,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          NEXT;
       }
    L_OP_LOAD_STR:
-         gStringStack.setStringValue(curStrings + U32(code[ip]));
+         gStringStack.setStringValue(rec->strings + U32(code[ip]));
          ip++;
          NEXT;
    L_OP_LOAD_IDENT:
@@ -1083,7 +1114,29 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    NEXT
    L_OP_CALL_RESOLVE:
    L_OP_CALL:
-         RUN_CALL(runCall(state, block, instructionIp, functionName, thisNamespace, noCalls));
+         SYNC_STACKS();
+         curObject = nullptr;
+         // A script function or method with number arguments runs within this run.
+         if (!state.frameHasText[gStringStack.getFrameDepth()] && state.callDepth < MaxCallDepth)
+         {
+            if ((callEntry = cachedScriptCall(rec->block, instructionIp, rec->noCalls)))
+            {
+               gStringStack.popFrame(&callArgc);
+               callValues = argumentNumbers(state);
+               callObject = nullptr;
+               goto enterCall;
+            }
+            if ((code[instructionIp + 3] & CallKindMask) == 1 && !rec->noCalls && !gEvalState.traceOn &&
+                (callEntry = takeScriptMethod(state, rec->block, instructionIp, callArgc, callObject)))
+            {
+               callValues = argumentNumbers(state);
+               goto enterCall;
+            }
+            // Any other call, checked for these already.
+            RUN_CALL(runOtherCall(state, rec->block, instructionIp, rec->functionName, rec->thisNamespace,
+                                  rec->noCalls));
+         }
+         RUN_CALL(runCall(state, rec->block, instructionIp, rec->functionName, rec->thisNamespace, rec->noCalls));
 
       // ---- The string stack ----
    L_OP_ADVANCE_STR:
@@ -1129,21 +1182,98 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          // The call, the row's fifth instruction.
          constexpr U32 callAt = shapeWords(OP_FUSED_METHOD_CALL, 4);
          instructionIp += callAt;
-         RUN_CALL(runMethodObjectCall(state, block, instructionIp, U32(id), functionName, thisNamespace, noCalls));
+         if (state.callDepth < MaxCallDepth && !rec->noCalls && !gEvalState.traceOn)
+         {
+            SYNC_STACKS();
+            curObject = nullptr;
+            if ((callEntry = takeScriptMethodOf(state, rec->block, instructionIp, U32(id), callObject)))
+            {
+               callIdValues[1] = F64(id);
+               callValues = callIdValues;
+               callArgc = 2;
+               goto enterCall;
+            }
+            RUN_CALL(runOtherMethodObjectCall(state, rec->block, instructionIp, U32(id), rec->functionName,
+                                              rec->thisNamespace, rec->noCalls));
+         }
+         RUN_CALL(runMethodObjectCall(state, rec->block, instructionIp, U32(id), rec->functionName, rec->thisNamespace,
+                                      rec->noCalls));
       }
 #undef RUN_CALL
+
+   // The script call at instructionIp (callEntry, with callArgc - 1 number
+   // arguments callValues[1..], on callObject for a method) runs within this
+   // run: the callee's record is the one of its call depth, and it starts as
+   // exec starts a function; done goes back to the caller.
+   enterCall:
+      {
+         RunRecord* const callee = rec + 1;
+         CodeBlock* const caller = rec->block;
+         if (!gEvalState.stack.empty())
+         {
+            VariableDictionary* frame = gEvalState.stack.last();
+            frame->code = caller;
+            frame->ip = instructionIp;
+         }
+         if (callObject)
+            callee->methodThis.enter(state, callObject);
+         else
+            callee->methodThis.set = false;
+         rec->field = curField;
+         callee->callIp = instructionIp;
+         callee->numberWanted = (code[instructionIp] & CallResultFlags) != 0;
+         StringTableEntry calleeName = codeToIdentifier(code[instructionIp + 1]);
+         callee->functionName = calleeName;
+         CodeBlock* const block = callEntry->mCode;
+         callee->block = block;
+         callee->thisNamespace = callEntry->mNamespace;
+         callee->packageName = callEntry->mPackage;
+         callee->noCalls = false;
+         callee->isFunction = true;
+         callee->pushedFrame = false;
+         callee->entryIntTop = entryIntTop = itop;
+         callee->entryFloatTop = entryFloatTop = ftop;
+         gStringStack.clearFunctionOffset();
+         state.callDepth++;
+         if (!block->mRunCode)
+            block->mRunCode = CodeOptimise::buildRunForm(*block);
+         callee->code = code = block->mRunCode;
+         callee->run.locals = &callee->locals;
+         callee->run.params = &callee->params;
+         callee->run.frame = nullptr;
+         ip = enterFunction(state, callee->run, code, callEntry->mFunctionOffset, calleeName, callee->thisNamespace,
+                            callArgc, sNoArgumentTexts, CallNumbers{(U32(1) << callArgc) - 2, callValues});
+         callee->strings = block->mFunctionStrings;
+         callee->floats = curFloats = block->mFunctionFloats;
+         localCache = callee->run.locals;
+         curVar = nullptr;
+         rec = callee;
+         // A call into the same block leaves the running block and file as
+         // they are.
+         if (block != caller)
+         {
+            block->incRefCount();
+            state.runningBlock = block;
+            if (block->mName)
+            {
+               Con::gCurrentFile = block->mName;
+               Con::gCurrentRoot = block->mModPath;
+            }
+         }
+         NEXT;
+      }
 
    L_OP_BREAK:
       {
          if (!gEvalState.stack.empty())
          {
             VariableDictionary* frame = gEvalState.stack.last();
-            frame->code = block;
+            frame->code = rec->block;
             frame->ip = instructionIp;
          }
          U32 line = 0;
          U32 saved = OP_INVALID;
-         block->findBreakLine(instructionIp, line, saved);
+         rec->block->findBreakLine(instructionIp, line, saved);
          if (!line || saved == OpcodeCount || saved >= HandlerCount || saved == OP_BREAK)
             goto done;
          goto* handlers[saved];
@@ -1161,25 +1291,67 @@ done:
    // everything when stopped) are dropped: results pass as text.
    state.intTop = entryIntTop;
    state.floatTop = entryFloatTop;
-   if (newObject && !newObject->isProperlyAdded())
+   if (rec->newObject && !rec->newObject->isProperlyAdded())
    {
       // A creation that never reached registration.
-      SimObject* orphan = newObject;
-      newObject = nullptr;
+      SimObject* orphan = rec->newObject;
+      rec->newObject = nullptr;
       delete orphan;
    }
 
-   if (run.frame)
-      leaveFrame(state, run);
-   else if (pushedFrame)
+   if (rec->run.frame)
+      leaveFrame(state, rec->run);
+   else if (rec->pushedFrame)
       gEvalState.popFrame();
 
-   if (isFunction && gEvalState.traceOn)
-      traceLeaving(state, packageName, thisNamespace, functionName);
+   if (rec->isFunction && gEvalState.traceOn)
+      traceLeaving(state, rec->packageName, rec->thisNamespace, rec->functionName);
 
-   if (!isFunction)
-      block->freeGlobalTables();
+   if (!rec->isFunction)
+      rec->block->freeGlobalTables();
 
+   if (state.callDepth != runDepth)
+   {
+      // A call run within this run returns to its caller.
+      RunRecord* const callee = rec;
+      CodeBlock* const block = callee->block;
+      if (callee->newObject)
+         callee->newObject = nullptr;
+      rec = callee - 1;
+      CodeBlock* const caller = rec->block;
+      code = rec->code;
+      curFloats = rec->floats;
+      localCache = rec->run.locals;
+      entryIntTop = rec->entryIntTop;
+      entryFloatTop = rec->entryFloatTop;
+      curField = rec->field;
+      state.callDepth--;
+      if (block != caller)
+      {
+         state.runningBlock = caller;
+         if (caller->mName)
+         {
+            Con::gCurrentFile = caller->mName;
+            Con::gCurrentRoot = caller->mModPath;
+         }
+         if (block->mRefCount > 1)
+            block->mRefCount--;
+         else
+            block->decRefCount();
+      }
+      ip = finishScriptCall(state, caller, callee->callIp);
+      callee->methodThis.leave(state);
+      if (ip == RunUnwinds)
+         goto unwind;
+      itop = state.intTop;
+      ftop = state.floatTop;
+      curVar = nullptr;
+      curObject = nullptr;
+      NEXT;
+   }
+
+   if (own.newObject)
+      own.newObject = nullptr;
    state.runningBlock = savedBlock;
    if (savedBlock && savedBlock->mName)
    {
@@ -1188,12 +1360,12 @@ done:
    }
 
    state.callDepth--;
-   if (savedBlock != block)
+   if (savedBlock != this)
    {
-      if (block->mRefCount > 1)
-         block->mRefCount--;
+      if (mRefCount > 1)
+         mRefCount--;
       else
-         block->decRefCount();
+         decRefCount();
    }
 
 #undef INT_PUSH

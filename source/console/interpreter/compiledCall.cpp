@@ -36,62 +36,6 @@ void appendFunctionTitle(std::string& line, StringTableEntry package, Namespace*
    line += nameText(name);
 }
 
-// ---- The this-object ----------------------------------------------------------------------
-
-/// The this-object a method call set, with what tells whether it is still
-/// registered. Calls link theirs, innermost first.
-struct ThisLink
-{
-   // Set by set() and the call that links it before anything reads them.
-   SimObject* setTo;  ///< the pointer as it was set
-   SimObjectId id;
-   U64 generation;  ///< of the registry when it was set
-   ThisLink* outer;
-
-   void set(SimObject* object)
-   {
-      setTo = object;
-      id = object ? object->getId() : 0;
-      generation = Sim::getRegistryGeneration();
-   }
-   /// The object, or null when it has left the registry since it was set.
-   SimObject* object() const
-   {
-      if (!setTo || Sim::getRegistryGeneration() == generation)
-         return setTo;
-      return Sim::findObject(id) == setTo ? setTo : nullptr;
-   }
-};
-ThisLink* sThisLink = nullptr;
-
-/// A method call's this-object: enter sets it, leave restores the one before.
-struct MethodThis
-{
-   ThisLink link;
-   SimObject* prevThis;
-   ThisLink* prevLink;
-   bool set = false;
-
-   void enter(SimObject* object)
-   {
-      prevThis = gEvalState.thisObject;
-      prevLink = sThisLink && prevThis && sThisLink->setTo == prevThis ? sThisLink : nullptr;
-      link.set(object);
-      link.outer = sThisLink;
-      sThisLink = &link;
-      set = true;
-      gEvalState.thisObject = object;
-   }
-   void leave()
-   {
-      if (!set)
-         return;
-      set = false;
-      sThisLink = link.outer;
-      gEvalState.thisObject = prevLink ? prevLink->object() : prevThis;
-   }
-};
-
 // ---- Method lookups -----------------------------------------------------------------------
 
 /// Method calls: the last object, and for objects taken in turn a few more
@@ -152,30 +96,6 @@ inline Namespace::Entry* lookupMethod(Namespace* ns, StringTableEntry name)
 }
 
 // ---- Results ------------------------------------------------------------------------------
-
-/// Pushes a call's result on a value stack (stack of size entries, top
-/// index top); at a full stack the script is stopped.
-template <typename T>
-inline bool pushResult(CodeBlock* block, U32 callIp, T* stack, U32& top, U32 size, T value, const char* full)
-{
-   if (top >= size)
-   {
-      stopScript(block, callIp, full);
-      return false;
-   }
-   stack[++top] = value;
-   return true;
-}
-
-inline bool pushIntResult(RunState& state, CodeBlock* block, U32 callIp, S64 value)
-{
-   return pushResult(block, callIp, state.ints, state.intTop, IntStackSize, value, "integer stack overflow");
-}
-
-inline bool pushFloatResult(RunState& state, CodeBlock* block, U32 callIp, F64 value)
-{
-   return pushResult(block, callIp, state.floats, state.floatTop, FloatStackSize, value, "float stack overflow");
-}
 
 /// Runs the native function of entry; ip is after the call. Returns the ip
 /// to go on at, or RunUnwinds.
@@ -304,66 +224,13 @@ __attribute__((noinline)) U32 writeNumberArguments(const RunState& state, U32 ma
 
 namespace {
 
-/// After a script call returned: the ip after the call words at callIp, with
-/// a number result taken as its call word's flags say; or RunUnwinds.
-inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
-{
-   const U32 ip = callIp + 4;
-   if (!state.hasNumberResult)
-      return state.unwinding ? RunUnwinds : ip;
-   state.hasNumberResult = false;
-   if (state.unwinding)
-      return RunUnwinds;
-   const F64 value = state.numberResult;
-   // The call word is read again: a breakpoint set on it meanwhile drops its flags.
-   const CodeWord reader = block->mRunCode[callIp] & CallResultFlags;
-   // The text a run returns in its number's stead, unless nothing reads it.
-   if (!(block->mRunCode[callIp] & ResultTextUnreadFlag) || !reader)
-   {
-      if (state.numberResultIsInt)
-         setIntText(S32(value));
-      else
-         setFloatText(value);
-   }
-   if (reader == ResultToFloatFlag)
-      return pushFloatResult(state, block, callIp, value) ? ip + 1 : RunUnwinds;
-   if (reader == ResultToIntFlag)
-      return pushIntResult(state, block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
-   return reader == ResultToNoneFlag ? ip + 1 : ip;
-}
-
 /// Leaves a method call's this-object however the call ends.
 struct LeaveThis
 {
+   RunState& state;
    MethodThis& methodThis;
-   ~LeaveThis() { methodThis.leave(); }
+   ~LeaveThis() { methodThis.leave(state); }
 };
-
-/// Whether an argument pushed as the number id names an object by that id:
-/// a whole number below a million, not -0, whose text is its digits.
-inline bool isPlainObjectId(F64 id)
-{
-   return id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id);
-}
-
-/// Whether entry is a script function with code to run.
-inline bool isRunnableScript(const Namespace::Entry* entry)
-{
-   return entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
-}
-
-/// The script function a global call at callIp resolved to, while its cached
-/// entry stands and the call may run without trace; else null.
-inline Namespace::Entry* cachedScriptCall(const CodeBlock* block, U32 callIp, bool noCalls)
-{
-   const CodeWord* const code = block->mRunCode;
-   const CodeWord kindWord = code[callIp + 3];
-   if ((kindWord & CallKindMask) || U8(code[callIp]) != OP_CALL ||
-       U32(code[callIp] >> 32) != Namespace::getLookupSequence() || noCalls || gEvalState.traceOn)
-      return nullptr;
-   Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
-   return isRunnableScript(entry) ? entry : nullptr;
-}
 
 /// The argv of a script call whose arguments are all numbers: the callee
 /// binds each parameter from its number and reads no text.
@@ -431,7 +298,7 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
 
    // The this-object is restored after the call, whatever happens.
    MethodThis methodThis;
-   LeaveThis leaveThis{methodThis};
+   LeaveThis leaveThis{state, methodThis};
    Namespace* objectNamespace = nullptr;
    SimObject* object = nullptr;
    if (kind == 1)
@@ -451,7 +318,7 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
       }
       else
          object = argc > 1 ? findMethodObject(argv[1]) : nullptr;
-      methodThis.enter(object);
+      methodThis.enter(state, object);
       if (!object)
       {
          if (numberArgs)
@@ -501,46 +368,14 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
    return finishScriptCall(state, block, callIp);
 }
 
-/// The method entry the call at callIp last found, cached at the site for one
-/// object namespace: the namespace in the namespace operand (unused by method
-/// calls), the entry in the kind word above the kind, the lookup sequence in
-/// the upper half of the call word. Any definition, package or link change
-/// moves the sequence on, and the site looks its method up again.
-__attribute__((noinline)) Namespace::Entry* fillMethodSite(CodeWord* code, U32 callIp, Namespace* ns)
-{
-   Namespace::Entry* entry = lookupMethod(ns, codeToIdentifier(code[callIp + 1]));
-   const U32 op = U8(code[callIp]);
-   // A breakpoint's word stays as it is; entries hold the kind's bits free.
-   if (!entry || (op != OP_CALL && op != OP_CALL_RESOLVE) || (uintptr_t(entry) & CallKindMask))
-      return entry;
-   code[callIp] = (code[callIp] & 0xFFFFFFFFu) | (CodeWord(Namespace::getLookupSequence()) << 32);
-   code[callIp + 2] = CodeWord(uintptr_t(ns));
-   code[callIp + 3] = CodeWord(uintptr_t(entry)) | 1;
-   return entry;
-}
-
-/// The script function the method call at callIp runs on object, or null.
-inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObject* object)
-{
-   CodeWord* const code = block->mRunCode;
-   Namespace* const ns = object->getNamespace();
-   Namespace::Entry* entry;
-   if (code[callIp + 2] == CodeWord(uintptr_t(ns)) && ns &&
-       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && (code[callIp + 3] & ~CallKindMask))
-      entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(code[callIp + 3] & ~CallKindMask));
-   else
-      entry = fillMethodSite(code, callIp, ns);
-   return entry && isRunnableScript(entry) ? entry : nullptr;
-}
-
 /// runNumbersCall of entry, a script method of object, with object as the
 /// this-object for the call.
 inline U32 runScriptMethod(RunState& state, CodeBlock* block, U32 callIp, SimObject* object, Namespace::Entry* entry, U32 argc,
                            const F64* values)
 {
    MethodThis methodThis;
-   LeaveThis leaveThis{methodThis};
-   methodThis.enter(object);
+   LeaveThis leaveThis{state, methodThis};
+   methodThis.enter(state, object);
    return runNumbersCall(state, block, callIp, entry, argc, values);
 }
 
@@ -565,6 +400,24 @@ __attribute__((noinline)) U32 runMethodCall(RunState& state, CodeBlock* block, U
 
 }  // namespace
 
+// The method entry the call at callIp last found is cached at the site for one
+// object namespace: the namespace in the namespace operand (unused by method
+// calls), the entry in the kind word above the kind, the lookup sequence in
+// the upper half of the call word. Any definition, package or link change
+// moves the sequence on, and the site looks its method up again.
+Namespace::Entry* fillMethodSite(CodeWord* code, U32 callIp, Namespace* ns)
+{
+   Namespace::Entry* entry = lookupMethod(ns, codeToIdentifier(code[callIp + 1]));
+   const U32 op = U8(code[callIp]);
+   // A breakpoint's word stays as it is; entries hold the kind's bits free.
+   if (!entry || (op != OP_CALL && op != OP_CALL_RESOLVE) || (uintptr_t(entry) & CallKindMask))
+      return entry;
+   code[callIp] = (code[callIp] & 0xFFFFFFFFu) | (CodeWord(Namespace::getLookupSequence()) << 32);
+   code[callIp + 2] = CodeWord(uintptr_t(ns));
+   code[callIp + 3] = CodeWord(uintptr_t(entry)) | 1;
+   return entry;
+}
+
 U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName, Namespace* thisNamespace,
                         bool noCalls)
 {
@@ -579,6 +432,21 @@ U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, S
    // The frame the words would have pushed, in the room reserved.
    pushArgumentFrame(state);
    pushNumberArgument(state, values[1]);
+   return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
+}
+
+U32 runOtherCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace,
+                 bool noCalls)
+{
+   return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
+}
+
+U32 runOtherMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName,
+                             Namespace* thisNamespace, bool noCalls)
+{
+   // The frame the words would have pushed, in the room reserved.
+   pushArgumentFrame(state);
+   pushNumberArgument(state, F64(id));
    return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
 }
 

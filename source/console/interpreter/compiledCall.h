@@ -7,6 +7,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/numberText.h"
+#include "console/interpreter/runOpcodes.h"
 #include "console/interpreter/runState.h"
 #include "console/objects/simBase.h"
 #include "console/objects/simManager.h"
@@ -167,11 +168,120 @@ inline SimObject* findObjectByIdCached(RunState& state, U32 id)
    return cache.object;
 }
 
-// ---- Out-of-line paths of the run (compiledCall.cpp) --------------------------------------
-
 /// What the run does after an out-of-line instruction: go on at the ip
 /// returned, or unwind (the script was stopped).
 const U32 RunUnwinds = ~0u;
+
+// ---- The this-object ----------------------------------------------------------------------
+
+inline void ThisLink::set(SimObject* object)
+{
+   setTo = object;
+   id = object ? object->getId() : 0;
+   generation = Sim::getRegistryGeneration();
+}
+
+inline SimObject* ThisLink::object() const
+{
+   if (!setTo || Sim::getRegistryGeneration() == generation)
+      return setTo;
+   return Sim::findObject(id) == setTo ? setTo : nullptr;
+}
+
+inline void MethodThis::enter(RunState& state, SimObject* object)
+{
+   prevThis = gEvalState.thisObject;
+   prevLink = state.thisLink && prevThis && state.thisLink->setTo == prevThis ? state.thisLink : nullptr;
+   link.set(object);
+   link.outer = state.thisLink;
+   state.thisLink = &link;
+   set = true;
+   gEvalState.thisObject = object;
+}
+
+inline void MethodThis::leave(RunState& state)
+{
+   if (!set)
+      return;
+   set = false;
+   state.thisLink = link.outer;
+   gEvalState.thisObject = prevLink ? prevLink->object() : prevThis;
+}
+
+// ---- Script calls -------------------------------------------------------------------------
+
+/// Pushes a call's result on a value stack (stack of size entries, top
+/// index top); at a full stack the script is stopped.
+template <typename T>
+inline bool pushResult(CodeBlock* block, U32 callIp, T* stack, U32& top, U32 size, T value, const char* full)
+{
+   if (top >= size)
+   {
+      stopScript(block, callIp, full);
+      return false;
+   }
+   stack[++top] = value;
+   return true;
+}
+
+inline bool pushIntResult(RunState& state, CodeBlock* block, U32 callIp, S64 value)
+{
+   return pushResult(block, callIp, state.ints, state.intTop, IntStackSize, value, "integer stack overflow");
+}
+
+inline bool pushFloatResult(RunState& state, CodeBlock* block, U32 callIp, F64 value)
+{
+   return pushResult(block, callIp, state.floats, state.floatTop, FloatStackSize, value, "float stack overflow");
+}
+
+/// After a script call returned: the ip after the call words at callIp, with
+/// a number result taken as its call word's flags say; or RunUnwinds.
+inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
+{
+   const U32 ip = callIp + 4;
+   if (!state.hasNumberResult)
+      return state.unwinding ? RunUnwinds : ip;
+   state.hasNumberResult = false;
+   if (state.unwinding)
+      return RunUnwinds;
+   const F64 value = state.numberResult;
+   // The call word is read again: a breakpoint set on it meanwhile drops its flags.
+   const CodeWord reader = block->mRunCode[callIp] & CallResultFlags;
+   // The text a run returns in its number's stead, unless nothing reads it.
+   if (!(block->mRunCode[callIp] & ResultTextUnreadFlag) || !reader)
+   {
+      if (state.numberResultIsInt)
+         setIntText(S32(value));
+      else
+         setFloatText(value);
+   }
+   if (reader == ResultToFloatFlag)
+      return pushFloatResult(state, block, callIp, value) ? ip + 1 : RunUnwinds;
+   if (reader == ResultToIntFlag)
+      return pushIntResult(state, block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
+   return reader == ResultToNoneFlag ? ip + 1 : ip;
+}
+
+/// Whether entry is a script function with code to run.
+inline bool isRunnableScript(const Namespace::Entry* entry)
+{
+   return entry->mType == Namespace::Entry::ScriptFunctionType && entry->mFunctionOffset && entry->mCode;
+}
+
+/// The script function a global call at callIp resolved to, while its cached
+/// entry stands and the call may run without trace; else null.
+inline Namespace::Entry* cachedScriptCall(const CodeBlock* block, U32 callIp, bool noCalls)
+{
+   const CodeWord* const code = block->mRunCode;
+   const CodeWord kindWord = code[callIp + 3];
+   if ((kindWord & CallKindMask) || U8(code[callIp]) != Compiler::OP_CALL ||
+       U32(code[callIp] >> 32) != Namespace::getLookupSequence() || noCalls || gEvalState.traceOn)
+      return nullptr;
+   Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
+   return isRunnableScript(entry) ? entry : nullptr;
+}
+
+// ---- Out-of-line paths of the run (compiledCall.cpp) --------------------------------------
 
 /// The CALL instruction whose words follow callIp, run by block (a run of
 /// functionName in thisNamespace; noCalls when the run only declares). The
@@ -184,6 +294,70 @@ U32 runCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry func
 /// for one).
 U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName,
                         Namespace* thisNamespace, bool noCalls);
+
+/// The method the method CALL at callIp finds in ns, looked up and cached at
+/// the site (see scriptMethod).
+Namespace::Entry* fillMethodSite(CodeWord* code, U32 callIp, Namespace* ns);
+
+/// Whether an argument pushed as the number id names an object by that id:
+/// a whole number below a million, not -0, whose text is its digits.
+inline bool isPlainObjectId(F64 id)
+{
+   return id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id);
+}
+
+/// The script function the method call at callIp runs on object, or null.
+inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObject* object)
+{
+   CodeWord* const code = block->mRunCode;
+   Namespace* const ns = object->getNamespace();
+   Namespace::Entry* entry;
+   if (code[callIp + 2] == CodeWord(uintptr_t(ns)) && ns &&
+       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && (code[callIp + 3] & ~CallKindMask))
+      entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(code[callIp + 3] & ~CallKindMask));
+   else
+      entry = fillMethodSite(code, callIp, ns);
+   return entry && isRunnableScript(entry) ? entry : nullptr;
+}
+
+/// The script method that a method CALL at callIp, whose arguments are all
+/// numbers, runs on the object its first argument names by a plain id, with
+/// no trace and calls allowed: its argument frame is closed (argc receives the
+/// count) and object receives the object. Null, nothing taken, for any other call.
+inline __attribute__((always_inline)) Namespace::Entry* takeScriptMethod(RunState& state, CodeBlock* block,
+                                                                         U32 callIp, U32& argc, SimObject*& object)
+{
+   U32 count;
+   const U32 first = gStringStack.getFrameArguments(&count);
+   const F64 id = count ? state.argNumber[first] : -1.0;
+   if (!isPlainObjectId(id) || !(object = findObjectByIdCached(state, U32(id))))
+      return nullptr;
+   Namespace::Entry* entry = scriptMethod(block, callIp, object);
+   if (entry)
+      gStringStack.popFrame(&argc);
+   return entry;
+}
+
+/// takeScriptMethod for runMethodObjectCall's call on the object of id (the
+/// room reserved for its frame is left as the frame would leave it).
+inline __attribute__((always_inline)) Namespace::Entry* takeScriptMethodOf(RunState& state, CodeBlock* block,
+                                                                           U32 callIp, U32 id, SimObject*& object)
+{
+   if (!(object = findObjectByIdCached(state, id)))
+      return nullptr;
+   Namespace::Entry* entry = scriptMethod(block, callIp, object);
+   if (entry)
+      gStringStack.skipFrame(1);
+   return entry;
+}
+
+/// runCall of a call that is neither a cached script call (cachedScriptCall)
+/// nor one that takeScriptMethod takes.
+U32 runOtherCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace,
+                 bool noCalls);
+/// runMethodObjectCall of a call that takeScriptMethodOf refused.
+U32 runOtherMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, StringTableEntry functionName,
+                             Namespace* thisNamespace, bool noCalls);
 
 /// CREATE_OBJECT at instructionIp (its words follow): newObject receives the
 /// object made (not registered yet). failJump receives the ip past the

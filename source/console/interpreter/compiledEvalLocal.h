@@ -567,17 +567,6 @@ inline S32 methodCallObject(StringTableEntry name, VariableCache& locals, Global
    return entry->mIntValue;
 }
 
-/// A run's own frame and what tells how to give it back.
-struct RunFrame
-{
-   VariableCache* locals;      ///< the run's locals cache
-   ParamEntries* params;       ///< the call's parameter entries, when known
-   DepthFrame* depthFrame;     ///< where the frame was taken from, or null
-   VariableDictionary* frame;  ///< the frame of the run's own, or null
-   const CodeWord* function;   ///< the function whose frame it is
-   U32 paramCount;
-};
-
 /// Pushes the frame of a call of the function declared at code[ip] (its name
 /// word) and binds its arguments (numbers as numbers); run.locals and
 /// run.params hold the run's own storage, used unless a frame kept at the

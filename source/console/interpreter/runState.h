@@ -7,12 +7,12 @@
 #include "console/interpreter/compiledEval.h"
 #include "console/consoleDictionary.h"
 #include "console/interpreter/stringStack.h"
+#include "console/objects/simBase.h"
 #include "platform/types.h"
 
 #include <cstring>
 
 class CodeBlock;
-class SimObject;
 
 namespace Interpreter {
 
@@ -131,6 +131,91 @@ struct ArrayName
 
 const U32 ArrayNameSlots = 64;
 
+/// A run's own frame and what tells how to give it back.
+struct RunFrame
+{
+   VariableCache* locals;      ///< the run's locals cache
+   ParamEntries* params;       ///< the call's parameter entries, when known
+   DepthFrame* depthFrame;     ///< where the frame was taken from, or null
+   VariableDictionary* frame;  ///< the frame of the run's own, or null
+   const CodeWord* function;   ///< the function whose frame it is
+   U32 paramCount;
+};
+
+// ---- The this-object (compiledCall.h) -------------------------------------------------------
+
+/// The this-object a method call set, with what tells whether it is still
+/// registered. Calls link theirs, innermost first.
+struct ThisLink
+{
+   // Set by set() and the call that links it before anything reads them.
+   SimObject* setTo;  ///< the pointer as it was set
+   SimObjectId id;
+   U64 generation;  ///< of the registry when it was set
+   ThisLink* outer;
+
+   inline void set(SimObject* object);
+   /// The object, or null when it has left the registry since it was set.
+   inline SimObject* object() const;
+};
+
+struct RunState;
+
+/// A method call's this-object: enter sets it, leave restores the one before.
+struct MethodThis
+{
+   ThisLink link;
+   SimObject* prevThis;
+   ThisLink* prevLink;
+   bool set = false;
+
+   inline void enter(RunState& state, SimObject* object);
+   inline void leave(RunState& state);
+};
+
+// ---- Run records ----------------------------------------------------------------------------
+
+/// What a run of the interpreter (codeBlockExec.cpp) keeps through its course,
+/// in the record of its call depth. A script call with number arguments runs
+/// within its caller's run, without a nested exec: the callee's record is the
+/// next one, and the caller's run goes on from its own when the callee returns.
+struct RunRecord
+{
+   // Set when the run starts.
+   CodeBlock* block;
+   CodeWord* code;
+   const char* strings;
+   const F64* floats;
+   StringTableEntry functionName;
+   Namespace* thisNamespace;
+   StringTableEntry packageName;
+   RunFrame run;
+   U32 entryIntTop;
+   U32 entryFloatTop;
+   bool numberWanted;
+   bool noCalls;
+   bool isFunction;
+   bool pushedFrame;  ///< a frame sharing another's variables
+
+   /// The current field, kept while a call runs within the run.
+   StringTableEntry field;
+   /// The object being created, and where the code goes when that fails.
+   SimObjectPtr<SimObject> newObject;
+   U32 failJump;
+
+   // A call run within its caller's run: the call's ip, and a method's
+   // this-object.
+   U32 callIp;
+   MethodThis methodThis;
+
+   // The run's own locals cache and parameter entries, used unless a frame
+   // kept at its call depth brings its own.
+   VariableCache locals;
+   ParamEntries params;
+
+   RunRecord() : locals(VariableCache::NoClear()) {}
+};
+
 // ---- The run state --------------------------------------------------------------------------
 
 struct RunState
@@ -188,6 +273,11 @@ struct RunState
    /// next frame filed there replaces when both are taken.
    DepthFrame depthFrames[MaxCallDepth + 1][DepthWays];
    U8 depthVictim[MaxCallDepth + 1] = {};
+
+   /// The innermost method call's this-object link.
+   ThisLink* thisLink = nullptr;
+   /// Every run's record, by its call depth (see RunRecord).
+   RunRecord runRecords[MaxCallDepth + 1];
 };
 
 /// The interpreter's run state, for entries from native code.

@@ -283,7 +283,7 @@ inline bool StringStack::advanceChar(char c)
    return true;
 }
 
-inline bool StringStack::pushEmpty()
+inline __attribute__((always_inline)) bool StringStack::pushEmpty()
 {
    const U32 depth = mStartStackSize;
    const U32 start = mStart;
