@@ -379,8 +379,6 @@ __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTabl
       }
       return entry;
    }
-   if (locals.names[next] == name)
-      return locals.entries[next];
    VariableDictionary::Entry* entry = selectVariable(name, create, ip);
    if (entry)
    {
