@@ -456,12 +456,12 @@ inline VariableDictionary::Entry* findVariable(StringTableEntry name, bool creat
    const U32 slot = VariableCache::slotOf(name);
    if (locals.names[slot] == name)
       return locals.entries[slot];
-   if (globals.holds(slot, name))
-      return globals.entries[slot];
    // A local whose slot another name took lies in the next one.
    const U32 next = VariableCache::nextSlot(slot);
    if (locals.names[next] == name)
       return locals.entries[next];
+   if (globals.holds(slot, name))
+      return globals.entries[slot];
    return findVariableSlow(name, create, locals, globals, ip);
 }
 
