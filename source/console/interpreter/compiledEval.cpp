@@ -366,8 +366,6 @@ __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTabl
    if (name[0] == '$')
    {
       globals.revalidate();
-      if (globals.holds(next, name))
-         return globals.entries[next];
       VariableDictionary::Entry* entry = selectVariable(name, create, ip);
       if (entry)
       {
@@ -379,8 +377,6 @@ __attribute__((noinline)) VariableDictionary::Entry* findVariableSlow(StringTabl
       }
       return entry;
    }
-   if (locals.names[next] == name)
-      return locals.entries[next];
    VariableDictionary::Entry* entry = selectVariable(name, create, ip);
    if (entry)
    {

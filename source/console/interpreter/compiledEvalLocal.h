@@ -444,7 +444,7 @@ inline S64 loadFieldInt(SimObject* object, StringTableEntry field, const char* i
 /// ip is the selecting instruction's, named in warnings.
 VariableDictionary::Entry* selectVariable(StringTableEntry name, bool create, U32 ip);
 
-/// findVariable past the caches' first slots: looked up, and filed in them.
+/// findVariable past the cache slots it checks inline: looked up, and filed in them.
 VariableDictionary::Entry* findVariableSlow(StringTableEntry name, bool create, VariableCache& locals,
                                             GlobalVariableCache& globals, U32 ip);
 
@@ -458,6 +458,12 @@ inline VariableDictionary::Entry* findVariable(StringTableEntry name, bool creat
       return locals.entries[slot];
    if (globals.holds(slot, name))
       return globals.entries[slot];
+   // A name whose slot another name took lies in the next one.
+   const U32 next = VariableCache::nextSlot(slot);
+   if (locals.names[next] == name)
+      return locals.entries[next];
+   if (globals.holds(next, name))
+      return globals.entries[next];
    return findVariableSlow(name, create, locals, globals, ip);
 }
 
