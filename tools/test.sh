@@ -16,9 +16,6 @@ export ENGINE_NO_MESSAGE_BOX=1
 export ENGINE_INSTANCE_DIR="$root/build/test/instance"
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
-# The software GL rasterises on the calling thread: no driver threads are left running at
-# exit for LeakSanitizer's exit scan to trip over, and parallel tests do not oversubscribe.
-export LP_NUM_THREADS=0
 mkdir -p "$ENGINE_INSTANCE_DIR"
 cd "$root/build/test"
 # Windowed tests each take an X display of their own: one Xvfb server per job, named
@@ -40,7 +37,7 @@ for _ in $(seq "$jobs"); do
   displays+="${displays:+,}{\"id\":\"x$number\",\"slots\":1}"
 done
 printf '{"version":{"major":1,"minor":0},"local":[{"displays":[%s]}]}\n' "$displays" >displays.json
-# A run whose LeakSanitizer exit scan crashes in its own tracer after every test of the
-# program passed is tried again.
+# LeakSanitizer's exit scan now and then crashes in its own tracer (a GL driver thread
+# caught mid-exit) after every test of a program passed: such a run is tried again.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" --repeat until-pass:2 "$@"
