@@ -37,7 +37,8 @@ for _ in $(seq "$jobs"); do
   displays+="${displays:+,}{\"id\":\"x$number\",\"slots\":1}"
 done
 printf '{"version":{"major":1,"minor":0},"local":[{"displays":[%s]}]}\n' "$displays" >displays.json
-# LeakSanitizer's exit scan now and then crashes in its own tracer (a GL driver thread
-# caught mid-exit) after every test of a program passed: such a run is tried again.
+# LeakSanitizer's exit scan now and then crashes in its own tracer after every test of a
+# program passed (a GL driver's thread storage, gone with the driver, is the likely range),
+# now and then twice in a row: such a run is tried up to twice more.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" --repeat until-pass:2 "$@"
+  ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" --repeat until-pass:3 "$@"
