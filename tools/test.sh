@@ -40,5 +40,6 @@ printf '{"version":{"major":1,"minor":0},"local":[{"displays":[%s]}]}\n' "$displ
 # LeakSanitizer's exit scan now and then crashes in its own tracer after every test of a
 # program passed (a GL driver's thread storage, gone with the driver, is the likely range),
 # now and then twice in a row: such a run is tried up to twice more.
+tries=3
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" --repeat until-pass:3 "$@"
+  ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" --repeat "until-pass:$tries" "$@"

@@ -19,6 +19,18 @@
 
 class Namespace;
 class Stream;
+
+/// Script text objects write of themselves (simObjectWriter.cpp).
+namespace ObjectText {
+/// text as it stands.
+void write(Stream& stream, const char* text);
+/// Three spaces a tab stop.
+void writeIndent(Stream& stream, U32 tabStop);
+/// "new Class(name) {" at the indent. A name that is not a plain identifier is
+/// written as an escaped string, so that reading the text back cannot run any
+/// part of it as code.
+void writeHead(Stream& stream, U32 tabStop, const char* className, const char* name);
+}  // namespace ObjectText
 class SimSet;
 class SimGroup;
 class SimDataBlock;

@@ -1453,23 +1453,6 @@ const char* const ObjectWriteBegin = "//--- OBJECT WRITE BEGIN ---";
 const char* const ObjectWriteEnd = "//--- OBJECT WRITE END ---";
 
 
-void writeText(Stream& stream, const char* text)
-{
-   stream.write(U32(std::strlen(text)), text);
-}
-
-void writeTabs(Stream& stream, U32 count)
-{
-   static const char spaces[] = "                                                ";
-   U32 length = count * 3;
-   while (length)
-   {
-      U32 chunk = length < sizeof(spaces) - 1 ? length : U32(sizeof(spaces) - 1);
-      stream.write(chunk, spaces);
-      length -= chunk;
-   }
-}
-
 // name = "escaped value"; (name[index] when index is not negative) at the indent,
 // whole whatever the lengths.
 void writeFieldLine(Stream& stream, U32 tabStop, const char* name, S32 index, const char* value)
@@ -1486,8 +1469,8 @@ void writeFieldLine(Stream& stream, U32 tabStop, const char* name, S32 index, co
    std::memcpy(&line[0] + nameLength + elementLength, " = \"", 4);
    expandEscape(&line[0] + prefixLength, value);
    std::strcat(&line[0], "\";\r\n");
-   writeTabs(stream, tabStop);
-   writeText(stream, &line[0]);
+   ObjectText::writeIndent(stream, tabStop);
+   ObjectText::write(stream, &line[0]);
 }
 
 // A copy of a text that later console calls may overwrite.
@@ -1628,29 +1611,10 @@ void SimObject::write(Stream& stream, U32 tabStop, U32 flags)
       return;
 
    const char* className = getClassName();
-   writeTabs(stream, tabStop);
-   writeText(stream, "new ");
-   writeText(stream, className ? className : "");
-   writeText(stream, "(");
-   if (mObjectName)
-   {
-      // A name that is not a plain identifier is written as a string, so that
-      // reading the text back cannot run part of it as code.
-      if (isPlainScriptName(mObjectName))
-         writeText(stream, mObjectName);
-      else
-      {
-         FrameTemp<char> escaped(U32(expandEscapeSize(std::strlen(mObjectName))));
-         expandEscape(&escaped[0], mObjectName);
-         writeText(stream, "\"");
-         writeText(stream, &escaped[0]);
-         writeText(stream, "\"");
-      }
-   }
-   writeText(stream, ") {\r\n");
+   ObjectText::writeHead(stream, tabStop, className, mObjectName);
    writeFields(stream, tabStop + 1);
-   writeTabs(stream, tabStop);
-   writeText(stream, "};\r\n");
+   ObjectText::writeIndent(stream, tabStop);
+   ObjectText::write(stream, "};\r\n");
 }
 
 bool SimObject::save(const char* fileName, bool onlySelected)
@@ -1704,14 +1668,14 @@ bool SimObject::save(const char* fileName, bool onlySelected)
          break;
       }
       out.write(lines[line].length, oldText + lines[line].start);
-      writeText(out, "\r\n");
+      ObjectText::write(out, "\r\n");
    }
 
-   writeText(out, ObjectWriteBegin);
-   writeText(out, "\r\n");
+   ObjectText::write(out, ObjectWriteBegin);
+   ObjectText::write(out, "\r\n");
    write(out, 0, onlySelected ? U32(WriteSelectedOnly) : 0u);
-   writeText(out, ObjectWriteEnd);
-   writeText(out, "\r\n");
+   ObjectText::write(out, ObjectWriteEnd);
+   ObjectText::write(out, "\r\n");
 
    for (; line < lines.size(); line++)
    {
@@ -1724,7 +1688,7 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    for (; line < lines.size(); line++)
    {
       out.write(lines[line].length, oldText + lines[line].start);
-      writeText(out, "\r\n");
+      ObjectText::write(out, "\r\n");
    }
 
    Con::setVariable("$DocRoot", "");

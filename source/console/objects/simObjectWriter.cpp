@@ -1,14 +1,15 @@
-// Script text of sets: the set's own head and fields, then its members nested
-// one level deeper, each through its own write.
+// Script text of objects: the pieces every object's write is made of, and
+// sets' text (their own head and fields, then their members nested one level
+// deeper, each through its own write).
 #include "console/objects/simSet.h"
 #include "console/compiler/scriptLexer.h"
 #include "core/frameAllocator.h"
 #include "platform/stream.h"
 #include <cstring>
 
-namespace {
+namespace ObjectText {
 
-void writeText(Stream& stream, const char* text)
+void write(Stream& stream, const char* text)
 {
    stream.write(U32(std::strlen(text)), text);
 }
@@ -25,33 +26,29 @@ void writeIndent(Stream& stream, U32 tabStop)
    }
 }
 
-
-// "new Class(name) {" at the indent. A name that is not a plain identifier is
-// written as an escaped string, so that reading the text back cannot run any
-// part of it as code.
 void writeHead(Stream& stream, U32 tabStop, const char* className, const char* name)
 {
    writeIndent(stream, tabStop);
-   writeText(stream, "new ");
-   writeText(stream, className ? className : "");
-   writeText(stream, "(");
+   write(stream, "new ");
+   write(stream, className ? className : "");
+   write(stream, "(");
    if (name && *name)
    {
       if (isPlainScriptName(name))
-         writeText(stream, name);
+         write(stream, name);
       else
       {
          FrameTemp<char> escaped(U32(expandEscapeSize(std::strlen(name))));
          expandEscape(&escaped[0], name);
-         writeText(stream, "\"");
-         writeText(stream, &escaped[0]);
-         writeText(stream, "\"");
+         write(stream, "\"");
+         write(stream, &escaped[0]);
+         write(stream, "\"");
       }
    }
-   writeText(stream, ") {\r\n");
+   write(stream, ") {\r\n");
 }
 
-}  // namespace
+}  // namespace ObjectText
 
 void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
 {
@@ -68,16 +65,16 @@ void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
    }
    else
    {
-      writeHead(stream, tabStop, getClassName(), getName());
+      ObjectText::writeHead(stream, tabStop, getClassName(), getName());
       writeFields(stream, tabStop + 1);
       if (!mObjectList.empty())
       {
-         writeText(stream, "\r\n");
+         ObjectText::write(stream, "\r\n");
          for (U32 i = 0; i < mObjectList.size(); i++)
             mObjectList[i]->write(stream, tabStop + 1, flags);
       }
-      writeIndent(stream, tabStop);
-      writeText(stream, "};\r\n");
+      ObjectText::writeIndent(stream, tabStop);
+      ObjectText::write(stream, "};\r\n");
    }
 
    if (locked)
