@@ -135,6 +135,9 @@ public:
    virtual void integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats);
    /// Nothing in the base (pass three of a scene step).
    virtual void postIntegrate(F32 sceneTime, F32 elapsed, zypDebugStats& stats) {}
+   /// Whether the class has a postIntegrate of its own: a class that overrides
+   /// postIntegrate overrides this too, or a scene never runs its third pass.
+   virtual bool hasOwnThirdPass() const { return false; }
    /// Moves the object through the step in sub-steps bounded by handled collisions.
    virtual void updateLocalPhysics(F32 elapsed, zypDebugStats& stats);
    /// The records a caster may collide with inside an area (the own record).

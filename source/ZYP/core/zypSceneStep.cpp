@@ -243,20 +243,7 @@ zypSceneDeleteScope::~zypSceneDeleteScope()
 
 bool zypHasOwnThirdPass(const zypSceneObject* object)
 {
-#if defined(__GNUC__) && !defined(__clang__)
-   // The function the object's class dispatches postIntegrate to, compared with
-   // the base's empty one (a GNU extension of member function pointers).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-   typedef void (*ThirdPass)(zypSceneObject*, F32, F32, zypDebugStats&);
-   zypSceneObject* target = const_cast<zypSceneObject*>(object);
-   const ThirdPass own = reinterpret_cast<ThirdPass>(target->*(&zypSceneObject::postIntegrate));
-   const ThirdPass base = reinterpret_cast<ThirdPass>(&zypSceneObject::postIntegrate);
-#pragma GCC diagnostic pop
-   return own != base;
-#else
-   return true;
-#endif
+   return object->hasOwnThirdPass();
 }
 
 bool zypIsProcessable(const zypSceneObject* object)

@@ -46,8 +46,7 @@ struct zypSceneStepState
 void zypUpdateScene(zypSceneGraph* graph, F32 elapsed);
 /// One step of elapsed seconds: scene time, then the three passes.
 void zypStepScene(zypSceneGraph* graph, F32 elapsed, zypDebugStats& stats);
-/// Whether the object's class has a third pass (postIntegrate) of its own;
-/// true where that cannot be told.
+/// Whether the object's class has a third pass (postIntegrate) of its own.
 bool zypHasOwnThirdPass(const zypSceneObject* object);
 /// Whether an object takes part in the passes of a step.
 bool zypIsProcessable(const zypSceneObject* object);

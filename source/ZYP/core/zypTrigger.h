@@ -20,6 +20,7 @@ public:
    void preIntegrate(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
    /// Compares the step's contacts with the previous step's and calls the scripts.
    void postIntegrate(F32 sceneTime, F32 elapsed, zypDebugStats& stats) override;
+   bool hasOwnThirdPass() const override { return true; }
    /// The "2DSO" block, then the "2DTR" block (version 3).
    bool saveStream(Stream& stream, U32 saveKey, U32 serial) override;
    bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode) override;

@@ -46,6 +46,7 @@ public:
       passes += "C";
       Parent::postIntegrate(sceneTime, elapsed, stats);
    }
+   bool hasOwnThirdPass() const override { return true; }
    void onCollisionNotify(zypCollisionStatus& status) override
    {
       notices++;
