@@ -42,7 +42,7 @@ inline bool pushArgumentFrame(RunState& state)
 }
 
 /// Pushes value as a call argument without its text.
-inline bool pushNumberArgument(RunState& state, F64 value)
+inline __attribute__((always_inline)) bool pushNumberArgument(RunState& state, F64 value)
 {
    const U32 index = gStringStack.getStartStackSize();
    if (!gStringStack.pushEmpty())
@@ -155,7 +155,7 @@ inline SimObject* findObjectCached(ObjectLookup& cache, const char* text)
 }
 
 /// Sim::findObject of the id's text.
-inline SimObject* findObjectByIdCached(RunState& state, U32 id)
+inline __attribute__((always_inline)) SimObject* findObjectByIdCached(RunState& state, U32 id)
 {
    ObjectIdLookup& cache = state.objectIdLookup;
    const U64 generation = Sim::getRegistryGeneration();
@@ -307,7 +307,7 @@ inline bool isPlainObjectId(F64 id)
 }
 
 /// The script function the method call at callIp runs on object, or null.
-inline Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObject* object)
+inline __attribute__((always_inline)) Namespace::Entry* scriptMethod(const CodeBlock* block, U32 callIp, SimObject* object)
 {
    CodeWord* const code = block->mRunCode;
    Namespace* const ns = object->getNamespace();
