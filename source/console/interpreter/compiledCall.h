@@ -13,7 +13,11 @@
 #include "console/objects/simManager.h"
 #include "console/interpreter/stringStack.h"
 
+#include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Interpreter {
 
@@ -28,6 +32,16 @@ void stopScript(CodeBlock* block, U32 ip, const char* what);
 inline const char* nameText(StringTableEntry name)
 {
    return name ? name : "";
+}
+
+/// value truncated toward zero when an S32 holds it, else S32_MIN (NaN too).
+inline S32 truncateToS32(F64 value)
+{
+#if defined(__SSE2__)
+   return _mm_cvttsd_si32(_mm_set_sd(value));
+#else
+   return value > -2147483649.0 && value < 2147483648.0 ? S32(value) : S32_MIN;
+#endif
 }
 
 // ---- Numeric call arguments (see RunState) ------------------------------------------------
@@ -303,7 +317,9 @@ Namespace::Entry* fillMethodSite(CodeWord* code, U32 callIp, Namespace* ns);
 /// a whole number below a million, not -0, whose text is its digits.
 inline bool isPlainObjectId(F64 id)
 {
-   return id >= 0.0 && id < 1000000.0 && F64(U32(id)) == id && !std::signbit(id);
+   // Bitwise equal to its truncation: whole, and not -0 or NaN.
+   const S32 whole = truncateToS32(id);
+   return U32(whole) < 1000000u && std::bit_cast<U64>(F64(whole)) == std::bit_cast<U64>(id);
 }
 
 /// The script function the method call at callIp runs on object, or null.

@@ -173,16 +173,6 @@ inline void saveTextValue(VariableDictionary::Entry* entry, const char* text, U3
 /// bindNumber for a value bound as its "%g" text.
 void bindNumberText(VariableDictionary::Entry* entry, F64 value);
 
-/// value truncated toward zero when an S32 holds it, else S32_MIN (NaN too).
-inline S32 truncateToS32(F64 value)
-{
-#if defined(__SSE2__)
-   return _mm_cvttsd_si32(_mm_set_sd(value));
-#else
-   return value > -2147483649.0 && value < 2147483648.0 ? S32(value) : S32_MIN;
-#endif
-}
-
 /// bindArgument of the text an argument pushed as a number would have had.
 /// An exact short number needs no text: a whole one binds as the integer,
 /// a multiple of 1/16 as a float (its "%g" and a float variable's "%.7g"
