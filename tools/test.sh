@@ -10,7 +10,11 @@ cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGIN
 cmake --build "$root/build/test" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 # Leaks of third-party libraries (GL drivers, fontconfig, SDL, OpenAL...) are not ours.
-export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp"
+# Thread storage is not scanned: scanning it crashed the leak checker's tracer now and
+# then at the exit of windowed test programs, after all their tests had passed. Left
+# out, it can only make memory held there alone count as leaked (the C library's own
+# buffers are suppressed in tools/lsan.supp), never hide a leak.
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:use_tls=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ENGINE_NO_MESSAGE_BOX=1
 export ENGINE_INSTANCE_DIR="$root/build/test/instance"
@@ -37,9 +41,5 @@ for _ in $(seq "$jobs"); do
   displays+="${displays:+,}{\"id\":\"x$number\",\"slots\":1}"
 done
 printf '{"version":{"major":1,"minor":0},"local":[{"displays":[%s]}]}\n' "$displays" >displays.json
-# LeakSanitizer's exit scan now and then crashes in its own tracer after every test of a
-# program passed (a GL driver's thread storage, gone with the driver, is the likely range),
-# now and then twice in a row: such a run is tried up to twice more.
-tries=3
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" --repeat "until-pass:$tries" "$@"
+  ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" "$@"
