@@ -772,9 +772,17 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          NEXT;
       }
    L_OP_LOAD_FIELD_STR:
+      {
+         DynamicFieldDictionary::Entry* entry;
+         if (curObject && !state.fieldIndexSet && (entry = curObject->findDataFieldEntry(curField, nullptr)))
+         {
+            gStringStack.setStringValue(entry->text());
+            NEXT;
+         }
          SYNC_STACKS();
          gStringStack.setStringValue(curObject ? curObject->getDataField(curField, fieldIndex(state)) : "");
          NEXT;
+      }
    L_OP_SAVE_FIELD_INT:
          SYNC_STACKS();
          NEED_INTS(1);
