@@ -34,7 +34,8 @@ function FtBox::putThenCount(%this, %v)
 }
 
 %b = new ScriptObject(FtBox) { x = 0; y = 0; };
-%values = "5 -10.5 99.9375 -0.0625 100.5 0.333333 999999 1000000 -0 1e-05 -4.5 12345.5";
+%values = "5 -10.5 99.9375 -0.0625 100.5 0.333333 999999 1000000 -0 1e-05 -4.5 12345.5 100.0625 -99.9375 -999999 " @
+          "134217728 -134217728";
 for (%i = 0; %i < getWordCount(%values); %i++)
 {
    %v = getWord(%values, %i);

@@ -737,21 +737,52 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    L_OP_SET_FIELD_ARRAY:
          setFieldIndex(state, gStringStack.getStringValue(), gStringStack.getStringLength());
          NEXT;
+      // A plain field read from its entry runs nothing: the stacks are
+      // synchronised only for the other reads.
    L_OP_LOAD_FIELD_INT:
+      {
+         DynamicFieldDictionary::Entry* entry;
+         if (curObject && !state.fieldIndexSet && itop < IntStackSize &&
+             (entry = curObject->findDataFieldEntry(curField, nullptr)))
+         {
+            ints[++itop] = loadEntryInt(entry);
+            NEXT;
+         }
          SYNC_STACKS();
          INT_PUSH(curObject ? loadFieldInt(curObject, curField, fieldIndex(state)) : 0);
          NEXT;
+      }
    L_OP_LOAD_FIELD_FLOAT:
-         SYNC_STACKS();
       {
          DynamicFieldDictionary::Entry* entry;
+         if (curObject && !state.fieldIndexSet)
+         {
+            entry = curObject->findDataFieldEntry(curField, nullptr);
+            if (entry && (entry->numbers & DynamicFieldDictionary::Entry::NumberFloat) && ftop < FloatStackSize)
+            {
+               floats[++ftop] = entry->floatValue;
+               NEXT;
+            }
+            SYNC_STACKS();
+            FLOAT_PUSH(readFieldFloat(curObject, curField, nullptr, entry));
+            NEXT;
+         }
+         SYNC_STACKS();
          FLOAT_PUSH(curObject ? loadFieldFloat(curObject, curField, fieldIndex(state), entry) : 0.0);
          NEXT;
       }
    L_OP_LOAD_FIELD_STR:
+      {
+         DynamicFieldDictionary::Entry* entry;
+         if (curObject && !state.fieldIndexSet && (entry = curObject->findDataFieldEntry(curField, nullptr)))
+         {
+            gStringStack.setStringValue(entry->text());
+            NEXT;
+         }
          SYNC_STACKS();
          gStringStack.setStringValue(curObject ? curObject->getDataField(curField, fieldIndex(state)) : "");
          NEXT;
+      }
    L_OP_SAVE_FIELD_INT:
          SYNC_STACKS();
          NEED_INTS(1);
@@ -958,18 +989,26 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    }                                                                            \
    else                                                                         \
       field = 0.0;
-   // The field written with value, as a number when no one reads its text
-   // (see fieldNumberSaved) for the statement whose opcode word is opcodeWord.
-#define WRITE_SELECTED_FIELD(opcodeWord)                                        \
-   if (fieldNumberSaved(opcodeWord, rec->numberWanted, curObject, curField, value, entry)) \
+   // The field written with value for the statement whose opcode word is
+   // opcodeWord; known is the field's entry when found since nothing ran
+   // (else null). The number is kept without its text when no one reads the
+   // text now: neither the code that follows (TextUnreadFlag) nor, when a
+   // RETURN follows (ReturnAfterFlag), a caller that takes a number
+   // (numberWanted), which reads the exact ones only as it would read the text.
+#define WRITE_SELECTED_FIELD(opcodeWord, known)                                 \
+   if ((opcodeWord) & TextUnreadFlag)                                           \
    {                                                                            \
-      if ((opcodeWord) & TextUnreadFlag)                                        \
+      if (saveFieldNumber(curObject, curField, value, known))                   \
          NEXT;                                                                  \
+   }                                                                            \
+   else if (rec->numberWanted && ((opcodeWord) & ReturnAfterFlag) && exactShortNumber(value) && \
+            saveExactFieldNumber(curObject, curField, value, known))            \
+   {                                                                            \
       setFloatResult(state, value);                                             \
       goto done;                                                                \
    }                                                                            \
    SYNC_STACKS();                                                               \
-   saveFieldFloat(curObject, curField, nullptr, value, entry);                  \
+   saveFieldFloat(curObject, curField, nullptr, value, known);                  \
    NEXT;
    // %o.f op= x: x is on the stack; without room for the field's value the
    // words run one by one.
@@ -977,13 +1016,13 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    L_FUSED_FIELD_OP_##name:                                                     \
    {                                                                            \
       if (ftop >= FloatStackSize || ftop <= entryFloatTop)                      \
-         goto L_FUSED_VAR_FIELD;                                                \
+         goto fieldWords;                                                       \
       curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp); \
       curObject = objectOfVariableForField(state, curVar);                      \
       LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
       const F64 value = field op floats[ftop--];                                \
       ip = instructionIp + RowWords<OP_FUSED_FIELD_OP_ADD>;                     \
-      WRITE_SELECTED_FIELD(code[instructionIp]);                                \
+      WRITE_SELECTED_FIELD(code[instructionIp], entry);                         \
    }
    FUSED_FIELD_OP(ADD, +)
    FUSED_FIELD_OP(SUB, -)
@@ -1001,31 +1040,30 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          state.fieldIndexSet = false;
          curVar = nullptr;
          ip = instructionIp + RowWords<OP_FUSED_FLOAT_TO_FIELD>;
-         if (fieldNumberSaved(code[instructionIp], rec->numberWanted, curObject, curField, value))
-         {
-            if (code[instructionIp] & TextUnreadFlag)
-               NEXT;
-            setFloatResult(state, value);
-            goto done;
-         }
-         SYNC_STACKS();
-         saveFieldFloat(curObject, curField, nullptr, value);
-         NEXT;
+         WRITE_SELECTED_FIELD(code[instructionIp], nullptr);
       }
 #undef LOAD_SELECTED_FIELD_FLOAT
 #undef WRITE_SELECTED_FIELD
+#define SELECT_VARIABLE_FIELD()                                                 \
+   curField = codeToIdentifier(code[ip + 4]);                                   \
+   state.fieldIndexSet = false;                                                 \
+   ip = instructionIp + RowWords<OP_FUSED_VAR_FIELD>;                           \
+   NEXT
    L_FUSED_VAR_FIELD:
          curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp);
-         // The object's text is left current unless nothing reads it (a
-         // field statement that came here writes its own).
-         if (U8(code[instructionIp]) == OP_FUSED_VAR_FIELD && (code[instructionIp] & TextUnreadFlag))
+         // The object's text is left current unless nothing reads it.
+         if (code[instructionIp] & TextUnreadFlag)
             curObject = objectOfVariableForField(state, curVar);
          else
             curObject = objectOfVariable(state, curVar);
-         curField = codeToIdentifier(code[ip + 4]);
-         state.fieldIndexSet = false;
-         ip = instructionIp + RowWords<OP_FUSED_VAR_FIELD>;
-         NEXT;
+         SELECT_VARIABLE_FIELD();
+      // The first four words of a fused field statement that runs its words
+      // one by one: the object's text is left current.
+   fieldWords:
+         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp);
+         curObject = objectOfVariable(state, curVar);
+         SELECT_VARIABLE_FIELD();
+#undef SELECT_VARIABLE_FIELD
 #define FUSED_CONST_COMPARE(name, test, jumpWhen)                               \
    L_FUSED_CONST_CMP_##name:                                                    \
    {                                                                            \

@@ -317,25 +317,32 @@ inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char
 
 /// True when "%g" of value is the exact value in at most 9 bytes: a whole
 /// number below a million other than -0, or a multiple of 1/16 below 100.
-inline bool exactShortNumber(F64 value)
+inline __attribute__((always_inline)) bool exactShortNumber(F64 value)
 {
    const F64 scaled = value * 16.0;  // exact
+#if defined(__SSE2__)
+   // Out of range and NaN convert to INT_MIN, which the range checks below refuse.
+   const S32 sixteenths = _mm_cvttsd_si32(_mm_set_sd(scaled));
+#else
    if (!(__builtin_fabs(scaled) < 16000000.0))
       return false;
    const S32 sixteenths = S32(scaled);
+#endif
    if (F64(sixteenths) != scaled)
       return false;
-   if (!(sixteenths & 15))
-      return sixteenths || !std::signbit(value);
-   return sixteenths > -1600 && sixteenths < 1600;
+   // Below 100 (1600 sixteenths) and below a million (16000000) by one
+   // unsigned comparison each.
+   if (sixteenths & 15)
+      return U32(sixteenths) + 1599u < 3199u;
+   return U32(sixteenths) + 15999999u < 31999999u && (sixteenths || !std::signbit(value));
 }
 
 /// Writes numbers as the flags of value, kept in an existing plain dynamic
 /// field with its text left to be written when it is read. False, writing
 /// nothing, when there is no object or the field does not exist yet. known,
 /// when not null, is the field's entry, found since nothing ran.
-inline bool keepFieldNumbers(SimObject* object, StringTableEntry field, F64 value, U8 numbers,
-                             DynamicFieldDictionary::Entry* known)
+inline __attribute__((always_inline)) bool keepFieldNumbers(SimObject* object, StringTableEntry field, F64 value,
+                                                            U8 numbers, DynamicFieldDictionary::Entry* known)
 {
    DynamicFieldDictionary::Entry* entry = known;
    if (!entry && (!object || !(entry = object->findDataFieldEntry(field, nullptr))))
@@ -348,8 +355,8 @@ inline bool keepFieldNumbers(SimObject* object, StringTableEntry field, F64 valu
 }
 
 /// keepFieldNumbers of a value that exactShortNumber holds for.
-inline bool saveExactFieldNumber(SimObject* object, StringTableEntry field, F64 value,
-                                 DynamicFieldDictionary::Entry* known)
+inline __attribute__((always_inline)) bool saveExactFieldNumber(SimObject* object, StringTableEntry field, F64 value,
+                                                                DynamicFieldDictionary::Entry* known)
 {
    return keepFieldNumbers(object, field, value,
                            DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::NumberInt |
@@ -363,8 +370,8 @@ inline bool saveExactFieldNumber(SimObject* object, StringTableEntry field, F64 
 /// that text when asked for. False, writing nothing, when the field does not
 /// exist yet or the value is neither exact and short nor such a whole number.
 /// known, when not null, is the field's entry, found since nothing ran.
-inline bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value,
-                            DynamicFieldDictionary::Entry* known = nullptr)
+inline __attribute__((always_inline)) bool saveFieldNumber(SimObject* object, StringTableEntry field, F64 value,
+                                                           DynamicFieldDictionary::Entry* known = nullptr)
 {
    if (exactShortNumber(value))
       return saveExactFieldNumber(object, field, value, known);
@@ -385,21 +392,6 @@ inline void setFloatResult(RunState& state, F64 value)
    state.numberResult = value;
 }
 
-/// A fused field assignment's write of value when the number may be kept
-/// without its text: no one reads the text now, neither the code that follows
-/// (its opcode word has TextUnreadFlag) nor, when a RETURN follows
-/// (ReturnAfterFlag), a caller that takes a number (numberWanted). True when
-/// written so.
-inline bool fieldNumberSaved(CodeWord opcodeWord, bool numberWanted, SimObject* object, StringTableEntry field,
-                             F64 value, DynamicFieldDictionary::Entry* known = nullptr)
-{
-   if (opcodeWord & TextUnreadFlag)
-      return saveFieldNumber(object, field, value, known);
-   // The caller reads the number as it would read the text: the exact ones only.
-   return numberWanted && (opcodeWord & ReturnAfterFlag) && exactShortNumber(value) &&
-          saveExactFieldNumber(object, field, value, known);
-}
-
 /// loadFieldFloat of a field without a dynamic entry (null) or whose entry
 /// does not hold its number yet.
 F64 readFieldFloat(SimObject* object, StringTableEntry field, const char* index,
@@ -416,18 +408,24 @@ inline __attribute__((always_inline)) F64 loadFieldFloat(SimObject* object, Stri
    return readFieldFloat(object, field, index, entry);
 }
 
-/// textToInt of the field's text.
-inline S64 loadFieldInt(SimObject* object, StringTableEntry field, const char* index)
+/// textToInt of the text of a field's dynamic entry.
+inline S64 loadEntryInt(DynamicFieldDictionary::Entry* entry)
 {
-   DynamicFieldDictionary::Entry* entry = object->findDataFieldEntry(field, index);
-   if (!entry)
-      return textToInt(object->getDataField(field, index));
    if (!(entry->numbers & DynamicFieldDictionary::Entry::NumberInt))
    {
       entry->intValue = S32(textToInt(entry->text()));
       entry->numbers |= DynamicFieldDictionary::Entry::NumberInt;
    }
    return entry->intValue;
+}
+
+/// textToInt of the field's text.
+inline S64 loadFieldInt(SimObject* object, StringTableEntry field, const char* index)
+{
+   DynamicFieldDictionary::Entry* entry = object->findDataFieldEntry(field, index);
+   if (!entry)
+      return textToInt(object->getDataField(field, index));
+   return loadEntryInt(entry);
 }
 
 /// Selects a variable by name for SET_VAR (create false) and SET_VAR_CREATE;
@@ -545,8 +543,8 @@ SimObject* objectOfOtherVariable(RunState& state, VariableDictionary::Entry* ent
 /// empty text it reads as.
 inline SimObject* objectOfVariableForField(RunState& state, VariableDictionary::Entry* entry)
 {
-   return holdsObjectId(entry) ? findObjectByIdCached(state, U32(entry->mIntValue))
-                               : objectOfOtherVariable(state, entry);
+   return __builtin_expect(holdsObjectId(entry), 1) ? findObjectByIdCached(state, U32(entry->mIntValue))
+                                                    : objectOfOtherVariable(state, entry);
 }
 
 /// The object id, below a million, held by the variable a fused method call

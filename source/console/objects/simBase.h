@@ -156,24 +156,36 @@ private:
 /// Plain dynamic fields found recently, (object, name) to entry, so that a
 /// field read and written again is not looked up each time. A slot counts
 /// only while no entry has been freed and no object's field-access flags have
-/// changed since it was filled.
+/// changed since it was filled: forgetAll empties every slot filled since the
+/// last time, which gFilled marks.
 namespace FieldEntryCache {
-struct Slot
+/// Filled with a non-null entry; an empty slot has a null object.
+struct alignas(32) Slot
 {
    const SimObject* object;
    StringTableEntry name;
    DynamicFieldDictionary::Entry* entry;
-   U32 generation;
 };
 inline constexpr U32 SlotCount = 64;
 extern Slot gSlots[SlotCount];
-/// Raised by forgetAll (every slot is emptied when it wraps).
-extern U32 gGeneration;
+/// Bit i set: gSlots[i] was filled since the last forgetAll.
+extern U64 gFilled;
 /// No slot filled so far counts any more.
 void forgetAll();
+/// The slot of (object, name): bits 4 to 9 of the object's address, with
+/// bits 3 to 8 of the name's, computed as the slot's byte offset.
 inline Slot& slotFor(const SimObject* object, StringTableEntry name)
 {
-   return gSlots[U32((uintptr_t(object) >> 4) ^ (uintptr_t(name) >> 3)) & (SlotCount - 1)];
+   static_assert(sizeof(Slot) == 32);
+   const uintptr_t offset = ((uintptr_t(object) << 1) ^ (uintptr_t(name) << 2)) & ((SlotCount - 1) * sizeof(Slot));
+   return *reinterpret_cast<Slot*>(reinterpret_cast<char*>(gSlots) + offset);
+}
+/// Files the entry found for (object, name).
+inline void fill(const SimObject* object, StringTableEntry name, DynamicFieldDictionary::Entry* entry)
+{
+   Slot& slot = slotFor(object, name);
+   slot = {object, name, entry};
+   gFilled |= U64(1) << (&slot - gSlots);
 }
 }  // namespace FieldEntryCache
 
@@ -391,8 +403,13 @@ public:
       if (!arrayIndex)
       {
          const FieldEntryCache::Slot& slot = FieldEntryCache::slotFor(this, slotName);
-         if (slot.object == this && slot.name == slotName && slot.generation == FieldEntryCache::gGeneration)
-            return slot.entry;
+         if (__builtin_expect(slot.object == this && slot.name == slotName, 1))
+         {
+            DynamicFieldDictionary::Entry* entry = slot.entry;
+            if (!entry)
+               __builtin_unreachable();  // only entries found are filed
+            return entry;
+         }
       }
       return lookUpDataFieldEntry(slotName, arrayIndex);
    }

@@ -20,6 +20,7 @@
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -924,16 +925,13 @@ const char* SimObject::getDataField(StringTableEntry slotName, const char* array
 
 namespace FieldEntryCache {
 Slot gSlots[SlotCount];
-U32 gGeneration = 1;
+U64 gFilled = 0;
 
 void forgetAll()
 {
-   if (++gGeneration == 0)
-   {
-      for (Slot& slot : gSlots)
-         slot = Slot{};
-      gGeneration = 1;
-   }
+   for (U64 filled = gFilled; filled; filled &= filled - 1)
+      gSlots[std::countr_zero(filled)].object = nullptr;
+   gFilled = 0;
 }
 }  // namespace FieldEntryCache
 
@@ -951,7 +949,7 @@ DynamicFieldDictionary::Entry* SimObject::lookUpDataFieldEntry(StringTableEntry 
       return findIndexedFieldEntry(slotName, arrayIndex);
    DynamicFieldDictionary::Entry* entry = mFieldDictionary->findDynamicField(slotName);
    if (entry)
-      FieldEntryCache::slotFor(this, slotName) = {this, slotName, entry, FieldEntryCache::gGeneration};
+      FieldEntryCache::fill(this, slotName, entry);
    return entry;
 }
 
@@ -986,7 +984,7 @@ DynamicFieldDictionary::Entry* SimObject::setDataFieldEntry(StringTableEntry slo
    if (arrayIndex)
       return writeDataFieldEntry(slotName, arrayIndex, value, valueLength);
    const FieldEntryCache::Slot& slot = FieldEntryCache::slotFor(this, slotName);
-   if (slot.object != this || slot.name != slotName || slot.generation != FieldEntryCache::gGeneration)
+   if (slot.object != this || slot.name != slotName)
       return writeDataFieldEntry(slotName, nullptr, value, valueLength);
    return setFoundFieldEntry(slot.entry, slotName, value, valueLength);
 }

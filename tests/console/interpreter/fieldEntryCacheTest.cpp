@@ -72,25 +72,31 @@ TEST_F(FieldEntryCacheTest, AFreedEntryTakenByAnotherObjectIsNotFoundAgain)
    EXPECT_STREQ(second->getDataField(intern("cacheReused"), nullptr), "7");
 }
 
-TEST_F(FieldEntryCacheTest, AWrappedGenerationForgetsEveryLookup)
+TEST_F(FieldEntryCacheTest, EveryLookupFoundIsForgottenWhenAnEntryIsFreed)
 {
-   // Start from no remembered lookups, so that setting the generation back
-   // cannot bring old ones to life.
-   for (FieldEntryCache::Slot& slot : FieldEntryCache::gSlots)
-      slot = FieldEntryCache::Slot{};
-   SimObject* object = make<SimObject>();
-   ASSERT_NE(write(object, "cacheWrap", "1"), nullptr);
-
-   // Found at generation 1, then the generation runs round to 1 again while
-   // the field is removed.
-   FieldEntryCache::gGeneration = 1;
-   ASSERT_NE(object->findDataFieldEntry(intern("cacheWrap"), nullptr), nullptr);
-   FieldEntryCache::gGeneration = 0xFFFFFFFFu;
-   EXPECT_EQ(write(object, "cacheWrap", ""), nullptr);
-   EXPECT_EQ(FieldEntryCache::gGeneration, 1u);
-   EXPECT_EQ(object->findDataFieldEntry(intern("cacheWrap"), nullptr), nullptr);
-   DynamicFieldDictionary::Entry* again = write(object, "cacheWrap", "2");
-   EXPECT_EQ(object->getFieldDictionary()->findDynamicField(intern("cacheWrap")), again);
+   // More objects than slots, each with a field found, so that every slot is
+   // filled (some more than once); then each field is removed in turn and its
+   // entry taken by a new field of the next object.
+   std::vector<SimObject*> objects;
+   for (U32 i = 0; i < 2 * FieldEntryCache::SlotCount; i++)
+   {
+      objects.push_back(make<SimObject>());
+      ASSERT_NE(write(objects.back(), "cacheEvery", "1"), nullptr);
+      ASSERT_NE(objects.back()->findDataFieldEntry(intern("cacheEvery"), nullptr), nullptr);
+   }
+   for (size_t i = 0; i < objects.size(); i++)
+   {
+      EXPECT_EQ(write(objects[i], "cacheEvery", ""), nullptr);
+      if (i + 1 < objects.size())
+      {
+         ASSERT_NE(write(objects[i + 1], "cacheOther", "2"), nullptr);
+      }
+      for (SimObject* each : objects)
+      {
+         ASSERT_EQ(each->findDataFieldEntry(intern("cacheEvery"), nullptr), lookUp(each, intern("cacheEvery"))) << i;
+         ASSERT_EQ(each->findDataFieldEntry(intern("cacheOther"), nullptr), lookUp(each, intern("cacheOther"))) << i;
+      }
+   }
 }
 
 TEST_F(FieldEntryCacheTest, AccessFlagsChangedAfterALookupAreObeyed)
