@@ -76,4 +76,43 @@ function evalLocal(%set)
    return "[" @ %z @ "]";
 }
 echo("eval locals: " @ evalLocal(1) @ evalLocal(0) @ evalLocal(1) @ evalLocal(0));
+// A function's locals are blanked for its next call at the same depth, also
+// when it has many, long ones, ones made only now and then, or when variables
+// are deleted elsewhere between its calls.
+function fewLocals(%i) { %seen = %p @ %q @ %r; %p = %i; %q = "q"; %r = %i * 0.5; return %seen; }
+function manyLocals(%i)
+{
+   %seen = "";
+   for (%k = 0; %k < 20; %k++)
+      %seen = %seen @ %v[%k];
+   for (%k = 0; %k < 20; %k++)
+      %v[%k] = %k;
+   return %seen @ %w;
+}
+function longLocal(%i) { %seen = strlen(%t) @ %u; %t = %i % 2 ? $callFramesLong : "x"; %u = "u"; return %seen; }
+function someLocals(%i)
+{
+   %seen = %a @ %b @ %c;
+   if (%i % 3 == 0)
+      %b = "b";
+   %a = "a";
+   if (%i == 4)
+   {
+      %c = "c";
+      deleteVariables("$callFramesGone*");
+   }
+   return %seen;
+}
+$callFramesLong = %long;
+$callFramesGone1 = 1;
+%out = "";
+for (%i = 0; %i < 6; %i++)
+   %out = %out @ "[" @ fewLocals(%i) @ "]";
+for (%i = 0; %i < 6; %i++)
+   %out = %out @ "[" @ manyLocals(%i) @ "]";
+for (%i = 0; %i < 6; %i++)
+   %out = %out @ "[" @ longLocal(%i) @ "]";
+for (%i = 0; %i < 6; %i++)
+   %out = %out @ "[" @ someLocals(%i) @ "]";
+echo("locals blanked: " @ %out SPC $callFramesGone1);
 quit();

@@ -27,6 +27,7 @@
 #include "platform/platformString.h"
 #include "console/netStringTable.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -197,6 +198,42 @@ void blankVariables(VariableDictionary* frame)
          blankEntry(entry);
 }
 
+void blankDepthFrameOthers(DepthFrame* way, VariableDictionary* frame, U32 paramCount)
+{
+   const ParamEntries& params = way->params;
+   const VariableDictionary::HashTableData* table = frame->hashTable;
+   if (params.known && way->othersListed && U32(table->count) == paramCount + way->otherCount &&
+       way->otherRemovals == VariableDictionary::smRemovals)
+   {
+      for (U32 i = 0; i < paramCount; i++)
+         if (params.entries[i]->mBufferLen > 256)
+            params.entries[i]->freeStringBuffer();
+      for (U32 i = 0; i < way->otherCount; i++)
+         blankEntry(way->others[i]);
+      return;
+   }
+   way->othersListed = false;
+   bool fits = params.known;
+   U32 others = 0;
+   S32 left = table->count;
+   for (S32 i = 0; i < table->size && left > 0; i++)
+      for (VariableDictionary::Entry* entry = table->data[i]; entry; entry = entry->mNext, left--)
+      {
+         blankEntry(entry);
+         if (!fits || std::find(params.entries, params.entries + paramCount, entry) != params.entries + paramCount)
+            continue;
+         if (others == MaxListedLocals)
+            fits = false;
+         else
+            way->others[others++] = entry;
+      }
+   if (!fits || others + paramCount != U32(table->count))
+      return;
+   way->otherCount = others;
+   way->othersListed = true;
+   way->otherRemovals = VariableDictionary::smRemovals;
+}
+
 __attribute__((noinline)) void bindNumberText(VariableDictionary::Entry* entry, F64 value)
 {
    char text[StringStack::NumberTextSize];
@@ -269,6 +306,7 @@ void popCallFrame(RunState& state, VariableDictionary* frame, const CodeWord* fu
    way.function = function;
    way.frame = frame;
    way.generation = CodeBlock::getCodeGeneration();
+   way.othersListed = false;
    way.locals = locals;
    if (params && params->known)
       way.params = *params;

@@ -237,6 +237,25 @@ inline DepthFrame* takeDepthFrame(RunState& state, U32 depth, const CodeWord* fu
    return way;
 }
 
+/// blankForNextCall of a depth frame with variables besides its parameters:
+/// blanked from the way's list while it stands, else by walking the frame's
+/// table, listed again when they fit.
+void blankDepthFrameOthers(DepthFrame* way, VariableDictionary* frame, U32 paramCount);
+
+/// blankForNextCall of the frame a run took from its depth.
+inline void blankDepthFrame(DepthFrame* way, VariableDictionary* frame, U32 paramCount)
+{
+   const ParamEntries& params = way->params;
+   if (params.known && U32(frame->hashTable->count) == paramCount)
+   {
+      for (U32 i = 0; i < paramCount; i++)
+         if (params.entries[i]->mBufferLen > 256)
+            params.entries[i]->freeStringBuffer();
+   }
+   else
+      blankDepthFrameOthers(way, frame, paramCount);
+}
+
 /// Gives back the frame a run took from its depth.
 inline void returnDepthFrame(DepthFrame* way, VariableDictionary* frame, U32 paramCount)
 {
@@ -247,7 +266,7 @@ inline void returnDepthFrame(DepthFrame* way, VariableDictionary* frame, U32 par
       return;
    }
    gEvalState.stack.pop_back();
-   blankForNextCall(frame, &way->params, paramCount);
+   blankDepthFrame(way, frame, paramCount);
    way->frame = frame;
 }
 

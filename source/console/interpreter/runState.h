@@ -94,6 +94,8 @@ struct GlobalVariableCache : VariableCache
 /// Parameters whose entries a kept frame remembers, so that binding the next
 /// call's arguments looks up no names.
 const U32 MaxKnownParams = 6;
+/// The most variables besides its parameters a kept frame lists for its blank.
+const U32 MaxListedLocals = 16;
 
 struct ParamEntries
 {
@@ -114,6 +116,14 @@ struct DepthFrame
    /// The frame's entries by name, kept with it: they live as long as the
    /// frame, so the next run finds its locals without looking them up.
    VariableCache locals;
+   /// The frame's variables besides its parameters, listed by the blank that
+   /// walked its table: the next blanks take them from here while the frame
+   /// holds exactly them and the parameters (its count, and no variable
+   /// removed anywhere since otherRemovals).
+   VariableDictionary::Entry* others[MaxListedLocals];
+   U64 otherRemovals = 0;
+   U32 otherCount = 0;
+   bool othersListed = false;
 };
 
 const U32 DepthWays = 2;
