@@ -64,9 +64,20 @@ echo("created: " @ %o.getName());
 unknownFunction(%v + 1, %v * 2);
 echo("after unknown: " @ readings(%v + 2));
 
+// Constant arguments read as written: those written as their number's own
+// text pass as the number, the others as texts.
+echo("constants: " @ readings(5) SPC readings(0.5) SPC readings(0.1) SPC readings(-0) SPC readings("007") SPC
+     readings("1e3") SPC readings(1000000) SPC readings("5 ") SPC readings(99.9375) SPC readings(123456.7));
+echo("constants to natives: " @ strlen(0.1) SPC getSubStr("abcdef", 2, 3) SPC mFloor(2.5) SPC getWord("a b c", 1) SPC
+     strlen(1e-7) SPC strlen(2.50) SPC mClamp(%v, 0, 3));
+%c = new ScriptObject(Counter) { total = 0; };
+echo("constants to methods: " @ %c.add(3) SPC %c.add(0.25) SPC %c.twice(0.1) SPC %c.add("1.50"));
+%c.delete();
+
 // Traces show the texts.
 trace(true);
 readings(%v + 1);
 two(%v * 0.5, %v / 8);
+two(0.1, 7);
 trace(false);
 quit();

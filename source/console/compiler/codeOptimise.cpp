@@ -12,6 +12,7 @@
 #include "console/interpreter/runOpcodes.h"
 #include "platform/platformMemory.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -374,6 +375,33 @@ CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
    }
 }
 
+/// Whether the LOAD_STR at at, a call argument (PUSH follows it, on the same
+/// line), is a constant whose text is the "%g" text of a number: it may be
+/// pushed as that number, held as an F32 in value, since everything that
+/// reads the argument as text writes that very text.
+bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
+{
+   if (U64(at) + 2 >= block.mCodeSize || U32(block.mCode[at + 2]) != OP_PUSH || block.lineStartsWithin(at, at + 2))
+      return false;
+   const bool inFunction = block.isInFunction(at);
+   const char* const strings = inFunction ? block.mFunctionStrings : block.mGlobalStrings;
+   const U32 size = inFunction ? block.mFunctionStringsSize : block.mGlobalStringsSize;
+   const CodeWord offset = block.mCode[at + 1];
+   if (!strings || offset >= size)
+      return false;
+   const char* const text = strings + offset;
+   const size_t length = strnlen(text, size - offset);
+   if (length == 0 || length >= StringStack::NumberTextSize || length == size - offset)
+      return false;
+   const F64 parsed = std::strtod(text, nullptr);
+   if (!(parsed > -1e9 && parsed < 1e9))
+      return false;
+   value = F32(parsed);
+   char written[StringStack::NumberTextSize];
+   const char* const end = StringStack::writeFloat(written, F64(value));
+   return size_t(end - written) == length && std::memcmp(written, text, length) == 0;
+}
+
 /// The flag naming what the instruction after the call at at makes of the
 /// call's result (CallResultFlags), with ResultTextUnreadFlag when that
 /// conversion leaves a text nothing reads; or 0.
@@ -453,6 +481,11 @@ CodeWord runWordAt(const CodeBlock& block, U32 at)
          return op | nextFlags(block, at, false);
       case OP_LOAD_VAR_STR:
          return op | nextFlags(block, at, true);
+      case OP_LOAD_STR:
+      {
+         F32 value;
+         return pushedAsNumber(block, at, value) ? op | NextIsPushFlag : code[at];
+      }
       default:
          return code[at];
    }
@@ -466,7 +499,13 @@ void formAt(const CodeBlock& block, CodeWord* run, U32 at)
    if (op == OP_CALL || op == OP_CALL_RESOLVE)
       run[at] = block.mCode[at] | callResultFlag(block, at);
    else if (!sPlainCode)
+   {
       run[at] = runWordAt(block, at);
+      // A constant argument pushed as its number holds it above the text's offset.
+      F32 value;
+      if (op == OP_LOAD_STR && (run[at] & NextIsPushFlag) && pushedAsNumber(block, at, value))
+         run[at + 1] = CodeWord(U32(block.mCode[at + 1])) | CodeWord(std::bit_cast<U32>(value)) << 32;
+   }
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ void appendRunForm(std::string& out, CodeWord compiled, CodeWord run)
    out += runOpcodeName(op);
    if (op == OP_CALL || op == OP_CALL_RESOLVE)
       appendFlags(out, run, sCallFlags, sizeof(sCallFlags) / sizeof(sCallFlags[0]));
-   else if (op >= OpcodeCount || op == OP_LOAD_VAR_STR || op == OP_INT_TO_STR || op == OP_FLOAT_TO_STR)
+   else if (op >= OpcodeCount || op == OP_LOAD_VAR_STR || op == OP_INT_TO_STR || op == OP_FLOAT_TO_STR ||
+            op == OP_LOAD_STR)
       appendFlags(out, run, sRunFlags, sizeof(sRunFlags) / sizeof(sRunFlags[0]));
 }
 

@@ -1130,6 +1130,16 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          NEXT;
       }
    L_OP_LOAD_STR:
+         if (code[instructionIp] & NextIsPushFlag)
+         {
+            // A constant argument whose text is its number's: pushed as the
+            // number, held above the text's offset.
+            const CodeWord operand = code[ip];
+            ip += 2;
+            STRING_OP(pushConstantArgument(state, F64(std::bit_cast<F32>(U32(operand >> 32))),
+                                           rec->strings + U32(operand)));
+            NEXT;
+         }
          gStringStack.setStringValue(rec->strings + U32(code[ip]));
          ip++;
          NEXT;

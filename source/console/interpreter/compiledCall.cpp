@@ -213,10 +213,12 @@ __attribute__((noinline)) void warnUnknownCall(CodeBlock* block, U32 callIp, Str
 
 __attribute__((noinline)) U32 writeNumberArguments(const RunState& state, U32 mask, const char** argv)
 {
-   const F64* values = argumentNumbers(state);
+   const U32 first = gStringStack.getStartStackSize();
+   const F64* values = state.argNumber + first;
    for (U32 i = 1; mask >> i; i++)
       if (mask >> i & 1)
-         argv[i] = gStringStack.addArgumentText(values[i]);
+         argv[i] = state.argKind[first + i] == ArgIsConstant ? state.argText[first + i]
+                                                               : gStringStack.addArgumentText(values[i]);
    return 0;
 }
 

@@ -61,8 +61,21 @@ inline __attribute__((always_inline)) bool pushNumberArgument(RunState& state, F
    const U32 index = gStringStack.getStartStackSize();
    if (!gStringStack.pushEmpty())
       return false;
-   state.argIsNumber[index] = true;
+   state.argKind[index] = ArgIsNumber;
    state.argNumber[index] = value;
+   return true;
+}
+
+/// Pushes a constant argument whose text is the "%g" text of value as the
+/// number; text is read by whoever wants the argument's text.
+inline __attribute__((always_inline)) bool pushConstantArgument(RunState& state, F64 value, const char* text)
+{
+   const U32 index = gStringStack.getStartStackSize();
+   if (!gStringStack.pushEmpty())
+      return false;
+   state.argKind[index] = ArgIsConstant;
+   state.argNumber[index] = value;
+   state.argText[index] = text;
    return true;
 }
 
@@ -71,17 +84,17 @@ inline void noteTextArgument(RunState& state)
 {
    const U32 index = gStringStack.getStartStackSize();
    if (index < StringStack::MaxStackDepth)
-      state.argIsNumber[index] = false;
+      state.argKind[index] = ArgIsText;
    state.frameHasText[gStringStack.getFrameDepth()] = true;
 }
 
 /// After getArgcArgv: the arguments (argv indices) pushed as numbers.
 inline U32 numberArguments(const RunState& state, U32 argc)
 {
-   const bool* isNumber = state.argIsNumber + gStringStack.getStartStackSize();
+   const U8* kind = state.argKind + gStringStack.getStartStackSize();
    U32 mask = 0;
    for (U32 i = 1; i < argc; i++)
-      mask |= U32(isNumber[i]) << i;
+      mask |= U32(kind[i] != ArgIsText) << i;
    return mask;
 }
 

@@ -190,7 +190,9 @@ const CodeWord ReturnAfterFlag = CodeWord(1) << 36;
 
 /// Upper bits of a LOAD_VAR_STR, INT_TO_STR or FLOAT_TO_STR word left as
 /// compiled: the instruction after it, which its handler may run with it
-/// (never across a line start, where a breakpoint may be set).
+/// (never across a line start, where a breakpoint may be set). On a LOAD_STR,
+/// NextIsPushFlag says that the constant is an argument pushed as its number,
+/// whose F32 bits lie above the text's offset in the next word.
 const CodeWord NextIsPushFlag = CodeWord(1) << 33;
 const CodeWord NextIsReturnFlag = CodeWord(1) << 34;
 const CodeWord NextIsSetObjectFlag = CodeWord(1) << 35;

@@ -228,6 +228,14 @@ struct RunRecord
 
 // ---- The run state --------------------------------------------------------------------------
 
+/// What a kept string of an argument frame stands for (RunState::argKind).
+enum ArgKind : U8
+{
+   ArgIsText = 0,
+   ArgIsNumber = 1,
+   ArgIsConstant = 2,  ///< a number whose text is a constant's, kept in argText
+};
+
 struct RunState
 {
    // Values are unboxed on two stacks (64-bit integers and F64) and the
@@ -257,9 +265,10 @@ struct RunState
    // empty text, with its number here by the index of the kept string. A
    // script callee's parameter takes the number; any other reader gets the
    // "%g" text the argument would have had, written when the call takes its
-   // arguments.
-   bool argIsNumber[StringStack::MaxStackDepth];
+   // arguments, or the text of a constant argument pushed as its number.
+   U8 argKind[StringStack::MaxStackDepth];  ///< ArgIsText, ArgIsNumber or ArgIsConstant
    F64 argNumber[StringStack::MaxStackDepth];
+   const char* argText[StringStack::MaxStackDepth];  ///< an ArgIsConstant's text
    /// The numbers of the script call about to run.
    CallNumbers callNumbers = {0, nullptr};
    /// By argument frame depth (0 is no frame): whether an argument of the
