@@ -74,7 +74,8 @@ inline StringTableEntry internArrayName(RunState& state, const char* text, U32 l
    U32 hash = length;
    for (U32 i = 0; i < length; i++)
       hash = hash * 31 + U8(text[i]);
-   ArrayName& cached = state.arrayNames[(hash ^ (hash >> 7)) & (ArrayNameSlots - 1)];
+   // A multiplicative hash spreads names that differ in their last digits only.
+   ArrayName& cached = state.arrayNames[(hash * 0x9E3779B1u) >> (32 - ArrayNameSlotBits)];
    const U32 generation = InternedStringTable::getGeneration();
    if (cached.name && cached.length == length && cached.generation == generation &&
        std::memcmp(cached.text, text, length) == 0)

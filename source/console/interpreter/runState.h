@@ -139,7 +139,8 @@ struct ArrayName
    StringTableEntry name;
 };
 
-const U32 ArrayNameSlots = 64;
+const U32 ArrayNameSlotBits = 8;
+const U32 ArrayNameSlots = 1u << ArrayNameSlotBits;
 
 /// A run's own frame and what tells how to give it back.
 struct RunFrame
