@@ -41,6 +41,20 @@ for (%x = 0; %x < 3; %x++)
    for (%y = 0; %y < 3; %y++)
       %grid[%x, %y] = %x * 10 + %y;
 echo("local grid: " @ %grid[2, 1] SPC %grid[0, 2] SPC %grid1_1 SPC "[" @ %grid[3, 0] @ "]");
+// More elements than names kept at hand, read back in a different order.
+for (%x = 0; %x < 20; %x++)
+   for (%y = 0; %y < 20; %y++)
+      %big[%x, %y] = %x * 100 + %y;
+%sum = 0;
+%wrong = 0;
+for (%y = 19; %y >= 0; %y--)
+   for (%x = 0; %x < 20; %x++)
+   {
+      %sum += %big[%x, %y];
+      if (%big[%x, %y] != %x * 100 + %y)
+         %wrong++;
+   }
+echo("big grid: " @ %sum SPC %wrong SPC %big7_13 SPC %big19_0);
 %i = 2;
 $list[%i] = "two";
 $list[%i + 1] = "three";
