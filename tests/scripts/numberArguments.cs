@@ -74,6 +74,22 @@ echo("constants to natives: " @ strlen(0.1) SPC getSubStr("abcdef", 2, 3) SPC mF
 echo("constants to methods: " @ %c.add(3) SPC %c.add(0.25) SPC %c.twice(0.1) SPC %c.add("1.50"));
 %c.delete();
 
+// Fields passed as arguments read as their texts: a whole number written as
+// its own text, or a number whose text is still to be written, passes as the
+// number.
+%f = new ScriptObject(FieldArgs) { a = 7; b = "007"; c = "-0"; d = "5 "; e = "-12"; g = "abc"; h = "1e3"; };
+%f.p = %v * 0.125;
+%f.q = %v * 250000;
+%f.r = %v + 0.1;
+%f.s = 0;
+echo("fields: " @ readings(%f.a) SPC readings(%f.b) SPC readings(%f.c) SPC readings(%f.d) SPC readings(%f.e) SPC
+     readings(%f.g) SPC readings(%f.h) SPC readings(%f.p) SPC readings(%f.q) SPC readings(%f.r) SPC readings(%f.s));
+echo("fields to natives: " @ strlen(%f.b) SPC getSubStr("abcdefgh", %f.a, %f.s + 2) SPC strlen(%f.q) SPC strlen(%f.p));
+%f.target = %c = new ScriptObject(Counter) { total = 0; };
+echo("field objects: " @ %f.target.add(%f.a) SPC ((%f.target).add(%f.p)) SPC %c.twice(%f.e));
+%c.delete();
+%f.delete();
+
 // Traces show the texts.
 trace(true);
 readings(%v + 1);

@@ -381,7 +381,7 @@ CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
 /// reads the argument as text writes that very text.
 bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
 {
-   if (U64(at) + 2 >= block.mCodeSize || U32(block.mCode[at + 2]) != OP_PUSH || block.lineStartsWithin(at, at + 2))
+   if (U64(at) + 2 >= block.mCodeSize || U32(block.mCode[at + 2]) != OP_PUSH)
       return false;
    const bool inFunction = block.isInFunction(at);
    const char* const strings = inFunction ? block.mFunctionStrings : block.mGlobalStrings;
@@ -390,6 +390,9 @@ bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
    if (!strings || offset >= size)
       return false;
    const char* const text = strings + offset;
+   // A number's text starts with a digit or a minus sign.
+   if (!((text[0] >= '0' && text[0] <= '9') || text[0] == '-') || block.lineStartsWithin(at, at + 2))
+      return false;
    const size_t length = strnlen(text, size - offset);
    if (length == 0 || length >= StringStack::NumberTextSize || length == size - offset)
       return false;
@@ -481,6 +484,8 @@ CodeWord runWordAt(const CodeBlock& block, U32 at)
          return op | nextFlags(block, at, false);
       case OP_LOAD_VAR_STR:
          return op | nextFlags(block, at, true);
+      case OP_LOAD_FIELD_STR:
+         return op | (nextFlags(block, at, false) & NextIsPushFlag);
       case OP_LOAD_STR:
       {
          F32 value;

@@ -108,7 +108,7 @@ void appendRunForm(std::string& out, CodeWord compiled, CodeWord run)
    if (op == OP_CALL || op == OP_CALL_RESOLVE)
       appendFlags(out, run, sCallFlags, sizeof(sCallFlags) / sizeof(sCallFlags[0]));
    else if (op >= OpcodeCount || op == OP_LOAD_VAR_STR || op == OP_INT_TO_STR || op == OP_FLOAT_TO_STR ||
-            op == OP_LOAD_STR)
+            op == OP_LOAD_STR || op == OP_LOAD_FIELD_STR)
       appendFlags(out, run, sRunFlags, sizeof(sRunFlags) / sizeof(sRunFlags[0]));
 }
 

@@ -776,6 +776,13 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          DynamicFieldDictionary::Entry* entry;
          if (curObject && !state.fieldIndexSet && (entry = curObject->findDataFieldEntry(curField, nullptr)))
          {
+            if (code[instructionIp] & NextIsPushFlag)
+            {
+               // A call argument, with the PUSH after it.
+               ip++;
+               STRING_OP(pushFieldArgument(state, entry));
+               NEXT;
+            }
             gStringStack.setStringValue(entry->text());
             NEXT;
          }

@@ -7,6 +7,7 @@
 #include "console/consoleNamespace.h"
 #include "console/interpreter/runOpcodes.h"
 #include "console/scriptPlace.h"
+#include "console/shortDecimal.h"
 #include "console/objects/simDatablock.h"
 #include "console/objects/simSet.h"
 #include "platform/platformString.h"
@@ -210,6 +211,27 @@ __attribute__((noinline)) void warnUnknownCall(CodeBlock* block, U32 callIp, Str
 }  // namespace
 
 // ---- Numeric call arguments ---------------------------------------------------------------
+
+__attribute__((noinline)) bool pushFieldArgument(RunState& state, const DynamicFieldDictionary::Entry* entry)
+{
+   // A text still to be written from its number is that number's "%g" text
+   // (an exact one); a written text passes as its number when it is a whole
+   // number below a million written as its own "%d" text.
+   if (entry->numbers & DynamicFieldDictionary::Entry::TextPending)
+      return pushNumberArgument(state, entry->floatValue);
+   S32 value;
+   U32 length;
+   const char* const text = entry->value;
+   if (ShortDecimal::readPlainInt(text, value, length) && value > -1000000 && value < 1000000)
+   {
+      const bool negative = text[0] == '-';
+      if (text[negative] != '0' || (!negative && length == 1))
+         return pushNumberArgument(state, F64(value));
+   }
+   gStringStack.setStringValue(text);
+   noteTextArgument(state);
+   return gStringStack.push();
+}
 
 __attribute__((noinline)) U32 writeNumberArguments(const RunState& state, U32 mask, const char** argv)
 {

@@ -79,6 +79,10 @@ inline __attribute__((always_inline)) bool pushConstantArgument(RunState& state,
    return true;
 }
 
+/// Pushes a field's value as a call argument: by its number when its text is
+/// that number's own (see compiledCall.cpp), else as its text.
+bool pushFieldArgument(RunState& state, const DynamicFieldDictionary::Entry* entry);
+
 /// The argument texts pushed from here on are texts.
 inline void noteTextArgument(RunState& state)
 {

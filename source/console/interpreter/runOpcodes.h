@@ -188,7 +188,7 @@ constexpr U32 shapeWords(U32 form, U32 count = Shape::MaxInstructions)
 const CodeWord TextUnreadFlag = CodeWord(1) << 32;
 const CodeWord ReturnAfterFlag = CodeWord(1) << 36;
 
-/// Upper bits of a LOAD_VAR_STR, INT_TO_STR or FLOAT_TO_STR word left as
+/// Upper bits of a LOAD_VAR_STR, LOAD_FIELD_STR, INT_TO_STR or FLOAT_TO_STR word left as
 /// compiled: the instruction after it, which its handler may run with it
 /// (never across a line start, where a breakpoint may be set). On a LOAD_STR,
 /// NextIsPushFlag says that the constant is an argument pushed as its number,
