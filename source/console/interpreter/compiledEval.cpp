@@ -205,9 +205,7 @@ void blankDepthFrameOthers(DepthFrame* way, VariableDictionary* frame, U32 param
    if (params.known && way->othersListed && U32(table->count) == paramCount + way->otherCount &&
        way->otherRemovals == VariableDictionary::smRemovals)
    {
-      for (U32 i = 0; i < paramCount; i++)
-         if (params.entries[i]->mBufferLen > 256)
-            params.entries[i]->freeStringBuffer();
+      dropLargeTexts(params, paramCount);
       for (U32 i = 0; i < way->otherCount; i++)
          blankEntry(way->others[i]);
       return;

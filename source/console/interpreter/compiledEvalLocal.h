@@ -211,17 +211,22 @@ inline __attribute__((always_inline)) void bindNumber(VariableDictionary::Entry*
 VariableDictionary* pushCallFrame(const CodeWord* function, StringTableEntry functionName, Namespace* ns,
                                   ParamEntries* params);
 
+/// Frees the large text buffers of known parameter entries, which the next
+/// call's binding assigns anew.
+inline void dropLargeTexts(const ParamEntries& params, U32 paramCount)
+{
+   for (U32 i = 0; i < paramCount; i++)
+      if (params.entries[i]->mBufferLen > 256)
+         params.entries[i]->freeStringBuffer();
+}
+
 /// Empties frame for the next call of its function: entirely, or, when its
 /// only variables are its parameters (params known), only of large texts,
 /// since the next binding assigns every parameter.
 inline void blankForNextCall(VariableDictionary* frame, const ParamEntries* params, U32 paramCount)
 {
    if (params && params->known && U32(frame->hashTable->count) == paramCount)
-   {
-      for (U32 i = 0; i < paramCount; i++)
-         if (params->entries[i]->mBufferLen > 256)
-            params->entries[i]->freeStringBuffer();
-   }
+      dropLargeTexts(*params, paramCount);
    else
       blankVariables(frame);
 }
@@ -246,13 +251,8 @@ void blankDepthFrameOthers(DepthFrame* way, VariableDictionary* frame, U32 param
 /// blankForNextCall of the frame a run took from its depth.
 inline void blankDepthFrame(DepthFrame* way, VariableDictionary* frame, U32 paramCount)
 {
-   const ParamEntries& params = way->params;
-   if (params.known && U32(frame->hashTable->count) == paramCount)
-   {
-      for (U32 i = 0; i < paramCount; i++)
-         if (params.entries[i]->mBufferLen > 256)
-            params.entries[i]->freeStringBuffer();
-   }
+   if (way->params.known && U32(frame->hashTable->count) == paramCount)
+      dropLargeTexts(way->params, paramCount);
    else
       blankDepthFrameOthers(way, frame, paramCount);
 }
