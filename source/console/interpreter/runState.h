@@ -119,7 +119,8 @@ struct DepthFrame
    /// The frame's variables besides its parameters, listed by the blank that
    /// walked its table: the next blanks take them from here while the frame
    /// holds exactly them and the parameters (its count, and no variable
-   /// removed anywhere since otherRemovals).
+   /// removed anywhere since otherRemovals). Read only while othersListed,
+   /// so it has no initialiser: the run state's start-up leaves it alone.
    VariableDictionary::Entry* others[MaxListedLocals];
    U64 otherRemovals = 0;
    U32 otherCount = 0;
