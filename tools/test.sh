@@ -41,5 +41,7 @@ for _ in $(seq "$jobs"); do
   displays+="${displays:+,}{\"id\":\"x$number\",\"slots\":1}"
 done
 printf '{"version":{"major":1,"minor":0},"local":[{"displays":[%s]}]}\n' "$displays" >displays.json
+# A failing test fails the run: it is not tried again.
+tries=1
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" "$@"
+  ctest --output-on-failure -j "$jobs" --resource-spec-file "$PWD/displays.json" --repeat "until-pass:$tries" "$@"

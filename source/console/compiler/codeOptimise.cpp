@@ -486,11 +486,6 @@ CodeWord runWordAt(const CodeBlock& block, U32 at)
          return op | nextFlags(block, at, true);
       case OP_LOAD_FIELD_STR:
          return op | (nextFlags(block, at, false) & NextIsPushFlag);
-      case OP_LOAD_STR:
-      {
-         F32 value;
-         return pushedAsNumber(block, at, value) ? op | NextIsPushFlag : code[at];
-      }
       default:
          return code[at];
    }
@@ -505,11 +500,15 @@ void formAt(const CodeBlock& block, CodeWord* run, U32 at)
       run[at] = block.mCode[at] | callResultFlag(block, at);
    else if (!sPlainCode)
    {
-      run[at] = runWordAt(block, at);
       // A constant argument pushed as its number holds it above the text's offset.
       F32 value;
-      if (op == OP_LOAD_STR && (run[at] & NextIsPushFlag) && pushedAsNumber(block, at, value))
+      if (op == OP_LOAD_STR && pushedAsNumber(block, at, value))
+      {
+         run[at] = block.mCode[at] | NextIsPushFlag;
          run[at + 1] = CodeWord(U32(block.mCode[at + 1])) | CodeWord(std::bit_cast<U32>(value)) << 32;
+      }
+      else
+         run[at] = runWordAt(block, at);
    }
 }
 

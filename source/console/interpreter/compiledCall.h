@@ -71,10 +71,9 @@ inline __attribute__((always_inline)) bool pushNumberArgument(RunState& state, F
 inline __attribute__((always_inline)) bool pushConstantArgument(RunState& state, F64 value, const char* text)
 {
    const U32 index = gStringStack.getStartStackSize();
-   if (!gStringStack.pushEmpty())
+   if (!pushNumberArgument(state, value))
       return false;
    state.argKind[index] = ArgIsConstant;
-   state.argNumber[index] = value;
    state.argText[index] = text;
    return true;
 }
