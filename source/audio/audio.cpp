@@ -190,9 +190,11 @@ void configureRecordSource(ALuint source, AudioSourceRecord* record)
       configureBufferSource(source, record->description, record->buffer, nullptr);
 }
 
-void configureStreamSource(AudioStreamSource* stream)
+/// Opens the stream and sets its source up; false when the stream cannot
+/// open (its reader said why), the source then set up all the same.
+bool configureStreamSource(AudioStreamSource* stream)
 {
-   stream->open();
+   const bool opened = stream->open();
    const AudioDescriptionValues& desc = stream->description;
    ALuint source = stream->source;
    alSourcef(source, AL_GAIN, linearToGain(channelVolume(desc.type) * desc.volume));
@@ -214,6 +216,7 @@ void configureStreamSource(AudioStreamSource* stream)
    }
    alSourcef(source, AL_REFERENCE_DISTANCE, desc.referenceDistance);
    alSourcef(source, AL_MAX_DISTANCE, desc.maxDistance);
+   return opened;
 }
 
 F32 distanceAttenuation(const Point3F& position, const AudioDescriptionValues& desc)
@@ -613,7 +616,14 @@ AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* file
          stream->handle = voice.handle;
          stream->source = voice.source;
          describeSource(stream, *desc, score, sampleEnvironment, transform);
-         configureStreamSource(stream);
+         // A stream that cannot play answers no handle, as a sound that cannot load.
+         if (!configureStreamSource(stream))
+         {
+            stream->close();
+            delete stream;
+            freeVoice(voice);
+            return 0;
+         }
          sStreaming.push_back(stream);
       }
       return voice.handle & External;

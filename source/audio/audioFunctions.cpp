@@ -208,13 +208,9 @@ void reportSoundFile(const char* function, const char* owner, const AudioDescrip
       Con::errorf("%s: %s names no sound file.", function, owner);
       return;
    }
-   if (description.isStreaming)
-   {
-      if (!ResourceManager || !ResourceManager->find(filename))
-         Con::errorf("%s: sound file '%s' of %s was not found.", function, filename, owner);
-      return;
-   }
-   if (!AudioBuffer::find(filename))
+   const bool found = description.isStreaming ? ResourceManager && ResourceManager->find(filename)
+                                              : bool(AudioBuffer::find(filename));
+   if (!found)
    {
       Con::errorf("%s: sound file '%s' of %s was not found.", function, filename, owner);
       return;

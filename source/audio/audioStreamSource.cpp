@@ -98,27 +98,38 @@ bool BufferedStreamSource::open()
    return true;
 }
 
+bool BufferedStreamSource::queueChunk(ALuint buffer, U32 n)
+{
+   alBufferData(buffer, mFormat, mChunk, ALsizei(n), mFrequency);
+   if (alGetError() != AL_NO_ERROR)
+      return false;
+   alSourceQueueBuffers(source, 1, &buffer);
+   if (alGetError() != AL_NO_ERROR)
+      return false;
+   // The chunk ends where the input now stands (a loop may have restarted it).
+   const U32 end = dataBytes() - mBytesLeft;
+   mPieces[(mFirstPiece + mPieceCount) % NumBuffers] = {end >= n ? end - n : 0, n};
+   if (mPieceCount < NumBuffers)
+      mPieceCount++;
+   return true;
+}
+
 bool BufferedStreamSource::fillBuffers()
 {
+   // The source's queue is empty here.
+   mFirstPiece = mPieceCount = 0;
    U32 count = 0;
    while (count < NumBuffers)
    {
       U32 n = readChunk();
       if (n == 0)
          break;
-      alBufferData(mBuffers[count], mFormat, mChunk, ALsizei(n), mFrequency);
-      if (alGetError() != AL_NO_ERROR)
+      if (!queueChunk(mBuffers[count], n))
          return false;
       count++;
       // A looping stream goes on from the start, so that its ring stays full.
       if (mEndOfData && !(description.isLooping && rewind()))
          break;
-   }
-   if (count)
-   {
-      alSourceQueueBuffers(source, ALsizei(count), mBuffers);
-      if (alGetError() != AL_NO_ERROR)
-         return false;
    }
    mBuffersQueued = count;
    alSourcei(source, AL_LOOPING, AL_FALSE);
@@ -145,6 +156,11 @@ bool BufferedStreamSource::requeueProcessed()
       alSourceUnqueueBuffers(source, 1, &buffer);
       if (alGetError() != AL_NO_ERROR)
          return false;
+      if (mPieceCount)
+      {
+         mFirstPiece = (mFirstPiece + 1) % NumBuffers;
+         mPieceCount--;
+      }
 
       bool requeued = false;
       if (!mEndOfData)
@@ -152,11 +168,7 @@ bool BufferedStreamSource::requeueProcessed()
          U32 n = readChunk();
          if (n)
          {
-            alBufferData(buffer, mFormat, mChunk, ALsizei(n), mFrequency);
-            if (alGetError() != AL_NO_ERROR)
-               return false;
-            alSourceQueueBuffers(source, 1, &buffer);
-            if (alGetError() != AL_NO_ERROR)
+            if (!queueChunk(buffer, n))
                return false;
             requeued = true;
          }
@@ -193,5 +205,39 @@ void BufferedStreamSource::close()
    }
    closeInput();
    mBuffersQueued = 0;
+   mFirstPiece = mPieceCount = 0;
    isOpen = false;
+}
+
+F64 BufferedStreamSource::heardSeconds()
+{
+   if (!mPieceCount || mFrequency <= 0)
+      return -1.0;
+   const U32 frameBytes = mFormat == AL_FORMAT_MONO8 ? 1 : mFormat == AL_FORMAT_STEREO16 ? 4 : 2;
+   ALint state = AL_INITIAL;
+   alGetSourcei(source, AL_SOURCE_STATE, &state);
+   // The offset counts from the oldest buffer still queued, played ones included;
+   // a stopped source answers 0 and has played its whole queue.
+   U64 offset = 0;
+   if (state == AL_STOPPED)
+      offset = ~U64(0);
+   else
+   {
+      ALint frames = 0;
+      alGetSourcei(source, AL_SAMPLE_OFFSET, &frames);
+      offset = U64(frames > 0 ? frames : 0) * frameBytes;
+   }
+   U32 byte = 0;
+   for (U32 i = 0; i < mPieceCount; i++)
+   {
+      const QueuedPiece& piece = mPieces[(mFirstPiece + i) % NumBuffers];
+      byte = piece.start + piece.size;
+      if (offset < piece.size)
+      {
+         byte = piece.start + U32(offset);
+         break;
+      }
+      offset -= piece.size;
+   }
+   return F64(byte) / (F64(mFrequency) * frameBytes);
 }

@@ -77,6 +77,8 @@ protected:
    virtual U32 readChunk() = 0;
    /// Back to the start of the data; false when the input cannot seek.
    virtual bool rewind() = 0;
+   /// Bytes of sound data in the whole input (mBytesLeft counts down from it).
+   virtual U32 dataBytes() const = 0;
    /// Releases what openInput opened; closes mStream.
    virtual void closeInput();
 
@@ -90,6 +92,10 @@ protected:
    /// Refills and queues again the buffers the source has finished playing;
    /// false on an OpenAL error or once the last buffer has played out.
    bool requeueProcessed();
+   /// Seconds into the data of the sample being heard: the start of the oldest
+   /// queued buffer's data plus the source's offset into its queue. -1 with
+   /// nothing queued.
+   F64 heardSeconds();
 
    ALuint mBuffers[NumBuffers] = {};
    Stream* mStream = nullptr;
@@ -102,6 +108,20 @@ protected:
    U32 mBuffersQueued = 0;
    bool mBuffersMade = false;
    bool mFaultReported = false;
+
+private:
+   /// A queued buffer's data: where it starts in the input and its size, in bytes.
+   struct QueuedPiece
+   {
+      U32 start;
+      U32 size;
+   };
+   /// Queues buffer, filled with the n bytes just read, and records its piece.
+   bool queueChunk(ALuint buffer, U32 n);
+   /// The pieces of the buffers on the source's queue, oldest first (a ring).
+   QueuedPiece mPieces[NumBuffers] = {};
+   U32 mFirstPiece = 0;
+   U32 mPieceCount = 0;
 };
 
 /// The stream source kind for a file name, or null when none reads it.

@@ -157,7 +157,11 @@ bool VorbisStreamSource::refill()
 
 F32 VorbisStreamSource::getElapsedTime()
 {
-   return mReaderOpen ? F32(ov_time_tell(mReader)) : 0.0f;
+   if (!mReaderOpen)
+      return 0.0f;
+   // What is heard, not what was decoded: the ring holds seconds of sound ahead.
+   const F64 heard = heardSeconds();
+   return F32(heard >= 0.0 ? heard : ov_time_tell(mReader));
 }
 
 F32 VorbisStreamSource::getTotalTime()

@@ -28,6 +28,7 @@ private:
    /// starts again from the beginning.
    U32 readChunk() override;
    bool rewind() override;
+   U32 dataBytes() const override { return mTotalBytes; }
    void closeInput() override;
    /// Decodes up to BufferSize bytes into the chunk; the byte count.
    U32 decodeChunk();

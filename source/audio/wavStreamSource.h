@@ -24,6 +24,7 @@ private:
    U32 readChunk() override;
    /// Back to the start of the sample data; false when the stream cannot seek.
    bool rewind() override;
+   U32 dataBytes() const override { return mDataSize; }
 
    U32 mFrameBytes = 1;
    U32 mDataSize = 0;

@@ -184,3 +184,49 @@ TEST_F(SoundScripts, ChannelsLengthsAndStreams)
    EXPECT_EQ(call({"alxGetStreamDuration", "0"}), "-1");
    EXPECT_EQ(call({"alxGetStreamDuration", "1073741825"}), "-1");
 }
+
+TEST_F(SoundScripts, MusicThatCannotPlayAnswersNoHandleAndSaysWhy)
+{
+   // A streamed profile answers 0, as a failed effect does, so `if (!$music)` catches it.
+   writeFile("good.ogg", encodeOgg(1, 22050, std::vector<float>(22050, 0.1f)));
+   writeFile("text.ogg", std::string(3000, 'x'));
+   writeFile("text.wav", std::string(3000, 'x'));
+   writeFile("song.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x00", 10) + std::string(3000, 'U'));
+   writeFile("cut.ogv", std::string("OggS") + std::string(3000, '\x01'));
+   eval("datablock AudioDescription(MusicDesc) { isStreaming = true; isLooping = true; type = 2; };");
+   struct Case
+   {
+      const char* file;
+      const char* reason;
+   } cases[] = {
+      {"absent.ogg", "sound file 'absent.ogg' of audio profile 'Music' was not found."},
+      {"text.ogg", "VorbisStreamSource: 'text.ogg' is not an Ogg Vorbis file"},
+      {"text.wav", "WavStreamSource: 'text.wav'"},
+      {"song.mp3", "sound file 'song.mp3' of audio profile 'Music' is neither a .wav nor an .ogg file."},
+      {"cut.ogv", "sound file 'cut.ogv' of audio profile 'Music' is neither a .wav nor an .ogg file."},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.file);
+      eval((std::string("if (isObject(Music)) Music.delete();"
+                        "datablock AudioProfile(Music) { filename = \"") +
+            c.file + "\"; description = MusicDesc; };")
+              .c_str());
+      for (const char* function : {"alxCreateSource", "alxPlay"})
+      {
+         lines().clear();
+         EXPECT_EQ(call({function, "Music"}), "0") << function;
+         EXPECT_GE(countLines(c.reason), 1) << function << (lines().empty() ? std::string() : ": " + lines().back());
+      }
+      EXPECT_EQ(alxGetCounts().streaming, 0u);
+   }
+
+   // The same description plays a good file.
+   eval("Music.delete(); datablock AudioProfile(Music) { filename = \"good.ogg\"; description = MusicDesc; };");
+   lines().clear();
+   const std::string music = call({"alxPlay", "Music"});
+   EXPECT_NE(music, "0");
+   EXPECT_EQ(alxGetCounts().streaming, 1u);
+   EXPECT_TRUE(lines().empty()) << lines().front();
+   call({"alxStop", music.c_str()});
+}

@@ -259,21 +259,27 @@ TEST_F(StreamSources, DamagedFilesAreRefusedWithAMessage)
       // What is there plays, cut to whole frames.
       {"cut.wav", nullptr, 1},
    };
+   // A stream that cannot open answers no handle and keeps no voice, as a sound
+   // that cannot load.
    AudioDescriptionValues d = describe(1.0f, true);
    for (const Case& c : cases)
    {
       lines().clear();
       AudioHandle handle = alxCreateSource(&d, c.file);
-      ASSERT_NE(handle, 0u) << c.file;
-      AudioStreamSource* stream = alxFindStreamSource(handle);
-      ASSERT_NE(stream, nullptr) << c.file;
-      EXPECT_EQ(stream->isOpen, c.queued > 0) << c.file;
-      EXPECT_EQ(sourceInt(findALSource(handle), AL_BUFFERS_QUEUED), c.queued) << c.file;
       if (c.message)
          EXPECT_EQ(countLines(c.message), 1) << c.file;
       else
          EXPECT_TRUE(lines().empty()) << c.file;
-      // Silent, and released like any stopped source.
+      if (!c.queued)
+      {
+         EXPECT_EQ(handle, 0u) << c.file;
+         EXPECT_EQ(alxGetCounts().busyVoices, 0u) << c.file;
+         continue;
+      }
+      AudioStreamSource* stream = alxFindStreamSource(handle);
+      ASSERT_NE(stream, nullptr) << c.file;
+      EXPECT_TRUE(stream->isOpen) << c.file;
+      EXPECT_EQ(sourceInt(findALSource(handle), AL_BUFFERS_QUEUED), c.queued) << c.file;
       alxPlay(handle);
       alxUpdate();
       alxStop(handle);
@@ -281,15 +287,27 @@ TEST_F(StreamSources, DamagedFilesAreRefusedWithAMessage)
    EXPECT_EQ(alxGetCounts().streaming, 0u);
    EXPECT_EQ(alxGetCounts().busyVoices, 0u);
 
-   // A looping one is tried again on every restart, but reported once.
+   // Looping makes no difference.
    lines().clear();
    AudioDescriptionValues loop = describe(1.0f, true, true);
-   AudioHandle looping = alxCreateSource(&loop, "text.ogg");
-   ASSERT_EQ(alxPlay(looping), looping);
-   for (int i = 0; i < 4; i++)
-      alxUpdate();
+   EXPECT_EQ(alxCreateSource(&loop, "text.ogg"), 0u);
    EXPECT_EQ(countLines("is not an Ogg Vorbis file"), 1);
-   EXPECT_FALSE(alxIsPlaying(looping));
+   EXPECT_EQ(alxGetCounts().streaming, 0u);
+
+   // A looping stream whose file goes bad after it started is tried again on every
+   // restart, but reported once.
+   writeFile("later.ogg", encodeOgg(1, Rate, std::vector<float>(Rate / 4, 0.1f)));
+   AudioHandle later = alxCreateSource(&loop, "later.ogg");
+   ASSERT_NE(later, 0u);
+   ASSERT_EQ(alxPlay(later), later);
+   writeFile("later.ogg", "now it is text");
+   lines().clear();
+   AudioStreamSource* stream = alxFindStreamSource(later);
+   ASSERT_NE(stream, nullptr);
+   for (int i = 0; i < 4; i++)
+      EXPECT_FALSE(stream->open());
+   EXPECT_EQ(countLines("is not an Ogg Vorbis file"), 1);
+   alxStop(later);
 }
 
 TEST_F(StreamSources, WaveStreamsHaveNoClock)
@@ -324,11 +342,10 @@ TEST_F(StreamSources, SeekingClampsToTheSound)
    for (const Case& c : cases)
    {
       ASSERT_TRUE(stream->seekToTime(c.to)) << c.to;
-      // The decoder's position has moved on by what the ring took.
+      // The position heard starts there, though the decoder has read on by what the ring took.
       U32 queued = U32(sourceInt(findALSource(handle), AL_BUFFERS_QUEUED));
       F32 taken = F32(queued) * 32768.0f / (4.0f * Rate);
-      F32 expected = std::min(c.expected + taken, 4.0f);
-      EXPECT_NEAR(stream->getElapsedTime(), expected, 0.01f) << c.to;
+      EXPECT_NEAR(stream->getElapsedTime(), c.expected, 0.03f) << c.to;
       EXPECT_EQ(stream->isAtEndOfData(), c.expected + taken >= 4.0f) << c.to;
       EXPECT_TRUE(alxIsPlaying(handle)) << c.to;
    }
@@ -399,7 +416,8 @@ TEST_F(StreamSources, CulledStreamsGiveUpTheirBuffersAndComeBack)
    EXPECT_TRUE(alxIsPlaying(loop));
    EXPECT_TRUE(vorbis->hasBuffers());
    EXPECT_EQ(sourceInt(findALSource(stream), AL_BUFFERS_QUEUED), 16);
-   EXPECT_NEAR(vorbis->getElapsedTime(), 16 * 32768.0f / (4.0f * Rate), 0.01f);
+   // Restarted from its start, with a full ring read ahead.
+   EXPECT_NEAR(vorbis->getElapsedTime(), 0.0f, 0.03f);
 
    alxStopAll();
    counts = alxGetCounts();

@@ -1,9 +1,11 @@
-// A played tone reaches OpenAL Soft's wave-file writer with its length and
-// level. OpenAL Soft reads its configuration once per process, so the sound
-// is played by a child run of this test with the writer configured.
+// What OpenAL Soft's wave-file writer receives: a played tone with its length and
+// level, and streams whose reported position is the sample being written. OpenAL
+// Soft reads its configuration once per process, so the sound is played by a child
+// run of this test with the writer configured.
 #include "audioTestSupport.h"
 #include "host/hostClock.h"
 #include "host/hostProcess.h"
+#include "platform/platform.h"
 
 #include <unistd.h>
 
@@ -110,6 +112,124 @@ std::vector<Burst> bursts(const std::vector<S16>& samples)
    return found;
 }
 
+
+/// The bytes OpenAL Soft's writer has put into its output file so far.
+U64 outputBytes(const std::string& file)
+{
+   std::error_code error;
+   const std::uintmax_t size = fs::file_size(file, error);
+   return error ? 0 : U64(size);
+}
+
+/// A streamed sound and the seconds after its start at which its position is read.
+struct StreamCase
+{
+   const char* file;
+   F64 seconds;
+   bool looping;
+   std::vector<F64> readAt;
+};
+
+const StreamCase StreamCases[] = {
+   {"music.ogg", 3.0, false, {0.5, 1.2, 2.0}},
+   {"loop.ogg", 1.0, true, {0.4, 1.3, 2.65}},
+};
+
+/// The child: plays each stream, reading alxGetStreamPosition while it plays; writes
+/// "start <output bytes>" before each play and "at <position> <output bytes>" per reading.
+int recordStreamPositions(const char* dir)
+{
+   if (!StringTable)
+      InternedStringTable::create();
+   Con::init();
+   Interpreter::install();
+   Sim::init();
+   if (!Platform::setCurrentDirectory(dir))
+      return 2;
+   ResourceManager::create();
+   const std::string output = std::string(dir) + "/out.wav";
+   std::ofstream log(std::string(dir) + "/positions.txt");
+   if (!alxOpen())
+      return 3;
+   for (const StreamCase& c : StreamCases)
+   {
+      const U32 rate = 22050;
+      std::vector<float> tone(size_t(c.seconds * rate));
+      for (size_t i = 0; i < tone.size(); i++)
+         tone[i] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * F32(i) / F32(rate));
+      std::ofstream(std::string(dir) + "/" + c.file, std::ios::binary) << encodeOgg(1, rate, tone);
+
+      AudioDescriptionValues d = flat(1.0f);
+      d.isStreaming = true;
+      d.isLooping = c.looping;
+      AudioHandle h = alxCreateSource(&d, c.file);
+      log << "start " << outputBytes(output) << "\n";
+      if (!h || alxPlay(h) != h)
+         return 4;
+      const U32 started = Platform::getRealMilliseconds();
+      for (F64 when : c.readAt)
+      {
+         while (Platform::getRealMilliseconds() - started < U32(when * 1000.0))
+         {
+            alxUpdate();
+            Host::sleepMilliseconds(2);
+         }
+         const char* position = Con::evaluatef("return alxGetStreamPosition(%u);", U32(h));
+         log << "at " << position << " " << outputBytes(output) << "\n";
+      }
+      alxStop(h);
+      Host::sleepMilliseconds(300);
+   }
+   alxClose();
+   Sim::shutdown();
+   ResourceManager::destroy();
+   return 0;
+}
+
+/// Where the sample data of a RIFF WAVE file starts.
+size_t dataOffset(const std::string& file)
+{
+   std::ifstream in(file, std::ios::binary);
+   std::string head(512, '\0');
+   in.read(head.data(), std::streamsize(head.size()));
+   size_t at = head.find("data");
+   return at == std::string::npos ? 0 : at + 8;
+}
+
+/// Runs this test again as a child with OpenAL Soft writing its mix (stereo, 16-bit,
+/// 44100 Hz) to dir/out.wav; the child sees dir in AUDIO_WAVE_CHILD. Its exit code.
+S32 runWaveChild(const char* test, const fs::path& dir)
+{
+   std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n"
+                                         "frequency = 44100\n[wave]\nfile = " << (dir / "out.wav").string() << "\n";
+
+   // The child inherits the configuration; this process keeps its own.
+   std::string oldDrivers = std::getenv("ALSOFT_DRIVERS") ? std::getenv("ALSOFT_DRIVERS") : "";
+   setenv("ALSOFT_DRIVERS", "wave", 1);
+   setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
+   setenv("AUDIO_WAVE_CHILD", dir.c_str(), 1);
+   S32 pid = 0;
+   bool started = Host::spawnProcess("/proc/self/exe", {std::string("--gtest_filter=") + test}, &pid);
+   unsetenv("AUDIO_WAVE_CHILD");
+   unsetenv("ALSOFT_CONF");
+   if (oldDrivers.empty())
+      unsetenv("ALSOFT_DRIVERS");
+   else
+      setenv("ALSOFT_DRIVERS", oldDrivers.c_str(), 1);
+   S32 exitCode = -1;
+   if (!started || !Host::waitProcess(pid, &exitCode))
+      return -1;
+   return exitCode;
+}
+
+fs::path makeWaveDir()
+{
+   std::string pattern = (fs::temp_directory_path() / "audioWave.XXXXXX").string();
+   if (!mkdtemp(pattern.data()))
+      return fs::path();
+   return pattern;
+}
+
 }  // namespace
 
 TEST(WaveOutput, PlayedToneHasItsLengthAndLevel)
@@ -120,30 +240,10 @@ TEST(WaveOutput, PlayedToneHasItsLengthAndLevel)
       return;
    }
 
-   std::string pattern = (fs::temp_directory_path() / "audioWave.XXXXXX").string();
-   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-   fs::path dir = pattern;
+   fs::path dir = makeWaveDir();
+   ASSERT_FALSE(dir.empty());
    fs::path output = dir / "out.wav";
-   std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n"
-                                         "frequency = 44100\n[wave]\nfile = " << output.string() << "\n";
-
-   // The child inherits the configuration; this process keeps its own.
-   std::string oldDrivers = std::getenv("ALSOFT_DRIVERS") ? std::getenv("ALSOFT_DRIVERS") : "";
-   setenv("ALSOFT_DRIVERS", "wave", 1);
-   setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
-   setenv("AUDIO_WAVE_CHILD", dir.c_str(), 1);
-   S32 pid = 0;
-   bool started = Host::spawnProcess("/proc/self/exe", {"--gtest_filter=WaveOutput.PlayedToneHasItsLengthAndLevel"}, &pid);
-   unsetenv("AUDIO_WAVE_CHILD");
-   unsetenv("ALSOFT_CONF");
-   if (oldDrivers.empty())
-      unsetenv("ALSOFT_DRIVERS");
-   else
-      setenv("ALSOFT_DRIVERS", oldDrivers.c_str(), 1);
-   ASSERT_TRUE(started);
-   S32 exitCode = -1;
-   ASSERT_TRUE(Host::waitProcess(pid, &exitCode));
-   ASSERT_EQ(exitCode, 0);
+   ASSERT_EQ(runWaveChild("WaveOutput.PlayedToneHasItsLengthAndLevel", dir), 0);
 
    U32 channels = 0;
    std::vector<S16> samples = leftChannel(output.string(), &channels);
@@ -159,4 +259,60 @@ TEST(WaveOutput, PlayedToneHasItsLengthAndLevel)
    // Volume 0.5 plays at the curve's gain of 0.123.
    EXPECT_NEAR(found[1].peak / found[0].peak, 0.123, 0.01);
    EXPECT_NEAR(F64(found[1].last - found[1].first), F64(ToneFrames), Rate * 0.01);
+}
+
+TEST(WaveOutput, StreamPositionIsTheSampleBeingHeard)
+{
+   // alxGetStreamPosition against the samples the device has actually written: a stream
+   // answers the position being heard, not how far its decoder has read ahead.
+   if (const char* childDir = std::getenv("AUDIO_WAVE_CHILD"))
+   {
+      ASSERT_EQ(recordStreamPositions(childDir), 0);
+      return;
+   }
+   fs::path dir = makeWaveDir();
+   ASSERT_FALSE(dir.empty());
+   const std::string output = (dir / "out.wav").string();
+   ASSERT_EQ(runWaveChild("WaveOutput.StreamPositionIsTheSampleBeingHeard", dir), 0);
+
+   U32 channels = 0;
+   std::vector<S16> samples = leftChannel(output, &channels);
+   const size_t header = dataOffset(output);
+   std::ifstream log((dir / "positions.txt").string());
+   fs::remove_all(dir);
+   ASSERT_EQ(channels, 2u);
+   ASSERT_GT(header, 0u);
+   auto framesOf = [&](U64 bytes) { return bytes > header ? size_t((bytes - header) / 4) : 0; };
+
+   size_t onset = 0;
+   size_t caseIndex = 0;
+   std::string word;
+   while (log >> word)
+   {
+      U64 bytes = 0;
+      if (word == "start")
+      {
+         ASSERT_LT(caseIndex, std::size(StreamCases));
+         log >> bytes;
+         // The stream's first sample: the first loud one written after its start.
+         onset = framesOf(bytes);
+         while (onset < samples.size() && std::abs(int(samples[onset])) < 1000)
+            onset++;
+         ASSERT_LT(onset, samples.size());
+         caseIndex++;
+         continue;
+      }
+      ASSERT_EQ(word, "at");
+      F64 position = 0.0;
+      log >> position >> bytes;
+      const StreamCase& c = StreamCases[caseIndex - 1];
+      F64 heard = (F64(framesOf(bytes)) - F64(onset)) / F64(Rate);
+      if (c.looping)
+         heard = std::fmod(heard, c.seconds);
+      F64 error = std::fabs(position - heard);
+      if (c.looping)
+         error = std::min(error, c.seconds - error);
+      EXPECT_LT(error, 0.08) << c.file << ": answered " << position << ", heard " << heard;
+   }
+   EXPECT_EQ(caseIndex, std::size(StreamCases));
 }
