@@ -19,9 +19,6 @@
 
 namespace {
 
-/// OpenAL 1.1: playback position of a source in seconds, counted from the
-/// first buffer still queued.
-const ALenum kSecOffset = 0x1024;
 const U32 kReadSize = 4096;
 const U32 kSamplesPerBuffer = 8192;
 
@@ -352,6 +349,10 @@ bool TheoraTexture::setFile(const char* fileName)
          mPlayedSeconds = 0.0;
          mRetiredBuffers = 0;
          mSoundStarted = false;
+         mClockStopped = false;
+         mStopTime = 0.0;
+         mSoundDecoded = false;
+         mSoundPlayedOut = false;
       }
       mStartTick = Platform::getRealMilliseconds();
       mThread = new Thread(&TheoraTexture::playbackThreadEntry, this);
@@ -588,8 +589,9 @@ bool TheoraTexture::parseHeaders()
 
 void TheoraTexture::makeFrameBitmap()
 {
-   U32 width = std::max(mTheoraInfo.width, mTheoraInfo.frame_width);
-   U32 height = std::max(mTheoraInfo.height, mTheoraInfo.frame_height);
+   // Only the picture: the coded frame's padding (its size rounds up to 16) is never shown.
+   const U32 width = mTheoraInfo.frame_width;
+   const U32 height = mTheoraInfo.frame_height;
 
    for (S32 i = 0; i < 256; i++)
    {
@@ -756,8 +758,14 @@ bool TheoraTexture::soundStreamAlive() const
 
 F32 TheoraTexture::getTheoraTime()
 {
+   if (!mOpen)
+      return 0.0f;
    if (!mHasSound)
-      return F32(tickSeconds());
+   {
+      // The tick clock stands still once the thread has ended.
+      Host::MutexLock lock(mTimeMap.getLock());
+      return F32(mClockStopped ? mStopTime : tickSeconds());
+   }
 
    Host::MutexLock lock(mTimeMap.getLock());
    if (!mStreamSource || !soundStreamAlive())
@@ -777,12 +785,25 @@ F32 TheoraTexture::getTheoraTime()
    if (!mSoundStarted)
       ;   // a source stopped before it was started has played nothing
    else if (state == AL_STOPPED)
+   {
       now += mTimeMap.totalSeconds();   // every queued buffer has played
+      if (mSoundDecoded)
+      {
+         // The sound track has played out: time goes on by the clock, so frames
+         // at or past its end do not wait for sound that will never come.
+         if (!mSoundPlayedOut)
+         {
+            mSoundPlayedOut = true;
+            mPlayedOutTick = Platform::getRealMilliseconds();
+         }
+         now += F64(U32(Platform::getRealMilliseconds() - mPlayedOutTick)) * 0.001;
+      }
+   }
    else
    {
       // The offset counts from the first buffer still queued.
       ALfloat offset = 0.0f;
-      alGetSourcef(source, kSecOffset, &offset);
+      alGetSourcef(source, AL_SEC_OFFSET, &offset);
       now += std::clamp<F64>(offset, 0.0, mTimeMap.totalSeconds());
    }
    mPlayTime = std::max(mPlayTime, now);
@@ -887,8 +908,12 @@ void TheoraTexture::playbackThread()
 
    while (mRunning)
    {
-      if (soundAlive)
-         soundAlive = readyAudio();
+      if (soundAlive && !(soundAlive = readyAudio()) && mRunning)
+      {
+         // Every sample is queued: once the source stops, the sound has played out.
+         Host::MutexLock lock(mTimeMap.getLock());
+         mSoundDecoded = true;
+      }
       if (videoAlive)
          videoAlive = readyVideo(lastFrameTime, nextFrameTime);
       if (!videoAlive && !soundAlive)
@@ -929,6 +954,11 @@ void TheoraTexture::playbackThread()
       mTimeMap.reset();
       mSoundHandle = 0;
       mStreamSource = nullptr;
+   }
+   {
+      Host::MutexLock lock(mTimeMap.getLock());
+      mStopTime = tickSeconds();
+      mClockStopped = true;
    }
    mRunning = false;
 }

@@ -90,7 +90,8 @@ public:
    /// the last frame stays in the texture.
    void stop() { stopThread(); }
    /// Seconds of play: from the sound played when there is sound, else from
-   /// the real-time clock since the thread started.
+   /// the real-time clock since the thread started, standing still once the
+   /// thread has ended. 0 when no video is open.
    F32 getTheoraTime();
 
    /// Uploads the newest decoded frame into the texture when it changed.
@@ -99,13 +100,14 @@ public:
    /// The frame texture (null when no video was opened or no texture
    /// manager exists).
    TextureHandle* getTexture() const { return mTextureHandle; }
-   /// Copies the newest decoded frame into out (an RGB bitmap of the frame's
+   /// Copies the newest decoded frame into out (an RGB bitmap of the picture's
    /// size is made). False when no video was opened.
    bool copyFrame(GBitmap& out);
 
    bool isOpen() const { return mOpen; }
    bool isPlaying() const { return mRunning.load(); }
    bool hasSound() const { return mHasSound; }
+   /// The picture's size: the part of the coded frame a video shows.
    U32 getWidth() const;
    U32 getHeight() const;
    /// Frames converted since setFile, and the stream time of the newest one.
@@ -167,6 +169,11 @@ private:
    U32 mStartTick = 0;
    U32 mRetiredBuffers = 0;      ///< buffers already added to the play time
    bool mSoundStarted = false;   ///< the thread has started the source
+   bool mClockStopped = false;   ///< the thread has ended: a silent video's time stays at mStopTime
+   F64 mStopTime = 0.0;
+   bool mSoundDecoded = false;   ///< the whole sound track is queued
+   bool mSoundPlayedOut = false; ///< ...and has played: the clock runs on from mPlayedOutTick
+   U32 mPlayedOutTick = 0;
    MagicalBrindo mTimeMap;
    TextureHandle* mTextureHandle = nullptr;
 

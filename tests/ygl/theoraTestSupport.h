@@ -59,8 +59,10 @@ inline void appendPages(std::string& out, ogg_stream_state& os, bool flush)
 struct VideoClip
 {
    U32 width = 32, height = 32;
-   /// The picture inside the frame: its height (0: the frame's) and top offset.
-   U32 pictureHeight = 0, pictureTop = 0;
+   /// The picture inside the frame: its size (0: the frame's) and top offset.
+   U32 pictureWidth = 0, pictureHeight = 0, pictureTop = 0;
+   /// Colour of the frame's rows and columns outside the picture.
+   Yuv padding = {16, 128, 128};
    U32 fps = 10;
    /// Colour of the upper and lower half of each frame.
    std::vector<std::pair<Yuv, Yuv>> frames;
@@ -74,7 +76,8 @@ inline std::string encodeVideo(const VideoClip& desc)
 {
    theora_info ti;
    theora_info_init(&ti);
-   ti.width = ti.frame_width = desc.width;
+   ti.width = desc.width;
+   ti.frame_width = desc.pictureWidth ? desc.pictureWidth : desc.width;
    ti.height = desc.height;
    ti.frame_height = desc.pictureHeight ? desc.pictureHeight : desc.height;
    ti.offset_x = 0;
@@ -146,6 +149,15 @@ inline std::string encodeVideo(const VideoClip& desc)
       appendPages(out, aos, true);
 
    const U32 cw = desc.width / 2, ch = desc.height / 2;
+   // Each frame's upper colour fills the picture's upper half, its lower colour the rest
+   // of the picture; rows and columns outside the picture get the padding colour.
+   const U32 pictureW = ti.frame_width, pictureH = ti.frame_height;
+   const U32 split = desc.pictureTop + pictureH / 2;
+   auto colourAt = [&](U32 x, U32 y, const Yuv& top, const Yuv& bottom) -> const Yuv& {
+      if (x >= pictureW || y < desc.pictureTop || y >= desc.pictureTop + pictureH)
+         return desc.padding;
+      return y < split ? top : bottom;
+   };
    std::vector<U8> yPlane(desc.width * desc.height), uPlane(cw * ch), vPlane(cw * ch);
    const U32 samplesPerFrame = desc.soundRate / desc.fps;
    U32 sampleIndex = 0;
@@ -153,13 +165,15 @@ inline std::string encodeVideo(const VideoClip& desc)
    {
       const auto& [top, bottom] = desc.frames[f];
       for (U32 y = 0; y < desc.height; y++)
-         std::memset(&yPlane[y * desc.width], y < desc.height / 2 ? top.y : bottom.y, desc.width);
+         for (U32 x = 0; x < desc.width; x++)
+            yPlane[y * desc.width + x] = colourAt(x, y, top, bottom).y;
       for (U32 y = 0; y < ch; y++)
-      {
-         const Yuv& c = y < ch / 2 ? top : bottom;
-         std::memset(&uPlane[y * cw], c.u, cw);
-         std::memset(&vPlane[y * cw], c.v, cw);
-      }
+         for (U32 x = 0; x < cw; x++)
+         {
+            const Yuv& c = colourAt(2 * x, 2 * y, top, bottom);
+            uPlane[y * cw + x] = c.u;
+            vPlane[y * cw + x] = c.v;
+         }
       yuv_buffer yuv;
       yuv.y_width = S32(desc.width);
       yuv.y_height = S32(desc.height);

@@ -212,10 +212,11 @@ TEST_F(VideoTexture, RowsAreWrittenFromTheTop)
 TEST_F(VideoTexture, PictureOffsetPicksTheRowsShown)
 {
    // A 24-row picture 4 rows down a 32-row frame: frame rows 4 to 27 become
-   // bitmap rows 0 to 23; the rest of the bitmap stays black.
+   // the bitmap's 24 rows; the padding rows (green) are not shown.
    VideoClip desc;
    desc.pictureHeight = 24;
    desc.pictureTop = 4;
+   desc.padding = kGreen;
    desc.frames = {{kBlue, kYellow}};
    writeFile("offset.ogv", encodeVideo(desc));
    TheoraTexture video;
@@ -224,13 +225,13 @@ TEST_F(VideoTexture, PictureOffsetPicksTheRowsShown)
    ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
    GBitmap frame;
    ASSERT_TRUE(video.copyFrame(frame));
-   ASSERT_EQ(frame.getHeight(), 32u);
+   ASSERT_EQ(frame.getWidth(), 32u);
+   ASSERT_EQ(frame.getHeight(), 24u);
    struct Row
    {
       S32 row;
       std::array<S32, 3> rgb;
-   } rows[] = {{1, rgbOf(kBlue)}, {9, rgbOf(kBlue)}, {14, rgbOf(kYellow)}, {22, rgbOf(kYellow)}, {24, {0, 0, 0}},
-               {31, {0, 0, 0}}};
+   } rows[] = {{0, rgbOf(kBlue)}, {9, rgbOf(kBlue)}, {14, rgbOf(kYellow)}, {23, rgbOf(kYellow)}};
    for (const Row& r : rows)
       for (int c = 0; c < 3; c++)
          EXPECT_NEAR(frame.getAddress(8, r.row)[c], r.rgb[c], 10) << "row " << r.row << " channel " << c;
@@ -380,4 +381,31 @@ TEST_F(VideoTexture, MalformedFilesAreRefused)
       if (video.setFile("prefix.ogv"))
          eventually([&] { return !video.isPlaying(); });
    }
+}
+
+TEST_F(VideoTexture, ASoundVideoEndsOnceItsSoundHasPlayedOut)
+{
+   // The last frame's time is the end of the sound track, which the sound clock reaches
+   // and cannot pass: once the sound has played out the clock runs on, so the last frame
+   // is shown and the video ends without waiting out the frame wait.
+   ASSERT_TRUE(alxOpen());
+   TheoraTexture::smFrameWaitLimit = 0xFFFFFFFF;
+   VideoClip clip;
+   clip.fps = 25;
+   clip.soundChannels = 2;
+   clip.soundRate = 44100;
+   for (int i = 0; i < 20; i++)
+      clip.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
+   clip.frames.back() = {kYellow, kYellow};
+   writeFile("end.ogv", encodeVideo(clip));
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile("end.ogv"));
+   ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+   EXPECT_EQ(video.getFramesShown(), 20u);
+   EXPECT_TRUE(frameIs(video, kYellow));
+   // Its time stands at the end.
+   const F32 end = video.getTheoraTime();
+   EXPECT_GE(end, 0.8f);
+   Host::sleepMilliseconds(50);
+   EXPECT_EQ(video.getTheoraTime(), end);
 }

@@ -34,14 +34,22 @@ void GuiTheoraCtrl::initPersistFields()
 void GuiTheoraCtrl::playFileField()
 {
    if (mFilename && *mFilename)
-      mTheoraTexture.setFile(mFilename);
+      play(mFilename);
 }
 
-void GuiTheoraCtrl::setFile(const char* fileName)
+bool GuiTheoraCtrl::play(const char* fileName)
+{
+   // A video that cannot play has ended: a script waiting for "done" goes on.
+   const bool playing = mTheoraTexture.setFile(fileName);
+   if (!playing)
+      mDone = true;
+   return playing;
+}
+
+bool GuiTheoraCtrl::setFile(const char* fileName)
 {
    mDone = false;
-   if (fileName && *fileName)
-      mTheoraTexture.setFile(fileName);
+   return fileName && *fileName && play(fileName);
 }
 
 void GuiTheoraCtrl::stop()
@@ -100,9 +108,9 @@ void GuiTheoraCtrl::onRender(Point2I offset, const RectI& updateRect)
 
 // ---- Script methods ----
 
-ConsoleMethod(GuiTheoraCtrl, setFile, void, 3, 3, "(string filename) Set an Ogg Theora file to play.")
+ConsoleMethod(GuiTheoraCtrl, setFile, bool, 3, 3, "(string filename) Set an Ogg Theora file to play.")
 {
-   object->setFile(argv[2]);
+   return object->setFile(argv[2]);
 }
 
 ConsoleMethod(GuiTheoraCtrl, stop, void, 2, 2, "() Stop playback.")

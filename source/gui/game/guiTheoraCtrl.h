@@ -2,7 +2,8 @@
 // GuiTheoraCtrl: plays an Ogg Theora video (with its sound) stretched over the
 // control. The video texture decodes on its own thread; the control starts and
 // stops it, uploads each new frame before drawing it, shows a background colour
-// when nothing plays, and raises "done" once a video has ended or was stopped.
+// when nothing plays, and raises "done" once a video has ended, was stopped or
+// could not be played.
 #include "gui/core/guiControl.h"
 #include "math/mathColor.h"
 #include "ygl/videoTexture.h"
@@ -25,8 +26,9 @@ public:
    void onSleep() override;
    void onRender(Point2I offset, const RectI& updateRect) override;
 
-   /// Clears "done" and, for a non-empty name, plays that file.
-   void setFile(const char* fileName);
+   /// Clears "done" and, for a non-empty name, plays that file. False when
+   /// nothing plays; a file that cannot play sets "done".
+   bool setFile(const char* fileName);
    /// Stops the video (the file stays loaded) and sets "done".
    void stop();
    /// Seconds of play.
@@ -46,4 +48,6 @@ private:
 
    /// Plays "theoraFile" when it is set.
    void playFileField();
+   /// Plays a file; when it cannot play (console error), "done" is set and false answered.
+   bool play(const char* fileName);
 };

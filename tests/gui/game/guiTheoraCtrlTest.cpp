@@ -122,6 +122,51 @@ TEST_F(GuiTheoraCtrlTest, PlaysFromWakeStretchedAndIsDoneAfterTheLastFrame)
    EXPECT_EQ(lower(), Magenta);
 }
 
+TEST_F(GuiTheoraCtrlTest, OnlyThePictureIsStretchedOverTheControlNotTheFramesPadding)
+{
+   // Theora codes frames in 16 x 16 blocks: a picture of another size sits in a larger
+   // frame whose padding (green here) is never shown.
+   struct Case
+   {
+      U32 frameWidth, frameHeight, pictureWidth, pictureHeight;
+   } cases[] = {{160, 128, 160, 120}, {208, 160, 200, 150}, {64, 64, 64, 64}};
+   makeScreen("");
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.pictureWidth);
+      VideoClip clip;
+      clip.width = c.frameWidth;
+      clip.height = c.frameHeight;
+      clip.pictureWidth = c.pictureWidth;
+      clip.pictureHeight = c.pictureHeight;
+      clip.padding = kGreen;
+      clip.frames = {{kRed, kBlue}, {kWhite, kWhite}};   // the last ends the play
+      const std::string data = encodeVideo(clip);
+      ASSERT_FALSE(data.empty());
+      std::ofstream((dir / "picture.ogv").string(), std::ios::binary).write(data.data(), std::streamsize(data.size()));
+      ASSERT_TRUE(video->setFile("picture.ogv"));
+      EXPECT_EQ(video->getVideo().getWidth(), c.pictureWidth);
+      EXPECT_EQ(video->getVideo().getHeight(), c.pictureHeight);
+      ASSERT_TRUE(showFrame(0));
+      gCanvas->renderFrame(false, false);
+      // The control spans (100, 100) to (419, 299): the picture's halves meet at its middle
+      // row and reach its right and bottom edges.
+      const struct
+      {
+         S32 x, y;
+         const Yuv& colour;
+      } pixels[] = {{102, 102, kRed}, {260, 195, kRed}, {417, 195, kRed}, {260, 205, kBlue},
+                    {417, 297, kBlue}, {102, 297, kBlue}, {260, 297, kBlue}};
+      for (const auto& p : pixels)
+      {
+         const ColorI got = pixelAt(p.x, p.y);
+         EXPECT_TRUE(near(got, p.colour)) << "(" << p.x << ", " << p.y << "): " << S32(got.red) << " "
+                                          << S32(got.green) << " " << S32(got.blue);
+      }
+      video->stop();
+   }
+}
+
 TEST_F(GuiTheoraCtrlTest, StopShowsTheBackgroundAndAWakeDoesNotRestart)
 {
    makeScreen("theoraFile = \"clip.ogv\";");
@@ -150,6 +195,65 @@ TEST_F(GuiTheoraCtrlTest, StopShowsTheBackgroundAndAWakeDoesNotRestart)
    video->inspectPostApply();
    EXPECT_TRUE(video->getVideo().isPlaying());
    EXPECT_EQ(done(), "0");
+}
+
+TEST_F(GuiTheoraCtrlTest, AVideoThatCannotPlayEndsAtOnce)
+{
+   // Missing, or not Theora at all (a WebM header, an MP3 header, text): a clear message,
+   // setFile answers false and the control is done, so a script waiting for the end goes on.
+   struct Case
+   {
+      const char* name;
+      std::string content;
+      const char* message;
+   } cases[] = {
+      {"missing.ogv", "", "TheoraTexture::setFile - Theora file 'missing.ogv' not found."},
+      {"clip.webm", std::string("\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01webm", 13) + std::string(4000, '\x11'),
+       "TheoraTexture::parseHeaders - No theora stream headers found."},
+      {"music.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x00", 10) + std::string(4000, '\x55'),
+       "TheoraTexture::parseHeaders - No theora stream headers found."},
+   };
+   makeScreen("");
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      if (!c.content.empty())
+         std::ofstream((dir / c.name).string(), std::ios::binary).write(c.content.data(), std::streamsize(c.content.size()));
+      lines().clear();
+      EXPECT_EQ(eval(std::string("return Video.setFile(\"") + c.name + "\");"), "0");
+      EXPECT_TRUE(printed(c.message));
+      EXPECT_EQ(done(), "1");
+      EXPECT_EQ(eval("return Video.getCurrentTime();"), "0");
+      gCanvas->renderFrame(false, false);
+      EXPECT_EQ(upper(), Magenta);
+
+      // Played at wake from "theoraFile" it ends the same way.
+      eval(std::string("Canvas.setContent(Other); Video.delete();"
+                       "new GuiTheoraCtrl(Video) { profile = Backdrop; position = \"100 100\"; extent = \"320 200\";"
+                       "   backgroundColor = \"255 0 255 255\"; theoraFile = \"") +
+           c.name + "\"; }; Screen.add(Video); Canvas.setContent(Screen);");
+      video = dynamic_cast<GuiTheoraCtrl*>(Sim::findObject("Video"));
+      ASSERT_TRUE(video && video->isAwake());
+      EXPECT_EQ(done(), "1");
+      EXPECT_FALSE(video->getVideo().isOpen());
+   }
+   // A file that plays answers true.
+   EXPECT_EQ(eval("return Video.setFile(\"clip.ogv\");"), "1");
+   EXPECT_EQ(done(), "0");
+}
+
+TEST_F(GuiTheoraCtrlTest, TheTimeOfASilentVideoStandsStillAfterItsEnd)
+{
+   makeScreen("theoraFile = \"clip.ogv\";");
+   ASSERT_TRUE(showFrame(2));
+   ASSERT_TRUE(eventually([&] {
+      clock.advanceMilliseconds(50);
+      return !video->getVideo().isPlaying();
+   }));
+   const F64 end = std::atof(eval("return Video.getCurrentTime();").c_str());
+   EXPECT_GT(end, 0.25);
+   clock.advanceMilliseconds(3000);
+   EXPECT_EQ(std::atof(eval("return Video.getCurrentTime();").c_str()), end);
 }
 
 TEST_F(GuiTheoraCtrlTest, WithoutAFileTheBackgroundShowsAndNothingIsDone)
