@@ -28,6 +28,17 @@ for (%i = 0; %i < 5; %i++)
    echo("rotation " @ %r @ ": " @ $s.getShapeRotation());
 }
 
+// Values that are not finite, as script prints them, are invalid values for every
+// vector, methods and fields alike; nothing changes.
+$inf = 1e999;
+echo("rotation infinite " @ $s.setShapeRotation($inf, 0, 0) @ ": " @ $s.getShapeRotation());
+echo("scale nan " @ $s.setShapeScale("nan") @ ", words " @ $s.setShapeScale("1 -nan 1") @ ": " @ $s.getShapeScale());
+echo("offset " @ $s.setShapeOffset("0 -inf 0") @ ", spin " @ $s.setShapeAngularVelocity(0, 0, "NaN") @ ": " @
+     $s.getShapeOffset() @ ", " @ $s.getShapeAngularVelocity());
+$s.shapeRotation = "inf 0 0";
+$s.shapeScale = "2 nan 2";
+echo("fields: rotation " @ $s.getShapeRotation() @ ", scale " @ $s.getShapeScale());
+
 echo("detail " @ $s.setDetailLevel(0, 1.5) @ ", " @ $s.setDetailLevel(1) @ ", " @ $s.setDetailLevel(0, 0.5));
 echo("play index " @ $s.playAnimationSequence(-1) @ " " @ $s.playAnimationSequence(2) @ " " @
      $s.playAnimationSequence(1, 1.5));

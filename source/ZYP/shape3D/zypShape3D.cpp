@@ -351,6 +351,11 @@ void zypShape3D::setShapeAngularVelocity(const Point3F& velocity)
 
 bool zypShape3D::setShapeScale(const Point3F& scale)
 {
+   if (!std::isfinite(scale.x) || !std::isfinite(scale.y) || !std::isfinite(scale.z))
+   {
+      Con::warnf("zypShape3D::setShapeScale() - Invalid value '%g %g %g'!", scale.x, scale.y, scale.z);
+      return false;
+   }
    if (!(scale.x > 0.0f) || !(scale.y > 0.0f) || !(scale.z > 0.0f))
    {
       Con::warnf("zypShape3D::setShapeScale() - Scale components cannot be negative!");

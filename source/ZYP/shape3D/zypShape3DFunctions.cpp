@@ -11,6 +11,7 @@
 #include "math/mathTypes.h"
 #include "ZYP/zypStringElements.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -19,11 +20,28 @@ namespace {
 
 const F32 RadiansPerDegree = 0.017453292f;
 
-/// A number of a method's argument; false after the non-finite warning.
+/// Whether a word is the text of a value that is not a number or is infinite
+/// ("inf", "-nan"...), as script prints them: the decimal reading would take it for 0.
+bool namesNonFinite(const char* word)
+{
+   while (*word == ' ' || *word == '\t')
+      word++;
+   if (*word == '-' || *word == '+')
+      word++;
+   return strncasecmp(word, "inf", 3) == 0 || strncasecmp(word, "nan", 3) == 0;
+}
+
+/// A number of a method's argument; false after the "Invalid value" warning for
+/// a value that is not finite, however it is written.
 bool readNumber(const char* method, const char* text, F32& value)
 {
    char who[96];
    std::snprintf(who, sizeof(who), "zypShape3D::%s()", method);
+   if (namesNonFinite(text))
+   {
+      Con::warnf("%s - Invalid value '%s'!", who, text);
+      return false;
+   }
    return zypSceneObject::readFinite(who, text, value);
 }
 
@@ -83,6 +101,10 @@ struct zypShape3DFields
       v = getStringElementVector3D(data);
       char who[96];
       std::snprintf(who, sizeof(who), "zypShape3D::%s()", method);
+      char word[256];
+      for (U32 i = 0; i < 3; i++)
+         if (namesNonFinite(getStringElement(data, i, word, sizeof(word))))
+            v.x = F32(NAN);   // refused below with the whole text
       return zypSceneObject::checkFinite(who, data, v.x) && zypSceneObject::checkFinite(who, data, v.y) &&
              zypSceneObject::checkFinite(who, data, v.z);
    }
