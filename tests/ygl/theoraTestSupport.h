@@ -68,6 +68,7 @@ struct VideoClip
    std::vector<std::pair<Yuv, Yuv>> frames;
    U32 soundChannels = 0;   ///< 0: no Vorbis track
    U32 soundRate = 22050;
+   U32 soundCut = 0;   ///< samples the sound track is shorter than the video
 };
 
 /// An Ogg file with one Theora stream and, when asked, a Vorbis stream of the
@@ -191,11 +192,13 @@ inline std::string encodeVideo(const VideoClip& desc)
 
       if (sound)
       {
+         const bool last = f + 1 == desc.frames.size();
+         const U32 count = last ? samplesPerFrame - std::min(desc.soundCut, samplesPerFrame) : samplesPerFrame;
          float** buffer = vorbis_analysis_buffer(&vd, int(samplesPerFrame));
-         for (U32 i = 0; i < samplesPerFrame; i++, sampleIndex++)
+         for (U32 i = 0; i < count; i++, sampleIndex++)
             for (U32 c = 0; c < desc.soundChannels; c++)
                buffer[c][i] = 0.2f * std::sin(2.0f * 3.14159265f * 440.0f * sampleIndex / desc.soundRate);
-         vorbis_analysis_wrote(&vd, int(samplesPerFrame));
+         vorbis_analysis_wrote(&vd, int(count));
          if (f + 1 == desc.frames.size())
             vorbis_analysis_wrote(&vd, 0);
          while (vorbis_analysis_blockout(&vd, &vb) == 1)

@@ -385,15 +385,16 @@ TEST_F(VideoTexture, MalformedFilesAreRefused)
 
 TEST_F(VideoTexture, ASoundVideoEndsOnceItsSoundHasPlayedOut)
 {
-   // The last frame's time is the end of the sound track, which the sound clock reaches
-   // and cannot pass: once the sound has played out the clock runs on, so the last frame
-   // is shown and the video ends without waiting out the frame wait.
+   // The last frame's time is at or just past the end of the sound track, which the sound
+   // clock cannot pass: once the sound has played out the clock runs on, so the last
+   // frame is shown and the video ends without waiting out the frame wait (unbounded here).
    ASSERT_TRUE(alxOpen());
    TheoraTexture::smFrameWaitLimit = 0xFFFFFFFF;
    VideoClip clip;
    clip.fps = 25;
    clip.soundChannels = 2;
    clip.soundRate = 44100;
+   clip.soundCut = 441;   // 10 ms short
    for (int i = 0; i < 20; i++)
       clip.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
    clip.frames.back() = {kYellow, kYellow};
