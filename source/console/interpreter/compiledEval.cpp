@@ -43,8 +43,20 @@ using namespace Compiler;
 namespace Interpreter {
 
 namespace {
-RunState sRunState;
-}
+
+/// The run state (1.4 MB, most of it the records of deep call depths) is
+/// constant-initialised to zeros and never destroyed, so it lies in untouched
+/// zero pages until a run reaches them.
+union RunStateStorage
+{
+   RunState state;
+   constexpr RunStateStorage() : state{} {}
+   ~RunStateStorage() {}
+};
+constinit RunStateStorage sRunStateStorage;
+constexpr RunState& sRunState = sRunStateStorage.state;
+
+}  // namespace
 
 RunState& runState()
 {

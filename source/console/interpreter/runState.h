@@ -40,7 +40,7 @@ struct ObjectLookup
 /// The last object found by id, while the registry is unchanged.
 struct ObjectIdLookup
 {
-   U64 generation = ~U64(0);
+   U64 generation = 0;  ///< none held: the registry's starts at 1
    U32 id = 0;
    SimObject* object = nullptr;
 };
@@ -54,13 +54,9 @@ struct VariableCache
    StringTableEntry names[Size];
    VariableDictionary::Entry* entries[Size];
 
-   /// Empty; constant, so the static call-depth frames cost nothing at start-up.
+   /// Empty; constant, so the static run state costs nothing at start-up.
    constexpr VariableCache() : names{}, entries{} {}
    void clear() { std::memset(names, 0, sizeof(names)); }
-   struct NoClear
-   {
-   };
-   explicit VariableCache(NoClear) {}
    /// Interned names lie a few words apart: a multiplicative hash spreads them.
    static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 28; }
    /// A name whose slot another holds goes to the next slot.
@@ -75,7 +71,6 @@ struct GlobalVariableCache : VariableCache
    U32 filled = 0;
    U64 removals = 0;  ///< VariableDictionary::smRemovals when filled
 
-   GlobalVariableCache() : VariableCache(NoClear()) {}
    /// Empties the cache when an entry has been freed since it was filled.
    void revalidate()
    {
@@ -224,8 +219,6 @@ struct RunRecord
    // kept at its call depth brings its own.
    VariableCache locals;
    ParamEntries params;
-
-   RunRecord() : locals(VariableCache::NoClear()) {}
 };
 
 // ---- The run state --------------------------------------------------------------------------
