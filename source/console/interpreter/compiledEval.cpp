@@ -26,6 +26,7 @@
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include "console/netStringTable.h"
+#include "host/hostStack.h"
 
 #include <algorithm>
 #include <bit>
@@ -519,6 +520,7 @@ struct InstallRunner
 
 void install()
 {
+   sRunState.stackLowest = Host::stackLowest();
    CodeBlock::setExecFunction(execThunk);
    CodeBlock::installConsoleHooks();
 }

@@ -231,6 +231,11 @@ enum ArgKind : U8
    ArgIsConstant = 2,  ///< a number whose text is a constant's, kept in argText
 };
 
+/// Stack a nested run must have left when it starts: the deepest native work
+/// between two runs (compiling a file's most deeply nested expression, a
+/// callback's native code) fits in it on every build.
+const U64 StackReserve = 384 * 1024;
+
 struct RunState
 {
    // Values are unboxed on two stacks (64-bit integers and F64) and the
@@ -241,6 +246,10 @@ struct RunState
    U32 intTop = 0;
    U32 floatTop = 0;
    U32 callDepth = 0;
+   /// The lowest address of the stack of the thread that runs scripts (0 when
+   /// not known): a nested run that would start with less than StackReserve
+   /// bytes above it is stopped as the call-depth limit stops a run.
+   U64 stackLowest = 0;
    /// Every run unwinds up to the innermost entry from native code.
    bool unwinding = false;
    /// The block being run, for the current file name and messages.
@@ -296,5 +305,12 @@ struct RunState
 
 /// The interpreter's run state, for entries from native code.
 RunState& runState();
+
+/// True when a run started here would have less than StackReserve bytes of
+/// stack left (never on a thread other than the one whose stack is known).
+inline bool stackNearlyFull(const RunState& state)
+{
+   return U64(reinterpret_cast<uintptr_t>(__builtin_frame_address(0))) - state.stackLowest < StackReserve;
+}
 
 }  // namespace Interpreter
