@@ -235,7 +235,9 @@ TextUse textUseOf(U32 op, bool inFrame)
 /// compiled code runs on from code[at]; true whenever that is not certain.
 /// Jumps are followed both ways. An argument frame opened on the way puts the
 /// text aside, and the call that closes the frame may leave it current again
-/// (a native result a conversion takes), so the text is followed through it.
+/// (a native result a conversion takes, a script callee that returns no
+/// value), so the text is followed through a call whose result is dropped,
+/// and counts as read by one whose result is used.
 bool textReadFrom(const CodeBlock& block, U32 at)
 {
    struct Place
@@ -306,14 +308,12 @@ bool textReadFrom(const CodeBlock& block, U32 at)
                if (!depth)
                   return true;
                depth--;
-               // A conversion of the call's result reads the result the call
-               // wrote, or is skipped by a native call that left the text.
-               if (next < block.mCodeSize)
-               {
-                  const U32 after = U32(code[next]);
-                  if (after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT || after == OP_STR_TO_NONE)
-                     next++;
-               }
+               // A script callee that returns no value hands back the text
+               // current when the frame opened: whatever reads the call's
+               // result may read the text. Only a dropped result is not read.
+               if (next >= block.mCodeSize || U32(code[next]) != OP_STR_TO_NONE)
+                  return true;
+               next++;
                break;
             }
             case OP_CREATE_OBJECT:

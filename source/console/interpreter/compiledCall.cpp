@@ -12,6 +12,8 @@
 #include "console/objects/simSet.h"
 #include "platform/platformString.h"
 
+#include <cstdio>
+
 #include <string>
 
 using namespace Compiler;
@@ -715,13 +717,18 @@ void reportDepthLimit(RunState& state, CodeBlock* block, StringTableEntry functi
    const char* where = running && !gEvalState.stack.empty() && gEvalState.stack.last()->code == running
                           ? running->getFileLine(gEvalState.stack.last()->ip)
                           : "<native>";
-   if (isCall)
-      Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached calling %s%s%s; the script is stopped.",
-                  where, MaxCallDepth, ns && ns->mName ? ns->mName : "", ns && ns->mName ? "::" : "",
-                  nameText(functionName));
+   // The limit: the depth, or the stack left to native code below the run.
+   char limit[64];
+   if (state.callDepth >= MaxCallDepth)
+      std::snprintf(limit, sizeof(limit), "script call depth limit (%u)", MaxCallDepth);
    else
-      Con::errorf(ConsoleTypeScript, "%s: script call depth limit (%u) reached running %s; the script is stopped.",
-                  where, MaxCallDepth, messageFileName(block->mName));
+      std::snprintf(limit, sizeof(limit), "script stack limit (at call depth %u)", state.callDepth);
+   if (isCall)
+      Con::errorf(ConsoleTypeScript, "%s: %s reached calling %s%s%s; the script is stopped.", where, limit,
+                  ns && ns->mName ? ns->mName : "", ns && ns->mName ? "::" : "", nameText(functionName));
+   else
+      Con::errorf(ConsoleTypeScript, "%s: %s reached running %s; the script is stopped.", where, limit,
+                  messageFileName(block->mName));
    state.unwinding = true;
 }
 

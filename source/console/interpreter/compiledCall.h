@@ -407,7 +407,8 @@ void traceEntering(StringTableEntry packageName, Namespace* ns, StringTableEntry
                    const char** argv);
 /// Prints "Leaving ..." with the run's result (a number result gets its text).
 void traceLeaving(RunState& state, StringTableEntry packageName, Namespace* ns, StringTableEntry functionName);
-/// The error for a run refused at the call-depth limit; the script is stopped.
+/// The error for a run refused at the call-depth limit, or with too little
+/// stack left (stackNearlyFull); the script is stopped.
 void reportDepthLimit(RunState& state, CodeBlock* block, StringTableEntry functionName, Namespace* ns, bool isCall);
 
 }  // namespace Interpreter

@@ -26,6 +26,7 @@
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include "console/netStringTable.h"
+#include "host/hostStack.h"
 
 #include <algorithm>
 #include <bit>
@@ -43,8 +44,20 @@ using namespace Compiler;
 namespace Interpreter {
 
 namespace {
-RunState sRunState;
-}
+
+/// The run state (1.4 MB, most of it the records of deep call depths) is
+/// constant-initialised to zeros and never destroyed, so it lies in untouched
+/// zero pages until a run reaches them.
+union RunStateStorage
+{
+   RunState state;
+   constexpr RunStateStorage() : state{} {}
+   ~RunStateStorage() {}
+};
+constinit RunStateStorage sRunStateStorage;
+constexpr RunState& sRunState = sRunStateStorage.state;
+
+}  // namespace
 
 RunState& runState()
 {
@@ -507,6 +520,7 @@ struct InstallRunner
 
 void install()
 {
+   sRunState.stackLowest = Host::stackLowest();
    CodeBlock::setExecFunction(execThunk);
    CodeBlock::installConsoleHooks();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The byte-code interpreter: CodeBlock::exec runs compiled code on a 64-bit
-// integer stack, an F64 stack and the string stack. Both value stacks and the
-// depth of nested runs are bounded: a run that would overflow them is stopped
-// with an error message, every run nested in the same outermost run unwinds
-// with the empty result, and the engine goes on.
+// integer stack, an F64 stack and the string stack. Both value stacks, the
+// depth of nested runs and the native stack they take are bounded: a run that
+// would overflow them is stopped with an error message, every run nested in
+// the same outermost run unwinds with the empty result, and the engine goes on.
 #include "platform/types.h"
 
 class CodeBlock;

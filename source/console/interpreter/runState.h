@@ -40,7 +40,7 @@ struct ObjectLookup
 /// The last object found by id, while the registry is unchanged.
 struct ObjectIdLookup
 {
-   U64 generation = ~U64(0);
+   U64 generation = 0;  ///< none held: the registry's starts at 1
    U32 id = 0;
    SimObject* object = nullptr;
 };
@@ -54,13 +54,9 @@ struct VariableCache
    StringTableEntry names[Size];
    VariableDictionary::Entry* entries[Size];
 
-   /// Empty; constant, so the static call-depth frames cost nothing at start-up.
+   /// Empty; constant, so the static run state costs nothing at start-up.
    constexpr VariableCache() : names{}, entries{} {}
    void clear() { std::memset(names, 0, sizeof(names)); }
-   struct NoClear
-   {
-   };
-   explicit VariableCache(NoClear) {}
    /// Interned names lie a few words apart: a multiplicative hash spreads them.
    static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 28; }
    /// A name whose slot another holds goes to the next slot.
@@ -75,7 +71,6 @@ struct GlobalVariableCache : VariableCache
    U32 filled = 0;
    U64 removals = 0;  ///< VariableDictionary::smRemovals when filled
 
-   GlobalVariableCache() : VariableCache(NoClear()) {}
    /// Empties the cache when an entry has been freed since it was filled.
    void revalidate()
    {
@@ -224,8 +219,6 @@ struct RunRecord
    // kept at its call depth brings its own.
    VariableCache locals;
    ParamEntries params;
-
-   RunRecord() : locals(VariableCache::NoClear()) {}
 };
 
 // ---- The run state --------------------------------------------------------------------------
@@ -238,6 +231,11 @@ enum ArgKind : U8
    ArgIsConstant = 2,  ///< a number whose text is a constant's, kept in argText
 };
 
+/// Stack a nested run must have left when it starts: the deepest native work
+/// between two runs (compiling a file's most deeply nested expression, a
+/// callback's native code) fits in it on every build.
+const U64 StackReserve = 384 * 1024;
+
 struct RunState
 {
    // Values are unboxed on two stacks (64-bit integers and F64) and the
@@ -248,6 +246,10 @@ struct RunState
    U32 intTop = 0;
    U32 floatTop = 0;
    U32 callDepth = 0;
+   /// The lowest address of the stack of the thread that runs scripts (0 when
+   /// not known): a nested run that would start with less than StackReserve
+   /// bytes above it is stopped as the call-depth limit stops a run.
+   U64 stackLowest = 0;
    /// Every run unwinds up to the innermost entry from native code.
    bool unwinding = false;
    /// The block being run, for the current file name and messages.
@@ -303,5 +305,12 @@ struct RunState
 
 /// The interpreter's run state, for entries from native code.
 RunState& runState();
+
+/// True when a run started here would have less than StackReserve bytes of
+/// stack left (never on a thread other than the one whose stack is known).
+inline bool stackNearlyFull(const RunState& state)
+{
+   return U64(reinterpret_cast<uintptr_t>(__builtin_frame_address(0))) - state.stackLowest < StackReserve;
+}
 
 }  // namespace Interpreter

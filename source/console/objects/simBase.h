@@ -532,7 +532,7 @@ template <class T>
 class SimObjectPtr
 {
 public:
-   SimObjectPtr() : mObj(nullptr) {}
+   constexpr SimObjectPtr() : mObj(nullptr) {}
    SimObjectPtr(T* ptr) : mObj(ptr)
    {
       if (mObj)

@@ -842,6 +842,18 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
       {"function itpF22(%o) { %x = %o.f | 0; } function itpF23(%o) { %x = %o.f + %o.g; }"
        "echo((itpF22(%o) == %o.getId()) SPC (itpF23(%o) == %o.getId()));",
        "1 1"},
+      // A callee that returns no value, called right after a field read: its
+      // result is the object's text, read as a number.
+      {"function itpF24(%o) { return itpBare(5) + %o.s; } function itpF25() { return itpBare(5) + $itpGo.s; }"
+       "function itpF26(%o) { return itpBare(5) * %o.f; }"
+       "$itpGo = %o; echo((itpF24(%o) == %o.getId()) SPC (itpF25() == %o.getId()) SPC (itpF26(%o) == %o.getId()));"
+       "$itpGo = \"\";",
+       "1 1 1"},
+      {"function itpF27(%o) { %a = 1; %a -= (%o.x ? 2.5 : itpBare(1)); return %a; }"
+       "function itpF28(%o) { %a = %o.f; %b = itpBare(%a) + itpBare(2); return %b; }"
+       "function itpF29(%o) { %a = itpNum(%o.f) + itpBare(1); return %a; }"
+       "echo((itpF27(%o) == 1 - %o.getId()) SPC itpF28(%o) SPC itpF29(%o));",
+       "1 2 2"},
    };
    const bool wasPlain = CodeOptimise::plainCode();
    for (const Case& c : cases)

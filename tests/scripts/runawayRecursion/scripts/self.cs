@@ -1,0 +1,1 @@
+$selfDepth++; exec("scripts/self.cs");
