@@ -24,5 +24,27 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+# Another apt or dpkg (a second set-up command such as tools/demo.sh beside
+# tools/test.sh, or a system update) may hold the package lock: apt-get is tried
+# again every few seconds, saying so, for at most ENGINE_APT_LOCK_WAIT seconds (300).
+lock_wait="${ENGINE_APT_LOCK_WAIT:-300}"
+lock_step="${ENGINE_APT_LOCK_STEP:-5}"
+[ "$lock_step" -ge 1 ] 2>/dev/null || lock_step=1
+apt_get() {
+  local waited=0 status errors
+  errors="$(mktemp)"
+  while true; do
+    status=0
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get "$@" 2>"$errors" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$errors" || [ "$waited" -ge "$lock_wait" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    echo "install-deps: another apt or dpkg holds the package lock; waiting (${waited} of ${lock_wait} s)..." >&2
+    sleep "$lock_step"
+    waited=$((waited + lock_step))
+  done
+}
+apt_get update
+apt_get install -y "${missing[@]}"

@@ -292,6 +292,11 @@ const char* evaluate(const char* text, const char* fileName, bool* syntaxError)
    return runEvaluator(text, name, name ? -1 : 0, syntaxError);
 }
 
+const char* evaluateFrom(const char* text, const char* origin)
+{
+   return runEvaluator(text, nullptr, 0, nullptr, origin);
+}
+
 const char* evaluateInOwnFrame(const char* text, const char* origin)
 {
    return runEvaluator(text, nullptr, -1, nullptr, origin);

@@ -37,6 +37,9 @@ const char* executef(SimObject* object, S32 argc, ...);
 /// syntaxError is given, it tells whether the text had a syntax error (the
 /// code parsed before the error still runs).
 const char* evaluate(const char* text, const char* fileName = nullptr, bool* syntaxError = nullptr);
+/// As evaluate without a file name, with messages about the text naming origin
+/// (such as "<Map, keyboard space (down)>") in place of a file.
+const char* evaluateFrom(const char* text, const char* origin);
 /// Compiles and runs script text in a call frame of its own, whatever frame
 /// is running (commands of objects: they never see the caller's locals).
 /// Messages about the text name origin (such as "<PlayButton command>") in

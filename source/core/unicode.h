@@ -9,6 +9,13 @@
 /// The code point that stands in for anything that cannot be represented.
 static const UTF32 UnicodeReplacement = 0xFFFD;
 
+/// A control character: C0 (0 to 31), DEL (127) or C1 (128 to 159). No font shows
+/// one, so text boxes never type one and pass its key on.
+inline bool isControlCharacter(UTF32 c)
+{
+   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 /// Decodes one code point from NUL-terminated UTF-8. Stores the bytes consumed
 /// (at least 1; 1 for a NUL) in *bytesUsed when it is not null.
 UTF32 oneUTF8toUTF32(const UTF8* text, U32* bytesUsed = nullptr);

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -194,7 +195,8 @@ struct BindingPlace
    const char* what;           ///< "down", "up" or "move"
 };
 
-void warnUnknownFunction(StringTableEntry function, const BindingPlace& place)
+/// The bound input as messages name it: "Map, keyboard ctrl s (down)".
+std::string describePlace(const BindingPlace& place)
 {
    char device[32];
    char key[32];
@@ -207,8 +209,15 @@ void warnUnknownFunction(StringTableEntry function, const BindingPlace& place)
       std::snprintf(map, sizeof(map), "%s", place.mapName);
    else
       std::snprintf(map, sizeof(map), "ActionMap %u", place.mapId);
-   Con::warnf(ConsoleTypeScript, "%s, %s %s%s (%s): %s: Unknown command.", map, device,
-              ActionMap::getModifierString(place.modifiers), key, place.what, function);
+   char text[192];
+   std::snprintf(text, sizeof(text), "%s, %s %s%s (%s)", map, device, ActionMap::getModifierString(place.modifiers),
+                 key, place.what);
+   return text;
+}
+
+void warnUnknownFunction(StringTableEntry function, const BindingPlace& place)
+{
+   Con::warnf(ConsoleTypeScript, "%s: %s: Unknown command.", describePlace(place).c_str(), function);
 }
 
 /// Calls a global script function with the value printed with "%g"; a function
@@ -225,11 +234,12 @@ void callFunction(StringTableEntry function, F32 value, const BindingPlace& plac
    Con::executef(2, function, text);
 }
 
-/// Runs a copy of a command, so that the script may free the binding it came from.
-void evaluateCommand(const char* command)
+/// Runs a command from a copy (the parameter), so that the script may free the binding
+/// it came from; messages about it name the map and the input.
+void evaluateCommand(const std::string& command, const BindingPlace& place)
 {
-   std::string copy(command);
-   Con::evaluate(copy.c_str());
+   const std::string origin = "<" + describePlace(place) + ">";
+   Con::evaluateFrom(command.c_str(), origin.c_str());
 }
 
 // ---- Pending releases ----------------------------------------------------------------------
@@ -978,7 +988,9 @@ bool ActionMap::processAction(const InputEvent* event)
          if (node->flags & BindCommand)
          {
             if (node->makeConsoleCommand && *node->makeConsoleCommand)
-               evaluateCommand(node->makeConsoleCommand);
+               evaluateCommand(node->makeConsoleCommand,
+                               {getName(), getId(), event->deviceType, event->deviceInstance, node->modifiers,
+                                node->action, "down"});
          }
          else if (*node->consoleFunction)
             callFunction(node->consoleFunction, value,
@@ -1021,7 +1033,8 @@ bool ActionMap::processAction(const InputEvent* event)
          if (!entry.function || !*entry.function)
          {
             if (entry.hasBreakCommand && !entry.breakCommand.empty())
-               Con::evaluate(entry.breakCommand.c_str());
+               evaluateCommand(entry.breakCommand, {entry.mapName, entry.mapId, entry.deviceType, entry.deviceInst,
+                                                    entry.modifiers, entry.objectInst, "up"});
          }
          else
             callFunction(entry.function, value,

@@ -7,8 +7,15 @@ function showPictures()
 {
    new zypSceneGraph(ShowScene);
    // A scene window shows the scene; its camera sees 100 x 75 world units around 0 0.
-   new zypSceneWindow(ShowView) { profile = GuiDefaultProfile; extent = "640 480"; };
-   Canvas.setContent(ShowView);
+   // It draws only the scene, never its background: the opaque screen under it clears
+   // the picture every frame, or whatever moves would leave a trail.
+   new GuiControl(ShowScreen)
+   {
+      profile = GuiDefaultProfile;
+      extent = "640 480";
+      new zypSceneWindow(ShowView) { profile = GuiDefaultProfile; extent = "640 480"; };
+   };
+   Canvas.setContent(ShowScreen);
    ShowView.setSceneGraph(ShowScene);
 
    // The sheet: 16 x 16 pixel cells, numbered from 0 left to right, top to bottom.
@@ -60,7 +67,7 @@ function showPictures()
    %emitter.setDataKeyValue(0, 0.5);
    %emitter.selectGraph("sizex_base");          // width in world units
    %emitter.setDataKeyValue(0, 1.5);
-   %emitter.selectGraph("speed_base");          // units a second
+   %emitter.selectGraph("speed_base");          // times the emission force 5: units a second
    %emitter.setDataKeyValue(0, 8);
    %emitter.selectGraph("visibility_life");     // opacity over a particle's life (0 to 1)
    %emitter.addDataKey(1, 0);                   // fades out by the end
@@ -68,7 +75,14 @@ function showPictures()
    echo("Sparks: " @ %fx.getEmitterCount() @ " emitter, fading over " @ %emitter.getDataKeyCount() @ " keys.");
 }
 
-new GuiControlProfile(GuiDefaultProfile) { modal = true; fontType = "Liberation Sans"; fontSize = 14; };
+new GuiControlProfile(GuiDefaultProfile)
+{
+   opaque = true;           // a control with this profile fills its box first
+   fillColor = "0 0 0 255";
+   modal = true;
+   fontType = "Liberation Sans";
+   fontSize = 14;
+};
 if (createCanvas("Pictures"))
    showPictures();
 else

@@ -7,8 +7,14 @@ function loadLevel()
 {
    exec("scripts/datablocks.cs");   // the demo's image maps and animations, first
    exec("levels/editedScene.cs");   // makes the scene graph DemoScene again
-   new zypSceneWindow(LevelView) { profile = GuiDefaultProfile; extent = "640 480"; };
-   Canvas.setContent(LevelView);
+   // The opaque screen under the scene window clears the picture every frame.
+   new GuiControl(LevelScreen)
+   {
+      profile = GuiDefaultProfile;
+      extent = "640 480";
+      new zypSceneWindow(LevelView) { profile = GuiDefaultProfile; extent = "640 480"; };
+   };
+   Canvas.setContent(LevelScreen);
    LevelView.setSceneGraph(DemoScene);
 
    // The objects keep their names, classes and dynamic fields.
@@ -17,7 +23,14 @@ function loadLevel()
    echo("Tile layers: " @ DemoScene.getGlobalTileMap().getTileLayerCount() @ ".");
 }
 
-new GuiControlProfile(GuiDefaultProfile) { modal = true; fontType = "Liberation Sans"; fontSize = 14; };
+new GuiControlProfile(GuiDefaultProfile)
+{
+   opaque = true;           // a control with this profile fills its box first
+   fillColor = "0 0 0 255";
+   modal = true;
+   fontType = "Liberation Sans";
+   fontSize = 14;
+};
 if (createCanvas("Level"))
    loadLevel();
 else

@@ -161,7 +161,7 @@ bool GuiMLTextEditCtrl::handleCtrlKey(const GuiEvent& event)
 
 bool GuiMLTextEditCtrl::handleOtherKey(const GuiEvent& event)
 {
-   if (!event.ascii)
+   if (isControlCharacter(event.ascii))
       return Parent::onKeyDown(event);
    if (mSelectionActive)
       removeSelection();

@@ -535,7 +535,7 @@ bool GuiTextEditCtrl::handleCharacter(const GuiEvent& event, S32 length)
    const UTF16 c = event.ascii;
    GuiControlProfile* profile = mProfile;
    GFont* font = profile ? profile->mFont.getPointer() : nullptr;
-   if (!c || !font || !font->isValidChar(c))
+   if (isControlCharacter(c) || !font || !font->isValidChar(c))
       return mSinkAllKeyEvents ? true : Parent::onKeyDown(event);
 
    if (profile->mNumbersOnly)

@@ -218,12 +218,30 @@ void GuiInspectorField::onRender(Point2I offset, const RectI& updateRect)
          setDrawClipRect(captionBox);
          setBitmapTint(profile->getFontColor(GuiControlProfile::ColorNormal));
          const S32 y = (mBounds.extent.y - S32(font->getHeight())) / 2;
-         drawTextString(font, Point2I(offset.x + 6, offset.y + y), reinterpret_cast<const UTF8*>(mCaption),
-                        profile->mFontColors);
+         drawTextString(font, Point2I(offset.x + CaptionMargin, offset.y + y),
+                        reinterpret_cast<const UTF8*>(mCaption), profile->mFontColors);
          setDrawClipRect(saved);
       }
    }
    GuiControl::onRender(offset, updateRect);
+}
+
+bool GuiInspectorField::captionIsCut() const
+{
+   GuiControlProfile* profile = mProfile;
+   GFont* font = profile ? profile->mFont.getPointer() : nullptr;
+   if (!font || !mCaption || !mCaption[0])
+      return false;
+   const S64 width = font->getStrWidth(reinterpret_cast<const UTF8*>(mCaption));
+   return CaptionMargin + width > captionWidth();
+}
+
+bool GuiInspectorField::renderTooltip(Point2I hoverPos, const char* tipText)
+{
+   const bool ownTip = (tipText && tipText[0]) || (mTooltip && mTooltip[0]);
+   if (!ownTip && captionIsCut())
+      return Parent::renderTooltip(hoverPos, mCaption);
+   return Parent::renderTooltip(hoverPos, tipText);
 }
 
 //-----------------------------------------------------------------------------

@@ -171,6 +171,9 @@ public:
    bool onAdd() override;
    void resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
+   /// Without a tooltip of its own, a row whose caption its column cuts shows the
+   /// whole caption as its tooltip.
+   bool renderTooltip(Point2I hoverPos, const char* tipText = nullptr) override;
 
    StringTableEntry getCaption() const { return mCaption; }
    GuiControl* getEditControl() const { return mEdit; }
@@ -193,6 +196,10 @@ protected:
 
    /// Width of the caption column.
    S32 captionWidth() const { return S32(0.35f * F32(mBounds.extent.x)); }
+   /// Left margin of the caption text in its column.
+   static const S32 CaptionMargin = 6;
+   /// Whether the caption text runs past its column.
+   bool captionIsCut() const;
    /// The value box in row coordinates.
    RectI valueBox() const;
    /// Registers the control under the name and adds it as a child.

@@ -4,6 +4,7 @@
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
+#include "core/unicode.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platformInput.h"
 #include "platform/platformString.h"
@@ -33,9 +34,7 @@ bool altHeld(U8 modifier)
 /// font has or can make a glyph for.
 bool isTypedCharacter(UTF16 character, GFont* font)
 {
-   if (character < 0x20 || (character >= 0x7F && character <= 0x9F))
-      return false;
-   return font && font->isValidChar(character);
+   return !isControlCharacter(character) && font && font->isValidChar(character);
 }
 
 /// Off each multiple of 90 degrees from 0 to 360 by at least 0.0001.
