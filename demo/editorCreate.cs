@@ -274,6 +274,18 @@ function EditorSparkGraph::onPlotPointRemoved(%this, %plot, %index, %position)
    editorCreateStoreSparkGraph();
 }
 
+// Whether a palette tool is the active tool: every click in the scene then places.
+function editorCreatePlacing()
+{
+   %tool = isObject(LevelEditorTools) ? LevelEditorTools.getActiveTool() : 0;
+   if (!isObject(%tool))
+      return false;
+   for (%i = 0; %i < $editorCreateCount; %i++)
+      if (%tool.getName() $= $editorCreate[%i, "name"])
+         return true;
+   return false;
+}
+
 // ---- Hooks into the editor ----
 
 package EditorCreatePalette
@@ -286,20 +298,31 @@ package EditorCreatePalette
       editorCreateShowSparkGraph();
    }
 
+   // Each undo and redo names what it undid or redid; a placement tells where its object is.
    function levelEditorUndo(%make)
    {
+      %undone = isObject(LevelBuilderUndoManager) ? LevelBuilderUndoManager.getNextUndoName() : "";
       Parent::levelEditorUndo(%make);
-      if (%make && isObject($editorCreateLast))
+      if (!%make)
+         return;
+      if (%undone $= "Create Object" && isObject($editorCreateLast))
          echo("Placement undone: in the bin " @ LevelEditorTools.getRecycledObjectCount() @
               ", in a scene " @ ($editorCreateLast.getSceneGraph() != 0) @ ".");
+      else if (%undone !$= "")
+         echo("Undone: " @ %undone @ ".");
    }
 
    function levelEditorRedo(%make)
    {
+      %redone = isObject(LevelBuilderUndoManager) ? LevelBuilderUndoManager.getNextRedoName() : "";
       Parent::levelEditorRedo(%make);
-      if (%make && isObject($editorCreateLast))
+      if (!%make)
+         return;
+      if (%redone $= "Create Object" && isObject($editorCreateLast))
          echo("Placement redone: in the bin " @ LevelEditorTools.getRecycledObjectCount() @
               ", in the scene " @ ($editorCreateLast.getSceneGraph() == DemoScene.getId()) @ ".");
+      else if (%redone !$= "")
+         echo("Redone: " @ %redone @ ".");
    }
 };
 activatePackage(EditorCreatePalette);

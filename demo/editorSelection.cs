@@ -20,6 +20,14 @@ function LevelBuilderSceneEdit::onRelinquishObject(%this, %object)
       levelEditorInspect(0);
 }
 
+// Another tool: while a palette tool places objects the inspector is hidden, so that
+// every click in the scene places; other tools show the selected object again.
+function LevelBuilderSceneEdit::onToolActivate(%this, %tool)
+{
+   %object = %this.getAcquiredObjectCount() == 1 ? %this.getAcquiredObjects().getObject(0) : 0;
+   levelEditorInspect(%object);
+}
+
 // A tool moved, sized or changed the object: its rows show the new values.
 function LevelBuilderSceneEdit::onObjectSpatialChanged(%this, %object)
 {
@@ -29,7 +37,7 @@ function LevelBuilderSceneEdit::onObjectSpatialChanged(%this, %object)
 
 // ---- The inspector ----
 // A panel left of the creation palette, under the tool bar, shown while an object
-// is selected: its name on top (type one and press Return; an empty name removes it),
+// is selected and no palette tool is placing objects: its name on top (type one and press Return; an empty name removes it),
 // then every field of the object, one row each, in a list that scrolls (the wheel or
 // the bar on its right). A row's value is applied by Return or by leaving the row; a
 // flag is a check box; "Dynamic Fields" at the end holds the object's own fields:
@@ -183,7 +191,7 @@ function levelEditorInspect(%object)
 {
    if (!isObject(LevelEditorInspector))
       return;
-   if (!isObject(%object))
+   if (!isObject(%object) || (isFunction("editorCreatePlacing") && editorCreatePlacing()))
    {
       LevelEditorInspector.inspect(0);
       LevelEditorInspectorPanel.setVisible(false);
@@ -227,7 +235,9 @@ function levelEditorNameObject()
    LevelEditorNameEdit.setText(%object.getName());
 }
 
-// "-scene FILE": the ball scene is replaced by the saved level.
+// "-scene FILE": the ball scene is replaced by the saved level, which waits paused
+// for the editor: F3 opens it on the level as saved, and closing the editor runs the
+// level with its own pause state.
 function levelEditorLoadSceneArgument()
 {
    for (%i = 1; %i < $Game::argc - 1; %i++)
@@ -236,7 +246,12 @@ function levelEditorLoadSceneArgument()
    if (%file $= "")
       return;
    if (levelEditorLoad(%file))
+   {
+      $levelEditorLevelPause = DemoScene.getScenePause();
+      DemoScene.setScenePause(true);
       echo("Scene loaded from " @ %file @ ": " @ DemoScene.getSceneObjectCount() @ " objects.");
+      echo("The level waits paused: F3 edits it, closing the editor runs it.");
+   }
    else
       echo("The scene " @ %file @ " could not be loaded.");
 }

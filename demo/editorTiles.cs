@@ -2,9 +2,10 @@
 // While the level editor is open, 9 picks the tile map tool on the floor's tile
 // layer: a left click or drag paints with the brush, [ and ] step the brush through
 // the sprite sheet's frames, F switches to flood fill and P back to painting.
-// 8 picks the path tool on the platform's path: drag a node to reshape the path,
-// click beside it to add a node, right-click a node to remove it. Ctrl+Z undoes
-// each change, Ctrl+Y redoes it.
+// 8 picks the path tool on the selected path (one just placed from the palette is
+// selected), else on the platform's path: drag a node to reshape the path, click
+// beside it to add a node (a new path gets its first nodes so), right-click a node
+// to remove it. Ctrl+Z undoes each change, Ctrl+Y redoes it.
 
 levelEditorAddTool("Path", "8", "LevelBuilderPathEditTool", DemoPathTool);
 levelEditorAddTool("Tiles", "9", "LevelBuilderTileMapEditTool", DemoTileTool);
@@ -26,8 +27,21 @@ function demoFloorLayer()
    return %map.getTileLayer(0);
 }
 
+// The path the path tool edits: the selected one, else the platform's.
+function demoChosenPath()
+{
+   if (isObject(LevelEditorTools) && LevelEditorTools.getAcquiredObjectCount() == 1)
+   {
+      %object = LevelEditorTools.getAcquiredObjects().getObject(0);
+      if (%object.getClassName() $= "zypPath")
+         return %object;
+   }
+   return isObject(DemoPlatformPath) ? DemoPlatformPath.getId() : 0;
+}
+
 // Picking a tool starts its edit: the tile tool on the floor, the path tool on the
-// platform's path (its nodes shown while it is edited).
+// chosen path (the platform's nodes shown while it is edited; a placed path shows
+// its own).
 package DemoEditorTiles
 {
    function levelEditorUseTool(%tool)
@@ -43,11 +57,17 @@ package DemoEditorTiles
          DemoTileTool.setPaintTool();
          echo("Tile map tool: painting the floor with frame " @ $demoTileBrushFrame @ ".");
       }
-      else if (%tool $= "DemoPathTool" && isObject(DemoPathTool) && isObject(DemoPlatformPath))
+      else if (%tool $= "DemoPathTool" && isObject(DemoPathTool) && isObject(demoChosenPath()))
       {
-         DemoPathTool.editObject(DemoPlatformPath);
-         DemoPlatformPath.setDebugOn(1);
-         echo("Path tool: editing the platform's path.");
+         %path = demoChosenPath();
+         DemoPathTool.editObject(%path);
+         if (%path == nameToID(DemoPlatformPath))
+         {
+            DemoPlatformPath.setDebugOn(1);
+            echo("Path tool: editing the platform's path.");
+         }
+         else
+            echo("Path tool: editing path " @ %path @ " (" @ %path.getNodeCount() @ " nodes).");
       }
    }
 

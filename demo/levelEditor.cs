@@ -1,7 +1,10 @@
 // ---- The level editor ----
 // F3 lays an editor window over the ball scene and pauses it: a grid, the design
 // camera's outline and the world axes are drawn around the scene. Ctrl+Z and Ctrl+Y
-// undo and redo the last change. F3 or Escape closes the editor and the game goes on.
+// undo and redo the last change. F3 closes the editor and the game goes on; the
+// active tool's edit ends as its finishEdit ends it. Escape first cancels the edit of
+// a tool that can cancel one (the collision polygon, world limit and text tools),
+// then closes the editor the same way.
 // A tool bar along the top lists the registered tools (a button each, or its key)
 // and "Save" (Ctrl+S), which writes the scene as a level to $levelEditorSceneFile.
 
@@ -10,7 +13,7 @@ LevelEditorMap.bind(keyboard, "ctrl z", levelEditorUndo);
 LevelEditorMap.bind(keyboard, "ctrl y", levelEditorRedo);
 LevelEditorMap.bindCmd(keyboard, "ctrl s", "levelEditorSave();", "");
 // Escape closes the editor on its press, so its release finds no binding to run.
-LevelEditorMap.bindCmd(keyboard, escape, "levelEditorClose();", "");
+LevelEditorMap.bindCmd(keyboard, escape, "levelEditorEscape();", "");
 
 // ---- Tool registry ----
 // Each editor tool's demo file registers its tool here: %tool is the tool object's
@@ -91,7 +94,9 @@ function levelEditorOpen()
    if ($levelEditorDefaultTool !$= "" && !isObject(LevelEditorTools.getActiveTool()))
       levelEditorUseTool($levelEditorDefaultTool);
    LevelEditorWindow.setCurrentCameraPosition(0, 0, 120, 90);
-   $levelEditorWasPaused = DemoScene.getScenePause();
+   // A level started with -scene waits paused for the editor: its own pause comes back at the close.
+   $levelEditorWasPaused = $levelEditorLevelPause !$= "" ? $levelEditorLevelPause : DemoScene.getScenePause();
+   $levelEditorLevelPause = "";
    DemoScene.setScenePause(true);
    LevelEditorMap.push();
    echo("Level editor opened.");
@@ -174,14 +179,23 @@ function levelEditorMakeToolBar()
 
 $levelEditorSceneFile = "levels/editedScene.cs";
 
+// A tool's edit shows the scene as no game sees it (faded tile layers, grids, objects
+// turned upright): the active tool steps aside to the default tool while the level is
+// written, then takes up its edit again.
 function levelEditorSave(%file)
 {
    if (%file $= "")
       %file = $levelEditorSceneFile;
+   %tool = isObject(LevelEditorTools) ? LevelEditorTools.getActiveTool() : 0;
+   %stepAside = isObject(%tool) && isObject($levelEditorDefaultTool) && %tool != nameToID($levelEditorDefaultTool);
+   if (%stepAside)
+      levelEditorUseTool($levelEditorDefaultTool);
    if (levelEditorWriteLevel(DemoScene, %file))
       echo("Scene saved to " @ %file @ ": " @ DemoScene.getSceneObjectCount() @ " objects.");
    else
       echo("The scene could not be saved to " @ %file @ ".");
+   if (%stepAside)
+      levelEditorUseTool(%tool.getName());
 }
 
 // The scene's own pause, not the editor's: the open editor pauses the demo's scene.
@@ -239,6 +253,17 @@ function levelEditorLoad(%file)
    return DemoScene.getClassName() $= "zypSceneGraph";
 }
 
+function levelEditorEscape()
+{
+   %tool = isObject(LevelEditorTools) ? LevelEditorTools.getActiveTool() : 0;
+   if (isObject(%tool) && %tool.isMethod("cancelEdit"))
+      %tool.cancelEdit();
+   levelEditorClose();
+}
+
+// Deleting the editor window ends the active tool's edit (as finishEdit does) and
+// leaves the scene edit without an active tool: the next opening starts with the
+// default tool.
 function levelEditorClose()
 {
    if (!isObject(LevelEditorLayer))

@@ -265,6 +265,11 @@ void zypSceneObjectMount::setMountInheritAttributes(zypSceneObject* child, bool 
    child->mMountInheritAttributes = inherit;
 }
 
+void zypSceneObjectMount::setMountRotationOffset(zypSceneObject* child, F32 degrees)
+{
+   child->mMountRotationOffset = degrees;
+}
+
 void zypSceneObjectMount::updateMount(zypSceneObject* child, F32 elapsed)
 {
    zypSceneObject* parent = child->mpMountParent;

@@ -40,6 +40,8 @@ struct zypSceneObjectMount
    static void setMountTrackRotation(zypSceneObject* child, bool track);
    static void setMountOwned(zypSceneObject* child, bool owned);
    static void setMountInheritAttributes(zypSceneObject* child, bool inherit);
+   /// The rotation kept relative to the parent's while the rotation is tracked (degrees).
+   static void setMountRotationOffset(zypSceneObject* child, F32 degrees);
    /// One step of following the parent's node. A node that no longer exists dismounts.
    static void updateMount(zypSceneObject* child, F32 elapsed);
    /// The parent leaves its scene: every object mounted to it is told, and its

@@ -2,6 +2,7 @@
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectGroup.h"
+#include "ZYP/core/zypSceneObjectMount.h"
 #include "ZYP/levelBuilder/undo/UndoDeleteAction.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
@@ -94,6 +95,18 @@ void LevelBuilderSceneEdit::callback(const char* name, SimObject* object)
 void LevelBuilderSceneEdit::setLastWindow(LevelBuilderSceneWindow* window)
 {
    mLastWindow = window;
+}
+
+void LevelBuilderSceneEdit::onWindowRemoved(LevelBuilderSceneWindow* window)
+{
+   LevelBuilderBaseTool* tool = getActiveTool();
+   if (!tool || !window || tool->getToolWindow() != window)
+      return;
+   Hold self(this), heldTool(tool);
+   mActiveTool = nullptr;
+   tool->onDeactivate();
+   if (!self.removed() && !heldTool.removed())
+      callback("onToolDeactivate", tool);
 }
 
 LevelBuilderBaseTool* LevelBuilderSceneEdit::toolFor(LevelBuilderSceneWindow* window) const
@@ -318,6 +331,10 @@ void LevelBuilderSceneEdit::onAcquisitionChanged()
 
 void LevelBuilderSceneEdit::onAcquisitionSpatialChanged()
 {
+   Vector<zypSceneObject*> objects;
+   mAcquiredObjects.collectSceneObjects(objects);
+   for (zypSceneObject* object : objects)
+      placeMountedChildren(object);
    callback("onObjectSpatialChanged", acquisitionObject());
 }
 
@@ -331,7 +348,46 @@ void LevelBuilderSceneEdit::onObjectSpatialChanged(zypSceneObject* object)
    if (!object)
       return;
    object->updateSpatialConfig(true);
+   placeMountedChildren(object);
    callback("onObjectSpatialChanged", object);
+}
+
+void LevelBuilderSceneEdit::placeMountedChildren(zypSceneObject* object)
+{
+   // Level by level down the mount chains (never circular; bounded all the same). A
+   // move may run a script callback that deletes anything: every object is held.
+   typedef SimObjectPtr<zypSceneObject> Held;
+   std::vector<Held> parents{Held(object)};
+   for (size_t i = 0; i < parents.size() && i < MaxPlacedChildren; i++)
+   {
+      if (!parents[i])
+         continue;
+      zypSceneObjectMount::calculateMountNodes(parents[i]);
+      std::vector<Held> children;
+      for (const zypMountedChild& record : parents[i]->getMountedChildren())
+         if (record.count > 0 && record.object && record.object->getMountParent() == parents[i])
+            children.emplace_back(record.object);
+      for (const Held& child : children)
+         if (placeOnMount(child))
+            parents.push_back(child);
+   }
+}
+
+bool LevelBuilderSceneEdit::placeOnMount(zypSceneObject* child)
+{
+   SimObjectPtr<zypSceneObject> held(child);
+   zypSceneObject* parent = child ? child->getMountParent() : nullptr;
+   const zypLinkPoint* node = parent ? zypSceneObjectMount::findLinkPoint(parent, child->getMountNodeId()) : nullptr;
+   if (!node)
+      return false;
+   const F32 rotation = parent->getRotation() + parent->getMountRotation() + child->getMountRotationOffset();
+   child->setPosition(node->worldPoint);
+   if (held && held->getMountTrackRotation())
+      held->setRotation(rotation);
+   if (!held)
+      return false;
+   held->updateSpatialConfig(true);
+   return !held.isNull();
 }
 
 // ---- Containers ----
@@ -403,6 +459,10 @@ void LevelBuilderSceneEdit::moveToRecycleBin(SimObject* object)
    // The group is read first: leaving the scene also takes the object out of its group.
    SimObject* group = zypSceneObjectGroup::getParentGroup(object);
    zypSceneGraph* graph = zypSceneObjectGroup::getSceneGraphOf(object);
+   // Its mounts are taken apart first: leaving the scene would drop them (and delete owned children).
+   zypSceneObject* sceneObject = dynamic_cast<zypSceneObject*>(object);
+   if (sceneObject && sceneObject->getSceneGraph())
+      takeApartMounts(sceneObject);
    if (graph)
       removeFromContainer(graph, object);
    if (group)
@@ -429,6 +489,7 @@ void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
       if (zypSceneObject* sceneObject = dynamic_cast<zypSceneObject*>(object))
          sceneObject->getPhysics().setSpatialDirty();
       addToContainer(entry.container, object);
+      restoreMounts();
       callback("onObjectResurrected", object);
       if (self.removed())
          return;
@@ -443,6 +504,54 @@ void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
          unwatch(found.container);
          break;
       }
+}
+
+// ---- Mounts of binned objects ----
+
+void LevelBuilderSceneEdit::takeApartMounts(zypSceneObject* object)
+{
+   auto remember = [this](zypSceneObject* child, zypSceneObject* parent) {
+      BinnedMount mount;
+      mount.child = child;
+      mount.parent = parent;
+      mount.offset = child->getMountOffset();
+      mount.force = child->getMountForce();
+      mount.rotationOffset = child->getMountRotationOffset();
+      mount.trackRotation = child->getMountTrackRotation();
+      mount.owned = child->getMountOwned();
+      mount.inheritAttributes = child->getMountInheritAttributes();
+      mBinnedMounts.push_back(mount);
+      zypSceneObjectMount::dismount(child);
+   };
+   if (zypSceneObject* parent = object->getMountParent())
+      remember(object, parent);
+   std::vector<zypSceneObject*> children;
+   for (const zypMountedChild& record : object->getMountedChildren())
+      if (record.count > 0 && record.object && record.object->getMountParent() == object)
+         children.push_back(record.object);
+   for (zypSceneObject* child : children)
+      remember(child, object);
+}
+
+void LevelBuilderSceneEdit::restoreMounts()
+{
+   for (size_t i = 0; i < mBinnedMounts.size();)
+   {
+      BinnedMount& mount = mBinnedMounts[i];
+      zypSceneObject* child = mount.child;
+      zypSceneObject* parent = mount.parent;
+      // A mount one of whose objects was deleted is gone; one still waiting for an object stays.
+      if (child && parent && (!child->getSceneGraph() || child->getSceneGraph() != parent->getSceneGraph()))
+      {
+         i++;
+         continue;
+      }
+      if (child && parent && !child->getIsMounted() &&
+          zypSceneObjectMount::mount(child, parent, mount.offset, mount.force, mount.trackRotation, false,
+                                     mount.owned, mount.inheritAttributes) >= 0)
+         zypSceneObjectMount::setMountRotationOffset(child, mount.rotationOffset);
+      mBinnedMounts.erase(mBinnedMounts.begin() + std::ptrdiff_t(i));
+   }
 }
 
 // ---- Delete, group, break apart ----

@@ -1,5 +1,6 @@
 #pragma once
 // The object that makes a scene editable: tools, acquisition, recycle bin, undo, grid and guides.
+#include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectGroup.h"
 #include "ZYP/core/zypSceneObjectSet.h"
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
@@ -28,6 +29,20 @@ public:
       SimObject* object;
       /// The container was deleted while the object was binned: it cannot come back.
       bool containerLost;
+   };
+
+   /// A mount that binning one of its objects took apart; it is made again when both
+   /// objects are back in one scene.
+   struct BinnedMount
+   {
+      SimObjectPtr<zypSceneObject> child;
+      SimObjectPtr<zypSceneObject> parent;
+      Point2F offset;
+      F32 force;
+      F32 rotationOffset;
+      bool trackRotation;
+      bool owned;
+      bool inheritAttributes;
    };
 
    LevelBuilderSceneEdit();
@@ -69,6 +84,14 @@ public:
    void onAcquisitionSpatialChanged();
    void onObjectChanged(zypSceneObject* object);
    void onObjectSpatialChanged(zypSceneObject* object);
+   /// Puts the objects mounted to the object (and theirs) on their link points, as a
+   /// running scene would: the paused edited scene shows what the game will.
+   static void placeMountedChildren(zypSceneObject* object);
+   /// The most objects one placement moves.
+   static constexpr size_t MaxPlacedChildren = 4096;
+   /// A window going away: the active tool it drives ends its edit while the window
+   /// still shows the scene, and the scene edit is left without an active tool.
+   void onWindowRemoved(LevelBuilderSceneWindow* window);
 
    // ---- Recycle bin ----
    void moveToRecycleBin(SimObject* object);
@@ -177,6 +200,7 @@ protected:
    SimObjectPtr<zypSceneObjectGroup> mAcquiredGroup;
    SimObjectPtr<LevelBuilderSceneWindow> mLastWindow;
    Vector<RecycledObject> mRecycleBin;
+   std::vector<BinnedMount> mBinnedMounts;
 
    /// The tool that takes a window's events: its override, else the active tool.
    LevelBuilderBaseTool* toolFor(LevelBuilderSceneWindow* window) const;
@@ -192,6 +216,12 @@ protected:
    bool acquisitionEquals(zypSceneObjectGroup* group);
    /// Watches or stops watching an object for the bin (containers and objects alike).
    void watch(SimObject* object);
+   /// Takes the object off its parent and its children off it, remembering each mount.
+   void takeApartMounts(zypSceneObject* object);
+   /// Puts a mounted object on its parent's link point; false when it is not there or went away.
+   static bool placeOnMount(zypSceneObject* child);
+   /// Makes again every remembered mount whose two objects share a scene.
+   void restoreMounts();
    void unwatch(SimObject* object);
    static void removeGuide(Vector<F32>& guides, F32 value);
    static F32 closestGuide(const Vector<F32>& guides, F32 value);

@@ -107,6 +107,12 @@ GuiControl* GuiInspectorTypeCheckBox::createEditControl()
    return box;
 }
 
+void GuiInspectorTypeCheckBox::showValue(const char* text)
+{
+   if (GuiCheckBoxCtrl* box = dynamic_cast<GuiCheckBoxCtrl*>(getEditControl()))
+      box->setScriptValue(text);
+}
+
 //-----------------------------------------------------------------------------
 // Profiles
 

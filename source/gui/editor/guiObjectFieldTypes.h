@@ -28,6 +28,8 @@ class GuiInspectorTypeCheckBox : public GuiInspectorField
 public:
    static void initPersistFields();
    GuiControl* createEditControl() override;
+   /// The box shows the value as its state (its caption stays empty).
+   void showValue(const char* text) override;
    DECLARE_CONOBJECT(GuiInspectorTypeCheckBox);
 };
 

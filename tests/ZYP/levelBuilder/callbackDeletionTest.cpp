@@ -30,6 +30,9 @@ const char* const kDeleteLimitTool =
 const char* const kBinned = "new zypSceneObject(Binned) { size = \"2 2\"; }; EditScene.addToScene(Binned);"
                             "EditTools.moveToRecycleBin(Binned); EditTools.acquireObject(A);";
 
+// B mounted on A, then A deleted by the scene edit.
+const char* const kMounted = "B.mount(A, 0.5, 0); EditTools.acquireObject(A); EditTools.deleteAcquiredObjects();";
+
 // Every case has two objects A and B in EditScene and a second tool, Other, in EditTools.
 const CallbackCase kCases[] = {
    {"SceneEditFromAcquire", "",
@@ -102,6 +105,19 @@ const CallbackCase kCases[] = {
    {"JustBinnedObjectAfterSceneEdit", kBinned,
     "function LevelBuilderSceneEdit::onObjectDeleted(%this, %id) { %this.delete(); %id.delete(); }",
     "EditTools.deleteAcquiredObjects();", "!isObject(EditTools) && !isObject(A) && isObject(Binned)"},
+   // The window's deletion ends the active tool's edit and tells the scene edit's scripts.
+   {"SceneEditFromWindowDeletion", "EditTools.setActiveTool(Other);",
+    "function LevelBuilderSceneEdit::onToolDeactivate(%this, %id) { %this.delete(); }", "EditWindow.delete();",
+    "!isObject(EditTools) && isObject(Other)"},
+   {"ToolFromWindowDeletion", "EditTools.setActiveTool(Other);", "function LevelBuilderSceneEdit::onToolDeactivate(%this, %id) { %id.delete(); }",
+    "EditWindow.delete();", "!isObject(Other) && isObject(EditTools) && EditTools.getActiveTool() == 0"},
+   // A delete undone mounts the objects again; what its callbacks delete is not mounted.
+   {"MountedChildFromResurrection", kMounted,
+    "function LevelBuilderSceneEdit::onObjectResurrected(%this, %id) { B.delete(); }", "EditTools.undo();",
+    "!isObject(B) && isObject(A) && A.getSceneGraph() == EditScene.getId()"},
+   {"SceneEditFromResurrection", kMounted,
+    "function LevelBuilderSceneEdit::onObjectResurrected(%this, %id) { %this.delete(); }", "EditTools.undo();",
+    "!isObject(EditTools) && B.getMountedParent() == A.getId()"},
    {"BinsSceneAfterSceneEdit", kBinned,
     "function LevelBuilderSceneEdit::onObjectDeleted(%this, %id) { %this.delete(); EditScene.delete(); }",
     "EditTools.deleteAcquiredObjects();", "!isObject(EditTools) && !isObject(EditScene)"},

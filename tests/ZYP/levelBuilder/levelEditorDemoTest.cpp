@@ -150,14 +150,24 @@ TEST(LevelEditorDemo, LevelKeepsNamesAndFieldsAndEscapeReturnsToTheGame)
                       " \", red ball plays \" @ RedBall.getAnimationName() @ \", floor layers \" @"
                       " DemoScene.getGlobalTileMap().getTileLayerCount());");
       journal.frames(2);
+      // F3 opens the editor on the waiting level; closing it runs the level.
+      journal.move(300, 200);
+      journal.press(KeyF3);
+      journal.frames(2);
+      journal.press(KeyF3);
+      journal.frames(2);
+      journal.console("echo(\"After the editor: scene paused \" @ DemoScene.getScenePause());");
+      journal.frames(2);
    }
    std::string loaded;
    EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded << errors(folder);
    EXPECT_NE(loaded.find("Scene loaded from levels/editedScene.cs: "), std::string::npos) << loaded;
-   EXPECT_NE(loaded.find("Crate: zypStaticSprite, points 5, in the scene 1, scene paused 0, red ball plays RedSpin,"
+   // The level waits paused for the editor.
+   EXPECT_NE(loaded.find("Crate: zypStaticSprite, points 5, in the scene 1, scene paused 1, red ball plays RedSpin,"
                          " floor layers 1"),
              std::string::npos)
       << loaded << errors(folder);
+   EXPECT_NE(loaded.find("After the editor: scene paused 0"), std::string::npos) << loaded;
    EXPECT_NE(loaded.find("Demo finished."), std::string::npos) << loaded;
 }
 

@@ -104,9 +104,11 @@ TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
       Player player(journal);
       demoTest::openEditor(journal);
       // The palette's "Sprite" button, then a place in the scene: the placed sprite is
-      // selected and the inspector shows it.
+      // selected, and once the selection tool (1) is back the inspector shows it.
       player.click(565, 134);
       player.click(230, 380);
+      journal.press(Key1);
+      player.wait();
       // Console lines run at the global level: their variables are globals.
       player.console("$p = LevelEditorInspectorPanel; $x = getWord($p.position, 0); $y = getWord($p.position, 1);"
                      "echo(\"Inspector shown \" @ $p.isVisible() @ \", inside the window \" @"

@@ -1,4 +1,5 @@
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
+#include "ZYP/content/zypTileMap.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
@@ -11,6 +12,23 @@
 #include <cmath>
 
 IMPLEMENT_CONOBJECT(LevelBuilderSceneWindow);
+
+namespace {
+
+/// Whether the picked object shows anything at the point: a tile layer only where a
+/// cell holds a tile, so that clicks reach what lies under its empty cells.
+bool showsAt(zypSceneObject* object, const Point2F& point)
+{
+   const zypTileLayer* layer = dynamic_cast<zypTileLayer*>(object);
+   if (!layer)
+      return true;
+   S32 column = 0, row = 0;
+   zypTileLayer::cTileObject* record = nullptr;
+   return layer->pickTile(point, column, row) && column >= 0 && row >= 0 &&
+          layer->getTile(U32(column), U32(row), record) && record && record->node;
+}
+
+}  // namespace
 
 LevelBuilderSceneWindow::LevelBuilderSceneWindow()
 {
@@ -34,6 +52,9 @@ void LevelBuilderSceneWindow::initPersistFields()
 
 void LevelBuilderSceneWindow::onRemove()
 {
+   // The tools end their edits while the window still shows its scene.
+   if (LevelBuilderSceneEdit* sceneEdit = getSceneEdit())
+      sceneEdit->onWindowRemoved(this);
    clearToolOverride();
    lockMouse(false);
    Parent::onRemove();
@@ -197,6 +218,12 @@ void LevelBuilderSceneWindow::setTargetCameraPosition(F32 x, F32 y, F32 width, F
    Parent::setTargetCameraPosition(x, y, size.x, size.y);
 }
 
+void LevelBuilderSceneWindow::startCameraMove(F32 interpolationTime)
+{
+   const zypSceneGraph* graph = getSceneGraph();
+   Parent::startCameraMove(graph && graph->getScenePause() ? 0.0f : interpolationTime);
+}
+
 void LevelBuilderSceneWindow::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
    const Point2I oldExtent = mBounds.extent;
@@ -259,7 +286,9 @@ void LevelBuilderSceneWindow::fillStatus(MouseStatus& status, U32 kind, const Gu
    const U32 groupMask = getRenderGroupMask() & mPickGroupMask;
    const U32 layerMask = getRenderLayerMask() & mPickLayerMask;
    graph->pickPointQuery(status.worldPoint, groupMask, layerMask, false, nullptr, false);
-   status.pickList = graph->getPickList();
+   for (zypSceneObject* object : graph->getPickList())
+      if (showsAt(object, status.worldPoint))
+         status.pickList.push_back(object);
    graph->clearPickList();
    if (mDragStart.x != -1 || mDragStart.y != -1)
    {

@@ -49,6 +49,9 @@ public:
    void setCurrentCameraPosition(F32 x, F32 y, F32 width, F32 height) override;
    void setTargetCameraArea(const RectF& area) override;
    void setTargetCameraPosition(F32 x, F32 y, F32 width, F32 height) override;
+   /// The tools' camera moves: in a paused scene, whose steps give a move no time,
+   /// the camera goes to the target at once.
+   void startCameraMove(F32 interpolationTime);
 
    // ---- Scene edit and tool override ----
    /// Attaches the window to a scene edit (or none) and makes it the scene edit's last window.

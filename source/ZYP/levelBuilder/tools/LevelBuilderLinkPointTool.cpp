@@ -150,14 +150,14 @@ bool LevelBuilderLinkPointTool::onRightMouseUp(LevelBuilderSceneWindow* window, 
 {
    if (!editing(window))
       return false;
-   if (status.pickList.size() < 2)
-   {
-      removeLinkPoint(window, status);
-      return true;
-   }
-   zypSceneObject* other = status.pickList[0] == mEditObject ? status.pickList[1] : status.pickList[0];
-   if (other && other->getIsMounted())
-      LevelBuilderMountTool::dismountMounted(window->getSceneEdit(), other);
+   // A mounted object over the edited one is dismounted; elsewhere the link point under the mouse goes.
+   for (zypSceneObject* other : status.pickList)
+      if (other && other != mEditObject && other->getIsMounted())
+      {
+         LevelBuilderMountTool::dismountMounted(window->getSceneEdit(), other);
+         return true;
+      }
+   removeLinkPoint(window, status);
    return true;
 }
 

@@ -50,7 +50,12 @@ bool LevelBuilderMountTool::onActivate(LevelBuilderSceneWindow* window)
    if (!Parent::onActivate(window))
       return false;
    mEditObject = nullptr;
+   mJustPickedUp = false;
    setDebugBit(true);
+   // An object selected before the tool was picked is the one it carries.
+   if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
+      if (zypSceneObject* acquired = dynamic_cast<zypSceneObject*>(sceneEdit->getAcquiredObjects().first()))
+         editObject(acquired);
    return true;
 }
 
@@ -162,27 +167,51 @@ bool LevelBuilderMountTool::carrying(LevelBuilderSceneWindow* window) const
 Point2F LevelBuilderMountTool::snapTarget(const MouseStatus& status, const zypSceneObject* carried)
 {
    const Point2F& mouse = status.worldPoint;
-   if ((status.modifier & ShiftBits) || status.pickList.empty())
+   if (status.modifier & ShiftBits)
       return mouse;
    Point2F target = mouse;
    F32 best = SnapDistance;
    bool snapped = false;
+   // Path nodes snap wherever the path's area lies: a node is often at its edge.
+   for (zypPath* path : pathsOf(carried))
+      for (U32 i = 0; i < path->getNodeCount(); i++)
+         snapped |= closer(mouse, path->getNodeRecord(S32(i)).position(), target, best);
    for (zypSceneObject* object : status.pickList)
    {
-      if (!object || object == carried)
+      if (!object || object == carried || dynamic_cast<zypPath*>(object))
          continue;
-      if (zypPath* path = dynamic_cast<zypPath*>(object))
-      {
-         for (U32 i = 0; i < path->getNodeCount(); i++)
-            snapped |= closer(mouse, path->getNodeRecord(S32(i)).position(), target, best);
-         continue;
-      }
       for (const zypLinkPoint& point : object->getLinkPoints())
          snapped |= closer(mouse, point.worldPoint, target, best);
       if (!snapped)
          snapped = closer(mouse, object->getPosition(), target, best);
    }
    return snapped ? target : mouse;
+}
+
+std::vector<zypPath*> LevelBuilderMountTool::pathsOf(const zypSceneObject* carried)
+{
+   std::vector<zypPath*> paths;
+   zypSceneGraph* graph = carried ? carried->getSceneGraph() : nullptr;
+   for (U32 i = 0; graph && i < graph->getSceneObjectCount(); i++)
+      if (zypPath* path = dynamic_cast<zypPath*>(graph->getSceneObject(i)); path && path != carried)
+         paths.push_back(path);
+   return paths;
+}
+
+zypPath* LevelBuilderMountTool::pathNodeUnder(const zypSceneObject* object, S32& node)
+{
+   const Point2F& position = object->getPosition();
+   for (zypPath* path : pathsOf(object))
+      for (U32 i = 0; i < path->getNodeCount(); i++)
+      {
+         const Point2F at = path->getNodeRecord(S32(i)).position();
+         if (std::fabs(at.x - position.x) < 0.0001f && std::fabs(at.y - position.y) < 0.0001f)
+         {
+            node = S32(i);
+            return path;
+         }
+      }
+   return nullptr;
 }
 
 bool LevelBuilderMountTool::onMouseMove(LevelBuilderSceneWindow* window, const MouseStatus& status)
@@ -208,32 +237,52 @@ bool LevelBuilderMountTool::onRightMouseDown(LevelBuilderSceneWindow* window, co
 bool LevelBuilderMountTool::onMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status)
 {
    if (!carrying(window))
-      return false;
+      return pickUp(window, status);
+   // The second press of the double click that picked the object up leaves it carried.
+   const bool secondPress = mJustPickedUp && status.clickCount > 1;
+   mJustPickedUp = false;
+   if (secondPress)
+      return true;
    LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit();
    if (!sceneEdit)
       return false;
    // The commits' callbacks may delete this tool, the scene edit or the objects.
    Hold self(this), heldEdit(sceneEdit);
+   S32 node = -1;
    bool recorded = false;
+   if (zypPath* path = pathNodeUnder(mEditObject, node))
+      recorded = commitAttach(sceneEdit, path, node);
    for (U32 i = 0; i < status.pickList.size() && !recorded && !mEditObject.isNull() && !heldEdit.removed(); i++)
    {
       zypSceneObject* object = status.pickList[i];
-      if (!object || object == mEditObject)
+      if (!object || object == mEditObject || dynamic_cast<zypPath*>(object))
          continue;
-      if (zypPath* path = dynamic_cast<zypPath*>(object))
-      {
-         if (path->getNodeCount() > 0)
-            recorded = commitAttach(sceneEdit, path);
-         continue;
-      }
-      // The first other object takes the mount; a refused mount records the move.
+      // The front-most other object takes the mount; a refused mount records the move.
       recorded = commitMount(sceneEdit, object);
       break;
    }
-   if (!recorded && !mEditObject.isNull() && !self.removed())
+   if (!recorded && !mEditObject.isNull() && !self.removed() && !heldEdit.removed())
       commitMove(sceneEdit);
    if (!self.removed())
       finishEdit();
+   return true;
+}
+
+bool LevelBuilderMountTool::pickUp(LevelBuilderSceneWindow* window, const MouseStatus& status)
+{
+   LevelBuilderSceneEdit* sceneEdit = window ? window->getSceneEdit() : nullptr;
+   zypSceneObject* object = status.firstPickPoint;
+   if (!sceneEdit || !object || window != getToolWindow())
+      return false;
+   // The object becomes the acquisition, which this tool picks up as it acquires it.
+   Hold self(this), heldEdit(sceneEdit), heldObject(object);
+   sceneEdit->clearAcquisition();
+   if (!heldEdit.removed() && !heldObject.removed() && !self.removed())
+      sceneEdit->acquireObject(object);
+   if (!heldObject.removed() && !self.removed() && mEditObject != object)
+      editObject(object);
+   if (!self.removed())
+      mJustPickedUp = mEditObject == object;
    return true;
 }
 
@@ -247,27 +296,20 @@ bool LevelBuilderMountTool::commitMount(LevelBuilderSceneEdit* sceneEdit, zypSce
       settings.offset.x = -settings.offset.x;
    if (parent->getFlipY())
       settings.offset.y = -settings.offset.y;
+   const U32 pointsBefore = parent->getLinkPoints().size();
    const S32 id = zypSceneObjectMount::mount(object, parent, settings.offset, settings.force, settings.trackRotation,
                                              settings.sendToMount, settings.owned, settings.inheritAttributes);
    if (id < 0)
       return false;
-   recordAndReport(sceneEdit, new UndoMountAction(sceneEdit, object, parent, mSavedPosition, settings), object,
-                   parent);
+   UndoMountAction* action = new UndoMountAction(sceneEdit, object, parent, mSavedPosition, settings);
+   action->setMadeLinkPoint(parent->getLinkPoints().size() > pointsBefore);
+   recordAndReport(sceneEdit, action, object, parent);
    return true;
 }
 
-bool LevelBuilderMountTool::commitAttach(LevelBuilderSceneEdit* sceneEdit, zypPath* pathObject)
+bool LevelBuilderMountTool::commitAttach(LevelBuilderSceneEdit* sceneEdit, zypPath* path, S32 node)
 {
    zypSceneObject* object = mEditObject;
-   zypPath* path = pathObject;
-   const Point2F& position = object->getPosition();
-   S32 node = -1;
-   for (U32 i = 0; i < path->getNodeCount() && node < 0; i++)
-   {
-      const Point2F at = path->getNodeRecord(S32(i)).position();
-      if (std::fabs(at.x - position.x) < 0.0001f && std::fabs(at.y - position.y) < 0.0001f)
-         node = S32(i);
-   }
    if (node < 0 || object->getAttachedToPath())
       return false;
    LevelBuilderPathSettings settings;

@@ -7,6 +7,8 @@
 #include "console/objects/simBase.h"
 #include "math/mathPoint.h"
 
+#include <vector>
+
 class LevelBuilderSceneEdit;
 class zypPath;
 class zypSceneObject;
@@ -40,10 +42,14 @@ public:
    void finishEdit();
    zypSceneObject* getEditObject() const { return mEditObject; }
 
-   /// Where the carried object goes for the mouse status: the closest path node,
-   /// link point or object position of the picked objects within the snap
-   /// distance, else the mouse's world point (always with a shift key held).
+   /// Where the carried object goes for the mouse status: the closest node of a path
+   /// of its scene, link point or object position of the picked objects within the
+   /// snap distance, else the mouse's world point (always with a shift key held).
    static Point2F snapTarget(const MouseStatus& status, const zypSceneObject* carried);
+   /// The paths of the object's scene other than the object.
+   static std::vector<zypPath*> pathsOf(const zypSceneObject* object);
+   /// The path with a node where the object is (and that node), or null.
+   static zypPath* pathNodeUnder(const zypSceneObject* object, S32& node);
 
    // ---- Dismounting ----
    /// Takes a mounted object off its parent, or an object off its path, moves it by
@@ -62,12 +68,16 @@ private:
    F32 mSavedAlpha = 1.0f;
    Point2F mSavedPosition = Point2F(0.0f, 0.0f);
    SimObjectPtr<zypSceneObject> mEditObject;
+   /// The last press picked the object up (its double click's second press is no put-down).
+   bool mJustPickedUp = false;
 
    bool carrying(LevelBuilderSceneWindow* window) const;
+   /// A press while nothing is carried picks up the front-most object under the mouse.
+   bool pickUp(LevelBuilderSceneWindow* window, const MouseStatus& status);
    void setDebugBit(bool on);
    void restoreState();
    /// The commits of a click; each answers whether it recorded an action.
    bool commitMount(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* parent);
-   bool commitAttach(LevelBuilderSceneEdit* sceneEdit, zypPath* path);
+   bool commitAttach(LevelBuilderSceneEdit* sceneEdit, zypPath* path, S32 node);
    void commitMove(LevelBuilderSceneEdit* sceneEdit);
 };

@@ -111,7 +111,12 @@ void LevelBuilderSelectionTool::onRemove()
 
 void LevelBuilderSelectionTool::onDeactivate()
 {
-   dropPendingAction();
+   // A drag or nudge cut short (another tool, the window going) keeps its change as one step.
+   LevelBuilderSceneWindow* window = getToolWindow();
+   Hold self(this);
+   finishPendingAction(window ? window->getSceneEdit() : nullptr, mMoved);
+   if (self.removed())
+      return;
    mBusy = false;
    mMode = ModeNone;
    mBoxRect.set(0, 0, -1, -1);

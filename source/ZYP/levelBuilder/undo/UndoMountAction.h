@@ -33,12 +33,15 @@ public:
    void setOffset(const Point2F& offset) { mSettings.offset = offset; }
    const Point2F& getPosition() const { return mPosition; }
    const LevelBuilderMountSettings& getSettings() const { return mSettings; }
+   /// The mount made its link point on the parent: undo takes the point away again.
+   void setMadeLinkPoint(bool made) { mMadeLinkPoint = made; }
 
 protected:
    Point2F mPosition;
    zypSceneObject* mObject;
    zypSceneObject* mParent;
    LevelBuilderMountSettings mSettings;
+   bool mMadeLinkPoint = false;
 
    /// Mounts with the recorded settings; -1 when the mount was refused.
    S32 mountObject();

@@ -151,6 +151,16 @@ TEST_F(LinkPointToolTest, RightClickRemovesOrDismounts)
    ASSERT_EQ(points().size(), 1u);
    EXPECT_EQ(points()[0].id, 1u);
 
+   // An object behind the edited one that is not mounted (a background) does not stop it.
+   zypSceneObject* background = object(Point2F(0.0f, 0.0f), Point2F(60.0f, 60.0f));
+   window->onRightMouseDown(at(422, 302));
+   window->onRightMouseUp(at(422, 302));
+   EXPECT_EQ(lastAction(), "Remove Link Point");
+   EXPECT_EQ(points().size(), 0u);
+   undo().undo();
+   ASSERT_EQ(points().size(), 1u);
+   background->deleteObject();
+
    // A mounted object over the edited one is dismounted instead.
    zypSceneObject* parent = object(Point2F(30.0f, 0.0f));
    zypSceneObject* rider = object(Point2F(2.5f, 0.0f));

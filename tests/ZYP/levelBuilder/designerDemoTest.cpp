@@ -1,0 +1,493 @@
+// The demo's level editor driven as a level designer drives it, by journals of mouse
+// and keys: the mount tool carries any object and attaches objects to a path placed
+// from the palette, deletes undo with their mounts, a tile edit and a drag end with
+// the editor, mounted children follow their parent, clicks reach what is seen under a
+// tile layer, and the inspector shows placed objects as they are. Each run saves the
+// level and a second run started from it reads it back. Skipped without a display.
+#include "../../gui/demoRunSupport.h"
+#include "../../gui/journalWriter.h"
+#include "demoEditorJournal.h"
+#include "platform/event.h"
+#include "platform/platformInput.h"
+
+#include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+/// The editor's view: 120 x 90 world units about the origin in the 640 x 480 window.
+S32 px(F32 x)
+{
+   return S32(320.0f + x * 16.0f / 3.0f);
+}
+
+S32 py(F32 y)
+{
+   return S32(240.0f + y * 16.0f / 3.0f);
+}
+
+/// Input records as a designer makes them, in steps of 16 ms. The demo runs until the
+/// journal's last line ends it, however long the edit takes.
+class Designer
+{
+public:
+   explicit Designer(const std::filesystem::path& path) : mJournal(path)
+   {
+      mJournal.console("$demoInteractive = true;");
+      demoTest::openEditor(mJournal);
+   }
+   ~Designer() { mJournal.console("finish();"); }
+
+   void wait(int steps = 1)
+   {
+      for (int i = 0; i < steps; i++)
+         mJournal.time(16);
+   }
+   void move(S32 x, S32 y)
+   {
+      mJournal.move(x, y);
+      wait();
+   }
+   void button(U16 which, bool make, U8 modifiers = 0)
+   {
+      InputEvent event{};
+      event.deviceType = MouseDeviceType;
+      event.objectType = InputObjectButton;
+      event.objectInstance = which;
+      event.action = make ? InputActionMake : InputActionBreak;
+      event.value = make ? 1.0f : 0.0f;
+      event.modifiers = modifiers;
+      mJournal.write(event);
+      wait();
+   }
+   /// A left click, then time past the double-click time.
+   void click(S32 x, S32 y, U8 modifiers = 0)
+   {
+      move(x, y);
+      button(LeftButton, true, modifiers);
+      button(LeftButton, false, modifiers);
+      wait(30);
+   }
+   void doubleClick(S32 x, S32 y)
+   {
+      move(x, y);
+      for (int i = 0; i < 2; i++)
+      {
+         button(LeftButton, true);
+         button(LeftButton, false);
+      }
+      wait(30);
+   }
+   void rightClick(S32 x, S32 y)
+   {
+      move(x, y);
+      button(RightButton, true);
+      button(RightButton, false);
+      wait(30);
+   }
+   /// Presses at the start, moves in steps to the end and, when asked, lets go there.
+   void drag(S32 x0, S32 y0, S32 x1, S32 y1, bool release = true)
+   {
+      move(x0, y0);
+      button(LeftButton, true);
+      for (int i = 1; i <= 8; i++)
+         move(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
+      if (release)
+         button(LeftButton, false);
+      wait(30);
+   }
+   void key(U16 code, U8 modifiers = 0)
+   {
+      for (bool make : {true, false})
+      {
+         InputEvent event{};
+         event.deviceType = KeyboardDeviceType;
+         event.objectType = InputObjectKey;
+         event.objectInstance = code;
+         event.action = make ? InputActionMake : InputActionBreak;
+         event.value = make ? 1.0f : 0.0f;
+         event.modifiers = modifiers;
+         mJournal.write(event);
+      }
+      wait(2);
+   }
+   void save() { key(KeyS, InputModLeftControl); }
+   void undo() { key(KeyZ, InputModLeftControl); }
+   void redo() { key(KeyY, InputModLeftControl); }
+   void console(const char* text)
+   {
+      mJournal.console(text);
+      wait();
+   }
+
+   static const U16 LeftButton = 256;
+   static const U16 RightButton = 257;
+
+private:
+   guiTest::JournalWriter mJournal;
+};
+
+/// What the demo wrote to standard error.
+std::string errors(const demoTest::DemoFolder& folder)
+{
+   std::ifstream in(folder.dir / "err.txt");
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The balls at rest where the tests want them, away from the platform and the title.
+const char* const PlaceBalls = "RedBall.setLinearVelocity(\"0 0\"); BlueBall.setLinearVelocity(\"0 0\");"
+                               "RedBall.setPosition(\"-30 -20\"); BlueBall.setPosition(\"-20 0\");";
+
+/// Whether the cube lies where the mount tool test puts it down.
+const char* const CubeMoved = "function cubeMoved() { return mAbs(DemoCube.getPositionX() + 36) < 0.5 &&"
+                              " mAbs(DemoCube.getPositionY() + 29) < 0.5; }";
+
+/// The red ball's place relative to the blue one, to a tenth of a unit.
+const char* const Offset = "function offset() { return mFloatLength(RedBall.getPositionX() - BlueBall.getPositionX(), 1)"
+                           " SPC mFloatLength(RedBall.getPositionY() - BlueBall.getPositionY(), 1); }";
+
+/// Runs the demo from the saved level with a journal of console lines, each after a frame.
+std::string reload(demoTest::DemoFolder& folder, const std::vector<std::string>& lines)
+{
+   {
+      guiTest::JournalWriter journal(folder.dir / "load.jrn");
+      journal.frames(2);
+      for (const std::string& line : lines)
+      {
+         journal.console(line.c_str());
+         journal.frames();
+      }
+   }
+   std::string loaded;
+   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded << errors(folder);
+   EXPECT_NE(loaded.find("Scene loaded from levels/editedScene.cs: "), std::string::npos) << loaded;
+   return loaded;
+}
+
+// ---- The mount tool carries what the designer points at ----
+
+TEST(DesignerDemo, MountToolCarriesTheObjectClickedOrSelected)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerMountDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(PlaceBalls);
+      designer.console(CubeMoved);
+      // The mount tool; a click on the blue ball picks it up, a click on the red ball
+      // mounts it there.
+      designer.key(Key5);
+      designer.click(px(-20), py(0));
+      designer.move(px(-28), py(-20));
+      designer.click(px(-27), py(-20));
+      designer.console("echo(\"Blue on \" @ BlueBall.getMountedParent().getName());");
+      // The cube, selected with the selection tool, goes with the mount tool to an empty place.
+      designer.key(Key1);
+      designer.click(px(30), py(-24));
+      designer.key(Key5);
+      designer.move(px(-35), py(-28));
+      designer.click(px(-36), py(-29));
+      designer.console("echo(\"Cube moved \" @ cubeMoved() @ \", mounted \" @ DemoCube.getIsMounted());");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Blue on RedBall"), std::string::npos) << out;
+   EXPECT_NE(out.find("Cube moved 1, mounted 0"), std::string::npos) << out;
+   const std::string loaded = reload(folder, {CubeMoved, "echo(\"Loaded: blue on \" @ BlueBall.getMountedParent().getName() @"
+                                              " \", cube moved \" @ cubeMoved());"});
+   EXPECT_NE(loaded.find("Loaded: blue on RedBall, cube moved 1"), std::string::npos) << loaded;
+}
+
+// ---- Paths from the palette ----
+
+TEST(DesignerDemo, PathToolGivesAPlacedPathItsNodesAndTheMountToolAttachesToThem)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerPathDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(PlaceBalls);
+      // The palette's "Path", a place in the scene, then the path tool: three clicks are
+      // the new path's nodes.
+      designer.click(565, 284);
+      designer.click(px(-35), py(-25));
+      designer.key(Key8);
+      designer.click(px(-38), py(-28));
+      designer.click(px(-14), py(-28));
+      designer.click(px(-14), py(-10));
+      designer.console("$newPath = $editorCreateLast; echo(\"New path nodes \" @ $newPath.getNodeCount() @"
+                       " \", platform path nodes \" @ DemoPlatformPath.getNodeCount());");
+      // The blue ball selected, the mount tool carries it close to the last node: it
+      // snaps there, and the click attaches it to the path.
+      designer.key(Key1);
+      designer.click(px(-20), py(0));
+      designer.key(Key5);
+      designer.move(px(-15), py(-11));
+      designer.click(px(-15), py(-11));
+      designer.console("echo(\"Blue rides the new path \" @ (BlueBall.getAttachedToPath() == $newPath) @"
+                       " \", mounted \" @ BlueBall.getIsMounted());");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("New path nodes 3, platform path nodes 4"), std::string::npos) << out;
+   EXPECT_NE(out.find("Blue rides the new path 1, mounted 0"), std::string::npos) << out;
+   const std::string loaded =
+      reload(folder, {"$p = BlueBall.getAttachedToPath(); echo(\"Loaded: blue rides a path of \" @"
+                      " (isObject($p) ? $p.getNodeCount() : 0) @ \" nodes\");"});
+   EXPECT_NE(loaded.find("Loaded: blue rides a path of 3 nodes"), std::string::npos) << loaded;
+}
+
+// ---- Leaving the editor ends the tile edit ----
+
+TEST(DesignerDemo, EscapeInTheTileToolEndsTheEditAndTheLevelKeepsNoFade)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerTileDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      // The palette's "Tiles" places a brick layer; 9 paints the floor, Escape leaves.
+      designer.click(565, 314);
+      designer.click(px(-30), py(-20));
+      designer.key(Key9);
+      designer.click(px(-30), py(10));
+      designer.key(KeyEscape);
+      designer.console("$bricks = DemoScene.getGlobalTileMap().getTileLayer(1); echo(\"After Escape: bricks opaque \" @"
+                       " (getWord($bricks.getBlendColor(), 3) == 1) @ \", grid shown \" @"
+                       " LevelEditorTools.getGridVisibility());");
+      // Back in the editor the tile tool paints again, and Ctrl+S saves.
+      designer.key(KeyF3);
+      designer.key(Key9);
+      designer.click(px(-20), py(10));
+      designer.key(Key1);
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("After Escape: bricks opaque 1, grid shown 1"), std::string::npos) << out;
+   const size_t first = out.find("Floor tiles changed: ");
+   ASSERT_NE(first, std::string::npos) << out;
+   EXPECT_NE(out.find("Floor tiles changed: ", first + 1), std::string::npos) << out;
+   const std::string loaded =
+      reload(folder, {"$map = DemoScene.getGlobalTileMap(); echo(\"Loaded: layers \" @ $map.getTileLayerCount() @"
+                      " \", opaque \" @ (getWord($map.getTileLayer(0).getBlendColor(), 3) == 1) SPC"
+                      " (getWord($map.getTileLayer(1).getBlendColor(), 3) == 1));"});
+   EXPECT_NE(loaded.find("Loaded: layers 2, opaque 1 1"), std::string::npos) << loaded;
+}
+
+// ---- Undoing a delete keeps mounts ----
+
+TEST(DesignerDemo, UndoneDeletesComeBackMountedAndAnUndoneMountLeavesNoLinkPoint)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerDeleteDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(PlaceBalls);
+      // M carries the red ball; a click on the blue ball's right half mounts it there.
+      designer.key(KeyM);
+      designer.move(px(-17), py(0));
+      designer.click(px(-17), py(0));
+      designer.console("echo(\"Mounted: \" @ RedBall.getMountedParent().getName() @ \", blue's link points \" @"
+                       " BlueBall.getLinkCount());");
+      // The selection tool: the child, then the parent, deleted and brought back.
+      designer.key(Key1);
+      designer.click(px(-14), py(0));
+      designer.key(KeyDelete);
+      designer.undo();
+      designer.console("echo(\"Child back: on \" @ RedBall.getMountedParent().getName());");
+      designer.click(px(-23), py(0));
+      designer.key(KeyDelete);
+      designer.undo();
+      designer.console("echo(\"Parent back: red on \" @ RedBall.getMountedParent().getName() @ \", link points \" @"
+                       " BlueBall.getLinkCount());");
+      // Undoing the mount takes its link point away; redoing it mounts again.
+      designer.undo();
+      designer.console("echo(\"Mount undone: red on \" @ RedBall.getMountedParent() @ \", link points \" @"
+                       " BlueBall.getLinkCount());");
+      designer.redo();
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Mounted: BlueBall, blue's link points 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("Child back: on BlueBall"), std::string::npos) << out;
+   EXPECT_NE(out.find("Parent back: red on BlueBall, link points 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("Mount undone: red on 0, link points 0"), std::string::npos) << out;
+   const std::string loaded = reload(folder, {"echo(\"Loaded: red on \" @ RedBall.getMountedParent().getName() @"
+                                              " \", link points \" @ BlueBall.getLinkCount());"});
+   EXPECT_NE(loaded.find("Loaded: red on BlueBall, link points 1"), std::string::npos) << loaded;
+}
+
+// ---- Closing the editor mid-drag ----
+
+TEST(DesignerDemo, ClosingTheEditorMidDragRecordsTheMove)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerDragDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(PlaceBalls);
+      designer.key(Key1);
+      designer.click(px(-20), py(0));
+      designer.console("$start = BlueBall.Position;");
+      // The ball dragged 15 units up; Escape with the button still held, then the release.
+      designer.drag(px(-20), py(0), px(-20), py(-15), false);
+      designer.key(KeyEscape);
+      designer.button(Designer::LeftButton, false);
+      // Back in the editor (the game ran meanwhile), Ctrl+Z puts the ball back and Ctrl+Y
+      // moves it again.
+      designer.key(KeyF3);
+      designer.undo();
+      designer.console("echo(\"Undone: back at the start \" @ (BlueBall.Position $= $start));");
+      designer.redo();
+      designer.console("echo(\"Redone: at the dragged place \" @ (mAbs(BlueBall.getPositionY() + 15) < 0.01) @"
+                       " \", straight above the start \" @ (mAbs(BlueBall.getPositionX() - getWord($start, 0)) < 0.01));");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Undone: back at the start 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("Redone: at the dragged place 1, straight above the start 1"), std::string::npos) << out;
+   const std::string loaded =
+      reload(folder, {"DemoScene.setScenePause(true); echo(\"Loaded: blue at \" @ mFloor(BlueBall.getPositionY()));"});
+   EXPECT_NE(loaded.find("Loaded: blue at -15"), std::string::npos) << loaded;
+}
+
+// ---- Mounted children follow their parent ----
+
+TEST(DesignerDemo, AMountedChildFollowsItsParentWhileEditing)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerFollowDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(PlaceBalls);
+      designer.console(Offset);
+      designer.key(KeyM);
+      designer.move(px(-17), py(0));
+      designer.click(px(-17), py(0));
+      designer.console("echo(\"Offset before: \" @ offset());");
+      // The parent, clicked away from its sizing nuts, dragged 15 units up and nudged
+      // right by the arrow key.
+      designer.key(Key1);
+      designer.click(px(-22), py(2));
+      designer.drag(px(-22), py(2), px(-22), py(-13));
+      designer.key(KeyRight);
+      designer.console("echo(\"Offset after: \" @ offset() @ \", parent moved \" @ (BlueBall.getPositionY() < -14));");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   const size_t before = out.find("Offset before: ");
+   const size_t after = out.find("Offset after: ");
+   ASSERT_NE(before, std::string::npos) << out;
+   ASSERT_NE(after, std::string::npos) << out;
+   const std::string offset = out.substr(before + 15, out.find('\n', before) - before - 15);
+   EXPECT_EQ(out.substr(after + 14, out.find('\n', after) - after - 14), offset + ", parent moved 1") << out;
+   // The saved level shows the child where the editor showed it, before the game steps.
+   const std::string loaded = reload(folder, {Offset, "echo(\"Loaded offset: \" @ offset());"});
+   EXPECT_NE(loaded.find("Loaded offset: " + offset), std::string::npos) << loaded << "\nwanted " << offset;
+}
+
+// ---- Clicks reach what is seen under the tile walls ----
+
+TEST(DesignerDemo, ClicksPickTheObjectSeenAndNotTheEmptyTileLayerCells)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerPickDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console("function picked() { %s = LevelEditorTools.getAcquiredObjects(); return %s.getCount() @ \" \" @"
+                       " (%s.getCount() ? %s.getObject(0).getClassName() : \"\"); }");
+      // Shift-click on the cube selects it.
+      designer.key(Key1);
+      designer.click(px(30), py(-24), InputModLeftShift);
+      designer.console("echo(\"Shift-click: \" @ picked());");
+      designer.click(px(-35), py(-28));
+      designer.click(px(30), py(-24), InputModLeftControl);
+      designer.console("echo(\"Ctrl-click: \" @ picked());");
+      // The sort point tool: a double click on the cube zooms onto it (16 x 12 units
+      // about its centre, 40 pixels a unit), then a press in its top left part.
+      designer.key(Key7);
+      designer.doubleClick(px(30), py(-24));
+      designer.click(200, 80);
+      designer.console("$floor = DemoScene.getGlobalTileMap().getTileLayer(0); echo(\"Sort points: cube \" @"
+                       " DemoCube.getSortPoint() @ \", floor \" @ $floor.getSortPoint());");
+      // The link point tool: a double click on the cube, then a click inside adds a link point.
+      designer.key(Key6);
+      designer.doubleClick(px(30), py(-24));
+      designer.click(440, 80);
+      designer.console("echo(\"Link points: cube \" @ DemoCube.getLinkCount() @ \", floor \" @ $floor.getLinkCount());");
+      designer.key(Key1);
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Shift-click: 1 zypShape3D"), std::string::npos) << out;
+   EXPECT_NE(out.find("Ctrl-click: 1 zypShape3D"), std::string::npos) << out;
+   EXPECT_NE(out.find("Sort points: cube -0."), std::string::npos) << out;
+   EXPECT_NE(out.find(", floor 0.000000 0.000000"), std::string::npos) << out;
+   EXPECT_NE(out.find("Link points: cube 1, floor 0"), std::string::npos) << out;
+   const std::string loaded =
+      reload(folder, {"$floor = DemoScene.getGlobalTileMap().getTileLayer(0); echo(\"Loaded: cube \" @"
+                      " DemoCube.getLinkCount() @ \", floor \" @ $floor.getLinkCount() @ \", sort x \" @"
+                      " (DemoCube.getSortPointX() < 0));"});
+   EXPECT_NE(loaded.find("Loaded: cube 1, floor 0, sort x 1"), std::string::npos) << loaded;
+}
+
+// ---- The inspector after a placement ----
+
+TEST(DesignerDemo, PlacementClicksReachTheSceneAndTheInspectorShowsFlagsAsTheyAre)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerInspectorDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      // The check boxes of the inspector, in order, and the same for a fresh inspection.
+      designer.console("function boxes(%c) { %s = \"\"; for (%i = 0; %i < %c.getCount(); %i++) {"
+                       " %o = %c.getObject(%i); if (%o.getClassName() $= \"GuiCheckBoxCtrl\") %s = %s @ %o.getValue();"
+                       " %s = %s @ boxes(%o); } return %s; }");
+      designer.console("function freshBoxes() { %o = LevelEditorInspector.getInspectObject();"
+                       " LevelEditorInspector.inspect(0); LevelEditorInspector.inspect(%o);"
+                       " return boxes(LevelEditorInspector); }");
+      // The palette's "Cube": one cube at the left, one where the inspector would be.
+      designer.click(565, 374);
+      designer.click(px(-30), py(0));
+      designer.click(px(15), py(10));
+      // The selection tool shows the last cube as it is.
+      designer.key(Key1);
+      designer.console("$shown = boxes(LevelEditorInspector); echo(\"Shown as fresh: \" @ ($shown $= freshBoxes()) @"
+                       " \", visible \" @ LevelEditorInspectorPanel.isVisible());");
+      // The first cube selected, its right edge dragged past its left one flips it.
+      designer.click(px(-30), py(0));
+      designer.drag(px(-22), py(0), px(-45), py(0));
+      designer.console("$shown = boxes(LevelEditorInspector); echo(\"After the flip: shown as fresh \" @"
+                       " ($shown $= freshBoxes()) @ \", flipped \" @ LevelEditorInspector.getInspectObject().getFlipX());");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   const size_t first = out.find("Placed zypShape3D with");
+   ASSERT_NE(first, std::string::npos) << out;
+   EXPECT_NE(out.find("Placed zypShape3D with", first + 1), std::string::npos) << out;
+   EXPECT_NE(out.find("Shown as fresh: 1, visible 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("After the flip: shown as fresh 1, flipped 1"), std::string::npos) << out;
+   const std::string loaded =
+      reload(folder, {"$n = 0; $f = 0; for ($i = 0; $i < DemoScene.getSceneObjectCount(); $i++) {"
+                      " $o = DemoScene.getSceneObject($i); if ($o.getClassName() $= \"zypShape3D\" && $o != DemoCube.getId())"
+                      " { $n++; $f += $o.getFlipX(); } } echo(\"Loaded: cubes \" @ $n @ \", flipped \" @ $f);"});
+   EXPECT_NE(loaded.find("Loaded: cubes 2, flipped 1"), std::string::npos) << loaded;
+}
+
+}  // namespace
