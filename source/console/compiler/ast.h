@@ -4,24 +4,11 @@
 // allocator (see Compiler::consoleAlloc), which is emptied at the start and end
 // of every compile: nodes are never freed one by one, hold no resources and have
 // no destructors to run.
+#include "console/instructionSet.h"
 #include "platform/stringTable.h"
 #include "platform/types.h"
 
 #include <string>
-
-/// Result type an expression is asked to leave, and an expression's natural type.
-enum TypeReq
-{
-   TypeReqNone = 0,    ///< value discarded
-   TypeReqInt = 1,
-   TypeReqFloat = 2,
-   TypeReqString = 3,
-};
-
-/// One word of compiled code in memory. 64 bits wide so that words carrying
-/// names or resolved call entries can hold the pointer itself; every other word
-/// holds a 32-bit value zero-extended.
-typedef U64 CodeWord;
 
 namespace Compiler {
 

@@ -4,20 +4,19 @@
 // that stands for the whole sequence; later words stay as compiled (jumps may land on them, and fused
 // handlers fall back to them when the value stacks are nearly full). A string
 // conversion left as compiled gets flags in its upper bits naming the
-// instruction after it (runOpcodes.h). A form or flag never spans a line
+// instruction after it (instructionSet.h). A form or flag never spans a line
 // start, where a breakpoint may be set.
 #include "console/compiler/codeOptimise.h"
 #include "console/interpreter/codeBlock.h"
-#include "console/interpreter/compiledCall.h"
-#include "console/interpreter/runOpcodes.h"
+#include "console/interpreter/stringStack.h"
+#include "console/instructionSet.h"
 #include "platform/platformMemory.h"
 
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
-using namespace Compiler;
-using namespace Interpreter;
+using namespace Instructions;
 
 namespace {
 
@@ -54,7 +53,7 @@ S32 fitOf(const CodeWord* code, U32 ip, U32 name)
       case AnyJump:
          return op == OP_JMP_IF_INT_TRUE ? 0 : op == OP_JMP_IF_INT_FALSE ? 6 : -1;
       case MethodCall:
-         return (op == OP_CALL || op == OP_CALL_RESOLVE) && code[ip + 3] == 1 ? 0 : -1;
+         return (op == OP_CALL || op == OP_CALL_RESOLVE) && code[ip + CallKind] == 1 ? 0 : -1;
       default:
          return op == name ? 0 : -1;
    }
@@ -410,7 +409,7 @@ bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
 /// conversion leaves a text nothing reads; or 0.
 CodeWord callResultFlag(const CodeBlock& block, U32 at)
 {
-   const U32 next = at + 4;
+   const U32 next = at + CallWords;
    if (next >= block.mCodeSize || block.lineStartsWithin(at, next))
       return 0;
    CodeWord flag;

@@ -1,7 +1,7 @@
 #pragma once
 // The optimising pass: builds a block's run form, the code the interpreter
 // runs, from its compiled code, once when the block is compiled or loaded.
-#include "console/compiler/ast.h"
+#include "console/instructionSet.h"
 #include "platform/types.h"
 
 class CodeBlock;

@@ -1,8 +1,8 @@
 #pragma once
-// Script compiler: the instruction set, result types, the constant and
-// identifier tables filled while a syntax tree is sized, and the driver that
-// sizes and emits a statement list into code words.
-#include "console/compiler/ast.h"
+// Script compiler: the constant and identifier tables filled while a syntax
+// tree is sized, and the driver that sizes and emits a statement list into
+// code words of the instruction set (instructionSet.h).
+#include "console/instructionSet.h"
 #include "platform/stringTable.h"
 #include "platform/tVector.h"
 #include "platform/types.h"
@@ -12,130 +12,12 @@
 #include <vector>
 
 class Stream;
+struct StmtNode;
 
 namespace Compiler
 {
 
-/// Opcodes, in their numbering. Operands follow the opcode word.
-enum CompiledInstructions : U32
-{
-   OP_FUNC_DECL,             ///< 0  name, namespace, package, has-body, end, count, count names
-   OP_CREATE_OBJECT,         ///< 1  copy-source name, datablock flag, failure target
-   OP_ADD_OBJECT,            ///< 2  root flag
-   OP_END_OBJECT,            ///< 3  keep flag
-   OP_JMP_IF_FLOAT_FALSE,    ///< 4  target
-   OP_JMP_IF_INT_FALSE,      ///< 5  target
-   OP_JMP_IF_FLOAT_TRUE,     ///< 6  target
-   OP_JMP_IF_INT_TRUE,       ///< 7  target
-   OP_JMP_IF_INT_FALSE_KEEP, ///< 8  target
-   OP_JMP_IF_INT_TRUE_KEEP,  ///< 9  target
-   OP_JMP,                   ///< 10 target
-   OP_RETURN,                ///< 11
-   OP_CMP_EQ,                ///< 12
-   OP_CMP_GT,                ///< 13
-   OP_CMP_GE,                ///< 14
-   OP_CMP_LT,                ///< 15
-   OP_CMP_LE,                ///< 16
-   OP_CMP_NE,                ///< 17
-   OP_XOR,                   ///< 18
-   OP_MOD,                   ///< 19
-   OP_BIT_AND,               ///< 20
-   OP_BIT_OR,                ///< 21
-   OP_NOT,                   ///< 22
-   OP_NOT_FLOAT,             ///< 23
-   OP_COMPLEMENT,            ///< 24
-   OP_SHR,                   ///< 25
-   OP_SHL,                   ///< 26
-   OP_AND,                   ///< 27 (never emitted)
-   OP_OR,                    ///< 28 (never emitted)
-   OP_ADD,                   ///< 29
-   OP_SUB,                   ///< 30
-   OP_MUL,                   ///< 31
-   OP_DIV,                   ///< 32
-   OP_NEG,                   ///< 33
-   OP_SET_VAR,               ///< 34 name
-   OP_SET_VAR_CREATE,        ///< 35 name
-   OP_SET_VAR_ARRAY,         ///< 36
-   OP_SET_VAR_ARRAY_CREATE,  ///< 37
-   OP_LOAD_VAR_INT,          ///< 38
-   OP_LOAD_VAR_FLOAT,        ///< 39
-   OP_LOAD_VAR_STR,          ///< 40
-   OP_SAVE_VAR_INT,          ///< 41
-   OP_SAVE_VAR_FLOAT,        ///< 42
-   OP_SAVE_VAR_STR,          ///< 43
-   OP_SET_OBJECT,            ///< 44
-   OP_SET_OBJECT_NEW,        ///< 45
-   OP_SET_FIELD,             ///< 46 name
-   OP_SET_FIELD_ARRAY,       ///< 47
-   OP_LOAD_FIELD_INT,        ///< 48
-   OP_LOAD_FIELD_FLOAT,      ///< 49
-   OP_LOAD_FIELD_STR,        ///< 50
-   OP_SAVE_FIELD_INT,        ///< 51
-   OP_SAVE_FIELD_FLOAT,      ///< 52
-   OP_SAVE_FIELD_STR,        ///< 53
-   OP_STR_TO_INT,            ///< 54
-   OP_STR_TO_FLOAT,          ///< 55
-   OP_STR_TO_NONE,           ///< 56
-   OP_FLOAT_TO_INT,          ///< 57
-   OP_FLOAT_TO_STR,          ///< 58
-   OP_FLOAT_TO_NONE,         ///< 59
-   OP_INT_TO_FLOAT,          ///< 60
-   OP_INT_TO_STR,            ///< 61
-   OP_INT_TO_NONE,           ///< 62
-   OP_LOAD_INT,              ///< 63 value
-   OP_LOAD_FLOAT,            ///< 64 float table index
-   OP_TAG_TO_STR,            ///< 65 string table offset
-   OP_LOAD_STR,              ///< 66 string table offset
-   OP_LOAD_IDENT,            ///< 67 name
-   OP_CALL_RESOLVE,          ///< 68 name, namespace, kind
-   OP_CALL,                  ///< 69 name, entry or namespace, kind
-   OP_ADVANCE_STR,           ///< 70
-   OP_ADVANCE_STR_CHAR,      ///< 71 byte
-   OP_ADVANCE_STR_COMMA,     ///< 72
-   OP_ADVANCE_STR_NUL,       ///< 73
-   OP_REWIND_STR,            ///< 74
-   OP_TERMINATE_REWIND_STR,  ///< 75
-   OP_COMPARE_STR,           ///< 76
-   OP_PUSH,                  ///< 77
-   OP_PUSH_FRAME,            ///< 78
-   OP_BREAK,                 ///< 79
-   OP_INVALID                ///< 80: not an instruction
-};
-
-/// Number of real opcodes (OP_INVALID and above end a run).
-static const U32 OpcodeCount = OP_INVALID;
-
-/// Operand words that follow each opcode (OP_FUNC_DECL adds its parameters).
-inline constexpr U8 OperandCounts[OpcodeCount] = {
-   6,                    // FUNC_DECL
-   3, 1, 1,              // CREATE_OBJECT, ADD_OBJECT, END_OBJECT
-   1, 1, 1, 1, 1, 1, 1,  // the jumps
-   0,                    // RETURN
-   0, 0, 0, 0, 0, 0,     // compares
-   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // XOR .. OR
-   0, 0, 0, 0, 0,        // ADD .. NEG
-   1, 1, 0, 0,           // SET_VAR, SET_VAR_CREATE, SET_VAR_ARRAY, SET_VAR_ARRAY_CREATE
-   0, 0, 0, 0, 0, 0,     // LOAD_VAR_*, SAVE_VAR_*
-   0, 0, 1, 0,           // SET_OBJECT, SET_OBJECT_NEW, SET_FIELD, SET_FIELD_ARRAY
-   0, 0, 0, 0, 0, 0,     // LOAD_FIELD_*, SAVE_FIELD_*
-   0, 0, 0, 0, 0, 0, 0, 0, 0,  // conversions
-   1, 1, 1, 1, 1,        // LOAD_INT, LOAD_FLOAT, TAG_TO_STR, LOAD_STR, LOAD_IDENT
-   3, 3,                 // CALL_RESOLVE, CALL
-   0, 1, 0, 0, 0, 0, 0, 0, 0,  // ADVANCE_STR .. PUSH_FRAME
-   0,                    // BREAK
-};
-static_assert(sizeof(OperandCounts) == OpcodeCount, "one operand count per opcode");
-
-/// Name words in memory hold the interned pointer (CodeWord, ast.h); in a
-/// compiled file every word is a U32 and name words are 0 there.
-inline CodeWord identifierToCode(InternedString name)
-{
-   return CodeWord(uintptr_t(name));
-}
-inline InternedString codeToIdentifier(CodeWord word)
-{
-   return reinterpret_cast<InternedString>(uintptr_t(word));
-}
+using namespace Instructions;
 
 /// The conversion opcode from one result type to another; OP_INVALID when the
 /// types are equal (no conversion) or either is out of range.

@@ -2,7 +2,7 @@
 #include "console/compiler/disassembler.h"
 
 #include "console/interpreter/codeBlock.h"
-#include "console/interpreter/runOpcodes.h"
+#include "console/instructionSet.h"
 #include "platform/platformMemory.h"
 
 #include <cstdio>

@@ -30,7 +30,7 @@ struct DisassemblyInput
 /// The opcode's name ("LOAD_INT"), or "INVALID" for 80 and above.
 const char* opcodeName(U32 opcode);
 
-/// The name of an opcode of the run form (runOpcodes.h) or of compiled code.
+/// The name of an opcode of the run form (instructionSet.h) or of compiled code.
 const char* runOpcodeName(U32 opcode);
 
 /// One line per instruction: "ip: NAME operand, operand". Strings are quoted

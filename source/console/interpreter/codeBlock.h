@@ -16,7 +16,7 @@
 // Name words are 0 in the file and restored from the identifier list.
 #include "platform/types.h"
 #include "platform/stringTable.h"
-#include "console/compiler/ast.h"
+#include "console/instructionSet.h"
 #include <vector>
 
 class Stream;

@@ -4,7 +4,7 @@
 // Handlers stay short: calls, object creation and traces run out of line
 // (compiledCall.cpp), and the helpers the handlers share are in
 // compiledEvalLocal.h and compiledEval.cpp. A fused handler skips the words of
-// its row of the shape table (runOpcodes.h).
+// its row of the shape table (instructionSet.h).
 //
 // A script function or method whose arguments are all numbers runs within
 // the run that calls it, without a nested exec: each run keeps what it goes
@@ -110,6 +110,11 @@ using namespace Interpreter;
 /// The words of the row a fused form stands for, known when compiling.
 template <U32 Form>
 constexpr U32 RowWords = shapeWords(Form);
+/// Where the first operand of a row's instruction k lies from ip, which a
+/// handler finds just past the form's word: its operands are read at
+/// ip + RowOperand<Form, k> (+ 1 for the next), never at literal offsets.
+template <U32 Form, U32 K>
+constexpr U32 RowOperand = shapeWords(Form, K);
 static_assert(RowWords<OP_FUSED_METHOD_CALL> > 0 && RowWords<OP_FUSED_FLOAT_TO_FIELD> > 0);
 
 /// The argv of a call run within its caller's run: every argument is a
@@ -182,7 +187,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       // A function call: ip is the declaration's name word.
       if (gEvalState.traceOn)
       {
-         const U32 paramCount = U32(own.code[ip + 5]);
+         const U32 paramCount = U32(own.code[ip - DeclName + DeclParamCount]);
          const U32 n = argc ? argc - 1 : 0;
          traceEntering(packageName, thisNamespace, functionName, n > paramCount ? paramCount : n, argv);
       }
@@ -211,12 +216,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    VariableCache* localCache = own.run.locals;
    U32 entryIntTop = own.entryIntTop;
    U32 entryFloatTop = own.entryFloatTop;
-   state.runningBlock = this;
-   if (mName)
-   {
-      Con::gCurrentFile = mName;
-      Con::gCurrentRoot = mModPath;
-   }
+   makeRunning(state, this);
 
    // Per-run state. The stack tops live in registers; they are written back
    // before anything that may run script, whose runs start above them.
@@ -349,16 +349,16 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       {
          if (!rec->noCalls)
          {
-            StringTableEntry fnName = codeToIdentifier(code[ip]);
-            StringTableEntry fnNamespace = codeToIdentifier(code[ip + 1]);
-            StringTableEntry fnPackage = codeToIdentifier(code[ip + 2]);
-            const bool hasBody = code[ip + 3] != 0;
+            StringTableEntry fnName = codeToIdentifier(code[instructionIp + DeclName]);
+            StringTableEntry fnNamespace = codeToIdentifier(code[instructionIp + DeclNamespace]);
+            StringTableEntry fnPackage = codeToIdentifier(code[instructionIp + DeclPackage]);
+            const bool hasBody = code[instructionIp + DeclHasBody] != 0;
             Namespace::unlinkPackages();
             Namespace* ns = Namespace::find(fnNamespace, fnPackage);
             Namespace::addFunction(ns, fnName, rec->block, hasBody ? ip : 0);
             Namespace::relinkPackages();
          }
-         ip = U32(code[ip + 4]);
+         ip = U32(code[instructionIp + DeclEnd]);
          NEXT;
       }
 
@@ -916,8 +916,9 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_OP_LOAD_FLOAT;                                                  \
-      const F64 step = curFloats[U32(code[ip])];                                \
-      curVar = findVariable(codeToIdentifier(code[ip + 2]), true, *localCache, globalCache, instructionIp); \
+      const F64 step = curFloats[U32(code[ip + RowOperand<OP_FUSED_STEP_ADD, 0>])]; \
+      curVar = findVariable(codeToIdentifier(code[ip + RowOperand<OP_FUSED_STEP_ADD, 1>]), true, *localCache, \
+                            globalCache, instructionIp);                        \
       const F64 value = loadFloatValue(curVar) op step;                         \
       if (curVar)                                                               \
          saveFloatValue(curVar, F32(value));                                    \
@@ -928,16 +929,18 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    FUSED_STEP(L_FUSED_STEP_SUB, -)
    FUSED_STEP(L_FUSED_STEP_MUL, *)
 #undef FUSED_STEP
-   // LOAD_FLOAT's constant, SET_VAR's variable (selected) on the left of op.
-#define VARIABLE_WITH_CONSTANT(op)                                              \
-   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache, instructionIp)) op \
-    curFloats[U32(code[ip])])
+   // LOAD_FLOAT's constant, SET_VAR's variable (selected) on the left of op,
+   // in a row of form Form.
+#define VARIABLE_WITH_CONSTANT(Form, op)                                        \
+   (loadFloatValue(curVar = findVariable(codeToIdentifier(code[ip + RowOperand<Form, 1>]), false, *localCache, \
+                                         globalCache, instructionIp)) op      \
+    curFloats[U32(code[ip + RowOperand<Form, 0>])])
 #define FUSED_ARGUMENT(label, op)                                               \
    label:                                                                       \
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_OP_LOAD_FLOAT;                                                  \
-      STRING_OP(pushNumberArgument(state, VARIABLE_WITH_CONSTANT(op)));         \
+      STRING_OP(pushNumberArgument(state, VARIABLE_WITH_CONSTANT(OP_FUSED_ARG_ADD, op)));         \
       ip = instructionIp + RowWords<OP_FUSED_ARG_ADD>;                          \
       NEXT;                                                                     \
    }
@@ -950,7 +953,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop + 2 > FloatStackSize)                                            \
          goto L_OP_LOAD_FLOAT;                                                  \
-      floats[ftop + 1] = VARIABLE_WITH_CONSTANT(op);                            \
+      floats[ftop + 1] = VARIABLE_WITH_CONSTANT(OP_FUSED_CONST_ADD, op);        \
       ftop++;                                                                   \
       ip = instructionIp + RowWords<OP_FUSED_CONST_ADD>;                        \
       NEXT;                                                                     \
@@ -966,7 +969,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop >= FloatStackSize || ftop < entryFloatTop + 1)                   \
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
-      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp); \
+      curVar = findVariable(codeToIdentifier(code[ip + RowOperand<OP_FUSED_VAR_ADD, 0>]), false, *localCache, \
+                            globalCache, instructionIp);                        \
       floats[ftop] = loadFloatValue(curVar) op floats[ftop];                    \
       ip = instructionIp + RowWords<OP_FUSED_VAR_ADD>;                          \
       NEXT;                                                                     \
@@ -1024,9 +1028,10 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop >= FloatStackSize || ftop <= entryFloatTop)                      \
          goto fieldWords;                                                       \
-      curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp); \
+      curVar = findVariable(codeToIdentifier(code[ip + RowOperand<OP_FUSED_FIELD_OP_ADD, 0>]), false, *localCache, \
+                            globalCache, instructionIp);                        \
       curObject = objectOfVariableForField(state, curVar);                      \
-      LOAD_SELECTED_FIELD_FLOAT(code[ip + 4]);                                  \
+      LOAD_SELECTED_FIELD_FLOAT(code[ip + (RowOperand<OP_FUSED_FIELD_OP_ADD, 3>)]); \
       const F64 value = field op floats[ftop--];                                \
       ip = instructionIp + RowWords<OP_FUSED_FIELD_OP_ADD>;                     \
       WRITE_SELECTED_FIELD(code[instructionIp], entry);                         \
@@ -1041,9 +1046,10 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          if (gStringStack.getStartStackSize() >= StringStack::MaxStackDepth)
             goto L_OP_FLOAT_TO_STR;
          const F64 value = floats[ftop--];
-         curVar = findVariable(codeToIdentifier(code[ip + 2]), false, *localCache, globalCache, instructionIp);
+         curVar = findVariable(codeToIdentifier(code[ip + RowOperand<OP_FUSED_FLOAT_TO_FIELD, 2>]), false, *localCache,
+                               globalCache, instructionIp);
          curObject = objectOfVariableForField(state, curVar);
-         curField = codeToIdentifier(code[ip + 6]);
+         curField = codeToIdentifier(code[ip + RowOperand<OP_FUSED_FLOAT_TO_FIELD, 5>]);
          state.fieldIndexSet = false;
          curVar = nullptr;
          ip = instructionIp + RowWords<OP_FUSED_FLOAT_TO_FIELD>;
@@ -1051,13 +1057,16 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       }
 #undef LOAD_SELECTED_FIELD_FLOAT
 #undef WRITE_SELECTED_FIELD
+   // The VAR_FIELD row is the first four instructions of a FIELD_OP row.
+   static_assert(RowOperand<OP_FUSED_VAR_FIELD, 3> == RowOperand<OP_FUSED_FIELD_OP_ADD, 3>);
 #define SELECT_VARIABLE_FIELD()                                                 \
-   curField = codeToIdentifier(code[ip + 4]);                                   \
+   curField = codeToIdentifier(code[ip + RowOperand<OP_FUSED_VAR_FIELD, 3>]);   \
    state.fieldIndexSet = false;                                                 \
    ip = instructionIp + RowWords<OP_FUSED_VAR_FIELD>;                           \
    NEXT
    L_FUSED_VAR_FIELD:
-         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp);
+         curVar = findVariable(codeToIdentifier(code[ip + RowOperand<OP_FUSED_VAR_FIELD, 0>]), false, *localCache,
+                               globalCache, instructionIp);
          // The object's text is left current unless nothing reads it.
          if (code[instructionIp] & TextUnreadFlag)
             curObject = objectOfVariableForField(state, curVar);
@@ -1067,7 +1076,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       // The first four words of a fused field statement that runs its words
       // one by one: the object's text is left current.
    fieldWords:
-         curVar = findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp);
+         curVar = findVariable(codeToIdentifier(code[ip + RowOperand<OP_FUSED_VAR_FIELD, 0>]), false, *localCache,
+                               globalCache, instructionIp);
          curObject = objectOfVariable(state, curVar);
          SELECT_VARIABLE_FIELD();
 #undef SELECT_VARIABLE_FIELD
@@ -1076,7 +1086,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
          goto L_OP_LOAD_FLOAT;                                                  \
-      const bool result = VARIABLE_WITH_CONSTANT(test);                         \
+      const bool result = VARIABLE_WITH_CONSTANT(OP_FUSED_CONST_CMP_EQ_T, test); \
       /* The jump ends the row: its target is the row's last word. */          \
       const U32 end = instructionIp + RowWords<OP_FUSED_CONST_CMP_EQ_T>;        \
       ip = result == (jumpWhen) ? U32(code[end - 1]) : end;                    \
@@ -1091,8 +1101,10 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {                                                                            \
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
          goto L_JOINED_VAR_LOAD_FLOAT;                                          \
-      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip]), false, *localCache, globalCache, instructionIp)); \
-      curVar = findVariable(codeToIdentifier(code[ip + 3]), false, *localCache, globalCache, instructionIp); \
+      const F64 right = loadFloatValue(findVariable(codeToIdentifier(code[ip + RowOperand<OP_FUSED_VARS_CMP_EQ_T, 0>]), \
+                                                    false, *localCache, globalCache, instructionIp)); \
+      curVar = findVariable(codeToIdentifier(code[ip + RowOperand<OP_FUSED_VARS_CMP_EQ_T, 2>]), false, *localCache, \
+                            globalCache, instructionIp);                        \
       const bool result = loadFloatValue(curVar) test right;                    \
       /* The jump ends the row: its target is the row's last word. */          \
       const U32 end = instructionIp + RowWords<OP_FUSED_VARS_CMP_EQ_T>;         \
@@ -1181,7 +1193,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                callObject = nullptr;
                goto enterCall;
             }
-            if ((code[instructionIp + 3] & CallKindMask) == 1 && !rec->noCalls && !gEvalState.traceOn &&
+            if ((code[instructionIp + CallKind] & CallKindMask) == 1 && !rec->noCalls && !gEvalState.traceOn &&
                 (callEntry = takeScriptMethod(state, rec->block, instructionIp, callArgc, callObject)))
             {
                callValues = argumentNumbers(state);
@@ -1231,7 +1243,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    // argument frame; the words run one by one for anything else.
    L_FUSED_METHOD_CALL:
       {
-         const S32 id = methodCallObject(codeToIdentifier(code[ip + 1]), *localCache, globalCache);
+         const S32 id =
+            methodCallObject(codeToIdentifier(code[ip + RowOperand<OP_FUSED_METHOD_CALL, 1>]), *localCache, globalCache);
          if (id < 0)
             goto L_OP_PUSH_FRAME;
          // The call, the row's fifth instruction.
@@ -1277,7 +1290,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          rec->field = curField;
          callee->callIp = instructionIp;
          callee->numberWanted = (code[instructionIp] & CallResultFlags) != 0;
-         StringTableEntry calleeName = codeToIdentifier(code[instructionIp + 1]);
+         StringTableEntry calleeName = codeToIdentifier(code[instructionIp + CallName]);
          callee->functionName = calleeName;
          CodeBlock* const block = callEntry->mCode;
          callee->block = block;
@@ -1308,12 +1321,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          if (block != caller)
          {
             block->incRefCount();
-            state.runningBlock = block;
-            if (block->mName)
-            {
-               Con::gCurrentFile = block->mName;
-               Con::gCurrentRoot = block->mModPath;
-            }
+            makeRunning(state, block);
          }
          NEXT;
       }
@@ -1383,16 +1391,8 @@ done:
       state.callDepth--;
       if (block != caller)
       {
-         state.runningBlock = caller;
-         if (caller->mName)
-         {
-            Con::gCurrentFile = caller->mName;
-            Con::gCurrentRoot = caller->mModPath;
-         }
-         if (block->mRefCount > 1)
-            block->mRefCount--;
-         else
-            block->decRefCount();
+         makeRunning(state, caller);
+         releaseBlock(block);
       }
       ip = finishScriptCall(state, caller, callee->callIp);
       callee->methodThis.leave(state);
@@ -1407,21 +1407,11 @@ done:
 
    if (own.newObject)
       own.newObject = nullptr;
-   state.runningBlock = savedBlock;
-   if (savedBlock && savedBlock->mName)
-   {
-      Con::gCurrentFile = savedBlock->mName;
-      Con::gCurrentRoot = savedBlock->mModPath;
-   }
+   makeRunning(state, savedBlock);
 
    state.callDepth--;
    if (savedBlock != this)
-   {
-      if (mRefCount > 1)
-         mRefCount--;
-      else
-         decRefCount();
-   }
+      releaseBlock(this);
 
 #undef INT_PUSH
 #undef FLOAT_PUSH

@@ -5,7 +5,7 @@
 #include "console/compiler/compiler.h"
 #include "console/console.h"
 #include "console/consoleNamespace.h"
-#include "console/interpreter/runOpcodes.h"
+#include "console/instructionSet.h"
 #include "console/scriptPlace.h"
 #include "console/shortDecimal.h"
 #include "console/objects/simDatablock.h"
@@ -178,7 +178,7 @@ __attribute__((noinline)) Namespace::Entry* resolveCall(CodeBlock* block, U32 ca
 {
    CodeWord* const code = block->mRunCode;
    const U32 sequence = Namespace::getLookupSequence();
-   StringTableEntry nsName = codeToIdentifier(code[callIp + 2]);
+   StringTableEntry nsName = codeToIdentifier(code[callIp + CallNamespace]);
    Namespace::Entry* entry = Namespace::lookup(Namespace::find(nsName, nullptr), fnName);
    if (!entry)
    {
@@ -192,7 +192,7 @@ __attribute__((noinline)) Namespace::Entry* resolveCall(CodeBlock* block, U32 ca
    if (U8(code[callIp]) != OP_BREAK)
    {
       code[callIp] = CodeWord(OP_CALL) | (code[callIp] & CallWordFlags) | (CodeWord(sequence) << 32);
-      code[callIp + 3] = CodeWord(uintptr_t(entry));
+      code[callIp + CallKind] = CodeWord(uintptr_t(entry));
    }
    return entry;
 }
@@ -274,7 +274,7 @@ inline U32 runNumbersCall(RunState& state, CodeBlock* block, U32 callIp, Namespa
    }
    state.numberResultWanted = (block->mRunCode[callIp] & CallResultFlags) != 0;
    state.callNumbers = {(U32(1) << argc) - 2, values};
-   entry->mCode->exec(state, entry->mFunctionOffset, codeToIdentifier(block->mRunCode[callIp + 1]), entry->mNamespace,
+   entry->mCode->exec(state, entry->mFunctionOffset, codeToIdentifier(block->mRunCode[callIp + CallName]), entry->mNamespace,
                       argc, sNoArgumentTexts, false, entry->mPackage, -1);
    state.numberResultWanted = false;
    return finishScriptCall(state, block, callIp);
@@ -294,10 +294,10 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
                                          Namespace* thisNamespace, bool noCalls)
 {
    CodeWord* const code = block->mRunCode;
-   StringTableEntry fnName = codeToIdentifier(code[callIp + 1]);
-   const CodeWord kindWord = code[callIp + 3];
+   StringTableEntry fnName = codeToIdentifier(code[callIp + CallName]);
+   const CodeWord kindWord = code[callIp + CallKind];
    const U32 kind = U32(kindWord & CallKindMask);
-   const U32 ip = callIp + 4;
+   const U32 ip = callIp + CallWords;
    const char* argv[StringStack::MaxArgs + 1];
 
    if (!gEvalState.stack.empty())
@@ -433,14 +433,14 @@ __attribute__((noinline)) U32 runMethodCall(RunState& state, CodeBlock* block, U
 // moves the sequence on, and the site looks its method up again.
 Namespace::Entry* fillMethodSite(CodeWord* code, U32 callIp, Namespace* ns)
 {
-   Namespace::Entry* entry = lookupMethod(ns, codeToIdentifier(code[callIp + 1]));
+   Namespace::Entry* entry = lookupMethod(ns, codeToIdentifier(code[callIp + CallName]));
    const U32 op = U8(code[callIp]);
    // A breakpoint's word stays as it is; entries hold the kind's bits free.
    if (!entry || (op != OP_CALL && op != OP_CALL_RESOLVE) || (uintptr_t(entry) & CallKindMask))
       return entry;
    code[callIp] = (code[callIp] & 0xFFFFFFFFu) | (CodeWord(Namespace::getLookupSequence()) << 32);
-   code[callIp + 2] = CodeWord(uintptr_t(ns));
-   code[callIp + 3] = CodeWord(uintptr_t(entry)) | 1;
+   code[callIp + CallNamespace] = CodeWord(uintptr_t(ns));
+   code[callIp + CallKind] = CodeWord(uintptr_t(entry)) | 1;
    return entry;
 }
 
@@ -482,7 +482,7 @@ U32 runCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry func
    {
       if (Namespace::Entry* entry = cachedScriptCall(block, callIp, noCalls))
          return runScriptCall(state, block, callIp, entry);
-      if ((block->mRunCode[callIp + 3] & CallKindMask) == 1 && !noCalls && !gEvalState.traceOn)
+      if ((block->mRunCode[callIp + CallKind] & CallKindMask) == 1 && !noCalls && !gEvalState.traceOn)
          return runMethodCall(state, block, callIp, functionName, thisNamespace);
    }
    return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);

@@ -7,7 +7,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/numberText.h"
-#include "console/interpreter/runOpcodes.h"
+#include "console/instructionSet.h"
 #include "console/interpreter/runState.h"
 #include "console/objects/simBase.h"
 #include "console/objects/simManager.h"
@@ -20,9 +20,6 @@
 #endif
 
 namespace Interpreter {
-
-/// Low bits of a resolved call's kind word that hold the kind.
-const U64 CallKindMask = 3;
 
 /// The run's console messages name the instruction's file and line.
 const char* fileLine(CodeBlock* block, U32 ip);
@@ -268,7 +265,7 @@ inline bool pushFloatResult(RunState& state, CodeBlock* block, U32 callIp, F64 v
 /// a number result taken as its call word's flags say; or RunUnwinds.
 inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
 {
-   const U32 ip = callIp + 4;
+   const U32 ip = callIp + CallWords;
    if (!state.hasNumberResult)
       return state.unwinding ? RunUnwinds : ip;
    state.hasNumberResult = false;
@@ -303,8 +300,8 @@ inline bool isRunnableScript(const Namespace::Entry* entry)
 inline Namespace::Entry* cachedScriptCall(const CodeBlock* block, U32 callIp, bool noCalls)
 {
    const CodeWord* const code = block->mRunCode;
-   const CodeWord kindWord = code[callIp + 3];
-   if ((kindWord & CallKindMask) || U8(code[callIp]) != Compiler::OP_CALL ||
+   const CodeWord kindWord = code[callIp + CallKind];
+   if ((kindWord & CallKindMask) || U8(code[callIp]) != OP_CALL ||
        U32(code[callIp] >> 32) != Namespace::getLookupSequence() || noCalls || gEvalState.traceOn)
       return nullptr;
    Namespace::Entry* entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(kindWord));
@@ -344,9 +341,9 @@ inline __attribute__((always_inline)) Namespace::Entry* scriptMethod(const CodeB
    CodeWord* const code = block->mRunCode;
    Namespace* const ns = object->getNamespace();
    Namespace::Entry* entry;
-   if (code[callIp + 2] == CodeWord(uintptr_t(ns)) && ns &&
-       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && (code[callIp + 3] & ~CallKindMask))
-      entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(code[callIp + 3] & ~CallKindMask));
+   if (code[callIp + CallNamespace] == CodeWord(uintptr_t(ns)) && ns &&
+       U32(code[callIp] >> 32) == Namespace::getLookupSequence() && (code[callIp + CallKind] & ~CallKindMask))
+      entry = reinterpret_cast<Namespace::Entry*>(uintptr_t(code[callIp + CallKind] & ~CallKindMask));
    else
       entry = fillMethodSite(code, callIp, ns);
    return entry && isRunnableScript(entry) ? entry : nullptr;

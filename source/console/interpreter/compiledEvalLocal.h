@@ -12,7 +12,7 @@
 #include "console/consoleNamespace.h"
 #include "console/netStringTable.h"
 #include "console/numberText.h"
-#include "console/interpreter/runOpcodes.h"
+#include "console/instructionSet.h"
 #include "console/compiler/scriptLexer.h"
 #include "console/shortDecimal.h"
 #include "console/objects/simBase.h"
@@ -86,6 +86,29 @@ inline StringTableEntry internArrayName(RunState& state, const char* text, U32 l
    cached.generation = generation;
    cached.name = name;
    return name;
+}
+
+// ---- The running block ----------------------------------------------------------------------
+
+/// Makes block (or none) the running one; the current file and root follow a
+/// block that has a file.
+inline __attribute__((always_inline)) void makeRunning(RunState& state, CodeBlock* block)
+{
+   state.runningBlock = block;
+   if (block && block->mName)
+   {
+      Con::gCurrentFile = block->mName;
+      Con::gCurrentRoot = block->mModPath;
+   }
+}
+
+/// Gives back a run's hold on block, destroying it with the last one.
+inline __attribute__((always_inline)) void releaseBlock(CodeBlock* block)
+{
+   if (block->mRefCount > 1)
+      block->mRefCount--;
+   else
+      block->decRefCount();
 }
 
 // ---- Call frames ----------------------------------------------------------------------------

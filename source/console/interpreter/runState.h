@@ -3,7 +3,7 @@
 // other, and the caches the interpreter keeps from one run to the next. One
 // RunState serves every nested run; exec takes it once and passes it on by
 // reference. Not for use outside the interpreter.
-#include "console/compiler/ast.h"
+#include "console/instructionSet.h"
 #include "console/interpreter/compiledEval.h"
 #include "console/consoleDictionary.h"
 #include "console/interpreter/stringStack.h"
@@ -15,6 +15,8 @@
 class CodeBlock;
 
 namespace Interpreter {
+
+using namespace Instructions;
 
 /// The numbers of the script call about to run: bit i of mask set when
 /// argv[i] was pushed as values[i].

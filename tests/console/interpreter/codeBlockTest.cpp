@@ -2,6 +2,7 @@
 // refusing damaged files, compile-and-run, the block list and reference
 // counts, line lookups and breakpoints.
 #include "console/interpreter/codeBlock.h"
+#include "console/compiler/ast.h"
 #include "console/compiler/compiler.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
