@@ -44,6 +44,7 @@ function LevelBuilderSceneEdit::onObjectSpatialChanged(%this, %object)
 // "Add Field" down its left edge adds one, whose name and value are edited in its row.
 
 $levelEditorInspectorWidth = 230;
+$levelEditorMessageHeight = 52;
 
 // The profiles the inspector's rows ask for by name, and the panel's own. Rows and
 // groups draw their own boxes and captions: their profiles are not opaque, or the
@@ -123,6 +124,16 @@ function levelEditorMakeInspectorProfiles()
       fontColor = "255 255 255 255";
    };
    new GuiControlProfile(LevelEditorInspectorProfile) { opaque = false; modal = false; };
+   // The box that says why a name was refused.
+   new GuiControlProfile(LevelEditorMessageProfile)
+   {
+      opaque = true;
+      modal = false;
+      border = 1;
+      fillColor = "130 30 30 255";
+      borderColor = "255 255 255 255";
+      fontColor = "255 255 255 255";
+   };
    // The scroll bar's pieces are cells of scrollBar.png.
    new GuiControlProfile(LevelEditorScrollProfile)
    {
@@ -168,6 +179,21 @@ function levelEditorMakeInspector()
          extent = %width - 50 SPC 20;
          altCommand = "levelEditorNameObject();";
       };
+      // Shown under the name while a name typed there is refused; the list moves
+      // down below it.
+      new GuiControl(LevelEditorNameMessage)
+      {
+         profile = LevelEditorMessageProfile;
+         position = "1 26";
+         extent = %width - 2 SPC $levelEditorMessageHeight;
+         visible = false;
+         new GuiMLTextCtrl(LevelEditorNameMessageText)
+         {
+            profile = DemoHintProfile;
+            position = "4 2";
+            extent = %width - 10 SPC $levelEditorMessageHeight - 4;
+         };
+      };
       new GuiScrollCtrl(LevelEditorInspectorScroll)
       {
          profile = LevelEditorScrollProfile;
@@ -198,6 +224,7 @@ function levelEditorInspect(%object)
       return;
    }
    LevelEditorInspectorPanel.setVisible(true);
+   levelEditorNameMessage("");
    LevelEditorInspector.inspect(%object);
    LevelEditorNameEdit.setText(%object.getName());
    LevelEditorInspectorScroll.scrollToTop();
@@ -223,16 +250,34 @@ function levelEditorNameObject()
    if (!isObject(%object))
       return;
    %name = trim(LevelEditorNameEdit.getText());
+   %refused = "";
    if (%name !$= "" && !levelEditorIsName(%name))
-      error("\"" @ %name @ "\" cannot name an object: use letters, digits and _, not starting with a digit.");
+      %refused = "\"" @ %name @ "\" cannot name an object: use letters, digits and _, not starting with a digit.";
    else if (%name !$= "" && isObject(%name) && nameToID(%name) != %object.getId())
-      error("The name " @ %name @ " is taken by another object.");
+      %refused = "The name " @ %name @ " is taken by another object.";
    else
    {
       LevelEditorInspector.setName(%name);
       echo("Named " @ %object.getClassName() @ " " @ %object.getId() @ ": " @ (%name $= "" ? "(no name)" : %name));
    }
+   if (%refused !$= "")
+      error(%refused);
+   levelEditorNameMessage(%refused);
    LevelEditorNameEdit.setText(%object.getName());
+}
+
+// Shows the text under the name box, the list below it, or hides it for "".
+function levelEditorNameMessage(%text)
+{
+   %extent = LevelEditorInspectorPanel.getExtent();
+   %top = 26;
+   if (%text !$= "")
+   {
+      LevelEditorNameMessageText.setText(%text);
+      %top += $levelEditorMessageHeight + 2;
+   }
+   LevelEditorNameMessage.setVisible(%text !$= "");
+   LevelEditorInspectorScroll.resize(1, %top, getWord(%extent, 0) - 2, getWord(%extent, 1) - %top - 1);
 }
 
 // "-scene FILE": the ball scene is replaced by the saved level, which waits paused

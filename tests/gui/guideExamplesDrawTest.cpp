@@ -46,6 +46,12 @@ struct Shot
    }
 };
 
+/// The red of the balls and sparks.
+bool reddish(const ColorI& c)
+{
+   return c.red > 80 && c.red > c.green + 40 && c.red > c.blue + 40;
+}
+
 bool near(const ColorI& a, const ColorI& b)
 {
    return std::abs(a.red - b.red) <= 8 && std::abs(a.green - b.green) <= 8 && std::abs(a.blue - b.blue) <= 8;
@@ -68,24 +74,29 @@ protected:
    /// Runs the example of tests/scripts as its script test lays it out, from an entry
    /// script that executes it and then the lines given (which save frames and quit).
    /// They may call shootWhenRunning(scene, file, then): once the scene has run for
-   /// half a second, the frame is saved and the script text then is evaluated.
+   /// half a second, the frame is saved and the script text then is evaluated;
+   /// shootAfter(scene, seconds, file, then) does the same after the seconds given.
    /// False, with the test skipped, without a display or the engine.
+   /// Mesa's copy swap (DRI3 off) keeps the back buffer from one frame to the next, as
+   /// many drivers do: a frame drawn without clearing shows the frames before it.
    bool run(const std::string& stem, const std::string& then)
    {
       if (!folder.createScriptTest("guideExample", stem))
          return false;
       std::ofstream(folder.dir / "frames.cs")
-         << "function shootWhenRunning(%scene, %file, %then)\n"
+         << "function shootAfter(%scene, %seconds, %file, %then)\n"
             "{\n"
-            "   if (%scene.getSceneTime() < 0.5)\n"
-            "      return schedule(50, 0, shootWhenRunning, %scene, %file, %then);\n"
+            "   if (%scene.getSceneTime() < %seconds)\n"
+            "      return schedule(50, 0, shootAfter, %scene, %seconds, %file, %then);\n"
             "   screenShot(%file, \"PNG\");\n"
             "   eval(%then);\n"
             "}\n"
+            "function shootWhenRunning(%scene, %file, %then) { shootAfter(%scene, 0.5, %file, %then); }\n"
          << "exec(\"" << stem << ".cs\");\n"
          << then;
       folder.entry = "frames.cs";
-      EXPECT_EQ(folder.runFor(demoTest::HangSeconds, "", out), 0) << out;
+      const std::string wrapper = "LIBGL_DRI3_DISABLE=1 timeout -s TERM " + std::to_string(demoTest::HangSeconds) + " ";
+      EXPECT_EQ(folder.run("", out, wrapper), 0) << out;
       return true;
    }
 
@@ -97,12 +108,19 @@ protected:
 
 TEST_F(GuideExamples, PicturesShowTheBallTheTilesAndTheSparks)
 {
-   if (!run("guideContent", "shootWhenRunning(ShowScene, \"shot.png\", \"\");\n"))
+   if (!run("guideContent", "shootWhenRunning(ShowScene, \"shot.png\", \"\");\n"
+                            "shootAfter(ShowScene, 1.5, \"late.png\", \"\");\n"))
       GTEST_SKIP() << "no display or engine";
-   Shot shot;
+   Shot shot, late;
    read("shot.png", shot);
+   read("late.png", late);
    if (HasFatalFailure())
       return;
+   // A second on, the sparks are still a small cloud: without the opaque screen under
+   // the scene window each one leaves a line (about 30 times as many red pixels).
+   const U32 red = late.count(0, late.height() * 3 / 10, late.width(), late.height() * 9 / 10, reddish);
+   EXPECT_GT(red, 100u);
+   EXPECT_LT(red, 4000u);
    // The spinning ball (8 units, every frame red in the middle) at 0 -20.
    EXPECT_TRUE(is(shot.world(0.0f, -20.0f), Ball));
    // Row 14 of bricks along the bottom edge, all the way across; the animated tile in
@@ -157,12 +175,20 @@ shootWhenRunning(GameScene, "menu.png", "play();");
 
 TEST_F(GuideExamples, TheLevelComesBackWithItsTilesAndTitle)
 {
-   if (!run("guideLevel", "shootWhenRunning(DemoScene, \"shot.png\", \"\");\n"))
+   if (!run("guideLevel", "shootWhenRunning(DemoScene, \"shot.png\", \"\");\n"
+                          "shootAfter(DemoScene, 1.5, \"late.png\", \"\");\n"))
       GTEST_SKIP() << "no display or engine";
-   Shot shot;
+   Shot shot, late;
    read("shot.png", shot);
+   read("late.png", late);
    if (HasFatalFailure())
       return;
+   // The red ball once, a second after it started to fall: without the opaque screen
+   // under the scene window the frames before show it again along its way.
+   const U32 ball = late.count(0, 0, late.width(), late.height(),
+                               [](const ColorI& c) { return c.red > 150 && c.green < 110 && c.blue < 110; });
+   EXPECT_GT(ball, 500u);
+   EXPECT_LT(ball, 1800u);
    // The tile layer's walls of bricks along the edges, and the title text in light
    // yellow at 0 -27.5 (22 x 7 units).
    EXPECT_TRUE(is(shot.world(-47.5f, 0.0f), Brick));

@@ -47,8 +47,9 @@ new zypTileLayer() { scenegraph = LevelScene; LayerFile = "levels/editedScene.0.
 new zypTileLayer() { scenegraph = LevelScene; LayerFile = "levels/editedScene.1.lyr"; };
 
 // Keys bound to a function that does not exist, pressed and released (the journal
-// presses a, shift a, space and more).
+// presses a, shift a, space and more); commands with a mistake name the map and key.
 new ActionMap(ErrorMap);
 ErrorMap.bind(keyboard, a, jumpp);
+ErrorMap.bindCmd(keyboard, space, "jumpCmd();", "echo(\"land\"); landCmd();");
 ErrorMap.push();
 playJournal("keys.jrn", true);

@@ -277,10 +277,12 @@ void GuiInspectorDynamicField::applyValue(const char* text)
    DynamicFieldDictionary* fields = target ? target->getFieldDictionary() : nullptr;
    if (!fields || !mEntryName || !fields->findDynamicField(mEntryName))
       return;
-   const char* current = text ? text : "";
-   if (GuiTextCtrl* edit = dynamic_cast<GuiTextCtrl*>(mEdit.getObject()))
-      current = edit->getText();
-   std::string value(current ? current : "");
+   // What the box holds now: a text edit's typed text, not the label text it was given.
+   std::string value(text ? text : "");
+   if (auto* typed = dynamic_cast<GuiTextEditCtrl*>(mEdit.getObject()))
+      value = typed->getTextUTF8();
+   else if (auto* edit = dynamic_cast<GuiTextCtrl*>(mEdit.getObject()))
+      value = edit->getText() ? edit->getText() : "";
    collapseEscape(value.data());
    value.resize(std::strlen(value.c_str()));
    fields->setFieldValue(mEntryName, value.c_str());

@@ -1,8 +1,9 @@
 // The demo editor's inspector and text tool in a real window, driven by journals as a
 // player would: a placed sprite is named in the name box, given a field through "Add
 // Field" and made immovable by its check box, and the saved level brings it back by
-// name with both; the text tool types every key into the title until a click outside
-// the text ends the edit. Skipped without a display.
+// name with both; Ctrl+S in a value box saves without typing; refused names show in
+// the panel; the text tool types every key into the title until a click outside the
+// text ends the edit. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
 #include "demoEditorJournal.h"
@@ -13,6 +14,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -161,6 +165,70 @@ TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
    EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
    EXPECT_NE(loaded.find("Loaded zypStaticSprite, points 5, immovable 1, in the scene 1"), std::string::npos)
       << loaded;
+}
+
+TEST(InspectorDemo, CtrlSInAValueBoxSavesAndRefusedNamesShowInThePanel)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("inspectorKeysDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      guiTest::JournalWriter journal(folder.dir / "edit.jrn");
+      Player player(journal);
+      demoTest::openEditor(journal);
+      player.click(565, 134);
+      player.click(230, 380);
+      player.console("$editorCreateLast.points = 1; levelEditorInspect($editorCreateLast);");
+      // The wheel goes down to the last row, the field's, whose value is typed over.
+      journal.move(380, 300);
+      player.wheel(-60);
+      player.console("$s = LevelEditorInspectorScroll; $i = LevelEditorInspector;"
+                     "echo(\"Last row shown \" @ (getWord($i.position, 1) + getWord($i.extent, 1) <="
+                     " getWord($s.extent, 1)));");
+      player.doubleClick(420, 455);
+      player.type("5");
+      // The value box keeps the keyboard: Ctrl+S types nothing there and saves.
+      player.key(KeyS, 0x13, InputModLeftControl);
+      player.console("echo(\"Points after Ctrl+S: [\" @ $editorCreateLast.points @ \"]\");");
+      // Names the name box refuses are said under it, until one is taken.
+      player.click(400, 133);
+      player.type("9bad");
+      player.console("echo(\"Message \" @ LevelEditorNameMessage.isVisible() @ \": \" @"
+                     " LevelEditorNameMessageText.getText());");
+      player.console("screenShot(\"refused.png\", \"PNG\");");
+      player.click(400, 133);
+      player.type("RedBall");
+      player.console("echo(\"Message \" @ LevelEditorNameMessage.isVisible() @ \": \" @"
+                     " LevelEditorNameMessageText.getText());");
+      player.click(400, 133);
+      player.type("Crate");
+      player.console("echo(\"Message \" @ LevelEditorNameMessage.isVisible() @ \", list at \" @"
+                     " getWord(LevelEditorInspectorScroll.position, 1));");
+      player.wait(2);
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out;
+   EXPECT_NE(out.find("Last row shown 1"), std::string::npos) << out;
+   const size_t saved = out.find("Scene saved to levels/editedScene.cs: ");
+   ASSERT_NE(saved, std::string::npos) << out;
+   EXPECT_NE(out.find("Points after Ctrl+S: [5]"), std::string::npos) << out;
+   std::ifstream level(folder.dir / "levels" / "editedScene.cs", std::ios::binary);
+   const std::string text((std::istreambuf_iterator<char>(level)), std::istreambuf_iterator<char>());
+   EXPECT_NE(text.find("points = \"5\";"), std::string::npos) << text;
+   for (char c : text)
+      EXPECT_FALSE(U8(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') << "control character " << int(U8(c));
+   EXPECT_NE(out.find("Message 1: \"9bad\" cannot name an object: use letters, digits and _, not starting with a"
+                      " digit."),
+             std::string::npos)
+      << out;
+   EXPECT_NE(out.find("Message 1: The name RedBall is taken by another object."), std::string::npos) << out;
+   EXPECT_NE(out.find("Message 0, list at 26"), std::string::npos) << out;
+   EXPECT_NE(out.find(": Crate"), std::string::npos) << out;
+   // The refusal in its red box under the name box, the list moved below it.
+   GBitmap shot;
+   ASSERT_TRUE(folder.readShot("refused.png", shot)) << out;
+   const U8* p = shot.getAddress(488, 190);
+   EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{130, 30, 30}));
 }
 
 TEST(TextToolDemo, EveryKeyTypesUntilAClickOutsideTheTextEndsTheEdit)

@@ -361,4 +361,43 @@ TEST_F(GuiTextEditTest, CaretBlinksAfterMoreThanThreeFramesAndHalfASecond)
    EXPECT_NE(pixelAt(caretX, 112), ColorI(255, 0, 0, 255));
 }
 
+TEST_F(GuiTextEditTest, NoTextBoxTypesAControlCharacterAndItsKeyPassesOn)
+{
+   // Each text box in turn has the keyboard: the text line, the console line, the
+   // slider edit, the markup editor and an inspector's value box. None types the
+   // characters; each passes their keys on, except the console line, which keeps
+   // every key (its sinkAllKeyEvents).
+   makeScreen();
+   eval("new ScriptObject(Inspected) { points = 5; };"
+        "new GuiControlProfile(GuiInspectorTextEditProfile : EditProfile) {};"
+        "Screen.add(new GuiConsoleEditCtrl(ConsoleLine) { profile = EditProfile; position = \"100 300\";"
+        "   extent = \"200 24\"; });"
+        "Screen.add(new GuiTextEditSliderCtrl(SliderEdit) { profile = EditProfile; position = \"100 340\";"
+        "   extent = \"200 24\"; range = \"0 1000\"; });"
+        "Screen.add(new GuiMLTextEditCtrl(MarkupEdit) { profile = EditProfile; position = \"100 380\";"
+        "   extent = \"200 60\"; });"
+        "Screen.add(new GuiInspector(Inspector) { profile = EditProfile; position = \"400 0\";"
+        "   extent = \"300 24\"; });"
+        "Inspector.inspect(Inspected);");
+   const std::string valueBox = eval("return nameToID(\"IE_GuiTextEditCtrl_\" @ Inspected.getId() @ \"_Field\");");
+   ASSERT_NE(valueBox, "-1");
+   // Characters a key may carry that no font shows: C0 (Ctrl with a letter), DEL and C1.
+   const std::vector<InputEvent> controls = {typed(KeyS, 0x13, Ctrl), typed(KeyG, 0x07, Ctrl),
+                                             typed(KeyK, 0x0B, Ctrl), typed(KeyW, 0x7F), typed(KeyQ, 0x85),
+                                             typed(KeyJ, 0x9F)};
+   for (const std::string& box : std::vector<std::string>{"Edit", "ConsoleLine", "SliderEdit", "MarkupEdit", valueBox})
+   {
+      eval(box + ".makeFirstResponder(true);");
+      const std::string before = eval("return " + box + ".getText();");
+      sendKey(KeyEnd);
+      EXPECT_TRUE(gCanvas->processInputEvent(typedChar('1'))) << box;
+      const bool sinks = eval("return " + box + ".sinkAllKeyEvents;") == "1";
+      EXPECT_EQ(sinks, box == "ConsoleLine");
+      for (const InputEvent& event : controls)
+         EXPECT_EQ(gCanvas->processInputEvent(event), sinks) << box << " and character " << event.character;
+      EXPECT_TRUE(gCanvas->processInputEvent(typedChar('2'))) << box;
+      EXPECT_EQ(eval("return " + box + ".getText();"), before + "12") << box;
+   }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The property inspector natively: one row per element of an array field, the group
 // collapse animation step by step, and the profile drop-down sorted descending.
 #include "../guiCanvasFixture.h"
+#include "../guiWindowFixture.h"
 
 #include "console/consoleTypes.h"
 #include "console/objects/simDatablock.h"
@@ -12,6 +13,7 @@
 #include "gui/editor/guiObjectFields.h"
 #include "gui/editor/guiObjectFieldTypes.h"
 
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <strings.h>
@@ -86,7 +88,25 @@ public:
    DECLARE_CONOBJECT(InspectedUser);
 };
 
+/// An object with a field name longer than its row's caption column, and a short one.
+class InspectedLongNames : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   S32 mLong = 1;
+   S32 mShort = 2;
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      addField("worldLimitCallbackOfTheRow", TypeS32, FIELD_OFFSET(InspectedLongNames, mLong));
+      addField("x", TypeS32, FIELD_OFFSET(InspectedLongNames, mShort));
+   }
+   DECLARE_CONOBJECT(InspectedLongNames);
+};
+
 IMPLEMENT_CONOBJECT(InspectedTriple);
+IMPLEMENT_CONOBJECT(InspectedLongNames);
 IMPLEMENT_CONOBJECT_DATABLOCK(InspectTestData);
 IMPLEMENT_CONOBJECT_DATABLOCK(InspectTestSubData);
 IMPLEMENT_CONOBJECT_DATABLOCK(InspectTestOtherData);
@@ -315,6 +335,55 @@ TEST_F(GuiInspectorTest, DatablockRowListsDatablocksOfItsClassDescending)
    EXPECT_EQ(user->mData, Sim::findObject("AlphaData"));
    for (SimObject* object : made)
       object->deleteObject();
+}
+
+class GuiInspectorWindowTest : public GuiWindowFixture
+{
+};
+
+TEST_F(GuiInspectorWindowTest, ACutCaptionShowsWholeAsTheRowsTooltip)
+{
+   eval("new GuiControlProfile(Tip) { fillColor = \"255 255 0 255\"; borderColor = \"0 0 0 255\";"
+        " fontColor = \"0 0 0 255\"; };"
+        "new InspectedLongNames(Named);"
+        "new GuiControl(Screen) { profile = GuiDefaultProfile; extent = \"800 600\";"
+        "   new GuiInspector(Insp) { profile = GuiDefaultProfile; extent = \"300 400\"; }; };"
+        "Canvas.setContent(Screen); Insp.inspect(Named);");
+   auto* inspector = dynamic_cast<GuiInspector*>(Sim::findObject("Insp"));
+   ASSERT_TRUE(inspector);
+   GuiInspectorGroup* general = inspector->findGroup("General");
+   ASSERT_TRUE(general);
+   GuiInspectorField* cut = nullptr;
+   GuiInspectorField* whole = nullptr;
+   for (GuiInspectorField* row : general->getRows())
+   {
+      row->setDataField(StringTable->insert("tooltipprofile"), nullptr, "Tip");
+      row->setDataField(StringTable->insert("hovertime"), nullptr, "0");
+      if (!std::strcmp(row->getFieldName(), "worldLimitCallbackOfTheRow"))
+         cut = row;
+      else if (!std::strcmp(row->getFieldName(), "x"))
+         whole = row;
+   }
+   ASSERT_TRUE(cut && whole);
+   // The pointer on each caption in turn: only the cut one opens a box below it.
+   const ColorI yellow(255, 255, 0, 255);
+   for (GuiInspectorField* row : {cut, whole})
+   {
+      const Point2I at = row->localToGlobalCoord(Point2I(10, row->getExtent().y / 2));
+      eval("Canvas.setCursorPos(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ");");
+      MouseMoveEvent move{};
+      move.x = at.x;
+      move.y = at.y;
+      gCanvas->processMouseMoveEvent(move);
+      for (int frame = 0; frame < 2; frame++)
+         gCanvas->renderFrame(false, false);
+      EXPECT_EQ(pixelAt(at.x + 3, at.y + 2) == yellow, row == cut) << row->getFieldName();
+   }
+   EXPECT_TRUE(cut->renderTooltip(Point2I(10, 10)));
+   EXPECT_FALSE(whole->renderTooltip(Point2I(10, 10)));
+   // A tooltip of the row's own goes first.
+   whole->setDataField(StringTable->insert("tooltip"), nullptr, "Own");
+   EXPECT_TRUE(whole->renderTooltip(Point2I(10, 10)));
 }
 
 }  // namespace
