@@ -73,6 +73,11 @@ S32 socketLastError()
    return tLastError;
 }
 
+const char* socketErrorText(S32 error)
+{
+   return std::strerror(error);
+}
+
 SocketResult socketBind(SocketHandle socket, const SocketAddress& address)
 {
    sockaddr_in sa = toNative(address);

@@ -30,6 +30,8 @@ SocketHandle socketOpenStream();
 void socketClose(SocketHandle socket);
 /// The error number of the last failed socket call on this thread.
 S32 socketLastError();
+/// The system's text for a socket error number ("Address already in use").
+const char* socketErrorText(S32 error);
 
 SocketResult socketBind(SocketHandle socket, const SocketAddress& address);
 /// The address a socket is bound to (its port chosen by the system when bound to 0).

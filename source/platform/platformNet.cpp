@@ -431,6 +431,14 @@ void processUdpSocket()
    }
 }
 
+/// Prints why the UDP socket could not be opened on port, and the port still in use.
+void reportOpenFailure(S32 port, const char* reason, S32 error = NetError)
+{
+   LogSink::errorf("Unable to initialize UDP on port %d - error %d: %s.", port, error, reason);
+   if (gUdpSocket != Net::InvalidSocket)
+      LogSink::errorf("UDP stays on port %d.", gUdpPort);
+}
+
 }  // namespace
 
 namespace Net {
@@ -439,33 +447,44 @@ namespace Net {
 
 bool openPort(S32 port)
 {
-   closePort();
-   gUdpPort = port;
    if (port < 0 || port > 65535)
    {
-      LogSink::printf("Unable to initialize UDP - error %d", S32(NetError));
+      reportOpenFailure(port, "the port must be 0 (any free port) to 65535");
       return false;
    }
-
-   gUdpSocket = Host::socketOpenDatagram();
-   if (gUdpSocket == InvalidSocket)
+   NetSocket socket = Host::socketOpenDatagram();
+   if (socket == InvalidSocket)
+   {
+      reportOpenFailure(port, Host::socketErrorText(Host::socketLastError()));
       return false;
-
-   NetResult error = applyBindAddress(gUdpSocket, U16(port));
+   }
+   NetResult error = applyBindAddress(socket, U16(port));
    if (error == NetNoError)
-      error = setBufferSizes(gUdpSocket);
+      error = setBufferSizes(socket);
    if (error == NetNoError)
-      error = setBroadcast(gUdpSocket);
+      error = setBroadcast(socket);
    if (error == NetNoError)
-      error = setNonBlocking(gUdpSocket);
+      error = setNonBlocking(socket);
+   Host::SocketAddress bound;
+   if (error == NetNoError)
+      error = toNetResult(Host::socketLocalAddress(socket, &bound));
    if (error != NetNoError)
    {
-      closePort();
-      LogSink::printf("Unable to initialize UDP - error %d", S32(error));
+      // The port in use (if any) stays open: a failed change loses nothing.
+      reportOpenFailure(port, Host::socketErrorText(Host::socketLastError()), S32(error));
+      Host::socketClose(socket);
       return false;
    }
+   closePort();
+   gUdpSocket = socket;
+   gUdpPort = bound.port;
    LogSink::printf("UDP initialized on port %d", port);
    return true;
+}
+
+bool ensurePortOpen()
+{
+   return gUdpSocket != InvalidSocket || openPort(0);
 }
 
 void closePort()
@@ -540,6 +559,20 @@ NetSocket openListenPort(U16 port)
    }
    writeJournalValue(socket);
    return socket;
+}
+
+U16 getListenPort(NetSocket socket)
+{
+   if (journalPlaying())
+      return U16(readJournalValue(0));
+   TcpSocket* entry = findTcpSocket(socket);
+   Host::SocketAddress bound;
+   U16 port = entry && entry->kind == TcpKind::Listening &&
+                    Host::socketLocalAddress(socket, &bound) == Host::SocketResult::Ok
+                 ? bound.port
+                 : 0;
+   writeJournalValue(port);
+   return port;
 }
 
 NetSocket openConnectTo(const char* addressString)

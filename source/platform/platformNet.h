@@ -43,8 +43,11 @@ static const U32 MaxReceiveEventData = MaxEventRecordSize - ConnectedReceiveEven
 static const U32 MaxPendingSendBytes = 1024 * 1024;
 
 // ---- UDP --------------------------------------------------------------------------
-/// (Re)opens the UDP socket on port; true when a datagram socket is open.
+/// Opens the UDP socket on port (0: any free port), closing the one open before only
+/// once the new one works; false (the old socket kept) when it cannot be opened.
 bool openPort(S32 port);
+/// Opens the UDP socket on any free port when none is open; true when one is open.
+bool ensurePortOpen();
 /// Closes the UDP socket.
 void closePort();
 /// Polls the UDP socket, posting a PacketReceiveEvent per datagram, then the TCP
@@ -56,8 +59,11 @@ void waitForActivity(U32 timeoutMs);
 NetResult sendTo(const NetAddress* address, S32 bufferSize, const void* buffer);
 
 // ---- TCP --------------------------------------------------------------------------
-/// A listening socket on port (backlog 4), or InvalidSocket.
+/// A listening socket on port (0: any free port; backlog 4), or InvalidSocket.
 NetSocket openListenPort(U16 port);
+/// The port a listening socket is bound to (0 when it is none); like the socket
+/// itself, the answer passes through journals.
+U16 getListenPort(NetSocket socket);
 /// Starts a connection to an address text; InvalidSocket when it cannot be started.
 /// A host name is looked up on a worker; the result arrives as a ConnectionStateEvent.
 NetSocket openConnectTo(const char* addressString);

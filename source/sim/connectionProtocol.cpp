@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "platform/platformString.h"
+#include <cstdarg>
 #include <cstring>
 
 namespace NetStats {
@@ -13,7 +14,7 @@ S32 ghostUpdates = 0;
 
 namespace {
 
-bool sLogging = false;
+ConnectionProtocol::Logging sLogging = ConnectionProtocol::LogNotes;
 
 const char* const sPacketTypeNames[] = {"DataPacket", "PingPacket", "AckPacket"};
 
@@ -40,8 +41,18 @@ ConnectionProtocol::ConnectionProtocol()
    mConnectionEstablished = false;
 }
 
-void ConnectionProtocol::setLogging(bool on) { sLogging = on; }
-bool ConnectionProtocol::isLogging() { return sLogging; }
+void ConnectionProtocol::setLogging(Logging logging) { sLogging = logging; }
+bool ConnectionProtocol::isLogging() { return sLogging == LogAll; }
+
+void ConnectionProtocol::note(const char* fmt, ...)
+{
+   if (sLogging == LogNothing)
+      return;
+   va_list args;
+   va_start(args, fmt);
+   LogSink::printAtLevel(ConsoleLevelNormal, ConsoleTypeGeneral, fmt, args);
+   va_end(args);
+}
 
 // ---- Sending ------------------------------------------------------------------------
 
@@ -64,7 +75,7 @@ void ConnectionProtocol::buildSendPacketHeader(PacketType type, BitStream* strea
       stream->writeInt(ackByteCount == 4 ? mAckMask : mAckMask & ((1u << (ackByteCount * 8)) - 1),
                        S32(ackByteCount * 8));
 
-   if (sLogging)
+   if (sLogging == LogAll)
       Con::printf("build hdr %d %d", mLastSendSeq, U32(type));
 
    if (type == DataPacket)
@@ -76,7 +87,7 @@ void ConnectionProtocol::sendControlPacket(PacketType type)
    U8 buffer[ControlPacketSize];
    BitStream stream(buffer, ControlPacketSize);
    buildSendPacketHeader(type, &stream);
-   if (sLogging)
+   if (sLogging == LogAll)
       Con::printf(type == PingPacket ? "send ping %d" : "send ack %d", mLastSendSeq);
    sendPacket(&stream);
 }
@@ -113,7 +124,7 @@ void ConnectionProtocol::processRawPacket(BitStream* stream)
    if (highestAck > mLastSendSeq)
       return;
 
-   if (sLogging)
+   if (sLogging == LogAll)
    {
       for (U32 i = mLastSeqRecvd + 1; i < sequence; i++)
          Con::printf("Not recv %d", i);
@@ -131,7 +142,7 @@ void ConnectionProtocol::processRawPacket(BitStream* stream)
       U32 bit = highestAck - i;
       bool delivered = bit < 32 && (ackMask & (1u << bit)) != 0;
       handleNotify(delivered);
-      if (sLogging)
+      if (sLogging == LogAll)
          Con::printf("Ack %d %d", i, delivered);
       if (delivered)
       {
@@ -197,5 +208,5 @@ bool ConnectionProtocol::readDemoStartBlock(Stream* stream)
 
 ConsoleFunction(KNetSetLogging, void, 2, 2, "(bool enabled)")
 {
-   ConnectionProtocol::setLogging(strToBool(argv[1]));
+   ConnectionProtocol::setLogging(strToBool(argv[1]) ? ConnectionProtocol::LogAll : ConnectionProtocol::LogNothing);
 }

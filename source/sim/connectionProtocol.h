@@ -58,9 +58,19 @@ public:
    U32 getHighestAckedSequence() const { return mHighestAckedSeq; }
    U32 getLastReceivedSequence() const { return mLastSeqRecvd; }
 
-   /// Protocol logging to the console ("KNetSetLogging").
-   static void setLogging(bool on);
+   /// What the network prints: its notes alone (at start), the notes and the packet
+   /// trace ("KNetSetLogging(true)"), or neither ("KNetSetLogging(false)").
+   enum Logging
+   {
+      LogNotes,
+      LogAll,
+      LogNothing
+   };
+   static void setLogging(Logging logging);
    static bool isLogging();
+   /// Prints a network note (a handshake step, a connection's change, a download)
+   /// unless logging was switched off.
+   static void note(const char* fmt, ...) ENGINE_PRINTF(1, 2);
 
 protected:
    /// A ping or acknowledgement: the header alone.

@@ -57,6 +57,27 @@ public:
    }
 };
 
+/// A connect that could not start, reported as a refusal once the script that called
+/// connect has gone on.
+class ConnectRefusedEvent : public SimEvent
+{
+public:
+   char reason[128];
+
+   explicit ConnectRefusedEvent(const char* text) { std::snprintf(reason, sizeof(reason), "%s", text); }
+   void process(SimObject* object) override
+   {
+      NetConnection* connection = dynamic_cast<NetConnection*>(object);
+      if (!connection)
+         return;
+      connection->mRefusalEvent = 0;
+      SimObjectPtr<NetConnection> guard(connection);
+      connection->onConnectRequestRejected(reason);
+      if (guard)
+         guard->deleteObject();
+   }
+};
+
 U32 clampU32(S32 value, S32 low, S32 high)
 {
    return U32(value < low ? low : value > high ? high : value);
@@ -382,6 +403,12 @@ void NetConnection::sendPacketsToClients()
    }
 }
 
+void NetConnection::flushEvents()
+{
+   if (mSendEventQueueHead || mUnorderedSendEventQueueHead)
+      checkPacketSend(true);
+}
+
 void NetConnection::checkPacketSend(bool force)
 {
    U32 now = NetClock::now();
@@ -675,6 +702,40 @@ const char* NetConnection::connectLocal()
    return result;
 }
 
+bool NetConnection::connect(const char* addressText)
+{
+   if (mRefusalEvent)
+      Sim::cancelEvent(mRefusalEvent);
+   mRefusalEvent = 0;
+   const char* reason = nullptr;
+   NetAddress address;
+   NetInterface* netInterface = NetInterface::get();
+   if (!Net::stringToAddress(addressText, &address))
+   {
+      Con::errorf("NetConnection::connect: invalid address - %s", addressText);
+      reason = "Invalid address";
+   }
+   else if (!netInterface)
+   {
+      Con::errorf("NetConnection::connect: the network is not running.");
+      reason = "No network";
+   }
+   else if (!Net::ensurePortOpen())
+   {
+      Con::errorf("NetConnection::connect: no UDP port could be opened to connect to %s.", addressText);
+      reason = "No network port";
+   }
+   if (reason)
+   {
+      mRefusalEvent = Sim::postCurrentEvent(new ConnectRefusedEvent(reason), this);
+      return false;
+   }
+   setNetAddress(&address);
+   setNetInterface(netInterface);
+   netInterface->startConnection(this);
+   return true;
+}
+
 // ---- Script methods ----------------------------------------------------------------
 
 ConsoleMethod(NetConnection, getAddress, const char*, 2, 2, "Returns the address we're connected to.")
@@ -706,21 +767,10 @@ ConsoleMethod(NetConnection, checkMaxRate, void, 2, 2, "conn.checkMaxRate()")
    object->checkMaxRate();
 }
 
-ConsoleMethod(NetConnection, connect, void, 3, 3,
+ConsoleMethod(NetConnection, connect, bool, 3, 3,
               "(string remoteAddress) Connects this NC object to the remote address.")
 {
-   NetAddress address;
-   if (!Net::stringToAddress(argv[2], &address))
-   {
-      Con::errorf("NetConnection::connect: invalid address - %s", argv[2]);
-      return;
-   }
-   object->setNetAddress(&address);
-   if (NetInterface* netInterface = NetInterface::get())
-   {
-      object->setNetInterface(netInterface);
-      netInterface->startConnection(object);
-   }
+   return object->connect(argv[2]);
 }
 
 ConsoleMethod(NetConnection, connectLocal, const char*, 2, 2,

@@ -125,6 +125,9 @@ public:
    // ---- Sending ---------------------------------------------------------------------
    /// Sends a data packet when the rate allows (always when forced, window permitting).
    void checkPacketSend(bool force);
+   /// Sends one packet now when events wait to be sent (before a disconnect, so that
+   /// what was posted last still leaves; as best effort, like any packet).
+   void flushEvents();
    /// Clamps the rate preferences and derives this side's maximum rate from them.
    void checkMaxRate();
    static void sendPacketsToServer();
@@ -164,6 +167,11 @@ public:
    /// Pairs this client object with a new server object of its class in this process;
    /// "" on success, else the error text (both objects are then deleted).
    const char* connectLocal();
+   /// Starts the handshake with the server at an address text, opening the process's
+   /// UDP port on any free port when none is open. False when it cannot start (a bad
+   /// address, no port): the reason is printed, and on the next tick the connection
+   /// calls onConnectRequestRejected with it and is deleted, as on a server's refusal.
+   bool connect(const char* addressText);
 
    // ---- Events ----------------------------------------------------------------------
    /// Queues an event for sending; false (the event released) when this connection
@@ -281,6 +289,8 @@ public:
    U32 mConnectionDigest[4] = {};
    U32 mPingSendCount = 0;
    U32 mLastPingSendTime = 0;
+   /// The posted refusal of a connect that could not start (0: none).
+   U32 mRefusalEvent = 0;
 
    /// Whether connection, registered under id before a handler ran, still exists (an
    /// unregistered one, id 0, always does). Touches nothing of the connection.

@@ -82,7 +82,7 @@ void NetConnection::sendNextFileDownloadRequest()
    }
    FileDownloadRequestEvent* request = new FileDownloadRequestEvent(&mMissingFileList);
    for (U32 i = 0; i < request->mPathCount; i++)
-      Con::printf("Sending request for file %s", request->mPaths[i]);
+      ConnectionProtocol::note("Sending request for file %s", request->mPaths[i]);
    mRequestedFileCount = request->mPathCount;
    mFileRequestOutstanding = true;
    postNetEvent(request);
@@ -157,7 +157,7 @@ void NetConnection::chunkReceived(const U8* data, U32 length)
 void NetConnection::saveReceivedFile()
 {
    const char* path = mMissingFileList[0];
-   Con::printf("Saving file %s.", path);
+   ConnectionProtocol::note("Saving file %s.", path);
    FileStream stream;
    if (!isDownloadablePath(path) || !ResourceManager ||
        !ResourceManager->openFileForWrite(path, stream, File::Write))
@@ -199,11 +199,11 @@ bool NetConnection::startSendingFile(const char* path)
    Stream* stream = entry && (entry->isFile() || entry->isZipMember()) ? ResourceManager->loadStream(entry) : nullptr;
    if (!stream)
    {
-      Con::printf("No such file '%s'.", path);
+      ConnectionProtocol::note("No such file '%s'.", path);
       postNetEvent(new FileChunkEvent);
       return false;
    }
-   Con::printf("Sending file '%s'.", path);
+   ConnectionProtocol::note("Sending file '%s'.", path);
    mSendingFileStream = stream;
    mSendingFileSize = stream->getStreamSize();
    mSendingFilePosition = 0;

@@ -88,7 +88,7 @@ void NetConnection::handleConnectionMessage(U32 message, U32 sequence, U32 ghost
       if (sequence != mGhostingSequence)
          return;
       Con::executef(this, 1, "onGhostAlwaysObjectsReceived");
-      Con::printf("Ghost Always objects received.");
+      ConnectionProtocol::note("Ghost Always objects received.");
       mGhosting = true;
       for (U32 i = 0; i < mGhostFreeIndex; i++)
          mGhostArray[i]->flags &= ~(GhostInfo::ScopedEvent | GhostInfo::Ghosting);

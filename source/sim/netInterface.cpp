@@ -166,7 +166,7 @@ void NetInterface::sendHandshakeAttempt(NetConnection* connection, BitStream* st
 
 void NetInterface::startConnection(NetConnection* connection)
 {
-   Con::printf("Adding a pending connection");
+   ConnectionProtocol::note("Adding a pending connection");
    connection->setNetInterface(this);
    addPendingConnection(connection);
    // A random sequence: an off-path sender cannot answer or end the attempt.
@@ -179,7 +179,7 @@ void NetInterface::startConnection(NetConnection* connection)
 
 void NetInterface::sendConnectChallengeRequest(NetConnection* connection)
 {
-   Con::printf("Sending Connect challenge Request");
+   ConnectionProtocol::note("Sending Connect challenge Request");
    BitStream* out = beginHandshakePacket(ConnectChallengeRequest, connection->getConnectSequence());
    sendHandshakeAttempt(connection, out);
 }
@@ -210,7 +210,7 @@ void NetInterface::sendConnectReject(const NetAddress* address, U32 connectSeque
 
 void NetInterface::sendDisconnectPacket(NetConnection* connection, const char* reason)
 {
-   Con::printf("Issuing Disconnect packet.");
+   ConnectionProtocol::note("Issuing Disconnect packet.");
    BitStream* out = beginHandshakePacket(Disconnect, connection->getConnectSequence());
    out->writeString(reason);
    sendStream(connection->getNetAddress(), out);
@@ -260,7 +260,7 @@ void NetInterface::handleConnectChallengeRequest(const NetAddress* address, BitS
 {
    char addressText[Net::AddressStringSize];
    Net::addressToString(address, addressText);
-   Con::printf("Got Connect challenge Request from %s", addressText);
+   ConnectionProtocol::note("Got Connect challenge Request from %s", addressText);
    if (!mAllowConnections)
       return;
 
@@ -278,7 +278,7 @@ void NetInterface::handleConnectChallengeRequest(const NetAddress* address, BitS
 
 void NetInterface::handleConnectChallengeResponse(const NetAddress* address, BitStream* stream)
 {
-   Con::printf("Got Connect challenge Response");
+   ConnectionProtocol::note("Got Connect challenge Response");
    U32 connectSequence = 0;
    if (!stream->readU32(&connectSequence))
       return;
@@ -295,7 +295,7 @@ void NetInterface::handleConnectChallengeResponse(const NetAddress* address, Bit
 
    connection->mConnectionState = NetConnection::AwaitingConnectResponse;
    connection->mConnectSendCount = 0;
-   Con::printf("Sending Connect Request");
+   ConnectionProtocol::note("Sending Connect Request");
    sendConnectRequest(connection);
 }
 
@@ -303,7 +303,7 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
 {
    if (!mAllowConnections)
       return;
-   Con::printf("Got Connect Request");
+   ConnectionProtocol::note("Got Connect Request");
 
    U32 connectSequence = 0;
    if (!stream->readU32(&connectSequence))
@@ -368,8 +368,13 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
    connection->setNetworkConnection(true);
    connection->setConnectSequence(connectSequence);
 
+   // The script's onConnectRequest and onConnect may delete the connection.
+   SimObjectPtr<NetConnection> guard(connection);
    const char* errorString = nullptr;
-   if (!connection->readConnectRequest(stream, &errorString))
+   bool accepted = connection->readConnectRequest(stream, &errorString);
+   if (!guard)
+      return;
+   if (!accepted)
    {
       if (errorString)
          sendConnectReject(address, connectSequence, errorString);
@@ -377,6 +382,8 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
       return;
    }
    connection->onConnectionEstablished(false);
+   if (!guard)
+      return;
    connection->addToConnectionList();
    sendConnectAccept(connection);
 }
@@ -402,7 +409,11 @@ void NetInterface::handleConnectAccept(const NetAddress* address, BitStream* str
       return;
    }
    connection->setNetworkConnection(true);
+   // The script's onConnectionAccepted may delete the connection.
+   SimObjectPtr<NetConnection> guard(connection);
    connection->onConnectionEstablished(true);
+   if (!guard)
+      return;
    connection->addToConnectionList();
    connection->setConnectSequence(connectSequence);
 }

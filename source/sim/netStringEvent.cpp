@@ -38,7 +38,7 @@ void NetStringEvent::unpack(NetConnection*, BitStream* stream)
 void NetStringEvent::process(NetConnection* connection)
 {
    const char* text = gNetStringTable ? gNetStringTable->lookupString(mString) : nullptr;
-   Con::printf("Mapping string: %s to index: %d", text ? text : "", S32(mIndex));
+   ConnectionProtocol::note("Mapping string: %s to index: %d", text ? text : "", S32(mIndex));
    connection->getStringTable()->mapString(mIndex, mString);
 }
 

@@ -30,6 +30,11 @@ echo("still there: " @ isObject(%id));
 // The handshake starts on the process's port.
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(0);
+// Logging off (above) silences the handshake's notes; on brings them back.
+%s = new NetConnection();
+%s.connect("IP:127.0.0.1:9");
+%s.delete();
+KNetSetLogging(true);
 %d = new NetConnection();
 %d.connect("IP:127.0.0.1:9");
 echo("address " @ %d.getAddress());

@@ -1,12 +1,13 @@
 // Script TCP sockets over loopback: a listener adopts each connection, a client sends
 // three texts back to back, lines arrive whole and in order; an HTTP object's GET goes
-// to a listener that answers with a chunked body whose chunks split lines.
-$port = 28761;
+// to a listener that answers with a chunked body whose chunks split lines. The listener
+// takes any free port, so that test runs side by side do not collide.
 schedule(20000, 0, "quit");
 function onExit() {}
 
 new TCPObject(Server);
-Server.listen($port);
+$port = Server.listen(0);
+echo("listening on a port of its own: " @ ($port > 0));
 
 function Server::onConnectRequest(%this, %address, %tag)
 {

@@ -205,7 +205,14 @@ TEST_F(LocalPairTest, LoggingAndStatistics)
    call({"KNetSetLogging", "0"});
    lines().clear();
    client->checkPacketSend(true);
+   ConnectionProtocol::note("Got Connect Request");
    EXPECT_TRUE(lines().empty());
+   // At start the notes print without the trace.
+   ConnectionProtocol::setLogging(ConnectionProtocol::LogNotes);
+   client->checkPacketSend(true);
+   ConnectionProtocol::note("Got Connect Request");
+   EXPECT_EQ(lines().size(), 1u);
+   EXPECT_EQ(countLines("Got Connect Request"), 1u);
 }
 
 /// Restores a connection's recorded state: the given sequences, no queued notices.

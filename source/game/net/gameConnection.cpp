@@ -189,7 +189,7 @@ void GameConnection::onConnectionEstablished(bool isInitiator)
       getStringTable();
       setIsConnectionToServer();
       sServerConnection = this;
-      Con::printf("Connection established %d", S32(getId()));
+      ConnectionProtocol::note("Connection established %d", S32(getId()));
       Con::executef(this, 1, "onConnectionAccepted");
       return;
    }
@@ -204,11 +204,11 @@ void GameConnection::onConnectionTimedOut()
 {
    if (isConnectionToServer())
    {
-      Con::printf("Connection to server timed out");
+      ConnectionProtocol::note("Connection to server timed out");
       Con::executef(this, 1, "onConnectionTimedOut");
       return;
    }
-   Con::printf("Client %d timed out.", S32(getId()));
+   ConnectionProtocol::note("Client %d timed out.", S32(getId()));
    setDisconnectReason("TimedOut");
 }
 
@@ -218,11 +218,11 @@ void GameConnection::onConnectionDropped(const char* reason)
 {
    if (isConnectionToServer())
    {
-      Con::printf("Connection with server lost.");
+      ConnectionProtocol::note("Connection with server lost.");
       Con::executef(this, 2, "onConnectionDropped", reason);
       return;
    }
-   Con::printf("Client %d disconnected.", S32(getId()));
+   ConnectionProtocol::note("Client %d disconnected.", S32(getId()));
    setDisconnectReason(reason);
 }
 
@@ -258,7 +258,10 @@ void GameConnection::onConnectionError(const char* errorString)
 void GameConnection::onRemove()
 {
    if (isNetworkConnection() && getNetInterface())
+   {
+      flushEvents();
       getNetInterface()->sendDisconnectPacket(this, mDisconnectReason);
+   }
    if (!isConnectionToServer())
       Con::executef(this, 2, "onDrop", mDisconnectReason);
    Parent::onRemove();

@@ -21,6 +21,13 @@ bool isTag(const char* text) { return text && text[0] == StringTagPrefixByte; }
 
 U32 tagId(const char* tag) { return U32(std::strtoul(tag + 1, nullptr, 10)); }
 
+/// The text of a command tag for messages ("" for an unknown tag or a plain text).
+const char* commandName(const char* tag)
+{
+   const char* text = isTag(tag) && gNetStringTable ? gNetStringTable->lookupString(tagId(tag)) : nullptr;
+   return text ? text : "";
+}
+
 }  // namespace
 
 RemoteCommandEvent::RemoteCommandEvent(S32 argc, const char** argv, NetConnection* connection)
@@ -136,14 +143,23 @@ void RemoteCommandEvent::sendRemoteCommand(NetConnection* connection, S32 argc, 
 ConsoleFunction(commandToServer, void, 2, RemoteCommandEvent::MaxRemoteCommandArgs + 1,
                 "(string func, ...)Send a command to the server.")
 {
-   if (NetConnection* connection = GameConnection::getServerConnection())
-      RemoteCommandEvent::sendRemoteCommand(connection, argc - 1, argv + 1);
+   NetConnection* connection = GameConnection::getServerConnection();
+   if (!connection)
+   {
+      Con::warnf("commandToServer: no connection to a server; '%s' was not sent.", commandName(argv[1]));
+      return;
+   }
+   RemoteCommandEvent::sendRemoteCommand(connection, argc - 1, argv + 1);
 }
 
 ConsoleFunction(commandToClient, void, 3, RemoteCommandEvent::MaxRemoteCommandArgs + 2,
                 "(NetConnection client, string func, ...)")
 {
    NetConnection* connection = nullptr;
-   if (Sim::findObject(argv[1], connection))
-      RemoteCommandEvent::sendRemoteCommand(connection, argc - 2, argv + 2);
+   if (!Sim::findObject(argv[1], connection))
+   {
+      Con::warnf("commandToClient: '%s' is not a connection; '%s' was not sent.", argv[1], commandName(argv[2]));
+      return;
+   }
+   RemoteCommandEvent::sendRemoteCommand(connection, argc - 2, argv + 2);
 }

@@ -21,16 +21,22 @@ void readFilterNumbers(const char** argv, S32 first, ServerQuery::Filter* filter
 
 }  // namespace
 
-ConsoleFunction(queryLanServers, void, 12, 12, "queryLanServers(...);")
+ConsoleFunction(queryLanServers, void, 12, 12,
+                "queryLanServers(lanPort, flags, gameType, missionType, minPlayers, maxPlayers, maxBots, regionMask, "
+                "maxPing, minCPU, filterFlags);")
 {
+   Net::ensurePortOpen();
    ServerQuery::Filter filter;
    filter.queryFlags = U8(scriptAtoi(argv[2]));
    readFilterNumbers(argv, 5, &filter);
    ServerQuery::queryLanServers(U16(scriptAtoi(argv[1])), filter);
 }
 
-ConsoleFunction(queryMasterServer, void, 11, 11, "queryMasterServer(...);")
+ConsoleFunction(queryMasterServer, void, 11, 11,
+                "queryMasterServer(flags, gameType, missionType, minPlayers, maxPlayers, maxBots, regionMask, maxPing, "
+                "minCPU, filterFlags);")
 {
+   Net::ensurePortOpen();
    ServerQuery::Filter filter;
    filter.queryFlags = U8(scriptAtoi(argv[1]));
    filter.gameType = argv[2];
@@ -47,6 +53,7 @@ ConsoleFunction(querySingleServer, void, 3, 3, "querySingleServer(address, flags
       Con::errorf("querySingleServer() - Bad server address: %s", argv[1]);
       return;
    }
+   Net::ensurePortOpen();
    ServerQuery::querySingleServer(&address);
 }
 

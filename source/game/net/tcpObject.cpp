@@ -101,10 +101,13 @@ void TCPObject::connect(const char* address)
    setSocket(Net::openConnectTo(address));
 }
 
-void TCPObject::listen(U16 port)
+U16 TCPObject::listen(U16 port)
 {
    mState = Listening;
    setSocket(Net::openListenPort(port));
+   if (mTag == Net::InvalidSocket)
+      return 0;
+   return port ? port : Net::getListenPort(mTag);
 }
 
 void TCPObject::send(const U8* buffer, U32 size)
@@ -308,9 +311,9 @@ ConsoleMethod(TCPObject, connect, void, 3, 3, "(string addr)Connect to the given
    object->connect(argv[2]);
 }
 
-ConsoleMethod(TCPObject, listen, void, 3, 3, "(int port)Start listening on the specified ports for connections.")
+ConsoleMethod(TCPObject, listen, S32, 3, 3, "(int port)Start listening on the specified ports for connections.")
 {
-   object->listen(U16(std::atoi(argv[2])));
+   return S32(object->listen(U16(std::atoi(argv[2]))));
 }
 
 ConsoleMethod(TCPObject, send, void, 3, 0, "(...)Parameters are transmitted as strings, one at a time.")

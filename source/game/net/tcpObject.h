@@ -31,7 +31,8 @@ public:
    void onRemove() override;
 
    void connect(const char* address);
-   void listen(U16 port);
+   /// Listens on port (0: any free port); the port it listens on, 0 when it failed.
+   U16 listen(U16 port);
    void send(const U8* buffer, U32 size);
    void disconnect();
 

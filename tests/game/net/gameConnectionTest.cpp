@@ -249,6 +249,7 @@ TEST_F(GameConnectionTest, RemoteCommandsCarryTagsAndArguments)
    )");
    exchange(client);
    Lines expected = {"Remote Command Error - command must be a tag.",
+                     "commandToClient: 'RootGroup' is not a connection; 'Reply' was not sent.",
                      "Mapping string: Hello to index: 0",
                      "serverCmdHello 1 [42] [-7] [007] [Hello]",
                      "Mapping string: Empty to index: 1",
