@@ -1,14 +1,30 @@
-// Stack bounds through pthread_getattr_np (for the main thread glibc derives
-// them from the stack size limit and the mapping of the stack).
+// Stack bounds. The main thread's stack grows down from where the process
+// started as far as the stack size limit allows; other threads' come from
+// their attributes (for the main thread glibc would read /proc/self/maps).
 #include "host/hostStack.h"
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+extern "C" void* __libc_stack_end;
 
 namespace Host {
 
 namespace {
 
+U64 mainThreadStackLowest()
+{
+   rlimit limit;
+   if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+      return 0;
+   const U64 top = U64(reinterpret_cast<uintptr_t>(__libc_stack_end));
+   return top > limit.rlim_cur ? top - limit.rlim_cur : 0;
+}
+
 U64 askStackLowest()
 {
+   if (getpid() == gettid())
+      return mainThreadStackLowest();
    pthread_attr_t attributes;
    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
       return 0;
