@@ -727,7 +727,9 @@ bool NetConnection::connect(const char* addressText)
    }
    if (reason)
    {
-      mRefusalEvent = Sim::postCurrentEvent(new ConnectRefusedEvent(reason), this);
+      // A connection already connecting or connected goes on as it was.
+      if (mConnectionState == NotConnected)
+         mRefusalEvent = Sim::postCurrentEvent(new ConnectRefusedEvent(reason), this);
       return false;
    }
    setNetAddress(&address);

@@ -169,7 +169,7 @@ public:
    const char* connectLocal();
    /// Starts the handshake with the server at an address text, opening the process's
    /// UDP port on any free port when none is open. False when it cannot start (a bad
-   /// address, no port): the reason is printed, and on the next tick the connection
+   /// address, no port): the reason is printed, and on the next tick an idle connection
    /// calls onConnectRequestRejected with it and is deleted, as on a server's refusal.
    bool connect(const char* addressText);
 
