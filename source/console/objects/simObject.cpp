@@ -830,13 +830,17 @@ void SimObject::setStaticDataField(const AbstractClassRep::Field& fld, StringTab
    if (index >= 0 && index < fld.elementCount)
    {
       // The prepared text is copied out of whatever buffer the type used,
-      // so later use of the console's buffers cannot change it; texts longer
-      // than the scratch area are cut.
+      // so later use of the console's buffers cannot change it. The copy
+      // holds the whole text: a long one (a text object's text in a saved
+      // level) must come back as it was written.
       FrameTemp<char> prepBuffer(FieldScratchSize);
-      FrameTemp<char> copy(FieldScratchSize);
       ConsoleBaseType* type = ConsoleBaseType::getType(fld.type);
       const char* prepared = type ? type->prepData(value, &prepBuffer[0], FieldScratchSize) : value;
-      strCopy(&copy[0], FieldScratchSize, prepared ? prepared : "");
+      if (!prepared)
+         prepared = "";
+      const dsize_t length = std::strlen(prepared);
+      FrameTemp<char> copy(U32(std::max<dsize_t>(length + 1, FieldScratchSize)));
+      std::memcpy(&copy[0], prepared, length + 1);
       if (!fld.setDataFn || fld.setDataFn(this, &copy[0]))
          Con::setData(fld.type, base, index, &value, fld.table, fld.flags);
    }
