@@ -40,7 +40,7 @@ function guiEditorLoadDialog(%file)
 
 function guiEditorCreate()
 {
-   new GuiControlProfile(GuiEditorProfile) { opaque = false; modal = true; };
+   new GuiControlProfile(GuiEditorProfile) { opaque = false; modal = true; canKeyFocus = true; };
    new GuiControlProfile(GuiEditorBarProfile) { opaque = true; modal = true; fillColor = "60 60 60 255"; border = 1;
       borderColor = "200 200 200 255"; fontColor = "255 255 255 255"; fontColorHL = "255 255 0 255"; };
    new GuiControl(GuiEditorLayer)

@@ -1,4 +1,5 @@
 #include "console/consoleDictionary.h"
+#include "core/writeFailure.h"
 #include "console/console.h"
 #include "console/consoleNamespace.h"
 #include "console/numberText.h"
@@ -599,7 +600,8 @@ void VariableDictionary::exportVariables(const char* pattern, const char* fileNa
          opened = ResourceManager::openForWrite(fileName, *stream, FileStream::Write);
       if (!opened)
       {
-         Con::errorf("Unable to open file '%s for writing.", fileName);
+         Con::errorf("Unable to open file '%s' for writing: %s.", fileName,
+                     writeFailureReason(fileName));
          engineDelete(stream);
          return;
       }

@@ -41,13 +41,18 @@ std::string lockFileName(const char* mutexName)
 }
 }  // namespace
 
-bool acquireInstanceLock(const char* mutexName)
+bool acquireInstanceLock(const char* mutexName, bool* heldElsewhere)
 {
+   bool held = false;
+   if (!heldElsewhere)
+      heldElsewhere = &held;
+   *heldElsewhere = false;
    if (!mutexName || !mutexName[0])
       return true;
    std::lock_guard<std::mutex> guard(gLockGuard);
+   *heldElsewhere = gLockFd >= 0;   // this process already holds it
    if (gLockFd >= 0)
-      return false;   // this process already holds it
+      return false;
    std::string path = lockFolder();
    if (path.back() != '/')
       path += '/';
@@ -64,6 +69,7 @@ bool acquireInstanceLock(const char* mutexName)
    while (r != 0 && errno == EINTR);
    if (r != 0)
    {
+      *heldElsewhere = true;
       close(fd);
       return false;
    }

@@ -52,13 +52,24 @@ bool hasUsableDevice()
    return device && Video::isActive() && DisplayDevice::getResolutionList(device) != nullptr;
 }
 
+/// Takes the single-instance lock; a lock held by another instance is reported as
+/// such (a lock that cannot be opened has been reported with its reason).
+bool takeInstanceLock()
+{
+   bool heldElsewhere = false;
+   if (Host::acquireInstanceLock(InstanceMutexName, &heldElsewhere))
+      return true;
+   if (heldElsewhere)
+      LogSink::errorf("Another instance of the game is running.");
+   return false;
+}
+
 }  // namespace
 
 bool createCanvasWindow(const char* title)
 {
-   if (!Host::acquireInstanceLock(InstanceMutexName))
+   if (!takeInstanceLock())
    {
-      LogSink::errorf("Another instance of the game is running.");
       Host::postQuitMessage(0);
       return false;
    }
@@ -68,11 +79,8 @@ bool createCanvasWindow(const char* title)
 
 bool createEffectCanvasWindow(const char* title)
 {
-   if (!Host::acquireInstanceLock(InstanceMutexName))
-   {
-      LogSink::errorf("Another instance of the game is running.");
+   if (!takeInstanceLock())
       return false;
-   }
    initWindow(Point2I(800, 600), title);
    return hasUsableDevice();
 }

@@ -215,7 +215,7 @@ TEST_F(GuiControlTest, ChildrenWakeFirstAndSleepFirst)
    dialog->deleteObject();
 }
 
-TEST_F(GuiControlTest, ControlThatFailsToWakeIsDeletedAfterTheCall)
+TEST_F(GuiControlTest, ControlThatFailsToWakeIsKeptAsleepAndSaysWhy)
 {
    makeCanvas();
    GuiRecordCtrl* dialog = make("dialog");
@@ -223,6 +223,8 @@ TEST_F(GuiControlTest, ControlThatFailsToWakeIsDeletedAfterTheCall)
    GuiRecordCtrl* group = make("group");
    GuiRecordCtrl* bad = make("wakeFailer");
    bad->failWake = true;
+   GuiRecordCtrl* inner = make("inner");
+   bad->addObject(inner);
    GuiRecordCtrl* good = make("good");
    group->addObject(bad);
    group->addObject(good);
@@ -231,32 +233,56 @@ TEST_F(GuiControlTest, ControlThatFailsToWakeIsDeletedAfterTheCall)
 
    dialog->addObject(group);
 
-   EXPECT_TRUE(badRef.isNull());
+   // Kept in place, asleep with its children, and neither drawn nor hit.
+   ASSERT_FALSE(badRef.isNull());
+   EXPECT_EQ(bad->getGroup(), group);
+   EXPECT_FALSE(bad->isAwake());
+   EXPECT_FALSE(inner->isAwake());
+   EXPECT_TRUE(bad->hasFailedWake());
    EXPECT_TRUE(printed("GuiControl::awaken: failed onWake for obj: wakeFailer"));
+   EXPECT_TRUE(printed("GuiControl::awaken: wakeFailer (GuiRecordCtrl, id " + std::to_string(bad->getId()) +
+                       ") is kept asleep: GuiRecordCtrl::onWake refused"));
    EXPECT_TRUE(good->isAwake());
    EXPECT_TRUE(group->isAwake());
-   EXPECT_EQ(group->size(), 1u);
-   EXPECT_EQ(gEvents, (std::vector<std::string>{"failwake wakefailer", "wake good", "wake group", "added group"}));
+   EXPECT_EQ(group->size(), 2u);
+   EXPECT_EQ(gEvents, (std::vector<std::string>{"wake inner", "failwake wakefailer", "sleep inner", "wake good",
+                                                "wake group", "added group"}));
+   bad->setPositionDirect(Point2I(0, 0));
+   EXPECT_NE(group->findHitControl(Point2I(1, 1)), bad);
 
-   // Added straight to an awake parent: the parent is not told about it.
+   // The next wake tries again.
+   bad->failWake = false;
+   canvas->removeObject(dialog);
+   canvas->addObject(dialog);
+   EXPECT_TRUE(bad->isAwake());
+   EXPECT_TRUE(inner->isAwake());
+   EXPECT_FALSE(bad->hasFailedWake());
+
+   // Added straight to an awake parent: kept, and the parent is not told about it.
    GuiRecordCtrl* bad2 = make("wakeFailer2");
    bad2->failWake = true;
-   SimObjectPtr<GuiControl> bad2Ref(bad2);
    gEvents.clear();
    dialog->addObject(bad2);
-   EXPECT_TRUE(bad2Ref.isNull());
+   EXPECT_EQ(bad2->getGroup(), dialog);
    EXPECT_EQ(gEvents, (std::vector<std::string>{"failwake wakefailer2"}));
+   canvas->removeObject(dialog);
+   dialog->deleteObject();
 }
 
-TEST_F(GuiControlTest, WakeWithoutAnyProfileFails)
+TEST_F(GuiControlTest, WakeWithoutAnyProfileNamesTheMissingProfiles)
 {
    makeCanvas();
    eval("GuiDefaultProfile.delete();");
    GuiControl* orphan = make<GuiControl>("profilelessOrphan");
-   SimObjectPtr<GuiControl> ref(orphan);
-   canvas->addObject(orphan);
-   EXPECT_TRUE(ref.isNull());
+   // A layer of the canvas that cannot wake goes back to the GUI group.
+   canvas->setContent(orphan);
    EXPECT_TRUE(printed("GuiControl::awaken: failed onWake for obj: profilelessOrphan"));
+   EXPECT_EQ(orphan->getGroup(), Sim::getGuiGroup());
+   EXPECT_FALSE(orphan->isAwake());
+   EXPECT_TRUE(printed("GuiControl::awaken: profilelessOrphan (GuiControl, id " + std::to_string(orphan->getId()) +
+                       ") is kept asleep: no profile: 'Profile' is not set, and neither 'GuiControlProfile' nor "
+                       "'GuiDefaultProfile' exists"));
+   orphan->deleteObject();
 }
 
 TEST_F(GuiControlTest, ProfileComesFromTheClassNameThenTheDefault)

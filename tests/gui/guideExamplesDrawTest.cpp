@@ -174,4 +174,29 @@ TEST_F(GuideExamples, TheLevelComesBackWithItsTilesAndTitle)
              100u);
 }
 
+TEST_F(GuideExamples, GuiReferenceMenuShowsTitleFocusAndCheckBox)
+{
+   if (!run("guiRefMenu", "schedule(400, 0, screenShot, \"menu.png\", \"PNG\");\n"))
+      GTEST_SKIP() << "no display or engine";
+   Shot menu;
+   read("menu.png", menu);
+   if (HasFatalFailure())
+      return;
+   ASSERT_EQ(menu.width(), 640);
+   const ColorI Fill(60, 70, 140), Yellow(255, 255, 0), Red(255, 64, 64);
+   // Play has the focus its screen names: its border in borderColorHL; Quit's border
+   // is its fill colour.
+   EXPECT_TRUE(is(menu.at(245, 220), Yellow));
+   EXPECT_TRUE(is(menu.at(250, 205), Fill));
+   EXPECT_TRUE(is(menu.at(245, 280), Fill));
+   // "Red" in red, then " Rocket" in the profile's white: the colour run ended.
+   auto red = [&](const ColorI& c) { return near(c, Red); };
+   auto white = [](const ColorI& c) { return near(c, White); };
+   EXPECT_GT(menu.count(40, 40, 90, 80, red), 20u);
+   EXPECT_EQ(menu.count(100, 40, 300, 80, red), 0u);
+   EXPECT_GT(menu.count(100, 40, 300, 80, white), 20u);
+   // The check box's caption, with no box drawn before it.
+   EXPECT_GT(menu.count(245, 330, 395, 354, white), 10u);
+}
+
 }  // namespace

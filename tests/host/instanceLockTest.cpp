@@ -26,7 +26,9 @@ TEST(HostInstanceLock, OnlyOneHolderAtATime)
 
    ASSERT_TRUE(Host::acquireInstanceLock("QuorilTest"));
    EXPECT_TRUE(std::filesystem::exists(dir.file("QuorilTest.lock")));
-   EXPECT_FALSE(Host::acquireInstanceLock("QuorilTest"));   // held by this process already
+   bool heldElsewhere = false;
+   EXPECT_FALSE(Host::acquireInstanceLock("QuorilTest", &heldElsewhere));   // held by this process already
+   EXPECT_TRUE(heldElsewhere);
    EXPECT_FALSE(otherProcessAcquires("QuorilTest"));
    Host::releaseInstanceLock();
    EXPECT_TRUE(otherProcessAcquires("QuorilTest"));   // its lock ended with it
@@ -48,7 +50,10 @@ TEST(HostInstanceLock, NameStaysInsideTheFolder)
    EXPECT_TRUE(Host::acquireInstanceLock(""));   // an unnamed lock holds nothing
    EXPECT_TRUE(Host::acquireInstanceLock(""));
 
+   // A folder that does not exist: refused, and not as a lock held elsewhere.
    setenv("ENGINE_INSTANCE_DIR", dir.file("missing").c_str(), 1);
-   EXPECT_FALSE(Host::acquireInstanceLock("QuorilTest"));
+   bool heldElsewhere = true;
+   EXPECT_FALSE(Host::acquireInstanceLock("QuorilTest", &heldElsewhere));
+   EXPECT_FALSE(heldElsewhere);
    unsetenv("ENGINE_INSTANCE_DIR");
 }

@@ -837,4 +837,28 @@ TEST(WindowSetup, SecondInstanceIsRefused)
       unsetenv("ENGINE_INSTANCE_DIR");
 }
 
+TEST(WindowSetup, MissingInstanceFolderIsReportedAsSuch)
+{
+   startConsole();
+   TempFolder folder;
+   ASSERT_FALSE(folder.path().empty());
+   const char* previous = std::getenv("ENGINE_INSTANCE_DIR");
+   std::string saved = previous ? previous : "";
+   const std::string missing = folder.path() + "/missing";
+   setenv("ENGINE_INSTANCE_DIR", missing.c_str(), 1);
+   Host::resetMessageQueue();
+   gLines.clear();
+   Con::addConsumer(collect);
+   EXPECT_FALSE(Platform::createCanvasWindow("Nowhere"));
+   EXPECT_TRUE(sawLine("Could not open the instance lock file " + missing + "/" +
+                       std::string(Platform::InstanceMutexName) + ".lock: No such file or directory"));
+   EXPECT_FALSE(sawLine("Another instance of the game is running."));
+   Con::removeConsumer(collect);
+   Host::resetMessageQueue();
+   if (previous)
+      setenv("ENGINE_INSTANCE_DIR", saved.c_str(), 1);
+   else
+      unsetenv("ENGINE_INSTANCE_DIR");
+}
+
 }  // namespace

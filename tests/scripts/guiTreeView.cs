@@ -129,10 +129,11 @@ Tree.deleteSelection();
 check("deleteSelection deletes the object", isObject(Apple) SPC Tree.getItemCount(), "0 3");
 check("editItem of inspector data", Tree.editItem(%root, "x", "y"), 0);
 
-// A profile without a bitmap array fails the wake.
+// A profile without a bitmap array fails the wake: the tree is kept asleep.
 new GuiTreeViewCtrl(NoCells) { profile = GuiDefaultProfile; };
 Screen.add(NoCells);
-check("no bitmap array: deleted", isObject(NoCells), 0);
+check("no bitmap array: kept asleep", isObject(NoCells) SPC NoCells.isAwake(), "1 0");
+NoCells.delete();
 
 // The tree's own group and its ancestors are never deleted.
 new SimGroup(Holder);

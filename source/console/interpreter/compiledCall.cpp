@@ -12,6 +12,7 @@
 #include "console/objects/simSet.h"
 #include "platform/platformString.h"
 
+#include <cstring>
 #include <string>
 
 using namespace Compiler;
@@ -488,6 +489,26 @@ U32 runCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry func
 
 // ---- Objects ------------------------------------------------------------------------------
 
+namespace {
+
+// A .gui file that defines an object whose name an object of the same class already
+// holds (the file run twice, or two definitions in it) makes a second object that
+// takes the name over: say so.
+void warnIfDefinedAgain(CodeBlock* block, U32 instructionIp, const char* objectName, const char* className)
+{
+   const char* file = block->mName;
+   const dsize_t length = file ? std::strlen(file) : 0;
+   if (length < 4 || !strEqualsNoCase(file + length - 4, ".gui"))
+      return;
+   SimObject* existing = Sim::findObject(objectName);
+   if (!existing || !strEqualsNoCase(existing->getClassName(), className))
+      return;
+   Con::warnf("%s: %s %s is defined again; the name now refers to the new object (the old one, id %d, stays).",
+              fileLine(block, instructionIp), className, objectName, S32(existing->getId()));
+}
+
+}  // namespace
+
 U32 createObject(RunState& state, CodeBlock* block, U32 instructionIp, bool noCalls, SimObjectPtr<SimObject>& newObject,
                  U32& failJump)
 {
@@ -570,7 +591,10 @@ U32 createObject(RunState& state, CodeBlock* block, U32 instructionIp, bool noCa
                      className);
    }
    if (objectName[0])
+   {
+      warnIfDefinedAgain(block, instructionIp, objectName, className);
       object->assignName(objectName);
+   }
    if (!object->processArguments(S32(argc - 3), argv + 3))
    {
       delete object;

@@ -1,4 +1,5 @@
 #include "console/objects/fileObject.h"
+#include "core/writeFailure.h"
 #include "host/hostLog.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
@@ -83,9 +84,7 @@ bool FileObject::openForWrite(const char* fileName, bool append)
    }
    if (!ResourceManager::openForWrite(path, mStream, append ? File::WriteAppend : File::Write))
    {
-      const char* refusal = ResourceManager::writeRefusal(path);
-      LogSink::errorf("FileObject::%s - cannot write '%s': %s.", method, path,
-                      refusal ? refusal : "the file could not be opened");
+      LogSink::errorf("FileObject::%s - cannot write '%s': %s.", method, path, writeFailureReason(path));
       return false;
    }
    if (append)

@@ -1,4 +1,5 @@
 #include "console/objects/simBase.h"
+#include "core/writeFailure.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleExecute.h"
@@ -1528,6 +1529,68 @@ bool lineEquals(const char* text, const LineSpan& line, const char* marker)
    return std::strlen(marker) == line.length && std::memcmp(text + line.start, marker, line.length) == 0;
 }
 
+bool isNameChar(char c)
+{
+   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+const char* skipBlanks(const char* p, const char* end)
+{
+   while (p < end && (*p == ' ' || *p == '\t'))
+      p++;
+   return p;
+}
+
+// True when the line holds "new Class(name" followed by ')', ':' or a blank.
+bool lineDefines(const char* text, const LineSpan& line, const char* name)
+{
+   const char* p = text + line.start;
+   const char* end = p + line.length;
+   const dsize_t nameLength = std::strlen(name);
+   for (; p + 3 <= end; p++)
+   {
+      if (std::strncmp(p, "new", 3) != 0 || (p > text + line.start && isNameChar(p[-1])))
+         continue;
+      const char* q = skipBlanks(p + 3, end);
+      if (q == p + 3 && q < end && isNameChar(*q))
+         continue;
+      while (q < end && isNameChar(*q))
+         q++;
+      q = skipBlanks(q, end);
+      if (q == end || *q != '(')
+         continue;
+      q = skipBlanks(q + 1, end);
+      if (dsize_t(end - q) < nameLength || !strEqualsNoCase(q, name, nameLength))
+         continue;
+      q = skipBlanks(q + nameLength, end);
+      if (q < end && (*q == ')' || *q == ':'))
+         return true;
+   }
+   return false;
+}
+
+// The first name of object and its members that a line outside the object-write
+// markers defines; null when none does.
+const char* definedOutsideMarkers(SimObject* object, const char* text, const Vector<LineSpan>& lines)
+{
+   if (const char* name = object->getName(); name && name[0])
+   {
+      bool inside = false;
+      for (const LineSpan& line : lines)
+      {
+         if (lineEquals(text, line, ObjectWriteBegin) || lineEquals(text, line, ObjectWriteEnd))
+            inside = lineEquals(text, line, ObjectWriteBegin);
+         else if (!inside && lineDefines(text, line, name))
+            return name;
+      }
+   }
+   if (SimSet* set = dynamic_cast<SimSet*>(object))
+      for (SimObject* member : *set)
+         if (const char* name = definedOutsideMarkers(member, text, lines))
+            return name;
+   return nullptr;
+}
+
 }  // namespace
 
 void SimObject::writeFields(Stream& stream, U32 tabStop)
@@ -1619,7 +1682,8 @@ bool SimObject::save(const char* fileName, bool onlySelected)
 {
    if (!ResourceManager::isValidWriteFileName(fileName))
    {
-      Con::errorf("SimObject::save - cannot write to %s.", fileName ? fileName : "");
+      Con::errorf("SimObject::save - cannot write to %s: %s.", fileName ? fileName : "",
+                  writeFailureReason(fileName ? fileName : ""));
       return false;
    }
 
@@ -1639,10 +1703,24 @@ bool SimObject::save(const char* fileName, bool onlySelected)
       }
    }
 
-   FileStream out;
-   bool opened = ResourceManager::openForWrite(fileName, out);
-   if (!opened)
+   Vector<LineSpan> lines;
+   if (oldText)
+      splitLines(oldText, oldSize, lines);
+   // Written between the markers, a definition the file already holds outside
+   // them would run twice.
+   if (const char* defined = oldText ? definedOutsideMarkers(this, oldText, lines) : nullptr)
    {
+      Con::errorf("SimObject::save - %s already defines %s outside the lines \"%s\" and \"%s\"; not saved. "
+                  "Put those lines around its definition, or save to another file.",
+                  fileName, defined, ObjectWriteBegin, ObjectWriteEnd);
+      memoryFree(oldText);
+      return false;
+   }
+
+   FileStream out;
+   if (!ResourceManager::openForWrite(fileName, out))
+   {
+      Con::errorf("SimObject::save - cannot write to %s: %s.", fileName, writeFailureReason(fileName));
       memoryFree(oldText);
       return false;
    }
@@ -1654,9 +1732,6 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    Con::setVariable("$DocRoot", docRoot.c_str());
    Con::setVariable("$ModRoot", modRoot.c_str());
 
-   Vector<LineSpan> lines;
-   if (oldText)
-      splitLines(oldText, oldSize, lines);
    U32 line = 0;
    for (; line < lines.size(); line++)
    {

@@ -6,6 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "console/objects/simManager.h"
+#include "gui/core/guiWakeFailure.h"
 #include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
@@ -108,8 +109,8 @@ bool GuiWindowCtrl::onWake()
    if (!profile)
       return false;
    mTextureHandle = profile->mTextureHandle;
-   if (profile->constructBitmapArray() < S32(RequiredCells))
-      return false;
+   if (const S32 cells = profile->constructBitmapArray(); cells < S32(RequiredCells))
+      return GuiWakeFailure::forCells(profile, cells, S32(RequiredCells));
    mCells.assign(profile->mBitmapArrayRects.begin(), profile->mBitmapArrayRects.end());
    mTitleHeight = mCells[CellClose].extent.y + 4;
    mResizeRightWidth = mTitleHeight / 2;

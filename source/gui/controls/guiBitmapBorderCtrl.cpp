@@ -3,6 +3,7 @@
 
 #include "console/consoleRegistry.h"
 #include "gui/core/guiProfiles.h"
+#include "gui/core/guiWakeFailure.h"
 #include "ygl/dgl.h"
 
 IMPLEMENT_CONOBJECT(GuiBitmapBorderCtrl);
@@ -20,10 +21,10 @@ bool GuiBitmapBorderCtrl::onWake()
    if (!profile)
       return false;
    mTextureHandle = profile->mTextureHandle;
-   if (profile->constructBitmapArray() < S32(BorderPieceCount) || profile->mBitmapArrayRects.size() < BorderPieceCount)
+   if (const S32 cells = profile->constructBitmapArray(); cells < S32(BorderPieceCount))
    {
       mTextureHandle = nullptr;
-      return false;
+      return GuiWakeFailure::forCells(profile, cells, S32(BorderPieceCount));
    }
    for (U32 i = 0; i < BorderPieceCount; i++)
       mCells[i] = profile->mBitmapArrayRects[i];

@@ -80,8 +80,9 @@ void GuiBitmapButtonCtrl::setBitmap(const char* name)
    else
    {
       mTextureNormal = TextureManager::loadTexture(mBitmapName, PlainTexture, true);
-      if (!mTextureNormal.getObject())
-         loadSuffixed(mTextureNormal, mBitmapName, "_n");
+      if (!mTextureNormal.getObject() && !loadSuffixed(mTextureNormal, mBitmapName, "_n"))
+         Con::warnf("GuiBitmapButtonCtrl: %s (id %d) finds no bitmap '%s' (nor '%s_n'); it draws nothing.",
+                    getName() ? getName() : "(unnamed)", S32(getId()), mBitmapName, mBitmapName);
       if (!loadSuffixed(mTextureHighlight, mBitmapName, "_h"))
          mTextureHighlight = mTextureNormal;
       if (!loadSuffixed(mTextureDepressed, mBitmapName, "_d"))

@@ -1,5 +1,6 @@
 // GuiButtonCtrl: the push button drawn from its profile.
 #include "gui/controls/guiButtonCtrl.h"
+#include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"
 #include "ygl/dgl.h"
@@ -50,7 +51,13 @@ void GuiButtonCtrl::onRender(Point2I offset, const RectI& updateRect)
       if (pressed)
          renderFilledBorder(bounds, profile->mBorderColorHL, profile->mFillColorHL);
       else
-         renderFilledBorder(bounds, profile->mBorderColor, profile->mFillColor);
+      {
+         // The button with the keyboard focus shows it with the highlight border colour,
+         // where its profile takes key focus.
+         const GuiCanvas* root = getRoot();
+         const bool focused = mActive && profile->mCanKeyFocus && root && root->getFirstResponder() == this;
+         renderFilledBorder(bounds, focused ? profile->mBorderColorHL : profile->mBorderColor, profile->mFillColor);
+      }
    }
    setBitmapTint(ColorF(textColor.red / 255.0f, textColor.green / 255.0f, textColor.blue / 255.0f,
                         textColor.alpha / 255.0f));

@@ -343,7 +343,8 @@ bool GuiTextEditCtrl::handleCtrlKey(const GuiEvent& event, S32 length, bool& han
    switch (event.keyCode)
    {
       case KeyA:
-         return handleKey(redispatched(event, KeyHome, 0));
+         selectAllText();
+         return true;
       case KeyE:
          return handleKey(redispatched(event, KeyEnd, 0));
       case KeyB:

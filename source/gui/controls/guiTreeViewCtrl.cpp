@@ -9,6 +9,7 @@
 #include "core/unicode.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiProfiles.h"
+#include "gui/core/guiWakeFailure.h"
 #include "platform/platformString.h"
 #include "ygl/dgl.h"
 
@@ -108,7 +109,8 @@ bool GuiTreeViewCtrl::onWake()
    GuiControlProfile* profile = mProfile;
    if (!profile || profile->constructBitmapArray() <= 0)
    {
-      // Undo the base wake without its callbacks: the control is deleted afterwards.
+      GuiWakeFailure::forCells(profile, 0, 1);
+      // Undo the base wake without its callbacks: the control is kept asleep.
       mFont = nullptr;
       releaseProfiles();
       setAwakeFlag(false);

@@ -248,7 +248,9 @@ void GuiCanvas::rootMouseDown(const GuiEvent& event)
       for (S32 i = S32(size()) - 1; i >= 0; i--)
       {
          GuiControl* layer = layerAt(this, U32(i));
-         GuiControl* hit = layer->findHitControl(event.mousePoint - layer->getPosition());
+         // A layer added by script that could not wake is kept but takes no clicks.
+         GuiControl* hit =
+            layer->hasFailedWake() ? nullptr : layer->findHitControl(event.mousePoint - layer->getPosition());
          if (!hit)
             continue;
          GuiControlProfile* profile = hit->getControlProfile();
@@ -669,6 +671,52 @@ GuiControl* GuiCanvas::getContent() const
    return size() ? layerAt(this, 0) : nullptr;
 }
 
+namespace {
+
+/// Focuses the control a new layer names in its "firstFocus" field (warning when
+/// it cannot take the focus), else the layer's first tab stop.
+void focusFirst(GuiCanvas* canvas, GuiControl* layer)
+{
+   SimObjectPtr<GuiControl> held(layer);
+   const char* named = layer->getDataField(StringTable->insert("firstFocus"), nullptr);
+   if (named && named[0])
+   {
+      const char* layerName = layer->getName() ? layer->getName() : layer->getClassName();
+      GuiControl* target = dynamic_cast<GuiControl*>(Sim::findObject(named));
+      if (!target || !target->isChildOfGroup(layer))
+         Con::warnf("GuiCanvas: firstFocus \"%s\" of %s names no control inside it.", named, layerName);
+      else
+      {
+         GuiControlProfile* profile = target->getControlProfile();
+         target->setFirstResponder();
+         if (canvas->getFirstResponder() == target)
+            return;
+         Con::warnf("GuiCanvas: firstFocus \"%s\" of %s cannot take the focus: it must be awake and visible, "
+                    "and its profile (%s) needs canKeyFocus = true.",
+                    named, layerName, profile && profile->getName() ? profile->getName() : "none");
+      }
+   }
+   if (!held)
+      return;
+   if (GuiControl* tabStop = layer->findFirstTabStop())
+      tabStop->setFirstResponder();
+}
+
+/// After a layer's wake: true when it woke and is a layer of the canvas; a layer
+/// whose wake failed goes back to the GUI group (kept, not shown).
+bool keepsAwakeLayer(GuiCanvas* canvas, GuiControl* control)
+{
+   if (control->getGroup() != canvas)
+      return false;
+   if (!control->hasFailedWake())
+      return true;
+   // A layer that could not wake is kept, out of the canvas, as it was made.
+   Sim::getGuiGroup()->addObject(control);
+   return false;
+}
+
+}  // namespace
+
 void GuiCanvas::setContent(GuiControl* control)
 {
    if (!control)
@@ -691,13 +739,12 @@ void GuiCanvas::setContent(GuiControl* control)
    if (!size() || layerAt(this, 0) != control)
    {
       addObject(control);
-      if (!content || control->hasFailedWake() || control->getGroup() != this)
+      if (!content || !keepsAwakeLayer(this, control))
          return;
       if (size() >= 2)
          reOrder(control, at(0));
    }
-   if (GuiControl* tabStop = control->findFirstTabStop())
-      tabStop->setFirstResponder();
+   focusFirst(this, control);
    if (!content)
       return;
    resetUpdateRegions();
@@ -714,7 +761,7 @@ void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
    SimObjectPtr<GuiControl> dialog = control;
    control->setLayer(layer);
    addObject(control);
-   if (!dialog || control->hasFailedWake() || control->getGroup() != this)
+   if (!dialog || !keepsAwakeLayer(this, control))
       return;
    for (U32 i = 0; i < size(); i++)
    {
@@ -728,8 +775,7 @@ void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
    control->onDialogPush();
    if (!dialog)
       return;
-   if (GuiControl* tabStop = control->findFirstTabStop())
-      tabStop->setFirstResponder();
+   focusFirst(this, control);
    resetUpdateRegions();
    rebuildAccelerators(false);
    refreshMouseControl();
@@ -871,6 +917,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
          for (U32 i = 0; i < size(); i++)
          {
             GuiControl* layer = layerAt(this, i);
+            if (layer->hasFailedWake())
+               continue;
             setDrawClipRect(updateUnion);
             glDisable(GL_CULL_FACE);
             layer->onRender(layer->getPosition(), updateUnion);

@@ -5,28 +5,23 @@
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfileNames.h"
 #include "gui/core/guiProfiles.h"
+#include "gui/core/guiWakeFailure.h"
 #include "i18n/lang.h"
 #include "platform/platformString.h"
 #include "sim/actionMap.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 IMPLEMENT_CONOBJECT(GuiControl);
 
 namespace {
 
-// ---- Deferred deletion of controls whose wake failed ----
+// ---- Deletion at the end of the outermost GUI call ----
 
 U32 gCallDepth = 0;
-// Safe pointers register their own address: they live in std::vector, which
-// copies them properly when it grows.
-std::vector<SimObjectPtr<GuiControl>>& failedWakes()
-{
-   static std::vector<SimObjectPtr<GuiControl>> sList;
-   return sList;
-}
 
 // Controls already unregistered, destroyed when the outermost call ends.
 std::vector<GuiControl*>& unregisteredControls()
@@ -43,19 +38,6 @@ void destroyUnregisteredControls()
       pending.swap(unregisteredControls());
       for (GuiControl* control : pending)
          control->destroyWhenReleased();
-   }
-}
-
-void deleteFailedWakes()
-{
-   // Deleting may run scripts that start new calls; take the list first.
-   while (!failedWakes().empty())
-   {
-      std::vector<SimObjectPtr<GuiControl>> pending;
-      pending.swap(failedWakes());
-      for (SimObjectPtr<GuiControl>& control : pending)
-         if (control)
-            control->deleteObject();
    }
 }
 
@@ -87,6 +69,22 @@ inline GuiControl* childAt(SimSet* set, U32 index)
    return static_cast<GuiControl*>(set->at(index));
 }
 
+/// After a failed wake: what did wake (the children, and the control itself when
+/// its base wake ran) goes back to sleep, so the kept subtree is asleep throughout.
+void sleepAfterFailedWake(GuiControl* control)
+{
+   if (control->isAwake())
+   {
+      control->sleep();
+      return;
+   }
+   SimObjectPtr<GuiControl> self(control);
+   ChildSnapshot children(control);
+   for (U32 i = 0; i < children.size() && self; i++)
+      if (GuiControl* child = children[i]; child && child->isAwake())
+         child->sleep();
+}
+
 /// Integer result of a sizing step: computed wide, kept in signed 32 bits.
 inline S32 wrap32(S64 value)
 {
@@ -110,10 +108,7 @@ GuiControl::CallScope::CallScope()
 GuiControl::CallScope::~CallScope()
 {
    if (--gCallDepth == 0)
-   {
-      deleteFailedWakes();
       destroyUnregisteredControls();
-   }
 }
 
 void GuiControl::deleteAfterCall(GuiControl* control)
@@ -139,14 +134,6 @@ void GuiControl::deleteObject()
    }
    CallScope scope;
    deleteAfterCall(this);
-}
-
-void GuiControl::deferFailedWake(GuiControl* control)
-{
-   control->mWakeFailed = true;
-   failedWakes().push_back(control);
-   if (gCallDepth == 0)
-      deleteFailedWakes();
 }
 
 //-----------------------------------------------------------------------------
@@ -223,8 +210,7 @@ bool GuiControl::awaken()
 {
    if (mAwake)
       return true;
-   if (mWakeFailed)
-      return false;
+   mWakeFailed = false;
    CallScope scope;
    SimObjectPtr<GuiControl> self(this);
    ChildSnapshot children(this);
@@ -238,12 +224,22 @@ bool GuiControl::awaken()
    }
    if (mAwake)
       return true;
+   GuiWakeFailure::take();
    if (onWake())
       return true;
    if (!self)
       return false;
-   Con::errorf("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
-   deferFailedWake(this);
+   // Kept, asleep with its children, so that nothing made is lost; the next wake
+   // tries again.
+   const char* name = getName() ? getName() : "";
+   Con::errorf("GuiControl::awaken: failed onWake for obj: %s", name);
+   std::string reason = GuiWakeFailure::take();
+   if (reason.empty())
+      reason = std::string(getClassName()) + "::onWake refused";
+   Con::errorf("GuiControl::awaken: %s (%s, id %d) is kept asleep: %s", name[0] ? name : "(unnamed)", getClassName(),
+               S32(getId()), reason.c_str());
+   mWakeFailed = true;
+   sleepAfterFailedWake(this);
    return false;
 }
 
@@ -270,13 +266,22 @@ void GuiControl::sleep()
       mSleeping = false;
 }
 
-GuiControlProfile* GuiControl::findDefaultProfile()
+namespace {
+
+/// The profile name a class name suggests ("GuiButtonProfile" for GuiButtonCtrl).
+void classProfileName(const char* className, char* name, U32 size)
 {
-   const char* className = getClassName();
    const char* ctrl = std::strstr(className, "Ctrl");
    const size_t length = ctrl ? size_t(ctrl - className) : std::strlen(className);
+   strFormat(name, size, "%.*sProfile", S32(length < 200 ? length : 200), className);
+}
+
+}  // namespace
+
+GuiControlProfile* GuiControl::findDefaultProfile()
+{
    char name[256];
-   strFormat(name, sizeof(name), "%.*sProfile", S32(length < 200 ? length : 200), className);
+   classProfileName(getClassName(), name, sizeof(name));
    GuiControlProfile* profile = GuiControlProfile::find(name);
    return profile ? profile : GuiControlProfile::findDefault();
 }
@@ -290,7 +295,12 @@ bool GuiControl::onWake()
       mProfile = findDefaultProfile();
    // Without any profile there is nothing to draw or hit with: refuse the wake.
    if (!mProfile)
+   {
+      char name[256];
+      classProfileName(getClassName(), name, sizeof(name));
+      GuiWakeFailure::set("no profile: 'Profile' is not set, and neither '%s' nor 'GuiDefaultProfile' exists", name);
       return false;
+   }
    mAwake = true;
    GuiControl* parent = getParent();
    if (parent && parent != static_cast<GuiControl*>(getRoot()))
@@ -685,7 +695,7 @@ GuiControl* GuiControl::findHitControl(const Point2I& point, S32 initialLayer)
    for (S32 i = S32(size()) - 1; i >= 0; i--)
    {
       GuiControl* child = childAt(this, U32(i));
-      if ((initialLayer >= 0 && child->mLayer > initialLayer) || !child->mVisible)
+      if ((initialLayer >= 0 && child->mLayer > initialLayer) || !child->mVisible || child->mWakeFailed)
          continue;
       if (!child->pointInControl(point))
          continue;

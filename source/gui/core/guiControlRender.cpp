@@ -30,7 +30,8 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
    for (U32 i = 0; i < size(); i++)
    {
       GuiControl* child = static_cast<GuiControl*>(at(i));
-      if (!child->mVisible)
+      // A child kept asleep after a failed wake is not drawn.
+      if (!child->mVisible || child->mWakeFailed)
          continue;
       const Point2I childPosition = offset + child->mBounds.point;
       RectI childClip(childPosition, child->mBounds.extent);

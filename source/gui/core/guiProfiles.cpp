@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/objects/simManager.h"
 #include "console/objects/simSet.h"
+#include "host/hostFont.h"
 #include "math/mathTypes.h"
 #include "ygl/dgl.h"
 #include "ygl/gBitmap.h"
@@ -191,8 +192,16 @@ void GuiControlProfile::loadResources()
    smFontCacheDirectory = StringTable->insert(Con::getVariable("$GUI::fontCacheDirectory"));
    const char* face = mFontType ? mFontType : "";
    mFont = GFont::create(smFontCacheDirectory, face, U32(mFontSize));
+   const char* profileName = getName() ? getName() : "(unnamed)";
    if (mFont.isNull())
+   {
       Con::errorf("Failed to load/create profile font (%s/%d)", face, mFontSize);
+      Con::errorf("GuiControlProfile %s: no font '%s' at size %d; its controls draw no text.", profileName, face,
+                  mFontSize);
+   }
+   else if (face[0] && !Host::isFontFamilyAvailable(face))
+      Con::warnf("GuiControlProfile %s: font '%s' is not installed; its text is drawn in a fallback face.",
+                 profileName, face);
 
    // A profile that names no bitmap loads none and says nothing.
    if (!mBitmapName || !mBitmapName[0])

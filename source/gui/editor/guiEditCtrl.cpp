@@ -171,10 +171,18 @@ void GuiEditCtrl::addNewControl(GuiControl* control)
    GuiControl* addSet = ensureAddSet();
    if (!addSet)
       return;
+   SimObjectPtr<GuiEditCtrl> self(this);
+   SimObjectPtr<GuiControl> added(control);
    addSet->addObject(control);
+   if (!self || !added)
+      return;
    clearSelectionNotify();
-   if (!control->isLocked())
-      appendNotify(control);
+   if (!self || !added || control->isLocked())
+      return;
+   appendNotify(control);
+   // Selected as a click selects it.
+   if (self && added && mSelection.size() == 1 && mSelection[0] == control)
+      callWithId("onSelect", control);
 }
 
 void GuiEditCtrl::selectWithParent(GuiControl* control)
@@ -713,7 +721,20 @@ bool GuiEditCtrl::onKeyDown(const GuiEvent& event)
          deleteSelection();
       return true;
    }
-   return false;
+   // The arrows move the selection by a pixel, by ten with shift.
+   const S32 step = (event.modifier & ShiftMask) ? 10 : 1;
+   Point2I delta(0, 0);
+   switch (event.keyCode)
+   {
+      case GuiKey::Left: delta.x = -step; break;
+      case GuiKey::Right: delta.x = step; break;
+      case GuiKey::Up: delta.y = -step; break;
+      case GuiKey::Down: delta.y = step; break;
+      default: return false;
+   }
+   if (!mSelection.empty())
+      moveSelection(delta);
+   return true;
 }
 
 // ---- Render ----

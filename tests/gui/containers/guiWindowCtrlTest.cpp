@@ -65,22 +65,38 @@ protected:
    static Point2I centre(const RectI& r) { return Point2I(r.point.x + r.extent.x / 2, r.point.y + r.extent.y / 2); }
 };
 
-TEST_F(GuiWindowTest, FewerThanTwentyThreeCellsFailsTheWakeAndTheWindowIsGone)
+TEST_F(GuiWindowTest, FewerThanTwentyThreeCellsFailTheWakeAndTheWindowIsKeptAsleep)
 {
    makeScreen("Screen.add(new GuiWindowCtrl(Small) { profile = WindowProfile; });", 22);
    gCanvas->renderFrame(false, false);
    EXPECT_TRUE(printed("GuiControl::awaken: failed onWake for obj: Small"));
-   EXPECT_EQ(Sim::findObject("Small"), nullptr);
+   GuiWindowCtrl* small = window("Small");
+   ASSERT_TRUE(small);
+   EXPECT_FALSE(small->isAwake());
+   EXPECT_EQ(small->getGroup(), screen());
+   EXPECT_TRUE(printed("is kept asleep: profile 'WindowProfile': bitmap array '"));
+   EXPECT_TRUE(printed("' has 22 cells, needs 23"));
 
-   // Inside a dialog being pushed, too.
+   // Inside a dialog being pushed, too: the window and its children stay, and the
+   // dialog still saves them.
    lines().clear();
    eval("new GuiControl(Dialog) { profile = Backdrop; extent = \"800 600\";"
-        "   new GuiWindowCtrl(Inner) { profile = WindowProfile; }; };"
+        "   new GuiWindowCtrl(Inner) { profile = WindowProfile;"
+        "      new GuiControl(InnerChild) { profile = Backdrop; }; }; };"
         "Canvas.pushDialog(Dialog);");
    gCanvas->renderFrame(false, false);
    EXPECT_TRUE(printed("GuiControl::awaken: failed onWake for obj: Inner"));
-   EXPECT_EQ(Sim::findObject("Inner"), nullptr);
+   ASSERT_TRUE(window("Inner"));
+   EXPECT_FALSE(window("Inner")->isAwake());
+   GuiControl* innerChild = dynamic_cast<GuiControl*>(Sim::findObject("InnerChild"));
+   ASSERT_TRUE(innerChild);
+   EXPECT_FALSE(innerChild->isAwake());
    EXPECT_NE(Sim::findObject("Dialog"), nullptr);
+   EXPECT_EQ(eval("return Dialog.save(\"ui/dialog.gui\");"), "1");
+   std::ifstream in((dir / "ui" / "dialog.gui").string());
+   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   EXPECT_NE(text.find("new GuiWindowCtrl(Inner)"), std::string::npos);
+   EXPECT_NE(text.find("new GuiControl(InnerChild)"), std::string::npos);
 }
 
 TEST_F(GuiWindowTest, DraggedWindowStaysInsideItsParentAndResizesWithinLimits)

@@ -95,12 +95,14 @@ TEST_F(GuiBitmapBorderTest, AnOpaqueProfileFillsTheInsideOverTheChildren)
    EXPECT_EQ(pixelAt(99, 99), Black);
 }
 
-TEST_F(GuiBitmapBorderTest, SevenCellsFailTheWakeAndTheControlIsGone)
+TEST_F(GuiBitmapBorderTest, SevenCellsFailTheWakeAndTheControlIsKeptAsleep)
 {
    makeScreen("Screen.add(new GuiBitmapBorderCtrl(Short) { profile = BorderProfile; extent = \"50 50\"; });", 7);
    gCanvas->renderFrame(false, false);
    EXPECT_TRUE(printed("GuiControl::awaken: failed onWake for obj: Short"));
-   EXPECT_EQ(Sim::findObject("Short"), nullptr);
+   GuiControl* kept = dynamic_cast<GuiControl*>(Sim::findObject("Short"));
+   ASSERT_TRUE(kept);
+   EXPECT_FALSE(kept->isAwake());
    EXPECT_NE(Sim::findObject("Screen"), nullptr);
 }
 

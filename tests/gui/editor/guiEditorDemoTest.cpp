@@ -1,5 +1,6 @@
 // The demo game's GUI editor driven by a journal: F2 opens it over the dialog, a click
-// selects the label, a knob drag resizes it, the bar adds a button and saves the dialog;
+// selects the label, a knob drag resizes it, the arrows move it, the bar adds a button
+// (selected as a click selects), Delete removes it, the bar adds one again and saves;
 // a second run loading the saved file rebuilds the same tree. Skipped without a display.
 #include "../demoRunSupport.h"
 #include "../journalWriter.h"
@@ -66,6 +67,12 @@ TEST(GuiEditorDemo, JournalSelectsResizesAddsAndSavesAndTheFileLoadsBack)
       j.move(499, 239);
       j.button(false);
       j.frames();
+      // The editor took the focus with the click: the arrows move the label.
+      j.key(KeyRight);
+      j.key(KeyRight);
+      j.key(KeyDown);
+      j.click(256, 462);  // Add
+      j.key(KeyDelete);   // the added button goes again
       j.click(256, 462);  // Add
       j.click(344, 462);  // Save
       j.frames(3);
@@ -75,11 +82,17 @@ TEST(GuiEditorDemo, JournalSelectsResizesAddsAndSavesAndTheFileLoadsBack)
    EXPECT_NE(out.find("GUI editor open over 640 480."), std::string::npos) << out;
    EXPECT_NE(out.find("Selected GuiTextCtrl DemoLabel at 10 10 size 180 20"), std::string::npos) << out;
    EXPECT_NE(out.find("Selected GuiTextCtrl DemoLabel at 10 10 size 189 29"), std::string::npos) << out;
+   EXPECT_NE(out.find("Selected GuiTextCtrl DemoLabel at 12 11 size 189 29"), std::string::npos) << out;
    EXPECT_NE(out.find("Added a GuiButtonCtrl."), std::string::npos) << out;
+   EXPECT_NE(out.find("Selected GuiButtonCtrl  at 10 100 size 80 24"), std::string::npos) << out;
+   EXPECT_NE(out.find("Deleting "), std::string::npos) << out;
    const std::string saved = dumpAfter(out, "Dialog saved to edited/demoDialog.gui:");
    ASSERT_NE(saved, "") << out;
-   EXPECT_NE(saved.find("GuiTextCtrl DemoLabel @ 10 10 x 189 29"), std::string::npos) << saved;
-   EXPECT_NE(saved.find("GuiButtonCtrl  @ 10 100 x 80 24 \"New\""), std::string::npos) << saved;
+   EXPECT_NE(saved.find("GuiTextCtrl DemoLabel @ 12 11 x 189 29"), std::string::npos) << saved;
+   const std::string added = "GuiButtonCtrl  @ 10 100 x 80 24 \"New\"";
+   const size_t at = saved.find(added);
+   EXPECT_NE(at, std::string::npos) << saved;
+   EXPECT_EQ(saved.find(added, at + 1), std::string::npos) << saved;  // the deleted one is gone
    ASSERT_TRUE(fs::exists(folder.dir / "edited" / "demoDialog.gui"));
 
    // A shot makes the demo end by itself, as a player would not.

@@ -1,0 +1,62 @@
+// Saving a dialog over a .gui file: the definition goes between the object-write
+// markers, and a file that already defines the dialog (or one of its controls)
+// outside them is refused with a reason, so no file ever holds two definitions.
+// Running a file that defines an existing name again warns.
+$GUI::fontCacheDirectory = "";
+new GuiControlProfile(GuiDefaultProfile) { fontType = "Liberation Sans"; fontSize = 14; };
+
+function writeFile(%path, %text)
+{
+   %file = new FileObject();
+   %file.openForWrite(%path);
+   %file.writeLine(%text);
+   %file.close();
+   %file.delete();
+}
+
+function countDefinitions(%path, %name)
+{
+   %file = new FileObject();
+   %file.openForRead(%path);
+   %count = 0;
+   while (!%file.isEOF())
+      if (strstr(%file.readLine(), "(" @ %name @ ")") >= 0)
+         %count++;
+   %file.close();
+   %file.delete();
+   return %count;
+}
+
+// A hand-written file without markers.
+writeFile("ui/mainMenu.gui", "// Main menu, written by hand.\nnew GuiControl(MainMenuGui) {\n   extent = \"640 480\";\n" @
+          "   new GuiButtonCtrl(PlayButton) { text = \"Play\"; };\n};");
+exec("ui/mainMenu.gui");
+PlayButton.text = "Start";
+echo("save over the hand-written file: " @ MainMenuGui.save("ui/mainMenu.gui"));
+echo("definitions: " @ countDefinitions("ui/mainMenu.gui", "MainMenuGui"));
+
+// Only a control of it defined outside the markers: refused too.
+writeFile("ui/button.gui", "new GuiButtonCtrl(PlayButton) { text = \"Play\"; };");
+echo("save where a child is defined: " @ MainMenuGui.save("ui/button.gui"));
+
+// With the markers around the definition, the text around them is kept.
+writeFile("ui/marked.gui", "// Main menu.\n//--- OBJECT WRITE BEGIN ---\nnew GuiControl(MainMenuGui) {\n};\n" @
+          "//--- OBJECT WRITE END ---\nfunction MainMenuGui::onWake(%this) {}");
+echo("save between the markers: " @ MainMenuGui.save("ui/marked.gui"));
+echo("definitions: " @ countDefinitions("ui/marked.gui", "MainMenuGui") SPC countDefinitions("ui/marked.gui", "PlayButton"));
+
+// A new file, twice: the second save replaces the first one's block.
+echo("new file: " @ MainMenuGui.save("ui/copy.gui") SPC MainMenuGui.save("ui/copy.gui"));
+echo("definitions: " @ countDefinitions("ui/copy.gui", "MainMenuGui"));
+
+// Running the file again while the dialog exists warns and makes a second object.
+%old = MainMenuGui.getId();
+exec("ui/copy.gui");
+echo("a second object: " @ (MainMenuGui.getId() != %old));
+%old.delete();
+
+// Failures say why.
+echo("bare name: " @ MainMenuGui.save("menuCopy.gui"));
+echo("outside the game: " @ MainMenuGui.save("../menuCopy.gui"));
+export("$GUI::*", "prefs.cs");
+quit();
