@@ -366,7 +366,10 @@ TEST_F(Variables, ExportToFile)
       gPrinted.clear();
       globals.exportVariables("$test::*", bad, false);
       ASSERT_EQ(gPrinted.size(), 1u) << bad;
-      EXPECT_EQ(gPrinted[0], std::string("Unable to open file '") + bad + " for writing.");
+      // The name in quotes, then why.
+      const std::string start = std::string("Unable to open file '") + bad + "' for writing: ";
+      EXPECT_EQ(gPrinted[0].rfind(start, 0), 0u) << gPrinted[0];
+      EXPECT_GT(gPrinted[0].size(), start.size() + 1) << gPrinted[0];
    }
    EXPECT_EQ(Host::getEntryType("bare.cs"), Host::EntryType::Missing);
    EXPECT_EQ(Host::getEntryType((folder.path() + "/../escape.cs").c_str()), Host::EntryType::Missing);

@@ -157,14 +157,15 @@ public:
 
    // ---- Awake and asleep -------------------------------------------------------------------
    /// Wakes the children, then this control. False when this control failed
-   /// to wake: it is then deleted when the outermost GUI call ends, and the
-   /// caller skips its remaining steps for it.
+   /// to wake: the error says why, the control stays in the tree asleep (with
+   /// its children asleep, neither drawn nor hit) so that nothing is lost, and
+   /// the caller skips its remaining steps for it. The next wake tries again.
    bool awaken();
    /// Puts the children to sleep, then this control.
    void sleep();
 
-   /// Brackets a GUI call that may wake controls: controls whose wake failed
-   /// are deleted when the outermost scope closes.
+   /// Brackets a GUI call: controls deleted inside it are destroyed when the
+   /// outermost scope closes.
    class CallScope
    {
    public:
@@ -173,7 +174,7 @@ public:
       CallScope(const CallScope&) = delete;
       CallScope& operator=(const CallScope&) = delete;
    };
-   /// True once a wake of this control failed (it waits for deletion).
+   /// True when the last wake of this control failed (it is kept asleep).
    bool hasFailedWake() const { return mWakeFailed; }
    /// For controls deleted from their own handlers: unregisters the control at once
    /// (every safe reference to it clears) and destroys it when the outermost GUI call
@@ -298,7 +299,4 @@ private:
 
    /// The profile the class name suggests, else "GuiDefaultProfile", else null.
    GuiControlProfile* findDefaultProfile();
-   /// Queues a control whose wake failed for deletion at the end of the
-   /// outermost GUI call (at once when no call is running).
-   static void deferFailedWake(GuiControl* control);
 };

@@ -1128,7 +1128,13 @@ TEST_F(SimObjectSaveTest, PathsOutsideTheGameAreRefused)
    {
       gLines.clear();
       EXPECT_FALSE(obj->save(path)) << path;
-      EXPECT_TRUE(printed(ConsoleLevelError, std::string("SimObject::save - cannot write to ") + path + "."));
+      // The error names the path and says why.
+      const std::string start = std::string("SimObject::save - cannot write to ") + path + ": ";
+      bool said = false;
+      for (const auto& line : gLines)
+         said = said || (line.first == ConsoleLevelError && line.second.rfind(start, 0) == 0 &&
+                         line.second.size() > start.size() + 1);
+      EXPECT_TRUE(said) << path;
    }
 }
 
