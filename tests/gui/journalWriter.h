@@ -37,7 +37,8 @@ public:
       event.y = y;
       write(event);
    }
-   void input(U16 device, U16 object, U16 instance, bool make)
+   /// A button or key going down or up, with the modifier keys held.
+   void input(U16 device, U16 object, U16 instance, bool make, U8 modifiers = 0)
    {
       InputEvent event{};
       event.deviceType = device;
@@ -45,6 +46,7 @@ public:
       event.objectInstance = instance;
       event.action = make ? InputActionMake : InputActionBreak;
       event.value = make ? 1.0f : 0.0f;
+      event.modifiers = modifiers;
       write(event);
    }
    /// The left mouse button going down or up.

@@ -15,4 +15,11 @@ inline void openEditor(guiTest::JournalWriter& journal)
    journal.frames(2);
 }
 
+/// A key pressed and released with modifiers held.
+inline void pressWith(guiTest::JournalWriter& journal, U16 code, U8 modifiers)
+{
+   journal.input(KeyboardDeviceType, InputObjectKey, code, true, modifiers);
+   journal.input(KeyboardDeviceType, InputObjectKey, code, false, modifiers);
+}
+
 }  // namespace demoTest

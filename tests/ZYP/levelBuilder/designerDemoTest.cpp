@@ -51,14 +51,7 @@ public:
    }
    void button(U16 which, bool make, U8 modifiers = 0)
    {
-      InputEvent event{};
-      event.deviceType = MouseDeviceType;
-      event.objectType = InputObjectButton;
-      event.objectInstance = which;
-      event.action = make ? InputActionMake : InputActionBreak;
-      event.value = make ? 1.0f : 0.0f;
-      event.modifiers = modifiers;
-      mJournal.write(event);
+      mJournal.input(MouseDeviceType, InputObjectButton, which, make, modifiers);
       wait();
    }
    /// A left click, then time past the double-click time.
@@ -99,17 +92,7 @@ public:
    }
    void key(U16 code, U8 modifiers = 0)
    {
-      for (bool make : {true, false})
-      {
-         InputEvent event{};
-         event.deviceType = KeyboardDeviceType;
-         event.objectType = InputObjectKey;
-         event.objectInstance = code;
-         event.action = make ? InputActionMake : InputActionBreak;
-         event.value = make ? 1.0f : 0.0f;
-         event.modifiers = modifiers;
-         mJournal.write(event);
-      }
+      demoTest::pressWith(mJournal, code, modifiers);
       wait(2);
    }
    void save() { key(KeyS, InputModLeftControl); }

@@ -17,22 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A key pressed and released with modifiers held.
-void pressWith(guiTest::JournalWriter& journal, U16 code, U8 modifiers)
-{
-   for (bool make : {true, false})
-   {
-      InputEvent event{};
-      event.deviceType = KeyboardDeviceType;
-      event.objectType = InputObjectKey;
-      event.objectInstance = code;
-      event.action = make ? InputActionMake : InputActionBreak;
-      event.value = make ? 1.0f : 0.0f;
-      event.modifiers = modifiers;
-      journal.write(event);
-   }
-}
-
 /// What the demo wrote to standard error.
 std::string errors(const demoTest::DemoFolder& folder)
 {
@@ -62,9 +46,9 @@ TEST(LevelEditorDemo, JournalPlacesAnObjectUndoesAndRedoesIt)
       // The palette's "Object" button, then a place in the scene.
       click(journal, 565, 74);
       click(journal, 300, 200);
-      pressWith(journal, KeyZ, InputModLeftControl);
+      demoTest::pressWith(journal, KeyZ, InputModLeftControl);
       journal.frames(2);
-      pressWith(journal, KeyY, InputModLeftControl);
+      demoTest::pressWith(journal, KeyY, InputModLeftControl);
       journal.frames(2);
    }
    std::string out;
@@ -121,7 +105,7 @@ TEST(LevelEditorDemo, LevelKeepsNamesAndFieldsAndEscapeReturnsToTheGame)
       journal.frames();
       // Save (the tool bar's third row at 640 pixels) and Ctrl+S.
       click(journal, 40, 66);
-      pressWith(journal, KeyS, InputModLeftControl);
+      demoTest::pressWith(journal, KeyS, InputModLeftControl);
       journal.frames(2);
       journal.press(KeyEscape);
       journal.frames(2);

@@ -3,6 +3,7 @@
 // writes the scene and "-scene FILE" starts the demo from it. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
+#include "demoEditorJournal.h"
 #include "platform/event.h"
 #include "platform/platformInput.h"
 
@@ -11,22 +12,6 @@
 #include <regex>
 
 namespace {
-
-/// A key pressed and released with modifiers held.
-void pressWith(guiTest::JournalWriter& journal, U16 code, U8 modifiers)
-{
-   for (bool make : {true, false})
-   {
-      InputEvent event{};
-      event.deviceType = KeyboardDeviceType;
-      event.objectType = InputObjectKey;
-      event.objectInstance = code;
-      event.action = make ? InputActionMake : InputActionBreak;
-      event.value = make ? 1.0f : 0.0f;
-      event.modifiers = modifiers;
-      journal.write(event);
-   }
-}
 
 /// The number after a line's prefix, or -1.
 int countAfter(const std::string& out, const std::string& prefix)
@@ -64,7 +49,7 @@ TEST(SelectionToolDemo, ArrowNudgeUndoAndSavedSceneLoadsBack)
                       "(getWord(RedBall.getPosition(), 1) - getWord($before, 1)) SPC "
                       "LevelBuilderUndoManager.getNextUndoName());");
       journal.frames();
-      pressWith(journal, KeyZ, InputModLeftControl);
+      demoTest::pressWith(journal, KeyZ, InputModLeftControl);
       journal.frames();
       journal.console("echo(\"Restored: \" @ (RedBall.getPosition() $= $before));");
       journal.frames();

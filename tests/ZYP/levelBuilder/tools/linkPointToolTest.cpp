@@ -43,6 +43,11 @@ protected:
       window->onMouseDown(at(x, y));
       window->onMouseUp(at(x, y));
    }
+   void rightClick(S32 x, S32 y)
+   {
+      window->onRightMouseDown(at(x, y));
+      window->onRightMouseUp(at(x, y));
+   }
 };
 
 TEST_F(LinkPointToolTest, EditingZoomsAndFinishingRestores)
@@ -143,8 +148,7 @@ TEST_F(LinkPointToolTest, RedoKeepsTheIdWhileItIsFree)
 TEST_F(LinkPointToolTest, RightClickRemovesOrDismounts)
 {
    click(420, 300);
-   window->onRightMouseDown(at(422, 302));
-   window->onRightMouseUp(at(422, 302));
+   rightClick(422, 302);
    EXPECT_EQ(lastAction(), "Remove Link Point");
    EXPECT_EQ(points().size(), 0u);
    undo().undo();
@@ -153,8 +157,7 @@ TEST_F(LinkPointToolTest, RightClickRemovesOrDismounts)
 
    // An object behind the edited one that is not mounted (a background) does not stop it.
    zypSceneObject* background = object(Point2F(0.0f, 0.0f), Point2F(60.0f, 60.0f));
-   window->onRightMouseDown(at(422, 302));
-   window->onRightMouseUp(at(422, 302));
+   rightClick(422, 302);
    EXPECT_EQ(lastAction(), "Remove Link Point");
    EXPECT_EQ(points().size(), 0u);
    undo().undo();
@@ -165,8 +168,7 @@ TEST_F(LinkPointToolTest, RightClickRemovesOrDismounts)
    zypSceneObject* parent = object(Point2F(30.0f, 0.0f));
    zypSceneObject* rider = object(Point2F(2.5f, 0.0f));
    ASSERT_GE(zypSceneObjectMount::mount(rider, parent, Point2F(0.0f, 0.0f), 0.0f, true, false, false, false), 0);
-   window->onRightMouseDown(at(420, 300));
-   window->onRightMouseUp(at(420, 300));
+   rightClick(420, 300);
    EXPECT_EQ(lastAction(), "Dismount Object");
    EXPECT_FALSE(rider->getIsMounted());
    EXPECT_EQ(rider->getPosition(), Point2F(12.5f, 10.0f));
