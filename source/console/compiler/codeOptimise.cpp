@@ -236,8 +236,11 @@ TextUse textUseOf(U32 op, bool inFrame)
 /// text aside, and the call that closes the frame may leave it current again
 /// (a native result a conversion takes, a script callee that returns no
 /// value), so the text is followed through a call whose result is dropped,
-/// and counts as read by one whose result is used.
-bool textReadFrom(const CodeBlock& block, U32 at)
+/// and counts as read by one whose result is used. With resultsAsWritten a
+/// conversion of a call's result is taken to read the result the call wrote:
+/// so the call-result flags read it, which plain runs share with the run
+/// form (what they skip, both skip); the run form's own flags do not.
+bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
 {
    struct Place
    {
@@ -309,10 +312,19 @@ bool textReadFrom(const CodeBlock& block, U32 at)
                depth--;
                // A script callee that returns no value hands back the text
                // current when the frame opened: whatever reads the call's
-               // result may read the text. Only a dropped result is not read.
-               if (next >= block.mCodeSize || U32(code[next]) != OP_STR_TO_NONE)
+               // result may read the text. A dropped result is not read.
+               if (next < block.mCodeSize)
+               {
+                  const U32 after = U32(code[next]);
+                  if (after == OP_STR_TO_NONE ||
+                      (resultsAsWritten && (after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT)))
+                  {
+                     next++;
+                     break;
+                  }
+               }
+               if (!resultsAsWritten)
                   return true;
-               next++;
                break;
             }
             case OP_CREATE_OBJECT:
@@ -427,7 +439,7 @@ CodeWord callResultFlag(const CodeBlock& block, U32 at)
       default:
          return 0;
    }
-   return textReadFrom(block, next + 1) ? flag : flag | ResultTextUnreadFlag;
+   return textReadFrom(block, next + 1, true) ? flag : flag | ResultTextUnreadFlag;
 }
 
 // ---- The pass ----

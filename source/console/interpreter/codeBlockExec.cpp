@@ -143,7 +143,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    const CallNumbers callNumbers = state.callNumbers;
    state.callNumbers.mask = 0;
 
-   if (state.unwinding || state.callDepth >= MaxCallDepth || stackNearlyFull(state))
+   if (state.unwinding || state.callDepth >= MaxCallDepth)
    {
       if (!state.unwinding)
          reportDepthLimit(state, this, functionName, thisNamespace, argv != nullptr);

@@ -274,8 +274,10 @@ inline U32 runNumbersCall(RunState& state, CodeBlock* block, U32 callIp, Namespa
    }
    state.numberResultWanted = (block->mRunCode[callIp] & CallResultFlags) != 0;
    state.callNumbers = {(U32(1) << argc) - 2, values};
-   entry->mCode->exec(state, entry->mFunctionOffset, codeToIdentifier(block->mRunCode[callIp + CallName]), entry->mNamespace,
-                      argc, sNoArgumentTexts, false, entry->mPackage, -1);
+   StringTableEntry fnName = codeToIdentifier(block->mRunCode[callIp + CallName]);
+   checkStackForRun(state, entry->mCode, fnName, entry->mNamespace, true);
+   entry->mCode->exec(state, entry->mFunctionOffset, fnName, entry->mNamespace, argc, sNoArgumentTexts, false,
+                      entry->mPackage, -1);
    state.numberResultWanted = false;
    return finishScriptCall(state, block, callIp);
 }
@@ -389,6 +391,7 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
       else
          state.callNumbers = {numberArgs, numberValues};
    }
+   checkStackForRun(state, entry->mCode, fnName, entry->mNamespace, true);
    entry->mCode->exec(state, entry->mFunctionOffset, fnName, entry->mNamespace, argc, argv, false, entry->mPackage, -1);
    state.numberResultWanted = false;
    return finishScriptCall(state, block, callIp);

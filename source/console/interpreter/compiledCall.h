@@ -408,4 +408,14 @@ void traceLeaving(RunState& state, StringTableEntry packageName, Namespace* ns, 
 /// stack left (stackNearlyFull); the script is stopped.
 void reportDepthLimit(RunState& state, CodeBlock* block, StringTableEntry functionName, Namespace* ns, bool isCall);
 
+/// Before a nested run starts (outside the run loop, whose register use the
+/// test would disturb): with too little stack left the script is stopped
+/// here, so the run refuses to start as it does at the depth limit.
+inline void checkStackForRun(RunState& state, CodeBlock* block, StringTableEntry functionName, Namespace* ns,
+                             bool isCall)
+{
+   if (!state.unwinding && stackNearlyFull(state))
+      reportDepthLimit(state, block, functionName, ns, isCall);
+}
+
 }  // namespace Interpreter

@@ -596,5 +596,6 @@ S32 f64ToS32(F64 value)
 const char* CodeBlock::exec(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
+   Interpreter::checkStackForRun(Interpreter::sRunState, this, functionName, thisNamespace, argv != nullptr);
    return exec(Interpreter::sRunState, ip, functionName, thisNamespace, argc, argv, noCalls, packageName, setFrame);
 }
