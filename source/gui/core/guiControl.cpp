@@ -28,24 +28,6 @@ std::vector<SimObjectPtr<GuiControl>>& failedWakes()
    return sList;
 }
 
-// Controls already unregistered, destroyed when the outermost call ends.
-std::vector<GuiControl*>& unregisteredControls()
-{
-   static std::vector<GuiControl*> sList;
-   return sList;
-}
-
-void destroyUnregisteredControls()
-{
-   while (!unregisteredControls().empty())
-   {
-      std::vector<GuiControl*> pending;
-      pending.swap(unregisteredControls());
-      for (GuiControl* control : pending)
-         control->destroyWhenReleased();
-   }
-}
-
 void deleteFailedWakes()
 {
    // Deleting may run scripts that start new calls; take the list first.
@@ -109,25 +91,15 @@ GuiControl::CallScope::CallScope()
 
 GuiControl::CallScope::~CallScope()
 {
+   // The deletions wait for the safe point, as the scope is still open.
    if (--gCallDepth == 0)
-   {
       deleteFailedWakes();
-      destroyUnregisteredControls();
-   }
 }
 
 void GuiControl::deleteAfterCall(GuiControl* control)
 {
-   if (!control || control->isRemoved())
-      return;
-   if (gCallDepth == 0 || !control->isProperlyAdded() || control->isRegistering())
-   {
-      control->SimObject::deleteObject();
-      return;
-   }
-   control->setFlags(FlagDeleted);
-   control->unregisterObject();
-   unregisteredControls().push_back(control);
+   if (control && !control->isRemoved())
+      control->deleteObject();
 }
 
 void GuiControl::deleteObject()
@@ -137,8 +109,13 @@ void GuiControl::deleteObject()
       Parent::deleteObject();
       return;
    }
-   CallScope scope;
-   deleteAfterCall(this);
+   // Removed within a GUI call, so that what its removal deletes waits too.
+   {
+      CallScope scope;
+      setFlags(FlagDeleted);
+      unregisterObject();
+   }
+   destroyWhenReleased();
 }
 
 void GuiControl::deferFailedWake(GuiControl* control)
