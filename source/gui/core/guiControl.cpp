@@ -168,14 +168,14 @@ void GuiControl::addObject(SimObject* object)
    if (!child || child->getGroup() == this)
       return;
    CallScope scope;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    SimObjectPtr<GuiControl> guard(child);
    Parent::addObject(object);
    if (child->getGroup() != this)
       return;
    if (mAwake && !child->awaken())
       return;
-   if (self && guard && child->getGroup() == this)
+   if (!self.removed() && guard && child->getGroup() == this)
       onChildAdded(child);
 }
 
@@ -203,21 +203,21 @@ bool GuiControl::awaken()
    if (mWakeFailed)
       return false;
    CallScope scope;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    ChildSnapshot children(this);
    for (U32 i = 0; i < children.size(); i++)
    {
       GuiControl* child = children[i];
       if (child && !child->mAwake && child->getGroup() == this)
          child->awaken();
-      if (!self)
+      if (self.removed())
          return false;
    }
    if (mAwake)
       return true;
    if (onWake())
       return true;
-   if (!self)
+   if (self.removed())
       return false;
    Con::errorf("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
    deferFailedWake(this);
@@ -229,21 +229,21 @@ void GuiControl::sleep()
    if (!mAwake || mSleeping)
       return;
    CallScope scope;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    ChildSnapshot children(this);
    for (U32 i = 0; i < children.size(); i++)
    {
       GuiControl* child = children[i];
       if (child && child->mAwake)
          child->sleep();
-      if (!self)
+      if (self.removed())
          return;
    }
    if (!mAwake)
       return;
    mSleeping = true;
    onSleep();
-   if (self)
+   if (!self.removed())
       mSleeping = false;
 }
 
@@ -287,9 +287,9 @@ void GuiControl::onSleep()
    clearFirstResponder();
    if (GuiCanvas* root = getRoot())
       root->mouseUnlock(this);
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Con::executef(this, 1, "onSleep");
-   if (self)
+   if (!self.removed())
       mAwake = false;
 }
 
@@ -409,17 +409,17 @@ void GuiControl::resize(const Point2I& position, const Point2I& extent)
    }
    setUpdate();
    const Point2I oldExtent = mBounds.extent;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    ChildSnapshot children(this);
    for (U32 i = 0; i < children.size(); i++)
       if (GuiControl* child = children[i])
          child->onParentResized(oldExtent, actual);
-   if (!self)
+   if (self.removed())
       return;
    mBounds.set(newPosition.x, newPosition.y, actual.x, actual.y);
    if (GuiControl* parent = getParent())
       parent->onChildResized(this);
-   if (self)
+   if (!self.removed())
       setUpdate();
 }
 
@@ -436,12 +436,12 @@ bool GuiControl::storeBoundsAndTellParent(const Point2I& position, const Point2I
       mBounds.point = newPosition;
       return true;
    }
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    setUpdate();
    mBounds.set(newPosition.x, newPosition.y, extent.x, extent.y);
    if (GuiControl* parent = getParent())
       parent->onChildResized(this);
-   if (!self)
+   if (self.removed())
       return false;
    setUpdate();
    return true;
@@ -628,9 +628,9 @@ void GuiControl::messageSiblings(S32 message)
    GuiControl* parent = getParent();
    if (!parent)
       return;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    ChildSnapshot siblings(parent);
-   for (U32 i = 0; i < siblings.size() && self; i++)
+   for (U32 i = 0; i < siblings.size() && !self.removed(); i++)
       if (GuiControl* sibling = siblings[i]; sibling && sibling != this)
          sibling->onGroupMessage(this, message);
 }
@@ -809,9 +809,9 @@ void GuiControl::setFirstResponder()
    GuiControl* parent = getParent();
    if (mProfile && mProfile->mCanKeyFocus && parent)
    {
-      SimObjectPtr<GuiControl> self(this);
+      Hold self(this);
       parent->setFirstResponderChild(this);
-      if (self)
+      if (!self.removed())
          setUpdate();
    }
 }
