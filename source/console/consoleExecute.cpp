@@ -5,6 +5,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"
+#include "console/objects/simBase.h"
 #include "host/hostSync.h"
 #include "platform/platformMemory.h"
 #include <cstdarg>
@@ -45,6 +46,17 @@ struct CalledName
 };
 CalledName gCalledName;
 
+// Set by a TopEntry for the next call into script.
+bool gTopEntryNext = false;
+
+/// Whether the call into script starting now counts as a NativeScope.
+inline bool takeNativeScope()
+{
+   const bool top = gTopEntryNext;
+   gTopEntryNext = false;
+   return !top;
+}
+
 // StringTable->lookup(text), main thread only.
 StringTableEntry lookupCalledName(const char* text)
 {
@@ -75,6 +87,16 @@ StringTableEntry lookupCalledName(const char* text)
 }  // namespace
 
 namespace Con {
+
+TopEntry::TopEntry() : mOuter(gTopEntryNext)
+{
+   gTopEntryNext = true;
+}
+
+TopEntry::~TopEntry()
+{
+   gTopEntryNext = mOuter;
+}
 
 // ---- Cross-thread calls -----------------------------------------------------
 
@@ -161,6 +183,7 @@ const char* execute(S32 argc, const char* argv[])
       Con::resetArgBuffer();
       return "";
    }
+   const SimObject::NativeScope scope(takeNativeScope());
    return entry->execute(argc, argv, &gEvalState);
 }
 
@@ -199,6 +222,7 @@ const char* execute(SimObject* object, S32 argc, const char* argv[])
    argv[1] = idText;
    SimObject* oldThis = gEvalState.thisObject;
    gEvalState.thisObject = object;
+   const SimObject::NativeScope scope(takeNativeScope());
    const char* result = entry->execute(argc, argv, &gEvalState);
    gEvalState.thisObject = oldThis;
    argv[1] = oldArg1;
@@ -272,6 +296,7 @@ const char* runEvaluator(const char* text, StringTableEntry fileName, S32 setFra
    }
    const char* const outer = tTextOrigin;
    tTextOrigin = origin;
+   const SimObject::NativeScope scope(takeNativeScope());
    const char* result = gEvaluator(text ? text : "", fileName, setFrame, syntaxError);
    tTextOrigin = outer;
    return result ? result : "";

@@ -15,6 +15,24 @@ class Semaphore;
 
 namespace Con {
 
+/// Every call into script below opens a SimObject::NativeScope: its caller goes
+/// on afterwards, so objects the script deletes are freed only after that caller
+/// is done (see SimObject's rule). A TopEntry marks the next such call as one no
+/// native code goes on from (an entry script, a scheduled call, a console line;
+/// call and eval from script): it runs as the top of a script file does, and
+/// deletions in it free at once.
+class TopEntry
+{
+public:
+   TopEntry();
+   ~TopEntry();
+   TopEntry(const TopEntry&) = delete;
+   TopEntry& operator=(const TopEntry&) = delete;
+
+private:
+   bool mOuter;
+};
+
 /// Calls the global function argv[0] with argv[1..argc-1]. May be called
 /// from any thread: another thread's call is run by the main thread and the
 /// caller waits for it. The result is console-owned text (on another thread,

@@ -312,6 +312,7 @@ ConsoleFunctionGroupBegin(MetaScripting,
 
 ConsoleFunction(call, const char*, 2, 0, "call(funcName [,args ...])")
 {
+   const Con::TopEntry top;
    return Con::execute(argc - 1, argv + 1);
 }
 
@@ -329,6 +330,7 @@ ConsoleFunction(exec, bool, 2, 4, "exec(fileName [, nocalls [,journalScript]])")
 
 ConsoleFunction(eval, const char*, 2, 2, "eval(consoleString)")
 {
+   const Con::TopEntry top;
    return Con::evaluate(argv[1], nullptr);
 }
 

@@ -21,6 +21,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "console/objects/simBase.h"
 #include "console/compiler/scriptLexer.h"
 #include "math/mathKernels.h"
 #include "platform/platformCPUInfo.h"
@@ -117,7 +118,11 @@ public:
       }
       // An entry script that does not compile fails the start, as a missing one does.
       bool syntaxError = false;
-      Con::evaluate(script, name, &syntaxError);
+      {
+         const Con::TopEntry top;
+         Con::evaluate(script, name, &syntaxError);
+      }
+      SimObject::freeDeferred();
       memoryFree(script);
       return !syntaxError;
    }

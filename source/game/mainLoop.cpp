@@ -9,6 +9,7 @@
 #include "core/iTickable.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/objects/simBase.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -171,6 +172,9 @@ void DemoGame::runLoopPass()
    PROFILE_START(GameProcessEvents);
    processEvents();
    PROFILE_END();
+
+   // Objects deleted under native code this pass.
+   SimObject::freeDeferred();
 
    PROFILE_END();
 }

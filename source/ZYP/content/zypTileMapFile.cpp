@@ -586,9 +586,9 @@ bool zypTileLayer::saveTileLayer(const char* fileName)
       return false;
    StringTableEntry saved = StringTable->insert(name);
    // The callback may delete the layer.
-   SimObjectPtr<zypTileLayer> self(this);
+   Hold self(this);
    Con::executef(this, 1, "onLayerSaved");
-   if (self)
+   if (!self.removed())
       mLayerFile = saved;
    return true;
 }

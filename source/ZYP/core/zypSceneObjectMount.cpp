@@ -130,9 +130,12 @@ S32 zypSceneObjectMount::mount(zypSceneObject* child, zypSceneObject* parent, co
    }
    const U32 pointsBefore = parent->mLinkPoints.size();
    const U32 id = addLinkPoint(parent, offset);
+   // Sending the child to the mount may run a callback that deletes the parent,
+   // whose removal drops its link points.
+   SimObject::Hold heldParent(parent);
    const S32 result = mountToNode(child, parent, id, force, trackRotation, sendToMount, owned, inheritAttributes);
    // A point made here keeps the mount's reference; a reused one gains exactly one.
-   if (result < 0 || parent->mLinkPoints.size() == pointsBefore)
+   if (!heldParent.removed() && (result < 0 || parent->mLinkPoints.size() == pointsBefore))
       removeMountNode(parent, id);
    return result;
 }

@@ -390,7 +390,7 @@ void zypShape3D::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stat
 
 void zypShape3D::dispatchTriggers()
 {
-   SimObjectPtr<zypShape3D> self(this);
+   Hold self(this);
    KQShapeInstance* const instance = mInstance;
    for (S32 n = 1; n <= 32; n++)
    {
@@ -402,7 +402,7 @@ void zypShape3D::dispatchTriggers()
       std::snprintf(text, sizeof(text), "%d", n);
       Con::executef(this, 2, "onAnimationTrigger", text);
       // The callback may have deleted the object or replaced its shape.
-      if (self.isNull() || !isProperlyAdded() || getDeleteRequested() || mInstance != instance)
+      if (self.removed() || !isProperlyAdded() || getDeleteRequested() || mInstance != instance)
          return;
    }
 }

@@ -372,7 +372,12 @@ __attribute__((noinline)) U32 runAnyCall(RunState& state, CodeBlock* block, U32 
    if (entry->mType != Namespace::Entry::ScriptFunctionType)
    {
       if (entry->isNative())
-         return runNative(state, block, callIp, ip, entry, fnName, functionName, argc, argv, numberArgs);
+      {
+         const U32 next = runNative(state, block, callIp, ip, entry, fnName, functionName, argc, argv, numberArgs);
+         // Back in a script: with no native code below it, objects deleted under the call are freed.
+         SimObject::freeDeferred();
+         return next;
+      }
       // Markers and unset entries do nothing.
       gStringStack.setStringValue("");
       return ip;

@@ -293,29 +293,40 @@ public:
    /// inside a GUI call) override it.
    virtual void deleteObject();
 
-   // ---- Holds: objects a callback may delete ----
-   /// A script callback can delete any object, the one running the method
-   /// included. Native code that still uses an object after a call that may run
-   /// script (a callback, or a method that makes one) holds it over that stretch
-   /// and asks the hold, after each such call, before it touches the object again:
+   // ---- Deletion while native code runs ----
+   /// The rule: a script callback can delete any object (the one running the
+   /// native method, its set, its parent, its scene...), and yet no native code
+   /// ever reads memory that a callback it started has freed.
+   ///
+   /// - While native code that goes on afterwards is below the running script, a
+   ///   NativeScope is open: every call into script from native code opens one
+   ///   (Con::execute, Con::executef, Con::evaluate), and so does every GUI call.
+   ///   deleteObject then removes the object at once (unregistered, its removal
+   ///   callbacks run, isObject false, holds answer removed) but only queues its
+   ///   memory. The queue is freed at a safe point, where no such native code is
+   ///   left: when a native function called from script returns to a script that
+   ///   no NativeScope runs under, and at the end of each main-loop pass.
+   /// - With no scope open (the top of a script file, a scheduled call, a console
+   ///   line: Con::TopEntry) deletion frees at once, so a loop that creates and
+   ///   deletes objects there keeps its memory flat.
+   /// - So native code never asks whether memory is still there. After a call that
+   ///   may run script it asks a hold whether what it works on was removed, and
+   ///   stops cleanly when it was:
    ///
    ///    Hold self(this), heldObject(object);
    ///    Con::executef(this, 2, "onChanged", object->getIdString());
    ///    if (self.removed() || heldObject.removed())
-   ///       return;  // stop cleanly: touch neither again
+   ///       return;  // both stay readable; touch neither again
    ///
-   /// - A held object stays readable until the last hold on it ends: a deleteObject
-   ///   meanwhile unregisters it at once and destroys it when the last hold ends.
    /// - removed() answers whether the object was removed (deleted, or taken out by
    ///   its owner) since the hold began. An object already being removed when the
    ///   hold began (a method its own removal runs) is not removed to that hold: the
-   ///   method finishes its work.
-   /// - A hold ends with its method. A caller that goes on using an object after a
-   ///   call that may delete it holds it too, and asks its own hold. Delete
-   ///   notification holds each registered watcher across onDeleteNotify.
-   /// - A removed object that is still held keeps hearing onDeleteNotify for what it
-   ///   watches until it is destroyed, so it never keeps a pointer to an object
-   ///   freed meanwhile.
+   ///   method finishes its work. A held object is also freed no sooner than its
+   ///   last hold ends. Delete notification holds each registered watcher across
+   ///   onDeleteNotify.
+   /// - A removed object whose memory waits keeps hearing onDeleteNotify for what
+   ///   it watches until it is freed, so it never keeps a pointer to an object
+   ///   removed meanwhile.
    /// - Stored references (members) clear themselves instead (SimObjectPtr,
    ///   registerReference); within one method the hold is the guard.
    class Hold
@@ -337,8 +348,29 @@ public:
       SimObject* mObject;
       bool mWasRemoved;
    };
+   /// Native code that goes on after the script it runs (see the rule above).
+   class NativeScope
+   {
+   public:
+      /// A scope that does not count (counts false) changes nothing.
+      explicit NativeScope(bool counts = true) : mCounts(counts) { sNativeDepth += counts; }
+      ~NativeScope() { sNativeDepth -= mCounts; }
+      NativeScope(const NativeScope&) = delete;
+      NativeScope& operator=(const NativeScope&) = delete;
+
+   private:
+      bool mCounts;
+   };
+   static bool inNativeScope() { return sNativeDepth != 0; }
+   /// A safe point: frees the queued objects when no NativeScope is open.
+   static void freeDeferred()
+   {
+      if (__builtin_expect(sDeferredFrees != nullptr, 0) && sNativeDepth == 0)
+         freeQueuedObjects();
+   }
    bool isHeld() const { return mHoldCount != 0; }
-   /// Frees an unregistered object now, or when the last hold on it ends.
+   /// Frees an unregistered object now, when the last hold on it ends, or at the
+   /// next safe point while a NativeScope is open.
    void destroyWhenReleased();
    /// True while registerObject runs (onAdd included).
    bool isRegistering() const { return mLifeState == LifeRegistering; }
@@ -483,6 +515,14 @@ private:
    bool mDestroyOnRelease;
    U16 mHoldCount;
    char mIdString[12];
+
+   /// Open NativeScopes; objects whose memory waits for the next safe point,
+   /// chained through nextIdObject (they have left the id dictionary).
+   static inline U32 sNativeDepth = 0;
+   static inline SimObject* sDeferredFrees = nullptr;
+   __attribute__((noinline)) static void freeQueuedObjects();
+   /// Whether the removed object keeps its watches until it is freed.
+   bool keepsWatches() const { return mHoldCount != 0 || (isDeleted() && sNativeDepth != 0); }
 
    void updateIdString();
    static constexpr dsize_t UnknownLength = ~dsize_t(0);

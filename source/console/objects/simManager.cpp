@@ -822,6 +822,7 @@ void SimConsoleEvent::process(SimObject* object)
    if (mArgc < 1)
       return;
    const ScriptPlace::Scope place(ScriptPlace::Place{mPlaceFile, mPlaceLine});
+   const Con::TopEntry top;
    if (mOnObject)
    {
       Con::execute(object, mArgc, getArgv());
@@ -860,6 +861,7 @@ SimConsoleThreadExecEvent::~SimConsoleThreadExecEvent()
 
 void SimConsoleThreadExecEvent::process(SimObject* object)
 {
+   const Con::TopEntry top;
    mCall->run();
 }
 
@@ -877,6 +879,7 @@ SimConsoleEvaluateEvent::~SimConsoleEvaluateEvent()
 
 void SimConsoleEvaluateEvent::process(SimObject* object)
 {
+   const Con::TopEntry top;
    Con::evaluate(mText);
 }
 
@@ -946,6 +949,7 @@ void shutdown()
 {
    if (!gRoots)
       return;
+   SimObject::freeDeferred();
    {
       // From here on nothing new is queued; calls from other threads get "".
       QueueGuard guard;
@@ -965,6 +969,7 @@ void shutdown()
    engineDelete(gRoots);
    gRoots = nullptr;
    deleteUngroupedObjects();
+   SimObject::freeDeferred();
 
    shutdownDictionaries();
    SimDataBlock::resetCounters();

@@ -644,8 +644,9 @@ void SimObject::runUnregistration(bool removeFromGroup)
    mLifeState = LifeUnregistering;
 
    onRemove();
-   // A held object keeps its watches until it is destroyed or let go.
-   if (mHoldCount == 0)
+   // A held object keeps its watches until it is destroyed or let go, and a
+   // deleted one until its memory is freed.
+   if (!keepsWatches())
       clearAllNotifications();
    if (removeFromGroup && mGroup)
       mGroup->removeObject(this);
@@ -689,10 +690,34 @@ void SimObject::deleteObject()
 
 void SimObject::destroyWhenReleased()
 {
-   if (mHoldCount != 0)
+   // Under native code the free waits for the safe point even when the holds
+   // end sooner: the native code below the holder may still read the object.
+   if (sNativeDepth != 0)
+   {
+      nextIdObject = sDeferredFrees;
+      sDeferredFrees = this;
+   }
+   else if (mHoldCount != 0)
       mDestroyOnRelease = true;
    else
       delete this;
+}
+
+void SimObject::freeQueuedObjects()
+{
+   // Destructors may delete more: those free at once (no scope is open).
+   while (SimObject* object = sDeferredFrees)
+   {
+      sDeferredFrees = object->nextIdObject;
+      object->nextIdObject = nullptr;
+      if (object->mHoldCount != 0)
+         object->mDestroyOnRelease = true;
+      else
+      {
+         object->mLifeState = LifeUnregistering;
+         delete object;
+      }
+   }
 }
 
 SimObject::Hold::Hold(SimObject* object) : mObject(object), mWasRemoved(object && object->isRemoved())
@@ -707,12 +732,17 @@ SimObject::Hold::~Hold()
       return;
    if (mObject->mDestroyOnRelease)
    {
-      // A hold taken while it is destroyed (a notification) neither frees it again nor lets go.
       mObject->mDestroyOnRelease = false;
-      mObject->mLifeState = LifeUnregistering;
-      delete mObject;
+      if (sNativeDepth != 0)
+         mObject->destroyWhenReleased();
+      else
+      {
+         // A hold taken while it is destroyed (a notification) neither frees it again nor lets go.
+         mObject->mLifeState = LifeUnregistering;
+         delete mObject;
+      }
    }
-   else if (mObject->isRemoved() && mObject->mLifeState == LifeIdle)
+   else if (mObject->isRemoved() && !mObject->isDeleted() && mObject->mLifeState == LifeIdle)
       mObject->clearAllNotifications();  // taken out by its owner while held
 }
 
@@ -1155,11 +1185,12 @@ void SimObject::processDeleteNotifies()
 {
    // The list is read again from its head after every callback: a watcher may
    // delete itself (dropping its node here) or add or remove other watches. A
-   // held object keeps its own watches: their nodes stay where they are.
+   // held object, or one whose memory waits, keeps its own watches: their nodes
+   // stay where they are.
    for (;;)
    {
       Notify** walk = &mNotifyList;
-      while (*walk && (*walk)->type == Notify::NotifyWatcherSide && mHoldCount != 0)
+      while (*walk && (*walk)->type == Notify::NotifyWatcherSide && keepsWatches())
          walk = &(*walk)->next;
       Notify* note = *walk;
       if (!note)

@@ -398,12 +398,17 @@ void SimGroup::onRemove()
          continue;
       member->onGroupRemove();
       member->mGroup = nullptr;
+      // A member whose registration runs on the stack (its onAdd deleted the
+      // group) fails to register, and its registration frees it.
+      const bool registering = member->isRegistering();
+      if (registering)
+         member->mFlags |= FlagDeleted;
       member->unregisterObject();
-      if (!member->mGroup)
+      if (!member->mGroup && !registering)
          member->mGroup = this;
       else
       {
-         // Adopted elsewhere by a callback: it is no longer ours.
+         // Adopted elsewhere by a callback, or left to its registration: it is no longer ours.
          mNameDictionary.remove(member);
          S32 index = listFind(member);
          if (index >= 0)

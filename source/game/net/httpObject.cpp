@@ -90,9 +90,9 @@ bool HTTPObject::post(const char* address, const char* path, const char* query, 
 
 void HTTPObject::onConnected()
 {
-   SimObjectPtr<HTTPObject> self(this);
+   Hold self(this);
    Parent::onConnected();
-   if (self.isNull())
+   if (self.removed())
       return;
    std::string target = mPath;
    if (mHasQuery)
@@ -115,12 +115,12 @@ void HTTPObject::onConnectFailed()
 void HTTPObject::onDisconnect()
 {
    forgetRequest();
-   SimObjectPtr<HTTPObject> self(this);
+   Hold self(this);
    if (hasPartialLine())
    {
       std::string line = takePartialLine();
       onLine(line.c_str());
-      if (self.isNull())
+      if (self.removed())
          return;
    }
    mState = Disconnected;
@@ -136,9 +136,9 @@ U32 HTTPObject::onReceive(const U8* buffer, U32 size)
    case ProcessingBody:
       if (mChunked && size >= mChunkRemaining)
       {
-         SimObjectPtr<HTTPObject> self(this);
+         Hold self(this);
          U32 used = parseLine(buffer, 0, mChunkRemaining);
-         if (self.isNull())
+         if (self.removed())
             return used;
          mChunkRemaining -= used;
          if (mChunkRemaining == 0)
@@ -150,9 +150,9 @@ U32 HTTPObject::onReceive(const U8* buffer, U32 size)
       }
       else
       {
-         SimObjectPtr<HTTPObject> self(this);
+         Hold self(this);
          U32 used = parseLine(buffer, 0, size);
-         if (!self.isNull() && mChunked)
+         if (!self.removed() && mChunked)
             mChunkRemaining -= used;
          return used;
       }

@@ -225,9 +225,9 @@ void TCPObject::onConnectionRequest(const NetAddress* address, U32 socket)
 
 void TCPObject::onDisconnect()
 {
-   SimObjectPtr<TCPObject> self(this);
+   Hold self(this);
    flushPartialLine();
-   if (self.isNull())
+   if (self.removed())
       return;
    mState = Disconnected;
    Con::executef(this, 1, "onDisconnect");

@@ -53,9 +53,9 @@ void GuiAutoScrollCtrl::initPersistFields()
 
 void GuiAutoScrollCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   SimObjectPtr<GuiAutoScrollCtrl> self(this);
+   Hold self(this);
    Parent::resize(newPosition, newExtent);
-   if (!self)
+   if (self.removed())
       return;
    // Resizing a child may run scripts that change the list: walk a snapshot.
    std::vector<SimObjectPtr<GuiControl>> children;
@@ -64,7 +64,7 @@ void GuiAutoScrollCtrl::resize(const Point2I& newPosition, const Point2I& newExt
          children.push_back(child);
    for (SimObjectPtr<GuiControl>& child : children)
    {
-      if (!self)
+      if (self.removed())
          return;
       if (child && child->getGroup() == this)
          resetChild(child);

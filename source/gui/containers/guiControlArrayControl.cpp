@@ -52,9 +52,9 @@ void GuiControlArrayControl::computeColumns(S32 rowWidth, Vector<S32>& offsets, 
 
 void GuiControlArrayControl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   SimObjectPtr<GuiControlArrayControl> self(this);
+   Hold self(this);
    Parent::resize(newPosition, newExtent);
-   if (!self || mCols <= 0 || size() == 0)
+   if (self.removed() || mCols <= 0 || size() == 0)
       return;
 
    Vector<S32> offsets;
@@ -75,7 +75,7 @@ void GuiControlArrayControl::resize(const Point2I& newPosition, const Point2I& n
       const S32 column = S32(i % U32(mCols));
       const S32 row = S32(i / U32(mCols));
       child->resize(Point2I(offsets[column], (mRowSize + mRowSpacing) * row), Point2I(widths[column], mRowSize));
-      if (!self)
+      if (self.removed())
          return;
    }
 }

@@ -29,25 +29,25 @@ void GuiDragAndDropControl::startDragging(S32 x, S32 y)
       Con::warnf("GuiDragAndDropControl::startDragging() - The control is not on a canvas!");
       return;
    }
-   SimObjectPtr<GuiDragAndDropControl> self(this);
+   Hold self(this);
    SimObjectPtr<GuiCanvas> root(canvas);
    if (GuiControl* locked = canvas->getMouseLockedControl(); locked && locked != this)
    {
       SimObjectPtr<GuiControl> holder(locked);
       const GuiEvent empty{};
       locked->onMouseLeave(empty);
-      if (!self || !root)
+      if (self.removed() || !root)
          return;
       if (holder)
          root->mouseUnlock(holder);
-      if (!self || !root)
+      if (self.removed() || !root)
          return;
    }
    root->mouseLock(this);
-   if (!self || !root)
+   if (self.removed() || !root)
       return;
    root->setFirstResponderChild(this);
-   if (!self)
+   if (self.removed())
       return;
    mOffset.set(x, y);
 }
@@ -80,10 +80,10 @@ GuiControl* GuiDragAndDropControl::findDropTarget(const Point2I& canvasPoint)
 
 void GuiDragAndDropControl::onMouseUp(const GuiEvent& event)
 {
-   SimObjectPtr<GuiDragAndDropControl> self(this);
+   Hold self(this);
    if (GuiCanvas* canvas = getRoot())
       canvas->mouseUnlock(this);
-   if (!self)
+   if (self.removed())
       return;
 
    if (size() > 0)
@@ -95,7 +95,7 @@ void GuiDragAndDropControl::onMouseUp(const GuiEvent& event)
          std::snprintf(position, sizeof(position), "%d %d", mBounds.point.x + mBounds.extent.x / 2,
                        mBounds.point.y + mBounds.extent.y / 2);
          Con::executef(target, 3, "onControlDropped", payload, position);
-         if (!self)
+         if (self.removed())
             return;
       }
 

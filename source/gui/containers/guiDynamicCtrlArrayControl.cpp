@@ -28,7 +28,7 @@ void GuiDynamicCtrlArrayControl::updateChildControls()
    if (mLayingOut)
       return;
    mLayingOut = true;
-   SimObjectPtr<GuiDynamicCtrlArrayControl> self(this);
+   Hold self(this);
 
    const S32 columnWidth = mColSize < 1 ? 1 : mColSize;
    mCols = mColSize < 1 ? 1 : mBounds.extent.x / columnWidth;
@@ -52,7 +52,7 @@ void GuiDynamicCtrlArrayControl::updateChildControls()
       const S32 row = k / mCols;
       child->resize(Point2I((k % mCols) * (columnWidth + mColSpacing), row * (mRowSize + mRowSpacing)),
                     Point2I(columnWidth, mRowSize));
-      if (!self)
+      if (self.removed())
          return;
       highestRow = row;
       k++;
@@ -74,9 +74,9 @@ void GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2
 
 void GuiDynamicCtrlArrayControl::addObject(SimObject* object)
 {
-   SimObjectPtr<GuiDynamicCtrlArrayControl> self(this);
+   Hold self(this);
    Parent::addObject(object);
-   if (self)
+   if (!self.removed())
       updateChildControls();
 }
 
@@ -87,9 +87,9 @@ void GuiDynamicCtrlArrayControl::onChildResized(GuiControl*)
 
 void GuiDynamicCtrlArrayControl::inspectPostApply()
 {
-   SimObjectPtr<GuiDynamicCtrlArrayControl> self(this);
+   Hold self(this);
    resize(mBounds.point, mBounds.extent);
-   if (self)
+   if (!self.removed())
       Parent::inspectPostApply();
 }
 

@@ -191,9 +191,9 @@ void GuiFormCtrl::fitCaption(S32 width)
 
 void GuiFormCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   SimObjectPtr<GuiFormCtrl> self(this);
+   Hold self(this);
    Parent::resize(newPosition, newExtent);
-   if (!self)
+   if (self.removed())
       return;
    GuiControlProfile* profile = mProfile;
    if (mAwake && profile && !profile->mBitmapArrayRects.empty())

@@ -90,9 +90,9 @@ bool GuiFrameSetCtrl::findFrame(S32 index, GuiControl*& control, FrameDetail*& d
 
 void GuiFrameSetCtrl::addObject(SimObject* object)
 {
-   SimObjectPtr<GuiFrameSetCtrl> self(this);
+   Hold self(this);
    Parent::addObject(object);
-   if (!self || !object || object->getGroup() != this)
+   if (self.removed() || !object || object->getGroup() != this)
       return;
    GuiControl* control = dynamic_cast<GuiControl*>(object);
    if (!control)
@@ -165,7 +165,7 @@ void GuiFrameSetCtrl::computeSizes(bool balance)
    }
 
    // Children resized below may run scripts that change the child list: walk a snapshot.
-   SimObjectPtr<GuiFrameSetCtrl> self(this);
+   Hold self(this);
    std::vector<SimObjectPtr<GuiControl>> children;
    children.reserve(size());
    for (SimObject* object : *this)
@@ -189,7 +189,7 @@ void GuiFrameSetCtrl::computeSizes(bool balance)
       }
       else
          child->resize(extent, Point2I(64, 64));
-      if (!self)
+      if (self.removed())
          return;
       if (columns > 0 && ++column == columns)
       {
@@ -211,9 +211,9 @@ void GuiFrameSetCtrl::resize(const Point2I& newPosition, const Point2I& newExten
          for (U32 i = 1; i < mRowOffsets.size(); i++)
             mRowOffsets[i] = S32(F32(mRowOffsets[i]) * (F32(newExtent.y) / F32(oldExtent.y)));
    }
-   SimObjectPtr<GuiFrameSetCtrl> self(this);
+   Hold self(this);
    Parent::resize(newPosition, newExtent);
-   if (self)
+   if (!self.removed())
       computeSizes(!mAutoBalance);
 }
 
@@ -279,12 +279,12 @@ void GuiFrameSetCtrl::onMouseDown(const GuiEvent& event)
       return;
    if (findHitRegion(globalToLocalCoord(event.mousePoint)) == None)
       return;
-   SimObjectPtr<GuiFrameSetCtrl> self(this);
+   Hold self(this);
    lockMouse();
-   if (!self)
+   if (self.removed())
       return;
    setFirstResponder();
-   if (self)
+   if (!self.removed())
       setUpdate();
 }
 

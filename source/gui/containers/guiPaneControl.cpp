@@ -124,14 +124,14 @@ void GuiPaneControl::setCollapsed(bool collapse)
 
 void GuiPaneControl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   SimObjectPtr<GuiPaneControl> self(this);
+   Hold self(this);
    setUpdate();
    const Point2I extent(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));
    mBounds.set(newPosition.x, newPosition.y, extent.x, extent.y);
    mOriginalExtents.x = extent.x;
    if (GuiControl* parent = getParent())
       parent->onChildResized(this);
-   if (!self)
+   if (self.removed())
       return;
    setUpdate();
    if (size() > 0 && !mCollapsed)

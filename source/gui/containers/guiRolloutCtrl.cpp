@@ -179,7 +179,7 @@ void GuiRolloutCtrl::processTick()
    }
    mBounds.extent.y = height;
 
-   SimObjectPtr<GuiRolloutCtrl> self(this);
+   Hold self(this);
    if (finished)
    {
       mAnimating = false;
@@ -187,7 +187,7 @@ void GuiRolloutCtrl::processTick()
       const char* callback = mCollapsing ? "onCollapsed" : "onExpanded";
       if (isMethod(callback))
          Con::executef(this, 1, callback);
-      if (!self)
+      if (self.removed())
          return;
       calculateHeights();
    }
@@ -220,17 +220,17 @@ bool GuiRolloutCtrl::onWake()
 
 void GuiRolloutCtrl::addObject(SimObject* object)
 {
-   SimObjectPtr<GuiRolloutCtrl> self(this);
+   Hold self(this);
    Parent::addObject(object);
-   if (self)
+   if (!self.removed())
       sizeToContents();
 }
 
 void GuiRolloutCtrl::removeObject(SimObject* object)
 {
-   SimObjectPtr<GuiRolloutCtrl> self(this);
+   Hold self(this);
    Parent::removeObject(object);
-   if (self)
+   if (!self.removed())
       calculateHeights();
 }
 
@@ -241,9 +241,9 @@ void GuiRolloutCtrl::onChildResized(GuiControl*)
 
 void GuiRolloutCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   SimObjectPtr<GuiRolloutCtrl> self(this);
+   Hold self(this);
    Parent::resize(newPosition, newExtent);
-   if (!self)
+   if (self.removed())
       return;
    calculateHeights();
    if (size() == 0)

@@ -163,9 +163,9 @@ void GuiScrollCtrl::onSleep()
 
 void GuiScrollCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Parent::resize(newPosition, newExtent);
-   if (self)
+   if (!self.removed())
       computeSizes();
 }
 
@@ -176,9 +176,9 @@ void GuiScrollCtrl::onChildResized(GuiControl*)
 
 void GuiScrollCtrl::addObject(SimObject* object)
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Parent::addObject(object);
-   if (self)
+   if (!self.removed())
       computeSizes();
 }
 
@@ -533,7 +533,7 @@ bool GuiScrollCtrl::onWheel(const GuiEvent& event, bool up)
    const Point2I before = mChildPos;
    const bool page = (event.modifier & (InputModLeftControl | InputModRightControl)) != 0;
    scrollByRegion(page ? (up ? UpPage : DownPage) : (up ? UpArrow : DownArrow));
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    std::vector<SimObjectPtr<GuiControl>> children;
    children.reserve(size());
    for (SimObject* object : *this)
@@ -542,7 +542,7 @@ bool GuiScrollCtrl::onWheel(const GuiEvent& event, bool up)
    {
       if (child)
          child->onMouseMove(event);
-      if (!self)
+      if (self.removed())
          return true;
    }
    if (mChildPos == before)

@@ -75,17 +75,17 @@ bool GuiStackControl::reOrder(SimObject* object, SimObject* target)
 
 void GuiStackControl::addObject(SimObject* object)
 {
-   SimObjectPtr<GuiStackControl> self(this);
+   Hold self(this);
    Parent::addObject(object);
-   if (self)
+   if (!self.removed())
       updateStack();
 }
 
 void GuiStackControl::removeObject(SimObject* object)
 {
-   SimObjectPtr<GuiStackControl> self(this);
+   Hold self(this);
    Parent::removeObject(object);
-   if (self)
+   if (!self.removed())
       updateStack();
 }
 
@@ -129,7 +129,7 @@ void GuiStackControl::updateStack()
 void GuiStackControl::stackAlong(bool vertical, bool fromEnd)
 {
    // Children resized below may run scripts that change the child list: walk a snapshot.
-   SimObjectPtr<GuiStackControl> self(this);
+   Hold self(this);
    std::vector<SimObjectPtr<GuiControl>> children;
    children.reserve(size());
    for (SimObject* object : *this)
@@ -165,7 +165,7 @@ void GuiStackControl::stackAlong(bool vertical, bool fromEnd)
          child->resize(Point2I(at, 0), Point2I(w, mBounds.extent.y));
          cursor += w + mPadding;
       }
-      if (!self)
+      if (self.removed())
          return;
    }
 

@@ -173,7 +173,7 @@ void GuiTabBookCtrl::addNewPage()
 void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
 {
    // The callback may add, remove or delete pages, or this book: walk a snapshot.
-   SimObjectPtr<GuiTabBookCtrl> self(this);
+   Hold self(this);
    std::vector<SimObjectPtr<GuiTabPageCtrl>> pages;
    pages.reserve(mPages.size());
    for (const TabHeaderInfo& info : mPages)
@@ -189,7 +189,7 @@ void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
          current->setVisible(true);
          const std::string text = current->getText();
          Con::executef(this, 2, "onTabSelected", text.c_str());
-         if (!self)
+         if (self.removed())
             return;
       }
       else
@@ -324,9 +324,9 @@ void GuiTabBookCtrl::calculatePageTabs()
 
 void GuiTabBookCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   SimObjectPtr<GuiTabBookCtrl> self(this);
+   Hold self(this);
    Parent::resize(newPosition, newExtent);
-   if (!self)
+   if (self.removed())
       return;
    calculatePageTabs();
    std::vector<SimObjectPtr<GuiControl>> children;
@@ -338,7 +338,7 @@ void GuiTabBookCtrl::resize(const Point2I& newPosition, const Point2I& newExtent
       GuiControl* child = entry;
       if (child && child->getGroup() == this)
          child->resize(mPageRect.point, mPageRect.extent);
-      if (!self)
+      if (self.removed())
          return;
    }
 }
@@ -402,7 +402,7 @@ void GuiTabBookCtrl::onMouseLeave(const GuiEvent&)
 
 bool GuiTabBookCtrl::onMouseDownEditor(const GuiEvent& event, Point2I)
 {
-   SimObjectPtr<GuiTabBookCtrl> self(this);
+   Hold self(this);
    bool handled = false;
    const Point2I local = globalToLocalCoord(event.mousePoint);
    if (mTabRect.pointInRect(local))
@@ -411,7 +411,7 @@ bool GuiTabBookCtrl::onMouseDownEditor(const GuiEvent& event, Point2I)
          selectPage(page);
          handled = true;
       }
-   if (!self)
+   if (self.removed())
       return handled;
    if (gGuiEditorAwake && gAwakeGuiEditor && gAwakeGuiEditor->getCurrentAddSet() == this)
       if (GuiTabPageCtrl* active = mActivePage)

@@ -41,9 +41,9 @@ void GuiTabPageCtrl::onRender(Point2I offset, const RectI& updateRect)
 
 void GuiTabPageCtrl::setText(const char* text)
 {
-   SimObjectPtr<GuiTabPageCtrl> self(this);
+   Hold self(this);
    Parent::setText(text);
-   if (!self)
+   if (self.removed())
       return;
    if (GuiControl* parent = getParent())
       parent->setUpdate();

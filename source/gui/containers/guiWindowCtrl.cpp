@@ -139,9 +139,9 @@ void GuiWindowCtrl::onSleep()
 
 void GuiWindowCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   SimObjectPtr<GuiWindowCtrl> self(this);
+   Hold self(this);
    Parent::resize(newPosition, newExtent);
-   if (self)
+   if (!self.removed())
       positionButtons();
 }
 
@@ -182,7 +182,7 @@ GuiControl* GuiWindowCtrl::findHitControl(const Point2I& point, S32 initialLayer
 
 void GuiWindowCtrl::onMouseDown(const GuiEvent& event)
 {
-   SimObjectPtr<GuiWindowCtrl> self(this);
+   Hold self(this);
    setUpdate();
    mOrigBounds = mBounds;
    mMouseDownPosition = event.mousePoint;
@@ -191,13 +191,13 @@ void GuiWindowCtrl::onMouseDown(const GuiEvent& event)
    if (GuiControl* parent = getParent())
    {
       parent->reOrder(this);
-      if (!self)
+      if (self.removed())
          return;
    }
    if (GuiControl* remembered = mFirstResponder)
    {
       setFirstResponderChild(remembered);
-      if (!self)
+      if (self.removed())
          return;
    }
 

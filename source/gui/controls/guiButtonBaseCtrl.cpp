@@ -1,7 +1,7 @@
 // GuiButtonBaseCtrl: pressing, releasing, keys, accelerators, button types and sounds.
 //
-// Script callbacks may delete the button: every step after one checks a self-clearing
-// reference and returns at once when the button is gone.
+// Script callbacks may delete the button: every step after one asks a hold of the
+// button and returns at once when it was removed.
 #include "gui/controls/guiButtonBaseCtrl.h"
 #include "audio/audio.h"
 #include "console/console.h"
@@ -103,9 +103,9 @@ void GuiButtonBaseCtrl::setStateOn(bool on)
       mStateOn = on;
    else if (mButtonType == ButtonTypeRadio)
    {
-      SimObjectPtr<GuiButtonBaseCtrl> self(this);
+      Hold self(this);
       messageSiblings(mRadioGroup);
-      if (!self)
+      if (self.removed())
          return;
       mStateOn = on;
    }
@@ -215,9 +215,9 @@ void GuiButtonBaseCtrl::onAcceleratorUp(U32)
    if (mDepressed)
    {
       mDepressed = false;
-      SimObjectPtr<GuiButtonBaseCtrl> self(this);
+      Hold self(this);
       onAction();
-      if (!self)
+      if (self.removed())
          return;
    }
    setUpdate();
@@ -255,7 +255,7 @@ void GuiButtonBaseCtrl::onAction()
 {
    if (!mActive)
       return;
-   SimObjectPtr<GuiButtonBaseCtrl> self(this);
+   Hold self(this);
    if (mButtonType == ButtonTypeCheck)
    {
       mStateOn = !mStateOn;
@@ -266,14 +266,14 @@ void GuiButtonBaseCtrl::onAction()
    {
       mStateOn = true;
       messageSiblings(mRadioGroup);
-      if (!self)
+      if (self.removed())
          return;
    }
    setUpdate();
    if (isMethod("onClick"))
    {
       Con::executef(this, 1, "onClick");
-      if (!self)
+      if (self.removed())
          return;
    }
    Parent::onAction();

@@ -94,7 +94,7 @@ void GuiCheckBoxCtrl::onAction()
       Parent::onAction();
       return;
    }
-   SimObjectPtr<GuiCheckBoxCtrl> self(this);
+   Hold self(this);
    if (mButtonType == ButtonTypeCheck)
    {
       // inactive -> on -> off -> inactive (the state stays off)
@@ -112,7 +112,7 @@ void GuiCheckBoxCtrl::onAction()
       if (mConsoleCommand && mConsoleCommand[0])
       {
          Con::evaluateInOwnFrame(mConsoleCommand);
-         if (!self)
+         if (self.removed())
             return;
       }
    }

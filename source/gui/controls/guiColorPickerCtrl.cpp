@@ -340,14 +340,14 @@ void GuiColorPickerCtrl::onMouseDown(const GuiEvent& event)
 {
    if (!mActive || mDisplayMode == Dropper)
       return;
-   SimObjectPtr<GuiColorPickerCtrl> self(this);
+   Hold self(this);
    if (GuiCanvas* root = getRoot())
       root->mouseLock(this);
    GuiControlProfile* profile = mProfile;
-   if (self && profile && profile->mCanKeyFocus)
+   if (!self.removed() && profile && profile->mCanKeyFocus)
       setFirstResponder();
    // The previous mouse control and focus hear of it, and their scripts may delete us.
-   if (!self)
+   if (self.removed())
       return;
    if (mDisplayMode != Pallet)
       setSelectorPos(globalToLocalCoord(event.mousePoint));
@@ -370,7 +370,7 @@ void GuiColorPickerCtrl::onMouseMove(const GuiEvent& event)
 
 void GuiColorPickerCtrl::onMouseUp(const GuiEvent&)
 {
-   SimObjectPtr<GuiColorPickerCtrl> self(this);
+   Hold self(this);
    if (mActive)
    {
       if (mMouseDown && mDisplayMode != Dropper)
@@ -381,7 +381,7 @@ void GuiColorPickerCtrl::onMouseUp(const GuiEvent&)
       else if (mDisplayMode == Dropper)
          evalAltCommand();
    }
-   if (!self)
+   if (self.removed())
       return;
    if (GuiCanvas* root = getRoot())
       root->mouseUnlock(this);

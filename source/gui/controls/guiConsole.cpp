@@ -272,13 +272,13 @@ void GuiConsoleTextCtrl::onPreRender()
 {
    if (mExpression)
    {
-      SimObjectPtr<GuiConsoleTextCtrl> self(this);
+      Hold self(this);
       std::string script = "$temp = ";
       script += mExpression;
       script += ";";
       Con::evaluate(script.c_str());
       // The expression may have deleted this control.
-      if (!self)
+      if (self.removed())
          return;
       // The statement answers nothing of its own: its value is what it stored.
       mResultText = Con::getVariable("$temp");

@@ -28,9 +28,9 @@ bool GuiDirectoryFileListCtrl::onWake()
 
 void GuiDirectoryFileListCtrl::onMouseDown(const GuiEvent& event)
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Parent::onMouseDown(event);
-   if (self && event.mouseClickCount == 2 && isMethod("onDoubleClick"))
+   if (!self.removed() && event.mouseClickCount == 2 && isMethod("onDoubleClick"))
       Con::executef(this, 1, "onDoubleClick");
 }
 

@@ -205,9 +205,9 @@ void GuiDirectoryTreeCtrl::onItemSelected(TreeItem* item)
       return;
    const std::string value = item->value;
    const S32 id = item->itemId;
-   SimObjectPtr<GuiDirectoryTreeCtrl> self(this);
+   Hold self(this);
    Con::executef(this, 2, "onSelectPath", value.c_str());
-   if (!self)
+   if (self.removed())
       return;
    mSelectedPath = StringTable->insert(value.c_str(), true);
    if (TreeItem* live = getItem(id))
@@ -222,8 +222,8 @@ bool GuiDirectoryTreeCtrl::setSelectedPath(const char* path)
    if (Platform::directoryExists(diskPath(path).c_str()))
       addPathToTree(path);
    // Selection callbacks run script: walk by index and re-find records after each call.
-   SimObjectPtr<GuiDirectoryTreeCtrl> self(this);
-   for (size_t i = 0; self && i < mItems.size(); i++)
+   Hold self(this);
+   for (size_t i = 0; !self.removed() && i < mItems.size(); i++)
    {
       TreeItem* item = mItems[i];
       if (!item || strCompareNoCase(item->value.c_str(), path) != 0)
@@ -231,17 +231,17 @@ bool GuiDirectoryTreeCtrl::setSelectedPath(const char* path)
       const S32 id = item->itemId;
       setExpandedState(item, true);
       clearSelection();
-      if (self)
+      if (!self.removed())
          setItemSelected(id, true);
-      if (!self || !(item = getItem(id)))
+      if (self.removed() || !(item = getItem(id)))
          continue;
       std::vector<S32> ancestors;
       for (TreeItem* walk = item->parent; walk; walk = walk->parent)
          ancestors.push_back(walk->itemId);
       for (S32 ancestor : ancestors)
-         if (self && getItem(ancestor))
+         if (!self.removed() && getItem(ancestor))
             setItemExpanded(ancestor, true);
-      if (!self)
+      if (self.removed())
          break;
       buildVisibleTree(false);
       if (TreeItem* live = getItem(id))

@@ -458,10 +458,10 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
    if (!mActive)
       return;
    // A hit test may reflow, and "onResize" may delete this control.
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    const Point2I local = globalToLocalCoord(event.mousePoint);
    Atom* hit = atomAtPoint(local);
-   if (!self)
+   if (self.removed())
       return;
    if (hit && !mIsEditCtrl)
    {
@@ -471,12 +471,12 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
          mHitURL->pressed = true;
    }
    setFirstResponder();
-   if (!self)
+   if (self.removed())
       return;
    lockMouse();
    mSelectionActive = false;
    mSelectionAnchor = clampedIndexAtPoint(local);
-   if (!self)
+   if (self.removed())
       return;
    mSelectionAnchorDropped = event.mousePoint;
    mVertMoveAnchorValid = false;
@@ -488,12 +488,12 @@ void GuiMLTextCtrl::onMouseDragged(const GuiEvent& event)
    GuiCanvas* root = getRoot();
    if (!mActive || !root || root->getMouseLockedControl() != this)
       return;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    const Point2I local = globalToLocalCoord(event.mousePoint);
    if (mHitURL)
    {
       Atom* hit = atomAtPoint(local);
-      if (!self)
+      if (self.removed())
          return;
       // The reflow a hit test may run drops the link.
       if (mHitURL)
@@ -502,7 +502,7 @@ void GuiMLTextCtrl::onMouseDragged(const GuiEvent& event)
       return;
    }
    const U32 index = clampedIndexAtPoint(local);
-   if (!self)
+   if (self.removed())
       return;
    mCursorPosition = index;
    if (index == mSelectionAnchor)
@@ -521,10 +521,10 @@ void GuiMLTextCtrl::onMouseUp(const GuiEvent& event)
    if (!mActive || !root || root->getMouseLockedControl() != this)
       return;
    root->mouseUnlock(this);
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    const Point2I local = globalToLocalCoord(event.mousePoint);
    Atom* hit = atomAtPoint(local);
-   if (!self)
+   if (self.removed())
       return;
    if (mHitURL && mHitURL->pressed && hit && hit->link == mHitURL)
    {
@@ -544,7 +544,7 @@ void GuiMLTextCtrl::onMouseUp(const GuiEvent& event)
    if (std::sqrt(dx * dx + dy * dy) < 3.0)
       mSelectionActive = false;
    const U32 index = clampedIndexAtPoint(local);
-   if (!self)
+   if (self.removed())
       return;
    mCursorPosition = index;
    mVertMoveAnchorValid = false;

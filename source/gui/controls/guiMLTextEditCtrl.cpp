@@ -175,9 +175,9 @@ bool GuiMLTextEditCtrl::handleCursorKey(U8 keyCode)
    if (mDirty)
    {
       // "onResize" may delete the control.
-      SimObjectPtr<GuiControl> self(this);
+      Hold self(this);
       reflow();
-      if (!self)
+      if (self.removed())
          return true;
    }
    Line* line = cursorLine();

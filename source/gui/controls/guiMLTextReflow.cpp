@@ -861,15 +861,15 @@ void GuiMLTextCtrl::reflow()
    processEmitAtoms();
    emitNewLine(mScanPos);
 
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    resize(mBounds.point, Point2I(mBounds.extent.x, S32(mMaxY > U32(S32_MAX) ? U32(S32_MAX) : mMaxY)));
-   if (!self)
+   if (self.removed())
       return;
    char widthText[16], heightText[16];
    std::snprintf(widthText, sizeof(widthText), "%d", mBounds.extent.x);
    std::snprintf(heightText, sizeof(heightText), "%u", mMaxY);
    Con::executef(this, 3, "onResize", widthText, heightText);
-   if (!self)
+   if (self.removed())
       return;
    keepCursorVisible();
 }

@@ -312,10 +312,10 @@ void GuiPopUpMenuBase::setSelected(S32 id, bool scriptCallback)
    }
    showText("");
    mSelIndex = -1;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    if (scriptCallback)
       callOnCancel();
-   if (self && id != -1 && scriptCallback)
+   if (!self.removed() && id != -1 && scriptCallback)
       evalCommandIfAny();
 }
 
@@ -325,9 +325,9 @@ void GuiPopUpMenuBase::setFirstSelected()
    {
       showText("");
       mSelIndex = -1;
-      SimObjectPtr<GuiControl> self(this);
+      Hold self(this);
       callOnCancel();
-      if (self)
+      if (!self.removed())
          evalCommandIfAny();
       return;
    }
@@ -532,7 +532,7 @@ void GuiPopUpMenuBase::onAction()
    fillList(false);
    const bool scrollToSelection = placeList(canvas, width);
 
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    const bool registered[3] = {scroll->registerObject(), list->registerObject(), background->registerObject()};
    if (!registered[0] || !registered[1] || !registered[2])
    {
@@ -546,7 +546,7 @@ void GuiPopUpMenuBase::onAction()
    background->addObject(scroll);
    mBackgroundCancel = false;
    canvas->pushDialog(background, PopupLayer);
-   if (!self)
+   if (self.removed())
       return;
    list = mTl;
    if (!list || !mBackground || !list->isAwake())
@@ -586,7 +586,7 @@ void GuiPopUpMenuBase::closePopup()
    if (!mInAction)
       return;
    CallScope scope;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    SimObjectPtr<GuiPopupTextListCtrl> list = mTl;
    SimObjectPtr<GuiControl> scroll = mSc;
    SimObjectPtr<GuiPopUpBackgroundCtrl> background = mBackground;
@@ -619,10 +619,10 @@ void GuiPopUpMenuBase::closePopup()
       callOnSelect(entry);
    else
       callOnCancel();
-   if (self)
+   if (!self.removed())
       evalCommandIfAny();
 
    dropCompanions(background, scroll, list);
-   if (self && !mInAction)
+   if (!self.removed() && !mInAction)
       setFirstResponder();
 }

@@ -31,9 +31,9 @@ void GuiPopupTextListCtrl::onMouseDown(const GuiEvent&)
 void GuiPopupTextListCtrl::onMouseUp(const GuiEvent& event)
 {
    CallScope scope;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Parent::onMouseDown(event);
-   if (GuiPopUpMenuBase* owner = getOwner(); owner && self)
+   if (GuiPopUpMenuBase* owner = getOwner(); owner && !self.removed())
       owner->closePopup();
 }
 
@@ -58,10 +58,10 @@ void GuiPopupTextListCtrl::onCellSelected(Point2I cell)
    GuiPopUpMenuBase* owner = getOwner();
    if (owner && owner->isBackgroundCancelled())
       return;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    if (isMethod("onSelect"))
       Con::executef(this, 3, "onSelect", Con::getFloatArg(F32(cell.x)), Con::getFloatArg(F32(cell.y)));
-   if (self && mConsoleCommand && mConsoleCommand[0])
+   if (!self.removed() && mConsoleCommand && mConsoleCommand[0])
       evalCommand(mConsoleCommand);
 }
 

@@ -1,7 +1,7 @@
 // GuiSliderCtrl: value and thumb, mouse handling and drawing.
 //
 // Script callbacks and commands may delete the slider: nothing touches it after
-// one once a self-clearing reference says it is gone.
+// one once a hold says it was removed.
 #include "gui/controls/guiSliderCtrl.h"
 #include "audio/audio.h"
 #include "console/compiler/compiler.h"
@@ -126,9 +126,9 @@ bool GuiSliderCtrl::updateThumb(F32 value, bool quiet)
 
    if (quiet || !mAltConsoleCommand || !mAltConsoleCommand[0])
       return true;
-   SimObjectPtr<GuiSliderCtrl> self(this);
+   Hold self(this);
    Con::evaluateInOwnFrame(mAltConsoleCommand);
-   return bool(self);
+   return !self.removed();
 }
 
 void GuiSliderCtrl::setScriptValue(const char* value)
@@ -145,9 +145,9 @@ bool GuiSliderCtrl::onWake()
    GuiControlProfile* profile = mProfile;
    GFont* font = profile ? profile->mFont.getPointer() : nullptr;
    mDisplayValue = font && S32(font->getHeight()) + mThumbSize.y - 4 <= mBounds.extent.y;
-   SimObjectPtr<GuiSliderCtrl> self(this);
+   Hold self(this);
    updateThumb(mValue, true);
-   if (!self)
+   if (self.removed())
       return false;
    mHasBitmap = profile && profile->constructBitmapArray() >= CellCount;
    return true;
@@ -183,12 +183,12 @@ void GuiSliderCtrl::onMouseDown(const GuiEvent& event)
 {
    if (!acceptsMouse())
       return;
-   SimObjectPtr<GuiSliderCtrl> self(this);
+   Hold self(this);
    if (GuiCanvas* root = getRoot())
       root->mouseLock(this);
    setFirstResponder();
    // The previous mouse control and focus hear of it, and their scripts may delete us.
-   if (!self)
+   if (self.removed())
       return;
    mDepressed = true;
    updateThumb(valueAt(event.mousePoint), false);
@@ -206,9 +206,9 @@ void GuiSliderCtrl::onMouseDragged(const GuiEvent& event)
    if ((event.modifier & (InputModLeftShift | InputModRightShift)) && mTicks >= 3)
       value = snapToTick(value);
 
-   SimObjectPtr<GuiSliderCtrl> self(this);
+   Hold self(this);
    Con::executef(this, 1, "onMouseDragged");
-   if (!self)
+   if (self.removed())
       return;
    updateThumb(value, false);
 }
@@ -218,10 +218,10 @@ void GuiSliderCtrl::onMouseUp(const GuiEvent&)
    if (!acceptsMouse())
       return;
    mDepressed = false;
-   SimObjectPtr<GuiSliderCtrl> self(this);
+   Hold self(this);
    if (GuiCanvas* root = getRoot())
       root->mouseUnlock(this);
-   if (!self)
+   if (self.removed())
       return;
    if (mConsoleCommand && mConsoleCommand[0])
       evalCommand(mConsoleCommand);

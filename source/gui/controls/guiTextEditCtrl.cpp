@@ -128,11 +128,11 @@ void GuiTextEditCtrl::forceValidateText()
 
 void GuiTextEditCtrl::execConsoleCallback()
 {
-   SimObjectPtr<GuiTextEditCtrl> self(this);
+   Hold self(this);
    if (mConsoleCommand && mConsoleCommand[0])
    {
       evalCommand(mConsoleCommand);
-      if (!self)
+      if (self.removed())
          return;
    }
    if (mConsoleVariable && mConsoleVariable[0])
@@ -505,13 +505,13 @@ bool GuiTextEditCtrl::handleCtrlDelete()
 
 bool GuiTextEditCtrl::handleReturn()
 {
-   SimObjectPtr<GuiTextEditCtrl> self(this);
+   Hold self(this);
    GuiControlProfile* profile = mProfile;
    const bool returnTab = profile && profile->mReturnTab;
    if (returnTab)
    {
       onLoseFirstResponder();
-      if (!self)
+      if (self.removed())
          return true;
    }
    updateHistory(true);
@@ -519,11 +519,11 @@ bool GuiTextEditCtrl::handleReturn()
    if (mAltConsoleCommand && mAltConsoleCommand[0])
    {
       evalCommand(mAltConsoleCommand);
-      if (!self)
+      if (self.removed())
          return true;
    }
    Con::executef(this, 1, "onReturn");
-   if (!self)
+   if (self.removed())
       return true;
    if (returnTab)
       if (GuiCanvas* root = getRoot())
@@ -588,16 +588,16 @@ void GuiTextEditCtrl::setFirstResponder()
 
 void GuiTextEditCtrl::onLoseFirstResponder()
 {
-   SimObjectPtr<GuiTextEditCtrl> self(this);
+   Hold self(this);
    updateHistory(true);
    if (mValidateCommand && mValidateCommand[0])
    {
       Con::evaluateInOwnFrame(mValidateCommand);
-      if (!self)
+      if (self.removed())
          return;
    }
    Con::executef(this, 1, "onValidate");
-   if (self)
+   if (!self.removed())
       setUpdate();
 }
 

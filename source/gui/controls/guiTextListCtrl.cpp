@@ -341,9 +341,9 @@ void GuiTextListCtrl::onCellSelected(Point2I cell)
    if (!entry)
       return;
    const std::string text = entry->text;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Con::executef(this, 3, "onSelect", Con::getIntArg(entry->id), text.c_str());
-   if (self && mConsoleCommand && mConsoleCommand[0])
+   if (!self.removed() && mConsoleCommand && mConsoleCommand[0])
       Con::evaluateInOwnFrame(mConsoleCommand);
 }
 

@@ -101,10 +101,10 @@ void GuiTreeViewCtrl::defineIcons()
 
 bool GuiTreeViewCtrl::onWake()
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    if (!Parent::onWake())
       return false;
-   if (!self)
+   if (self.removed())
       return false;
    GuiControlProfile* profile = mProfile;
    if (!profile || profile->constructBitmapArray() <= 0)
@@ -120,10 +120,10 @@ bool GuiTreeViewCtrl::onWake()
    {
       destroyTree();
       Con::executef(this, 1, "onWake");
-      if (!self)
+      if (self.removed())
          return false;
       defineIcons();
-      if (!self)
+      if (self.removed())
          return false;
    }
    for (TreeItem* item : mItems)
@@ -244,10 +244,10 @@ void GuiTreeViewCtrl::releaseItem(TreeItem* item, std::vector<SimObjectPtr<SimOb
 
 void GuiTreeViewCtrl::deleteInspectedObjects(std::vector<SimObjectPtr<SimObject>>& objects)
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    for (SimObjectPtr<SimObject>& object : objects)
    {
-      if (!self)
+      if (self.removed())
          return;
       if (!object || !object->isProperlyAdded())
          continue;
@@ -278,9 +278,9 @@ bool GuiTreeViewCtrl::removeItemTree(TreeItem* item, bool deleteObjects)
    std::vector<SimObjectPtr<SimObject>> doomed;
    for (auto it = order.rbegin(); it != order.rend(); ++it)
       releaseItem(*it, deleteObjects ? &doomed : nullptr);
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    deleteInspectedObjects(doomed);
-   if (!self)
+   if (self.removed())
       return false;
    buildVisibleTree(false);
    return true;
@@ -303,11 +303,11 @@ bool GuiTreeViewCtrl::removeItem(S32 id)
 
 void GuiTreeViewCtrl::removeAllChildren(TreeItem* item)
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    const S32 id = item->itemId;
-   while (self && getItem(id) == item && item->child)
+   while (!self.removed() && getItem(id) == item && item->child)
       removeItemTree(item->child, true);
-   if (self)
+   if (!self.removed())
       buildVisibleTree(false);
 }
 
@@ -469,18 +469,18 @@ void GuiTreeViewCtrl::buildVisibleTree(bool forceFull)
    mFlags &= ~RebuildVisible;
    mVisibleItems.clear();
    mMaxWidth = 0;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    for (TreeItem* item = mRoot; item;)
    {
       TreeItem* next = item->next;
       buildItem(item, 0, forceFull);
       item = next;
    }
-   if (!self)
+   if (self.removed())
       return;
    mCellSize.set(mMaxWidth + 1, mItemHeight);
    GuiArrayCtrl::setSize(Point2I(1, S32(mVisibleItems.size())));
-   if (!self)
+   if (self.removed())
       return;
    syncSelection();
    mFlags &= ~BuildingVisTree;
@@ -630,7 +630,7 @@ bool GuiTreeViewCtrl::onVirtualParentCollapse(TreeItem*)
 
 void GuiTreeViewCtrl::open(SimSet* set, bool editable)
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    SimObjectPtr<SimSet> target(set);
    destroyTree();
    if (editable)
@@ -638,7 +638,7 @@ void GuiTreeViewCtrl::open(SimSet* set, bool editable)
    else
       mFlags &= ~IsEditable;
    defineIcons();
-   if (!self || !target)
+   if (self.removed() || !target)
       return;
    addInspectorItem(target, nullptr);
    mFlags |= RebuildVisible;
@@ -718,9 +718,9 @@ bool GuiTreeViewCtrl::scrollVisible(TreeItem* item)
       Con::warnf("GuiTreeViewCtrl::scrollVisible - parent control is not a GuiScrollCtrl!");
       return false;
    }
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    buildVisibleTree(false);
-   if (!self)
+   if (self.removed())
       return false;
    item = getItem(id);
    auto found = item ? std::find(mVisibleItems.begin(), mVisibleItems.end(), item) : mVisibleItems.end();
@@ -920,26 +920,26 @@ void GuiTreeViewCtrl::addSelection(S32 id)
    if (item && getItem(id) != item &&
        std::find(mSelectedItems.begin(), mSelectedItems.end(), item) != mSelectedItems.end())
       return;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    if (!item)
    {
       if (!mMultipleSelections)
          clearSelection();
-      if (self)
+      if (!self.removed())
          mSelectedIds.insert(mSelectedIds.begin(), id);
       return;
    }
    const S32 itemId = item->itemId;
    if (!mMultipleSelections)
       clearSelection();
-   if (!self || getItem(itemId) != item)
+   if (self.removed() || getItem(itemId) != item)
       return;
    const S32 selection = selectionId(item);
    eraseFirst(mSelectedIds, selection);
    mSelectedIds.insert(mSelectedIds.begin(), selection);
    item->itemFlags |= TreeItem::Selected;
    scrollVisible(item);
-   if (!self || getItem(itemId) != item)
+   if (self.removed() || getItem(itemId) != item)
       return;
    eraseFirst(mSelectedItems, item);
    mSelectedItems.insert(mSelectedItems.begin(), item);
@@ -962,12 +962,12 @@ bool GuiTreeViewCtrl::setItemSelected(S32 id, bool select)
    TreeItem* item = findSelectionItem(id);
    if (!item)
       return false;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    const S32 itemId = item->itemId;
    if (select)
    {
       addSelection(itemId);
-      if (!self)
+      if (self.removed())
          return true;
       if (getItem(itemId) == item)
          onItemSelected(item);
@@ -979,23 +979,23 @@ bool GuiTreeViewCtrl::setItemSelected(S32 id, bool select)
       eraseFirst(mSelectedItems, item);
       callWithId("onUnSelect", selectionId(item));
    }
-   if (self)
+   if (!self.removed())
       setUpdate();
    return true;
 }
 
 void GuiTreeViewCtrl::clearSelection()
 {
-   SimObjectPtr<GuiControl> self(this);
-   while (self && !mSelectedItems.empty())
+   Hold self(this);
+   while (!self.removed() && !mSelectedItems.empty())
    {
       TreeItem* last = mSelectedItems.back();
       const size_t before = mSelectedItems.size();
       if (!setItemSelected(last->itemId, false) ||
-          (self && mSelectedItems.size() == before && mSelectedItems.back() == last))
+          (!self.removed() && mSelectedItems.size() == before && mSelectedItems.back() == last))
          mSelectedItems.pop_back();
    }
-   if (!self)
+   if (self.removed())
       return;
    mSelectedItems.clear();
    mSelectedIds.clear();
@@ -1009,13 +1009,13 @@ void GuiTreeViewCtrl::onItemSelected(TreeItem* item)
    {
       const S32 id = selectionId(item);
       const bool leaf = !isParentItem(item);
-      SimObjectPtr<GuiControl> self(this);
+      Hold self(this);
       callWithId("onSelect", id);
-      if (!self)
+      if (self.removed())
          return;
       if (leaf)
          callWithId("onInspect", id);
-      if (!self)
+      if (self.removed())
          return;
    }
    mLastSelectedItem = itemId;
@@ -1023,9 +1023,9 @@ void GuiTreeViewCtrl::onItemSelected(TreeItem* item)
 
 void GuiTreeViewCtrl::deleteSelection()
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Con::executef(this, 1, "onDeleteSelection");
-   if (!self)
+   if (self.removed())
       return;
    if (mSelectedItems.empty())
    {
@@ -1042,17 +1042,17 @@ void GuiTreeViewCtrl::deleteSelection()
          ids.push_back(item->itemId);
       for (S32 id : ids)
       {
-         if (!self)
+         if (self.removed())
             return;
          TreeItem* item = getItem(id);
          if (!item)
             continue;
          setItemSelected(id, false);
-         if (self && getItem(id) == item && item->parent)
+         if (!self.removed() && getItem(id) == item && item->parent)
             removeItem(id);
       }
    }
-   if (!self)
+   if (self.removed())
       return;
    mSelectedItems.clear();
    mSelectedIds.clear();

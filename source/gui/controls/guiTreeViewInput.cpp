@@ -146,12 +146,12 @@ bool GuiTreeViewCtrl::moveObjects(TreeItem* item, TreeItem* oldParent, bool plac
 
 void GuiTreeViewCtrl::moveSelection(TreeItem* item, TreeItem* target)
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    const S32 targetId = target->itemId;
    setItemSelected(item->itemId, false);
-   if (self && getItem(targetId))
+   if (!self.removed() && getItem(targetId))
       setItemSelected(targetId, true);
-   if (self)
+   if (!self.removed())
       if (TreeItem* live = getItem(targetId))
          scrollVisible(live);
 }
@@ -279,7 +279,7 @@ bool GuiTreeViewCtrl::onKeyDown(const GuiEvent& event)
 {
    if (!mVisible || !mActive || !mAwake)
       return true;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    if (event.modifier == 0)
    {
       if (event.keyCode == KeyReturn)
@@ -298,7 +298,7 @@ bool GuiTreeViewCtrl::onKeyDown(const GuiEvent& event)
       std::snprintf(modifier, sizeof(modifier), "%u", U32(event.modifier));
       std::snprintf(key, sizeof(key), "%u", U32(event.keyCode));
       Con::executef(this, 3, "onKeyDown", modifier, key);
-      if (!self)
+      if (self.removed())
          return true;
    }
    if (mSelectedItems.size() != 1)
@@ -402,7 +402,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
       Parent::onMouseDown(event);
       return;
    }
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    GuiControlProfile* profile = mProfile;
    if (profile && profile->mCanKeyFocus)
       setFirstResponder();
@@ -411,7 +411,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
    mDragMidPoint = 0;
    TreeItem* item;
    U32 flags;
-   if (!self || !hitTest(event.mousePoint, item, flags))
+   if (self.removed() || !hitTest(event.mousePoint, item, flags))
       return;
    const S32 id = item->itemId;
    const S32 row = S32(std::find(mVisibleItems.begin(), mVisibleItems.end(), item) - mVisibleItems.begin());
@@ -428,7 +428,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
          removeSelection(selection);
       else
          addSelection(selection);
-      if (self && (item = getItem(id)))
+      if (!self.removed() && (item = getItem(id)))
          objectCallback(selected ? "onRemoveSelection" : "onAddSelection", item);
    }
    else if (event.modifier & ShiftKeys)
@@ -447,11 +447,11 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
                   ids.push_back(mVisibleItems[U32(r)]->itemId);
             for (S32 each : ids)
             {
-               TreeItem* live = self ? getItem(each) : nullptr;
+               TreeItem* live = !self.removed() ? getItem(each) : nullptr;
                if (!live)
                   continue;
                addSelection(selectionId(live));
-               if (self && (live = getItem(each)))
+               if (!self.removed() && (live = getItem(each)))
                   objectCallback("onAddSelection", live);
             }
          }
@@ -472,16 +472,16 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
    else if (!(flags & HitImage) && !item->isSelected())
    {
       clearSelection();
-      if (self && getItem(id))
+      if (!self.removed() && getItem(id))
          setItemSelected(id, true);
    }
 
-   if (!self || !(item = getItem(id)))
+   if (self.removed() || !(item = getItem(id)))
       return;
    if (event.mouseClickCount >= 2 && (flags & HitText) && mAltConsoleCommand && mAltConsoleCommand[0])
    {
       Con::evaluateInOwnFrame(mAltConsoleCommand);
-      if (!self || !(item = getItem(id)))
+      if (self.removed() || !(item = getItem(id)))
          return;
    }
    if (isParentItem(item) && (mFullRowSelect || (flags & HitImage)))
@@ -489,7 +489,7 @@ void GuiTreeViewCtrl::onMouseDown(const GuiEvent& event)
       setExpandedState(item, !isItemExpanded(item));
       if (item->isVirtualParent() && !item->isInspectorData())
          onVirtualParentExpand(item);
-      if (self && (item = getItem(id)))
+      if (!self.removed() && (item = getItem(id)))
          scrollVisible(item);
    }
 }

@@ -95,10 +95,10 @@ bool GuiArrayCtrl::setSelectedCell(Point2I cell)
       return false;
    }
    mSelectedCell = cell;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    scrollCellVisible(cell);
    onCellSelected(cell);
-   if (self)
+   if (!self.removed())
       setUpdate();
    return true;
 }
@@ -113,9 +113,9 @@ void GuiArrayCtrl::scrollCellVisible(Point2I cell)
 
 void GuiArrayCtrl::onCellSelected(Point2I cell)
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Con::executef(this, 3, "onSelect", Con::getFloatArg(cell.x), Con::getFloatArg(cell.y));
-   if (self && mConsoleCommand && mConsoleCommand[0])
+   if (!self.removed() && mConsoleCommand && mConsoleCommand[0])
       evalCommand(mConsoleCommand);
 }
 
@@ -250,9 +250,9 @@ void GuiArrayCtrl::onMouseDown(const GuiEvent& event)
    if (!clickedCell(event, cell))
       return;
    const Point2I previous = mSelectedCell;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    setSelectedCell(cell);
-   if (!self)
+   if (self.removed())
       return;
    if (event.mouseClickCount >= 2 && mSelectedCell == previous && mAltConsoleCommand && mAltConsoleCommand[0])
       evalCommand(mAltConsoleCommand);

@@ -57,7 +57,7 @@ void preRenderTree(GuiControl* control)
    const U32 count = control->size();
    if (count)
    {
-      SimObjectPtr<GuiControl> self(control);
+      SimObject::Hold self(control);
       std::vector<SimObjectPtr<GuiControl>> children;
       children.reserve(count);
       for (U32 i = 0; i < count; i++)
@@ -66,7 +66,7 @@ void preRenderTree(GuiControl* control)
       {
          if (child)
             preRenderTree(child);
-         if (!self)
+         if (self.removed())
             return;
       }
    }

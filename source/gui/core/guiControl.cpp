@@ -19,28 +19,6 @@ IMPLEMENT_CONOBJECT(GuiControl);
 
 namespace {
 
-// ---- Deletion at the end of the outermost GUI call ----
-
-U32 gCallDepth = 0;
-
-// Controls already unregistered, destroyed when the outermost call ends.
-std::vector<GuiControl*>& unregisteredControls()
-{
-   static std::vector<GuiControl*> sList;
-   return sList;
-}
-
-void destroyUnregisteredControls()
-{
-   while (!unregisteredControls().empty())
-   {
-      std::vector<GuiControl*> pending;
-      pending.swap(unregisteredControls());
-      for (GuiControl* control : pending)
-         control->destroyWhenReleased();
-   }
-}
-
 // ---- Shared slots of the tab-order walks ----
 
 GuiControl* gLastFoundTabStop = nullptr;  // findLastTabStop, findPrevTabStop
@@ -100,29 +78,14 @@ inline bool isTabStop(GuiControlProfile* profile)
 
 //-----------------------------------------------------------------------------
 
-GuiControl::CallScope::CallScope()
-{
-   gCallDepth++;
-}
+GuiControl::CallScope::CallScope() = default;
 
-GuiControl::CallScope::~CallScope()
-{
-   if (--gCallDepth == 0)
-      destroyUnregisteredControls();
-}
+GuiControl::CallScope::~CallScope() = default;
 
 void GuiControl::deleteAfterCall(GuiControl* control)
 {
-   if (!control || control->isRemoved())
-      return;
-   if (gCallDepth == 0 || !control->isProperlyAdded() || control->isRegistering())
-   {
-      control->SimObject::deleteObject();
-      return;
-   }
-   control->setFlags(FlagDeleted);
-   control->unregisterObject();
-   unregisteredControls().push_back(control);
+   if (control && !control->isRemoved())
+      control->deleteObject();
 }
 
 void GuiControl::deleteObject()
@@ -132,8 +95,13 @@ void GuiControl::deleteObject()
       Parent::deleteObject();
       return;
    }
-   CallScope scope;
-   deleteAfterCall(this);
+   // Removed within a GUI call, so that what its removal deletes waits too.
+   {
+      CallScope scope;
+      setFlags(FlagDeleted);
+      unregisterObject();
+   }
+   destroyWhenReleased();
 }
 
 //-----------------------------------------------------------------------------
@@ -178,14 +146,14 @@ void GuiControl::addObject(SimObject* object)
    if (!child || child->getGroup() == this)
       return;
    CallScope scope;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    SimObjectPtr<GuiControl> guard(child);
    Parent::addObject(object);
    if (child->getGroup() != this)
       return;
    if (mAwake && !child->awaken())
       return;
-   if (self && guard && child->getGroup() == this)
+   if (!self.removed() && guard && child->getGroup() == this)
       onChildAdded(child);
 }
 
@@ -212,14 +180,14 @@ bool GuiControl::awaken()
       return true;
    mWakeFailed = false;
    CallScope scope;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    ChildSnapshot children(this);
    for (U32 i = 0; i < children.size(); i++)
    {
       GuiControl* child = children[i];
       if (child && !child->mAwake && child->getGroup() == this)
          child->awaken();
-      if (!self)
+      if (self.removed())
          return false;
    }
    if (mAwake)
@@ -227,7 +195,7 @@ bool GuiControl::awaken()
    GuiWakeFailure::take();
    if (onWake())
       return true;
-   if (!self)
+   if (self.removed())
       return false;
    // Kept, asleep with its children, so that nothing made is lost; the next wake
    // tries again.
@@ -248,21 +216,21 @@ void GuiControl::sleep()
    if (!mAwake || mSleeping)
       return;
    CallScope scope;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    ChildSnapshot children(this);
    for (U32 i = 0; i < children.size(); i++)
    {
       GuiControl* child = children[i];
       if (child && child->mAwake)
          child->sleep();
-      if (!self)
+      if (self.removed())
          return;
    }
    if (!mAwake)
       return;
    mSleeping = true;
    onSleep();
-   if (self)
+   if (!self.removed())
       mSleeping = false;
 }
 
@@ -320,9 +288,9 @@ void GuiControl::onSleep()
    clearFirstResponder();
    if (GuiCanvas* root = getRoot())
       root->mouseUnlock(this);
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Con::executef(this, 1, "onSleep");
-   if (self)
+   if (!self.removed())
       mAwake = false;
 }
 
@@ -442,17 +410,17 @@ void GuiControl::resize(const Point2I& position, const Point2I& extent)
    }
    setUpdate();
    const Point2I oldExtent = mBounds.extent;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    ChildSnapshot children(this);
    for (U32 i = 0; i < children.size(); i++)
       if (GuiControl* child = children[i])
          child->onParentResized(oldExtent, actual);
-   if (!self)
+   if (self.removed())
       return;
    mBounds.set(newPosition.x, newPosition.y, actual.x, actual.y);
    if (GuiControl* parent = getParent())
       parent->onChildResized(this);
-   if (self)
+   if (!self.removed())
       setUpdate();
 }
 
@@ -469,12 +437,12 @@ bool GuiControl::storeBoundsAndTellParent(const Point2I& position, const Point2I
       mBounds.point = newPosition;
       return true;
    }
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    setUpdate();
    mBounds.set(newPosition.x, newPosition.y, extent.x, extent.y);
    if (GuiControl* parent = getParent())
       parent->onChildResized(this);
-   if (!self)
+   if (self.removed())
       return false;
    setUpdate();
    return true;
@@ -661,9 +629,9 @@ void GuiControl::messageSiblings(S32 message)
    GuiControl* parent = getParent();
    if (!parent)
       return;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    ChildSnapshot siblings(parent);
-   for (U32 i = 0; i < siblings.size() && self; i++)
+   for (U32 i = 0; i < siblings.size() && !self.removed(); i++)
       if (GuiControl* sibling = siblings[i]; sibling && sibling != this)
          sibling->onGroupMessage(this, message);
 }
@@ -842,9 +810,9 @@ void GuiControl::setFirstResponder()
    GuiControl* parent = getParent();
    if (mProfile && mProfile->mCanKeyFocus && parent)
    {
-      SimObjectPtr<GuiControl> self(this);
+      Hold self(this);
       parent->setFirstResponderChild(this);
-      if (self)
+      if (!self.removed())
          setUpdate();
    }
 }

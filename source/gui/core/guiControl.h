@@ -164,8 +164,9 @@ public:
    /// Puts the children to sleep, then this control.
    void sleep();
 
-   /// Brackets a GUI call: controls deleted inside it are destroyed when the
-   /// outermost scope closes.
+   /// Brackets a GUI call: native GUI code that goes on after what it runs
+   /// (a SimObject::NativeScope, so objects deleted meanwhile are freed at the
+   /// next safe point).
    class CallScope
    {
    public:
@@ -173,15 +174,17 @@ public:
       ~CallScope();
       CallScope(const CallScope&) = delete;
       CallScope& operator=(const CallScope&) = delete;
+
+   private:
+      SimObject::NativeScope mNative;
    };
    /// True when the last wake of this control failed (it is kept asleep).
    bool hasFailedWake() const { return mWakeFailed; }
-   /// For controls deleted from their own handlers: unregisters the control at once
-   /// (every safe reference to it clears) and destroys it when the outermost GUI call
-   /// ends, or at once when none runs.
+   /// deleteObject of a control not removed yet (null allowed).
    static void deleteAfterCall(GuiControl* control);
-   /// A script or native delete: unregisters at once and destroys the control
-   /// when the outermost GUI call ends (this one when none runs).
+   /// A script or native delete: unregisters at once (within a GUI call) and
+   /// frees the control at the next safe point, at once when no native code is
+   /// below (see SimObject's rule).
    void deleteObject() override;
 
    // ---- Helpers --------------------------------------------------------------------------------

@@ -247,7 +247,7 @@ void DbgFileView::scrollToLine(S32 line)
    const S64 cellHeight = mCellSize.y;
    const S64 parentHeight = parent->getExtent().y;
    const S64 top = S64(mBounds.point.y) + cellHeight * (S64(line) - 1);
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    if (top < 0 || top >= parentHeight - cellHeight)
    {
       // The line lands five lines from the top where the view allows it.
@@ -255,7 +255,7 @@ void DbgFileView::scrollToLine(S32 line)
       y = std::min<S64>(std::max<S64>(y, parentHeight - mBounds.extent.y), 0);
       y = std::max<S64>(y, S64(INT32_MIN));
       resize(Point2I(mBounds.point.x, S32(y)), mBounds.extent);
-      if (!self)
+      if (self.removed())
          return;
    }
    setSelectedCell(Point2I(0, line - 1));
@@ -287,9 +287,9 @@ bool DbgFileView::findString(const char* text)
          if (!matchesAt(line, pos, needle))
             continue;
          mLastFindLine = index;
-         SimObjectPtr<GuiControl> self(this);
+         Hold self(this);
          scrollToLine(index + 1);
-         if (!self)
+         if (self.removed())
             return true;
          mHighlightStart = S32(pos);
          mHighlightEnd = S32(pos + needle.size());
@@ -404,7 +404,7 @@ void DbgFileView::onMouseDown(const GuiEvent& event)
       return;
    }
    const S32 rowX = globalToLocalCoord(event.mousePoint).x - mHeaderDim.x - cell.x * mCellSize.x;
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    if (rowX <= MarginWidth)
    {
       const Line* line = getLine(cell.y);
@@ -419,13 +419,13 @@ void DbgFileView::onMouseDown(const GuiEvent& event)
    Watch watch;
    variableAt(event.mousePoint, watch);
    Parent::onMouseDown(event);
-   if (!self)
+   if (self.removed())
       return;
    mHighlightStart = mHighlightEnd = -1;
    if (mSelectedCell.y == previous && event.mouseClickCount >= 2 && !watch.text.empty())
    {
       Con::executef(this, 2, "onSetWatch", watch.text.c_str());
-      if (!self)
+      if (self.removed())
          return;
       mHighlightStart = watch.start;
       mHighlightEnd = watch.end;
@@ -437,7 +437,7 @@ void DbgFileView::onMouseDown(const GuiEvent& event)
       return;
    lockMouse();
    setFirstResponder();
-   if (!self)
+   if (self.removed())
       return;
    mDragging = true;
    mDragAnchor = at;

@@ -523,8 +523,8 @@ void GuiEditCtrl::onMouseDown(const GuiEvent& event)
    }
    GuiControl* addSet = ensureAddSet();
    GuiControl* hit = mRoot->findHitControl(mLastMousePos, addSet->getLayer());
-   SimObjectPtr<GuiEditCtrl> self(this);
-   if (hit->onMouseDownEditor(event, localToGlobalCoord(Point2I(0, 0))) || !self || !mRoot)
+   Hold self(this);
+   if (hit->onMouseDownEditor(event, localToGlobalCoord(Point2I(0, 0))) || self.removed() || !mRoot)
       return;
    const bool shift = (event.modifier & ShiftMask) != 0;
    if (isSelected(hit))
@@ -629,8 +629,8 @@ void GuiEditCtrl::onMouseDragged(const GuiEvent& event)
    GuiControl* addSet = ensureAddSet();
    const Point2I mousePoint = globalToLocalCoord(event.mousePoint);
    GuiControl* hit = mRoot->findHitControl(mousePoint, addSet->getLayer());
-   SimObjectPtr<GuiEditCtrl> self(this);
-   if (hit->onMouseDraggedEditor(event, localToGlobalCoord(Point2I(0, 0))) || !self || !mRoot)
+   Hold self(this);
+   if (hit->onMouseDraggedEditor(event, localToGlobalCoord(Point2I(0, 0))) || self.removed() || !mRoot)
       return;
    pruneSelection();
    if (mMouseMode == SizingSelection && !mSelection.empty() && mCurrentAddSet)
@@ -667,8 +667,8 @@ void GuiEditCtrl::onMouseUp(const GuiEvent& event)
       return;
    GuiControl* addSet = ensureAddSet();
    GuiControl* hit = mRoot->findHitControl(mLastMousePos, addSet->getLayer());
-   SimObjectPtr<GuiEditCtrl> self(this);
-   if (hit->onMouseUpEditor(event, localToGlobalCoord(Point2I(0, 0))) || !self)
+   Hold self(this);
+   if (hit->onMouseUpEditor(event, localToGlobalCoord(Point2I(0, 0))) || self.removed())
       return;
    if (GuiCanvas* canvas = getRoot())
       canvas->mouseUnlock(this);
@@ -680,7 +680,7 @@ void GuiEditCtrl::onMouseUp(const GuiEvent& event)
    pruneSelection();
    if (mSelection.size() == 1)
       callWithId("onSelect", mSelection[0]);
-   if (!self)
+   if (self.removed())
       return;
    setFirstResponder();
    mMouseMode = Selecting;
@@ -715,9 +715,9 @@ bool GuiEditCtrl::onKeyDown(const GuiEvent& event)
       return false;
    if (event.keyCode == GuiKey::Backspace || event.keyCode == GuiKey::Delete)
    {
-      SimObjectPtr<GuiEditCtrl> self(this);
+      Hold self(this);
       Con::executef(this, 1, "onDelete");
-      if (self)
+      if (!self.removed())
          deleteSelection();
       return true;
    }

@@ -316,11 +316,11 @@ void GuiMenuBar::onSleep()
 {
    if (mBackground)
    {
-      SimObjectPtr<GuiMenuBar> self(this);
+      Hold self(this);
       if (GuiMenuTextListCtrl* list = mTextList)
          list->setSelectedCell(Point2I(-1, -1));
       closeMenu();
-      if (!self)
+      if (self.removed())
          return;
    }
    Parent::onSleep();
@@ -529,11 +529,11 @@ void GuiMenuBar::onAcceleratorDown(U32 index)
             continue;
          Menu* menu = menuRecord.get();
          MenuItem* item = itemRecord.get();
-         SimObjectPtr<GuiMenuBar> self(this);
+         Hold self(this);
          const std::string text = menu->text;
          Con::executef(this, 3, "onMenuSelect", intText(menu->id), text.c_str());
          // The script may have changed the menus: choose only what is still there.
-         if (self && ownsItem(menu, item) && item->visible)
+         if (!self.removed() && ownsItem(menu, item) && item->visible)
             chooseItem(menu, item);
          return;
       }
@@ -620,7 +620,7 @@ GuiMenuTextListCtrl* GuiMenuBar::buildList(ItemList& items, bool submenu, S32 ro
 
 bool GuiMenuBar::showList(GuiMenuTextListCtrl* list, GuiMenuBackgroundCtrl* background, Point2I framePosition)
 {
-   SimObjectPtr<GuiMenuBar> self(this);
+   Hold self(this);
    SimObjectPtr<GuiMenuTextListCtrl> listGuard(list);
    GuiCanvas* root = getRoot();
    GuiControl* frame = new GuiControl;
@@ -654,14 +654,14 @@ bool GuiMenuBar::showList(GuiMenuTextListCtrl* list, GuiMenuBackgroundCtrl* back
    }
    background->addObject(frame);
    frame->addObject(list);
-   if (!self)
+   if (self.removed())
    {
       background->deleteObject();
       return false;
    }
    if (root)
       root->pushDialog(background, getLayer() + 1);
-   if (!self)
+   if (self.removed())
       return false;
    if (listGuard)
    {
@@ -671,14 +671,14 @@ bool GuiMenuBar::showList(GuiMenuTextListCtrl* list, GuiMenuBackgroundCtrl* back
       list->resize(list->getPosition(), Point2I(cell.x, list->getRowHeight() * S32(list->getRowCount())));
       list->setFirstResponder();
    }
-   return self;
+   return !self.removed();
 }
 
 void GuiMenuBar::onAction()
 {
    if (!mMouseDownMenu)
       return;
-   SimObjectPtr<GuiMenuBar> self(this);
+   Hold self(this);
    if (mBackground)
    {
       // Opening over an open menu: the old one goes first, without a choice.
@@ -686,14 +686,14 @@ void GuiMenuBar::onAction()
       if (GuiMenuTextListCtrl* list = mTextList)
          list->setSelectedCell(Point2I(-1, -1));
       closeMenu();
-      if (!self)
+      if (self.removed())
          return;
       mMouseDownMenu = keep;
    }
    Menu* menu = mMouseDownMenu;
    const std::string text = menu->text;
    Con::executef(this, 3, "onMenuSelect", intText(menu->id), text.c_str());
-   if (!self || mMouseDownMenu != menu)
+   if (self.removed() || mMouseDownMenu != menu)
       return;
 
    GFont* font = mFont.getPointer();
@@ -726,9 +726,9 @@ void GuiMenuBar::onListRowHighlighted(S32 row)
    MenuItem* item = visibleItem(mMouseDownMenu->items, row);
    if (item == mOpenSubmenuItem)
       return;
-   SimObjectPtr<GuiMenuBar> self(this);
+   Hold self(this);
    closeSubmenu();
-   if (!self || !item || !mMouseDownMenu)
+   if (self.removed() || !item || !mMouseDownMenu)
       return;
    // The submenu's own choice may have changed the items: look the row up again.
    item = visibleItem(mMouseDownMenu->items, row);
@@ -738,12 +738,12 @@ void GuiMenuBar::onListRowHighlighted(S32 row)
 
 void GuiMenuBar::openSubmenu(MenuItem* item, S32 row)
 {
-   SimObjectPtr<GuiMenuBar> self(this);
+   Hold self(this);
    Menu* menu = mMouseDownMenu;
    mOpenSubmenuItem = item;
    const std::string text = item->text;
    Con::executef(this, 3, "onSubmenuSelect", intText(item->id), text.c_str());
-   if (!self || mOpenSubmenuItem != item || mMouseDownMenu != menu || !mTextList)
+   if (self.removed() || mOpenSubmenuItem != item || mMouseDownMenu != menu || !mTextList)
       return;
 
    GFont* font = mFont.getPointer();
@@ -796,18 +796,18 @@ void GuiMenuBar::closeSubmenu()
    mOpenSubmenuItem = nullptr;
    if (!background)
       return;
-   SimObjectPtr<GuiMenuBar> self(this);
+   Hold self(this);
    dropBackground(background);
-   if (!self || row < 0 || !parent || !ownsItem(menu, parent))
+   if (self.removed() || row < 0 || !parent || !ownsItem(menu, parent))
       return;
    chooseItem(menu, visibleItem(parent->submenuItems, row));
 }
 
 void GuiMenuBar::closeMenu()
 {
-   SimObjectPtr<GuiMenuBar> self(this);
+   Hold self(this);
    closeSubmenu();
-   if (!self)
+   if (self.removed())
       return;
    GuiMenuBackgroundCtrl* background = mBackground;
    const S32 row = selectedRow(mTextList);
@@ -819,7 +819,7 @@ void GuiMenuBar::closeMenu()
    const bool haveCanvas = getRoot() != nullptr;
    dropBackground(background);
    // The record must still be on the bar: a script may have changed the menus meanwhile.
-   if (self && haveCanvas && row >= 0 && ownsMenu(menu))
+   if (!self.removed() && haveCanvas && row >= 0 && ownsMenu(menu))
       chooseItem(menu, visibleItem(menu->items, row));
 }
 
@@ -828,11 +828,11 @@ void GuiMenuBar::onBackgroundMove(const Point2I& canvasPoint)
    Menu* hit = findHitMenu(globalToLocalCoord(canvasPoint));
    if (!hit || hit == mMouseDownMenu)
       return;
-   SimObjectPtr<GuiMenuBar> self(this);
+   Hold self(this);
    if (GuiMenuTextListCtrl* list = mTextList)
       list->setSelectedCell(Point2I(-1, -1));
    closeMenu();
-   if (!self || !ownsMenu(hit))
+   if (self.removed() || !ownsMenu(hit))
       return;
    mMouseDownMenu = hit;
    mMouseOverMenu = hit;

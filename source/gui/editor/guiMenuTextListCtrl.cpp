@@ -32,9 +32,9 @@ void GuiMenuTextListCtrl::setColumns(S32 codes, S32 text, S32 accelerator)
 
 void GuiMenuTextListCtrl::onMouseDown(const GuiEvent& event)
 {
-   SimObjectPtr<GuiMenuTextListCtrl> self(this);
+   Hold self(this);
    Parent::onMouseDown(event);
-   if (!self)
+   if (self.removed())
       return;
    // Closing takes this list away: nothing of it is touched afterwards.
    if (GuiMenuBar* owner = mOwner)

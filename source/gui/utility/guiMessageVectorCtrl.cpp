@@ -168,9 +168,9 @@ void GuiMessageVectorCtrl::lineInserted(U32 index)
    index = std::min<U32>(index, U32(mMessages.size()));
    mMessages.insert(mMessages.begin() + index, std::move(layout));
 
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    relayoutFrom(index);
-   if (atBottom && self && (scroll = getScrollParent()) != nullptr)
+   if (atBottom && !self.removed() && (scroll = getScrollParent()) != nullptr)
       scroll->scrollTo(0, 0x7FFFFFFF);
 }
 
@@ -214,9 +214,9 @@ void GuiMessageVectorCtrl::onSleep()
 
 void GuiMessageVectorCtrl::onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
-   SimObjectPtr<GuiControl> self(this);
+   Hold self(this);
    Parent::onParentResized(oldParentExtent, newParentExtent);
-   if (!self || !mMessageVector)
+   if (self.removed() || !mMessageVector)
       return;
    // Every message leaves the view and comes back wrapped at the new width.
    MessageVector* vector = mMessageVector;

@@ -5,6 +5,7 @@
 #include "console/objects/simDictionary.h"
 #include "console/objects/simFolderTest.h"
 #include "console/objects/simSet.h"
+#include "console/simTestSupport.h"
 #include "core/resManager.h"
 #include "platform/stringTable.h"
 #include <gtest/gtest.h>
@@ -885,6 +886,95 @@ TEST_F(SimObjectTest, AWatcherDeletedByItsOwnNotificationFinishesIt)
    watched->deleteObject();
    forget(watched);
    EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 1);
+}
+
+// ---- Deletion under native code ------------------------------------------------------
+
+TEST_F(SimObjectTest, ADeletionUnderNativeCodeIsFreedAtTheNextSafePoint)
+{
+   S32 destroyedBefore = gHookTestDestroyed;
+   SimHookTestObject* obj = new SimHookTestObject;
+   ASSERT_TRUE(obj->registerObject());
+   const SimObjectId id = obj->getId();
+   SimObject* watched = make<SimObject>();
+   watched->deleteNotify(obj);
+   {
+      SimObject::NativeScope scope;
+      SimObject::Hold hold(obj);
+      obj->deleteObject();
+      // Removed at once, still readable, and it still hears what it watches.
+      EXPECT_TRUE(hold.removed());
+      EXPECT_EQ(Sim::findObject(id), nullptr);
+      EXPECT_EQ(obj->getId(), id);
+      watched->deleteObject();
+      forget(watched);
+      EXPECT_EQ(obj->mNotified, std::vector<SimObject*>{watched});
+      SimObject::freeDeferred();  // not a safe point: a scope is open
+   }
+   // Neither the hold's end nor the scope's frees it: the native code below may
+   // still read it.
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore);
+   SimObject::freeDeferred();
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 1);
+
+   // A scope that does not count defers nothing.
+   SimHookTestObject* other = new SimHookTestObject;
+   ASSERT_TRUE(other->registerObject());
+   {
+      SimObject::NativeScope notCounted(false);
+      other->deleteObject();
+      EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 2);
+   }
+}
+
+class DeferredFreeTest : public SimTest
+{
+protected:
+   void SetUp() override
+   {
+      SimTest::SetUp();
+      installScripts();
+   }
+};
+
+TEST_F(DeferredFreeTest, CallsIntoScriptDeferFreesUnlessTheyAreTopEntries)
+{
+   // A callback deleting its own object: its caller goes on, so the object waits;
+   // a top entry (a scheduled call, call or eval from script) frees at once.
+   S32 destroyedBefore = gHookTestDestroyed;
+   Con::evaluate("function SimHookTestObject::selfDelete(%this) { %this.delete(); }");
+   SimHookTestObject* obj = new SimHookTestObject;
+   ASSERT_TRUE(obj->registerObject());
+   Con::executef(obj, 1, "selfDelete");
+   EXPECT_FALSE(obj->isProperlyAdded());
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore);
+   SimObject::freeDeferred();
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 1);
+
+   obj = new SimHookTestObject;
+   ASSERT_TRUE(obj->registerObject());
+   {
+      const Con::TopEntry top;
+      Con::executef(obj, 1, "selfDelete");
+   }
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 2);
+
+   // The same text evaluated by native code waits; evaluated from script (eval) it
+   // frees at once.
+   obj = new SimHookTestObject;
+   ASSERT_TRUE(obj->registerObject());
+   Con::evaluatef("%d.delete(); $deletedFirst = isObject(%d);", S32(obj->getId()), S32(obj->getId()));
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 2);
+   EXPECT_STREQ(Con::getVariable("$deletedFirst"), "0");
+   SimObject::freeDeferred();
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 3);
+   obj = new SimHookTestObject;
+   ASSERT_TRUE(obj->registerObject());
+   {
+      const Con::TopEntry top;
+      Con::evaluatef("eval(\"%d.delete();\");", S32(obj->getId()));
+   }
+   EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 4);
 }
 
 TEST_F(SimObjectTest, ObjectPointerFieldsAreClearedEitherWay)

@@ -129,6 +129,8 @@ TEST_F(GuiVectorFieldTest, DeletedControlLeavesNoCallbackOrQueuedCopyBehind)
    EXPECT_NE(key, DynamicTexture::NoCallbackKey);
    field->processTick();
    eval("Field.delete();");
+   // Deleted under native code (this test): freed at the main loop's safe point.
+   SimObject::freeDeferred();
    EXPECT_EQ(DynamicTexture::getList().size(), 0u);
    // A kill and resurrect afterwards reach no freed control.
    TextureManager::kill();
