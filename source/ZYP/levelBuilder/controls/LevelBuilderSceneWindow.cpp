@@ -197,9 +197,10 @@ void LevelBuilderSceneWindow::setTargetCameraPosition(F32 x, F32 y, F32 width, F
    Parent::setTargetCameraPosition(x, y, size.x, size.y);
 }
 
-void LevelBuilderSceneWindow::resize(const Point2I& newPosition, const Point2I& newExtent)
+void LevelBuilderSceneWindow::resize(const Point2I& newPosition, const Point2I& wanted)
 {
    const Point2I oldExtent = mBounds.extent;
+   const Point2I newExtent = clampCoordinates(wanted);
    const RectF area = getCurrentCamera().area;
    Parent::resize(newPosition, newExtent);
    // A zero side has no aspect: the camera area stays.
