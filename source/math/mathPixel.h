@@ -25,3 +25,9 @@ inline Point2I toPixel(const Point2F& value)
 {
    return Point2I(toPixel(value.x), toPixel(value.y));
 }
+
+/// A whole-number coordinate clamped as toPixel clamps a decimal one.
+constexpr S32 clampPixel(S64 value)
+{
+   return value > PixelLimit ? PixelLimit : value < -PixelLimit ? -PixelLimit : S32(value);
+}

@@ -304,6 +304,45 @@ TEST_F(GuiCanvasTest, ControlBordersNearTheS32LimitsStayInRange)
    EXPECT_EQ(pixelAt(400, 300), ColorI(0, 0, 255, 255));
 }
 
+TEST_F(GuiCanvasTest, ScriptWholeNumberCoordinatesAreClampedOnEntry)
+{
+   // Each script method that takes whole-number coordinates, at and beyond the S32
+   // limits, inside an offset parent, then a frame drawn with the cursor shown.
+   eval("new GuiControl(Top) { extent = \"800 600\"; };"
+        "new GuiControl(Offset) { extent = \"640 480\"; position = \"30 40\"; };"
+        "Top.add(Offset); Canvas.setContent(Top); Canvas.cursorOn();"
+        "Offset.add(new GuiButtonCtrl(Button) { extent = \"40 20\"; });"
+        "Offset.add(new GuiScrollCtrl(Scroll) { extent = \"100 100\"; });"
+        "Scroll.add(new GuiControl() { extent = \"400 400\"; });"
+        "Offset.add(new GuiBitmapCtrl(Picture) { extent = \"50 50\"; });");
+   const struct
+   {
+      const char* call;
+      const char* read;
+      const char* expected;
+   } cases[] = {
+      {"Button.setPosition(2147483647, 2147483647);", "Button.getPosition()", "16777216 16777216"},
+      {"Button.setPosition(99999999999, -99999999999);", "Button.getPosition()", "16777216 -16777216"},
+      {"Button.setPositionGlobal(-2147483648, -2147483648);", "Button.getPosition()", "-16777216 -16777216"},
+      {"Button.setCenter(2147483647, -2147483648);", "Button.getPosition()", "16777216 -16777216"},
+      {"Button.resize(2147483647, 0, 2147483647, 2147483647);", "Button.getExtent()", "16777216 16777216"},
+      {"Button.setExtent(-2147483648, 2147483647);", "Button.getExtent()", "8 16777216"},
+      {"$in = Button.pointInControl(2147483647, -2147483648);", "$in", "0"},
+      {"Canvas.setCursorPos(2147483647, 2147483647);", "Canvas.getCursorPos()", "268435456 268435456"},
+      {"Canvas.setCursorPos(\"-2147483648 -9999999999\");", "Canvas.getCursorPos()", "-268435456 -268435456"},
+      {"Scroll.setScrollPosition(2147483647, -2147483648);", "Scroll.getScrollPositionY()", "0"},
+      {"Picture.setValue(2147483647, -2147483648);", "1", "1"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.call);
+      eval(c.call);
+      EXPECT_EQ(eval(std::string("return ") + c.read + ";"), c.expected);
+      gCanvas->renderFrame(false, false);  // no signed overflow reported by the sanitizer
+   }
+   eval("$in = \"\";");
+}
+
 TEST_F(GuiCanvasTest, RedSquareCursorWithoutCursorObject)
 {
    auto pumpMessages = []() {

@@ -1,6 +1,7 @@
 // Forms without a window: one direct child (two with a menu bar), a second one warned
 // about and placed on the parent, content saved only when it is a form, "onResize" on
-// every resize, captions kept with their letter case, and the menu bar of "HasMenu".
+// every resize that changes the bounds (not on one to the same bounds), captions kept
+// with their letter case, and the menu bar of "HasMenu".
 function Form::onResize(%this) { echo("onResize " @ %this.getExtent()); }
 
 new GuiControl(Holder) {

@@ -24,7 +24,8 @@ $kidId = new GuiControl(Kid2);
 Notify.add(Kid2);
 Kid2.resize(0, 0, 30, 30);
 Notify.resize(10, 10, 100, 100);
-// The parent's sizing rules resize the control again (same rectangle).
+// The parent's sizing rules resize the control again to the same rectangle: a resize
+// that changes nothing calls no "onResize".
 Outer.resize(0, 0, 500, 500);
 Kid2.delete();
 

@@ -96,8 +96,11 @@ void zypSceneWindow::onRemove()
 
 void zypSceneWindow::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   const bool changes = !resizeChangesNothing(newPosition, newExtent);
    mViewDirty = true;
    Parent::resize(newPosition, newExtent);
+   if (!changes)
+      return;
    char text[64];
    std::snprintf(text, sizeof(text), "%d %d %d %d", mBounds.point.x, mBounds.point.y, mBounds.extent.x,
                  mBounds.extent.y);

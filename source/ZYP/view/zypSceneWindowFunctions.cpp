@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "gui/core/guiCoordinates.h"
 #include "platform/platformString.h"
 
 #include <cmath>
@@ -584,11 +585,11 @@ ConsoleMethod(zypSceneWindow, getCanvasPoint, const char*, 3, 4, "(x / y) - The 
    if (argc == 3 && countWords(argv[2]) == 2)
    {
       char word[64];
-      point.set(zypReadInt(getStringElement(argv[2], 0, word, sizeof(word))),
-                zypReadInt(getStringElement(argv[2], 1, word, sizeof(word))));
+      point.x = readPixel(getStringElement(argv[2], 0, word, sizeof(word)));
+      point.y = readPixel(getStringElement(argv[2], 1, word, sizeof(word)));
    }
    else if (argc == 4 && countWords(argv[2]) == 1 && countWords(argv[3]) == 1)
-      point.set(zypReadInt(argv[2]), zypReadInt(argv[3]));
+      point.set(readPixel(argv[2]), readPixel(argv[3]));
    else
    {
       Con::warnf("zypSceneWindow::getCanvasPoint() - Invalid number of parameters!");

@@ -7,6 +7,7 @@
 #include "console/consoleTypes.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
+#include "gui/core/guiCoordinates.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,5 +109,5 @@ ConsoleMethod(GuiDragAndDropControl, startDragging, void, 2, 4, "startDragging(%
    if (argc < 4)
       object->startDragging(0, 0);
    else
-      object->startDragging(std::atoi(argv[2]), std::atoi(argv[3]));
+      object->startDragging(readPixel(argv[2]), readPixel(argv[3]));
 }

@@ -191,6 +191,8 @@ void GuiFormCtrl::fitCaption(S32 width)
 
 void GuiFormCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The caption is fitted on every resize; only one that changes the bounds calls "onResize".
+   const bool changes = !resizeChangesNothing(newPosition, newExtent);
    Hold self(this);
    Parent::resize(newPosition, newExtent);
    if (self.removed())
@@ -198,7 +200,8 @@ void GuiFormCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
    GuiControlProfile* profile = mProfile;
    if (mAwake && profile && !profile->mBitmapArrayRects.empty())
       fitCaption(mBounds.extent.x - cellWidth(4) - mThumbSize.x);
-   Con::executef(this, 1, "onResize");
+   if (changes)
+      Con::executef(this, 1, "onResize");
 }
 
 void GuiFormCtrl::setCaption(const char* caption)

@@ -5,7 +5,9 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/core/guiCoordinates.h"
 #include "gui/core/guiProfiles.h"
+#include "math/mathPixel.h"
 #include "ygl/dgl.h"
 
 #include <algorithm>
@@ -153,9 +155,9 @@ void GuiFrameSetCtrl::computeSizes(bool balance)
          const F32 width = F32(extent.x - (columns - 1) * border);
          const F32 height = F32(extent.y - (rows - 1) * border);
          for (S32 i = 0; i < columns; i++)
-            mColumnOffsets[U32(i)] = S32(F32(i) * (width / F32(columns) + F32(border)));
+            mColumnOffsets[U32(i)] = toPixel(F32(i) * (width / F32(columns) + F32(border)));
          for (S32 i = 0; i < rows; i++)
-            mRowOffsets[U32(i)] = S32(F32(i) * (height / F32(rows) + F32(border)));
+            mRowOffsets[U32(i)] = toPixel(F32(i) * (height / F32(rows) + F32(border)));
       }
    }
    else if (columns * rows == S32(mFrameDetails.size()))
@@ -199,17 +201,18 @@ void GuiFrameSetCtrl::computeSizes(bool balance)
    }
 }
 
-void GuiFrameSetCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiFrameSetCtrl::resize(const Point2I& newPosition, const Point2I& wanted)
 {
    const Point2I oldExtent = mBounds.extent;
+   const Point2I newExtent = resizedBounds(newPosition, wanted).extent;
    if (mAutoBalance)
    {
       if (oldExtent.x > 0)
          for (U32 i = 1; i < mColumnOffsets.size(); i++)
-            mColumnOffsets[i] = S32(F32(mColumnOffsets[i]) * (F32(newExtent.x) / F32(oldExtent.x)));
+            mColumnOffsets[i] = toPixel(F32(mColumnOffsets[i]) * (F32(newExtent.x) / F32(oldExtent.x)));
       if (oldExtent.y > 0)
          for (U32 i = 1; i < mRowOffsets.size(); i++)
-            mRowOffsets[i] = S32(F32(mRowOffsets[i]) * (F32(newExtent.y) / F32(oldExtent.y)));
+            mRowOffsets[i] = toPixel(F32(mRowOffsets[i]) * (F32(newExtent.y) / F32(oldExtent.y)));
    }
    Hold self(this);
    Parent::resize(newPosition, newExtent);
@@ -523,7 +526,7 @@ ConsoleMethod(GuiFrameSetCtrl, frameMinExtent, void, 5, 5, "(int index, int w, i
    GuiControl* control;
    GuiFrameSetCtrl::FrameDetail* detail;
    if (object->findFrame(std::atoi(argv[2]), control, detail))
-      detail->mMinExtent.set(std::max(0, std::atoi(argv[3])), std::max(0, std::atoi(argv[4])));
+      detail->mMinExtent.set(std::max(0, readPixel(argv[3])), std::max(0, readPixel(argv[4])));
 }
 
 ConsoleMethod(GuiFrameSetCtrl, addColumn, void, 2, 2, "() Adds a column and spreads the columns evenly.")

@@ -124,19 +124,15 @@ void GuiPaneControl::setCollapsed(bool collapse)
 
 void GuiPaneControl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
-   Hold self(this);
-   setUpdate();
-   const Point2I extent(std::max(newExtent.x, mMinExtent.x), std::max(newExtent.y, mMinExtent.y));
-   mBounds.set(newPosition.x, newPosition.y, extent.x, extent.y);
-   mOriginalExtents.x = extent.x;
-   if (GuiControl* parent = getParent())
-      parent->onChildResized(this);
-   if (self.removed())
+   // The parent hears of a changed extent only: an auto-scroll parent places the
+   // pane on every notice, and a pane that told it of every call never stopped.
+   const Point2I requested = clampCoordinates(newExtent);
+   if (!storeBoundsAndTellParent(newPosition, newExtent))
       return;
-   setUpdate();
+   mOriginalExtents.x = mBounds.extent.x;
    if (size() > 0 && !mCollapsed)
       if (GuiControl* content = dynamic_cast<GuiControl*>(at(0)))
-         content->resize(Point2I(0, mThumbSize.y), Point2I(newExtent.x, newExtent.y - mThumbSize.y));
+         content->resize(Point2I(0, mThumbSize.y), Point2I(requested.x, requested.y - mThumbSize.y));
 }
 
 // ---- Mouse ----

@@ -5,6 +5,7 @@
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"
+#include "gui/core/guiCoordinates.h"
 #include "math/mathTypes.h"
 #include "platform/event.h"
 #include "sim/gameClock.h"
@@ -752,7 +753,7 @@ ConsoleMethod(GuiScrollCtrl, scrollToBottom, void, 2, 2,
 
 ConsoleMethod(GuiScrollCtrl, setScrollPosition, void, 4, 4, "(x, y) - scrolls the scroll control to the specified position.")
 {
-   object->scrollTo(std::atoi(argv[2]), std::atoi(argv[3]));
+   object->scrollTo(readPixel(argv[2]), readPixel(argv[3]));
 }
 
 ConsoleMethod(GuiScrollCtrl, getScrollPositionX, S32, 2, 2, "() - get the current x scroll position of the scroll control.")

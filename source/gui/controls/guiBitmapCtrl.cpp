@@ -3,6 +3,7 @@
 
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "gui/core/guiCoordinates.h"
 #include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
@@ -167,7 +168,7 @@ void GuiBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
 
 ConsoleMethod(GuiBitmapCtrl, setValue, void, 4, 4, "(int xAxis, int yAxis)Set the offset of the bitmap.")
 {
-   object->setValue(std::atoi(argv[2]), std::atoi(argv[3]));
+   object->setValue(readPixel(argv[2]), readPixel(argv[3]));
 }
 
 ConsoleMethod(GuiBitmapCtrl, setBitmap, void, 3, 3,

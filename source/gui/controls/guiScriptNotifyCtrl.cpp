@@ -49,6 +49,9 @@ void GuiScriptNotifyCtrl::notify(bool enabled, const char* callback, GuiControl*
 
 void GuiScriptNotifyCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // A move alone still calls "onResize"; a resize that changes nothing does not.
+   if (resizeChangesNothing(newPosition, newExtent))
+      return;
    Parent::resize(newPosition, newExtent);
    notify(mOnResize, "onResize");
 }

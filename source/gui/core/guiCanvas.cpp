@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/objects/simManager.h"
 #include "host/hostWindow.h"
+#include "math/mathPixel.h"
 #include "platform/gameInterface.h"
 #include "platform/glEntryPoints.h"
 #include "platform/platform.h"
@@ -627,8 +628,10 @@ Point2I GuiCanvas::getCursorPos() const
    return Point2I(roundToInt(mCursorPt.x), roundToInt(mCursorPt.y));
 }
 
-void GuiCanvas::setCursorPos(const Point2I& pt)
+void GuiCanvas::setCursorPos(const Point2I& point)
 {
+   // The cursor's whole pixels are added to window and control origins.
+   const Point2I pt(clampPixel(point.x), clampPixel(point.y));
    mCursorPt.set(F32(pt.x), F32(pt.y));
    Host::WindowRect rect;
    if (Host::windowServices().getWindowRect(rect))

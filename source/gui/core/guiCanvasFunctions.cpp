@@ -5,7 +5,9 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/objects/simManager.h"
+#include "core/stringWords.h"
 #include "core/unicode.h"
+#include "gui/core/guiCoordinates.h"
 #include "platform/platformString.h"
 #include "host/hostWindow.h"
 #include "platformWin32/platformWin32.h"
@@ -182,9 +184,9 @@ ConsoleMethod(GuiCanvas, setCursorPos, void, 3, 4, "canvas.setCursorPos(\"x y\")
       return;
    Point2I pos(0, 0);
    if (argc == 4)
-      pos.set(std::atoi(argv[2]), std::atoi(argv[3]));
+      pos.set(readPixel(argv[2]), readPixel(argv[3]));
    else
-      std::sscanf(argv[2], "%d %d", &pos.x, &pos.y);
+      pos.set(readPixel(getWordInBuffer(argv[2], 0).c_str()), readPixel(getWordInBuffer(argv[2], 1).c_str()));
    gCanvas->setCursorPos(pos);
 }
 

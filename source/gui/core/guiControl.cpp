@@ -397,12 +397,19 @@ void GuiControl::getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent&
    showCursor = true;
 }
 
-void GuiControl::resize(const Point2I& position, const Point2I& extent)
+RectI GuiControl::resizedBounds(const Point2I& position, const Point2I& extent) const
 {
    const Point2I newPosition = clampCoordinates(position);
    const Point2I newExtent = clampCoordinates(extent);
-   const Point2I actual(newExtent.x > mMinExtent.x ? newExtent.x : mMinExtent.x,
-                        newExtent.y > mMinExtent.y ? newExtent.y : mMinExtent.y);
+   return RectI(newPosition, Point2I(newExtent.x > mMinExtent.x ? newExtent.x : mMinExtent.x,
+                                     newExtent.y > mMinExtent.y ? newExtent.y : mMinExtent.y));
+}
+
+void GuiControl::resize(const Point2I& position, const Point2I& extent)
+{
+   const RectI bounds = resizedBounds(position, extent);
+   const Point2I& newPosition = bounds.point;
+   const Point2I& actual = bounds.extent;
    if (actual == mBounds.extent)
    {
       mBounds.point = newPosition;
@@ -426,20 +433,17 @@ void GuiControl::resize(const Point2I& position, const Point2I& extent)
 
 bool GuiControl::storeBoundsAndTellParent(const Point2I& position, const Point2I& wanted)
 {
-   const Point2I newPosition = clampCoordinates(position);
-   const Point2I newExtent = clampCoordinates(wanted);
-   const Point2I extent(newExtent.x > mMinExtent.x ? newExtent.x : mMinExtent.x,
-                        newExtent.y > mMinExtent.y ? newExtent.y : mMinExtent.y);
+   const RectI bounds = resizedBounds(position, wanted);
    // A move alone tells nobody, as in resize: a parent that places the
    // control on every notice (auto-scroll) would otherwise never stop.
-   if (extent == mBounds.extent)
+   if (bounds.extent == mBounds.extent)
    {
-      mBounds.point = newPosition;
+      mBounds.point = bounds.point;
       return true;
    }
    Hold self(this);
    setUpdate();
-   mBounds.set(newPosition.x, newPosition.y, extent.x, extent.y);
+   mBounds = bounds;
    if (GuiControl* parent = getParent())
       parent->onChildResized(this);
    if (self.removed())

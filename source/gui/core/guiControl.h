@@ -66,8 +66,16 @@ public:
       return Point2I(clampCoordinate(point.x), clampCoordinate(point.y));
    }
    /// Applies the minimum extent; a changed extent re-lays the children and
-   /// tells the parent.
+   /// tells the parent. Every override keeps the rule: a resize that changes
+   /// nothing (resizeChangesNothing) tells neither the parent nor the scripts.
    virtual void resize(const Point2I& newPosition, const Point2I& newExtent);
+   /// The bounds a resize to (position, extent) stores: both clamped, the extent
+   /// at least the minimum extent.
+   RectI resizedBounds(const Point2I& newPosition, const Point2I& newExtent) const;
+   bool resizeChangesNothing(const Point2I& newPosition, const Point2I& newExtent) const
+   {
+      return resizedBounds(newPosition, newExtent) == mBounds;
+   }
    virtual void setPosition(const Point2I& newPosition);
    virtual void setExtent(const Point2I& newExtent);
    virtual void setBounds(const RectI& newBounds);
@@ -228,8 +236,8 @@ public:
    const Point2I& getExtent() const { return mBounds.extent; }
    const Point2I& getMinExtent() const { return mMinExtent; }
    void setMinExtent(const Point2I& extent) { mMinExtent = extent; }
-   /// Stores the position as it is: no resize, no redraw.
-   void setPositionDirect(const Point2I& position) { mBounds.point = position; }
+   /// Stores the position (clamped): no resize, no redraw.
+   void setPositionDirect(const Point2I& position) { mBounds.point = clampCoordinates(position); }
    S32 getHorizSizing() const { return mHorizSizing; }
    S32 getVertSizing() const { return mVertSizing; }
    GuiControlProfile* getControlProfile() const;

@@ -4,6 +4,7 @@
 #include "console/consoleReturn.h"
 #include "gui/core/guiControl.h"
 #include "gui/core/guiProfiles.h"
+#include "gui/core/guiCoordinates.h"
 #include "platform/platformString.h"
 
 #include <cstdio>
@@ -20,7 +21,7 @@ const char* pointText(const Point2I& point)
 
 Point2I readPoint(const char* x, const char* y)
 {
-   return Point2I(std::atoi(x), std::atoi(y));
+   return Point2I(readPixel(x), readPixel(y));
 }
 
 }  // namespace

@@ -171,17 +171,17 @@ void GuiEditCtrl::addNewControl(GuiControl* control)
    GuiControl* addSet = ensureAddSet();
    if (!addSet)
       return;
-   SimObjectPtr<GuiEditCtrl> self(this);
+   Hold self(this);
    SimObjectPtr<GuiControl> added(control);
    addSet->addObject(control);
-   if (!self || !added)
+   if (self.removed() || !added)
       return;
    clearSelectionNotify();
-   if (!self || !added || control->isLocked())
+   if (self.removed() || !added || control->isLocked())
       return;
    appendNotify(control);
    // Selected as a click selects it.
-   if (self && added && mSelection.size() == 1 && mSelection[0] == control)
+   if (!self.removed() && added && mSelection.size() == 1 && mSelection[0] == control)
       callWithId("onSelect", control);
 }
 

@@ -1,11 +1,10 @@
 // Script methods of the GUI editor.
-#include "console/compiler/compiler.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/objects/simManager.h"
+#include "gui/core/guiCoordinates.h"
 #include "gui/editor/guiEditCtrl.h"
-#include "math/mathPixel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,8 +98,7 @@ ConsoleMethod(GuiEditCtrl, deleteSelection, void, 2, 2, "Delete the selected tex
 
 ConsoleMethod(GuiEditCtrl, moveSelection, void, 4, 4, "(int deltax, int deltay)")
 {
-   object->moveSelection(
-      Point2I(toPixel(Compiler::scriptAtof(argv[2])), toPixel(Compiler::scriptAtof(argv[3]))));
+   object->moveSelection(Point2I(readPixel(argv[2]), readPixel(argv[3])));
 }
 
 ConsoleMethod(GuiEditCtrl, saveSelection, void, 3, 3, "(string fileName)")

@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "gui/core/guiCoordinates.h"
 #include "platform/platformString.h"
 
 #include <cctype>
@@ -44,7 +45,7 @@ ConsoleMethod(GuiMenuBar, clearMenus, void, 2, 2, "() Removes every menu.")
 ConsoleMethod(GuiMenuBar, setMenuMargins, void, 5, 5,
               "(horizontalMargin, verticalMargin, bitmapToTextSpacing) Margins used by the next layout.")
 {
-   object->setMargins(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+   object->setMargins(readPixel(argv[2]), readPixel(argv[3]), readPixel(argv[4]));
 }
 
 ConsoleMethod(GuiMenuBar, addMenu, void, 4, 4, "(menuText, menuId) Adds a menu at the end.")

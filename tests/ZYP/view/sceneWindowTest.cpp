@@ -346,6 +346,15 @@ TEST_F(SceneWindowTest, LockedMouseKeepsTheDragOutsideTheWindow)
 
 namespace {
 
+TEST_F(SceneWindowTest, OnlyAResizeThatChangesSomethingCallsOnExtentChange)
+{
+   eval("function View::onExtentChange(%this, %bounds) { $extents = $extents @ %bounds @ \";\"; }"
+        "$extents = \"\"; View.resize(0, 0, 800, 600); View.resize(1, 2, 800, 600); View.resize(1, 2, 800, 600);"
+        "View.resize(1, 2, 300, 200); View.resize(1, 2, 300, 200);");
+   EXPECT_EQ(eval("return $extents;"), "1 2 800 600;1 2 300 200;");
+   eval("$extents = \"\";");
+}
+
 TEST_F(SceneWindowTest, CursorMovesToWorldPointsAndBack)
 {
    eval("View.setMousePosition(\"10 5\");");
@@ -356,6 +365,9 @@ TEST_F(SceneWindowTest, CursorMovesToWorldPointsAndBack)
    eval("View.setPosition(100, 50); View.setMousePosition(0, 0);");
    EXPECT_EQ(eval("return Canvas.getCursorPos();"), "500 350");
    EXPECT_EQ(eval("return View.getCanvasPoint(\"3 4\");"), "103 54");
+   // Whole-number window points are clamped on entry as decimal ones are.
+   EXPECT_EQ(eval("return View.getCanvasPoint(2147483647, -2147483648);"), "268435556 -268435406");
+   EXPECT_EQ(eval("return View.getCanvasPoint(\"-99999999999 99999999999\");"), "-268435356 268435506");
    // Without a scene the cursor stays and a warning says why.
    eval("View.resetSceneGraph(); View.setMousePosition(20, 20);");
    EXPECT_EQ(eval("return Canvas.getCursorPos();"), "500 350");

@@ -224,9 +224,10 @@ void LevelBuilderSceneWindow::startCameraMove(F32 interpolationTime)
    Parent::startCameraMove(graph && graph->getScenePause() ? 0.0f : interpolationTime);
 }
 
-void LevelBuilderSceneWindow::resize(const Point2I& newPosition, const Point2I& newExtent)
+void LevelBuilderSceneWindow::resize(const Point2I& newPosition, const Point2I& wanted)
 {
    const Point2I oldExtent = mBounds.extent;
+   const Point2I newExtent = clampCoordinates(wanted);
    const RectF area = getCurrentCamera().area;
    Parent::resize(newPosition, newExtent);
    // A zero side has no aspect: the camera area stays.
