@@ -178,6 +178,9 @@ TEST(InspectorDemo, CtrlSInAValueBoxSavesAndRefusedNamesShowInThePanel)
       demoTest::openEditor(journal);
       player.click(565, 134);
       player.click(230, 380);
+      // The selection tool (1) brings the inspector back.
+      journal.press(Key1);
+      player.wait();
       player.console("$editorCreateLast.points = 1; levelEditorInspect($editorCreateLast);");
       // The wheel goes down to the last row, the field's, whose value is typed over.
       journal.move(380, 300);

@@ -621,7 +621,7 @@ TEST_F(SimObjectTest, StaticFieldsByName)
    EXPECT_STREQ(obj->getDataField(intern("count"), nullptr), "42");
 }
 
-TEST_F(SimObjectTest, SetCallbacksGetTheTextCutToTheScratchArea)
+TEST_F(SimObjectTest, SetCallbacksGetTheWholeText)
 {
    SimFieldTestObject* obj = make<SimFieldTestObject>();
    const std::string longText = "2." + std::string(2998, '5');
@@ -632,7 +632,7 @@ TEST_F(SimObjectTest, SetCallbacksGetTheTextCutToTheScratchArea)
    };
    // A long text after a short one, and a short one after a long one, so no
    // byte of an earlier text shows through.
-   const Case cases[] = {{"0.5", "0.5"}, {longText, longText.substr(0, 2047)}, {"7", "7"}, {"", ""}};
+   const Case cases[] = {{"0.5", "0.5"}, {longText, longText}, {"7", "7"}, {"", ""}};
    for (const Case& c : cases)
    {
       obj->setDataField(intern("scale"), nullptr, c.value.c_str());

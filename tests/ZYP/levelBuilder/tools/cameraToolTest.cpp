@@ -187,15 +187,16 @@ TEST_F(CameraToolTest, DeletionsWhileActiveAndWhileRecorded)
    EXPECT_EQ(eval("return $toolCamera;"), "");
 }
 
-TEST_F(CameraToolTest, WindowDeletedMidDragDeactivatesTheTool)
+TEST_F(CameraToolTest, WindowDeletedMidDragEndsTheEditAndRecordsIt)
 {
    activateOnDesignCamera();
    window->onMouseDown(at(480, 460));
    window->onMouseDragged(at(520, 460));
+   // The window's end finishes the edit, so the camera moved so far is one undo step.
    window->deleteObject();
    window = nullptr;
    EXPECT_FALSE(camera->isActive());
-   EXPECT_EQ(sceneUndoCount(), 0u);
+   EXPECT_EQ(sceneUndoCount(), 1u);
    EXPECT_EQ(historyCount(), 0u);
 }
 
