@@ -138,7 +138,9 @@ public:
    const T* address() const { return mArray; }
 
    // --- adding ------------------------------------------------------------
-   void push_back(const T& x)
+   // Always inline: the room test is a few instructions, and the interpreter's
+   // call path pushes a frame per script call.
+   __attribute__((always_inline)) void push_back(const T& x)
    {
       if (mElementCount < mArraySize)
       {
@@ -148,7 +150,7 @@ public:
       else
          pushBackGrow(T(x));
    }
-   void push_back(T&& x)
+   __attribute__((always_inline)) void push_back(T&& x)
    {
       if (mElementCount < mArraySize)
       {

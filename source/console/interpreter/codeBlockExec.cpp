@@ -133,11 +133,7 @@ static const char* sNoArgumentTexts[StringStack::MaxArgs + 1] = {};
 const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                             const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
-   // A run of this block already under way holds it for this one too.
    CodeBlock* const savedBlock = state.runningBlock;
-   if (savedBlock != this)
-      incRefCount();
-   gStringStack.clearFunctionOffset();
    const bool numberWanted = state.numberResultWanted;
    state.numberResultWanted = false;
    const CallNumbers callNumbers = state.callNumbers;
@@ -147,40 +143,24 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    {
       if (!state.unwinding)
          reportDepthLimit(state, this, functionName, thisNamespace, argv != nullptr);
+      gStringStack.clearFunctionOffset();
       gStringStack.setStringValue("");
-      const char* result = gStringStack.getStringValue();
-      if (savedBlock != this)
-         decRefCount();
-      return result;
+      // A block no run holds goes when its run ends, refused or not.
+      if (savedBlock != this && mRefCount <= 0)
+         engineDelete(this);
+      return gStringStack.getStringValue();
    }
-   state.callDepth++;
-   // Script calls this run makes run within it (see RunRecord): deeper call
-   // depths are theirs.
-   const U32 runDepth = state.callDepth;
 
    // What stays the same through the run is in its record, the one of its
    // call depth; the hottest of it is copied into locals, taken again from
-   // the record when a call made within this run returns.
-   RunRecord* rec = &state.runRecords[runDepth];
+   // the record when a call made within this run returns. Script calls this
+   // run makes run within it (see RunRecord): deeper call depths are theirs.
+   RunRecord* rec = &state.runRecords[state.callDepth + 1];
    RunRecord& own = *rec;
-   own.block = this;
-   own.functionName = functionName;
-   own.thisNamespace = thisNamespace;
-   own.packageName = packageName;
-   own.noCalls = noCalls;
-   own.numberWanted = numberWanted;
-   own.entryIntTop = state.intTop;
-   own.entryFloatTop = state.floatTop;
-   own.pushedFrame = false;
+   startRun(state, own, this, functionName, thisNamespace, packageName, noCalls, numberWanted, argv != nullptr,
+            state.intTop, state.floatTop);
+   const U32 runDepth = state.callDepth;
    own.failJump = 0;
-   // A block given its code by hand gets its run form on its first run.
-   if (!mRunCode)
-      mRunCode = CodeOptimise::buildRunForm(*this);
-   own.code = mRunCode;
-   own.isFunction = argv != nullptr;
-   // The run's locals cache: the one kept with a frame taken from its depth,
-   // else the record's own.
-   own.run = {&own.locals, &own.params, nullptr, nullptr, nullptr, 0};
 
    if (argv)
    {
@@ -191,14 +171,15 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          const U32 n = argc ? argc - 1 : 0;
          traceEntering(packageName, thisNamespace, functionName, n > paramCount ? paramCount : n, argv);
       }
-      ip = enterFunction(state, own.run, own.code, ip, functionName, thisNamespace, argc, argv, callNumbers);
-      own.strings = mFunctionStrings;
-      own.floats = mFunctionFloats;
+      ip = startFunction(state, own, this, own.code, ip, functionName, thisNamespace, argc, argv, callNumbers);
    }
    else
    {
       own.strings = mGlobalStrings;
       own.floats = mGlobalFloats;
+      own.run.depthFrame = nullptr;
+      own.run.function = nullptr;
+      own.run.paramCount = 0;
       own.locals.clear();
       own.params.known = false;
       if (setFrame < 0)
@@ -216,7 +197,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    VariableCache* localCache = own.run.locals;
    U32 entryIntTop = own.entryIntTop;
    U32 entryFloatTop = own.entryFloatTop;
-   makeRunning(state, this);
+   holdRunning(state, this, savedBlock);
 
    // Per-run state. The stack tops live in registers; they are written back
    // before anything that may run script, whose runs start above them.
@@ -1289,40 +1270,21 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
             callee->methodThis.set = false;
          rec->field = curField;
          callee->callIp = instructionIp;
-         callee->numberWanted = (code[instructionIp] & CallResultFlags) != 0;
-         StringTableEntry calleeName = codeToIdentifier(code[instructionIp + CallName]);
-         callee->functionName = calleeName;
+         const bool numberWanted = (code[instructionIp] & CallResultFlags) != 0;
+         const StringTableEntry calleeName = codeToIdentifier(code[instructionIp + CallName]);
          CodeBlock* const block = callEntry->mCode;
-         callee->block = block;
-         callee->thisNamespace = callEntry->mNamespace;
-         callee->packageName = callEntry->mPackage;
-         callee->noCalls = false;
-         callee->isFunction = true;
-         callee->pushedFrame = false;
-         callee->entryIntTop = entryIntTop = itop;
-         callee->entryFloatTop = entryFloatTop = ftop;
-         gStringStack.clearFunctionOffset();
-         state.callDepth++;
-         if (!block->mRunCode)
-            block->mRunCode = CodeOptimise::buildRunForm(*block);
-         callee->code = code = block->mRunCode;
-         callee->run.locals = &callee->locals;
-         callee->run.params = &callee->params;
-         callee->run.frame = nullptr;
-         ip = enterFunction(state, callee->run, code, callEntry->mFunctionOffset, calleeName, callee->thisNamespace,
+         Namespace* const calleeNamespace = callEntry->mNamespace;
+         code = startRun(state, *callee, block, calleeName, calleeNamespace, callEntry->mPackage, false, numberWanted,
+                         true, itop, ftop);
+         entryIntTop = itop;
+         entryFloatTop = ftop;
+         ip = startFunction(state, *callee, block, code, callEntry->mFunctionOffset, calleeName, calleeNamespace,
                             callArgc, sNoArgumentTexts, CallNumbers{(U32(1) << callArgc) - 2, callValues});
-         callee->strings = block->mFunctionStrings;
-         callee->floats = curFloats = block->mFunctionFloats;
+         curFloats = callee->floats;
          localCache = callee->run.locals;
          curVar = nullptr;
          rec = callee;
-         // A call into the same block leaves the running block and file as
-         // they are.
-         if (block != caller)
-         {
-            block->incRefCount();
-            makeRunning(state, block);
-         }
+         holdRunning(state, block, caller);
          NEXT;
       }
 
@@ -1377,9 +1339,6 @@ done:
    {
       // A call run within this run returns to its caller.
       RunRecord* const callee = rec;
-      CodeBlock* const block = callee->block;
-      if (callee->newObject)
-         callee->newObject = nullptr;
       rec = callee - 1;
       CodeBlock* const caller = rec->block;
       code = rec->code;
@@ -1388,12 +1347,7 @@ done:
       entryIntTop = rec->entryIntTop;
       entryFloatTop = rec->entryFloatTop;
       curField = rec->field;
-      state.callDepth--;
-      if (block != caller)
-      {
-         makeRunning(state, caller);
-         releaseBlock(block);
-      }
+      endRun(state, *callee, caller);
       ip = finishScriptCall(state, caller, callee->callIp);
       callee->methodThis.leave(state);
       if (ip == RunUnwinds)
@@ -1405,13 +1359,7 @@ done:
       NEXT;
    }
 
-   if (own.newObject)
-      own.newObject = nullptr;
-   makeRunning(state, savedBlock);
-
-   state.callDepth--;
-   if (savedBlock != this)
-      releaseBlock(this);
+   endRun(state, own, savedBlock);
 
 #undef INT_PUSH
 #undef FLOAT_PUSH

@@ -760,4 +760,82 @@ inline void leaveFrame(RunState& state, const RunFrame& run)
       popCallFrame(state, run.frame, run.function, run.params, run.paramCount, state.callDepth, *run.locals);
 }
 
+// ---- Starting and ending a run --------------------------------------------------------------
+
+// Every run, whether exec starts it from native code or a call starts it within
+// its caller's run, starts with startRun (and startFunction for a function),
+// then holdRunning, and ends with endRun.
+
+/// Starts a run of block in record r, one call depth deeper, with the value
+/// stacks at intTop and floatTop. Returns the run form of the block's code,
+/// built on its first run.
+inline __attribute__((always_inline)) CodeWord* startRun(RunState& state, RunRecord& r, CodeBlock* block,
+                                                         StringTableEntry functionName, Namespace* thisNamespace,
+                                                         StringTableEntry packageName, bool noCalls, bool numberWanted,
+                                                         bool isFunction, U32 intTop, U32 floatTop)
+{
+   r.numberWanted = numberWanted;
+   r.functionName = functionName;
+   r.block = block;
+   r.thisNamespace = thisNamespace;
+   r.packageName = packageName;
+   r.noCalls = noCalls;
+   r.isFunction = isFunction;
+   r.pushedFrame = false;
+   r.entryIntTop = intTop;
+   r.entryFloatTop = floatTop;
+   gStringStack.clearFunctionOffset();
+   state.callDepth++;
+   if (!block->mRunCode)
+      block->mRunCode = CodeOptimise::buildRunForm(*block);
+   CodeWord* const code = r.code = block->mRunCode;
+   r.run.locals = &r.locals;
+   r.run.params = &r.params;
+   r.run.frame = nullptr;
+   return code;
+}
+
+/// Enters the function of block declared at declIp (its name word) in the run
+/// startRun began in r with code, binding its arguments (argv, numbers for
+/// those set in callNumbers). Returns the ip of the function's first
+/// instruction.
+inline __attribute__((always_inline)) U32 startFunction(RunState& state, RunRecord& r, CodeBlock* block,
+                                                        const CodeWord* code, U32 declIp, StringTableEntry functionName,
+                                                        Namespace* thisNamespace, U32 argc, const char** argv,
+                                                        CallNumbers callNumbers)
+{
+   const U32 ip = enterFunction(state, r.run, code, declIp, functionName, thisNamespace, argc, argv, callNumbers);
+   r.strings = block->mFunctionStrings;
+   r.floats = block->mFunctionFloats;
+   return ip;
+}
+
+/// Makes block, whose run starts under the run of caller (the block running
+/// before it, or none), the running one, held while it runs; a call into the
+/// same block leaves the running block and file as they are.
+inline __attribute__((always_inline)) void holdRunning(RunState& state, CodeBlock* block, CodeBlock* caller)
+{
+   if (block != caller)
+   {
+      block->incRefCount();
+      makeRunning(state, block);
+   }
+}
+
+/// Ends the run in record r (its frame given back) for the run of caller (the
+/// block running before it, or none): the object it was creating is let go,
+/// the call depth steps back and caller runs again, the run's hold on its
+/// block given back.
+inline __attribute__((always_inline)) void endRun(RunState& state, RunRecord& r, CodeBlock* caller)
+{
+   if (r.newObject)
+      r.newObject = nullptr;
+   state.callDepth--;
+   if (r.block != caller)
+   {
+      makeRunning(state, caller);
+      releaseBlock(r.block);
+   }
+}
+
 }  // namespace Interpreter
