@@ -197,7 +197,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    VariableCache* localCache = own.run.locals;
    U32 entryIntTop = own.entryIntTop;
    U32 entryFloatTop = own.entryFloatTop;
-   holdRunning(state, this, savedBlock);
+   holdRunning(state, this, savedBlock, true);
 
    // Per-run state. The stack tops live in registers; they are written back
    // before anything that may run script, whose runs start above them.
@@ -1284,7 +1284,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          localCache = callee->run.locals;
          curVar = nullptr;
          rec = callee;
-         holdRunning(state, block, caller);
+         holdRunning(state, block, caller, false);
          NEXT;
       }
 
@@ -1347,7 +1347,7 @@ done:
       entryIntTop = rec->entryIntTop;
       entryFloatTop = rec->entryFloatTop;
       curField = rec->field;
-      endRun(state, *callee, caller);
+      endRun(state, *callee, caller, false);
       ip = finishScriptCall(state, caller, callee->callIp);
       callee->methodThis.leave(state);
       if (ip == RunUnwinds)
@@ -1359,7 +1359,7 @@ done:
       NEXT;
    }
 
-   endRun(state, own, savedBlock);
+   endRun(state, own, savedBlock, true);
 
 #undef INT_PUSH
 #undef FLOAT_PUSH

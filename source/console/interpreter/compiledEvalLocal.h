@@ -88,11 +88,20 @@ inline StringTableEntry internArrayName(RunState& state, const char* text, U32 l
    return name;
 }
 
+/// The run's own helpers below: inlined into the run loop when optimised; a
+/// build without optimisation calls them, which keeps the run loop's stack
+/// frame, one per nested run, as small as it can be.
+#ifdef __OPTIMIZE__
+#define RUN_INLINE inline __attribute__((always_inline))
+#else
+#define RUN_INLINE inline
+#endif
+
 // ---- The running block ----------------------------------------------------------------------
 
 /// Makes block (or none) the running one; the current file and root follow a
 /// block that has a file.
-inline __attribute__((always_inline)) void makeRunning(RunState& state, CodeBlock* block)
+RUN_INLINE void makeRunning(RunState& state, CodeBlock* block)
 {
    state.runningBlock = block;
    if (block && block->mName)
@@ -103,7 +112,7 @@ inline __attribute__((always_inline)) void makeRunning(RunState& state, CodeBloc
 }
 
 /// Gives back a run's hold on block, destroying it with the last one.
-inline __attribute__((always_inline)) void releaseBlock(CodeBlock* block)
+RUN_INLINE void releaseBlock(CodeBlock* block)
 {
    if (block->mRefCount > 1)
       block->mRefCount--;
@@ -769,10 +778,9 @@ inline void leaveFrame(RunState& state, const RunFrame& run)
 /// Starts a run of block in record r, one call depth deeper, with the value
 /// stacks at intTop and floatTop. Returns the run form of the block's code,
 /// built on its first run.
-inline __attribute__((always_inline)) CodeWord* startRun(RunState& state, RunRecord& r, CodeBlock* block,
-                                                         StringTableEntry functionName, Namespace* thisNamespace,
-                                                         StringTableEntry packageName, bool noCalls, bool numberWanted,
-                                                         bool isFunction, U32 intTop, U32 floatTop)
+RUN_INLINE CodeWord* startRun(RunState& state, RunRecord& r, CodeBlock* block, StringTableEntry functionName,
+                              Namespace* thisNamespace, StringTableEntry packageName, bool noCalls, bool numberWanted,
+                              bool isFunction, U32 intTop, U32 floatTop)
 {
    r.numberWanted = numberWanted;
    r.functionName = functionName;
@@ -799,10 +807,9 @@ inline __attribute__((always_inline)) CodeWord* startRun(RunState& state, RunRec
 /// startRun began in r with code, binding its arguments (argv, numbers for
 /// those set in callNumbers). Returns the ip of the function's first
 /// instruction.
-inline __attribute__((always_inline)) U32 startFunction(RunState& state, RunRecord& r, CodeBlock* block,
-                                                        const CodeWord* code, U32 declIp, StringTableEntry functionName,
-                                                        Namespace* thisNamespace, U32 argc, const char** argv,
-                                                        CallNumbers callNumbers)
+RUN_INLINE U32 startFunction(RunState& state, RunRecord& r, CodeBlock* block, const CodeWord* code, U32 declIp,
+                             StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                             CallNumbers callNumbers)
 {
    const U32 ip = enterFunction(state, r.run, code, declIp, functionName, thisNamespace, argc, argv, callNumbers);
    r.strings = block->mFunctionStrings;
@@ -811,22 +818,26 @@ inline __attribute__((always_inline)) U32 startFunction(RunState& state, RunReco
 }
 
 /// Makes block, whose run starts under the run of caller (the block running
-/// before it, or none), the running one, held while it runs; a call into the
-/// same block leaves the running block and file as they are.
-inline __attribute__((always_inline)) void holdRunning(RunState& state, CodeBlock* block, CodeBlock* caller)
+/// before it, or none), the running one, held while it runs. A call within a
+/// run into the same block leaves the running block, file and root as they
+/// are; a run exec starts (entered) sets them again, undoing what a script
+/// assigned to the current file.
+RUN_INLINE void holdRunning(RunState& state, CodeBlock* block, CodeBlock* caller, bool entered)
 {
    if (block != caller)
    {
       block->incRefCount();
       makeRunning(state, block);
    }
+   else if (entered)
+      makeRunning(state, block);
 }
 
 /// Ends the run in record r (its frame given back) for the run of caller (the
 /// block running before it, or none): the object it was creating is let go,
-/// the call depth steps back and caller runs again, the run's hold on its
-/// block given back.
-inline __attribute__((always_inline)) void endRun(RunState& state, RunRecord& r, CodeBlock* caller)
+/// the call depth steps back and caller runs again (entered: as holdRunning),
+/// the run's hold on its block given back.
+RUN_INLINE void endRun(RunState& state, RunRecord& r, CodeBlock* caller, bool entered)
 {
    if (r.newObject)
       r.newObject = nullptr;
@@ -836,6 +847,8 @@ inline __attribute__((always_inline)) void endRun(RunState& state, RunRecord& r,
       makeRunning(state, caller);
       releaseBlock(r.block);
    }
+   else if (entered)
+      makeRunning(state, caller);
 }
 
 }  // namespace Interpreter
