@@ -149,10 +149,28 @@ inline InternedString codeToIdentifier(CodeWord word)
    return reinterpret_cast<InternedString>(uintptr_t(word));
 }
 
-// ---- Operands of the longer instructions -----------------------------------------------
+/// Words of a compiled instruction of opcode op: its opcode word and its
+/// operands (without OP_FUNC_DECL's parameter names).
+constexpr U32 instructionWordsOf(U32 op)
+{
+   return 1 + OperandCounts[op];
+}
+
+// ---- Operand places -----------------------------------------------------------------------
+
+/// The place of the operand word of an instruction with one (a jump's target,
+/// a constant, a name, a flag) after its opcode word.
+const U32 SoleOperand = 1;
+
+/// The operand word of the jumps: the target.
+const U32 JumpTarget = SoleOperand;
+static_assert(OperandCounts[OP_JMP_IF_FLOAT_FALSE] == JumpTarget && OperandCounts[OP_JMP_IF_INT_FALSE] == JumpTarget &&
+              OperandCounts[OP_JMP_IF_FLOAT_TRUE] == JumpTarget && OperandCounts[OP_JMP_IF_INT_TRUE] == JumpTarget &&
+              OperandCounts[OP_JMP_IF_INT_FALSE_KEEP] == JumpTarget &&
+              OperandCounts[OP_JMP_IF_INT_TRUE_KEEP] == JumpTarget && OperandCounts[OP_JMP] == JumpTarget);
 
 /// Operand words of OP_FUNC_DECL, by their place after its opcode word: the
-/// parameter names follow the count.
+/// parameter names follow the count, from DeclParamNames on.
 enum FunctionOperand : U32
 {
    DeclName = 1,
@@ -161,7 +179,20 @@ enum FunctionOperand : U32
    DeclHasBody,
    DeclEnd,
    DeclParamCount,
+   DeclParamNames,
 };
+static_assert(OperandCounts[OP_FUNC_DECL] == DeclParamCount);
+
+/// Operand words of OP_CREATE_OBJECT, by their place after its opcode word:
+/// the name of the object its fields are copied from, whether it is a
+/// datablock, and where the run goes on when no object is made.
+enum CreateOperand : U32
+{
+   CreateCopySource = 1,
+   CreateIsDatablock,
+   CreateFailJump,
+};
+static_assert(OperandCounts[OP_CREATE_OBJECT] == CreateFailJump);
 
 /// Operand words of OP_CALL and OP_CALL_RESOLVE, by their place after the
 /// opcode word. A resolved call's kind word holds its namespace entry above
@@ -175,7 +206,7 @@ enum CallOperand : U32
 /// The kind in a call's kind word: 0 a function, 1 a method, 2 a parent call.
 const U64 CallKindMask = 3;
 /// Words of a call instruction: what follows it starts that many words on.
-constexpr U32 CallWords = 1 + OperandCounts[OP_CALL];
+constexpr U32 CallWords = instructionWordsOf(OP_CALL);
 static_assert(OperandCounts[OP_CALL_RESOLVE] == OperandCounts[OP_CALL] && OperandCounts[OP_CALL] == CallKind);
 
 // ---- The run form -------------------------------------------------------------------------
@@ -327,16 +358,28 @@ constexpr U32 shapeNameWords(U32 name)
    {
       case AnyStep:
       case AnyArithmetic:
+         return instructionWordsOf(OP_ADD);
       case AnyCompare:
-         return 1 + OperandCounts[OP_ADD];
+         return instructionWordsOf(OP_CMP_EQ);
       case AnyJump:
-         return 1 + OperandCounts[OP_JMP_IF_INT_TRUE];
+         return instructionWordsOf(OP_JMP_IF_INT_TRUE);
       case MethodCall:
-         return 1 + OperandCounts[OP_CALL];
+         return CallWords;
       default:
-         return 1 + OperandCounts[name];
+         return instructionWordsOf(name);
    }
 }
+
+/// Whether the opcodes first..last all have as many operands.
+constexpr bool sameOperandCounts(U32 first, U32 last)
+{
+   for (U32 op = first; op <= last; op++)
+      if (OperandCounts[op] != OperandCounts[first])
+         return false;
+   return true;
+}
+// A class's opcodes are as long as the one shapeNameWords measures.
+static_assert(sameOperandCounts(OP_ADD, OP_DIV) && sameOperandCounts(OP_CMP_EQ, OP_CMP_NE));
 
 /// The words of the first count instructions of the row whose base form is
 /// form (all of them by default): a fused handler's instructions start that
@@ -379,6 +422,11 @@ const CodeWord ResultToIntFlag = CodeWord(1) << 8;
 const CodeWord ResultToFloatFlag = CodeWord(1) << 9;
 const CodeWord ResultToNoneFlag = CodeWord(1) << 10;
 const CodeWord CallResultFlags = ResultToIntFlag | ResultToFloatFlag | ResultToNoneFlag;
+/// Words of the conversion a call runs itself: what follows it starts that
+/// many words after the call's.
+constexpr U32 ConversionWords = instructionWordsOf(OP_STR_TO_INT);
+static_assert(instructionWordsOf(OP_STR_TO_FLOAT) == ConversionWords &&
+              instructionWordsOf(OP_STR_TO_NONE) == ConversionWords);
 /// With a conversion flag: the call's result text is read by nothing after
 /// the conversion, so a script callee's number result needs no text.
 const CodeWord ResultTextUnreadFlag = CodeWord(1) << 11;

@@ -34,6 +34,7 @@ bool sPlainCode = plainSwitchAtStart();
 // ---- Fitting shapes ----
 
 static_assert(OP_SUB == OP_ADD + 1 && OP_MUL == OP_ADD + 2 && OP_DIV == OP_ADD + 3);
+static_assert(sameOperandCounts(OP_SET_VAR, OP_SET_VAR_CREATE) && sameOperandCounts(OP_SAVE_VAR_INT, OP_SAVE_VAR_STR));
 static_assert(OP_CMP_GT == OP_CMP_EQ + 1 && OP_CMP_GE == OP_CMP_EQ + 2 && OP_CMP_LT == OP_CMP_EQ + 3 &&
               OP_CMP_LE == OP_CMP_EQ + 4 && OP_CMP_NE == OP_CMP_EQ + 5);
 
@@ -137,7 +138,6 @@ U32 numericWords(U32 op)
       case OP_LOAD_FLOAT:
       case OP_SET_VAR:
       case OP_SET_VAR_CREATE:
-         return 2;
       case OP_LOAD_VAR_INT:
       case OP_LOAD_VAR_FLOAT:
       case OP_SAVE_VAR_INT:
@@ -166,7 +166,7 @@ U32 numericWords(U32 op)
       case OP_INT_TO_FLOAT:
       case OP_FLOAT_TO_NONE:
       case OP_INT_TO_NONE:
-         return 1;
+         return instructionWordsOf(op);
       default:
          return 0;
    }
@@ -287,7 +287,7 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
             case OP_JMP:
                // Goes on at the target unless that was seen.
                goesOn = false;
-               if (!follow(U32(code[ip + 1]), depth))
+               if (!follow(U32(code[ip + JumpTarget]), depth))
                   return true;
                break;
             case OP_JMP_IF_FLOAT_FALSE:
@@ -296,7 +296,7 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
             case OP_JMP_IF_INT_TRUE:
             case OP_JMP_IF_INT_FALSE_KEEP:
             case OP_JMP_IF_INT_TRUE_KEEP:
-               if (!follow(U32(code[ip + 1]), depth))
+               if (!follow(U32(code[ip + JumpTarget]), depth))
                   return true;
                break;
             case OP_PUSH_FRAME:
@@ -319,7 +319,7 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
                   if (after == OP_STR_TO_NONE ||
                       (resultsAsWritten && (after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT)))
                   {
-                     next++;
+                     next += ConversionWords;
                      break;
                   }
                }
@@ -331,7 +331,7 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
                if (!depth)
                   return true;
                depth--;
-               if (!follow(U32(code[ip + 3]), depth))
+               if (!follow(U32(code[ip + CreateFailJump]), depth))
                   return true;
                break;
             default:
@@ -363,24 +363,32 @@ CodeWord statementEndFlags(const CodeBlock& block, U32 at, U32 end)
              : 0;
 }
 
-/// The flags naming the instruction after the one-word instruction at at
-/// (LOAD_VAR_STR, INT_TO_STR, FLOAT_TO_STR) when its handler can run that one
+/// The flags naming the instruction after the one at at (LOAD_VAR_STR,
+/// INT_TO_STR, FLOAT_TO_STR, LOAD_FIELD_STR) when its handler can run that one
 /// too; SET_OBJECT only after LOAD_VAR_STR (object).
 CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
 {
-   if (U64(at) + 1 >= block.mCodeSize || block.lineStartsWithin(at, at + 1))
+   // None of them has operands: the next instruction is at at + next.
+   constexpr U32 next = instructionWordsOf(OP_LOAD_VAR_STR);
+   static_assert(instructionWordsOf(OP_INT_TO_STR) == next && instructionWordsOf(OP_FLOAT_TO_STR) == next &&
+                 instructionWordsOf(OP_LOAD_FIELD_STR) == next);
+   if (U64(at) + next >= block.mCodeSize || block.lineStartsWithin(at, at + next))
       return 0;
-   switch (U32(block.mCode[at + 1]))
+   switch (U32(block.mCode[at + next]))
    {
       case OP_PUSH:
          return NextIsPushFlag;
       case OP_RETURN:
          return NextIsReturnFlag;
       case OP_SET_OBJECT:
+      {
          if (!object)
             return 0;
-         return U64(at) + 2 <= block.mCodeSize && !textReadFrom(block, at + 2) ? NextIsSetObjectFlag | TextUnreadFlag
-                                                                              : NextIsSetObjectFlag;
+         constexpr U32 after = next + instructionWordsOf(OP_SET_OBJECT);
+         return U64(at) + after <= block.mCodeSize && !textReadFrom(block, at + after)
+                   ? NextIsSetObjectFlag | TextUnreadFlag
+                   : NextIsSetObjectFlag;
+      }
       default:
          return 0;
    }
@@ -392,17 +400,18 @@ CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
 /// reads the argument as text writes that very text.
 bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
 {
-   if (U64(at) + 2 >= block.mCodeSize || U32(block.mCode[at + 2]) != OP_PUSH)
+   constexpr U32 push = instructionWordsOf(OP_LOAD_STR);
+   if (U64(at) + push >= block.mCodeSize || U32(block.mCode[at + push]) != OP_PUSH)
       return false;
    const bool inFunction = block.isInFunction(at);
    const char* const strings = inFunction ? block.mFunctionStrings : block.mGlobalStrings;
    const U32 size = inFunction ? block.mFunctionStringsSize : block.mGlobalStringsSize;
-   const CodeWord offset = block.mCode[at + 1];
+   const CodeWord offset = block.mCode[at + SoleOperand];
    if (!strings || offset >= size)
       return false;
    const char* const text = strings + offset;
    // A number's text starts with a digit or a minus sign.
-   if (!((text[0] >= '0' && text[0] <= '9') || text[0] == '-') || block.lineStartsWithin(at, at + 2))
+   if (!((text[0] >= '0' && text[0] <= '9') || text[0] == '-') || block.lineStartsWithin(at, at + push))
       return false;
    const size_t length = strnlen(text, size - offset);
    if (length == 0 || length >= StringStack::NumberTextSize || length == size - offset)
@@ -439,7 +448,7 @@ CodeWord callResultFlag(const CodeBlock& block, U32 at)
       default:
          return 0;
    }
-   return textReadFrom(block, next + 1, true) ? flag : flag | ResultTextUnreadFlag;
+   return textReadFrom(block, next + ConversionWords, true) ? flag : flag | ResultTextUnreadFlag;
 }
 
 // ---- The pass ----
@@ -482,14 +491,23 @@ CodeWord runWordAt(const CodeBlock& block, U32 at)
       case OP_CMP_LT:
       case OP_CMP_LE:
       case OP_CMP_NE:
+      {
          // A jump on the result joins the comparison.
-         if (U64(at) + 2 < size)
-            if (const U32 joined = joinedCompare(op, U32(code[at + 1])))
+         constexpr U32 jump = instructionWordsOf(OP_CMP_EQ);
+         if (U64(at) + jump + JumpTarget < size)
+            if (const U32 joined = joinedCompare(op, U32(code[at + jump])))
                return joined;
          return op;
+      }
       case OP_SET_VAR:
       case OP_SET_VAR_CREATE:
-         return U64(at) + 3 < size ? joinedOpcode(op, U32(code[at + 2]), U32(code[at + 3])) : op;
+      {
+         // The instruction after the selection, and the one after that when
+         // the first saves.
+         constexpr U32 next = instructionWordsOf(OP_SET_VAR);
+         constexpr U32 third = next + instructionWordsOf(OP_SAVE_VAR_INT);
+         return U64(at) + third < size ? joinedOpcode(op, U32(code[at + next]), U32(code[at + third])) : op;
+      }
       case OP_FLOAT_TO_STR:
       case OP_INT_TO_STR:
          return op | nextFlags(block, at, false);
@@ -516,7 +534,8 @@ void formAt(const CodeBlock& block, CodeWord* run, U32 at)
       if (op == OP_LOAD_STR && pushedAsNumber(block, at, value))
       {
          run[at] = block.mCode[at] | NextIsPushFlag;
-         run[at + 1] = CodeWord(U32(block.mCode[at + 1])) | CodeWord(std::bit_cast<U32>(value)) << 32;
+         run[at + SoleOperand] =
+            CodeWord(U32(block.mCode[at + SoleOperand])) | CodeWord(std::bit_cast<U32>(value)) << 32;
       }
       else
          run[at] = runWordAt(block, at);

@@ -621,7 +621,7 @@ U32 CodeBlock::instructionWords(const CodeWord* code, U32 ip)
    const CodeWord op = code[ip];
    if (op >= OpcodeCount)
       return 1;
-   return 1 + OperandCounts[op] + (op == OP_FUNC_DECL ? U32(code[ip + 6]) : 0);
+   return 1 + OperandCounts[op] + (op == OP_FUNC_DECL ? U32(code[ip + DeclParamCount]) : 0);
 }
 
 U32 CodeBlock::countBreakPairsTo(U32 ip) const
@@ -745,17 +745,19 @@ void CodeBlock::getFunctionArgs(U32 ip, char* buffer, U32 bufferSize)
    if (!bufferSize)
       return;
    buffer[0] = 0;
-   // ip must be a declaration's name word: the parameter count follows 5
-   // words later, then the names.
-   if (!isFunctionStart(ip) || U64(ip) + 5 >= mCodeSize)
+   // ip must be a declaration's name word, which its parameter count and
+   // then the names follow.
+   constexpr U32 countAt = DeclParamCount - DeclName;
+   constexpr U32 namesAt = DeclParamNames - DeclName;
+   if (!isFunctionStart(ip) || U64(ip) + countAt >= mCodeSize)
       return;
-   const U64 count = mCode[ip + 5];
-   if (U64(ip) + 6 + count > mCodeSize)
+   const U64 count = mCode[ip + countAt];
+   if (U64(ip) + namesAt + count > mCodeSize)
       return;
    U32 used = 0;
    for (U32 i = 0; i < count && used + 1 < bufferSize; i++)
    {
-      const char* name = codeToIdentifier(mCode[ip + 6 + i]);
+      const char* name = codeToIdentifier(mCode[ip + namesAt + i]);
       if (name && (name[0] == '%' || name[0] == '$'))
          name++;
       if (!name || !name[0])

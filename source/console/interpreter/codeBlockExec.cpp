@@ -117,6 +117,23 @@ template <U32 Form, U32 K>
 constexpr U32 RowOperand = shapeWords(Form, K);
 static_assert(RowWords<OP_FUSED_METHOD_CALL> > 0 && RowWords<OP_FUSED_FLOAT_TO_FIELD> > 0);
 
+/// From ip just past the word of an instruction of opcode Op, the words that
+/// step over it and the instruction after it, of opcode Next, when a handler
+/// runs the two together (a joined form, or a word flagged with its next).
+template <U32 Op, U32 Next>
+constexpr U32 WithNext = OperandCounts[Op] + instructionWordsOf(Next);
+
+/// The words of the jumps that end joined and fused comparisons.
+constexpr U32 JumpWords = instructionWordsOf(OP_JMP_IF_INT_TRUE);
+
+/// The handlers of these read their one operand at ip and step over it.
+template <U32... Ops>
+constexpr bool OneOperand = ((OperandCounts[Ops] == SoleOperand) && ...);
+static_assert(OneOperand<OP_END_OBJECT, OP_JMP_IF_FLOAT_FALSE, OP_JMP_IF_INT_FALSE, OP_JMP_IF_FLOAT_TRUE,
+                         OP_JMP_IF_INT_TRUE, OP_JMP_IF_INT_FALSE_KEEP, OP_JMP_IF_INT_TRUE_KEEP, OP_JMP, OP_SET_VAR,
+                         OP_SET_VAR_CREATE, OP_SET_FIELD, OP_LOAD_INT, OP_LOAD_FLOAT, OP_TAG_TO_STR, OP_LOAD_STR,
+                         OP_LOAD_IDENT, OP_ADVANCE_STR_CHAR>);
+
 /// The argv of a call run within its caller's run: every argument is a
 /// number, so no text is read.
 static const char* sNoArgumentTexts[StringStack::MaxArgs + 1] = {};
@@ -559,8 +576,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       // the second instruction as if dispatched to it.
 #define SELECT_THEN(create, second)                                             \
    curVar = findVariable(codeToIdentifier(code[ip]), create, *localCache, globalCache, instructionIp); \
-   instructionIp = ip + 1;                                                      \
-   ip += 2;                                                                     \
+   instructionIp = ip + OperandCounts[OP_SET_VAR];                              \
+   ip += instructionWordsOf(OP_SET_VAR);                                        \
    goto second
    L_JOINED_VAR_LOAD_INT:
          SELECT_THEN(false, L_OP_LOAD_VAR_INT);
@@ -580,32 +597,32 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       // An assignment statement: select, save, drop the value.
    L_JOINED_ASSIGN_INT:
          curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
-         instructionIp = ip + 1;
+         instructionIp = ip + OperandCounts[OP_SET_VAR_CREATE];
          NEED_INTS(1);
          if (curVar)
             saveIntValue(curVar, S32(ints[itop]));
          itop--;
-         ip += 3;
+         ip += WithNext<OP_SET_VAR_CREATE, OP_SAVE_VAR_INT> + instructionWordsOf(OP_INT_TO_NONE);
          NEXT;
    L_JOINED_ASSIGN_FLOAT:
          curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
-         instructionIp = ip + 1;
+         instructionIp = ip + OperandCounts[OP_SET_VAR_CREATE];
          NEED_FLOATS(1);
          if (curVar)
             saveFloatValue(curVar, F32(floats[ftop]));
          ftop--;
-         ip += 3;
+         ip += WithNext<OP_SET_VAR_CREATE, OP_SAVE_VAR_FLOAT> + instructionWordsOf(OP_FLOAT_TO_NONE);
          NEXT;
    L_JOINED_ASSIGN_STR:
          curVar = findVariable(codeToIdentifier(code[ip]), true, *localCache, globalCache, instructionIp);
          if (curVar)
             saveTextValue(curVar, gStringStack.getStringValue(), gStringStack.getStringLength());
-         ip += 3;
+         ip += WithNext<OP_SET_VAR_CREATE, OP_SAVE_VAR_STR> + instructionWordsOf(OP_STR_TO_NONE);
          NEXT;
 
-      // A comparison and the jump that takes its result: ip is at the jump,
-      // whose target follows it. The integer the pair passes is not stored,
-      // but the room for it is still required.
+      // A comparison and the jump that takes its result, whose word follows
+      // the comparison's. The integer the pair passes is not stored, but the
+      // room for it is still required.
 #define COMPARE_JUMP(name, test, jumpWhen)                                      \
    L_JOINED_CMP_##name:                                                         \
    {                                                                            \
@@ -617,7 +634,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       }                                                                         \
       const bool result = floats[ftop] test floats[ftop - 1];                   \
       ftop -= 2;                                                                \
-      ip = result == (jumpWhen) ? U32(code[ip + 1]) : ip + 2;                   \
+      const U32 jump = ip + OperandCounts[OP_CMP_EQ];                           \
+      ip = result == (jumpWhen) ? U32(code[jump + JumpTarget]) : jump + JumpWords; \
       NEXT;                                                                     \
    }
    EACH_COMPARE_JUMP(COMPARE_JUMP)
@@ -650,7 +668,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
             if ((word & NextIsPushFlag) && curVar->mIntValue > -1000000 && curVar->mIntValue < 1000000)
             {
                // A call argument: below a million its "%g" text is its "%d" text.
-               ip++;
+               ip += WithNext<OP_LOAD_VAR_STR, OP_PUSH>;
                STRING_OP(pushNumberArgument(state, F64(curVar->mIntValue)));
                NEXT;
             }
@@ -662,7 +680,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                curObject = findObjectByIdCached(state, U32(curVar->mIntValue));
                if (!(word & TextUnreadFlag))
                   setObjectIdText(curVar->mIntValue);
-               ip++;
+               ip += WithNext<OP_LOAD_VAR_STR, OP_SET_OBJECT>;
                NEXT;
             }
          }
@@ -681,7 +699,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                }
                if (code[instructionIp] & NextIsPushFlag)
                {
-                  ip++;
+                  ip += WithNext<OP_LOAD_VAR_STR, OP_PUSH>;
                   STRING_OP(pushNumberArgument(state, value));
                   NEXT;
                }
@@ -760,7 +778,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
             if (code[instructionIp] & NextIsPushFlag)
             {
                // A call argument, with the PUSH after it.
-               ip++;
+               ip += WithNext<OP_LOAD_FIELD_STR, OP_PUSH>;
                STRING_OP(pushFieldArgument(state, entry));
                NEXT;
             }
@@ -831,7 +849,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    floatArgument:
          // A call argument, pushed as its number.
          NEED_FLOATS(1);
-         ip++;
+         ip += WithNext<OP_FLOAT_TO_STR, OP_PUSH>;
          STRING_OP(pushNumberArgument(state, floats[ftop]));
          ftop--;
          NEXT;
@@ -866,7 +884,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
             const S32 value = S32(ints[itop]);
             if (value > -1000000 && value < 1000000)
             {
-               ip++;
+               ip += WithNext<OP_INT_TO_STR, OP_PUSH>;
                STRING_OP(pushNumberArgument(state, F64(value)));
                itop--;
                NEXT;
@@ -1068,9 +1086,9 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       if (ftop + 2 > FloatStackSize || itop >= IntStackSize)                    \
          goto L_OP_LOAD_FLOAT;                                                  \
       const bool result = VARIABLE_WITH_CONSTANT(OP_FUSED_CONST_CMP_EQ_T, test); \
-      /* The jump ends the row: its target is the row's last word. */          \
+      /* The jump ends the row. */                                              \
       const U32 end = instructionIp + RowWords<OP_FUSED_CONST_CMP_EQ_T>;        \
-      ip = result == (jumpWhen) ? U32(code[end - 1]) : end;                    \
+      ip = result == (jumpWhen) ? U32(code[end - JumpWords + JumpTarget]) : end; \
       NEXT;                                                                     \
    }
    EACH_COMPARE_JUMP(FUSED_CONST_COMPARE)
@@ -1087,9 +1105,9 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
       curVar = findVariable(codeToIdentifier(code[ip + RowOperand<OP_FUSED_VARS_CMP_EQ_T, 2>]), false, *localCache, \
                             globalCache, instructionIp);                        \
       const bool result = loadFloatValue(curVar) test right;                    \
-      /* The jump ends the row: its target is the row's last word. */          \
+      /* The jump ends the row. */                                              \
       const U32 end = instructionIp + RowWords<OP_FUSED_VARS_CMP_EQ_T>;         \
-      ip = result == (jumpWhen) ? U32(code[end - 1]) : end;                    \
+      ip = result == (jumpWhen) ? U32(code[end - JumpWords + JumpTarget]) : end; \
       NEXT;                                                                     \
    }
    EACH_COMPARE_JUMP(FUSED_VARS_COMPARE)
@@ -1135,7 +1153,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
             // A constant argument whose text is its number's: pushed as the
             // number, held above the text's offset.
             const CodeWord operand = code[ip];
-            ip += 2;
+            ip += WithNext<OP_LOAD_STR, OP_PUSH>;
             STRING_OP(pushConstantArgument(state, F64(std::bit_cast<F32>(U32(operand >> 32))),
                                            rec->strings + U32(operand)));
             NEXT;

@@ -79,9 +79,9 @@ bool CodeLayout::check()
       U64 operands = OperandCounts[op];
       if (op == OP_FUNC_DECL)
       {
-         if (U64(ip) + 6 >= mCodeSize)
+         if (U64(ip) + DeclParamCount >= mCodeSize)
             return fail("operands of %u run past the end", ip);
-         operands += mCode[ip + 6];
+         operands += mCode[ip + DeclParamCount];
       }
       if (U64(ip) + operands >= mCodeSize)
          return fail("operands of %u run past the end", ip);
@@ -92,7 +92,8 @@ bool CodeLayout::check()
       const bool inFunction = bodyEnd != 0;
       const U32 stringsSize = inFunction ? mTables.functionStringsSize : mTables.globalStringsSize;
       const U32 floatsCount = inFunction ? mTables.functionFloatsCount : mTables.globalFloatsCount;
-      const CodeWord a = mCode[ip + 1 < mCodeSize ? ip + 1 : ip];
+      // The operand of a one-operand instruction.
+      const CodeWord a = mCode[ip + SoleOperand < mCodeSize ? ip + SoleOperand : ip];
 
       switch (op)
       {
@@ -100,34 +101,35 @@ bool CodeLayout::check()
          {
             if (inFunction)
                return fail("function declared inside a function at %u", ip);
-            const U32 count = U32(mCode[ip + 6]);
-            const CodeWord end = mCode[ip + 5];
-            const U32 bodyStart = ip + 7 + count;
+            const U32 count = U32(mCode[ip + DeclParamCount]);
+            const CodeWord end = mCode[ip + DeclEnd];
+            const U32 bodyStart = ip + DeclParamNames + count;
             if (end <= bodyStart || end >= mCodeSize)
                return fail("function at %u ends out of range", ip);
-            if (mCode[ip + 4] > 1)
-               return fail("bad flag at %u", ip + 4);
-            if (!name(ip + 1, WordName) || !name(ip + 2, WordOptionalName) || !name(ip + 3, WordOptionalName))
+            if (mCode[ip + DeclHasBody] > 1)
+               return fail("bad flag at %u", ip + DeclHasBody);
+            if (!name(ip + DeclName, WordName) || !name(ip + DeclNamespace, WordOptionalName) ||
+                !name(ip + DeclPackage, WordOptionalName))
                return false;
             for (U32 i = 0; i < count; i++)
-               if (!name(ip + 7 + i, WordName))
+               if (!name(ip + DeclParamNames + i, WordName))
                   return false;
-            mRanges.push_back(ip + 1);
+            mRanges.push_back(ip + DeclName);
             mRanges.push_back(U32(end));
             bodyEnd = U32(end);
             break;
          }
          case OP_CREATE_OBJECT:
-            if (!name(ip + 1, WordOptionalName))
+            if (!name(ip + CreateCopySource, WordOptionalName))
                return false;
-            if (mCode[ip + 2] > 1)
-               return fail("bad flag at %u", ip + 2);
-            jumps.push_back({ip, U32(mCode[ip + 3] < mCodeSize ? mCode[ip + 3] : mCodeSize)});
+            if (mCode[ip + CreateIsDatablock] > 1)
+               return fail("bad flag at %u", ip + CreateIsDatablock);
+            jumps.push_back({ip, U32(mCode[ip + CreateFailJump] < mCodeSize ? mCode[ip + CreateFailJump] : mCodeSize)});
             break;
          case OP_ADD_OBJECT:
          case OP_END_OBJECT:
             if (a > 1)
-               return fail("bad flag at %u", ip + 1);
+               return fail("bad flag at %u", ip + SoleOperand);
             break;
          case OP_JMP_IF_FLOAT_FALSE:
          case OP_JMP_IF_INT_FALSE:
@@ -142,38 +144,39 @@ bool CodeLayout::check()
          case OP_SET_VAR_CREATE:
          case OP_SET_FIELD:
          case OP_LOAD_IDENT:
-            if (!name(ip + 1, WordName))
+            if (!name(ip + SoleOperand, WordName))
                return false;
             break;
          case OP_LOAD_INT:
             if (a > UINT32_MAX)
-               return fail("bad value at %u", ip + 1);
+               return fail("bad value at %u", ip + SoleOperand);
             break;
          case OP_LOAD_FLOAT:
             if (a >= floatsCount)
-               return fail("float index %llu at %u is out of range", (unsigned long long)a, ip + 1);
+               return fail("float index %llu at %u is out of range", (unsigned long long)a, ip + SoleOperand);
             break;
          case OP_LOAD_STR:
             if (a >= stringsSize)
-               return fail("string offset %llu at %u is out of range", (unsigned long long)a, ip + 1);
+               return fail("string offset %llu at %u is out of range", (unsigned long long)a, ip + SoleOperand);
             break;
          case OP_TAG_TO_STR:
             // The tag number is written over the constant's reserved bytes.
             if (a > stringsSize || stringsSize - a < TaggedStringReserve)
-               return fail("string offset %llu at %u is out of range", (unsigned long long)a, ip + 1);
+               return fail("string offset %llu at %u is out of range", (unsigned long long)a, ip + SoleOperand);
             break;
          case OP_CALL_RESOLVE:
          case OP_CALL:
-            if (!name(ip + 1, WordName) || !name(ip + 2, WordOptionalName))
+            if (!name(ip + CallName, WordName) || !name(ip + CallNamespace, WordOptionalName))
                return false;
             // Only a resolved call in memory carries an entry (kind 0); code
             // before resolution carries a name in that word.
-            if (op == OP_CALL_RESOLVE ? mCode[ip + 3] != 0 : (mCode[ip + 3] != 1 && mCode[ip + 3] != 2))
-               return fail("bad call kind at %u", ip + 3);
+            if (op == OP_CALL_RESOLVE ? mCode[ip + CallKind] != 0
+                                      : (mCode[ip + CallKind] != 1 && mCode[ip + CallKind] != 2))
+               return fail("bad call kind at %u", ip + CallKind);
             break;
          case OP_ADVANCE_STR_CHAR:
             if (a > 0xFF)
-               return fail("bad character at %u", ip + 1);
+               return fail("bad character at %u", ip + SoleOperand);
             break;
          default:
             break;

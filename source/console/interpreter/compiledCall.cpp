@@ -133,11 +133,11 @@ __attribute__((noinline)) U32 runNative(RunState& state, CodeBlock* block, U32 c
       if (state.unwinding)
          return RunUnwinds;
       if (next == ResultToIntFlag)
-         return pushIntResult(state, block, callIp, f64ToS64(result)) ? ip + 1 : RunUnwinds;
+         return pushIntResult(state, block, callIp, f64ToS64(result)) ? ip + ConversionWords : RunUnwinds;
       if (next == ResultToFloatFlag)
-         return pushFloatResult(state, block, callIp, result) ? ip + 1 : RunUnwinds;
+         return pushFloatResult(state, block, callIp, result) ? ip + ConversionWords : RunUnwinds;
       if (next == ResultToNoneFlag)
-         return ip + 1;
+         return ip + ConversionWords;
       setFloatText(result);
       return ip;
    }
@@ -161,11 +161,11 @@ __attribute__((noinline)) U32 runNative(RunState& state, CodeBlock* block, U32 c
    if (state.unwinding)
       return RunUnwinds;
    if (next == ResultToIntFlag)
-      return pushIntResult(state, block, callIp, S64(result)) ? ip + 1 : RunUnwinds;
+      return pushIntResult(state, block, callIp, S64(result)) ? ip + ConversionWords : RunUnwinds;
    if (next == ResultToFloatFlag)
-      return pushFloatResult(state, block, callIp, F64(result)) ? ip + 1 : RunUnwinds;
+      return pushFloatResult(state, block, callIp, F64(result)) ? ip + ConversionWords : RunUnwinds;
    if (next == ResultToNoneFlag)
-      return ip + 1;
+      return ip + ConversionWords;
    setIntText(result);
    return ip;
 }
@@ -523,11 +523,10 @@ U32 createObject(RunState& state, CodeBlock* block, U32 instructionIp, bool noCa
 {
    const ScriptPlace::Scope place(block, instructionIp);
    CodeWord* const code = block->mRunCode;
-   U32 ip = instructionIp + 1;
-   StringTableEntry copySource = codeToIdentifier(code[ip]);
-   const bool isDatablock = code[ip + 1] != 0;
-   failJump = U32(code[ip + 2]);
-   ip += 3;
+   const U32 ip = instructionIp + instructionWordsOf(OP_CREATE_OBJECT);
+   StringTableEntry copySource = codeToIdentifier(code[instructionIp + CreateCopySource]);
+   const bool isDatablock = code[instructionIp + CreateIsDatablock] != 0;
+   failJump = U32(code[instructionIp + CreateFailJump]);
    const char* argv[StringStack::MaxArgs + 1];
    U32 argc;
    if (const U32 numbers = takeArguments(state, nullptr, &argc, argv))
@@ -622,8 +621,8 @@ U32 addObject(RunState& state, CodeBlock* block, U32 instructionIp, U32 entryInt
               U32 failJump)
 {
    const ScriptPlace::Scope place(block, instructionIp);
-   const U32 ip = instructionIp + 2;
-   const bool isRoot = block->mRunCode[instructionIp + 1] != 0;
+   const U32 ip = instructionIp + instructionWordsOf(OP_ADD_OBJECT);
+   const bool isRoot = block->mRunCode[instructionIp + SoleOperand] != 0;
    SimObject* object = newObject;
    if (!object)
    {

@@ -283,10 +283,10 @@ inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
          setFloatText(value);
    }
    if (reader == ResultToFloatFlag)
-      return pushFloatResult(state, block, callIp, value) ? ip + 1 : RunUnwinds;
+      return pushFloatResult(state, block, callIp, value) ? ip + ConversionWords : RunUnwinds;
    if (reader == ResultToIntFlag)
-      return pushIntResult(state, block, callIp, S64(value)) ? ip + 1 : RunUnwinds;
-   return reader == ResultToNoneFlag ? ip + 1 : ip;
+      return pushIntResult(state, block, callIp, S64(value)) ? ip + ConversionWords : RunUnwinds;
+   return reader == ResultToNoneFlag ? ip + ConversionWords : ip;
 }
 
 /// Whether entry is a script function with code to run.

@@ -621,7 +621,7 @@ inline __attribute__((always_inline)) U32 enterFunction(RunState& state, RunFram
                                                         StringTableEntry functionName, Namespace* thisNamespace,
                                                         U32 argc, const char** argv, CallNumbers callNumbers)
 {
-   const U32 paramCount = U32(code[ip + 5]);
+   const U32 paramCount = U32(code[ip - DeclName + DeclParamCount]);
    U32 n = argc ? argc - 1 : 0;
    if (n > paramCount)
       n = paramCount;
@@ -685,7 +685,7 @@ inline __attribute__((always_inline)) U32 enterFunction(RunState& state, RunFram
             }
             for (U32 i = n; i < paramCount; i++)
                blankEntry(params.entries[i]);
-            return ip + 6 + paramCount;
+            return ip - DeclName + DeclParamNames + paramCount;
          }
       }
    }
@@ -705,7 +705,7 @@ inline __attribute__((always_inline)) U32 enterFunction(RunState& state, RunFram
       for (U32 i = 0; i < paramCount; i++)
       {
          VariableDictionary::Entry* entry = params.entries[i];
-         StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+         StringTableEntry name = codeToIdentifier(code[ip - DeclName + DeclParamNames + i]);
          if (entry->mName != name)
          {
             blankVariables(frame);
@@ -732,7 +732,7 @@ inline __attribute__((always_inline)) U32 enterFunction(RunState& state, RunFram
       const U32 bound = remember ? paramCount : n;
       for (U32 i = 0; i < bound; i++)
       {
-         StringTableEntry name = codeToIdentifier(code[ip + 6 + i]);
+         StringTableEntry name = codeToIdentifier(code[ip - DeclName + DeclParamNames + i]);
          VariableDictionary::Entry* entry;
          if (name[0] == '$')
          {
@@ -757,7 +757,7 @@ inline __attribute__((always_inline)) U32 enterFunction(RunState& state, RunFram
       }
       params.known = distinctLocals;
    }
-   return ip + 6 + paramCount;
+   return ip - DeclName + DeclParamNames + paramCount;
 }
 
 /// Gives back the frame a run pushed.

@@ -78,10 +78,6 @@ inline bool isTabStop(GuiControlProfile* profile)
 
 //-----------------------------------------------------------------------------
 
-GuiControl::CallScope::CallScope() = default;
-
-GuiControl::CallScope::~CallScope() = default;
-
 void GuiControl::deleteAfterCall(GuiControl* control)
 {
    if (control && !control->isRemoved())

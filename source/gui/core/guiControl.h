@@ -178,8 +178,7 @@ public:
    class CallScope
    {
    public:
-      CallScope();
-      ~CallScope();
+      CallScope() = default;
       CallScope(const CallScope&) = delete;
       CallScope& operator=(const CallScope&) = delete;
 
