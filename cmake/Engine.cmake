@@ -6,7 +6,7 @@ set_property(GLOBAL PROPERTY ENGINE_LIBRARIES "")
 set_property(GLOBAL PROPERTY ENGINE_USED_LIBRARIES "")
 
 # engine_library(<folder> [BELOW_CONSOLE] [EXCLUDE <subfolders...>] [DEPS <folders...>]
-#                [LIBS <external targets...>] [USES_HEADERS <files...>])
+#                [LIBS <external targets...>] [USES_HEADERS <files...>] [LAYERS <subfolders...>])
 # Builds every .cpp below source/<folder> into the library eng_<folder> (a folder
 # such as ZYP/view gives eng_ZYP_view). EXCLUDE: subfolders that are libraries of
 # their own.
@@ -14,9 +14,11 @@ set_property(GLOBAL PROPERTY ENGINE_USED_LIBRARIES "")
 # into eng_bindings, built above the console, instead.
 # USES_HEADERS: headers of other libraries (paths below source/) it includes without
 # declaring them, for the link check.
+# LAYERS: subfolders layered inside the library, lowest first: for the link check, a
+# file in one includes no header of a later one and uses no symbol its objects define.
 set_property(GLOBAL PROPERTY ENGINE_BINDING_SOURCES "")
 function(engine_library folder)
-  cmake_parse_arguments(ARG "BELOW_CONSOLE" "" "EXCLUDE;DEPS;LIBS;USES_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "BELOW_CONSOLE" "" "EXCLUDE;DEPS;LIBS;USES_HEADERS;LAYERS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/source/${folder}/*.cpp"
@@ -36,7 +38,7 @@ function(engine_library folder)
   add_library(eng_${name} STATIC ${srcs})
   target_include_directories(eng_${name} PUBLIC "${PROJECT_SOURCE_DIR}/source")
   set_target_properties(eng_${name} PROPERTIES ENGINE_FOLDER "${folder}" ENGINE_EXCLUDE "${ARG_EXCLUDE}"
-                        ENGINE_USES_HEADERS "${ARG_USES_HEADERS}")
+                        ENGINE_USES_HEADERS "${ARG_USES_HEADERS}" ENGINE_LAYERS "${ARG_LAYERS}")
   engine_declare(eng_${name} DEPS ${ARG_DEPS} LIBS ${ARG_LIBS})
 endfunction()
 
@@ -97,7 +99,8 @@ endfunction()
 # engine_write_link_data(<file> <source root> <targets...>): what cmake/checkLibraryLinks.py
 # checks, written at generation: each library's folder below the root (ENGINE_FOLDER, none
 # for a library of listed sources), the subfolders it excludes, the headers it may use
-# undeclared, the libraries it declares (ENGINE_DEPS), its archive and its sources.
+# undeclared, its layers lowest first (ENGINE_LAYERS) and then its object files, the
+# libraries it declares (ENGINE_DEPS), its archive and its sources.
 function(engine_write_link_data file root)
   set(text "nm ${CMAKE_NM}\nroot ${root}\n")
   foreach(lib IN LISTS ARGN)
@@ -106,8 +109,8 @@ function(engine_write_link_data file root)
     if(folder)
       string(APPEND text "folder ${folder}\n")
     endif()
-    # One line per excluded subfolder and per header used undeclared, after its key.
-    foreach(key IN ITEMS EXCLUDE USES_HEADERS)
+    # One line per excluded subfolder, per header used undeclared and per layer, after its key.
+    foreach(key IN ITEMS EXCLUDE USES_HEADERS LAYERS)
       get_target_property(values ${lib} ENGINE_${key})
       if(values)
         list(TRANSFORM values PREPEND "${key} ")
@@ -115,6 +118,10 @@ function(engine_write_link_data file root)
         string(APPEND text "${lines}\n")
       endif()
     endforeach()
+    get_target_property(layers ${lib} ENGINE_LAYERS)
+    if(layers)
+      string(APPEND text "objects $<TARGET_OBJECTS:${lib}>\n")
+    endif()
     get_target_property(deps ${lib} ENGINE_DEPS)
     if(deps)
       string(REPLACE ";" " " deps "${deps}")

@@ -1,6 +1,5 @@
 #include "ZYP/zypStringElements.h"
 
-#include "console/compiler/compiler.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"
 #include "platform/platformString.h"
@@ -46,7 +45,7 @@ Point3F getStringElementVector3D(const char* text)
 
 F32 zypReadFloat(const char* text)
 {
-   return text ? F32(Compiler::scriptAtof(text)) : 0.0f;
+   return text ? F32(scriptAtof(text)) : 0.0f;
 }
 
 S32 zypReadInt(const char* text)
@@ -98,7 +97,7 @@ const char* zypScanFloat(const char* text, F32& value)
          p = e;
       }
    }
-   value = F32(Compiler::scriptAtof(start));
+   value = F32(scriptAtof(start));
    return p;
 }
 

@@ -4,6 +4,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleReturn.h"
+#include "console/interpreter/codeBlock.h"
 #include "console/numberText.h"
 #include "console/objects/simBase.h"
 #include "host/hostSync.h"
@@ -14,8 +15,16 @@
 
 namespace {
 
+/// The evaluator while no other is installed: the script compiler compiles the
+/// text into a new code block, which the interpreter runs.
+const char* compileAndRun(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError)
+{
+   CodeBlock* block = engineNew<CodeBlock>();
+   return block->compileExec(fileName, text, false, setFrame, syntaxError);
+}
+
 const Con::ObjectInterface* gObjectInterface = nullptr;
-Con::Evaluator gEvaluator = nullptr;
+Con::Evaluator gEvaluator = compileAndRun;
 Con::ThreadCallPoster gThreadCallPoster = nullptr;
 
 const U32 MaxExecutefArgs = 128;
@@ -278,7 +287,7 @@ void setObjectInterface(const ObjectInterface* objectInterface)
 
 void setEvaluator(Evaluator evaluator)
 {
-   gEvaluator = evaluator;
+   gEvaluator = evaluator ? evaluator : compileAndRun;
 }
 
 namespace {
@@ -289,11 +298,6 @@ thread_local const char* tTextOrigin = nullptr;
 const char* runEvaluator(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError = nullptr,
                          const char* origin = nullptr)
 {
-   if (!gEvaluator)
-   {
-      Con::errorf(ConsoleTypeScript, "Con::evaluate - no script compiler is installed.");
-      return "";
-   }
    const char* const outer = tTextOrigin;
    tTextOrigin = origin;
    const SimObject::NativeScope scope(takeNativeScope());

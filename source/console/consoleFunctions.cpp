@@ -20,6 +20,7 @@
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
+#include "console/numberText.h"
 #include <cstring>
 
 namespace {

@@ -8,6 +8,7 @@
 #include "console/stringUnit.h"
 #include "platform/platformString.h"
 #include "platform/types.h"
+#include "console/numberText.h"
 #include <cstring>
 #include <string>
 

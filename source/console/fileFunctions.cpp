@@ -7,7 +7,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/stringTable.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Decimal texts of integers, written without the C library.
+// Decimal texts of numbers: integers and floats written without the C library,
+// and texts read as numbers the way scripts read them.
 #include "platform/types.h"
 
 namespace NumberText {
@@ -99,3 +100,15 @@ char* formatGeneral(char* out, U32 size, F64 value, S32 precision = 6);
 char* formatFixedPair(char* out, U32 size, F64 a, F64 b);
 
 }  // namespace NumberText
+
+// ---- Texts read as numbers ------------------------------------------------------
+
+/// Decimal text to a 32-bit integer as atoi reads it (leading blanks, a sign,
+/// digits), saturated to the 32-bit range.
+S32 scriptAtoi(const char* text);
+
+/// Decimal text to a float as the C library's atof reads it (leading blanks, a
+/// sign, digits with an optional fraction and exponent), without the hex,
+/// "inf" and "nan" forms some C libraries accept: "0x10" reads as 0, "info"
+/// as 0.
+F64 scriptAtof(const char* text);

@@ -1,7 +1,6 @@
 // Where the script stands whose call led to the native code now running.
 #include "console/scriptPlace.h"
 #include "console/interpreter/codeBlock.h"
-#include "console/compiler/compiler.h"
 #include <cstdio>
 
 namespace {
@@ -51,6 +50,6 @@ const char* ScriptPlace::currentText()
    if (!place.file)
       return nullptr;
    static char buffer[256];
-   std::snprintf(buffer, sizeof(buffer), "%s (%u)", Compiler::messageFileName(place.file), place.line);
+   std::snprintf(buffer, sizeof(buffer), "%s (%u)", messageFileName(place.file), place.line);
    return buffer;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Where the script stands whose call led to the native code now running.
+// Where the script stands whose call led to the native code now running, and how
+// messages name a script file.
 #include "platform/types.h"
 #include "platform/stringTable.h"
 
@@ -42,3 +43,9 @@ public:
    /// null when none is known.
    static const char* currentText();
 };
+
+/// The file name used in messages: "<input>" for text without a file.
+inline const char* messageFileName(const char* fileName)
+{
+   return fileName ? fileName : "<input>";
+}

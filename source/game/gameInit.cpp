@@ -22,7 +22,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "console/objects/simBase.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "math/mathKernels.h"
 #include "platform/platformCPUInfo.h"
 #include "platform/platformMemory.h"

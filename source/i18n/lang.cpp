@@ -3,7 +3,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/fileFunctions.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "core/resManager.h"
 #include "platform/stream.h"
 #include "platform/platformMemory.h"

@@ -9,7 +9,7 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/objects/simManager.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "math/mathRandom.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"

@@ -9,7 +9,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleExecute.h"
 #include "console/objects/simManager.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "core/bitStream.h"
 #include "platform/platformMemory.h"
 #include <algorithm>

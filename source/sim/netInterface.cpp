@@ -4,7 +4,7 @@
 #include "core/bitStream.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "console/objects/simManager.h"
 #include "math/mathRandom.h"
 #include "platform/gameInterface.h"

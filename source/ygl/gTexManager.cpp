@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "core/resManager.h"
 #include "platform/tVector.h"
 #include "platform/glEntryPoints.h"

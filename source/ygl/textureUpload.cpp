@@ -3,7 +3,7 @@
 #include "ygl/gTexManager.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/compiler/compiler.h"
+#include "console/numberText.h"
 #include "platform/glEntryPoints.h"
 #include "ygl/gBitmap.h"
 
@@ -393,5 +393,5 @@ ConsoleFunction(setOpenGLTextureCompressionHint, void, 2, 2,
 
 ConsoleFunction(setOpenGLAnisotropy, void, 2, 2, "setOpenGLAnisotropy(0-1);")
 {
-   TextureManager::setAnisotropy(F32(Compiler::scriptAtof(argv[1])));
+   TextureManager::setAnisotropy(F32(scriptAtof(argv[1])));
 }

@@ -113,3 +113,34 @@ TEST_F(ConsoleExecuteTest, ANullArgumentAfterAMethodCallReadsEmpty)
    EXPECT_NE(Con::getVariable("$conExecTestId"), std::string(""));
    EXPECT_EQ(call({"conExecTestNull", nullptr}), "[]");
 }
+
+namespace {
+
+const char* refuseEvaluation(const char*, StringTableEntry, S32, bool* syntaxError)
+{
+   if (syntaxError)
+      *syntaxError = false;
+   return "refused";
+}
+
+}  // namespace
+
+// The console's own evaluator compiles and runs the text; one installed in its
+// place takes the text, and null puts the console's own back.
+TEST_F(ConsoleExecuteTest, TheConsolesEvaluatorRunsTextUntilAnotherIsInstalled)
+{
+   EXPECT_STREQ(Con::evaluate("$conExecTestEval = 1 + 2; return $conExecTestEval * 2;"), "6");
+   EXPECT_STREQ(Con::getVariable("$conExecTestEval"), "3");
+
+   Con::setEvaluator(refuseEvaluation);
+   EXPECT_STREQ(Con::evaluate("$conExecTestEval = 7;"), "refused");
+   EXPECT_STREQ(Con::getVariable("$conExecTestEval"), "3");
+
+   Con::setEvaluator(nullptr);
+   bool syntaxError = false;
+   EXPECT_STREQ(Con::evaluate("$conExecTestEval = 8;", nullptr, &syntaxError), "");
+   EXPECT_FALSE(syntaxError);
+   EXPECT_STREQ(Con::getVariable("$conExecTestEval"), "8");
+   Con::evaluate("$conExecTestEval = ;", nullptr, &syntaxError);
+   EXPECT_TRUE(syntaxError);
+}

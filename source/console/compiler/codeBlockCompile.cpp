@@ -17,6 +17,7 @@
 #include "platform/platformString.h"
 #include "platform/stream.h"
 #include "platform/tVector.h"
+#include "console/scriptPlace.h"
 
 #include <cstring>
 
@@ -110,13 +111,30 @@ bool parseScript(StringTableEntry fileName, const char* script)
    }
    if (!parser)
    {
-      Con::errorf("CodeBlock::compile - no parser available for '%s'!", Compiler::messageFileName(fileName));
+      Con::errorf("CodeBlock::compile - no parser available for '%s'!", messageFileName(fileName));
       return false;
    }
    if (!parser->setScanBuffer(script ? script : "", fileName))
       return false;
    parser->restart();
    return parser->parse() == ScriptParseOk;
+}
+
+/// Frees the syntax tree of the last parse.
+void dropParsed()
+{
+   consoleAllocReset();
+   gStatementList = nullptr;
+}
+
+/// Generates the code of the parsed statements with fresh tables in the given
+/// identifier mode and frees the syntax tree. The tables stay filled for the caller.
+GenerateResult generateParsed(IdentifierMode mode, GeneratedCode& generated)
+{
+   resetTables(mode);
+   const GenerateResult result = generateCode(gStatementList, generated);
+   dropParsed();
+   return result;
 }
 
 }  // namespace
@@ -128,17 +146,12 @@ bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileNam
    const bool parsed = parseScript(fileName, script) && !gScriptCompileFailed;
    if (!parsed)
    {
-      consoleAllocReset();
-      gStatementList = nullptr;
+      dropParsed();
       return false;
    }
 
-   resetTables(IdentifiersForFile);
    GeneratedCode generated;
-   const GenerateResult result = generateCode(gStatementList, generated);
-   consoleAllocReset();
-   gStatementList = nullptr;
-   if (result != GenerateOk)
+   if (generateParsed(IdentifiersForFile, generated) != GenerateOk)
    {
       Con::errorf("%s", SizeMismatchMessage);
       return false;
@@ -181,17 +194,13 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
       *syntaxError = !parsed;
    if (!gStatementList)
    {
-      consoleAllocReset();
+      dropParsed();
       engineDelete(this);
       return "";
    }
 
-   resetTables(IdentifiersInMemory);
    GeneratedCode generated;
-   const GenerateResult result = generateCode(gStatementList, generated);
-   consoleAllocReset();
-   gStatementList = nullptr;
-   if (result != GenerateOk)
+   if (generateParsed(IdentifiersInMemory, generated) != GenerateOk)
    {
       Con::warnf("%s", SizeMismatchMessage);
       engineDelete(this);
@@ -216,7 +225,7 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
                      false);
    if (!layout.check())
    {
-      Con::errorf("CodeBlock::compileExec - %s: generated code is invalid (%s).", Compiler::messageFileName(mName),
+      Con::errorf("CodeBlock::compileExec - %s: generated code is invalid (%s).", messageFileName(mName),
                   layout.getError());
       engineDelete(this);
       return "";

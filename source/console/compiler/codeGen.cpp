@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/compiler/scriptTokens.h"
 #include "platform/platformMemory.h"
+#include "console/scriptPlace.h"
 
 #include <cmath>
 

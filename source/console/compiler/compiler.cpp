@@ -1,6 +1,8 @@
 // Compile state of the script compiler: constant tables, identifier fixups,
 // line pairs and the conversion rules between result types.
 #include "console/compiler/compiler.h"
+#include "console/numberText.h"
+#include "console/interpreter/disassembler.h"
 
 #include "console/console.h"
 #include "platform/stream.h"
@@ -428,52 +430,6 @@ bool emitOverran()
    return state().emitOverrun;
 }
 
-const char* messageFileName(const char* fileName)
-{
-   return fileName ? fileName : "<input>";
-}
-
-F64 scriptAtof(const char* text)
-{
-   if (!text)
-      return 0;
-   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-   const char* p = text;
-   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-      p++;
-   const char* start = p;
-   if (*p == '+' || *p == '-')
-      p++;
-   const char* digits = p;
-   while (isDigit(*p))
-      p++;
-   bool any = p > digits;
-   if (*p == '.')
-   {
-      const char* fraction = ++p;
-      while (isDigit(*p))
-         p++;
-      any = any || p > fraction;
-   }
-   if (!any)
-      return 0;
-   if (*p == 'e' || *p == 'E')
-   {
-      const char* e = p + 1;
-      if (*e == '+' || *e == '-')
-         e++;
-      if (isDigit(*e))
-      {
-         while (isDigit(*e))
-            e++;
-         p = e;
-      }
-   }
-   // strtod on exactly the decimal prefix, so nothing past it is read.
-   const std::string prefix(start, size_t(p - start));
-   return std::strtod(prefix.c_str(), nullptr);
-}
-
 F64 compilerStringToNumber(const char* str, const char* fileName, U32 line)
 {
    if (!str)
@@ -515,6 +471,54 @@ U32* GeneratedCode::takeLinePairs()
    U32* result = linePairs;
    linePairs = nullptr;
    return result;
+}
+
+// ---- Listing -----------------------------------------------------------------------
+
+std::string disassembleGenerated(const GeneratedCode& generated)
+{
+   DisassemblyInput input;
+   input.code = generated.code;
+   input.codeSize = generated.codeSize;
+   const CompilerStringTable& globals = getGlobalStringTable();
+   const CompilerStringTable& functions = getFunctionStringTable();
+   input.globalStrings = globals.getBytes();
+   input.globalStringSize = globals.getTotalLength();
+   input.functionStrings = functions.getBytes();
+   input.functionStringSize = functions.getTotalLength();
+
+   // The float tables are copied so that the listing reads plain arrays.
+   const CompilerFloatTable& globalFloats = getGlobalFloatTable();
+   const CompilerFloatTable& functionFloats = getFunctionFloatTable();
+   F64* g = globalFloats.build();
+   F64* f = functionFloats.build();
+   input.globalFloats = g;
+   input.globalFloatCount = globalFloats.getCount();
+   input.functionFloats = f;
+   input.functionFloatCount = functionFloats.getCount();
+   // The identifier table as (position, offset) pairs, front to back.
+   std::vector<U32> fixups;
+   if (getIdentifierMode() == IdentifiersForFile)
+   {
+      const CompilerIdentTable& idents = getIdentTable();
+      for (U32 i = 0; i < idents.getEntryCount(); i++)
+      {
+         const CompilerIdentTable::Entry& entry = idents.getEntry(i);
+         for (U32 position : entry.positions)
+         {
+            fixups.push_back(position);
+            fixups.push_back(entry.offset);
+         }
+      }
+      input.nameFixups = fixups.data();
+      input.nameFixupCount = U32(fixups.size() / 2);
+   }
+   const std::string listing = disassemble(input);
+   if (g)
+      memoryFree(g);
+   if (f)
+      memoryFree(f);
+   return listing;
 }
 
 }  // namespace Compiler

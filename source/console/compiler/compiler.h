@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -194,19 +195,10 @@ U32 getLineBreaksRecorded();
 /// in ip order; they are not part of the code's pair table.
 std::vector<U32> takeTopLevelLineBreaks();
 
-/// Decimal text to a float as the C library's atof reads it (leading blanks, a
-/// sign, digits with an optional fraction and exponent), without the hex,
-/// "inf" and "nan" forms some C libraries accept: "0x10" reads as 0, "info"
-/// as 0.
-F64 scriptAtof(const char* text);
-
 /// Text to number for constants used as numbers: scriptAtof when non-zero, 1 for
 /// "true", else 0 with the warning "string always evaluates to 0." unless the
 /// text is "false" or fileName is null.
 F64 compilerStringToNumber(const char* str, const char* fileName, U32 line);
-
-/// The file name used in messages: "<input>" for text without a file.
-const char* messageFileName(const char* fileName);
 
 // ---- Emitting ---------------------------------------------------------------------
 
@@ -259,5 +251,9 @@ enum GenerateResult
 /// statements followed by one RETURN (one word for an empty list). On a size
 /// mismatch out is left empty; the caller reports it.
 GenerateResult generateCode(StmtNode* statementList, GeneratedCode& out);
+
+/// Lists freshly generated code against the current tables (the interpreter's
+/// disassembler; names compiled for a file are shown from the identifier table).
+std::string disassembleGenerated(const GeneratedCode& generated);
 
 }  // namespace Compiler

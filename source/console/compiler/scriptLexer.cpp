@@ -5,6 +5,7 @@
 #include "console/compiler/ast.h"
 #include "console/console.h"
 #include "console/compiler/scriptTokens.h"
+#include "console/numberText.h"
 
 #include <charconv>
 #include <cstdarg>
@@ -749,29 +750,7 @@ void expandEscape(char* dest, const char* src)
 }
 
 //-----------------------------------------------------------------------------
-// Integer texts
-
-S32 scriptAtoi(const char* text)
-{
-   if (!text)
-      return 0;
-   const U8* p = reinterpret_cast<const U8*>(text);
-   while (isBlank(*p))
-      ++p;
-   bool negative = false;
-   if (*p == '+' || *p == '-')
-      negative = *p++ == '-';
-   const S64 limit = S64(S32_MAX) + 1;
-   S64 value = 0;
-   for (; isDigit(*p); ++p)
-   {
-      if (value <= limit)
-         value = value * 10 + (*p - '0');
-   }
-   if (negative)
-      return value >= limit ? S32_MIN : S32(-value);
-   return value > S32_MAX ? S32_MAX : S32(value);
-}
+// Hex texts
 
 U32 scriptHexU32(const char* text)
 {

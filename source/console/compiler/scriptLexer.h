@@ -46,10 +46,6 @@ inline dsize_t expandEscapeSize(dsize_t length)
 /// expandEscapeSize(strlen(src)) bytes.
 void expandEscape(char* dest, const char* src);
 
-/// Decimal text to a 32-bit integer as atoi reads it (leading blanks, a sign,
-/// digits), saturated to the 32-bit range.
-S32 scriptAtoi(const char* text);
-
 /// True when the text reads back as the same name when written bare in script:
 /// a letter or '_', then letters, digits and '_', and not a reserved word or a
 /// word-shaped literal or operator (keywords, "true", "false", "NL", "TAB", "SPC").

@@ -1,11 +1,10 @@
 #include "console/interpreter/codeBlock.h"
-#include "console/compiler/codeOptimise.h"
-#include "console/compiler/compiler.h"
+#include "console/interpreter/codeOptimise.h"
 #include "console/console.h"
 #include "console/consoleEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
-#include "console/compiler/disassembler.h"
+#include "console/interpreter/disassembler.h"
 #include "console/scriptPlace.h"
 #include "console/interpreter/codeLayout.h"
 #include "console/interpreter/stringStack.h"
@@ -22,7 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace Compiler;
+using namespace Instructions;
 
 CodeBlock* CodeBlock::smCodeBlockList = nullptr;
 U32 CodeBlock::smCodeGeneration = 0;
@@ -255,12 +254,6 @@ void hookRelease(CodeBlock* code)
 
 const Namespace::CodeHooks sNamespaceHooks = {hookExec, hookAddRef, hookRelease};
 
-const char* evaluateText(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError)
-{
-   CodeBlock* block = engineNew<CodeBlock>();
-   return block->compileExec(fileName, text, false, setFrame, syntaxError);
-}
-
 }  // namespace
 
 // ---- Block --------------------------------------------------------------------------------
@@ -408,7 +401,6 @@ const char* CodeBlock::runFromNative(U32 ip, StringTableEntry functionName, Name
 void CodeBlock::installConsoleHooks()
 {
    Namespace::setCodeHooks(&sNamespaceHooks);
-   Con::setEvaluator(evaluateText);
    Con::installStringStackBuffers();
 }
 
@@ -466,7 +458,7 @@ bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
    if (!readFile(stream, file, in))
    {
       Con::errorf(ConsoleTypeScript, "Compiled script for %s is invalid (%s); it is ignored.",
-                  Compiler::messageFileName(fileName), in.getError());
+                  messageFileName(fileName), in.getError());
       return false;
    }
 
@@ -670,7 +662,7 @@ U32 CodeBlock::getLine(U32 ip)
 const char* CodeBlock::getFileLine(U32 ip)
 {
    static char buffer[256];
-   const char* name = mName || !mOrigin ? Compiler::messageFileName(mName) : mOrigin;
+   const char* name = mName || !mOrigin ? messageFileName(mName) : mOrigin;
    std::snprintf(buffer, sizeof(buffer), "%s (%d)", name, S32(getLine(ip)));
    return buffer;
 }

@@ -92,6 +92,8 @@ public:
    static U32 getCodeGeneration() { return smCodeGeneration; }
 
    // ---- Compiling and reading -----------------------------------------------------
+   // compileToFile and compileExec belong to the compiler (compiler/codeBlockCompile.cpp),
+   // which writes blocks; the interpreter below it only reads and runs them.
    /// Compiles text into the compiled-script file codeFileName (written under a
    /// temporary name and committed only when complete). False on a syntax error,
    /// a compile fault, a refused path or a failed write; the old file then stays.
@@ -135,9 +137,8 @@ public:
    static void setExecFunction(ExecFunction function);
    static ExecFunction getExecFunction();
 
-   /// Installs the console's hooks into blocks: Con::evaluate compiles and runs
-   /// through compileExec, namespace entries run and count their blocks, and the
-   /// string stack serves the console's result buffers.
+   /// Installs the console's hooks into blocks: namespace entries run and count
+   /// their blocks, and the string stack serves the console's result buffers.
    static void installConsoleHooks();
 
    /// Words of the instruction at ip (opcode and operands) of checked code.

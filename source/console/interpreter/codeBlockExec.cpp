@@ -21,7 +21,7 @@
 // resolved again.
 #include "console/interpreter/compiledEvalLocal.h"
 
-using namespace Compiler;
+using namespace Instructions;
 using namespace Interpreter;
 
 /// The handlers of the run, in opcode order.

@@ -2,7 +2,6 @@
 // that its handlers stay short: a call's resolution, its this-object, native
 // dispatch and the warnings; new objects; trace lines.
 #include "console/interpreter/compiledCall.h"
-#include "console/compiler/compiler.h"
 #include "console/console.h"
 #include "console/consoleNamespace.h"
 #include "console/instructionSet.h"
@@ -16,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-using namespace Compiler;
+using namespace Instructions;
 
 namespace Interpreter {
 

@@ -9,8 +9,7 @@
 #include "console/interpreter/compiledCall.h"
 #include "console/interpreter/compiledEvalLocal.h"
 #include "console/interpreter/codeBlock.h"
-#include "console/compiler/codeOptimise.h"
-#include "console/compiler/compiler.h"
+#include "console/interpreter/codeOptimise.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
@@ -38,7 +37,7 @@
 #include <cstring>
 #include <string>
 
-using namespace Compiler;
+using namespace Instructions;
 
 namespace Interpreter {
 

@@ -4,16 +4,14 @@
 // (runState.h). Not for use outside the interpreter.
 #include "console/interpreter/compiledCall.h"
 #include "console/interpreter/codeBlock.h"
-#include "console/compiler/codeOptimise.h"
+#include "console/interpreter/codeOptimise.h"
 #include "console/interpreter/compiledEval.h"
-#include "console/compiler/compiler.h"
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleNamespace.h"
 #include "console/netStringTable.h"
 #include "console/numberText.h"
 #include "console/instructionSet.h"
-#include "console/compiler/scriptLexer.h"
 #include "console/shortDecimal.h"
 #include "console/objects/simBase.h"
 #include "console/objects/simDatablock.h"
@@ -35,7 +33,7 @@
 
 namespace Interpreter {
 
-using namespace Compiler;
+using namespace Instructions;
 
 inline U32 opcodeOf(CodeWord word)
 {

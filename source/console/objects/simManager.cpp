@@ -5,8 +5,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
-#include "console/compiler/compiler.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "console/objects/simDatablock.h"
 #include "console/objects/simDictionary.h"
 #include "console/objects/simSet.h"
@@ -714,7 +713,7 @@ SimTime delayOf(const char* text)
    F64 delay;
    S64 whole;
    if (!text || !ShortDecimal::read(text, delay, whole))
-      delay = Compiler::scriptAtof(text);
+      delay = scriptAtof(text);
    if (!(delay > 0.0))
       return 0;
    if (delay >= 2147483647.0)

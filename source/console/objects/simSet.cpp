@@ -1,7 +1,7 @@
 #include "console/objects/simSet.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "platform/platformString.h"
 #include <cstring>
 

@@ -6,6 +6,7 @@
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformString.h"
+#include "console/numberText.h"
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>

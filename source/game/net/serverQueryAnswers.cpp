@@ -5,7 +5,7 @@
 #include "game/net/queryRateLimiter.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "console/objects/simManager.h"
 #include "console/objects/simSet.h"
 #include "core/bitStream.h"

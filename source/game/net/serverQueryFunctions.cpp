@@ -2,7 +2,7 @@
 #include "game/net/serverQuery.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/numberText.h"
 #include "platform/platformNet.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // The read-back happens while the frame is drawn; the action it fires is posted
 // and runs after the frame, so no script runs inside the render walk.
 #include "gui/controls/guiColorPickerCtrl.h"
-#include "console/compiler/compiler.h"
+#include "console/numberText.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
@@ -121,7 +121,7 @@ void GuiColorPickerCtrl::setScriptValue(const char* value)
    F32* components[4] = {&mBaseColor.red, &mBaseColor.green, &mBaseColor.blue, &mBaseColor.alpha};
    const U32 count = countWords(value);
    for (U32 i = 0; i < 4 && i < count; i++)
-      *components[i] = F32(Compiler::scriptAtof(getWordInBuffer(value, i).c_str()));
+      *components[i] = F32(scriptAtof(getWordInBuffer(value, i).c_str()));
 }
 
 void GuiColorPickerCtrl::setSelectorPos(const Point2I& point)

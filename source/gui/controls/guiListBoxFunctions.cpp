@@ -1,5 +1,5 @@
 // Script methods of GuiListBoxCtrl.
-#include "console/compiler/compiler.h"
+#include "console/numberText.h"
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
@@ -25,9 +25,9 @@ bool readColor(const char* text, ColorF& color)
 {
    if (countWords(text) != 3)
       return false;
-   color.red = F32(Compiler::scriptAtof(getWordInBuffer(text, 0).c_str()));
-   color.green = F32(Compiler::scriptAtof(getWordInBuffer(text, 1).c_str()));
-   color.blue = F32(Compiler::scriptAtof(getWordInBuffer(text, 2).c_str()));
+   color.red = F32(scriptAtof(getWordInBuffer(text, 0).c_str()));
+   color.green = F32(scriptAtof(getWordInBuffer(text, 1).c_str()));
+   color.blue = F32(scriptAtof(getWordInBuffer(text, 2).c_str()));
    color.alpha = 1.0f;
    return true;
 }

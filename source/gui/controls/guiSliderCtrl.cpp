@@ -4,7 +4,7 @@
 // one once a hold says it was removed.
 #include "gui/controls/guiSliderCtrl.h"
 #include "audio/audio.h"
-#include "console/compiler/compiler.h"
+#include "console/numberText.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
@@ -133,7 +133,7 @@ bool GuiSliderCtrl::updateThumb(F32 value, bool quiet)
 
 void GuiSliderCtrl::setScriptValue(const char* value)
 {
-   updateThumb(F32(Compiler::scriptAtof(value ? value : "")), false);
+   updateThumb(F32(scriptAtof(value ? value : "")), false);
 }
 
 // ---- Wake ----

@@ -1,6 +1,6 @@
 #pragma once
 // Whole-number pixel coordinates that scripts pass as text, read by one rule.
-#include "console/compiler/compiler.h"
+#include "console/numberText.h"
 #include "math/mathPixel.h"
 
 /// The text read as the script engine reads numbers (decimal only; a whole number
@@ -9,5 +9,5 @@
 /// them here.
 inline S32 readPixel(const char* text)
 {
-   return toPixel(Compiler::scriptAtof(text));
+   return toPixel(scriptAtof(text));
 }

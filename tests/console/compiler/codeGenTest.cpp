@@ -4,7 +4,7 @@
 #include "console/compiler/ast.h"
 #include "console/compiler/compiler.h"
 #include "console/console.h"
-#include "console/compiler/disassembler.h"
+#include "console/interpreter/disassembler.h"
 #include "console/compiler/scriptLexer.h"
 #include "console/compiler/scriptParser.h"
 #include "platform/stringTable.h"

@@ -5,6 +5,7 @@
 #include "console/compiler/scriptParser.h"
 #include "console/compiler/scriptTokens.h"
 #include "platform/stringTable.h"
+#include "console/numberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Interpreter: script snippets compiled and run, checked by what they print.
 #include "console/interpreter/codeBlock.h"
-#include "console/compiler/codeOptimise.h"
+#include "console/interpreter/codeOptimise.h"
 #include "console/interpreter/compiledEval.h"
 #include "console/compiler/compiler.h"
 #include "console/console.h"
@@ -9,7 +9,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/compiler/disassembler.h"
+#include "console/interpreter/disassembler.h"
 #include "console/objects/simDatablock.h"
 #include "console/objects/simManager.h"
 #include "console/objects/simSet.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Text listing of compiled script code, one instruction per line, with the
 // constants and names its operands refer to.
-#include "console/compiler/compiler.h"
+#include "console/instructionSet.h"
+#include "platform/types.h"
 
 #include <string>
 
@@ -19,9 +20,11 @@ struct DisassemblyInput
    U32 globalFloatCount = 0;
    const F64* functionFloats = nullptr;
    U32 functionFloatCount = 0;
-   /// Names compiled for a file are 0 in the code; with this table they are
-   /// shown from their fixups.
-   const Compiler::CompilerIdentTable* idents = nullptr;
+   /// Names compiled for a file are 0 in the code; these fixups show them:
+   /// nameFixupCount pairs of a code position and the global string offset of
+   /// its name, the first pair of a position counting.
+   const U32* nameFixups = nullptr;
+   U32 nameFixupCount = 0;
    /// The run form of code (the same size): an instruction whose run word
    /// differs gets " => NAME" and its flags in brackets after its operands.
    const CodeWord* runCode = nullptr;
@@ -40,9 +43,6 @@ const char* runOpcodeName(U32 opcode);
 /// compiled: CALL's second operand is read as a name. Damaged code (operands
 /// past the end, offsets or indices outside the tables) is shown as such.
 std::string disassemble(const DisassemblyInput& input);
-
-/// Disassembles freshly generated code against the compiler's current tables.
-std::string disassembleGenerated(const Compiler::GeneratedCode& generated);
 
 /// The block's compiled code listed with its run form (see runCode): the
 /// joined and fused forms the optimising pass made, the resolved calls and the

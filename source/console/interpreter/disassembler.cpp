@@ -1,14 +1,13 @@
 // Text listing of compiled script code.
-#include "console/compiler/disassembler.h"
+#include "console/interpreter/disassembler.h"
 
 #include "console/interpreter/codeBlock.h"
 #include "console/instructionSet.h"
-#include "platform/platformMemory.h"
 
 #include <cstdio>
 #include <cstring>
 
-using namespace Compiler;
+using namespace Instructions;
 
 namespace
 {
@@ -342,30 +341,24 @@ private:
          mLine += *text ? text : "\"\"";
          return true;
       }
-      if (mIn.idents)
+      for (U32 i = 0; i < mIn.nameFixupCount; i++)
       {
-         for (U32 i = 0; i < mIn.idents->getEntryCount(); i++)
+         if (mIn.nameFixups[i * 2] != position)
+            continue;
+         const U32 offset = mIn.nameFixups[i * 2 + 1];
+         if (offset < mIn.globalStringSize && mIn.globalStrings)
          {
-            const CompilerIdentTable::Entry& entry = mIn.idents->getEntry(i);
-            for (U32 p : entry.positions)
-            {
-               if (p != position)
-                  continue;
-               if (entry.offset < mIn.globalStringSize && mIn.globalStrings)
-               {
-                  const char* text = mIn.globalStrings + entry.offset;
-                  const U32 room = mIn.globalStringSize - entry.offset;
-                  const size_t len = strnlen(text, room);
-                  if (len)
-                     mLine.append(text, len);
-                  else
-                     mLine += "\"\"";
-               }
-               else
-                  mLine += "<bad name offset>";
-               return true;
-            }
+            const char* text = mIn.globalStrings + offset;
+            const U32 room = mIn.globalStringSize - offset;
+            const size_t len = strnlen(text, room);
+            if (len)
+               mLine.append(text, len);
+            else
+               mLine += "\"\"";
          }
+         else
+            mLine += "<bad name offset>";
+         return true;
       }
       mLine += '-';
       return true;
@@ -389,38 +382,6 @@ const char* runOpcodeName(U32 opcode)
 std::string disassemble(const DisassemblyInput& input)
 {
    return Lister(input).run();
-}
-
-std::string disassembleGenerated(const GeneratedCode& generated)
-{
-   DisassemblyInput input;
-   input.code = generated.code;
-   input.codeSize = generated.codeSize;
-   const CompilerStringTable& globals = getGlobalStringTable();
-   const CompilerStringTable& functions = getFunctionStringTable();
-   input.globalStrings = globals.getBytes();
-   input.globalStringSize = globals.getTotalLength();
-   input.functionStrings = functions.getBytes();
-   input.functionStringSize = functions.getTotalLength();
-
-   // The float tables are copied so that the listing reads plain arrays.
-   const CompilerFloatTable& globalFloats = getGlobalFloatTable();
-   const CompilerFloatTable& functionFloats = getFunctionFloatTable();
-   std::string listing;
-   F64* g = globalFloats.build();
-   F64* f = functionFloats.build();
-   input.globalFloats = g;
-   input.globalFloatCount = globalFloats.getCount();
-   input.functionFloats = f;
-   input.functionFloatCount = functionFloats.getCount();
-   if (getIdentifierMode() == IdentifiersForFile)
-      input.idents = &getIdentTable();
-   listing = disassemble(input);
-   if (g)
-      memoryFree(g);
-   if (f)
-      memoryFree(f);
-   return listing;
 }
 
 std::string listRunForm(const CodeBlock& block)

@@ -6,7 +6,7 @@
 // conversion left as compiled gets flags in its upper bits naming the
 // instruction after it (instructionSet.h). A form or flag never spans a line
 // start, where a breakpoint may be set.
-#include "console/compiler/codeOptimise.h"
+#include "console/interpreter/codeOptimise.h"
 #include "console/interpreter/codeBlock.h"
 #include "console/interpreter/stringStack.h"
 #include "console/instructionSet.h"

@@ -1,0 +1,3 @@
+#pragma once
+// The lower layer of the layered fixture library.
+int baseValue();
