@@ -379,16 +379,13 @@ const char* CodeBlock::runFromNative(U32 ip, StringTableEntry functionName, Name
    if (!sExecFunction)
    {
       Con::errorf(ConsoleTypeScript, "%s: no script interpreter is installed.", getFileLine(ip));
-      // Nothing holds the block when no run ever took it.
-      if (mRefCount <= 0)
-         engineDelete(this);
+      freeIfUnheld();
       return "";
    }
    StringStack::NestedRun saved = gStringStack.enterNestedRun();
    if (!saved.entered)
    {
-      if (mRefCount <= 0)
-         engineDelete(this);
+      freeIfUnheld();
       return "";
    }
    // Script code runs: what it prints is not given its native caller's place.
@@ -613,7 +610,7 @@ U32 CodeBlock::instructionWords(const CodeWord* code, U32 ip)
    const CodeWord op = code[ip];
    if (op >= OpcodeCount)
       return 1;
-   return 1 + OperandCounts[op] + (op == OP_FUNC_DECL ? U32(code[ip + DeclParamCount]) : 0);
+   return instructionWordsOf(U32(op)) + (op == OP_FUNC_DECL ? U32(code[ip + DeclParamCount]) : 0);
 }
 
 U32 CodeBlock::countBreakPairsTo(U32 ip) const

@@ -14,6 +14,7 @@
 //    U32 identifier count K; K times: U32 global string offset, U32 position
 //        count C, C U32 code positions that receive that name
 // Name words are 0 in the file and restored from the identifier list.
+#include "platform/platformMemory.h"
 #include "platform/types.h"
 #include "platform/stringTable.h"
 #include "console/instructionSet.h"
@@ -85,6 +86,13 @@ public:
    void incRefCount() { mRefCount++; }
    /// Lowers the count and destroys the block when it reaches 0.
    void decRefCount();
+   /// Destroys the block when nothing holds it: a run refused before it took
+   /// the block leaves it as a finished run would.
+   void freeIfUnheld()
+   {
+      if (mRefCount <= 0)
+         engineDelete(this);
+   }
    /// Frees the global string and float tables, once the top-level code has run.
    void freeGlobalTables();
    /// Changes whenever code that declares functions is freed: a function's code

@@ -162,9 +162,8 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          reportDepthLimit(state, this, functionName, thisNamespace, argv != nullptr);
       gStringStack.clearFunctionOffset();
       gStringStack.setStringValue("");
-      // A block no run holds goes when its run ends, refused or not.
-      if (savedBlock != this && mRefCount <= 0)
-         engineDelete(this);
+      if (savedBlock != this)
+         freeIfUnheld();
       return gStringStack.getStringValue();
    }
 
