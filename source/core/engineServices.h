@@ -42,6 +42,8 @@ public:
    virtual void sendPacketsToServer() {}
    /// Resends pending connection requests and drops timed-out connections.
    virtual void checkTimeouts() {}
+   /// The game ends (after "onExit"): every connection ends, its peer told.
+   virtual void closeAtExit() {}
    /// Dispatches one received datagram.
    virtual void processPacketReceiveEvent(const PacketReceiveEvent& event) {}
    // The script TCP objects, found by socket tag.

@@ -219,6 +219,7 @@ bool initGame(S32 argc, const char** argv)
 void shutdownGame()
 {
    EngineServices::script().callOnExit();
+   EngineServices::network().closeAtExit();
    EngineServices::simulation().shutdown();
    StartupTimes::mark("onExit, simulation shutdown");
    shutdownLibraries();
@@ -285,5 +286,16 @@ ConsoleFunction(getRealTime, S32, 1, 1,
 
 ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the game to use.")
 {
-   return Net::openPort(scriptAtoi(argv[1]));
+   // Only a whole number names a port: "" or "abc" would read as 0, any free port.
+   const char* text = argv[1];
+   const char* digits = text + (text[0] == '-' || text[0] == '+');
+   bool number = digits[0] != 0;
+   for (const char* c = digits; *c; c++)
+      number = number && *c >= '0' && *c <= '9';
+   if (!number)
+   {
+      Con::errorf("setNetPort: \"%s\" is not a port number; the UDP port is unchanged.", text);
+      return false;
+   }
+   return Net::openPort(scriptAtoi(text));
 }

@@ -431,6 +431,33 @@ void processUdpSocket()
    }
 }
 
+/// The address "Pref::Net::BindAddress" asks sockets to be bound to (0.0.0.0 for all);
+/// false when it is set but not a dotted address.
+bool bindAddressIp(U8 ip[4], const char** text)
+{
+   *text = StringTable ? Script::getVariable("Pref::Net::BindAddress") : "";
+   if (!*text)
+      *text = "";
+   std::memset(ip, 0, 4);
+   if (!**text)
+      return true;
+   if (Host::parseDottedAddress(*text, ip))
+      return true;
+   std::memset(ip, 0, 4);
+   return false;
+}
+
+/// Whether socket is bound to the address "Pref::Net::BindAddress" asks for.
+bool isBoundAsAsked(NetSocket socket)
+{
+   Host::SocketAddress bound;
+   U8 ip[4];
+   const char* text;
+   bindAddressIp(ip, &text);
+   return socket != Net::InvalidSocket && Host::socketLocalAddress(socket, &bound) == Host::SocketResult::Ok &&
+          std::memcmp(bound.ip, ip, 4) == 0;
+}
+
 /// Prints why the UDP socket could not be opened on port, and the port still in use.
 void reportOpenFailure(S32 port, const char* reason, S32 error = NetError)
 {
@@ -452,6 +479,8 @@ bool openPort(S32 port)
       reportOpenFailure(port, "the port must be 0 (any free port) to 65535");
       return false;
    }
+   if (port != 0 && port == gUdpPort && isBoundAsAsked(gUdpSocket))
+      return true;   // already open there: nothing to change
    NetSocket socket = Host::socketOpenDatagram();
    if (socket == InvalidSocket)
    {
@@ -478,7 +507,7 @@ bool openPort(S32 port)
    closePort();
    gUdpSocket = socket;
    gUdpPort = bound.port;
-   LogSink::printf("UDP initialized on port %d", port);
+   LogSink::printf("UDP initialized on port %d", gUdpPort);
    return true;
 }
 
@@ -707,16 +736,13 @@ NetResult applyBindAddress(NetSocket socket, U16 port)
 {
    Host::SocketAddress address;
    address.port = port;
-   const char* bindAddress = StringTable ? Script::getVariable("Pref::Net::BindAddress") : "";
-   if (!bindAddress || !*bindAddress)
-      LogSink::printf("Binding server port to default IP");
-   else if (Host::parseDottedAddress(bindAddress, address.ip))
-      LogSink::printf("Binding server port to %s", bindAddress);
-   else
-   {
+   const char* bindAddress;
+   if (!bindAddressIp(address.ip, &bindAddress))
       LogSink::warnf("inet_addr() failed for %s while binding!", bindAddress);
-      std::memset(address.ip, 0, 4);
-   }
+   else if (!*bindAddress)
+      LogSink::printf("Binding server port to default IP");
+   else
+      LogSink::printf("Binding server port to %s", bindAddress);
    return toNetResult(Host::socketBind(socket, address));
 }
 

@@ -78,6 +78,13 @@ public:
    }
 };
 
+/// Whether this process already has a connection to address (one not closing).
+bool isConnectedTo(const NetAddress* address, NetInterface* netInterface)
+{
+   NetConnection* existing = NetConnection::lookup(address);
+   return (existing && !existing->isClosing()) || netInterface->findPendingConnectionTo(address);
+}
+
 U32 clampU32(S32 value, S32 low, S32 high)
 {
    return U32(value < low ? low : value > high ? high : value);
@@ -129,11 +136,23 @@ void NetConnection::onRemove()
 {
    if (mInterface)
       mInterface->removePendingConnection(this);
-   removeFromConnectionList();
-   removeFromHash();
-   while (mNotifyQueueHead)
-      handleNotify(false);
-   releaseNetState();
+   if (isClosing())
+   {
+      // Only the events and what sends them stay until the peer has them.
+      clearGhostInfo();
+      mGhosting = mScoping = false;
+      freeLocalGhosts();
+      freeMissingFileList();
+      closeSendingFile();
+   }
+   else
+   {
+      removeFromConnectionList();
+      removeFromHash();
+      while (mNotifyQueueHead)
+         handleNotify(false);
+      releaseNetState();
+   }
    Parent::onRemove();
 }
 
@@ -387,7 +406,7 @@ void NetConnection::sendPacketsToServer()
    {
       NetConnection* next = walk->mNextConnection;
       if (walk->isConnectionToServer() && (walk->isLocalConnection() || walk->isNetworkConnection()))
-         walk->checkPacketSend(false);
+         walk->sendPackets();
       walk = next;
    }
 }
@@ -398,15 +417,17 @@ void NetConnection::sendPacketsToClients()
    {
       NetConnection* next = walk->mNextConnection;
       if (!walk->isConnectionToServer() && (walk->isLocalConnection() || walk->isNetworkConnection()))
-         walk->checkPacketSend(false);
+         walk->sendPackets();
       walk = next;
    }
 }
 
-void NetConnection::flushEvents()
+void NetConnection::sendPackets()
 {
-   if (mSendEventQueueHead || mUnorderedSendEventQueueHead)
-      checkPacketSend(true);
+   if (isClosing())
+      continueClosing();
+   else
+      checkPacketSend(false);
 }
 
 void NetConnection::checkPacketSend(bool force)
@@ -565,6 +586,9 @@ void NetConnection::handlePacket(BitStream* stream)
       }
    }
 
+   // A removed connection that is closing only waits for acknowledgements.
+   if (isClosing())
+      return;
    // A handler may delete this connection while the payload is read.
    SimObjectId id = getId();
    if (stream->isValid())
@@ -704,6 +728,13 @@ const char* NetConnection::connectLocal()
 
 bool NetConnection::connect(const char* addressText)
 {
+   // A connection that is connecting or connected goes on as it is.
+   if (mConnectionState != NotConnected || mInConnectionList || isLocalConnection() || isNetworkConnection())
+   {
+      Con::errorf("NetConnection::connect: connection %d is already connecting or connected; it goes on as it was.",
+                  S32(getId()));
+      return false;
+   }
    if (mRefusalEvent)
       Sim::cancelEvent(mRefusalEvent);
    mRefusalEvent = 0;
@@ -714,6 +745,13 @@ bool NetConnection::connect(const char* addressText)
    {
       Con::errorf("NetConnection::connect: invalid address - %s", addressText);
       reason = "Invalid address";
+   }
+   else if (netInterface && isConnectedTo(&address, netInterface))
+   {
+      // One port carries one connection to a peer: the peer would take a second one
+      // for the first.
+      Con::errorf("NetConnection::connect: this engine is already connected to %s.", addressText);
+      reason = "Already connected to that server";
    }
    else if (!netInterface)
    {
@@ -727,9 +765,7 @@ bool NetConnection::connect(const char* addressText)
    }
    if (reason)
    {
-      // A connection already connecting or connected goes on as it was.
-      if (mConnectionState == NotConnected)
-         mRefusalEvent = Sim::postCurrentEvent(new ConnectRefusedEvent(reason), this);
+      mRefusalEvent = Sim::postCurrentEvent(new ConnectRefusedEvent(reason), this);
       return false;
    }
    setNetAddress(&address);

@@ -125,13 +125,29 @@ public:
    // ---- Sending ---------------------------------------------------------------------
    /// Sends a data packet when the rate allows (always when forced, window permitting).
    void checkPacketSend(bool force);
-   /// Sends one packet now when events wait to be sent (before a disconnect, so that
-   /// what was posted last still leaves; as best effort, like any packet).
-   void flushEvents();
    /// Clamps the rate preferences and derives this side's maximum rate from them.
    void checkMaxRate();
    static void sendPacketsToServer();
    static void sendPacketsToClients();
+
+   // ---- Closing -------------------------------------------------------------------
+   /// Called as a networked connection is removed with reason as its disconnect: when
+   /// events wait to be sent or acknowledged, the connection stays listed (unregistered,
+   /// ghosts dropped, its peer's payload no longer read) and sends them first; the
+   /// disconnect follows once the peer has them all, or with a warning once the peer
+   /// was not heard for ClosingSilence or MaxClosingTime passed. False when none wait:
+   /// the caller sends the disconnect now.
+   bool startClosing(const char* reason);
+   bool isClosing() const { return mClosingHold != nullptr; }
+   /// Ends the closing: the disconnect (when tellPeer) and the connection's memory.
+   void finishClosing(bool tellPeer);
+   /// The process ends: every connection still closing sends what one more packet
+   /// holds and its disconnect.
+   static void finishAllClosing();
+   static constexpr U32 MaxClosingTime = 10000;
+   static constexpr U32 ClosingSilence = 2000;
+   /// A queued event older than this makes the connection warn once that it falls behind.
+   static constexpr U32 BacklogWarningTime = 3000;
 
    // ---- Errors --------------------------------------------------------------------
    /// Formats into the shared protocol-error text; a non-empty text fails the packet
@@ -169,8 +185,10 @@ public:
    const char* connectLocal();
    /// Starts the handshake with the server at an address text, opening the process's
    /// UDP port on any free port when none is open. False when it cannot start (a bad
-   /// address, no port): the reason is printed, and on the next tick an idle connection
-   /// calls onConnectRequestRejected with it and is deleted, as on a server's refusal.
+   /// address, no port, another connection of this process to that address): the reason
+   /// is printed, and on the next tick the connection calls onConnectRequestRejected
+   /// with it and is deleted, as on a server's refusal. False, with the connection going
+   /// on unchanged, when it is already connecting or connected.
    bool connect(const char* addressText);
 
    // ---- Events ----------------------------------------------------------------------
@@ -354,6 +372,17 @@ protected:
    PacketNotify* mNotifyQueueHead = nullptr;
    PacketNotify* mNotifyQueueTail = nullptr;
 
+   /// Whether events wait to be sent, or were sent and are not yet acknowledged.
+   bool hasEventsInFlight() const;
+   /// Whether the next packet would carry an event (the ordered window permitting).
+   bool hasSendableEvents() const;
+   /// A packet when the rate allows it, or what a closing connection still has to send.
+   void sendPackets();
+   /// Sends what a closing connection still has, finishing it once all arrived.
+   void continueClosing();
+   /// Warns once when the oldest queued event waits longer than BacklogWarningTime.
+   void checkBacklog(const NetEventNote* oldest);
+
    /// Writes one queued event (with its sequence when ordered); false, with the stream
    /// as it was, when it does not fit.
    bool writeEventNote(BitStream* stream, NetEventNote* note, S32 previous);
@@ -390,6 +419,12 @@ protected:
    S32 mNextRecvEventSeq = 0;
    S32 mLastAckedEventSeq = -1;
    bool mSendingEvents = true;
+   bool mBacklogWarned = false;
+
+   // Closing: the connection's memory is held until the peer has its events.
+   SimObject::Hold* mClosingHold = nullptr;
+   U32 mClosingStart = 0;
+   char mClosingReason[256] = {};
 
    // Ghosting, server side.
    GhostInfo* mGhostRefs = nullptr;

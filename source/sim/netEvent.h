@@ -67,6 +67,8 @@ struct NetEventNote
    NetEvent* mEvent;
    S32 mSeqCount;
    NetEventNote* mNextEvent;
+   /// Network-clock time the event was posted (set by postNetEvent).
+   U32 mPostTime;
 
    /// Notes of every connection come from one block allocator; its blocks are freed
    /// when the last note is.

@@ -3,6 +3,7 @@
 // order and requeueing after a loss.
 #include "sim/netConnection.h"
 #include "sim/netEvent.h"
+#include "sim/netClock.h"
 #include "console/console.h"
 #include "console/objects/simManager.h"
 #include "core/bitStream.h"
@@ -86,6 +87,7 @@ bool NetConnection::postNetEvent(NetEvent* event)
    note->mEvent = event;
    event->incRef();
    note->mNextEvent = nullptr;
+   note->mPostTime = NetClock::now();
    if (event->mGuaranteeType == NetEvent::GuaranteedOrdered)
    {
       note->mSeqCount = mNextSendEventSeq++;
@@ -157,6 +159,11 @@ void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
    for (NetEventNote* walk = packetList; walk; walk = walk->mNextEvent)
       walk->mEvent->notifySent(this);
    notify->eventList = packetList;
+   // Events left behind by a full packet: the sender may be outrunning the rate.
+   if (mSendEventQueueHead)
+      checkBacklog(mSendEventQueueHead);
+   else if (mUnorderedSendEventQueueHead)
+      checkBacklog(mUnorderedSendEventQueueHead);
 }
 
 void NetConnection::eventReadPacket(BitStream* stream)

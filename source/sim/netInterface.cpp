@@ -136,6 +136,14 @@ NetConnection* NetInterface::findPendingConnection(const NetAddress* address, U3
    return nullptr;
 }
 
+NetConnection* NetInterface::findPendingConnectionTo(const NetAddress* address)
+{
+   for (NetConnection* connection : mPendingConnections)
+      if (Net::compareAddresses(address, connection->getNetAddress()))
+         return connection;
+   return nullptr;
+}
+
 // ---- Sending -----------------------------------------------------------------------
 
 void NetInterface::sendDatagram(const NetAddress* address, const U8* bytes, U32 size)
@@ -378,6 +386,8 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
    {
       if (errorString)
          sendConnectReject(address, connectSequence, errorString);
+      // Refused here: its removal tells the client nothing more.
+      connection->setNetworkConnection(false);
       connection->deleteObject();
       return;
    }
@@ -409,13 +419,9 @@ void NetInterface::handleConnectAccept(const NetAddress* address, BitStream* str
       return;
    }
    connection->setNetworkConnection(true);
-   // The script's onConnectionAccepted may delete the connection.
-   SimObjectPtr<NetConnection> guard(connection);
-   connection->onConnectionEstablished(true);
-   if (!guard)
-      return;
+   // Listed first: the script's onConnectionAccepted sees it connected, and may delete it.
    connection->addToConnectionList();
-   connection->setConnectSequence(connectSequence);
+   connection->onConnectionEstablished(true);
 }
 
 void NetInterface::handleConnectReject(const NetAddress* address, BitStream* stream)
@@ -447,6 +453,11 @@ void NetInterface::handleDisconnect(const NetAddress* address, BitStream* stream
    stream->readString(reason);
    if (!stream->isValid() || connectSequence != connection->getConnectSequence())
       return;
+   if (connection->isClosing())
+   {
+      connection->finishClosing(false);
+      return;
+   }
    SimObjectPtr<NetConnection> guard(connection);
    connection->onConnectionDropped(reason);
    if (guard)
@@ -490,7 +501,8 @@ void NetInterface::checkTimeouts()
    for (NetConnection* walk = NetConnection::getConnectionList(); walk;)
    {
       NetConnection* next = walk->getNext();
-      if (walk->isNetworkConnection() && walk->getNetInterface() == this &&
+      // A closing connection ends by its own limit.
+      if (walk->isNetworkConnection() && walk->getNetInterface() == this && !walk->isClosing() &&
           now - walk->mLastPingSendTime > PingTimeout)
       {
          if (walk->mPingSendCount < PingRetryCount)

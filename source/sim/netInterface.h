@@ -48,6 +48,10 @@ public:
    /// Starts the handshake of a client connection whose address is set.
    void startConnection(NetConnection* connection);
    void sendDisconnectPacket(NetConnection* connection, const char* reason);
+   /// Refuses the connect attempt of address with sequence, giving reason.
+   void sendConnectReject(const NetAddress* address, U32 connectSequence, const char* reason);
+   /// The pending client connection to address, whatever its sequence, or null.
+   NetConnection* findPendingConnectionTo(const NetAddress* address);
    /// Resends handshake packets, pings silent connections and ends dead ones.
    void checkTimeouts();
 
@@ -74,7 +78,6 @@ protected:
    void sendConnectChallengeRequest(NetConnection* connection);
    void sendConnectRequest(NetConnection* connection);
    void sendConnectAccept(NetConnection* connection);
-   void sendConnectReject(const NetAddress* address, U32 connectSequence, const char* reason);
    /// Sends the bytes written to stream.
    void sendStream(const NetAddress* address, BitStream* stream);
    /// The shared packet stream holding a handshake packet's type and connect sequence.

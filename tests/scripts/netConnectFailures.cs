@@ -30,7 +30,7 @@ $e.delete();
 // A second try with a good address replaces the refusal of the first.
 $f = tryConnect("127.0.0.1:port");
 echo("again: " @ $f.connect("127.0.0.1:9"));
-// A bad address for a connection already connecting changes nothing.
+// connect on a connection already connecting answers false and changes nothing.
 echo("while connecting: " @ $f.connect("127.0.0.1:port"));
 echo("callbacks wait for the next tick");
 

@@ -9,6 +9,7 @@
 #include "core/resManager.h"
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(GameConnection);
 IMPLEMENT_REMOTE_CREATABLE_CONNECTION(GameConnection);
@@ -17,6 +18,8 @@ namespace {
 
 SimObjectPtr<GameConnection> sServerConnection;
 S32 sLagThreshold = 0;
+/// Set while the process ends its connections: the scripts have ended.
+bool sEndingAtExit = false;
 
 }  // namespace
 
@@ -197,6 +200,7 @@ void GameConnection::onConnectionEstablished(bool isInitiator)
    setSendingEvents(true);
    getStringTable();
    Sim::getClientGroup()->addObject(this);
+   mJoined = true;
    callWithConnectArgs("onConnect", nullptr);
 }
 
@@ -259,12 +263,36 @@ void GameConnection::onRemove()
 {
    if (isNetworkConnection() && getNetInterface())
    {
-      flushEvents();
-      getNetInterface()->sendDisconnectPacket(this, mDisconnectReason);
+      // A client still joining (deleted by the server's onConnectRequest or onConnect)
+      // is refused with the reason; a joined peer gets the events queued for it first.
+      if (!isConnectionToServer() && !mInConnectionList)
+         getNetInterface()->sendConnectReject(getNetAddress(), getConnectSequence(), mDisconnectReason);
+      else if (!startClosing(mDisconnectReason))
+         getNetInterface()->sendDisconnectPacket(this, mDisconnectReason);
    }
-   if (!isConnectionToServer())
+   if (mJoined && !sEndingAtExit)
       Con::executef(this, 2, "onDrop", mDisconnectReason);
    Parent::onRemove();
+}
+
+void GameConnection::endAllAtExit()
+{
+   sEndingAtExit = true;
+   std::vector<SimObjectPtr<NetConnection>> connections;
+   for (NetConnection* walk = getConnectionList(); walk; walk = walk->getNext())
+      if (walk->isProperlyAdded() && !walk->isRemoved())
+         connections.push_back(walk);
+   for (NetConnection* connection : connections)
+   {
+      if (!connection)
+         continue;
+      GameConnection* game = dynamic_cast<GameConnection*>(connection);
+      if (game && !game->isConnectionToServer() && !game->mDisconnectReason[0])
+         game->setDisconnectReason("Server quit");
+      connection->deleteObject();
+   }
+   NetConnection::finishAllClosing();
+   sEndingAtExit = false;
 }
 
 // ---- Script methods ------------------------------------------------------------------------

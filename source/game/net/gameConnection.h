@@ -49,8 +49,14 @@ public:
    const char* getDisconnectReason() const { return mDisconnectReason; }
    U32 getProtocolVersion() const { return mProtocolVersion; }
 
+   /// Whether the server ran "onConnect" for this connection ("onDrop" then follows it).
+   bool hasJoined() const { return mJoined; }
+
    /// The client's connection to its server, or null.
    static GameConnection* getServerConnection();
+   /// The process ends (after "onExit"): every connection is deleted without callbacks,
+   /// its peer told; a server's clients hear "Server quit" unless a reason was set.
+   static void endAllAtExit();
    /// Binds "Pref::Net::LagThreshold".
    static void consoleInit();
 
@@ -64,6 +70,7 @@ private:
    std::string mConnectArgv[MaxConnectArgs];
    std::string mJoinPassword;
    U32 mProtocolVersion = 0;
+   bool mJoined = false;
    /// The reject reason a script's "onConnectRequest" gave.
    char mRejectReason[StreamStringBufferSize] = {};
    /// The shared-prefix buffer of the packet being written or read.

@@ -19,6 +19,7 @@ public:
    void sendPacketsToClients() override { NetConnection::sendPacketsToClients(); }
    void sendPacketsToServer() override { NetConnection::sendPacketsToServer(); }
    void checkTimeouts() override { sNetInterface.checkTimeouts(); }
+   void closeAtExit() override { GameConnection::endAllAtExit(); }
    void processPacketReceiveEvent(const PacketReceiveEvent& event) override
    {
       sNetInterface.processPacketReceiveEvent(&event);

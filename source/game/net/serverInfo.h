@@ -30,6 +30,8 @@ struct ServerInfo
    U32 ping = 0;
    U32 cpuSpeed = 0;
    bool isFavorite = false;
+   /// It answered a ping: only such entries are left when a query is done.
+   bool answered = false;
    U32 status = 0;
 
    bool isDedicated() const { return status & Dedicated; }

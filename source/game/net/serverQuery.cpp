@@ -588,6 +588,8 @@ void processPingStep(U32 queryNumber)
       sendQueries(now);
    if (!sPings.size() && !sQueries.size() && !waitingForMaster())
    {
+      // A favourite that never answered is no server found.
+      std::erase_if(sServers, [](const ServerInfo& server) { return !server.answered; });
       char message[64];
       if (sServers.size() == 0)
          std::snprintf(message, sizeof(message), "No servers found.");
@@ -719,6 +721,8 @@ void handlePingResponse(const NetAddress* address, U8 flags, U32 key, BitStream*
    }
 
    ServerInfo* server = findServer(address);
+   if (server)
+      server->answered = true;
    if (std::strcmp(version, "VER1") != 0)
    {
       Con::printf("Server %s is a different version.", text.text);
@@ -754,6 +758,7 @@ void handlePingResponse(const NetAddress* address, U8 flags, U32 key, BitStream*
       }
    }
    server = findOrAddServer(address);
+   server->answered = true;
    server->version = gameVersion;
    server->ping = pingTime;
    if (server->name.empty())

@@ -5,6 +5,7 @@
 #include "game/net/queryRateLimiter.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
+#include "console/consoleNamespace.h"
 #include "console/numberText.h"
 #include "console/objects/simManager.h"
 #include "console/objects/simSet.h"
@@ -173,7 +174,8 @@ void handleGameInfoRequest(const NetAddress* address, U8 flags, U32 key)
    if (!mayAnswer(address))
       return;
    // The script runs before the shared packet stream is armed: it may send packets too.
-   std::string queryText = Con::evaluate("onServerInfoQuery();");
+   // A server without the function answers an empty state.
+   std::string queryText = Con::isFunction("onServerInfoQuery") ? Con::evaluate("onServerInfoQuery();") : "";
 
    BitStream* out = beginInfoPacket(GameInfoResponse, flags, key);
    writeAnswerString(out, flags, Con::getVariable("Server::GameType"));

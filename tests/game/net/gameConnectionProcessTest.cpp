@@ -182,13 +182,17 @@ size_t countOf(const std::string& text, const std::string& line)
    return count;
 }
 
-// The server's failed port changes (a port out of range, a port another socket holds)
-// keep the port it has; a client that never opened a port connects all the same.
+// The server's failed port changes (a port out of range, a port another socket holds,
+// a text that is no number) keep the port it has, and asking for the port it has
+// succeeds; a client that never opened a port connects all the same, on a port it names.
 const char PortServerScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(PORT);
 echo("port 70000: " @ setNetPort(70000));
 echo("busy port: " @ setNetPort(BUSY));
+echo("same port: " @ setNetPort(PORT));
+echo("no text: " @ setNetPort(""));
+echo("letters: " @ setNetPort("abc"));
 allowConnections(true);
 function GameConnection::onConnect(%this) { echo("client joined"); }
 function GameConnection::onDrop(%this, %reason) { echo("dropped " @ %reason); schedule(200, 0, quit); }
@@ -232,10 +236,16 @@ TEST(GameConnectionProcessTest, AClientWithoutAPortConnectsAndAFailedPortChangeK
                                   "port) to 65535.",
                                   "UDP stays on port " + std::to_string(port) + ".", "port 70000: 0",
                                   "Unable to initialize UDP on port " + busy + " - error 5: Address already in use.",
-                                  "UDP stays on port " + std::to_string(port) + ".", "busy port: 0", "client joined",
-                                  "dropped done"});
-   expectLinesInOrder(clientOut, {"UDP initialized on port 0", "Sending Connect challenge Request", "connect answers 1",
-                                  "accepted"});
+                                  "UDP stays on port " + std::to_string(port) + ".", "busy port: 0", "same port: 1",
+                                  "setNetPort: \"\" is not a port number; the UDP port is unchanged.", "no text: 0",
+                                  "setNetPort: \"abc\" is not a port number; the UDP port is unchanged.", "letters: 0",
+                                  "client joined", "dropped done"});
+   EXPECT_EQ(countOf(serverOut, "UDP initialized on port"), 1u) << serverOut;
+   expectLinesInOrder(clientOut, {"Sending Connect challenge Request", "connect answers 1", "accepted"});
+   // The port the client took is named.
+   const size_t initialized = clientOut.find("UDP initialized on port ");
+   ASSERT_NE(initialized, std::string::npos) << clientOut;
+   EXPECT_GT(std::atoi(clientOut.c_str() + initialized + 24), 0) << clientOut;
 }
 
 // A command sent just before the connection is deleted still arrives, both ways;
@@ -310,39 +320,361 @@ TEST(GameConnectionProcessTest, CommandsSentBeforeADeleteArriveAndCommandsWithou
    EXPECT_EQ(countOf(clientOut, "Connection with server lost."), 1u) << clientOut;
 }
 
-// The guide's network example, word for word: a server and a client engine.
-TEST(GameConnectionProcessTest, TheGuideExampleRunsAsServerAndClient)
+// connect on a connection that is connected answers false and leaves it working; a
+// second connection from the same engine to that server is refused with a reason.
+const char TwiceServerScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(PORT);
+allowConnections(true);
+function GameConnection::onConnect(%this) { echo("join"); }
+function serverCmdPing(%client) { commandToClient(%client, 'Pong'); }
+function GameConnection::onDrop(%this, %reason) { echo("drop " @ %reason); schedule(200, 0, quit); }
+schedule(30000, 0, quit);
+)";
+
+const char TwiceClientScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+function GameConnection::onConnectionAccepted(%this)
+{
+   echo("connect again answers " @ %this.connect("127.0.0.1:" @ PORT));
+   %second = new GameConnection();
+   echo("a second connection answers " @ %second.connect("127.0.0.1:" @ PORT));
+}
+function GameConnection::onConnectRequestRejected(%this, %reason)
+{
+   echo("second refused: " @ %reason);
+   commandToServer('Ping');
+}
+function clientCmdPong()
+{
+   echo("pong");
+   ServerConnection.delete("done");
+   schedule(200, 0, quit);
+}
+new GameConnection(ServerConnection);
+ServerConnection.connect("127.0.0.1:" @ PORT);
+schedule(30000, 0, quit);
+)";
+
+TEST(GameConnectionProcessTest, ASecondConnectOrConnectionToTheSameServerIsRefusedAndTheFirstGoesOn)
+{
+   if (!std::getenv("ENGINE_BINARY"))
+      GTEST_SKIP() << "ENGINE_BINARY is not set";
+   const U32 port = 20000 + (U32(getpid()) * 47 + 13) % 40000;
+   std::string serverOut, clientOut;
+   runServerAndClient(TwiceServerScript, TwiceClientScript, port, serverOut, clientOut);
+
+   expectLinesInOrder(clientOut, {"connect again answers 0",
+                                  "NetConnection::connect: this engine is already connected to 127.0.0.1:" +
+                                     std::to_string(port) + ".",
+                                  "a second connection answers 0", "second refused: Already connected to that server",
+                                  "pong"});
+   EXPECT_NE(clientOut.find("is already connecting or connected; it goes on as it was."), std::string::npos)
+      << clientOut;
+   EXPECT_EQ(countOf(serverOut, "join\n"), 1u) << serverOut;
+   expectLinesInOrder(serverOut, {"join", "drop done"});
+}
+
+// Every command queued before a delete arrives before the reason, however many packets
+// it takes: the server's 200 to the client, then the client's 200 to the server.
+const char FloodServerScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(PORT);
+allowConnections(true);
+function serverCmdDown(%client, %count)
+{
+   for (%i = 0; %i < %count; %i++)
+      commandToClient(%client, 'Down', %i, %i @ " forty bytes or so of text, no two alike");
+   %client.delete("Done");
+}
+function serverCmdUp(%client, %i, %text)
+{
+   if (%i == %client.up + 0)
+      %client.up++;
+}
+function GameConnection::onDrop(%this, %reason)
+{
+   echo("server: " @ (%this.up + 0) @ " in order before [" @ %reason @ "]");
+   if (%reason $= "Bye")
+      schedule(200, 0, quit);
+}
+schedule(30000, 0, quit);
+)";
+
+const char FloodClientScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+function GameConnection::onConnectionAccepted(%this)
+{
+   $round++;
+   if ($round == 1)
+   {
+      commandToServer('Down', 200);
+      return;
+   }
+   for (%i = 0; %i < 200; %i++)
+      commandToServer('Up', %i, %i @ " forty bytes or so of text, no two alike");
+   %this.delete("Bye");
+   schedule(3000, 0, quit);
+}
+function clientCmdDown(%i, %text)
+{
+   if (%i == $down + 0)
+      $down++;
+}
+function GameConnection::onConnectionDropped(%this, %reason)
+{
+   echo("client: " @ ($down + 0) @ " in order before [" @ %reason @ "]");
+   schedule(100, 0, join);
+}
+function join()
+{
+   %c = new GameConnection();
+   %c.connect("127.0.0.1:" @ PORT);
+}
+join();
+schedule(30000, 0, quit);
+)";
+
+TEST(GameConnectionProcessTest, EveryCommandQueuedBeforeADeleteArrivesBeforeTheReasonBothWays)
+{
+   if (!std::getenv("ENGINE_BINARY"))
+      GTEST_SKIP() << "ENGINE_BINARY is not set";
+   std::string serverOut, clientOut;
+   runServerAndClient(FloodServerScript, FloodClientScript, 20000 + (U32(getpid()) * 53 + 17) % 40000, serverOut,
+                      clientOut);
+
+   expectLinesInOrder(clientOut, {"client: 200 in order before [Done]"});
+   expectLinesInOrder(serverOut, {"server: 0 in order before [Done]", "server: 200 in order before [Bye]"});
+}
+
+// A server that refuses or deletes a joining client tells it the reason at once, and
+// runs onDrop only for clients that joined (onConnect ran), never after onExit; a
+// client's own connection that could not start runs no onDrop either. A server that
+// quits tells its clients so.
+const char JoinServerScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(PORT);
+allowConnections(true);
+function onExit() { echo("onExit"); }
+function GameConnection::onConnectRequest(%this, %address, %mode)
+{
+   if (%mode $= "refuse")
+      return "Go away";
+   if (%mode $= "request")
+   {
+      %this.delete("Kicked in request");
+      return "";
+   }
+   if (%mode $= "both")
+   {
+      %this.delete("Kicked");
+      return "Kicked";
+   }
+   return "";
+}
+function GameConnection::onConnect(%this, %mode)
+{
+   echo("join " @ %mode);
+   %this.mode = %mode;
+   if (%mode $= "kick")
+      %this.delete("Kicked on join");
+   else
+      schedule(300, 0, quit);
+}
+function GameConnection::onDrop(%this, %reason) { echo("drop " @ %this.mode @ " [" @ %reason @ "]"); }
+schedule(30000, 0, quit);
+)";
+
+const char JoinClientScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+$modes = "refuse request both kick stay";
+function GameConnection::onDrop(%this, %reason) { echo("client onDrop ran"); }
+function GameConnection::onConnectRequestRejected(%this, %reason)
+{
+   echo(%this.mode @ ": refused [" @ %reason @ "]");
+   schedule(10, 0, next);
+}
+function GameConnection::onConnectionDropped(%this, %reason)
+{
+   echo(%this.mode @ ": dropped [" @ %reason @ "]");
+   schedule(100, 0, quit);
+}
+function next()
+{
+   %c = new GameConnection();
+   %c.mode = getWord($modes, $next);
+   $next++;
+   %c.setConnectArgs(%c.mode);
+   %c.connect("127.0.0.1:" @ PORT);
+}
+%bad = new GameConnection();
+%bad.mode = "bad address";
+%bad.connect("IP:999.1.1.1:5");
+schedule(30000, 0, quit);
+)";
+
+TEST(GameConnectionProcessTest, ARefusedOrDeletedJoinerHearsTheReasonAndOnlyJoinedClientsDrop)
+{
+   if (!std::getenv("ENGINE_BINARY"))
+      GTEST_SKIP() << "ENGINE_BINARY is not set";
+   std::string serverOut, clientOut;
+   runServerAndClient(JoinServerScript, JoinClientScript, 20000 + (U32(getpid()) * 59 + 19) % 40000, serverOut,
+                      clientOut);
+
+   expectLinesInOrder(clientOut, {"bad address: refused [Invalid address]", "refuse: refused [Go away]",
+                                  "request: refused [Kicked in request]", "both: refused [Kicked]",
+                                  "kick: refused [Kicked on join]", "stay: dropped [Server quit]"});
+   EXPECT_EQ(clientOut.find("client onDrop ran"), std::string::npos) << clientOut;
+   expectLinesInOrder(serverOut, {"join kick", "drop kick [Kicked on join]", "join stay", "onExit"});
+   EXPECT_EQ(countOf(serverOut, "join "), 2u) << serverOut;
+   EXPECT_EQ(countOf(serverOut, "drop "), 1u) << serverOut;
+}
+
+// A server that sends faster than the client's rate lets it warns once, naming the
+// connection; what is queued when it deletes the client still arrives.
+const char BacklogServerScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(PORT);
+allowConnections(true);
+function GameConnection::onConnect(%this)
+{
+   for (%i = 0; %i < 200; %i++)
+      commandToClient(%this, 'Tick', %i, %i @ " forty bytes or so of text, no two alike");
+   %this.schedule(4500, delete, "Done");
+}
+function GameConnection::onDrop(%this, %reason) { schedule(200, 0, quit); }
+schedule(30000, 0, quit);
+)";
+
+const char BacklogClientScript[] = R"(
+$Pref::Net::BindAddress = "127.0.0.1";
+$pref::Net::PacketRateToClient = 1;
+function clientCmdTick(%i, %text)
+{
+   if (%i == $ticks + 0)
+      $ticks++;
+}
+function GameConnection::onConnectionDropped(%this, %reason)
+{
+   echo("client: " @ ($ticks + 0) @ " in order before [" @ %reason @ "]");
+   schedule(100, 0, quit);
+}
+%c = new GameConnection();
+%c.connect("127.0.0.1:" @ PORT);
+schedule(30000, 0, quit);
+)";
+
+TEST(GameConnectionProcessTest, ASenderThatFallsBehindWarnsOnce)
+{
+   if (!std::getenv("ENGINE_BINARY"))
+      GTEST_SKIP() << "ENGINE_BINARY is not set";
+   std::string serverOut, clientOut;
+   runServerAndClient(BacklogServerScript, BacklogClientScript, 20000 + (U32(getpid()) * 61 + 23) % 40000,
+                      serverOut, clientOut);
+
+   EXPECT_EQ(countOf(serverOut, "falls behind: its events wait more than 3000 ms to be sent."), 1u) << serverOut;
+   EXPECT_NE(serverOut.find("to IP:127.0.0.1:"), std::string::npos) << serverOut;
+   expectLinesInOrder(clientOut, {"client: 200 in order before [Done]"});
+}
+
+/// Runs a guide example (a file beside this test) as "server" and then, once it waits,
+/// as "client", each with its tail appended, on port; gives back both outputs. Without
+/// withServer only the client runs.
+void runGuideExample(const char* file, const std::string& serverTail, const std::string& clientTail,
+                     const std::string& port, std::string& serverOut, std::string& clientOut, bool withServer = true)
 {
    const char* data = std::getenv("ENGINE_TEST_DATA");
-   if (!std::getenv("ENGINE_BINARY") || !data)
-      GTEST_SKIP() << "ENGINE_BINARY or ENGINE_TEST_DATA is not set";
-   const std::string script = readTextFile(fs::path(data).parent_path() / "game" / "net" / "guideNetwork.cs");
+   const std::string script = readTextFile(fs::path(data).parent_path() / "game" / "net" / file);
    ASSERT_FALSE(script.empty());
    char pattern[] = "/tmp/guideNetworkXXXXXX";
    ASSERT_NE(mkdtemp(pattern), nullptr);
    fs::path dir = pattern;
-   writeMainScript(dir / "server", script, {});
-   writeMainScript(dir / "client", script, {});
-   const std::string port = std::to_string(20000 + (U32(getpid()) * 43 + 5) % 40000);
-   pid_t server = startEngine((dir / "server").string(), {"main.cs", "server", port});
-   bool listening = false;
-   for (int waited = 0; waited < 20000 && !listening; waited += 20)
+   writeMainScript(dir / "server", script + serverTail, {});
+   writeMainScript(dir / "client", script + clientTail, {});
+   pid_t server = -1;
+   if (withServer)
    {
-      listening = readTextFile(dir / "server" / "stdout").find("Server waits on port") != std::string::npos;
-      usleep(20000);
+      server = startEngine((dir / "server").string(), {"main.cs", "server", port});
+      bool listening = false;
+      for (int waited = 0; waited < 20000 && !listening; waited += 20)
+      {
+         listening = readTextFile(dir / "server" / "stdout").find("Server waits on port") != std::string::npos;
+         usleep(20000);
+      }
+      EXPECT_TRUE(listening);
    }
-   EXPECT_TRUE(listening);
    pid_t client = startEngine((dir / "client").string(), {"main.cs", "client", port});
    EXPECT_EQ(waitEngine(client), 0);
-   EXPECT_EQ(waitEngine(server), 0);
-   const std::string serverOut = readTextFile(dir / "server" / "stdout");
-   const std::string clientOut = readTextFile(dir / "client" / "stdout");
-
-   expectLinesInOrder(serverOut, {"Server waits on port " + port + ".", "Alice joined.", "Alice left with 12 points."});
-   expectLinesInOrder(clientOut, {"Found Guide Server at IP:127.0.0.1:" + port + ".", "Connected.", "Welcome, Alice!",
-                                  "Score: 2", "Score: 6", "Score: 12"});
+   if (withServer)
+      EXPECT_EQ(waitEngine(server), 0);
+   serverOut = readTextFile(dir / "server" / "stdout");
+   clientOut = readTextFile(dir / "client" / "stdout");
    std::error_code ignored;
    fs::remove_all(dir, ignored);
+}
+
+bool canRunGuideExamples() { return std::getenv("ENGINE_BINARY") && std::getenv("ENGINE_TEST_DATA"); }
+
+// The guide's network example, word for word: a server and a client engine.
+TEST(GameConnectionProcessTest, TheGuideExampleRunsAsServerAndClient)
+{
+   if (!canRunGuideExamples())
+      GTEST_SKIP() << "ENGINE_BINARY or ENGINE_TEST_DATA is not set";
+   const std::string port = std::to_string(20000 + (U32(getpid()) * 43 + 5) % 40000);
+   std::string serverOut, clientOut;
+   runGuideExample("guideNetwork.cs", "", "", port, serverOut, clientOut);
+
+   expectLinesInOrder(serverOut, {"Server waits on port " + port + ".", "Alice joined.", "Alice left with 12 points."});
+   EXPECT_EQ(serverOut.find("Unable to find function"), std::string::npos) << serverOut;
+   expectLinesInOrder(clientOut, {"Found Guide Server at IP:127.0.0.1:" + port + ".", "Connected.", "Welcome, Alice!",
+                                  "Score: 2", "Score: 6", "Score: 12"});
+}
+
+// The guide's client with no server running: its favourite never answers, so no server
+// is found.
+TEST(GameConnectionProcessTest, TheGuideClientFindsNoServerWhenNoneRuns)
+{
+   if (!canRunGuideExamples())
+      GTEST_SKIP() << "ENGINE_BINARY or ENGINE_TEST_DATA is not set";
+   const std::string port = std::to_string(20000 + (U32(getpid()) * 67 + 29) % 40000);
+   std::string serverOut, clientOut;
+   runGuideExample("guideNetwork.cs", "", "", port, serverOut, clientOut, false);
+
+   expectLinesInOrder(clientOut, {"No server found."});
+   EXPECT_EQ(clientOut.find("Found "), std::string::npos) << clientOut;
+}
+
+// The guide's heartbeat example: whichever side stops beating (made so by the tail
+// appended to it), the other side's watchdog ends the connection, and both hear why.
+TEST(GameConnectionProcessTest, TheGuideHeartbeatNoticesASilentSideEitherWay)
+{
+   if (!canRunGuideExamples())
+      GTEST_SKIP() << "ENGINE_BINARY or ENGINE_TEST_DATA is not set";
+   const std::string silentServer =
+      "\nfunction serverCmdBeat(%client)\n{\n   %client.heard = getSimTime();\n   $beats++;\n"
+      "   if ($beats <= 2)\n      commandToClient(%client, 'Beat');\n}\n";
+   const std::string silentClient =
+      "\nfunction beat()\n{\n   $beats++;\n   if ($beats <= 2)\n      commandToServer('Beat');\n"
+      "   schedule(1000, 0, beat);\n}\n";
+   const struct
+   {
+      const std::string* serverTail;
+      const std::string* clientTail;
+      const char* clientLine;
+   } cases[] = {
+      {&silentServer, nullptr, "The server went silent."},
+      {nullptr, &silentClient, "The server closed the connection: No heartbeat"},
+   };
+   U32 index = 0;
+   for (const auto& silent : cases)
+   {
+      const std::string port = std::to_string(20000 + (U32(getpid()) * 71 + 31 + index++) % 40000);
+      std::string serverOut, clientOut;
+      runGuideExample("guideHeartbeat.cs", silent.serverTail ? *silent.serverTail : "",
+                      silent.clientTail ? *silent.clientTail : "", port, serverOut, clientOut);
+      expectLinesInOrder(clientOut, {silent.clientLine});
+      expectLinesInOrder(serverOut, {"Server waits on port " + port + ".", "The client left: No heartbeat"});
+   }
 }
 
 }  // namespace

@@ -96,12 +96,11 @@ TEST_F(GameConnectionTest, ConnectLocalRejectsAndDeletesBothObjects)
       }
       rejections();
    )");
+   // A refused connection never joined: no onDrop.
    Lines expected = {"GameConnection::getServerConnection - no connection available.",
                      "none -1",
-                     "onDrop []",
                      "wrong password: CHR_PASSWORD 0 0",
                      "onConnectRequest local [reject] [x]",
-                     "onDrop []",
                      "script reason: Go away 0 0",
                      "plain: Unknown Error 0"};
    EXPECT_EQ(take(), expected);

@@ -163,9 +163,12 @@ TEST_F(BrowserTest, SilentServersTimeOutAfterFourTries)
    EXPECT_TRUE(printed("Ping to server IP:127.0.0.1:7004 timed out."));
    EXPECT_TRUE(printed("Query to server IP:127.0.0.1:7005 timed out."));
    EXPECT_FALSE(printed("Ping to server IP:Broadcast:28000 timed out."));
-   EXPECT_EQ(statuses().back(), "done|2 servers found.|1");
+   // The favourite that never answered is no server found; the one that answered the
+   // ping and not the query is listed as failed.
+   EXPECT_EQ(statuses().back(), "done|One server found.|1");
+   EXPECT_EQ(call({"getServerCount"}), "1");
+   EXPECT_EQ(serverVariable(0, "Name"), "mute");
    EXPECT_EQ(std::stoul(serverVariable(0, "Status")) & ServerInfo::Failed, U32(ServerInfo::Failed));
-   EXPECT_EQ(std::stoul(serverVariable(1, "Status")), U32(ServerInfo::Failed));
 }
 
 TEST_F(BrowserTest, PingAnswersOfAnotherVersionOrProtocolFailTheServer)
@@ -464,7 +467,7 @@ TEST_F(BrowserTest, CancelAndStop)
    run(100);
    Con::evaluate("stopServerQuery();");
    run(3000);
-   EXPECT_EQ(statuses().back(), "done|2 servers found.|1");
+   EXPECT_EQ(statuses().back(), "done|One server found.|1");
    EXPECT_EQ(serverVariable(0, "GameType"), "Race");
    EXPECT_EQ(sentTo(silent.address, GamePingRequest).size(), 1u);
 
