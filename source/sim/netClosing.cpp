@@ -26,7 +26,8 @@ bool NetConnection::hasSendableEvents() const
 
 bool NetConnection::startClosing(const char* reason)
 {
-   if (isClosing() || !isNetworkConnection() || !mInConnectionList || !mInterface || !hasEventsInFlight())
+   if (isClosing() || mPeerGone || !isNetworkConnection() || !mInConnectionList || !mInterface ||
+       !hasEventsInFlight())
       return false;
    std::snprintf(mClosingReason, sizeof(mClosingReason), "%s", reason ? reason : "");
    mClosingStart = NetClock::now();

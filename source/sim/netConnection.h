@@ -139,6 +139,9 @@ public:
    /// the caller sends the disconnect now.
    bool startClosing(const char* reason);
    bool isClosing() const { return mClosingHold != nullptr; }
+   /// The peer ended the connection, went silent or broke the protocol: it is no longer
+   /// sent what is queued.
+   void setPeerGone() { mPeerGone = true; }
    /// Ends the closing: the disconnect (when tellPeer) and the connection's memory.
    void finishClosing(bool tellPeer);
    /// The process ends: every connection still closing sends what one more packet
@@ -423,6 +426,7 @@ protected:
 
    // Closing: the connection's memory is held until the peer has its events.
    SimObject::Hold* mClosingHold = nullptr;
+   bool mPeerGone = false;
    U32 mClosingStart = 0;
    char mClosingReason[256] = {};
 

@@ -458,6 +458,7 @@ void NetInterface::handleDisconnect(const NetAddress* address, BitStream* stream
       connection->finishClosing(false);
       return;
    }
+   connection->setPeerGone();
    SimObjectPtr<NetConnection> guard(connection);
    connection->onConnectionDropped(reason);
    if (guard)
@@ -513,6 +514,7 @@ void NetInterface::checkTimeouts()
          }
          else
          {
+            walk->setPeerGone();
             SimObjectPtr<NetConnection> guard(walk);
             walk->onConnectionTimedOut();
             if (guard)

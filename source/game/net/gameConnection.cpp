@@ -242,6 +242,7 @@ void GameConnection::onConnectTerminated(const char* reason)
 
 void GameConnection::onConnectionError(const char* errorString)
 {
+   setPeerGone();
    // The text lives in a shared buffer that the callback may overwrite.
    char text[256];
    std::snprintf(text, sizeof(text), "%s", errorString ? errorString : "");

@@ -376,7 +376,8 @@ TEST(GameConnectionProcessTest, ASecondConnectOrConnectionToTheSameServerIsRefus
 }
 
 // Every command queued before a delete arrives before the reason, however many packets
-// it takes: the server's 200 to the client, then the client's 200 to the server.
+// it takes: the server's 200 to the client (which answers each), then the client's 200
+// to the server.
 const char FloodServerScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(PORT);
@@ -387,6 +388,7 @@ function serverCmdDown(%client, %count)
       commandToClient(%client, 'Down', %i, %i @ " forty bytes or so of text, no two alike");
    %client.delete("Done");
 }
+function serverCmdThanks(%client) {}
 function serverCmdUp(%client, %i, %text)
 {
    if (%i == %client.up + 0)
@@ -420,6 +422,7 @@ function clientCmdDown(%i, %text)
 {
    if (%i == $down + 0)
       $down++;
+   commandToServer('Thanks');
 }
 function GameConnection::onConnectionDropped(%this, %reason)
 {
@@ -445,6 +448,10 @@ TEST(GameConnectionProcessTest, EveryCommandQueuedBeforeADeleteArrivesBeforeTheR
 
    expectLinesInOrder(clientOut, {"client: 200 in order before [Done]"});
    expectLinesInOrder(serverOut, {"server: 0 in order before [Done]", "server: 200 in order before [Bye]"});
+   // The client's own commands still unacknowledged when the server's reason came are
+   // not waited for: the server has gone.
+   EXPECT_EQ(clientOut.find("has not acknowledged"), std::string::npos) << clientOut;
+   EXPECT_EQ(serverOut.find("has not acknowledged"), std::string::npos) << serverOut;
 }
 
 // A server that refuses or deletes a joining client tells it the reason at once, and
