@@ -49,9 +49,6 @@ public:
    const char* getDisconnectReason() const { return mDisconnectReason; }
    U32 getProtocolVersion() const { return mProtocolVersion; }
 
-   /// Whether the server ran "onConnect" for this connection ("onDrop" then follows it).
-   bool hasJoined() const { return mJoined; }
-
    /// The client's connection to its server, or null.
    static GameConnection* getServerConnection();
    /// The process ends (after "onExit"): every connection is deleted without callbacks,
@@ -70,6 +67,7 @@ private:
    std::string mConnectArgv[MaxConnectArgs];
    std::string mJoinPassword;
    U32 mProtocolVersion = 0;
+   /// The server ran "onConnect" for it: "onDrop" follows when it goes.
    bool mJoined = false;
    /// The reject reason a script's "onConnectRequest" gave.
    char mRejectReason[StreamStringBufferSize] = {};
