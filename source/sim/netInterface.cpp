@@ -341,6 +341,8 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
    {
       if (existing->getConnectSequence() > connectSequence)
          return;
+      // The peer started anew: the old connection owes it nothing.
+      existing->setPeerGone();
       existing->deleteObject();
    }
 
