@@ -275,6 +275,7 @@ $Pref::Net::BindAddress = "127.0.0.1";
 commandToServer('Early');
 function GameConnection::onConnectionAccepted(%this)
 {
+   %this.setSimulatedNetParams(0.2, 0);
    $round++;
    if ($round == 1)
       commandToServer('Hello');
@@ -376,12 +377,13 @@ TEST(GameConnectionProcessTest, ASecondConnectOrConnectionToTheSameServerIsRefus
 }
 
 // Every command queued before a delete arrives before the reason, however many packets
-// it takes: the server's 200 to the client (which answers each), then the client's 200
-// to the server.
+// it takes and though a fifth of them are lost: the server's 200 to the client (which
+// answers each), then the client's 200 to the server.
 const char FloodServerScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(PORT);
 allowConnections(true);
+function GameConnection::onConnect(%this) { %this.setSimulatedNetParams(0.2, 0); }
 function serverCmdDown(%client, %count)
 {
    for (%i = 0; %i < %count; %i++)
@@ -407,6 +409,7 @@ const char FloodClientScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
 function GameConnection::onConnectionAccepted(%this)
 {
+   %this.setSimulatedNetParams(0.2, 0);
    $round++;
    if ($round == 1)
    {
