@@ -640,10 +640,16 @@ void SimObject::unregisterObject()
 
 void SimObject::runUnregistration(bool removeFromGroup)
 {
-   U8 oldState = mLifeState;
+   const bool wasRegistering = mLifeState == LifeRegistering;
    mLifeState = LifeUnregistering;
-
    onRemove();
+   if (mLifeState != LifeMembersPending)
+      finishUnregistration(removeFromGroup, wasRegistering);
+}
+
+void SimObject::finishUnregistration(bool removeFromGroup, bool wasRegistering)
+{
+   mLifeState = LifeUnregistering;
    // A held object keeps its watches until it is destroyed or let go, and a
    // deleted one until its memory is freed.
    if (!keepsWatches())
@@ -662,7 +668,7 @@ void SimObject::runUnregistration(bool removeFromGroup)
    }
    Sim::cancelPendingEvents(this);
 
-   mLifeState = oldState == LifeRegistering ? LifeRegistering : LifeIdle;
+   mLifeState = wasRegistering ? LifeRegistering : LifeIdle;
 }
 
 void SimObject::deleteObject()
