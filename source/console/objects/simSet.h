@@ -130,9 +130,9 @@ private:
 
    /// Removing a group removes its members, those of the groups among them and
    /// so on, from a work list rather than by recursion, so that no depth of
-   /// nesting runs out of native stack. Each group's members still go in the
-   /// order the recursion would take, and a member group leaves the id and name
-   /// dictionaries after its own members.
+   /// nesting runs out of native stack. Members go depth first (a member group's
+   /// own members before the next member), and a member group leaves the id and
+   /// name dictionaries after its own members.
    struct Teardown;
    /// The innermost teardown running (a callback may delete another group meanwhile).
    static inline Teardown* sTeardown = nullptr;
