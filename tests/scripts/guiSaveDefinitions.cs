@@ -1,6 +1,8 @@
 // Saving a dialog over a .gui file: the definition goes between the object-write
 // markers, and a file that already defines the dialog (or one of its controls)
 // outside them is refused with a reason, so no file ever holds two definitions.
+// Markers that are not one BEGIN line with one END line below it are refused too,
+// and the file is left as it was: no hand-written line is lost.
 // Running a file that defines an existing name again warns.
 $GUI::fontCacheDirectory = "";
 new GuiControlProfile(GuiDefaultProfile) { fontType = "Liberation Sans"; fontSize = 14; };
@@ -12,6 +14,18 @@ function writeFile(%path, %text)
    %file.writeLine(%text);
    %file.close();
    %file.delete();
+}
+
+function readFile(%path)
+{
+   %file = new FileObject();
+   %file.openForRead(%path);
+   %text = "";
+   while (!%file.isEOF())
+      %text = %text @ %file.readLine() @ "\n";
+   %file.close();
+   %file.delete();
+   return %text;
 }
 
 function countDefinitions(%path, %name)
@@ -54,6 +68,39 @@ echo("definitions: " @ countDefinitions("ui/copy.gui", "MainMenuGui"));
 exec("ui/copy.gui");
 echo("a second object: " @ (MainMenuGui.getId() != %old));
 %old.delete();
+
+// Markers around the block, well-formed or not: one row per file text.
+$begin = "//--- OBJECT WRITE BEGIN ---";
+$end = "//--- OBJECT WRITE END ---";
+$old = "new GuiControl(Dlg) {\n   extent = \"5 5\";\n};";
+$mine = "function Dlg::handWritten(%this) {}";
+
+// One row: the file's text before the save of Dlg (extent 300 200).
+function saveOver(%name, %text)
+{
+   %path = "ui/" @ %name @ ".gui";
+   writeFile(%path, %text);
+   %before = readFile(%path);
+   %saved = Dlg.save(%path);
+   %unchanged = readFile(%path) $= %before;
+   while (isObject(Dlg))
+      Dlg.delete();
+   exec(%path);
+   echo(%name @ ": saved " @ %saved @ ", file unchanged " @ %unchanged @ ", hand-written kept " @
+        Dlg.isMethod("handWritten") @ ", extent " @ Dlg.extent);
+   Dlg.extent = "300 200";
+}
+
+new GuiControl(Dlg) { extent = "300 200"; };
+saveOver("unclosed", "// my dialog\n" @ $begin @ "\n" @ $old @ "\n\n" @ $mine);
+saveOver("endBlank", $begin @ "\n" @ $old @ "\n" @ $end @ " \n" @ $mine);
+saveOver("blanksAround", "\t" @ $begin @ "  \n" @ $old @ "\n  " @ $end @ "\t\n" @ $mine);
+saveOver("twoBlocks", $begin @ "\nnew GuiControl(Dlg) {\n};\n" @ $end @ "\n" @ $begin @ "\n" @ $old @ "\n" @ $end @
+         "\n" @ $mine);
+saveOver("endFirst", $end @ "\n" @ $old @ "\n" @ $begin @ "\n" @ $mine);
+saveOver("endOnly", $old @ "\n" @ $end @ "\n" @ $mine);
+saveOver("endTwice", $begin @ "\n" @ $old @ "\n" @ $end @ "\n" @ $end @ "\n" @ $mine);
+saveOver("noMarkers", $mine);
 
 // Failures say why.
 echo("bare name: " @ MainMenuGui.save("menuCopy.gui"));

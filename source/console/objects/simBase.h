@@ -501,6 +501,9 @@ protected:
 
    /// Unregistration steps after FlagRemoved is set; removeFromGroup selects step 4.
    void runUnregistration(bool removeFromGroup);
+   /// The steps after onRemove. A group whose members a group teardown takes
+   /// over (SimGroup::onRemove) runs them once those members are removed.
+   void finishUnregistration(bool removeFromGroup, bool wasRegistering);
 
 private:
    enum LifeState : U8
@@ -508,6 +511,7 @@ private:
       LifeIdle = 0,
       LifeRegistering = 1,
       LifeUnregistering = 2,
+      LifeMembersPending = 3,  // unregistering; finishes after the members a group teardown took over
    };
    U8 mLifeState;
    bool mInIdDictionary;

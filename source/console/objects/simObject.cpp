@@ -640,10 +640,16 @@ void SimObject::unregisterObject()
 
 void SimObject::runUnregistration(bool removeFromGroup)
 {
-   U8 oldState = mLifeState;
+   const bool wasRegistering = mLifeState == LifeRegistering;
    mLifeState = LifeUnregistering;
-
    onRemove();
+   if (mLifeState != LifeMembersPending)
+      finishUnregistration(removeFromGroup, wasRegistering);
+}
+
+void SimObject::finishUnregistration(bool removeFromGroup, bool wasRegistering)
+{
+   mLifeState = LifeUnregistering;
    // A held object keeps its watches until it is destroyed or let go, and a
    // deleted one until its memory is freed.
    if (!keepsWatches())
@@ -662,7 +668,7 @@ void SimObject::runUnregistration(bool removeFromGroup)
    }
    Sim::cancelPendingEvents(this);
 
-   mLifeState = oldState == LifeRegistering ? LifeRegistering : LifeIdle;
+   mLifeState = wasRegistering ? LifeRegistering : LifeIdle;
 }
 
 void SimObject::deleteObject()
@@ -1559,11 +1565,6 @@ void splitLines(const char* text, U32 size, Vector<LineSpan>& lines)
       lines.push_back(LineSpan{start, size - start});
 }
 
-bool lineEquals(const char* text, const LineSpan& line, const char* marker)
-{
-   return std::strlen(marker) == line.length && std::memcmp(text + line.start, marker, line.length) == 0;
-}
-
 bool isNameChar(char c)
 {
    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -1574,6 +1575,52 @@ const char* skipBlanks(const char* p, const char* end)
    while (p < end && (*p == ' ' || *p == '\t'))
       p++;
    return p;
+}
+
+// True when the line is the marker, blanks before and after it aside.
+bool isMarkerLine(const char* text, const LineSpan& line, const char* marker)
+{
+   const char* p = text + line.start;
+   const char* end = p + line.length;
+   p = skipBlanks(p, end);
+   while (end > p && (end[-1] == ' ' || end[-1] == '\t'))
+      end--;
+   return std::strlen(marker) == dsize_t(end - p) && std::memcmp(p, marker, dsize_t(end - p)) == 0;
+}
+
+// The marked block of a file: the indexes of its BEGIN and END lines, both -1
+// when it has neither. problem is empty when the markers are one BEGIN line with
+// one END line below it, or none at all; else it says what is wrong, naming the line.
+struct MarkedBlock
+{
+   S32 begin = -1;
+   S32 end = -1;
+   std::string problem;
+};
+
+MarkedBlock findMarkedBlock(const char* text, const Vector<LineSpan>& lines)
+{
+   MarkedBlock block;
+   for (U32 i = 0; i < lines.size() && block.problem.empty(); i++)
+   {
+      const bool begin = isMarkerLine(text, lines[i], ObjectWriteBegin);
+      if (!begin && !isMarkerLine(text, lines[i], ObjectWriteEnd))
+         continue;
+      const U32 number = i + 1;
+      if (begin && block.begin < 0)
+         block.begin = S32(i);
+      else if (begin)
+         block.problem = "line " + std::to_string(number) + " begins a second marked block";
+      else if (block.begin < 0)
+         block.problem = "line " + std::to_string(number) + " ends a block that no line begins";
+      else if (block.end >= 0)
+         block.problem = "line " + std::to_string(number) + " ends the block a second time";
+      else
+         block.end = S32(i);
+   }
+   if (block.problem.empty() && block.begin >= 0 && block.end < 0)
+      block.problem = "line " + std::to_string(block.begin + 1) + " begins a block that no line ends";
+   return block;
 }
 
 // True when the line holds "new Class(name" followed by ')', ':' or a blank.
@@ -1604,24 +1651,18 @@ bool lineDefines(const char* text, const LineSpan& line, const char* name)
    return false;
 }
 
-// The first name of object and its members that a line outside the object-write
-// markers defines; null when none does.
-const char* definedOutsideMarkers(SimObject* object, const char* text, const Vector<LineSpan>& lines)
+// The first name of object and its members that a line outside the marked
+// block defines; null when none does.
+const char* definedOutsideMarkers(SimObject* object, const char* text, const Vector<LineSpan>& lines,
+                                  const MarkedBlock& block)
 {
    if (const char* name = object->getName(); name && name[0])
-   {
-      bool inside = false;
-      for (const LineSpan& line : lines)
-      {
-         if (lineEquals(text, line, ObjectWriteBegin) || lineEquals(text, line, ObjectWriteEnd))
-            inside = lineEquals(text, line, ObjectWriteBegin);
-         else if (!inside && lineDefines(text, line, name))
+      for (U32 i = 0; i < lines.size(); i++)
+         if ((S32(i) < block.begin || S32(i) > block.end) && lineDefines(text, lines[i], name))
             return name;
-      }
-   }
    if (SimSet* set = dynamic_cast<SimSet*>(object))
       for (SimObject* member : *set)
-         if (const char* name = definedOutsideMarkers(member, text, lines))
+         if (const char* name = definedOutsideMarkers(member, text, lines, block))
             return name;
    return nullptr;
 }
@@ -1741,9 +1782,20 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    Vector<LineSpan> lines;
    if (oldText)
       splitLines(oldText, oldSize, lines);
+   // Only one well-formed block is replaced: with any other markers the text
+   // below a BEGIN line would be lost, or a second definition left to run.
+   const MarkedBlock block = findMarkedBlock(oldText, lines);
+   if (!block.problem.empty())
+   {
+      Con::errorf("SimObject::save - %s: %s; not saved. The file must hold the line \"%s\" once and the line "
+                  "\"%s\" once below it, or neither.",
+                  fileName, block.problem.c_str(), ObjectWriteBegin, ObjectWriteEnd);
+      memoryFree(oldText);
+      return false;
+   }
    // Written between the markers, a definition the file already holds outside
    // them would run twice.
-   if (const char* defined = oldText ? definedOutsideMarkers(this, oldText, lines) : nullptr)
+   if (const char* defined = oldText ? definedOutsideMarkers(this, oldText, lines, block) : nullptr)
    {
       Con::errorf("SimObject::save - %s already defines %s outside the lines \"%s\" and \"%s\"; not saved. "
                   "Put those lines around its definition, or save to another file.",
@@ -1767,37 +1819,22 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    Con::setVariable("$DocRoot", docRoot.c_str());
    Con::setVariable("$ModRoot", modRoot.c_str());
 
-   U32 line = 0;
-   for (; line < lines.size(); line++)
-   {
-      if (lineEquals(oldText, lines[line], ObjectWriteBegin))
+   // The lines above the block (all of them when there is none), the block, the lines below it.
+   auto copyLines = [&](U32 first, U32 end) {
+      for (U32 line = first; line < end; line++)
       {
-         line++;
-         break;
+         out.write(lines[line].length, oldText + lines[line].start);
+         ObjectText::write(out, "\r\n");
       }
-      out.write(lines[line].length, oldText + lines[line].start);
-      ObjectText::write(out, "\r\n");
-   }
-
+   };
+   copyLines(0, block.begin >= 0 ? U32(block.begin) : lines.size());
    ObjectText::write(out, ObjectWriteBegin);
    ObjectText::write(out, "\r\n");
    write(out, 0, onlySelected ? U32(WriteSelectedOnly) : 0u);
    ObjectText::write(out, ObjectWriteEnd);
    ObjectText::write(out, "\r\n");
-
-   for (; line < lines.size(); line++)
-   {
-      if (lineEquals(oldText, lines[line], ObjectWriteEnd))
-      {
-         line++;
-         break;
-      }
-   }
-   for (; line < lines.size(); line++)
-   {
-      out.write(lines[line].length, oldText + lines[line].start);
-      ObjectText::write(out, "\r\n");
-   }
+   if (block.end >= 0)
+      copyLines(U32(block.end) + 1, lines.size());
 
    Con::setVariable("$DocRoot", "");
    Con::setVariable("$ModRoot", "");

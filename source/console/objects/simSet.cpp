@@ -3,6 +3,7 @@
 #include "console/consoleRegistry.h"
 #include "console/numberText.h"
 #include "platform/platformString.h"
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,6 +30,16 @@ StringTableEntry splitPath(const char* path, const char*& rest)
    rest = slash ? slash + 1 : nullptr;
    return StringTable ? StringTable->lookupn(path, length) : nullptr;
 }
+
+// Members of destroyed groups still to destroy, the next one last. The outermost
+// group destructor destroys them, so that nesting costs no native stack.
+SimObjectList& orphanedMembers()
+{
+   alignas(SimObjectList) static unsigned char storage[sizeof(SimObjectList)];
+   static SimObjectList* list = new (storage) SimObjectList();
+   return *list;
+}
+bool gDestroyingOrphans = false;
 
 }  // namespace
 
@@ -291,6 +302,8 @@ SimGroup::~SimGroup()
    for (SimObject* member : mObjectList)
       mNameDictionary.remove(member);
    sortById();
+   SimObjectList& orphans = orphanedMembers();
+   const U32 firstOrphan = orphans.size();
    while (!mObjectList.empty())
    {
       SimObject* member = mObjectList.last();
@@ -313,9 +326,21 @@ SimGroup::~SimGroup()
          member->unregisterObject();
       }
       member->mGroup = nullptr;
-      member->destroyWhenReleased();
+      orphans.push_back(member);
    }
    unlock();
+   // The last member is destroyed first, each with its own members before the next.
+   std::reverse(orphans.begin() + firstOrphan, orphans.end());
+   if (gDestroyingOrphans)
+      return;
+   gDestroyingOrphans = true;
+   while (!orphans.empty())
+   {
+      SimObject* orphan = orphans.last();
+      orphans.pop_back();
+      orphan->destroyWhenReleased();
+   }
+   gDestroyingOrphans = false;
 }
 
 void SimGroup::addObject(SimObject* object)
@@ -380,21 +405,76 @@ bool SimGroup::processArguments(S32 argc, const char** argv)
    return true;
 }
 
+struct SimGroup::Teardown
+{
+   /// A group whose members are being removed: those are pending[first ..].
+   struct Level
+   {
+      SimGroup* group;
+      U32 version;  // the group's list version when its members were taken
+      U32 first;
+   };
+   Vector<Level> levels;
+   SimObjectList pending;
+   /// The member being unregistered; when it is a group, its members join this teardown.
+   SimObject* handOff = nullptr;
+};
+
 void SimGroup::onRemove()
 {
    lock();
    sortById();
-   // Script callbacks of the members may delete or move other members: the
-   // walk runs over a copy, and an entry is used only while it is still a
-   // member that nobody else is removing.
-   SimObjectList snapshot(mObjectList);
-   U32 version = mListVersion;
-   for (U32 i = snapshot.size(); i-- > 0;)
+   // A member group of a running teardown leaves its members to it and stays
+   // locked; runTeardown finishes its unregistration once they are removed.
+   if (sTeardown && sTeardown->handOff == this)
    {
-      SimObject* member = snapshot[i];
-      if (mListVersion != version && !listContains(member))
+      sTeardown->handOff = nullptr;
+      takeMembers(*sTeardown);
+      mLifeState = LifeMembersPending;
+      return;
+   }
+   Teardown teardown;
+   Teardown* outer = sTeardown;
+   sTeardown = &teardown;
+   takeMembers(teardown);
+   runTeardown(teardown);
+   sTeardown = outer;
+   SimObject::onRemove();
+   unlock();
+}
+
+void SimGroup::takeMembers(Teardown& teardown)
+{
+   teardown.levels.push_back(Teardown::Level{this, mListVersion, teardown.pending.size()});
+   for (SimObject* member : mObjectList)
+      teardown.pending.push_back(member);
+}
+
+void SimGroup::runTeardown(Teardown& teardown)
+{
+   while (!teardown.levels.empty())
+   {
+      const Teardown::Level level = teardown.levels.last();
+      SimGroup* group = level.group;
+      if (teardown.pending.size() == level.first)
+      {
+         teardown.levels.pop_back();
+         if (teardown.levels.empty())
+            break;
+         // A member group whose members are gone: its unregistration ends, and its group settles it.
+         group->SimObject::onRemove();
+         group->unlock();
+         group->finishUnregistration(true, false);
+         teardown.levels.last().group->settleMember(group, false);
          continue;
-      if (member->getGroup() != this || member->isRemoved())
+      }
+      // Script callbacks of the members may delete or move other members: an
+      // entry is used only while it is still a member that nobody else is removing.
+      SimObject* member = teardown.pending.last();
+      teardown.pending.pop_back();
+      if (group->mListVersion != level.version && !group->listContains(member))
+         continue;
+      if (member->getGroup() != group || member->isRemoved())
          continue;
       member->onGroupRemove();
       member->mGroup = nullptr;
@@ -403,20 +483,27 @@ void SimGroup::onRemove()
       const bool registering = member->isRegistering();
       if (registering)
          member->mFlags |= FlagDeleted;
-      member->unregisterObject();
-      if (!member->mGroup && !registering)
-         member->mGroup = this;
       else
-      {
-         // Adopted elsewhere by a callback, or left to its registration: it is no longer ours.
-         mNameDictionary.remove(member);
-         S32 index = listFind(member);
-         if (index >= 0)
-            listRemove(U32(index));
-      }
+         teardown.handOff = member;
+      member->unregisterObject();
+      teardown.handOff = nullptr;
+      if (member->mLifeState != LifeMembersPending)
+         group->settleMember(member, registering);
    }
-   SimObject::onRemove();
-   unlock();
+}
+
+void SimGroup::settleMember(SimObject* member, bool registering)
+{
+   if (!member->mGroup && !registering)
+      member->mGroup = this;
+   else
+   {
+      // Adopted elsewhere by a callback, or left to its registration: it is no longer ours.
+      mNameDictionary.remove(member);
+      S32 index = listFind(member);
+      if (index >= 0)
+         listRemove(U32(index));
+   }
 }
 
 SimObject* SimGroup::findObject(const char* path)

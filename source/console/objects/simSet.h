@@ -127,6 +127,22 @@ public:
 
 private:
    SimNameDictionary mNameDictionary;
+
+   /// Removing a group removes its members, those of the groups among them and
+   /// so on, from a work list rather than by recursion, so that no depth of
+   /// nesting runs out of native stack. Members go depth first (a member group's
+   /// own members before the next member), and a member group leaves the id and
+   /// name dictionaries after its own members.
+   struct Teardown;
+   /// The innermost teardown running (a callback may delete another group meanwhile).
+   static inline Teardown* sTeardown = nullptr;
+   /// Puts the members on the teardown's list, above what it holds.
+   void takeMembers(Teardown& teardown);
+   /// Removes what the teardown holds, the latest members taken first.
+   static void runTeardown(Teardown& teardown);
+   /// After a member's unregistration: it stays listed, removed, unless a
+   /// callback gave it another group or its registration still runs.
+   void settleMember(SimObject* member, bool registering);
 };
 
 /// Depth-first walk over a set and every set nested in it. Members deleted

@@ -239,6 +239,10 @@ protected:
    /// count units of UTF-16 text as UTF-8.
    static std::string unitsToUTF8(const UTF16* units, U32 count);
    void playDeniedSound();
+   /// The "text" field: written to a registered control it replaces the text; read, it
+   /// answers the text shown, so that a save writes what setText, addText or typing made.
+   static bool setTextField(ConsoleObject* object, const char* data);
+   static const char* getTextField(ConsoleObject* object, const char* data);
    /// The index at the point, clamped to 0 .. text length.
    U32 clampedIndexAtPoint(const Point2I& localPoint);
    /// The line holding the cursor: the first whose end is not below it, else the last.

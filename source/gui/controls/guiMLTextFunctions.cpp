@@ -20,7 +20,22 @@ void GuiMLTextCtrl::initPersistFields()
    addField("allowColorChars", TypeBool, FIELD_OFFSET(GuiMLTextCtrl, mAllowColorChars));
    addField("maxChars", TypeS32, FIELD_OFFSET(GuiMLTextCtrl, mMaxBufferSize));
    addField("deniedSound", TypeAudioProfilePtr, FIELD_OFFSET(GuiMLTextCtrl, mDeniedSound));
-   addField("text", TypeCaseString, FIELD_OFFSET(GuiMLTextCtrl, mInitialText));
+   addProtectedField("text", TypeCaseString, FIELD_OFFSET(GuiMLTextCtrl, mInitialText), &GuiMLTextCtrl::setTextField,
+                     &GuiMLTextCtrl::getTextField);
+}
+
+bool GuiMLTextCtrl::setTextField(ConsoleObject* object, const char* data)
+{
+   GuiMLTextCtrl* ctrl = static_cast<GuiMLTextCtrl*>(object);
+   if (ctrl->isProperlyAdded())
+      ctrl->setText(data, U32(std::strlen(data)));
+   return true;
+}
+
+const char* GuiMLTextCtrl::getTextField(ConsoleObject* object, const char* data)
+{
+   GuiMLTextCtrl* ctrl = static_cast<GuiMLTextCtrl*>(object);
+   return ctrl->isProperlyAdded() ? ctrl->getScriptValue() : data;
 }
 
 ConsoleMethod(GuiMLTextCtrl, setText, void, 3, 3, "(text) Replaces the text.")
