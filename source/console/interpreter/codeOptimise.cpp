@@ -395,7 +395,7 @@ CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
 }
 
 /// Whether the LOAD_STR at at, a call argument (PUSH follows it, on the same
-/// line), is a constant whose text is the "%g" text of a number: it may be
+/// line), is a constant whose text is the text of a number: it may be
 /// pushed as that number, held as an F32 in value, since everything that
 /// reads the argument as text writes that very text.
 bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
@@ -421,7 +421,7 @@ bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
       return false;
    value = F32(parsed);
    char written[StringStack::NumberTextSize];
-   const char* const end = StringStack::writeFloat(written, F64(value));
+   const char* const end = formatNumberText(written, F64(value));
    return size_t(end - written) == length && std::memcmp(written, text, length) == 0;
 }
 

@@ -63,7 +63,7 @@ inline __attribute__((always_inline)) bool pushNumberArgument(RunState& state, F
    return true;
 }
 
-/// Pushes a constant argument whose text is the "%g" text of value as the
+/// Pushes a constant argument whose text is the text of value as the
 /// number; text is read by whoever wants the argument's text.
 inline __attribute__((always_inline)) bool pushConstantArgument(RunState& state, F64 value, const char* text)
 {
@@ -137,7 +137,7 @@ inline void setIntText(S32 value)
 }
 
 /// True when value is a whole number below a million other than -0, which
-/// "%g" prints as its "%d" text (and which reads back as itself); whole gets it.
+/// prints as its "%d" text (and which reads back as itself); whole gets it.
 inline bool shortWhole(F64 value, S32& whole)
 {
    if (!(value > -1000000.0 && value < 1000000.0))
@@ -146,8 +146,8 @@ inline bool shortWhole(F64 value, S32& whole)
    return F64(whole) == value && (whole != 0 || !std::signbit(value));
 }
 
-/// The current string = "%g" of value. Whole numbers below a million print as
-/// integers under "%g" too, without going through the C library.
+/// The current string = the text of value (formatNumberText), whole numbers
+/// below a million the shortest way.
 inline void setFloatText(F64 value)
 {
    S32 whole;

@@ -204,7 +204,7 @@ TEST_F(InterpreterTest, ComparisonsAndTypes)
       {"$i = ~0; echo($i + 0); echo($i / 2);", "-1\n-0.5"},
       {"$s = \"-1\"; echo(($s | 0) / 2);", "-0.5"},
       {"$big = 3000000000; echo($big | 0);", "2147483647"},
-      {"echo(1000000); echo(1e6); echo(1.5e-7);", "1000000\n1e+06\n1.5e-07"},
+      {"echo(1000000); echo(1e6); echo(1.5e-7); echo(1e16);", "1000000\n1000000\n1.5e-07\n1e+16"},
    });
 }
 
@@ -469,12 +469,15 @@ TEST_F(InterpreterTest, NumberTextsMatchTheLibrary)
        "1 1 1"},
       {"echo(\" 5\" + 0 SPC \"+3\" + 0 SPC \"5.\" + 0 SPC \"-\" + 0 SPC \"\" + 0 SPC \"12abc\" + 0 SPC \"1e\" + 0);",
        "5 3 5 0 0 12 1"},
-      // Whole numbers print as integers below a million, as "%g" does.
-      {"echo(999999 + 0 SPC 1000000 + 0 SPC -5 * 1 SPC 0.5 + 0 SPC -0 * 1 SPC 0 * 1);", "999999 1e+06 -5 0.5 -0 0"},
-      // Float variables read back as "%.7g".
-      {"%a = 9999999 * 1; %b = 10000000 * 1; %c = -0 * 1; %d = 1 / 4; %e = -42 * 1;"
-       "echo(%a SPC %b SPC %c SPC %d SPC %e);",
-       "9999999 1e+07 -0 0.25 -42"},
+      // Whole numbers print all their digits up to 2^53, others as "%g" does.
+      {"echo(999999 + 0 SPC 1000000 + 0 SPC -5 * 1 SPC 0.5 + 0 SPC -0 * 1 SPC 0 * 1);", "999999 1000000 -5 0.5 -0 0"},
+      {"echo(1000000 + 1 SPC 9007199254740992.0 * 1 SPC 2 * 4503599627370497.0 SPC 1234567.5 + 0);",
+       "1000001 9007199254740992 9.0072e+15 1.23457e+06"},
+      // Float variables hold an F32: whole numbers up to 2^24 print all their
+      // digits, others as "%.7g".
+      {"%a = 9999999 * 1; %b = 10000000 * 1; %c = -0 * 1; %d = 1 / 4; %e = -42 * 1; %f = 16777216 * -1;"
+       "%g = 16777218 * 1; %h = 2.5e10 * 1; echo(%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h);",
+       "9999999 10000000 -0 0.25 -42 -16777216 1.677722e+07 2.5e+10"},
    });
 }
 
