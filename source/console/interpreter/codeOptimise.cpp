@@ -238,8 +238,9 @@ TextUse textUseOf(U32 op, bool inFrame)
 /// value), so the text is followed through a call whose result is dropped,
 /// and counts as read by one whose result is used. With resultsAsWritten a
 /// conversion of a call's result is taken to read the result the call wrote:
-/// so the call-result flags read it, which plain runs share with the run
-/// form (what they skip, both skip); the run form's own flags do not.
+/// so the call-result flags read it, since a number result's text left
+/// unwritten is written after all when such a call hands it back
+/// (StringStack::deferNumberText); the run form's own flags do not.
 bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
 {
    struct Place

@@ -733,6 +733,8 @@ void traceLeaving(RunState& state, StringTableEntry packageName, Namespace* ns, 
       else
          setFloatText(state.numberResult);
    }
+   else
+      gStringStack.writeDeferredNumber();
    std::string line = "Leaving ";
    appendFunctionTitle(line, packageName, ns, functionName);
    line += "() - return ";

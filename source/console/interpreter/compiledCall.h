@@ -267,14 +267,18 @@ inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
 {
    const U32 ip = callIp + CallWords;
    if (!state.hasNumberResult)
+   {
+      gStringStack.writeDeferredNumber();
       return state.unwinding ? RunUnwinds : ip;
+   }
    state.hasNumberResult = false;
    if (state.unwinding)
       return RunUnwinds;
    const F64 value = state.numberResult;
    // The call word is read again: a breakpoint set on it meanwhile drops its flags.
    const CodeWord reader = block->mRunCode[callIp] & CallResultFlags;
-   // The text a run returns in its number's stead, unless nothing reads it.
+   // The text a run returns in its number's stead, unless nothing reads it
+   // but a later callee that hands it back.
    if (!(block->mRunCode[callIp] & ResultTextUnreadFlag) || !reader)
    {
       if (state.numberResultIsInt)
@@ -282,6 +286,8 @@ inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
       else
          setFloatText(value);
    }
+   else
+      gStringStack.deferNumberText(value);
    if (reader == ResultToFloatFlag)
       return pushFloatResult(state, block, callIp, value) ? ip + ConversionWords : RunUnwinds;
    if (reader == ResultToIntFlag)

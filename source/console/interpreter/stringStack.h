@@ -54,6 +54,15 @@ public:
    /// with textValue not a number, when that is not known without reading
    /// the text.
    bool setFloatValueRead(F64 value, F64& textValue);
+   /// After a script call returned the number value, whose text nothing reads
+   /// unless a later callee that returns no value hands back the text current
+   /// at its frame: leaves a mark and the number at the current position in
+   /// the text's stead (the call's frame left room for them).
+   void deferNumberText(F64 value);
+   /// After a script call returned text: when it is deferNumberText's mark
+   /// at the current position and no text was set since, writes the
+   /// number's text there (setFloatValue).
+   void writeDeferredNumber();
    const char* getStringValue() const { return mBuffer + mStart; }
    /// The length of the current string (measured when the current position
    /// holds a text other than the one last set, as after getArgcArgv).
@@ -223,6 +232,27 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
       return true;
    }
    return setStringSlow(text, length);
+}
+
+/// The mark deferNumberText leaves: no script text starts with these bytes
+/// unless made to; the number follows it.
+inline constexpr U64 DeferredNumberMark = 0x00FB8DFC8EFD8FFEull;
+
+inline void StringStack::deferNumberText(F64 value)
+{
+   char* at = mBuffer + mStart;
+   std::memcpy(at, &DeferredNumberMark, sizeof(DeferredNumberMark));
+   std::memcpy(at + sizeof(DeferredNumberMark), &value, sizeof(value));
+}
+
+inline void StringStack::writeDeferredNumber()
+{
+   const char* at = mBuffer + mStart;
+   if (mLen || std::memcmp(at, &DeferredNumberMark, sizeof(DeferredNumberMark)) != 0)
+      return;
+   F64 value;
+   std::memcpy(&value, at + sizeof(DeferredNumberMark), sizeof(value));
+   setFloatValue(value);
 }
 
 inline bool StringStack::setStringValue(const char* text)
