@@ -686,7 +686,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          else if (curVar && curVar->mType == VariableDictionary::Entry::TypeInternalFloat && !curVar->mNumbersPending &&
                   (code[instructionIp] & (NextIsPushFlag | NextIsReturnFlag)))
          {
-            // Its text as a float variable's is the text a number argument or result
+            // As a float variable its text is the text a number argument or result
             // gets when the value is exact in a few digits.
             const F64 value = F64(curVar->mFloatValue);
             if (exactShortNumber(value))
