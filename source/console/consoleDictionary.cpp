@@ -322,7 +322,7 @@ const char* VariableDictionary::Entry::getStringValue()
    if (mType == TypeInternalFloat)
    {
       char* buffer = Con::getReturnBuffer(StringStack::NumberTextSize);
-      formatFloatG(buffer, F64(mFloatValue), 7);
+      formatNumberText(buffer, F64(mFloatValue), 7, WholeExactF32);
       return buffer;
    }
    const char* text = Con::getData(mType, mDataPtr, 0, nullptr, 0);
@@ -436,7 +436,7 @@ void VariableDictionary::Entry::setFloatValue(F32 value)
    if (mType >= 0)
    {
       char text[StringStack::NumberTextSize];
-      formatFloatG(text, F64(value), 7);
+      formatNumberText(text, F64(value), 7, WholeExactF32);
       const char* argv[1] = {text};
       Con::setData(mType, mDataPtr, 0, argv, nullptr, 0);
       return;
@@ -626,8 +626,9 @@ void VariableDictionary::exportVariables(const char* pattern, const char* fileNa
       }
       else if (entry->mType == Entry::TypeInternalFloat)
       {
-         std::snprintf(number, sizeof(number), " = %g;", F64(entry->mFloatValue));
-         line += number;
+         line += " = ";
+         line.append(number, formatNumberText(number, F64(entry->mFloatValue), 6, WholeExactF32));
+         line += ';';
       }
       else
       {
@@ -862,7 +863,7 @@ void setIntVariable(const char* name, S32 value)
 void setFloatVariable(const char* name, F32 value)
 {
    char text[StringStack::NumberTextSize];
-   formatFloatG(text, F64(value), 6);
+   formatNumberText(text, F64(value), 6, WholeExactF32);
    setVariable(name, text);
 }
 

@@ -50,8 +50,9 @@ public:
       Entry(const Entry&) = delete;
       Entry& operator=(const Entry&) = delete;
 
-      /// The text: integers as "%d", floats as "%.7g" (both in a console return
-      /// buffer), bound variables as their console type's text.
+      /// The text: integers as "%d", floats as formatNumberText writes an F32
+      /// (precision 7; both in a console return buffer), bound variables as
+      /// their console type's text.
       const char* getStringValue();
       S32 getIntValue();
       F32 getFloatValue();

@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleReturn.h"
+#include "console/interpreter/stringStack.h"
 #include "platform/dataChunker.h"
 #include "platform/platformMemory.h"
 #include <algorithm>
@@ -146,8 +147,8 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, ConsoleEvalSt
    {
       // The callback may itself take return buffers: call it first.
       F64 value = cb.mFloatCallbackFunc(thisObject, argc, argv);
-      char* buffer = Con::getReturnBuffer(32);
-      std::snprintf(buffer, 32, "%g", value);
+      char* buffer = Con::getReturnBuffer(StringStack::NumberTextSize);
+      formatNumberText(buffer, value);
       return buffer;
    }
    case BoolCallbackType:

@@ -1,4 +1,5 @@
 #include "console/consoleReturn.h"
+#include "console/interpreter/stringStack.h"
 #include "platform/platformMemory.h"
 #include <cstdio>
 #include <cstring>
@@ -95,8 +96,8 @@ char* getIntArg(S32 value)
 
 char* getFloatArg(F64 value)
 {
-   char* buffer = getArgBuffer(32);
-   std::snprintf(buffer, 32, "%g", value);
+   char* buffer = getArgBuffer(StringStack::NumberTextSize);
+   formatNumberText(buffer, value);
    return buffer;
 }
 

@@ -12,7 +12,7 @@ char* getReturnBuffer(U32 size);
 char* getReturnCopy(const char* text, U32 length);
 /// Room for an argument text of size bytes; valid while the current call runs.
 char* getArgBuffer(U32 size);
-/// "%d", "%g" and "1"/"0" of the value in an argument buffer.
+/// "%d", formatNumberText and "1"/"0" of the value in an argument buffer.
 char* getIntArg(S32 value);
 char* getFloatArg(F64 value);
 char* getBoolArg(bool value);

@@ -1,6 +1,7 @@
 #include "console/consoleTypes.h"
 #include "console/console.h"
 #include "console/consoleReturn.h"
+#include "console/interpreter/stringStack.h"
 #include "platform/stringTable.h"
 #include "platform/tVector.h"
 #include "platform/platformString.h"
@@ -324,8 +325,8 @@ IMPLEMENT_CONSOLETYPE(TypeF32, "float", sizeof(F32))
 
 CONSOLETYPE_GETDATA(TypeF32)
 {
-   char* ret = Con::getReturnBuffer(32);
-   strFormat(ret, 32, "%.7g", F64(slot<F32>(dptr)));
+   char* ret = Con::getReturnBuffer(StringStack::NumberTextSize);
+   formatNumberText(ret, F64(slot<F32>(dptr)), 7, WholeExactF32);
    return ret;
 }
 

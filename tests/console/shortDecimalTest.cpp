@@ -68,15 +68,17 @@ TEST(ShortDecimal, OtherFormsAreLeftToTheLibrary)
    }
 }
 
-// Whole numbers are written without the C library; the text must be "%g"'s.
-TEST(ShortDecimal, WholeNumbersWriteAsTheLibraryDoes)
+// Whole numbers are written without the C library: all their digits up to
+// 2^53, "%g"'s text past it.
+TEST(ShortDecimal, WholeNumbersWriteTheirDigits)
 {
    StringStack stack(1 << 20);
    std::mt19937_64 random(11);
    std::vector<F64> values = {1,         -1,         999999,     1000000,    -1000000,   1234565,
                               1234575,   9999995,    9999994,    99999950,   1000005,    1e15,
                               -1e15 - 1, 9007199254740992.0, -9007199254740992.0, 123456789012345,
-                              2.5,       -0.0,       0.0,        1e300,      std::nan("")};
+                              2.5,       -0.0,       0.0,        1e300,      std::nan(""),
+                              9007199254740994.0, -1e16};
    for (U32 i = 0; i < 20000; i++)
    {
       const U64 limit = U64(1) << (1 + random() % 53);
@@ -88,7 +90,8 @@ TEST(ShortDecimal, WholeNumbersWriteAsTheLibraryDoes)
    for (F64 value : values)
    {
       char expected[64];
-      std::snprintf(expected, sizeof(expected), "%g", value);
+      const bool whole = std::fabs(value) <= 9007199254740992.0 && value == std::floor(value) && value != 0;
+      std::snprintf(expected, sizeof(expected), whole ? "%.0f" : "%g", value);
       stack.setFloatValue(value);
       ASSERT_STREQ(stack.getStringValue(), expected) << value;
       EXPECT_EQ(stack.getStringLength(), std::strlen(expected));

@@ -1,4 +1,4 @@
-// Numbers written to fields read back with the texts "%g" gives them, however
+// Numbers written to fields read back with the texts numbers print with, however
 // the texts are read: as results, as text, by name, dumped, copied or saved.
 function FtBox::put(%this, %v)
 {

@@ -3,6 +3,7 @@
 #include "console/compiler/compiler.h"
 #include "console/numberText.h"
 #include "console/interpreter/disassembler.h"
+#include "console/interpreter/stringStack.h"
 
 #include "console/console.h"
 #include "platform/stream.h"
@@ -183,8 +184,8 @@ U32 CompilerStringTable::addIntString(S32 value)
 
 U32 CompilerStringTable::addFloatString(F64 value)
 {
-   char buf[64];
-   strFormat(buf, sizeof(buf), "%g", value);
+   char buf[StringStack::NumberTextSize];
+   formatNumberText(buf, value);
    return add(buf);
 }
 

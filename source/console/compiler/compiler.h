@@ -44,7 +44,7 @@ public:
    U32 add(const char* str, bool caseSens = true, bool tag = false);
    /// Adds the text of an integer ("%d").
    U32 addIntString(S32 value);
-   /// Adds the text of a float ("%g").
+   /// Adds the text of a float (formatNumberText).
    U32 addFloatString(F64 value);
    void reset();
 

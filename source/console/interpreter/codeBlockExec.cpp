@@ -666,7 +666,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
             }
             if ((word & NextIsPushFlag) && curVar->mIntValue > -1000000 && curVar->mIntValue < 1000000)
             {
-               // A call argument: below a million its "%g" text is its "%d" text.
+               // A call argument: below a million its text is its "%d" text.
                ip += WithNext<OP_LOAD_VAR_STR, OP_PUSH>;
                STRING_OP(pushNumberArgument(state, F64(curVar->mIntValue)));
                NEXT;
@@ -686,7 +686,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          else if (curVar && curVar->mType == VariableDictionary::Entry::TypeInternalFloat && !curVar->mNumbersPending &&
                   (code[instructionIp] & (NextIsPushFlag | NextIsReturnFlag)))
          {
-            // Its "%.7g" text is the "%g" text a number argument or result
+            // As a float variable its text is the text a number argument or result
             // gets when the value is exact in a few digits.
             const F64 value = F64(curVar->mFloatValue);
             if (exactShortNumber(value))
@@ -877,7 +877,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          setIntText(S32(ints[itop--]));
          NEXT;
    intArgument:
-         // A call argument: below a million its "%g" text is its "%d" text.
+         // A call argument: below a million its text is its "%d" text.
          NEED_INTS(1);
          {
             const S32 value = S32(ints[itop]);

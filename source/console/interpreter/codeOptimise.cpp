@@ -238,8 +238,9 @@ TextUse textUseOf(U32 op, bool inFrame)
 /// value), so the text is followed through a call whose result is dropped,
 /// and counts as read by one whose result is used. With resultsAsWritten a
 /// conversion of a call's result is taken to read the result the call wrote:
-/// so the call-result flags read it, which plain runs share with the run
-/// form (what they skip, both skip); the run form's own flags do not.
+/// so the call-result flags read it, since a number result's text left
+/// unwritten is written after all when such a call hands it back
+/// (StringStack::deferNumberText); the run form's own flags do not.
 bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
 {
    struct Place
@@ -395,7 +396,7 @@ CodeWord nextFlags(const CodeBlock& block, U32 at, bool object)
 }
 
 /// Whether the LOAD_STR at at, a call argument (PUSH follows it, on the same
-/// line), is a constant whose text is the "%g" text of a number: it may be
+/// line), is a constant whose text is the text of a number: it may be
 /// pushed as that number, held as an F32 in value, since everything that
 /// reads the argument as text writes that very text.
 bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
@@ -421,7 +422,7 @@ bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
       return false;
    value = F32(parsed);
    char written[StringStack::NumberTextSize];
-   const char* const end = StringStack::writeFloat(written, F64(value));
+   const char* const end = formatNumberText(written, F64(value));
    return size_t(end - written) == length && std::memcmp(written, text, length) == 0;
 }
 

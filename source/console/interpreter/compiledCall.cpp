@@ -215,7 +215,7 @@ __attribute__((noinline)) void warnUnknownCall(CodeBlock* block, U32 callIp, Str
 
 __attribute__((noinline)) bool pushFieldArgument(RunState& state, const DynamicFieldDictionary::Entry* entry)
 {
-   // A text still to be written from its number is that number's "%g" text
+   // A text still to be written from its number is that number's text
    // (an exact one); a written text passes as its number when it is a whole
    // number below a million written as its own "%d" text.
    if (entry->numbers & DynamicFieldDictionary::Entry::TextPending)
@@ -733,6 +733,8 @@ void traceLeaving(RunState& state, StringTableEntry packageName, Namespace* ns, 
       else
          setFloatText(state.numberResult);
    }
+   else
+      gStringStack.writeDeferredNumber();
    std::string line = "Leaving ";
    appendFunctionTitle(line, packageName, ns, functionName);
    line += "() - return ";

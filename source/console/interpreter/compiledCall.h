@@ -63,7 +63,7 @@ inline __attribute__((always_inline)) bool pushNumberArgument(RunState& state, F
    return true;
 }
 
-/// Pushes a constant argument whose text is the "%g" text of value as the
+/// Pushes a constant argument whose text is the text of value as the
 /// number; text is read by whoever wants the argument's text.
 inline __attribute__((always_inline)) bool pushConstantArgument(RunState& state, F64 value, const char* text)
 {
@@ -137,7 +137,7 @@ inline void setIntText(S32 value)
 }
 
 /// True when value is a whole number below a million other than -0, which
-/// "%g" prints as its "%d" text (and which reads back as itself); whole gets it.
+/// prints as its "%d" text (and which reads back as itself); whole gets it.
 inline bool shortWhole(F64 value, S32& whole)
 {
    if (!(value > -1000000.0 && value < 1000000.0))
@@ -146,8 +146,8 @@ inline bool shortWhole(F64 value, S32& whole)
    return F64(whole) == value && (whole != 0 || !std::signbit(value));
 }
 
-/// The current string = "%g" of value. Whole numbers below a million print as
-/// integers under "%g" too, without going through the C library.
+/// The current string = the text of value (formatNumberText), whole numbers
+/// below a million the shortest way.
 inline void setFloatText(F64 value)
 {
    S32 whole;
@@ -267,14 +267,18 @@ inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
 {
    const U32 ip = callIp + CallWords;
    if (!state.hasNumberResult)
+   {
+      gStringStack.writeDeferredNumber();
       return state.unwinding ? RunUnwinds : ip;
+   }
    state.hasNumberResult = false;
    if (state.unwinding)
       return RunUnwinds;
    const F64 value = state.numberResult;
    // The call word is read again: a breakpoint set on it meanwhile drops its flags.
    const CodeWord reader = block->mRunCode[callIp] & CallResultFlags;
-   // The text a run returns in its number's stead, unless nothing reads it.
+   // The text a run returns in its number's stead, unless nothing reads it
+   // but a later callee that hands it back.
    if (!(block->mRunCode[callIp] & ResultTextUnreadFlag) || !reader)
    {
       if (state.numberResultIsInt)
@@ -282,6 +286,8 @@ inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
       else
          setFloatText(value);
    }
+   else
+      gStringStack.deferNumberText(value);
    if (reader == ResultToFloatFlag)
       return pushFloatResult(state, block, callIp, value) ? ip + ConversionWords : RunUnwinds;
    if (reader == ResultToIntFlag)

@@ -246,7 +246,7 @@ void blankDepthFrameOthers(DepthFrame* way, VariableDictionary* frame, U32 param
 __attribute__((noinline)) void bindNumberText(VariableDictionary::Entry* entry, F64 value)
 {
    char text[StringStack::NumberTextSize];
-   const U32 length = U32(StringStack::writeFloat(text, value) - text);
+   const U32 length = U32(formatNumberText(text, value) - text);
    entry->setStringValue(text, length);
 }
 
@@ -452,10 +452,9 @@ void loadVariableText(VariableDictionary::Entry* entry)
       break;
    case VariableDictionary::Entry::TypeInternalFloat:
    {
-      // A float variable reads as "%.7g": whole numbers below ten million
-      // print as integers.
+      // A float variable's whole numbers up to 2^24 print as integers.
       const F32 value = entry->mFloatValue;
-      if (value > -10000000.0f && value < 10000000.0f)
+      if (value >= -16777216.0f && value <= 16777216.0f)
       {
          const S32 whole = S32(value);
          if (F32(whole) == value && (whole != 0 || !std::signbit(value)))

@@ -201,12 +201,12 @@ inline void saveTextValue(VariableDictionary::Entry* entry, const char* text, U3
 
 // ---- Numeric call parameters ---------------------------------------------------------------
 
-/// bindNumber for a value bound as its "%g" text.
+/// bindNumber for a value bound as its text.
 void bindNumberText(VariableDictionary::Entry* entry, F64 value);
 
 /// bindArgument of the text an argument pushed as a number would have had.
 /// An exact short number needs no text: a whole one binds as the integer,
-/// a multiple of 1/16 as a float (its "%g" and a float variable's "%.7g"
+/// a multiple of 1/16 as a float (its text and a float variable's
 /// print alike), the entry's buffer kept.
 inline __attribute__((always_inline)) void bindNumber(VariableDictionary::Entry* entry, F64 value)
 {
@@ -340,7 +340,7 @@ inline DynamicFieldDictionary::Entry* writeFieldText(SimObject* object, StringTa
                 : object->setDataFieldEntry(field, index, text, length);
 }
 
-/// SAVE_FIELD_FLOAT's write: the "%g" text of value, with the numbers it
+/// SAVE_FIELD_FLOAT's write: the text of value, with the numbers it
 /// reads as kept in the field's entry (found, as for writeFieldText).
 inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char* index, F64 value,
                            DynamicFieldDictionary::Entry* found = nullptr)
@@ -365,7 +365,7 @@ inline void saveFieldFloat(SimObject* object, StringTableEntry field, const char
    }
 }
 
-/// True when "%g" of value is the exact value in at most 9 bytes: a whole
+/// True when the text of value is the exact value in at most 9 bytes: a whole
 /// number below a million other than -0, or a multiple of 1/16 below 100.
 inline __attribute__((always_inline)) bool exactShortNumber(F64 value)
 {
@@ -415,8 +415,8 @@ inline __attribute__((always_inline)) bool saveExactFieldNumber(SimObject* objec
 }
 
 /// Writes value to an existing plain dynamic field as its numbers, with the
-/// text left to be written when it is read. A whole number from a million on
-/// keeps what its exponent-form text reads as, and its integer is read from
+/// text left to be written when it is read. A whole number from a million to
+/// 2^53, whose text is its digits, keeps its float; its integer is read from
 /// that text when asked for. False, writing nothing, when the field does not
 /// exist yet or the value is neither exact and short nor such a whole number.
 /// known, when not null, is the field's entry, found since nothing ran.
@@ -427,9 +427,9 @@ inline __attribute__((always_inline)) bool saveFieldNumber(SimObject* object, St
       return saveExactFieldNumber(object, field, value, known);
    if (!object && !known)
       return false;
-   const F64 textValue = StringStack::wholeTextValue(value);
-   return textValue == textValue &&
-          keepFieldNumbers(object, field, textValue,
+   const F64 magnitude = __builtin_fabs(value);
+   return magnitude >= 1000000.0 && magnitude <= WholeExactF64 && F64(S64(magnitude)) == magnitude &&
+          keepFieldNumbers(object, field, value,
                            DynamicFieldDictionary::Entry::NumberFloat | DynamicFieldDictionary::Entry::TextPending,
                            known);
 }

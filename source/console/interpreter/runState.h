@@ -270,7 +270,7 @@ struct RunState
    // A call argument computed as a number is kept on the string stack as an
    // empty text, with its number here by the index of the kept string. A
    // script callee's parameter takes the number; any other reader gets the
-   // "%g" text the argument would have had, written when the call takes its
+   // text the argument would have had, written when the call takes its
    // arguments, or the text of a constant argument pushed as its number.
    U8 argKind[StringStack::MaxStackDepth];  ///< ArgIsText, ArgIsNumber or ArgIsConstant
    F64 argNumber[StringStack::MaxStackDepth];

@@ -228,58 +228,23 @@ inline char* writeSignificant(char* out, U64 digitBytes, S32 exponent, U32 preci
    return out;
 }
 
-/// A whole magnitude of 10^6 to 2^53 rounded as "%g" rounds it: six
-/// significant digits, half to even (the value is exact, so ties are real
-/// ties), as digits * 10^(exponent - 5).
-__attribute__((always_inline)) inline void roundWholeSix(U64 magnitude, U32& digits, S32& exponent)
+/// A whole number of magnitude 1 to 2^53 as all its digits. textValue, when
+/// given, receives the value (the text reads back as it). Returns the
+/// terminator's place.
+__attribute__((always_inline)) inline char* formatWhole(char* out, bool negative, U64 magnitude, F64* textValue)
 {
-   // The digit count from the bit length (1233 / 4096 is just above
-   // log10(2)): that guess or one more. At most 2^53, so at most 16 digits.
-   const U32 bits = 64 - U32(__builtin_clzll(magnitude));
-   const U32 guess = (bits * 1233) >> 12;
-   exponent = S32(guess) - (magnitude < PowersOfTen[guess]);
-   // The quotient by a power of ten of at most 10^10 is below 10^6, where
-   // the division's rounding cannot make a tie of a quotient that is not one
-   // (a true tie is exact), so rounding it to a whole number half to even
-   // rounds as "%g" does. Both operands are exact doubles.
-   const F64 quotient = F64(magnitude) / F64(PowersOfTen[exponent - 5]);
-   constexpr F64 WholeStep = 4503599627370496.0;  // 2^52: adding it drops the fraction, to even
-   digits = U32((quotient + WholeStep) - WholeStep);
-   if (digits == 1000000)
-   {
-      digits = 100000;
-      exponent++;
-   }
-}
-
-/// What roundWholeSix's digits and exponent read as: the digits times the
-/// exact power of ten, below 10^17, in one rounding.
-inline F64 wholeSixValue(U32 digits, S32 exponent)
-{
-   return F64(S64(U64(digits) * PowersOfTen[exponent - 5]));
-}
-
-/// "%g" of a whole number whose magnitude is 1 to 2^53, with the C library's
-/// result: six significant digits, rounded half to even (the value is exact,
-/// so ties are real ties), trailing zeros dropped, and an exponent of at least
-/// two digits from 10^6 on. textValue, when given, receives what the text
-/// reads as. Returns the terminator's place.
-__attribute__((always_inline)) inline char* formatWholeG(char* out, bool negative, U64 magnitude, F64* textValue)
-{
+   if (textValue)
+      *textValue = negative ? -F64(S64(magnitude)) : F64(S64(magnitude));
    if (negative)
       *out++ = '-';
-   if (magnitude < 1000000)
-   {
-      if (textValue)
-         *textValue = negative ? -F64(S64(magnitude)) : F64(S64(magnitude));
+   if (magnitude <= 0x7FFFFFFF)
       return NumberText::formatInt(out, S32(magnitude));
-   }
-   U32 digits;
-   S32 exponent;
-   roundWholeSix(magnitude, digits, exponent);
-   if (textValue)
-      *textValue = negative ? -wholeSixValue(digits, exponent) : wholeSixValue(digits, exponent);
-   return writeExponentForm(out, digitBytes8(digits * 100), exponent);
+   // Up to 16 digits: the leading ones (below 2^31), then the last eight.
+   const U64 high = magnitude / 100000000;
+   out = NumberText::formatInt(out, S32(high));
+   store8(out, digitBytes8(U32(magnitude - high * 100000000)) | AsciiZeros);
+   out[8] = 0;
+   return out + 8;
 }
 
 }  // namespace
@@ -535,10 +500,11 @@ inline bool writeSixteenths(char*& out, F64 value)
    return true;
 }
 
-/// writeFloatText for values that are not whole numbers of at most 2^53.
-__attribute__((noinline)) char* writeFractionText(char* out, F64 value, F64* textValue)
+/// writeNumberText for values that are not whole numbers within its limit.
+__attribute__((noinline)) char* writeFractionText(char* out, F64 value, U32 precision, F64* textValue)
 {
-   if (writeSixteenths(out, value))
+   // At most six significant digits: the same text under any precision from 6.
+   if (precision >= 6 && writeSixteenths(out, value))
    {
       if (textValue)
          *textValue = value;
@@ -547,29 +513,36 @@ __attribute__((noinline)) char* writeFractionText(char* out, F64 value, F64* tex
    const F64 magnitude = __builtin_fabs(value);
    U64 digits = 0;
    S32 exponent = 0;
-   if (roundToDigits(magnitude, 6, digits, exponent))
-      return writeRounded(out, value < 0, digits, exponent, 6, textValue);
+   if (precision <= 8 && roundToDigits(magnitude, precision, digits, exponent))
+      return writeRounded(out, value < 0, digits, exponent, precision, textValue);
    if (textValue)
       *textValue = __builtin_nan("");
-   return formatWithLibrary(out, value, 6);
+   return formatWithLibrary(out, value, precision);
 }
 
-/// "%g" of value at out (NumberTextSize bytes); textValue, when given,
-/// receives what the text reads as, or NaN when the C library wrote it.
-__attribute__((always_inline)) inline char* writeFloatText(char* out, F64 value, F64* textValue)
+/// The one rule by which a number becomes text (formatNumberText); textValue,
+/// when given, receives what the text reads as, or NaN when the C library
+/// wrote it.
+__attribute__((always_inline)) inline char* writeNumberText(char* out, F64 value, U32 precision, F64 wholeLimit,
+                                                            F64* textValue)
 {
    const F64 magnitude = __builtin_fabs(value);
-   if (magnitude <= 9007199254740992.0)
+   if (magnitude <= wholeLimit)
    {
       // Truncation never exceeds a magnitude (not NaN here), so "not below" is equality.
       const S64 whole = S64(magnitude);
       if (!(F64(whole) < magnitude) && whole)
-         return formatWholeG(out, value < 0, U64(whole), textValue);
+         return formatWhole(out, value < 0, U64(whole), textValue);
    }
-   return writeFractionText(out, value, textValue);
+   return writeFractionText(out, value, precision, textValue);
 }
 
 }  // namespace
+
+char* formatNumberText(char* out, F64 value, U32 precision, F64 wholeLimit)
+{
+   return writeNumberText(out, value, precision, wholeLimit < WholeExactF64 ? wholeLimit : WholeExactF64, nullptr);
+}
 
 void StringStack::setFloatValue(F64 value)
 {
@@ -578,7 +551,7 @@ void StringStack::setFloatValue(F64 value)
       setStringValue("");
       return;
    }
-   mLen = U32(writeFloatText(mBuffer + mStart, value, nullptr) - (mBuffer + mStart));
+   mLen = U32(writeNumberText(mBuffer + mStart, value, 6, WholeExactF64, nullptr) - (mBuffer + mStart));
 }
 
 bool StringStack::setFloatValueRead(F64 value, F64& textValue)
@@ -588,24 +561,8 @@ bool StringStack::setFloatValueRead(F64 value, F64& textValue)
       setStringValue("");
       return false;
    }
-   mLen = U32(writeFloatText(mBuffer + mStart, value, &textValue) - (mBuffer + mStart));
+   mLen = U32(writeNumberText(mBuffer + mStart, value, 6, WholeExactF64, &textValue) - (mBuffer + mStart));
    return textValue == textValue;
-}
-
-F64 StringStack::wholeTextValue(F64 value)
-{
-   const F64 magnitude = __builtin_fabs(value);
-   if (!(magnitude >= 1000000.0 && magnitude <= 9007199254740992.0) || F64(S64(magnitude)) != magnitude)
-      return __builtin_nan("");
-   U32 digits;
-   S32 exponent;
-   roundWholeSix(U64(magnitude), digits, exponent);
-   return value < 0 ? -wholeSixValue(digits, exponent) : wholeSixValue(digits, exponent);
-}
-
-char* StringStack::writeFloat(char* out, F64 value)
-{
-   return writeFloatText(out, value, nullptr);
 }
 
 const char* StringStack::addArgumentText(F64 value)
@@ -614,7 +571,7 @@ const char* StringStack::addArgumentText(F64 value)
    if (!validateBufferSize(U64(at) + NumberTextSize))
       return "";
    char* text = mBuffer + at;
-   mArgEnd = U32(writeFloatText(text, value, nullptr) - mBuffer) + 1;
+   mArgEnd = U32(writeNumberText(text, value, 6, WholeExactF64, nullptr) - mBuffer) + 1;
    return text;
 }
 

@@ -47,12 +47,22 @@ public:
    /// bytes, none of them null, and is terminated.
    bool setStringValue(const char* text, U32 length);
    void setIntValue(S32 value);
+   /// The text of value as formatNumberText writes it.
    void setFloatValue(F64 value);
    /// setFloatValue that also gives what the text reads as (the text's
    /// decimal value rounded to a double, as reading it back does); false,
    /// with textValue not a number, when that is not known without reading
    /// the text.
    bool setFloatValueRead(F64 value, F64& textValue);
+   /// After a script call returned the number value, whose text nothing reads
+   /// unless a later callee that returns no value hands back the text current
+   /// at its frame: leaves a mark and the number at the current position in
+   /// the text's stead (the call's frame left room for them).
+   void deferNumberText(F64 value);
+   /// After a script call returned text: when it is deferNumberText's mark
+   /// at the current position and no text was set since, writes the
+   /// number's text there (setFloatValue).
+   void writeDeferredNumber();
    const char* getStringValue() const { return mBuffer + mStart; }
    /// The length of the current string (measured when the current position
    /// holds a text other than the one last set, as after getArgcArgv).
@@ -97,16 +107,10 @@ public:
    /// getArgcArgv for a call that reads none of its argument texts: argc
    /// receives the count getArgcArgv would give, and no argv is built.
    bool popFrame(U32* argc);
-   /// After getArgcArgv or popFrame: writes the "%g" text of value after the argument
-   /// texts handed out, where the callee's work does not reach, and returns
-   /// it (the empty text when the buffer is full).
+   /// After getArgcArgv or popFrame: writes the text of value (formatNumberText)
+   /// after the argument texts handed out, where the callee's work does not
+   /// reach, and returns it (the empty text when the buffer is full).
    const char* addArgumentText(F64 value);
-   /// Writes the "%g" text of value at out (NumberTextSize bytes); returns
-   /// the terminator's place.
-   static char* writeFloat(char* out, F64 value);
-   /// What the "%g" text of value reads as when value is a whole number of
-   /// magnitude 10^6 to 2^53; NaN for any other value.
-   static F64 wholeTextValue(F64 value);
 
    // ---- Buffers for native functions ---------------------------------------------
    /// Room for a result of size bytes: up to MaxInPlaceResult at the current
@@ -228,6 +232,27 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
       return true;
    }
    return setStringSlow(text, length);
+}
+
+/// The mark deferNumberText leaves: no script text starts with these bytes
+/// unless made to; the number follows it.
+inline constexpr U64 DeferredNumberMark = 0x00FB8DFC8EFD8FFEull;
+
+inline void StringStack::deferNumberText(F64 value)
+{
+   char* at = mBuffer + mStart;
+   std::memcpy(at, &DeferredNumberMark, sizeof(DeferredNumberMark));
+   std::memcpy(at + sizeof(DeferredNumberMark), &value, sizeof(value));
+}
+
+inline void StringStack::writeDeferredNumber()
+{
+   const char* at = mBuffer + mStart;
+   if (mLen || std::memcmp(at, &DeferredNumberMark, sizeof(DeferredNumberMark)) != 0)
+      return;
+   F64 value;
+   std::memcpy(&value, at + sizeof(DeferredNumberMark), sizeof(value));
+   setFloatValue(value);
 }
 
 inline bool StringStack::setStringValue(const char* text)
@@ -405,6 +430,18 @@ inline char* StringStack::getReturnBuffer(U32 size)
 /// also go to the C library), terminated, in at most
 /// StringStack::NumberTextSize bytes. Returns the terminator's place.
 char* formatFloatG(char* out, F64 value, U32 precision);
+
+/// Every whole number up to this magnitude is held exactly in an F64 (in an F32).
+inline constexpr F64 WholeExactF64 = 9007199254740992.0;
+inline constexpr F64 WholeExactF32 = 16777216.0;
+
+/// The text a number becomes wherever a script sees it: a whole number of
+/// magnitude up to wholeLimit (at most WholeExactF64) as all its digits, any
+/// other value as formatFloatG writes it with precision. Script numbers are
+/// F64 (the defaults); an F32 slot passes WholeExactF32, past which its whole
+/// numbers are rounded ones. Writes at most StringStack::NumberTextSize bytes,
+/// terminated; returns the terminator's place.
+char* formatNumberText(char* out, F64 value, U32 precision = 6, F64 wholeLimit = WholeExactF64);
 
 /// The interpreter's string stack (lives for the whole process).
 extern StringStack& gStringStack;

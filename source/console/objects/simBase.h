@@ -81,7 +81,7 @@ public:
    {
       /// Bits of numbers: which of floatValue and intValue hold what the text
       /// reads as, and whether the text is still to be written from floatValue
-      /// (a number whose "%g" text is exact; both numbers are then held).
+      /// (a number whose text is exact; both numbers are then held).
       enum : U8
       {
          NumberFloat = 1,

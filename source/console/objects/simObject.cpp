@@ -379,11 +379,12 @@ void DynamicFieldDictionary::freeEntry(Entry* entry)
 
 const char* DynamicFieldDictionary::Entry::writePendingText() const
 {
-   // The number's text is at most 12 bytes (a whole number below a million,
-   // a multiple of 1/16 below 100, or a whole number's exponent form); every
-   // value buffer holds at least InlineValueSize.
+   // The number's text is at most 18 bytes (a whole number of at most 2^53
+   // or a multiple of 1/16 below 100); every value buffer holds at least
+   // InlineValueSize.
+   static_assert(InlineValueSize >= 18);
    char text[StringStack::NumberTextSize];
-   const char* end = formatFloatG(text, floatValue, 6);
+   const char* end = formatNumberText(text, floatValue);
    std::memcpy(value, text, size_t(end - text) + 1);
    const_cast<Entry*>(this)->numbers = U8(numbers & ~TextPending);
    return value;

@@ -257,7 +257,7 @@ TEST_F(FieldNumbersTest, PendingTextsAreWrittenWhenRead)
    EXPECT_STREQ(object->getDataField(name, nullptr), "-1.03125");
 }
 
-TEST_F(FieldNumbersTest, LargeWholeNumbersReadAsTheirRoundedTexts)
+TEST_F(FieldNumbersTest, LargeWholeNumbersKeepTheirDigits)
 {
    struct Case
    {
@@ -265,13 +265,15 @@ TEST_F(FieldNumbersTest, LargeWholeNumbersReadAsTheirRoundedTexts)
       const char* output;
    };
    const std::vector<Case> cases = {
-      {"1234565", "1.23456e+06 -5"},
-      {"1234575", "1.23458e+06 5"},
-      {"9999995", "1e+07 5"},
-      {"-9999995", "-1e+07 -5"},
-      {"123456789012.0", "1.23457e+11 210988"},
-      {"9007199254740992.0", "9.0072e+15 7.45259e+08"},
-      {"-1000001", "-1e+06 1"},
+      {"1234565", "1234565 0"},
+      {"1234575", "1234575 0"},
+      {"9999995", "9999995 0"},
+      {"-9999995", "-9999995 0"},
+      {"123456789012.0", "123456789012 0"},
+      {"9007199254740992.0", "9007199254740992 0"},
+      {"-1000001", "-1000001 0"},
+      // Past 2^53 the text is "%g"'s, which reads as another number.
+      {"9007199254740994.0", "9.0072e+15 745259006"},
    };
    for (const Case& c : cases)
    {
@@ -296,16 +298,16 @@ TEST_F(FieldNumbersTest, ChangesBetweenReadsAreSeen)
       {"%o.f = \"12345678901234567890123456789\"; echo(%o.f / 1e28 SPC (%o.f | 0));", "1.23457 2147483647"},
       {"%o.f = \"-0\"; echo(%o.f + 0 SPC (%o.f | 0) SPC (1 / %o.f < 0));", "0 0 1"},
       {"%o.f = \"  8\"; echo(%o.f * 2 SPC (%o.f | 0));", "16 8"},
-      {"%o.f = \"1.5e+06\"; echo(%o.f + 1 SPC (%o.f | 0));", "1.5e+06 1"},
-      {"%o.f = \"1.e+06\"; echo(%o.f + 1 SPC (%o.f | 0));", "1e+06 1"},
+      {"%o.f = \"1.5e+06\"; echo(%o.f + 1 SPC (%o.f | 0));", "1500001 1"},
+      {"%o.f = \"1.e+06\"; echo(%o.f + 1 SPC (%o.f | 0));", "1000001 1"},
       {"%o.f = \"1.234567e+06\"; echo(%o.f - 1234567 SPC (%o.f | 0));", "0 1"},
       {"%o.f = \"1.5e+100\"; echo(%o.f / 1e100 SPC (%o.f | 0));", "1.5 1"},
       {"%o.f = \"5e-07\"; echo(%o.f * 1e7 SPC (%o.f | 0));", "5 5"},
-      {"%o.f = \"-4e+06x\"; echo(%o.f + 0 SPC (%o.f | 0));", "-4e+06 -4"},
-      {"%o.f *= -1; echo(%o.f SPC %o.f + 1);", "-1.23457e+06 -1.23457e+06"},
+      {"%o.f = \"-4e+06x\"; echo(%o.f + 0 SPC (%o.f | 0));", "-4000000 -4"},
+      {"%o.f *= -1; echo(%o.f SPC %o.f + 1);", "-1234567 -1234566"},
       {"%o.f = 0; %o.f *= -1; echo(%o.f SPC (1 / %o.f < 0));", "-0 1"},
       {"%o.setName(FnFrom); %p = new ScriptObject(FnTo : FnFrom); echo(%p.f + 1 SPC (%p.f | 0)); %p.delete();",
-       "1.23457e+06 1"},
+       "1234568 1234567"},
    };
    for (const Case& c : cases)
    {
@@ -328,7 +330,7 @@ TEST_F(FieldNumbersTest, LoopedUpdatesMatchTextSums)
                  "}"
                  "echo((%o.t $= %r) SPC (%o.t == %r) SPC %o.n SPC %o.t);"
                  "%o.delete();"),
-             "1 1 400 3.95141e+06");
+             "1 1 400 3951600");
 }
 
 }  // namespace

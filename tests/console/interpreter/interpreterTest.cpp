@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,7 +205,7 @@ TEST_F(InterpreterTest, ComparisonsAndTypes)
       {"$i = ~0; echo($i + 0); echo($i / 2);", "-1\n-0.5"},
       {"$s = \"-1\"; echo(($s | 0) / 2);", "-0.5"},
       {"$big = 3000000000; echo($big | 0);", "2147483647"},
-      {"echo(1000000); echo(1e6); echo(1.5e-7);", "1000000\n1e+06\n1.5e-07"},
+      {"echo(1000000); echo(1e6); echo(1.5e-7); echo(1e16);", "1000000\n1000000\n1.5e-07\n1e+16"},
    });
 }
 
@@ -469,12 +470,15 @@ TEST_F(InterpreterTest, NumberTextsMatchTheLibrary)
        "1 1 1"},
       {"echo(\" 5\" + 0 SPC \"+3\" + 0 SPC \"5.\" + 0 SPC \"-\" + 0 SPC \"\" + 0 SPC \"12abc\" + 0 SPC \"1e\" + 0);",
        "5 3 5 0 0 12 1"},
-      // Whole numbers print as integers below a million, as "%g" does.
-      {"echo(999999 + 0 SPC 1000000 + 0 SPC -5 * 1 SPC 0.5 + 0 SPC -0 * 1 SPC 0 * 1);", "999999 1e+06 -5 0.5 -0 0"},
-      // Float variables read back as "%.7g".
-      {"%a = 9999999 * 1; %b = 10000000 * 1; %c = -0 * 1; %d = 1 / 4; %e = -42 * 1;"
-       "echo(%a SPC %b SPC %c SPC %d SPC %e);",
-       "9999999 1e+07 -0 0.25 -42"},
+      // Whole numbers print all their digits up to 2^53, others as "%g" does.
+      {"echo(999999 + 0 SPC 1000000 + 0 SPC -5 * 1 SPC 0.5 + 0 SPC -0 * 1 SPC 0 * 1);", "999999 1000000 -5 0.5 -0 0"},
+      {"echo(1000000 + 1 SPC 9007199254740992.0 * 1 SPC 2 * 4503599627370497.0 SPC 1234567.5 + 0);",
+       "1000001 9007199254740992 9.0072e+15 1.23457e+06"},
+      // Float variables hold an F32: whole numbers up to 2^24 print all their
+      // digits, others as "%.7g".
+      {"%a = 9999999 * 1; %b = 10000000 * 1; %c = -0 * 1; %d = 1 / 4; %e = -42 * 1; %f = 16777216 * -1;"
+       "%g = 16777218 * 1; %h = 2.5e10 * 1; echo(%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h);",
+       "9999999 10000000 -0 0.25 -42 -16777216 1.677722e+07 2.5e+10"},
    });
 }
 
@@ -854,6 +858,17 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
        "function itpF29(%o) { %a = itpNum(%o.f) + itpBare(1); return %a; }"
        "echo((itpF27(%o) == 1 - %o.getId()) SPC itpF28(%o) SPC itpF29(%o));",
        "1 2 2"},
+      // A callee that returns no value hands back a number result's text
+      // (the operand right of it is evaluated first): chosen by a condition
+      // that is a call result, as the operand of <<=, +=, <<, or of + and *.
+      {"$itpG = 4; $itpG <<= (itpNum(3) ? itpBare(%o.f) : 0); %l = 4; %l <<= (itpNum(3) ? itpBare(1) : 0);"
+       "$itpH = 4; $itpH += (itpNum(3) ? itpBare(%o.f) : 0); %o.g = 4; %o.g += (itpNum(3) ? itpBare(%o.f) : 0);"
+       "echo($itpG SPC %l SPC $itpH SPC %o.g SPC (4 << (itpNum(3) ? itpBare(%o.f) : 0))); $itpG = \"\"; $itpH = \"\";",
+       "256 256 10 10 256"},
+      {"function itpF30(%o) { %g = 4; %g <<= (itpNum(3) ? itpBare(%o.f) : 0); return %g; }"
+       "function itpF31() { return itpBare(1) + itpNum(3); }"
+       "echo(itpF30(%o) SPC itpF31() SPC itpBare(1) * itpNum(2));",
+       "256 12 16"},
    };
    const bool wasPlain = CodeOptimise::plainCode();
    for (const Case& c : cases)
@@ -871,6 +886,164 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
       EXPECT_EQ(outputs[1], c.output) << c.script;
    }
    CodeOptimise::setPlainCode(wasPlain);
+}
+
+namespace
+{
+
+/// Script programs made at random from a seed: functions that return a
+/// number, a text or nothing, object fields, locals and globals, conditions,
+/// loops, compound assignments, and calls in every operand place.
+class ProgramGenerator
+{
+public:
+   explicit ProgramGenerator(U32 seed) : mRandom(seed) {}
+
+   /// Functions every program calls, and the object it works on (FzObject,
+   /// the same in every run so that its id prints alike); defined once.
+   static const char* helpers()
+   {
+      return "function fzNum(%x) { return %x * 2; }"
+             "function fzBare(%x) { return; }"
+             "function fzText(%x) { return \"t\" @ %x; }"
+             "function fzSome(%x) { if (%x > 1) return %x - 1; }"
+             "function FzBox::fzStep(%this, %x) { %this.f += %x; }"
+             "function FzBox::fzSum(%this, %x) { return %this.g + %x; }"
+             "new ScriptObject(FzObject) { class = FzBox; };";
+   }
+
+   std::string program()
+   {
+      std::string text;
+      const U32 functions = 1 + pick(3);
+      for (mFunctions = 0; mFunctions < functions; mFunctions++)
+      {
+         text += "function fzGen" + std::to_string(mFunctions) + "(%o, %a) {";
+         for (U32 i = 1 + pick(4); i > 0; i--)
+            text += statement(2);
+         const U32 end = pick(3);
+         text += end == 0 ? "return " + expr(3) + ";" : end == 1 ? "return;" : "";
+         text += "}";
+      }
+      text += "%o = FzObject; %o.f = 1; %o.g = 2; %o.s = \"x\";";
+      for (U32 i = 2 + pick(5); i > 0; i--)
+         text += statement(2);
+      text += "echo(fzGen0(%o, 3) SPC fzGen" + std::to_string(functions - 1) +
+              "(%o, \"2\") SPC %o.f SPC %o.g SPC %o.s);";
+      return text;
+   }
+
+private:
+   U32 pick(U32 count) { return U32(mRandom() % count); }
+
+   template <size_t N>
+   const char* oneOf(const char* const (&choices)[N])
+   {
+      return choices[pick(U32(N))];
+   }
+
+   std::string place()
+   {
+      static const char* const places[] = {"%a", "%b", "%c", "%o.f", "%o.g", "%o.s"};
+      return oneOf(places);
+   }
+
+   std::string call(int depth)
+   {
+      static const char* const callees[] = {"fzNum", "fzBare", "fzText", "fzSome", "%o.fzStep", "%o.fzSum",
+                                            "mAbs",  "strlen", "fzGen"};
+      std::string callee = oneOf(callees);
+      if (callee == "fzGen")
+      {
+         if (!mFunctions)
+            return "fzBare(" + expr(depth - 1) + ")";
+         return "fzGen" + std::to_string(pick(mFunctions)) + "(%o, " + expr(depth - 1) + ")";
+      }
+      return callee + "(" + expr(depth - 1) + ")";
+   }
+
+   std::string expr(int depth)
+   {
+      static const char* const leaves[] = {"0",    "1",  "3",    "-2",  "2.5", "1000000", "0.0625", "7",
+                                           "\"ab\"", "\"\"", "\"4x\"", "%a",  "%b",  "%c",      "%o.f",
+                                           "%o.g", "%o.s"};
+      static const char* const operators[] = {"+",  "-",  "*",  "/",  "%",  "&",  "|",  "^",  "<<", ">>",
+                                              "@",  "SPC", "==", "!=", "<",  ">=", "&&", "||", "$="};
+      if (depth <= 0)
+         return oneOf(leaves);
+      switch (pick(8))
+      {
+         case 0:
+         case 1:
+            return oneOf(leaves);
+         case 2:
+         case 3:
+            return call(depth);
+         case 4:
+         case 5:
+            return "(" + expr(depth - 1) + " " + oneOf(operators) + " " + expr(depth - 1) + ")";
+         case 6:
+            return "(" + expr(depth - 1) + " ? " + expr(depth - 1) + " : " + expr(depth - 1) + ")";
+         default:
+         {
+            static const char* const unary[] = {"-", "!", "~"};
+            return std::string(oneOf(unary)) + expr(depth - 1);
+         }
+      }
+   }
+
+   std::string statement(int depth)
+   {
+      static const char* const compound[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="};
+      switch (depth > 0 ? pick(9) : pick(5))
+      {
+         case 0:
+            return place() + " = " + expr(3) + ";";
+         case 1:
+            return place() + " " + oneOf(compound) + " " + expr(3) + ";";
+         case 2:
+            return place() + (pick(2) ? "++;" : "--;");
+         case 3:
+            return "echo(" + expr(3) + ");";
+         case 4:
+            return call(3) + ";";
+         case 5:
+         case 6:
+            return "if (" + expr(2) + ") {" + statement(depth - 1) + "} else {" + statement(depth - 1) + "}";
+         default:
+            return "for (%i = 0; %i < 2; %i++) {" + statement(depth - 1) + statement(depth - 1) + "}";
+      }
+   }
+
+   std::mt19937 mRandom;
+   U32 mFunctions = 0;
+};
+
+}  // namespace
+
+// Programs made at random print the same from the run form and from the
+// plain form.
+TEST_F(InterpreterObjectTest, GeneratedProgramsRunAlikeInBothForms)
+{
+   const bool wasPlain = CodeOptimise::plainCode();
+   run(ProgramGenerator::helpers());
+   ProgramGenerator generator(20261218);
+   U32 differing = 0;
+   for (U32 i = 0; i < 2000 && differing < 3; i++)
+   {
+      const std::string program = generator.program();
+      std::string outputs[2];
+      for (int plain = 0; plain < 2; plain++)
+      {
+         CodeOptimise::setPlainCode(plain != 0);
+         outputs[plain] = run(program.c_str());
+      }
+      if (outputs[0] != outputs[1])
+         differing++;
+      EXPECT_EQ(outputs[0], outputs[1]) << "program " << i << ": " << program;
+   }
+   CodeOptimise::setPlainCode(wasPlain);
+   run("FzObject.delete();");
 }
 
 // ---- The run form's listing ---------------------------------------------------------------

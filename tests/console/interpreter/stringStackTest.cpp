@@ -28,9 +28,20 @@ void errorConsumer(ConsolePrintLevel level, const char* line)
 class StringStackTest : public ::testing::Test
 {
 protected:
+   /// The text a script number gets: a whole number up to 2^53 as all its
+   /// digits ("%.0f"), any other value as "%g".
+   static std::string numberText(double value)
+   {
+      const double magnitude = std::fabs(value);
+      const bool whole = magnitude <= 9007199254740992.0 && magnitude == std::floor(magnitude) && magnitude != 0;
+      char text[64];
+      std::snprintf(text, sizeof(text), whole ? "%.0f" : "%g", value);
+      return text;
+   }
+
    /// Each value and its negation written with formatFloatG at every precision
-   /// from first to last, and by setFloatValue and setFloatValueRead, as
-   /// snprintf writes them.
+   /// from first to last as snprintf writes them, and by setFloatValue and
+   /// setFloatValueRead as numberText gives them.
    void expectFloatTexts(std::vector<double> values, U32 first, U32 last)
    {
       for (double value : std::vector<double>(values))
@@ -47,11 +58,10 @@ protected:
             ASSERT_EQ(size_t(end - written), std::strlen(expected));
          }
          mStack.setFloatValue(value);
-         char expected[64];
-         std::snprintf(expected, sizeof(expected), "%g", value);
-         ASSERT_STREQ(mStack.getStringValue(), expected) << value;
-         ASSERT_EQ(mStack.getStringLength(), std::strlen(expected));
-         expectReadBack(value, expected);
+         const std::string expected = numberText(value);
+         ASSERT_STREQ(mStack.getStringValue(), expected.c_str()) << value;
+         ASSERT_EQ(mStack.getStringLength(), expected.size());
+         expectReadBack(value, expected.c_str());
       }
    }
 
@@ -168,10 +178,10 @@ TEST_F(StringStackTest, NumbersAndNullText)
    EXPECT_EQ(mStack.getStringLength(), 0u);
 }
 
-TEST_F(StringStackTest, WholeFloatsFormatAsTheCLibraryDoes)
+TEST_F(StringStackTest, WholeFloatsKeepTheirDigits)
 {
-   // Six significant digits from a million on, ties to even, trailing zeros
-   // dropped; the largest exact wholes too.
+   // All digits from a million on, where "%g" would round to six; the
+   // largest exact wholes too.
    std::vector<double> values = {1,        -7,       999999,   1000000,   -1000000,  1234565,  1234575,
                                  9999995,  9999985,  9999994,  100000000, 123000000, 4950000,  49500005,
                                  2147483648.0, 9007199254740992.0, -9007199254740991.0, 1e15, 999999500000000.0};
@@ -180,12 +190,11 @@ TEST_F(StringStackTest, WholeFloatsFormatAsTheCLibraryDoes)
          values.push_back(double(S64(scale * mantissa)));
    for (double value : values)
    {
-      char expected[64];
-      std::snprintf(expected, sizeof(expected), "%g", value);
+      const std::string expected = numberText(value);
       mStack.setFloatValue(value);
-      EXPECT_STREQ(mStack.getStringValue(), expected) << value;
-      EXPECT_EQ(mStack.getStringLength(), std::strlen(expected)) << value;
-      expectReadBack(value, expected);
+      EXPECT_STREQ(mStack.getStringValue(), expected.c_str()) << value;
+      EXPECT_EQ(mStack.getStringLength(), expected.size()) << value;
+      expectReadBack(value, expected.c_str());
    }
 }
 
@@ -608,10 +617,7 @@ TEST_F(StringStackTest, ArgumentTextsWrittenAfterTheCallAreKeptWithTheArguments)
    argv[2] = mStack.addArgumentText(-2.5);
    const char* large = mStack.addArgumentText(1234567.0);
    EXPECT_STREQ(argv[2], "-2.5");
-   EXPECT_STREQ(large, "1.23457e+06");
-   char text[StringStack::NumberTextSize];
-   *StringStack::writeFloat(text, 7.0) = 0;
-   EXPECT_STREQ(text, "7");
+   EXPECT_STREQ(large, "1234567");
 
    // The callee's result and argument buffers leave them alone.
    mStack.setStringValue(std::string(400, 'r').c_str());
@@ -621,7 +627,7 @@ TEST_F(StringStackTest, ArgumentTextsWrittenAfterTheCallAreKeptWithTheArguments)
    EXPECT_STREQ(argv[1], "first");
    EXPECT_STREQ(argv[2], "-2.5");
    EXPECT_STREQ(argv[3], "third");
-   EXPECT_STREQ(large, "1.23457e+06");
+   EXPECT_STREQ(large, "1234567");
 }
 
 TEST_F(StringStackTest, NestedRunLeavesTheCallersTextsAlone)
@@ -680,34 +686,50 @@ TEST_F(StringStackTest, ConsoleBuffersComeFromTheInterpretersStack)
    EXPECT_FALSE(gStringStack.isCurrentString(Con::getReturnBuffer(16)));
 }
 
-TEST(StringStackWholeText, ReadsAsTheCLibrarysText)
+// Whole numbers up to the limit print all their digits; every other value
+// prints as "%.*g" does.
+TEST(StringStackNumberText, WholeNumbersKeepTheirDigits)
 {
-   // What the "%g" text of a whole number reads as: ties at every digit count
-   // (to even either way), their neighbours, the ends of each decade and 2^53.
-   std::vector<double> values = {1000000.0, 1000004.0, 1000005.0, 1000015.0, 1000025.0,
-                                  9999995.0, 9999994.0, 9999985.0, 10000050.0, 9007199254740992.0,
-                                  9007199254740991.0, 9007195000000000.0, 9007185000000000.0};
-   for (int digits = 7; digits <= 16; digits++)
+   struct Row
    {
-      const double step = std::pow(10.0, digits - 6);
-      for (double lead : {100000.0, 123456.0, 123457.0, 500000.0, 900719.0, 999999.0})
-         for (double offset : {-1.0, 0.0, 1.0})
-         {
-            const double value = lead * step + step / 2 + offset;
-            if (value <= 9007199254740992.0)
-               values.push_back(value);
-         }
+      double value;
+      U32 precision;
+      double wholeLimit;
+      const char* text;
+   };
+   const Row rows[] = {
+      {1000000.0, 6, WholeExactF64, "1000000"},
+      {-1000001.0, 6, WholeExactF64, "-1000001"},
+      {1234567.0, 6, WholeExactF64, "1234567"},
+      {2147483647.0, 6, WholeExactF64, "2147483647"},
+      {2147483648.0, 6, WholeExactF64, "2147483648"},
+      {100000000.0, 6, WholeExactF64, "100000000"},
+      {1e15, 6, WholeExactF64, "1000000000000000"},
+      {123456789012345.0, 6, WholeExactF64, "123456789012345"},
+      {9007199254740992.0, 6, WholeExactF64, "9007199254740992"},
+      {-9007199254740991.0, 6, WholeExactF64, "-9007199254740991"},
+      {16777216.0, 7, WholeExactF32, "16777216"},
+      {-12345678.0, 7, WholeExactF32, "-12345678"},
+      {16777218.0, 7, WholeExactF32, "1.677722e+07"},
+      {30000001024.0, 6, WholeExactF32, "3e+10"},
+   };
+   for (const Row& row : rows)
+   {
+      char text[StringStack::NumberTextSize];
+      *formatNumberText(text, row.value, row.precision, row.wholeLimit) = 0;
+      EXPECT_STREQ(text, row.text) << row.value;
    }
-   for (const double value : values)
-      for (const double signedValue : {value, -value})
+   // Past 2^53, fractions, -0 and values that are not finite: "%g" (and "%.7g").
+   for (const double value : {9007199254740994.0, -1e300, 1e16, 1000000.5, 0.1, -2.5, 1e-7, -0.0, 0.0,
+                              HUGE_VAL, double(NAN)})
+      for (const U32 precision : {6u, 7u})
       {
-         char text[32];
-         std::snprintf(text, sizeof(text), "%g", signedValue);
-         EXPECT_EQ(StringStack::wholeTextValue(signedValue), std::strtod(text, nullptr)) << text;
+         char text[StringStack::NumberTextSize];
+         char expected[64];
+         *formatNumberText(text, value, precision) = 0;
+         std::snprintf(expected, sizeof(expected), "%.*g", int(precision), value);
+         EXPECT_STREQ(text, expected) << value;
       }
-   // Anything else has no such value.
-   for (const double other : {-42.0, 999999.0, 1000000.5, 9007199254740994.0, 1e300, -1e300, HUGE_VAL, double(NAN)})
-      EXPECT_TRUE(std::isnan(StringStack::wholeTextValue(other))) << other;
 }
 
 }  // namespace
