@@ -286,6 +286,28 @@ function editorCreatePlacing()
    return false;
 }
 
+// The ids of the objects in the editor's recycle bin, separated by spaces.
+function editorCreateBinIds()
+{
+   %ids = "";
+   %count = isObject(LevelEditorTools) ? LevelEditorTools.getRecycledObjectCount() : 0;
+   for (%i = 0; %i < %count; %i++)
+      %ids = %ids SPC LevelEditorTools.getRecycledObject(%i);
+   return trim(%ids);
+}
+
+// The first id of the list %from that the list %in does not hold; "" when none.
+function editorCreateFirstMissing(%from, %in)
+{
+   for (%i = 0; %i < getWordCount(%from); %i++)
+   {
+      %id = getWord(%from, %i);
+      if (strstr(" " @ %in @ " ", " " @ %id @ " ") < 0)
+         return %id;
+   }
+   return "";
+}
+
 // ---- Hooks into the editor ----
 
 package EditorCreatePalette
@@ -298,16 +320,19 @@ package EditorCreatePalette
       editorCreateShowSparkGraph();
    }
 
-   // Each undo and redo names what it undid or redid; a placement tells where its object is.
+   // Each undo and redo names what it undid or redid; a placement names its object
+   // (the one that went into or came out of the recycle bin) and tells where it is.
    function levelEditorUndo(%make)
    {
       %undone = isObject(LevelBuilderUndoManager) ? LevelBuilderUndoManager.getNextUndoName() : "";
+      %before = editorCreateBinIds();
       Parent::levelEditorUndo(%make);
       if (!%make)
          return;
-      if (%undone $= "Create Object" && isObject($editorCreateLast))
-         echo("Placement undone: in the bin " @ LevelEditorTools.getRecycledObjectCount() @
-              ", in a scene " @ ($editorCreateLast.getSceneGraph() != 0) @ ".");
+      %object = editorCreateFirstMissing(editorCreateBinIds(), %before);
+      if (%undone $= "Create Object" && isObject(%object))
+         echo("Placement undone: " @ %object.getClassName() @ " in the bin " @
+              LevelEditorTools.getRecycledObjectCount() @ ", in a scene " @ (%object.getSceneGraph() != 0) @ ".");
       else if (%undone !$= "")
          echo("Undone: " @ %undone @ ".");
    }
@@ -315,12 +340,15 @@ package EditorCreatePalette
    function levelEditorRedo(%make)
    {
       %redone = isObject(LevelBuilderUndoManager) ? LevelBuilderUndoManager.getNextRedoName() : "";
+      %before = editorCreateBinIds();
       Parent::levelEditorRedo(%make);
       if (!%make)
          return;
-      if (%redone $= "Create Object" && isObject($editorCreateLast))
-         echo("Placement redone: in the bin " @ LevelEditorTools.getRecycledObjectCount() @
-              ", in the scene " @ ($editorCreateLast.getSceneGraph() == DemoScene.getId()) @ ".");
+      %object = editorCreateFirstMissing(%before, editorCreateBinIds());
+      if (%redone $= "Create Object" && isObject(%object))
+         echo("Placement redone: " @ %object.getClassName() @ " in the bin " @
+              LevelEditorTools.getRecycledObjectCount() @ ", in the scene " @
+              (%object.getSceneGraph() == DemoScene.getId()) @ ".");
       else if (%redone !$= "")
          echo("Redone: " @ %redone @ ".");
    }

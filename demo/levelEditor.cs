@@ -206,7 +206,14 @@ function levelEditorScenePause(%scene)
    return %scene.getScenePause();
 }
 
+// The level text and its tile layer files replace the old ones together, only when
+// every one of them was written whole: a failed save leaves the old level as it was.
 function levelEditorWriteLevel(%scene, %file)
+{
+   return writeFilesTogether("levelEditorWriteLevelFiles", %scene, %file);
+}
+
+function levelEditorWriteLevelFiles(%scene, %file)
 {
    %map = %scene.getGlobalTileMap();
    for (%i = 0; isObject(%map) && %i < %map.getTileLayerCount(); %i++)

@@ -594,7 +594,7 @@ void VariableDictionary::exportVariables(const char* pattern, const char* fileNa
       stream = engineNew<FileStream>();
       bool opened;
       if (append)
-         opened = ResourceManager::openForWrite(fileName, *stream, FileStream::ReadWrite) &&
+         opened = ResourceManager::openForWrite(fileName, *stream, FileStream::SaveAppend) &&
                   stream->setPosition(stream->getStreamSize());
       else
          opened = ResourceManager::openForWrite(fileName, *stream, FileStream::Write);

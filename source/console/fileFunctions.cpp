@@ -4,6 +4,7 @@
 #include "console/interpreter/codeBlock.h"
 #include "console/interpreter/compiledEval.h"
 #include "console/console.h"
+#include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
@@ -402,6 +403,19 @@ ConsoleFunction(fileDelete, bool, 2, 2, "fileDelete('path')")
    if (!fullWritePath(argv[1], path) || path.size() > MaxDeletePathLength)
       return false;
    return Platform::fileDelete(path.c_str());
+}
+
+ConsoleFunction(writeFilesTogether, bool, 2, 0, "writeFilesTogether(funcName [,args ...])")
+{
+   // The files the function writes replace their old files only when it returns
+   // true and each of them was written whole; else every old file stays.
+   File::holdCommits();
+   const bool written = strToBool(Con::execute(argc - 1, argv + 1));
+   const bool committed = File::releaseCommits(written);
+   if (written && !committed)
+      Con::errorf("writeFilesTogether - %s: a file could not be written; every file it wrote keeps its old contents.",
+                  argv[1]);
+   return committed;
 }
 
 ConsoleFunction(restartInstance, void, 1, 1, "restartInstance()")

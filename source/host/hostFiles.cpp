@@ -410,6 +410,22 @@ bool fileRemove(const char* path, FileError* error)
    return true;
 }
 
+bool fileCopyContents(FileHandle from, FileHandle to, FileError* error)
+{
+   static const U32 BlockSize = 65536;
+   std::vector<U8> buffer(BlockSize);
+   for (;;)
+   {
+      U32 got = 0;
+      if (!fileRead(from, BlockSize, buffer.data(), &got, error))
+         return false;
+      if (got == 0)
+         return true;
+      if (!fileWrite(to, got, buffer.data(), error))
+         return false;
+   }
+}
+
 bool fileCopy(const char* from, const char* to, bool failIfExists)
 {
    FileError err;
@@ -440,25 +456,7 @@ bool fileCopy(const char* from, const char* to, bool failIfExists)
       return false;
    }
 
-   bool ok = true;
-   static const U32 BlockSize = 65536;
-   std::vector<U8> buffer(BlockSize);
-   for (;;)
-   {
-      U32 got = 0;
-      if (!fileRead(in, BlockSize, buffer.data(), &got, &err))
-      {
-         ok = false;
-         break;
-      }
-      if (got == 0)
-         break;
-      if (!fileWrite(out, got, buffer.data(), &err))
-      {
-         ok = false;
-         break;
-      }
-   }
+   bool ok = fileCopyContents(in, out, &err);
    close(in);
 
    if (ok)

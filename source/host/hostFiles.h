@@ -58,6 +58,8 @@ FileHandle fileCreateTemporary(const char* target, std::string& tempPath, std::s
 /// Atomically replaces to with from (both in the same directory).
 bool fileReplace(const char* from, const char* to, FileError* error);
 bool fileRemove(const char* path, FileError* error);
+/// Writes what is left of from to to; false on an error of either.
+bool fileCopyContents(FileHandle from, FileHandle to, FileError* error);
 /// Copies a regular file, keeping its modification time. With failIfExists an
 /// existing target is left alone and the copy fails.
 bool fileCopy(const char* from, const char* to, bool failIfExists);

@@ -4,12 +4,61 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 inline U32 clampU32(U64 value)
 {
    return value > U64(U32_MAX) ? U32_MAX : U32(value);
+}
+
+// ---- files replaced together ----
+
+struct HeldSave
+{
+   std::string target;  ///< the path opened, as resolved
+   std::string temp;
+   std::string final;
+};
+
+struct CommitHold
+{
+   U32 depth = 0;
+   bool failed = false;  ///< a file closed during the hold was not written whole
+   std::vector<HeldSave> saves;
+
+   /// The new file waiting for target, or null.
+   const HeldSave* find(const std::string& target) const
+   {
+      for (const HeldSave& save : saves)
+         if (save.target == target)
+            return &save;
+      return nullptr;
+   }
+
+   /// A later save of the same target takes the place of the earlier one.
+   void keep(const char* target, const char* temp, const char* final)
+   {
+      for (HeldSave& save : saves)
+         if (save.target == target)
+         {
+            Host::fileRemove(save.temp.c_str(), nullptr);
+            save.temp = temp;
+            save.final = final;
+            return;
+         }
+      saves.push_back(HeldSave{target, temp, final});
+   }
+};
+
+CommitHold sCommitHold;
+
+// What a read of path opens: the new file waiting for it, else path itself.
+const char* readablePath(const std::string& path)
+{
+   const HeldSave* held = sCommitHold.find(path);
+   return held ? held->temp.c_str() : path.c_str();
 }
 
 }  // namespace
@@ -19,8 +68,8 @@ inline U32 clampU32(U64 value)
 //-----------------------------------------------------------------------------
 
 File::File()
-   : mHandle(Host::InvalidFileHandle), mStatus(Stream::Closed), mCapability(0), mTempPath(nullptr),
-     mFinalPath(nullptr), mWriteFailed(false)
+   : mHandle(Host::InvalidFileHandle), mStatus(Stream::Closed), mCapability(0), mTargetPath(nullptr),
+     mTempPath(nullptr), mFinalPath(nullptr), mWriteFailed(false)
 {
 }
 
@@ -32,12 +81,51 @@ File::~File()
 
 void File::releaseSavePaths()
 {
+   if (mTargetPath)
+      memoryFree(mTargetPath);
    if (mTempPath)
       memoryFree(mTempPath);
    if (mFinalPath)
       memoryFree(mFinalPath);
+   mTargetPath = nullptr;
    mTempPath = nullptr;
    mFinalPath = nullptr;
+}
+
+bool File::copyOldContents(const char* target, Host::FileError* error)
+{
+   Host::FileHandle old = Host::fileOpen(readablePath(target), Host::FileOpenMode::Read, error);
+   if (old == Host::InvalidFileHandle)
+      return *error == Host::FileError::NotFound;
+   const bool copied = Host::fileCopyContents(old, mHandle, error);
+   Host::fileClose(old, nullptr);
+   return copied;
+}
+
+void File::holdCommits()
+{
+   sCommitHold.depth++;
+}
+
+bool File::releaseCommits(bool commit)
+{
+   if (!sCommitHold.depth)
+      return false;
+   if (!commit)
+      sCommitHold.failed = true;
+   if (--sCommitHold.depth)
+      return !sCommitHold.failed;
+   bool ok = !sCommitHold.failed;
+   for (const HeldSave& save : sCommitHold.saves)
+   {
+      if (ok && !Host::fileReplace(save.temp.c_str(), save.final.c_str(), nullptr))
+         ok = false;
+      if (!ok)
+         Host::fileRemove(save.temp.c_str(), nullptr);
+   }
+   sCommitHold.saves.clear();
+   sCommitHold.failed = false;
+   return ok;
 }
 
 StreamStatus File::setStatusFromError(Host::FileError error)
@@ -75,21 +163,29 @@ StreamStatus File::open(const char* path, FileAccessMode mode)
    Host::resolvePath(name.c_str(), resolved);
 
    Host::FileError error = Host::FileError::None;
-   if (mode == Write)
+   if (mode == Write || mode == SaveAppend)
    {
       std::string tempPath, finalPath;
       mHandle = Host::fileCreateTemporary(resolved.c_str(), tempPath, finalPath, &error);
+      if (mHandle != Host::InvalidFileHandle && mode == SaveAppend && !copyOldContents(resolved.c_str(), &error))
+      {
+         Host::fileClose(mHandle, nullptr);
+         Host::fileRemove(tempPath.c_str(), nullptr);
+         mHandle = Host::InvalidFileHandle;
+      }
       if (mHandle != Host::InvalidFileHandle)
       {
+         mTargetPath = strDuplicate(resolved.c_str());
          mTempPath = strDuplicate(tempPath.c_str());
          mFinalPath = strDuplicate(finalPath.c_str());
       }
    }
+   else if (mode == Read)
+      mHandle = Host::fileOpen(readablePath(resolved), Host::FileOpenMode::Read, &error);
    else
    {
-      Host::FileOpenMode hostMode = mode == Read        ? Host::FileOpenMode::Read
-                                    : mode == ReadWrite ? Host::FileOpenMode::ReadWrite
-                                                        : Host::FileOpenMode::WriteAppend;
+      Host::FileOpenMode hostMode =
+         mode == ReadWrite ? Host::FileOpenMode::ReadWrite : Host::FileOpenMode::WriteAppend;
       mHandle = Host::fileOpen(resolved.c_str(), hostMode, &error);
    }
    if (mHandle == Host::InvalidFileHandle)
@@ -102,6 +198,7 @@ StreamStatus File::open(const char* path, FileAccessMode mode)
          break;
       case Write:
       case WriteAppend:
+      case SaveAppend:
          mCapability = FileWrite;
          break;
       case ReadWrite:
@@ -134,10 +231,16 @@ StreamStatus File::close()
       if (!Host::fileClose(mHandle, &error))
          ok = false;
       mHandle = Host::InvalidFileHandle;
-      if (ok && !Host::fileReplace(mTempPath, mFinalPath, &error))
+      if (ok && sCommitHold.depth)
+         sCommitHold.keep(mTargetPath, mTempPath, mFinalPath);
+      else if (ok && !Host::fileReplace(mTempPath, mFinalPath, &error))
          ok = false;
       if (!ok)
+      {
          Host::fileRemove(mTempPath, nullptr);
+         if (sCommitHold.depth)
+            sCommitHold.failed = true;
+      }
       releaseSavePaths();
       mCapability = 0;
       mStatus = ok ? Stream::Closed : Stream::IOError;
@@ -288,6 +391,7 @@ bool FileStream::open(const char* path, FileAccessMode mode)
          break;
       case Write:
       case WriteAppend:
+      case SaveAppend:
          mStreamCaps = StreamWrite | StreamPosition;
          break;
       case ReadWrite:

@@ -3,10 +3,11 @@
 #include "platform/stream.h"
 #include "host/hostFiles.h"
 
-/// An operating-system file. A file opened for Write is written under a
-/// temporary name beside its target and renamed over the target when it is
-/// closed after every write succeeded; until then (and after any failure) the
-/// old file stays as it was.
+/// An operating-system file. A file opened for Write (or SaveAppend) is written
+/// under a temporary name beside its target and renamed over the target when it
+/// is closed after every write succeeded; until then (and after any failure) the
+/// old file stays as it was. ReadWrite and WriteAppend write the file in place
+/// (logs and journals, which must hold every line written so far).
 class File
 {
 public:
@@ -15,7 +16,8 @@ public:
       Read = 0,
       Write = 1,
       ReadWrite = 2,
-      WriteAppend = 3
+      WriteAppend = 3,
+      SaveAppend = 4  ///< as Write, the new file starting as a copy of the old one
    };
 
    enum Capability : U32
@@ -52,13 +54,27 @@ public:
    bool hasCapability(Capability cap) const { return (mCapability & cap) != 0; }
    bool isOpen() const { return mHandle != Host::InvalidFileHandle; }
 
+   // ---- files replaced together ----
+   /// From here on, files opened for Write are not renamed over their targets
+   /// when closed: they wait for releaseCommits. Until then a file opened for
+   /// Read (or SaveAppend) whose save waits reads the new contents. Holds nest.
+   static void holdCommits();
+   /// Ends a hold; the outermost one renames every waiting file over its target
+   /// when commit is true and every file closed during the hold was written
+   /// whole, else removes them all, every target keeping its old contents.
+   /// True when the files were (or, for an inner hold, may still be) committed.
+   static bool releaseCommits(bool commit);
+
 private:
    StreamStatus setStatusFromError(Host::FileError error);
    void releaseSavePaths();
+   /// The new file of a SaveAppend starts with the old file's contents.
+   bool copyOldContents(const char* target, Host::FileError* error);
 
    Host::FileHandle mHandle;
    StreamStatus mStatus;
    U32 mCapability;
+   char* mTargetPath; ///< the path opened for Write, as resolved
    char* mTempPath;   ///< the file being written, for a file opened for Write
    char* mFinalPath;  ///< the file it replaces on close
    bool mWriteFailed; ///< a write since open failed: the save is not committed

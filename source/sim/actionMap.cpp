@@ -942,7 +942,7 @@ void ActionMap::dumpActionMap(const char* fileName, bool append)
    }
 
    FileStream stream;
-   FileAccessMode mode = append ? File::WriteAppend : File::Write;
+   FileAccessMode mode = append ? File::SaveAppend : File::Write;
    bool opened = ResourceManager::openForWrite(path, stream, mode);
    if (!opened)
    {

@@ -1,4 +1,5 @@
 #include "platform/fileStream.h"
+#include "fileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,7 @@ TEST_F(FileStreamTest, ModesSetCapabilities)
       {FileStream::Write, false, true},
       {FileStream::ReadWrite, true, true},
       {FileStream::WriteAppend, false, true},
+      {FileStream::SaveAppend, false, true},
    };
    for (const Case& c : cases)
    {
@@ -439,4 +441,97 @@ TEST_F(FileStreamTest, ReopenCommitsThePreviousFile)
    writeFile("second.bin", {6});
    ASSERT_TRUE(s.open(path("second.bin").c_str(), FileStream::Read));
    EXPECT_EQ(readFile("first.bin"), std::vector<U8>{5});
+}
+
+TEST_F(FileStreamTest, SaveAppendAppendsToACopyAndKeepsTheOldFileWhenAWriteFails)
+{
+   writeFile("log.bin", {1, 2, 3});
+   {
+      FileStream s;
+      ASSERT_TRUE(s.open(path("log.bin").c_str(), FileStream::SaveAppend));
+      EXPECT_EQ(s.getPosition(), 3u);
+      ASSERT_TRUE(s.write(U8(4)));
+      // Not replaced before it is closed.
+      EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3}));
+      EXPECT_TRUE(s.close());
+   }
+   EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4}));
+
+   bool closed;
+   {
+      FileSizeLimit limit(16384);
+      FileStream s;
+      ASSERT_TRUE(s.open(path("log.bin").c_str(), FileStream::SaveAppend));
+      const std::vector<U8> bytes = pattern(8192);
+      for (int i = 0; i < 4; i++)
+         s.write(U32(bytes.size()), bytes.data());
+      closed = s.close();
+   }
+   EXPECT_FALSE(closed);
+   EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4}));
+   EXPECT_EQ(listNames(), std::vector<std::string>{"log.bin"});
+
+   // A file that does not exist yet starts empty.
+   FileStream s;
+   ASSERT_TRUE(s.open(path("new.bin").c_str(), FileStream::SaveAppend));
+   ASSERT_TRUE(s.write(U8(9)));
+   EXPECT_TRUE(s.close());
+   EXPECT_EQ(readFile("new.bin"), std::vector<U8>{9});
+}
+
+TEST_F(FileStreamTest, HeldCommitsReplaceTheirTargetsTogetherOrNotAtAll)
+{
+   struct Case
+   {
+      const char* what;
+      bool commit;
+      bool secondFails;
+      bool replaced;
+   } cases[] = {
+      {"committed", true, false, true},
+      {"released without commit", false, false, false},
+      {"a write failed", true, true, false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      writeFile("a.bin", {1});
+      writeFile("b.bin", {2});
+      File::holdCommits();
+      {
+         FileStream a;
+         EXPECT_TRUE(a.open(path("a.bin").c_str(), FileStream::Write));
+         EXPECT_TRUE(a.write(U8(10)));
+         EXPECT_TRUE(a.close());
+         // The target waits; a read sees what was written, and so does an append.
+         EXPECT_EQ(readFile("a.bin"), std::vector<U8>{1});
+         FileStream read;
+         U8 byte = 0;
+         EXPECT_TRUE(read.open(path("a.bin").c_str(), FileStream::Read));
+         EXPECT_TRUE(read.read(&byte));
+         EXPECT_EQ(byte, 10);
+         read.close();
+         EXPECT_TRUE(a.open(path("a.bin").c_str(), FileStream::SaveAppend));
+         EXPECT_TRUE(a.write(U8(11)));
+         EXPECT_TRUE(a.close());
+
+         FileSizeLimit limit(c.secondFails ? 4096 : RLIM_INFINITY);
+         FileStream b;
+         EXPECT_TRUE(b.open(path("b.bin").c_str(), FileStream::Write));
+         const std::vector<U8> bytes = pattern(8192);
+         b.write(U32(bytes.size()), bytes.data());
+         b.close();
+      }
+      EXPECT_EQ(File::releaseCommits(c.commit), c.replaced);
+      EXPECT_EQ(readFile("a.bin"), c.replaced ? (std::vector<U8>{10, 11}) : std::vector<U8>{1});
+      EXPECT_EQ(readFile("b.bin"), c.replaced ? pattern(8192) : std::vector<U8>{2});
+      EXPECT_EQ(listNames(), (std::vector<std::string>{"a.bin", "b.bin"}));
+   }
+   // Without a hold, closing commits again.
+   FileStream s;
+   ASSERT_TRUE(s.open(path("a.bin").c_str(), FileStream::Write));
+   ASSERT_TRUE(s.write(U8(7)));
+   EXPECT_TRUE(s.close());
+   EXPECT_EQ(readFile("a.bin"), std::vector<U8>{7});
+   EXPECT_FALSE(File::releaseCommits(true));
 }

@@ -108,23 +108,25 @@ void zypParticleEffect::initPersistFields()
 
 void zypParticleEffect::setEffectFile(const char* fileName)
 {
-   const char* file = fileName ? fileName : "";
-   mEffectFile = StringTable->insert(file);
-   if (!isProperlyAdded())
-   {
-      // Acted on when the effect is registered.
+   mEffectFile = StringTable->insert(fileName ? fileName : "");
+   mEffectFilePending = false;
+   if (isProperlyAdded() && !getSceneGraph())
+      if (SimObject* graph = zypGetDefaultSceneGraph())
+         static_cast<zypSceneGraph*>(graph)->addToScene(this);
+   if (isProperlyAdded() && getSceneGraph())
+      loadEffect(mEffectFile);
+   else
       mEffectFilePending = true;
+}
+
+void zypParticleEffect::onSceneJoined()
+{
+   // A file given before the effect was registered and in a scene: the fields
+   // given with it stay.
+   if (!mEffectFilePending || !isProperlyAdded())
       return;
-   }
-   if (!getSceneGraph())
-   {
-      SimObject* graph = zypGetDefaultSceneGraph();
-      if (!graph)
-         return;
-      static_cast<zypSceneGraph*>(graph)->addToScene(this);
-   }
-   if (getSceneGraph())
-      loadEffect(file);
+   mEffectFilePending = false;
+   loadEffect(mEffectFile, true);
 }
 
 // ---- SimObject ----
@@ -133,11 +135,8 @@ bool zypParticleEffect::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   if (mEffectFilePending)
-   {
-      mEffectFilePending = false;
-      setEffectFile(mEffectFile);
-   }
+   if (getSceneGraph())
+      onSceneJoined();
    return true;
 }
 

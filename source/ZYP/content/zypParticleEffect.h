@@ -91,8 +91,9 @@ public:
    bool getUseEffectCollisions() const { return mUseEffectCollisions; }
    void setUseEffectCollisions(bool on) { mUseEffectCollisions = on; }
    StringTableEntry getEffectFile() const { return mEffectFile; }
-   /// The effectFile field: joins the default scene when in none; before
-   /// registration the name is kept and acted on in onAdd.
+   /// The effectFile field: joins the default scene when in none. The file is
+   /// loaded once the effect is registered and in a scene; a load that waited for
+   /// either keeps the object's own fields as they were given.
    void setEffectFile(const char* fileName);
    static const char* getLifeModeName(S32 mode);
 
@@ -130,12 +131,15 @@ public:
    /// The emitters and graphs are replaced only when the whole block was read.
    bool loadStream(Stream& stream, zypSceneGraph* graph, Vector<zypSceneObject*>& loaded, bool copyMode) override;
    /// Reads an effect file (the effect is not started); a file not read whole
-   /// leaves the effect as it was.
-   bool loadEffect(const char* fileName);
+   /// leaves the effect as it was. keepObject keeps the scene object's own state
+   /// (position, size, layer, ...) instead of the one saved in the file.
+   bool loadEffect(const char* fileName, bool keepObject = false);
    /// Writes the effect to a file, stopping it first; "onEffectSaved" on success.
    bool saveEffect(const char* fileName);
 
    static void initPersistFields();
+   void onSceneJoined() override;
+
    DECLARE_CONOBJECT(zypParticleEffect);
 
 private:

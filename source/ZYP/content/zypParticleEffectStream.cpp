@@ -173,7 +173,7 @@ bool zypParticleEffect::loadStream(Stream& stream, zypSceneGraph* graph, Vector<
 
 // ---- Files ----
 
-bool zypParticleEffect::loadEffect(const char* fileName)
+bool zypParticleEffect::loadEffect(const char* fileName, bool keepObject)
 {
    zypSceneGraph* graph = getSceneGraph();
    if (!graph)
@@ -189,7 +189,7 @@ bool zypParticleEffect::loadEffect(const char* fileName)
       Con::warnf("zypParticleEffect::loadEffect() - Could not Open File '%s' for Effect Load.", name);
       return false;
    }
-   // The scene object's part is put back when the rest cannot be read.
+   // The scene object's part is put back when the rest cannot be read, or when kept.
    InfiniteBitStream old;
    Parent::saveStream(old, zypSceneGraph::takeSaveKey(), getStreamSerial());
    Hold self(this);
@@ -198,11 +198,14 @@ bool zypParticleEffect::loadEffect(const char* fileName)
    zypStreamBlock::closeFile(stream);
    if (self.removed())
       return false;
-   if (!ok)
+   if (!ok || keepObject)
    {
       old.setPosition(0);
       Vector<zypSceneObject*> none;
       Parent::loadStream(old, graph, none, true);
+   }
+   if (!ok)
+   {
       Con::warnf("zypParticleEffect::loadEffect() - Error Loading Effect/Emitter(s)!");
       return false;
    }

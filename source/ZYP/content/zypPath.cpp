@@ -703,20 +703,29 @@ void zypPath::writeFields(Stream& stream, U32 tabStop)
       std::snprintf(text, sizeof(text), "%f %f %f %f", node.x, node.y, node.rotation, node.weight);
       setIndexed(this, "node", i, text);
    }
-   std::snprintf(text, sizeof(text), "%d", S32(mObjects.size()));
-   setDataField(field("objectCount"), nullptr, text);
-   const U32 objectCount = U32(mObjects.size());
-   for (U32 i = 0; i < objectCount; i++)
+   // A rider is named by the number its scene's text gives it; one written without
+   // the path (in the recycle bin, not to be saved) is left out, with a warning.
+   U32 objectCount = 0;
+   for (const cPathObject& record : mObjects)
    {
-      const cPathObject& record = mObjects[i];
       zypSceneObject* object = record.getObject();
       if (!object)
          continue;
-      std::snprintf(text, sizeof(text), "%s %d %d %f %d %d %f %d %s", object->getDataField(field("mountID"), nullptr),
-                    S32(record.startNode), record.endNode, record.speed, record.currentDirection,
-                    record.orient ? 1 : 0, record.rotationOffset, S32(record.loops), followModeName(record.followMode));
-      setIndexed(this, "object", i, text);
+      const char* id = object->getDataField(field("mountID"), nullptr);
+      if (!id || !*id || !object->getCanSave() || object->getDeleteRequested())
+      {
+         Con::warnf("zypPath::writeFields - path %s: its object %s is not written with the scene; the path is "
+                    "written without it.",
+                    getIdString(), object->getIdString());
+         continue;
+      }
+      std::snprintf(text, sizeof(text), "%s %d %d %f %d %d %f %d %s", id, S32(record.startNode), record.endNode,
+                    record.speed, record.currentDirection, record.orient ? 1 : 0, record.rotationOffset,
+                    S32(record.loops), followModeName(record.followMode));
+      setIndexed(this, "object", objectCount++, text);
    }
+   std::snprintf(text, sizeof(text), "%u", objectCount);
+   setDataField(field("objectCount"), nullptr, text);
    Parent::writeFields(stream, tabStop);
    // The fields exist for the written text only.
    setDataField(field("nodeCount"), nullptr, "");
@@ -805,7 +814,11 @@ void zypPath::restoreObjects()
          }
       }
       if (!found)
+      {
+         Con::warnf("zypPath::onPostInit - path %s: no object %d of its scene rides it; its record %d is left out.",
+                    getIdString(), target, i);
          continue;
+      }
       attachObject(found, speed, direction, orient, start, end, followModeFromName(mode.c_str()), loops, true);
       if (cPathObject* record = findAttachedObject(found))
       {

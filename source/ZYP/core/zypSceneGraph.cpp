@@ -286,6 +286,7 @@ void zypSceneGraph::addToScene(zypSceneObject* object)
    }
    if (!isDirectMember(object) && !inMemberGroup(object))
       Parent::addObject(object);
+   object->onSceneJoined();
 }
 
 bool zypSceneGraph::inMemberGroup(SimObject* object) const

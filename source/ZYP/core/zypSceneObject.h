@@ -462,6 +462,8 @@ public:
    /// After a script file ran: mounts onto the object whose "mountID" is this
    /// object's "mountToID".
    virtual void onPostInit();
+   /// Called by the scene graph once the object has joined it.
+   virtual void onSceneJoined() {}
    /// A registered object of the same class in the same scene with this state; null on failure.
    zypSceneObject* clone(bool copyFields);
    bool saveCopy(const char* fileName);

@@ -82,7 +82,7 @@ bool FileObject::openForWrite(const char* fileName, bool append)
                       fileName ? fileName : "");
       return false;
    }
-   if (!ResourceManager::openForWrite(path, mStream, append ? File::WriteAppend : File::Write))
+   if (!ResourceManager::openForWrite(path, mStream, append ? File::SaveAppend : File::Write))
    {
       LogSink::errorf("FileObject::%s - cannot write '%s': %s.", method, path, writeFailureReason(path));
       return false;

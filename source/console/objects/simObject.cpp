@@ -11,9 +11,11 @@
 #include "console/compiler/scriptLexer.h"
 #include "console/objects/simDictionary.h"
 #include "console/objects/simSet.h"
+#include "console/interpreter/codeBlock.h"
 #include "console/interpreter/stringStack.h"
 #include "platform/dataChunker.h"
 #include "platform/fileStream.h"
+#include "platform/platformFile.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
 #include "platform/stream.h"
@@ -1847,5 +1849,12 @@ bool SimObject::save(const char* fileName, bool onlySelected)
       Con::errorf("SimObject::save - could not write %s.", fileName);
       return false;
    }
+   // A compiled file of the old text would run in place of the new one wherever
+   // it is not older (in a copy of the folder, say).
+   std::string written;
+   char compiled[1024];
+   if (Platform::makeWritePath(fileName, written) &&
+       CodeBlock::getCompiledFileName(written.c_str(), compiled, sizeof(compiled)))
+      Platform::fileDelete(compiled);
    return true;
 }

@@ -6,12 +6,15 @@
 // level and a second run started from it reads it back. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
+#include "../../platform/fileSizeLimit.h"
 #include "demoEditorJournal.h"
 #include "platform/event.h"
 #include "platform/platformInput.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <fstream>
+#include <map>
 #include <iterator>
 
 namespace {
@@ -295,7 +298,6 @@ TEST(DesignerDemo, UndoneDeletesComeBackMountedAndAnUndoneMountLeavesNoLinkPoint
       designer.console("echo(\"Mount undone: red on \" @ RedBall.getMountedParent() @ \", link points \" @"
                        " BlueBall.getLinkCount());");
       designer.redo();
-      designer.save();
    }
    std::string out;
    EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
@@ -471,6 +473,124 @@ TEST(DesignerDemo, PlacementClicksReachTheSceneAndTheInspectorShowsFlagsAsTheyAr
                       " $o = DemoScene.getSceneObject($i); if ($o.getClassName() $= \"zypShape3D\" && $o != DemoCube.getId())"
                       " { $n++; $f += $o.getFlipX(); } } echo(\"Loaded: cubes \" @ $n @ \", flipped \" @ $f);"});
    EXPECT_NE(loaded.find("Loaded: cubes 2, flipped 1"), std::string::npos) << loaded;
+}
+
+// ---- Saves ----
+
+/// The files of the folder's levels/ by name, with their bytes; compiled scripts left out.
+std::map<std::string, std::string> levelFiles(const demoTest::DemoFolder& folder)
+{
+   std::map<std::string, std::string> files;
+   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder.dir / "levels"))
+   {
+      if (entry.path().extension() == ".dso")
+         continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().filename().string()] =
+         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   }
+   return files;
+}
+
+TEST(DesignerDemo, ASavedLevelRunsAsSavedAndAFailedSaveKeepsIt)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerSaveDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   std::string out;
+   {
+      Designer designer(folder.dir / "first.jrn");
+      designer.save();
+   }
+   EXPECT_EQ(folder.run("-journal first.jrn", out), 0) << out << errors(folder);
+   // Started from the first level, whose script is compiled then, the second is saved over it.
+   {
+      Designer designer(folder.dir / "second.jrn");
+      designer.console("RedBall.marked = \"second\";");
+      designer.save();
+   }
+   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal second.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Scene saved to levels/editedScene.cs"), std::string::npos) << out;
+   // A copy of the folder may leave a compiled file newer than the level.
+   const std::filesystem::path compiled = folder.dir / "levels" / "editedScene.cs.dso";
+   if (std::filesystem::exists(compiled))
+      std::filesystem::last_write_time(
+         compiled, std::filesystem::last_write_time(folder.dir / "levels" / "editedScene.cs") + std::chrono::hours(1));
+   const std::map<std::string, std::string> saved = levelFiles(folder);
+   ASSERT_EQ(saved.count("editedScene.0.lyr"), 1u);
+
+   // A tile cleared and objects enough that the level text outgrows a disk with room
+   // for the tile layer file: the save fails and leaves every file of the level.
+   {
+      Designer designer(folder.dir / "third.jrn");
+      designer.console("echo(\"Marked \" @ RedBall.marked);");
+      designer.console("DemoScene.getGlobalTileMap().getTileLayer(0).clearTile(0, 0);"
+                       "for ($i = 0; $i < 400; $i++) DemoScene.addToScene(new zypSceneObject());");
+      designer.save();
+   }
+   {
+      FileSizeLimit fullDisk(256 * 1024);
+      EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal third.jrn", out), 0) << out << errors(folder);
+   }
+   EXPECT_NE(out.find("Marked second"), std::string::npos) << out;
+   EXPECT_NE(out.find("The scene could not be saved to levels/editedScene.cs."), std::string::npos) << out;
+   EXPECT_TRUE(levelFiles(folder) == saved);
+   const std::string loaded = reload(folder, {"echo(\"Loaded: marked \" @ RedBall.marked);"});
+   EXPECT_NE(loaded.find("Loaded: marked second"), std::string::npos) << loaded;
+}
+
+/// The particle effects of the demo's level loaded from an effect file and how many of them have no emitters.
+const char* const Effects = "function effects() { %n = 0; %w = 0; for (%i = 0; %i < DemoScene.getSceneObjectCount(); %i++) {"
+                            " %o = DemoScene.getSceneObject(%i); if (%o.getClassName() $= \"zypParticleEffect\" && %o.effectFile !$= \"\") {"
+                            " %n++; %w += %o.getEmitterCount() == 0; } } return \"effects \" @ %n @ \", without emitters \" @ %w; }";
+
+TEST(DesignerDemo, SparksPlacedFromThePaletteComeBackWithTheirEmitters)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerSparksDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(Effects);
+      // The palette's "Sparks", placed in an empty place.
+      designer.click(565, 344);
+      designer.click(px(20), py(10));
+      designer.console("echo(\"Placed: \" @ effects());");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Placed: effects 1, without emitters 0"), std::string::npos) << out;
+   const std::string loaded = reload(folder, {Effects, "echo(\"Loaded: \" @ effects());"});
+   EXPECT_NE(loaded.find("Loaded: effects 1, without emitters 0"), std::string::npos) << loaded;
+}
+
+TEST(DesignerDemo, UndoAndRedoOfPlacementsNameTheObjectUndoneOrRedone)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerPlacementUndoDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      // The palette's "Object", then its "Cube", each placed in an empty place.
+      designer.click(565, 74);
+      designer.click(px(20), py(10));
+      designer.click(565, 374);
+      designer.click(px(30), py(10));
+      designer.undo();
+      designer.undo();
+      designer.redo();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   const size_t cube = out.find("Placement undone: zypShape3D in the bin 1, in a scene 0.");
+   const size_t object = out.find("Placement undone: zypSceneObject in the bin 2, in a scene 0.");
+   const size_t back = out.find("Placement redone: zypSceneObject in the bin 1, in the scene 1.");
+   ASSERT_NE(cube, std::string::npos) << out;
+   ASSERT_NE(object, std::string::npos) << out;
+   ASSERT_NE(back, std::string::npos) << out;
+   EXPECT_LT(cube, object);
+   EXPECT_LT(object, back);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(EditorCreateDemo, JournalPlacesASceneObjectByClickAndUndoesIt)
    EXPECT_EQ(folder.run("-journal create.jrn", out), 0);
    const size_t opened = out.find("Level editor opened.");
    const size_t placed = out.find("Placed zypSceneObject with Scene Object Tool.");
-   const size_t undone = out.find("Placement undone: in the bin 1, in a scene 0.");
+   const size_t undone = out.find("Placement undone: zypSceneObject in the bin 1, in a scene 0.");
    ASSERT_NE(opened, std::string::npos) << out;
    ASSERT_NE(placed, std::string::npos) << out << errors(folder);
    ASSERT_NE(undone, std::string::npos) << out;

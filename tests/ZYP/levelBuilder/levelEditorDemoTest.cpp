@@ -55,8 +55,8 @@ TEST(LevelEditorDemo, JournalPlacesAnObjectUndoesAndRedoesIt)
    EXPECT_EQ(folder.run("-journal edit.jrn -shot shot.png", out), 0) << out << errors(folder);
    const size_t opened = out.find("Level editor opened.");
    const size_t placed = out.find("Placed zypSceneObject with Scene Object Tool.");
-   const size_t binned = out.find("Placement undone: in the bin 1, in a scene 0.");
-   const size_t back = out.find("Placement redone: in the bin 0, in the scene 1.");
+   const size_t binned = out.find("Placement undone: zypSceneObject in the bin 1, in a scene 0.");
+   const size_t back = out.find("Placement redone: zypSceneObject in the bin 0, in the scene 1.");
    ASSERT_NE(opened, std::string::npos) << out;
    ASSERT_NE(placed, std::string::npos) << out;
    ASSERT_NE(binned, std::string::npos) << out;

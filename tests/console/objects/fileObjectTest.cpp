@@ -2,6 +2,7 @@
 #include "core/resManager.h"
 #include "platform/platformFile.h"
 #include "console/objects/simFolderTest.h"
+#include "../../platform/fileSizeLimit.h"
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -131,30 +132,31 @@ TEST_F(FileObjectTest, WriteObjectWritesScriptText)
 }
 
 // A write that fails (here the file size limit standing in for a full disk)
-// prints one error; the file keeps its old contents.
+// prints one error; the file keeps its old contents, whether it was opened to be
+// written anew or appended to.
 TEST_F(FileObjectTest, FailedWritesPrintAnErrorAndKeepTheOldFile)
 {
-   writeFile("data/full.txt", "old\r\n");
-   ASSERT_EQ(run("openForWrite", {"data/full.txt"}), "1");
-   struct rlimit old;
-   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-   struct rlimit small = old;
-   small.rlim_cur = 16384;
-   void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-   const std::string line(1000, 'x');
-   for (int i = 0; i < 40; i++)
-      run("writeLine", {line.c_str()});
-   run("close");
-   setrlimit(RLIMIT_FSIZE, &old);
-   std::signal(SIGXFSZ, oldHandler);
+   for (const char* open : {"openForWrite", "openForAppend"})
+   {
+      SCOPED_TRACE(open);
+      lines().clear();
+      writeFile("data/full.txt", "old\r\n");
+      ASSERT_EQ(run(open, {"data/full.txt"}), "1");
+      {
+         FileSizeLimit limit(16384);
+         const std::string line(1000, 'x');
+         for (int i = 0; i < 40; i++)
+            run("writeLine", {line.c_str()});
+         run("close");
+      }
 
-   EXPECT_TRUE(printed("FileObject::writeLine - could not write to 'data/full.txt'."));
-   size_t errors = 0;
-   for (const std::string& printedLine : lines())
-      errors += printedLine.rfind("FileObject::", 0) == 0;
-   EXPECT_EQ(errors, 1u);
-   EXPECT_EQ(readFile("data/full.txt"), "old\r\n");
+      EXPECT_TRUE(printed("FileObject::writeLine - could not write to 'data/full.txt'."));
+      size_t errors = 0;
+      for (const std::string& printedLine : lines())
+         errors += printedLine.rfind("FileObject::", 0) == 0;
+      EXPECT_EQ(errors, 1u);
+      EXPECT_EQ(readFile("data/full.txt"), "old\r\n");
+   }
 }
 
 // Archive members read like files; a member whose data ends before its
