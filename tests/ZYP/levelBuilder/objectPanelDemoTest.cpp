@@ -93,6 +93,21 @@ public:
       mJournal.console(text);
       wait();
    }
+   /// The editor open, a sprite placed from the palette with a field "points" = 1 and
+   /// shown by the selection tool's inspector, scrolled down to that field's row, the
+   /// last one (its value box at (420, 455)).
+   void inspectPlacedSprite()
+   {
+      demoTest::openEditor(mJournal);
+      click(565, 134);
+      click(230, 380);
+      // The selection tool (1) brings the inspector back.
+      mJournal.press(Key1);
+      wait();
+      console("$editorCreateLast.points = 1; levelEditorInspect($editorCreateLast);");
+      mJournal.move(380, 300);
+      wheel(-60);
+   }
 
 private:
    guiTest::JournalWriter& mJournal;
@@ -175,16 +190,7 @@ TEST(InspectorDemo, CtrlSInAValueBoxSavesAndRefusedNamesShowInThePanel)
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
       Player player(journal);
-      demoTest::openEditor(journal);
-      player.click(565, 134);
-      player.click(230, 380);
-      // The selection tool (1) brings the inspector back.
-      journal.press(Key1);
-      player.wait();
-      player.console("$editorCreateLast.points = 1; levelEditorInspect($editorCreateLast);");
-      // The wheel goes down to the last row, the field's, whose value is typed over.
-      journal.move(380, 300);
-      player.wheel(-60);
+      player.inspectPlacedSprite();
       player.console("$s = LevelEditorInspectorScroll; $i = LevelEditorInspector;"
                      "echo(\"Last row shown \" @ (getWord($i.position, 1) + getWord($i.extent, 1) <="
                      " getWord($s.extent, 1)));");
@@ -242,15 +248,9 @@ TEST(InspectorDemo, EscapeInABoxCancelsWhatWasTypedAndTheEditorStaysOpen)
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
       Player player(journal);
-      demoTest::openEditor(journal);
-      player.click(565, 134);
-      player.click(230, 380);
-      journal.press(Key1);
-      player.wait();
-      player.console("$editorCreateLast.setName(\"Crate\"); Crate.points = 1; levelEditorInspect(Crate);");
-      // "5" typed into the field's value box (the last row), then Escape.
-      journal.move(380, 300);
-      player.wheel(-60);
+      player.inspectPlacedSprite();
+      player.console("$editorCreateLast.setName(\"Crate\");");
+      // "5" typed into the field's value box, then Escape.
       player.doubleClick(420, 455);
       player.key(Key5, '5');
       player.key(KeyEscape, 27);
