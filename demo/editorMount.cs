@@ -6,8 +6,8 @@
 // the link points (drawn as crosses) and positions of objects under it and to the
 // nodes of every path (Shift turns snapping off). A left click on a path node attaches
 // it to that path, over another object mounts it there (the riding platform, say),
-// elsewhere it just moves it; a right click puts it down. N dismounts the ball again,
-// (+10, +10) away.
+// elsewhere it just moves it; a right click puts it back where it was picked up. N
+// dismounts the ball again, (+10, +10) away.
 // Link point tool: double click an object to edit its link points; a click inside
 // adds a link point, a drag moves one, a right click removes one. Double click outside
 // to leave.

@@ -266,6 +266,30 @@ function levelEditorNameObject()
    LevelEditorNameEdit.setText(%object.getName());
 }
 
+// Escape in a box of the panel cancels what was typed there: the name box shows the
+// name again, a row its field's value (the rows are made again, the box's text
+// unapplied). Answers whether the box was one of the panel's.
+function levelEditorCancelBox(%box)
+{
+   if (!isObject(%box) || !isObject(LevelEditorInspectorPanel) || %box.getClassName() !$= "GuiTextEditCtrl")
+      return false;
+   %panel = LevelEditorInspectorPanel.getId();
+   %parent = %box.getParent();
+   while (%parent != 0 && %parent != %panel)
+      %parent = %parent.getParent();
+   if (%parent != %panel)
+      return false;
+   %object = LevelEditorInspector.getInspectObject();
+   if (%box == LevelEditorNameEdit.getId())
+   {
+      LevelEditorNameEdit.setText(isObject(%object) ? %object.getName() : "");
+      return true;
+   }
+   %box.validate = "";
+   LevelEditorInspector.inspect(%object);
+   return true;
+}
+
 // Shows the text under the name box, the list below it, or hides it for "".
 function levelEditorNameMessage(%text)
 {

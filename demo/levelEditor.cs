@@ -3,8 +3,9 @@
 // camera's outline and the world axes are drawn around the scene. Ctrl+Z and Ctrl+Y
 // undo and redo the last change. F3 closes the editor and the game goes on; the
 // active tool's edit ends as its finishEdit ends it. Escape first cancels the edit of
-// a tool that can cancel one (the collision polygon, world limit and text tools),
-// then closes the editor the same way.
+// a tool that can cancel one (the collision polygon and world limit tools), then
+// closes the editor the same way; in a box of the inspector it only cancels what was
+// typed there, and while the text tool edits a text it does nothing.
 // A tool bar along the top lists the registered tools (a button each, or its key)
 // and "Save" (Ctrl+S), which writes the scene as a level to $levelEditorSceneFile.
 
@@ -262,6 +263,8 @@ function levelEditorLoad(%file)
 
 function levelEditorEscape()
 {
+   if (isFunction("levelEditorCancelBox") && levelEditorCancelBox(Canvas.getFirstResponder()))
+      return;
    %tool = isObject(LevelEditorTools) ? LevelEditorTools.getActiveTool() : 0;
    if (isObject(%tool) && %tool.isMethod("cancelEdit"))
       %tool.cancelEdit();

@@ -400,10 +400,14 @@ void zypPath::eraseRecord(U32 index)
 
 void zypPath::moveToNode(zypSceneObject* object, U32 node, bool orient)
 {
-   const cPathNode& record = getNodeRecord(S32(node));
+   const cPathNode record = getNodeRecord(S32(node));
+   Hold held(object);
    object->setPosition(record.position());
-   if (orient)
+   if (orient && !held.removed())
       object->setRotation(record.rotation);
+   // Drawn, picked and stepped where it now is, also outside a step (a load, an edited scene).
+   if (!held.removed())
+      object->updateSpatialConfig(true);
 }
 
 void zypPath::restartObject(cPathObject& record)
@@ -610,7 +614,13 @@ void zypPath::integrateObject(F32 sceneTime, F32 elapsed, zypDebugStats& stats)
 {
    Parent::integrateObject(sceneTime, elapsed, stats);
    const zypSceneGraph* graph = getSceneGraph();
-   if (!graph || !graph->getIsEditing() || mNodes.empty())
+   if (graph && graph->getIsEditing())
+      restartAll();
+}
+
+void zypPath::restartAll()
+{
+   if (mNodes.empty())
       return;
    for (cPathObject& record : mObjects)
       restartObject(record);

@@ -122,6 +122,8 @@ public:
    /// Back at the start node: position (and rotation with orient), distance, loop
    /// counter, source and destination, direction. Nothing on a path without nodes.
    void restartObject(cPathObject& record);
+   /// Every attached object back at its start node, as an edited scene keeps them.
+   void restartAll();
 
    // ---- type and modes ----
    U32 getPathType() const { return mPathType; }

@@ -7,6 +7,7 @@
 #include "console/consoleRegistry.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypStreamBlock.h"
+#include "ZYP/zypStringElements.h"
 
 #include <cmath>
 #include <cstdio>
@@ -290,10 +291,18 @@ void zypSceneGraph::write(Stream& stream, U32 tabStop, U32 flags)
 
 void zypSceneGraph::performPostInit()
 {
-   Vector<SimObjectId> ids;
+   // Objects that mount onto others go last: they find their parents where the other
+   // restores put them (a path puts its riders at their start nodes).
+   Vector<SimObjectId> ids, mounting;
+   StringTableEntry mountTo = StringTable->insert("mountToID");
    for (zypSceneObject* walk = mRingHead ? mRingHead->getRingNext() : mRingHead; walk != mRingHead;
         walk = walk->getRingNext())
-      ids.push_back(walk->getId());
+   {
+      const bool mounts = walk->getFieldDictionary() && zypReadInt(walk->getDataField(mountTo, nullptr)) != 0;
+      (mounts ? mounting : ids).push_back(walk->getId());
+   }
+   for (SimObjectId id : mounting)
+      ids.push_back(id);
    for (SimObjectId id : ids)
       if (zypSceneObject* object = dynamic_cast<zypSceneObject*>(Sim::findObject(id)))
          object->onPostInit();

@@ -510,27 +510,44 @@ void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
 
 void LevelBuilderSceneEdit::takeApartMounts(zypSceneObject* object)
 {
-   auto remember = [this](zypSceneObject* child, zypSceneObject* parent) {
-      BinnedMount mount;
-      mount.child = child;
-      mount.parent = parent;
-      mount.offset = child->getMountOffset();
-      mount.force = child->getMountForce();
-      mount.rotationOffset = child->getMountRotationOffset();
-      mount.trackRotation = child->getMountTrackRotation();
-      mount.owned = child->getMountOwned();
-      mount.inheritAttributes = child->getMountInheritAttributes();
-      mBinnedMounts.push_back(mount);
+   auto remember = [this](zypSceneObject* child) {
+      mBinnedMounts.push_back(mountOf(child));
       zypSceneObjectMount::dismount(child);
    };
-   if (zypSceneObject* parent = object->getMountParent())
-      remember(object, parent);
+   if (object->getMountParent())
+      remember(object);
    std::vector<zypSceneObject*> children;
    for (const zypMountedChild& record : object->getMountedChildren())
       if (record.count > 0 && record.object && record.object->getMountParent() == object)
          children.push_back(record.object);
    for (zypSceneObject* child : children)
-      remember(child, object);
+      remember(child);
+}
+
+LevelBuilderSceneEdit::BinnedMount LevelBuilderSceneEdit::mountOf(zypSceneObject* child)
+{
+   BinnedMount mount;
+   mount.child = child;
+   mount.parent = child->getMountParent();
+   mount.offset = child->getMountOffset();
+   mount.force = child->getMountForce();
+   mount.rotationOffset = child->getMountRotationOffset();
+   mount.trackRotation = child->getMountTrackRotation();
+   mount.owned = child->getMountOwned();
+   mount.inheritAttributes = child->getMountInheritAttributes();
+   return mount;
+}
+
+bool LevelBuilderSceneEdit::remount(const BinnedMount& mount)
+{
+   zypSceneObject* child = mount.child;
+   zypSceneObject* parent = mount.parent;
+   if (!child || !parent ||
+       zypSceneObjectMount::mount(child, parent, mount.offset, mount.force, mount.trackRotation, false, mount.owned,
+                                  mount.inheritAttributes) < 0)
+      return false;
+   zypSceneObjectMount::setMountRotationOffset(child, mount.rotationOffset);
+   return true;
 }
 
 void LevelBuilderSceneEdit::restoreMounts()
@@ -546,10 +563,8 @@ void LevelBuilderSceneEdit::restoreMounts()
          i++;
          continue;
       }
-      if (child && parent && !child->getIsMounted() &&
-          zypSceneObjectMount::mount(child, parent, mount.offset, mount.force, mount.trackRotation, false,
-                                     mount.owned, mount.inheritAttributes) >= 0)
-         zypSceneObjectMount::setMountRotationOffset(child, mount.rotationOffset);
+      if (child && parent && !child->getIsMounted())
+         remount(mount);
       mBinnedMounts.erase(mBinnedMounts.begin() + std::ptrdiff_t(i));
    }
 }

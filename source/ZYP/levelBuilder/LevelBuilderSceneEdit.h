@@ -31,8 +31,8 @@ public:
       bool containerLost;
    };
 
-   /// A mount that binning one of its objects took apart; it is made again when both
-   /// objects are back in one scene.
+   /// A mount remembered to be made again: one that binning one of its objects took
+   /// apart (made again when both objects are back in one scene), or one an undo puts back.
    struct BinnedMount
    {
       SimObjectPtr<zypSceneObject> child;
@@ -89,6 +89,11 @@ public:
    static void placeMountedChildren(zypSceneObject* object);
    /// The most objects one placement moves.
    static constexpr size_t MaxPlacedChildren = 4096;
+   /// The child's mount with its settings (no parent when it is not mounted).
+   static BinnedMount mountOf(zypSceneObject* child);
+   /// Makes a remembered mount again where the child is; false when an object went away
+   /// or the scene refused it.
+   static bool remount(const BinnedMount& mount);
    /// A window going away: the active tool it drives ends its edit while the window
    /// still shows the scene, and the scene edit is left without an active tool.
    void onWindowRemoved(LevelBuilderSceneWindow* window);

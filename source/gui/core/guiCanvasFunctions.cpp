@@ -195,3 +195,10 @@ ConsoleMethod(GuiCanvas, getMouseControl, S32, 2, 2, "canvas.getMouseControl()")
    GuiControl* control = object->getMouseControl();
    return control ? S32(control->getId()) : 0;
 }
+
+ConsoleMethod(GuiCanvas, getFirstResponder, S32, 2, 2,
+              "canvas.getFirstResponder() The control with the keyboard focus, 0 for none.")
+{
+   GuiControl* control = object->getFirstResponder();
+   return control ? S32(control->getId()) : 0;
+}

@@ -1,9 +1,12 @@
 // The demo's level editor driven as a level designer drives it, by journals of mouse
 // and keys: the mount tool carries any object and attaches objects to a path placed
 // from the palette, deletes undo with their mounts, a tile edit and a drag end with
-// the editor, mounted children follow their parent, clicks reach what is seen under a
-// tile layer, and the inspector shows placed objects as they are. Each run saves the
-// level and a second run started from it reads it back. Skipped without a display.
+// the editor, a path's rider is where it is drawn, the mount tool's put-downs and
+// undone re-mounts leave nothing unrecorded, drags cut short are undo steps, Escape
+// in the world limit tool keeps the limit, mounted children follow their parent,
+// clicks reach what is seen under a tile layer, and the inspector shows placed objects
+// as they are. Each run saves the level and a second run started from it reads it
+// back. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
 #include "../../platform/fileSizeLimit.h"
@@ -132,6 +135,16 @@ const char* const CubeMoved = "function cubeMoved() { return mAbs(DemoCube.getPo
 /// The red ball's place relative to the blue one, to a tenth of a unit.
 const char* const Offset = "function offset() { return mFloatLength(RedBall.getPositionX() - BlueBall.getPositionX(), 1)"
                            " SPC mFloatLength(RedBall.getPositionY() - BlueBall.getPositionY(), 1); }";
+
+/// The rest of the first line of the text that starts with the prefix ("" when none does).
+std::string lineAfter(const std::string& text, const std::string& prefix)
+{
+   const size_t at = text.find(prefix);
+   if (at == std::string::npos)
+      return "";
+   const size_t start = at + prefix.size();
+   return text.substr(start, text.find('\n', start) - start);
+}
 
 /// Runs the demo from the saved level with a journal of console lines, each after a frame.
 std::string reload(demoTest::DemoFolder& folder, const std::vector<std::string>& lines)
@@ -344,6 +357,186 @@ TEST(DesignerDemo, ClosingTheEditorMidDragRecordsTheMove)
    const std::string loaded =
       reload(folder, {"DemoScene.setScenePause(true); echo(\"Loaded: blue at \" @ mFloor(BlueBall.getPositionY()));"});
    EXPECT_NE(loaded.find("Loaded: blue at -15"), std::string::npos) << loaded;
+}
+
+// ---- A path's rider is where it is drawn ----
+
+/// Whether the platform is at its path's node 0 and picked there, and the red ball's
+/// place relative to it.
+const char* const Rider = "function rider() { %p = DemoPlatform.getPosition(); %n = DemoPlatformPath.getNode(0);"
+                          " %at = mAbs(getWord(%p, 0) - getWord(%n, 0)) < 0.01 &&"
+                          " mAbs(getWord(%p, 1) - getWord(%n, 1)) < 0.01;"
+                          " %picked = strstr(\" \" @ DemoScene.pickPoint(getWords(%n, 0, 1)) @ \" \", \" \" @"
+                          " DemoPlatform.getId() @ \" \") >= 0; return \"at node 0 \" @ %at @ \", picked there \" @"
+                          " %picked @ \", red at \" @ mFloatLength(RedBall.getPositionX() - getWord(%p, 0), 1) SPC"
+                          " mFloatLength(RedBall.getPositionY() - getWord(%p, 1), 1); }";
+
+TEST(DesignerDemo, APathRiderIsShownPickedAndLoadedAtItsStartNodeWithItsChildren)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerRiderDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(Rider);
+      // The game runs a second, the platform rides away from node 0; the editor opens again.
+      designer.key(KeyF3);
+      designer.console("RedBall.setLinearVelocity(\"0 0\"); RedBall.setPosition(\"-30 -20\");");
+      designer.wait(60);
+      designer.key(KeyF3);
+      designer.console("echo(\"Editor: platform \" @ rider());");
+      // M carries the red ball onto the platform, at node 0 (-30, 10), 3 units to its right.
+      designer.key(KeyM);
+      designer.move(px(-27), py(10));
+      designer.click(px(-27), py(10));
+      designer.console("echo(\"Red on \" @ RedBall.getMountedParent().getName() @ \", platform \" @ rider());");
+      // A script moves the platform on before the save: the level holds it away from node 0.
+      designer.console("DemoPlatform.setPosition(\"-14 3\");");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Editor: platform at node 0 1, picked there 1"), std::string::npos) << out;
+   const std::string mounted = lineAfter(out, "Red on DemoPlatform, platform ");
+   EXPECT_EQ(mounted.rfind("at node 0 1, picked there 1, red at 3.0 ", 0), 0u) << out;
+   const std::string loaded = reload(folder, {Rider, "echo(\"Loaded: platform \" @ rider());"});
+   EXPECT_NE(loaded.find("Loaded: platform " + mounted + "\n"), std::string::npos) << loaded << mounted;
+}
+
+// ---- The mount tool's put-downs and re-mounts ----
+
+TEST(DesignerDemo, PutDownsWithoutAClickGoBackAndAnUndoneReMountKeepsTheOldMount)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerRemountDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(PlaceBalls);
+      designer.console(Offset);
+      designer.console("function back() { return (RedBall.Position $= $before) @ \", steps \" @"
+                       " (LevelBuilderUndoManager.getUndoCount() - $steps) @ \", on \" @"
+                       " RedBall.getMountedParent().getName(); }");
+      // M carries the red ball onto the blue one.
+      designer.key(KeyM);
+      designer.move(px(-17), py(0));
+      designer.click(px(-17), py(0));
+      designer.console("$before = RedBall.Position; $steps = LevelBuilderUndoManager.getUndoCount();"
+                       " echo(\"Offset on blue: \" @ offset());");
+      // Carried away and put down by a right click: back where it was picked up, no step.
+      designer.key(KeyM);
+      designer.move(px(10), py(20));
+      designer.rightClick(px(10), py(20));
+      designer.console("echo(\"Right click: back \" @ back());");
+      // Carried onto the cube, then Ctrl+Z: back on the blue ball.
+      designer.key(KeyM);
+      designer.move(px(30), py(-24));
+      designer.click(px(30), py(-24));
+      designer.console("echo(\"Carried on \" @ RedBall.getMountedParent().getName());");
+      designer.undo();
+      designer.console("echo(\"Undone: back \" @ back());");
+      // Carried away again and Escape, the scene kept paused: back, no step.
+      designer.console("$levelEditorWasPaused = true;");
+      designer.key(KeyM);
+      designer.move(px(10), py(20));
+      designer.key(KeyEscape);
+      designer.console("echo(\"Escape: editor open \" @ isObject(LevelEditorLayer) @ \", back \" @ back());");
+      designer.key(KeyF3);
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Right click: back 1, steps 0, on BlueBall"), std::string::npos) << out;
+   EXPECT_NE(out.find("Carried on DemoCube"), std::string::npos) << out;
+   EXPECT_NE(out.find("Undone: back 1, steps 0, on BlueBall"), std::string::npos) << out;
+   EXPECT_NE(out.find("Escape: editor open 0, back 1, steps 0, on BlueBall"), std::string::npos) << out;
+   const std::string offset = lineAfter(out, "Offset on blue: ");
+   const std::string loaded =
+      reload(folder, {Offset, "echo(\"Loaded: red on \" @ RedBall.getMountedParent().getName() @ \" at \" @"
+                              " offset());"});
+   EXPECT_NE(loaded.find("Loaded: red on BlueBall at " + offset + "\n"), std::string::npos) << loaded << offset;
+}
+
+// ---- Drags cut short in the path, link point and sort point tools ----
+
+TEST(DesignerDemo, DragsCutShortByAToolSwitchAreOneUndoStepEach)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerCutDragDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console("function undone() { return LevelBuilderUndoManager.getNextRedoName(); }");
+      // The path tool on the platform's path: node 1 (-14, 3) dragged down, 1 pressed
+      // with the button still held, the button let go, Ctrl+Z.
+      designer.key(Key8);
+      designer.drag(px(-14), py(3), px(-6), py(12), false);
+      designer.key(Key1);
+      designer.button(Designer::LeftButton, false);
+      designer.undo();
+      designer.console("echo(\"Path: undid \" @ undone() @ \", node 1 at \" @"
+                       " mFloatLength(getWord(DemoPlatformPath.getNode(1), 0), 1) SPC"
+                       " mFloatLength(getWord(DemoPlatformPath.getNode(1), 1), 1));");
+      // The link point tool on the cube: a click adds a point, a drag of it is cut short.
+      designer.key(Key6);
+      designer.doubleClick(px(30), py(-24));
+      designer.click(440, 80);
+      designer.drag(440, 80, 400, 120, false);
+      designer.key(Key1);
+      designer.button(Designer::LeftButton, false);
+      designer.undo();
+      designer.console("echo(\"Link point: undid \" @ undone() @ \", points \" @ DemoCube.getLinkCount());");
+      // The sort point tool on the cube.
+      designer.console("$sort = DemoCube.getSortPoint();");
+      designer.key(Key7);
+      designer.doubleClick(px(30), py(-24));
+      designer.drag(200, 80, 260, 120, false);
+      designer.key(Key1);
+      designer.button(Designer::LeftButton, false);
+      designer.undo();
+      designer.console("echo(\"Sort point: undid \" @ undone() @ \", back \" @ (DemoCube.getSortPoint() $= $sort));");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Path: undid Move Path Node, node 1 at -14.0 3.0"), std::string::npos) << out;
+   EXPECT_NE(out.find("Link point: undid Move Link Point, points 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("Sort point: undid Moved Sort Point, back 1"), std::string::npos) << out;
+   const std::string loaded =
+      reload(folder, {"echo(\"Loaded: node 1 at \" @ mFloatLength(getWord(DemoPlatformPath.getNode(1), 0), 1) SPC"
+                      " mFloatLength(getWord(DemoPlatformPath.getNode(1), 1), 1) @ \", cube points \" @"
+                      " DemoCube.getLinkCount());"});
+   EXPECT_NE(loaded.find("Loaded: node 1 at -14.0 3.0, cube points 1"), std::string::npos) << loaded;
+}
+
+// ---- Escape in the world limit tool ----
+
+TEST(DesignerDemo, EscapeInTheWorldLimitToolLeavesTheLimitAsItWas)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerLimitDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console("$limit = DemoCube.getWorldLimit(); $steps = LevelBuilderUndoManager.getUndoCount();"
+                       " echo(\"Limit before: \" @ $limit);");
+      // The world limit tool: a double click edits the cube's (empty) limit, Escape cancels.
+      designer.key(Key4);
+      designer.doubleClick(px(30), py(-24));
+      designer.console("echo(\"Editing: default limit \" @ (DemoCube.getWorldLimit() !$= $limit));");
+      designer.key(KeyEscape);
+      designer.console("echo(\"After Escape: limit as it was \" @ (DemoCube.getWorldLimit() $= $limit) @"
+                       " \", steps \" @ (LevelBuilderUndoManager.getUndoCount() - $steps));");
+      designer.key(KeyF3);
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Editing: default limit 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("After Escape: limit as it was 1, steps 0"), std::string::npos) << out;
+   const std::string limit = lineAfter(out, "Limit before: ");
+   const std::string loaded = reload(folder, {"echo(\"Loaded: cube limit \" @ DemoCube.getWorldLimit());"});
+   EXPECT_NE(loaded.find("Loaded: cube limit " + limit + "\n"), std::string::npos) << loaded << limit;
 }
 
 // ---- Mounted children follow their parent ----

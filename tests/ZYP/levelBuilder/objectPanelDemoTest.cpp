@@ -1,8 +1,8 @@
 // The demo editor's inspector and text tool in a real window, driven by journals as a
 // player would: a placed sprite is named in the name box, given a field through "Add
 // Field" and made immovable by its check box, and the saved level brings it back by
-// name with both; Ctrl+S in a value box saves without typing; refused names show in
-// the panel; the text tool types every key into the title until a click outside the
+// name with both; Ctrl+S in a value box saves without typing; Escape in a box cancels
+// what was typed there; refused names show in the panel; the text tool types every key into the title until a click outside the
 // text ends the edit. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
@@ -93,6 +93,21 @@ public:
       mJournal.console(text);
       wait();
    }
+   /// The editor open, a sprite placed from the palette with a field "points" = 1 and
+   /// shown by the selection tool's inspector, scrolled down to that field's row, the
+   /// last one (its value box at (420, 455)).
+   void inspectPlacedSprite()
+   {
+      demoTest::openEditor(mJournal);
+      click(565, 134);
+      click(230, 380);
+      // The selection tool (1) brings the inspector back.
+      mJournal.press(Key1);
+      wait();
+      console("$editorCreateLast.points = 1; levelEditorInspect($editorCreateLast);");
+      mJournal.move(380, 300);
+      wheel(-60);
+   }
 
 private:
    guiTest::JournalWriter& mJournal;
@@ -175,16 +190,7 @@ TEST(InspectorDemo, CtrlSInAValueBoxSavesAndRefusedNamesShowInThePanel)
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
       Player player(journal);
-      demoTest::openEditor(journal);
-      player.click(565, 134);
-      player.click(230, 380);
-      // The selection tool (1) brings the inspector back.
-      journal.press(Key1);
-      player.wait();
-      player.console("$editorCreateLast.points = 1; levelEditorInspect($editorCreateLast);");
-      // The wheel goes down to the last row, the field's, whose value is typed over.
-      journal.move(380, 300);
-      player.wheel(-60);
+      player.inspectPlacedSprite();
       player.console("$s = LevelEditorInspectorScroll; $i = LevelEditorInspector;"
                      "echo(\"Last row shown \" @ (getWord($i.position, 1) + getWord($i.extent, 1) <="
                      " getWord($s.extent, 1)));");
@@ -232,6 +238,51 @@ TEST(InspectorDemo, CtrlSInAValueBoxSavesAndRefusedNamesShowInThePanel)
    ASSERT_TRUE(folder.readShot("refused.png", shot)) << out;
    const U8* p = shot.getAddress(488, 190);
    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{130, 30, 30}));
+}
+
+TEST(InspectorDemo, EscapeInABoxCancelsWhatWasTypedAndTheEditorStaysOpen)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("inspectorEscapeDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      guiTest::JournalWriter journal(folder.dir / "edit.jrn");
+      Player player(journal);
+      player.inspectPlacedSprite();
+      player.console("$editorCreateLast.setName(\"Crate\");");
+      // "5" typed into the field's value box, then Escape.
+      player.doubleClick(420, 455);
+      player.key(Key5, '5');
+      player.key(KeyEscape, 27);
+      player.console("echo(\"Value box: editor open \" @ isObject(LevelEditorLayer) @ \", points \" @ Crate.points);");
+      // "Zed" typed into the name box, then Escape.
+      player.click(400, 133);
+      player.key(KeyZ, 'Z', InputModLeftShift);
+      player.key(KeyE, 'e');
+      player.key(KeyD, 'd');
+      player.key(KeyEscape, 27);
+      player.console("echo(\"Name box: editor open \" @ isObject(LevelEditorLayer) @ \", shows \" @"
+                     " LevelEditorNameEdit.getText());");
+      // A click in the scene takes the keyboard: nothing typed is applied. Ctrl+S saves.
+      player.click(150, 200);
+      player.key(KeyS, 0x13, InputModLeftControl);
+      player.console("echo(\"After the click: points \" @ Crate.points @ \", named \" @ isObject(Crate));");
+      player.wait(2);
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out;
+   EXPECT_NE(out.find("Value box: editor open 1, points 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("Name box: editor open 1, shows Crate"), std::string::npos) << out;
+   EXPECT_NE(out.find("After the click: points 1, named 1"), std::string::npos) << out;
+   {
+      guiTest::JournalWriter journal(folder.dir / "load.jrn");
+      journal.frames(2);
+      journal.console("echo(\"Loaded: points \" @ Crate.points);");
+      journal.frames(2);
+   }
+   std::string loaded;
+   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
+   EXPECT_NE(loaded.find("Loaded: points 1"), std::string::npos) << loaded;
 }
 
 TEST(TextToolDemo, EveryKeyTypesUntilAClickOutsideTheTextEndsTheEdit)

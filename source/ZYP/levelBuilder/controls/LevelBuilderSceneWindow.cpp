@@ -1,4 +1,5 @@
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
+#include "ZYP/content/zypPath.h"
 #include "ZYP/content/zypTileMap.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
@@ -10,6 +11,7 @@
 #include "ygl/dgl.h"
 
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(LevelBuilderSceneWindow);
 
@@ -81,6 +83,24 @@ void LevelBuilderSceneWindow::setSceneGraph(zypSceneGraph* graph)
       return;
    getSceneGraph()->changeEditWindowCount(1);
    setReference(mCountedGraph, getSceneGraph());
+   showRidersAtStart(getSceneGraph());
+}
+
+void LevelBuilderSceneWindow::showRidersAtStart(zypSceneGraph* graph)
+{
+   // The riders are kept at their start nodes while the scene is edited (its steps do
+   // it, and a paused scene takes none): they are shown where the game starts them.
+   std::vector<SimObjectPtr<zypSceneObject>> riders;
+   for (U32 i = 0; i < graph->getSceneObjectCount(); i++)
+      if (zypPath* path = dynamic_cast<zypPath*>(graph->getSceneObject(i)))
+      {
+         path->restartAll();
+         for (U32 k = 0; k < path->getAttachedObjectCount(); k++)
+            riders.emplace_back(path->getAttachedRecord(k).getObject());
+      }
+   for (const SimObjectPtr<zypSceneObject>& rider : riders)
+      if (rider)
+         LevelBuilderSceneEdit::placeMountedChildren(rider);
 }
 
 void LevelBuilderSceneWindow::resetSceneGraph()

@@ -115,4 +115,6 @@ private:
    /// Warns and answers false for a side that is not finite or not above 0.
    static bool checkSide(const char* method, F32 side);
    void setReference(SimObject*& slot, SimObject* object);
+   /// Puts the riders of the graph's paths at their start nodes with what is mounted on them.
+   static void showRidersAtStart(zypSceneGraph* graph);
 };

@@ -57,8 +57,8 @@ bool LevelBuilderLinkPointTool::onMouseDown(LevelBuilderSceneWindow* window, con
 {
    if (!window || !getToolWindow())
       return false;
-   // A press without the release of the previous one drops that gesture.
-   dropPending();
+   // A press without the release of the previous one: that gesture ends first.
+   commitPending(window->getSceneEdit());
    if (!editing(window))
       return pressWithoutObject(window, status);
    pressOnObject(window, status);

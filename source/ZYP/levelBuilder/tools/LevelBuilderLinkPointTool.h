@@ -30,7 +30,7 @@ public:
    DECLARE_CONOBJECT(LevelBuilderLinkPointTool);
 
 protected:
-   void dropPending() override;
+   void finishGesture(LevelBuilderSceneEdit* sceneEdit) override { commitPending(sceneEdit); }
 
 private:
    S32 mSelected = -1;
@@ -38,6 +38,8 @@ private:
    UndoLinkPointMoveAction* mPendingMove = nullptr;
    bool mChanged = false;
 
+   /// Deletes the pending actions and clears the gesture.
+   void dropPending();
    void pressOnObject(LevelBuilderSceneWindow* window, const MouseStatus& status);
    /// Hands the pending action to the scene edit's manager, or deletes it.
    void commitPending(LevelBuilderSceneEdit* sceneEdit);

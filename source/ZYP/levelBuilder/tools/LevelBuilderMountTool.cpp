@@ -66,7 +66,7 @@ void LevelBuilderMountTool::onDeactivate()
    finishEdit();
    if (self.removed())
       return;
-   // Without a window finishEdit cannot run; the carried object still gets its alpha back.
+   // Without a window finishEdit cannot run; the carried object still goes back.
    restoreState();
    setDebugBit(false);
    mEditObject = nullptr;
@@ -120,7 +120,7 @@ void LevelBuilderMountTool::editObject(zypSceneObject* object)
    finishEdit();
    if (heldObject.removed() || self.removed())
       return;
-   // Without a window finishEdit cannot run; the earlier object still gets its alpha back.
+   // Without a window finishEdit cannot run; the earlier object still goes back.
    restoreState();
    ColorF blend = object->getBlendColor();
    mSavedAlpha = blend.alpha;
@@ -137,21 +137,33 @@ void LevelBuilderMountTool::restoreState()
    ColorF blend = mEditObject->getBlendColor();
    blend.alpha = mSavedAlpha;
    mEditObject->setBlendColor(blend);
+   mEditObject->setPosition(mSavedPosition);
+   mEditObject->updateSpatialConfig(true);
    mEditObject = nullptr;
 }
 
-void LevelBuilderMountTool::finishEdit()
+void LevelBuilderMountTool::endCarry(bool putBack)
 {
    LevelBuilderSceneWindow* window = getToolWindow();
    if (mEditObject.isNull() || !window)
       return;
    zypSceneObject* object = mEditObject;
-   Hold self(this), heldObject(object);
+   LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit();
+   // The reports run callbacks that may delete this tool, the object or the scene edit.
+   Hold self(this), heldObject(object), heldEdit(sceneEdit);
    ColorF blend = object->getBlendColor();
    blend.alpha = mSavedAlpha;
    object->setBlendColor(blend);
    mEditObject = nullptr;
-   if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
+   if (putBack)
+   {
+      object->setPosition(mSavedPosition);
+      if (sceneEdit)
+         sceneEdit->onObjectSpatialChanged(object);
+      else
+         object->updateSpatialConfig(true);
+   }
+   if (sceneEdit && !heldEdit.removed() && !heldObject.removed())
       sceneEdit->onObjectChanged(object);
    if (!heldObject.removed() && !self.removed())
       Con::executef(this, 2, "onFinishEdit", object->getIdString());
@@ -264,7 +276,7 @@ bool LevelBuilderMountTool::onMouseDown(LevelBuilderSceneWindow* window, const M
    if (!recorded && !mEditObject.isNull() && !self.removed() && !heldEdit.removed())
       commitMove(sceneEdit);
    if (!self.removed())
-      finishEdit();
+      endCarry(false);
    return true;
 }
 
@@ -297,12 +309,14 @@ bool LevelBuilderMountTool::commitMount(LevelBuilderSceneEdit* sceneEdit, zypSce
    if (parent->getFlipY())
       settings.offset.y = -settings.offset.y;
    const U32 pointsBefore = parent->getLinkPoints().size();
+   const LevelBuilderSceneEdit::BinnedMount previous = LevelBuilderSceneEdit::mountOf(object);
    const S32 id = zypSceneObjectMount::mount(object, parent, settings.offset, settings.force, settings.trackRotation,
                                              settings.sendToMount, settings.owned, settings.inheritAttributes);
    if (id < 0)
       return false;
    UndoMountAction* action = new UndoMountAction(sceneEdit, object, parent, mSavedPosition, settings);
    action->setMadeLinkPoint(parent->getLinkPoints().size() > pointsBefore);
+   action->setPreviousMount(previous);
    recordAndReport(sceneEdit, action, object, parent);
    return true;
 }

@@ -38,8 +38,9 @@ public:
    // ---- Editing ----
    /// Starts carrying the object (half transparent); an object already carried is finished first.
    void editObject(zypSceneObject* object);
-   /// Puts the blend alpha back and calls "onFinishEdit"; the object stays where it is.
-   void finishEdit();
+   /// Puts the carried object back where it was picked up (a put-down without a click
+   /// records nothing, so it changes nothing) and calls "onFinishEdit".
+   void finishEdit() { endCarry(true); }
    zypSceneObject* getEditObject() const { return mEditObject; }
 
    /// Where the carried object goes for the mouse status: the closest node of a path
@@ -75,6 +76,9 @@ private:
    /// A press while nothing is carried picks up the front-most object under the mouse.
    bool pickUp(LevelBuilderSceneWindow* window, const MouseStatus& status);
    void setDebugBit(bool on);
+   /// Ends the carry: the blend alpha comes back, and with putBack the place it was picked up from.
+   void endCarry(bool putBack);
+   /// The same for a tool without a window, without callbacks.
    void restoreState();
    /// The commits of a click; each answers whether it recorded an action.
    bool commitMount(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* parent);

@@ -62,7 +62,7 @@ void LevelBuilderPathEditTool::editObject(zypPath* path)
       finishEdit();
    if (self.removed() || heldPath.removed())
       return;
-   endGesture();
+   finishGesture();
    setPath(path);
 }
 
@@ -71,7 +71,9 @@ void LevelBuilderPathEditTool::finishEdit()
    LevelBuilderSceneWindow* window = getToolWindow();
    if (!mPath || !window)
       return;
-   endGesture();
+   finishGesture();
+   if (!mPath)
+      return;
    mPath->updateBounds();
    Hold self(this);
    if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
@@ -225,8 +227,10 @@ bool LevelBuilderPathEditTool::onMouseDown(LevelBuilderSceneWindow* window, cons
 {
    if (!isEditingOn(window))
       return false;
-   // A gesture left open (no release came) is dropped, not leaked.
-   endGesture();
+   // A gesture left open (no release came) ends first.
+   finishGesture();
+   if (!mPath)
+      return true;
    const Point2F& point = status.worldPoint;
    const S32 handle = mPath->getPathType() == zypPath::BEZIER ? findHandleHit(mPath, point) : -1;
    if (handle >= 0)
@@ -287,10 +291,16 @@ bool LevelBuilderPathEditTool::onMouseUp(LevelBuilderSceneWindow* window, const 
 {
    if (!isEditingOn(window))
       return false;
-   if (mChanged && mPendingAction && selectedNodeExists())
+   finishGesture();
+   return true;
+}
+
+void LevelBuilderPathEditTool::finishGesture()
+{
+   LevelBuilderSceneWindow* window = getToolWindow();
+   if (mChanged && mPendingAction && window && window->getSceneEdit() && selectedNodeExists())
       commitPending();
    endGesture();
-   return true;
 }
 
 bool LevelBuilderPathEditTool::onRightMouseUp(LevelBuilderSceneWindow* window, const MouseStatus& status)

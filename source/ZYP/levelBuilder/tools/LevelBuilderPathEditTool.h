@@ -68,6 +68,9 @@ private:
    void setPath(zypPath* path);
    /// Deletes the pending action and clears the gesture.
    void endGesture();
+   /// Ends the gesture in progress as its release would, recording its step when it
+   /// changed the path: at the release, before the next press and before the edit ends.
+   void finishGesture();
    /// The selected node still exists; else the gesture ends.
    bool selectedNodeExists();
    void beginRotate(S32 node, const Point2F& point);

@@ -33,10 +33,10 @@ void LevelBuilderSortPointTool::moveSortPoint(LevelBuilderSceneWindow* window, c
 
 bool LevelBuilderSortPointTool::onMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status)
 {
-   // A press without the release of the previous one drops that gesture.
-   dropPending();
    if (!window || !getToolWindow() || !window->getSceneEdit())
       return false;
+   // A press without the release of the previous one: that gesture ends first.
+   finishGesture(window->getSceneEdit());
    if (!editing(window))
       return pressWithoutObject(window, status);
    zypSceneObject* object = mEditObject;
@@ -62,8 +62,15 @@ bool LevelBuilderSortPointTool::onMouseUp(LevelBuilderSceneWindow* window, const
    LevelBuilderSceneEdit* sceneEdit = window ? window->getSceneEdit() : nullptr;
    if (!editing(window) || !sceneEdit)
       return false;
+   finishGesture(sceneEdit);
+   return true;
+}
+
+void LevelBuilderSortPointTool::finishGesture(LevelBuilderSceneEdit* sceneEdit)
+{
    UndoSortPointMoveAction* ready = nullptr;
-   if (mPressed && mPending && !mPending->isSpent() && mEditObject->getSortPoint() != mPending->getOldPoint())
+   if (sceneEdit && mPressed && mPending && !mPending->isSpent() && !mEditObject.isNull() &&
+       mEditObject->getSortPoint() != mPending->getOldPoint())
    {
       mPending->setNewPoint(mEditObject->getSortPoint());
       ready = mPending;
@@ -72,7 +79,6 @@ bool LevelBuilderSortPointTool::onMouseUp(LevelBuilderSceneWindow* window, const
    dropPending();
    if (ready)
       ready->addToManager(&sceneEdit->getUndoManager());
-   return true;
 }
 
 void LevelBuilderSortPointTool::onRenderGraph(LevelBuilderSceneWindow* window)

@@ -22,11 +22,13 @@ public:
    DECLARE_CONOBJECT(LevelBuilderSortPointTool);
 
 protected:
-   void dropPending() override;
+   /// Records "Moved Sort Point" when the gesture moved the point.
+   void finishGesture(LevelBuilderSceneEdit* sceneEdit) override;
 
 private:
    UndoSortPointMoveAction* mPending = nullptr;
    bool mPressed = false;
 
+   void dropPending();
    void moveSortPoint(LevelBuilderSceneWindow* window, const Point2F& point);
 };

@@ -75,13 +75,17 @@ void LevelBuilderWorldLimitTool::editObject(zypSceneObject* object)
    if (!finishBefore(object))
       return;
    setEditObject(object);
+   // The whole edit starts from the limit as it is, so that undo and cancel bring an
+   // empty one back rather than the default it is edited from.
+   dropFullAction();
+   mFullAction = new UndoFullWorldLimitAction(object);
    Point2F extent = object->getWorldLimitMax() - object->getWorldLimitMin();
    if (!(extent.x > 0.0f) || !(extent.y > 0.0f))
       object->setDefaultWorldLimit();
-   mStartMin = object->getWorldLimitMin();
-   mStartMax = object->getWorldLimitMax();
-   mLimitCentre.set((mStartMin.x + mStartMax.x) / 2.0f, (mStartMin.y + mStartMax.y) / 2.0f);
-   mLimitSize = mStartMax - mStartMin;
+   const Point2F min = object->getWorldLimitMin();
+   const Point2F max = object->getWorldLimitMax();
+   mLimitCentre.set((min.x + max.x) / 2.0f, (min.y + max.y) / 2.0f);
+   mLimitSize = max - min;
 
    saveCamera(window);
    window->setTargetCameraZoom(1.0f);
@@ -91,9 +95,6 @@ void LevelBuilderWorldLimitTool::editObject(zypSceneObject* object)
       window->setTargetCameraPosition(mLimitCentre.x, mLimitCentre.y, mLimitSize.x * 2.0f, mLimitSize.y * 2.0f);
       window->startCameraMove(CameraMoveTime);
    }
-
-   dropFullAction();
-   mFullAction = new UndoFullWorldLimitAction(object);
 }
 
 void LevelBuilderWorldLimitTool::endEdit()
@@ -128,8 +129,9 @@ void LevelBuilderWorldLimitTool::cancelEdit()
 {
    if (!mEditObject)
       return;
-   mEditObject->setWorldLimitMin(mStartMin);
-   mEditObject->setWorldLimitMax(mStartMax);
+   // The limit the object had before the edit, an empty one too.
+   if (mFullAction)
+      mFullAction->undo();
    restoreCamera();
    dropFullAction();
    endEdit();

@@ -32,11 +32,11 @@ public:
 
    // ---- Editing ----
    /// Starts editing the object (an edit in progress is finished first); an empty
-   /// or inverted limit becomes the object's default limit first.
+   /// or inverted limit becomes the object's default limit first, as part of the edit.
    void editObject(zypSceneObject* object) override;
    /// Applies the rectangle and records the change.
    void finishEdit() override;
-   /// Puts the limit back as it was when the edit began.
+   /// Puts the limit back as it was before the edit (an empty one too) and records nothing.
    void cancelEdit();
 
    // ---- Working rectangle ----
@@ -56,8 +56,6 @@ private:
    Point2F mLimitCentre = Point2F(0.0f, 0.0f);
    Point2F mLimitSize = Point2F(100.0f, 75.0f);
    Point2F mGrabOffset = Point2F(0.0f, 0.0f);
-   Point2F mStartMin = Point2F(0.0f, 0.0f);
-   Point2F mStartMax = Point2F(0.0f, 0.0f);
    ColorI mOutlineColor = ColorI(255, 255, 255, 200);
    ColorI mFillColor = ColorI(40, 40, 40, 150);
 

@@ -68,14 +68,15 @@ bool LevelBuilderZoomEditTool::onActivate(LevelBuilderSceneWindow* window)
 
 void LevelBuilderZoomEditTool::onDeactivate()
 {
-   dropPending();
    // A callback that deletes this tool deactivates it through its removal.
    Hold self(this);
    finishEdit();
    if (self.removed())
       return;
-   // Without a window finishEdit cannot run; the object still gets its rotation back.
+   // Without a window finishEdit cannot run; the object still gets its rotation back,
+   // and a gesture in progress has no scene edit to record it.
    restoreObject();
+   finishGesture(nullptr);
    Parent::onDeactivate();
 }
 
@@ -178,6 +179,9 @@ void LevelBuilderZoomEditTool::finishEdit()
    if (mEditObject.isNull() || !window)
       return;
    Hold self(this), heldWindow(window);
+   finishGesture(window->getSceneEdit());
+   if (self.removed() || heldWindow.removed() || mEditObject.isNull())
+      return;
    zypSceneObject* object = restoreObject();
    if (LevelBuilderSceneEdit* sceneEdit = window->getSceneEdit())
       sceneEdit->onObjectChanged(object);

@@ -7,6 +7,7 @@
 #include "math/mathPoint.h"
 #include "math/mathRect.h"
 
+class LevelBuilderSceneEdit;
 class zypSceneObject;
 
 class LevelBuilderZoomEditTool : public LevelBuilderBaseTool
@@ -47,8 +48,10 @@ protected:
 
    /// Whether an object is edited on this window.
    bool editing(LevelBuilderSceneWindow* window) const;
-   /// A pending gesture left over (a press without its release) is dropped.
-   virtual void dropPending() {}
+   /// A gesture in progress (a press not yet released) ends as its release would end it,
+   /// recording its step: before the edit ends (another tool, the window closing,
+   /// finishEdit) and before the next press. Without a scene edit it is dropped.
+   virtual void finishGesture(LevelBuilderSceneEdit* sceneEdit) {}
    /// A press while nothing is edited: a double click acquires the first picked object.
    bool pressWithoutObject(LevelBuilderSceneWindow* window, const MouseStatus& status);
    /// Outlines the object's area in canvas pixels.

@@ -38,6 +38,7 @@ void UndoMountAction::dismountObject()
    if (mounted && mMadeLinkPoint && point && point->count <= 1)
       zypSceneObjectMount::removeMountNode(mParent, node);
    mObject->setPosition(mPosition);
+   LevelBuilderSceneEdit::remount(mPrevious);
    report();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Undo of mounting an object onto another: undo dismounts it back to where it was, redo mounts it again.
+// Undo of mounting an object onto another: undo dismounts it back to where it was (onto
+// the mount it had before, if any), redo mounts it again.
+#include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "ZYP/levelBuilder/undo/UndoObjectAction.h"
 #include "math/mathPoint.h"
 
@@ -35,6 +37,8 @@ public:
    const LevelBuilderMountSettings& getSettings() const { return mSettings; }
    /// The mount made its link point on the parent: undo takes the point away again.
    void setMadeLinkPoint(bool made) { mMadeLinkPoint = made; }
+   /// The mount the object had before this one: undo makes it again.
+   void setPreviousMount(const LevelBuilderSceneEdit::BinnedMount& mount) { mPrevious = mount; }
 
 protected:
    Point2F mPosition;
@@ -42,6 +46,7 @@ protected:
    zypSceneObject* mParent;
    LevelBuilderMountSettings mSettings;
    bool mMadeLinkPoint = false;
+   LevelBuilderSceneEdit::BinnedMount mPrevious = {};
 
    /// Mounts with the recorded settings; -1 when the mount was refused.
    S32 mountObject();

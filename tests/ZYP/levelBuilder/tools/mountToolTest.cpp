@@ -124,12 +124,12 @@ TEST_F(MountToolTest, CarryingThroughTheWindowAndPlainMove)
    window->onMouseDown(world(-20.0f, 0.0f));
    EXPECT_EQ(undo().getUndoCount(), 3u);
 
-   // A right click ends the carry where it is, with nothing recorded.
+   // A right click puts the object back where it was picked up, with nothing recorded.
    mount->editObject(carried);
    window->onMouseMove(world(-25.0f, 5.0f));
    window->onRightMouseDown(world(-25.0f, 5.0f));
    EXPECT_EQ(undo().getUndoCount(), 3u);
-   EXPECT_EQ(carried->getPosition(), Point2F(-25.0f, 5.0f));
+   EXPECT_EQ(carried->getPosition(), Point2F(-20.0f, 0.0f));
    EXPECT_FLOAT_EQ(carried->getBlendColor().alpha, 1.0f);
 }
 

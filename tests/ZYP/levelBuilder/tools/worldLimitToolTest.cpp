@@ -40,9 +40,14 @@ protected:
    }
 };
 
-TEST_F(WorldLimitToolTest, EmptyLimitStartsFromTheDefaultAndThatIsTheOldState)
+TEST_F(WorldLimitToolTest, EmptyLimitStartsFromTheDefaultAndUndoOrCancelEmptiesItAgain)
 {
    ASSERT_TRUE(ball->setWorldLimit(3, Point2F(5.0f, 0.0f), Point2F(5.0f, 10.0f), false));
+   // Cancelled at once: the empty limit comes back, nothing is recorded.
+   eval("Limits.editObject(Ball); Limits.cancelEdit();");
+   EXPECT_EQ(ball->getWorldLimitMin(), Point2F(5.0f, 0.0f));
+   EXPECT_EQ(ball->getWorldLimitMax(), Point2F(5.0f, 10.0f));
+   EXPECT_EQ(sceneUndoCount(), 0u);
    eval("Limits.editObject(Ball);");
    EXPECT_EQ(limits->getEditObject(), ball);
    EXPECT_EQ(ball->getWorldLimitMin(), Point2F(-25.0f, -25.0f));
@@ -61,7 +66,8 @@ TEST_F(WorldLimitToolTest, EmptyLimitStartsFromTheDefaultAndThatIsTheOldState)
    EXPECT_EQ(historyCount(), 0u);
 
    sceneEdit->getUndoManager().undo();
-   EXPECT_EQ(ball->getWorldLimitMin(), Point2F(-25.0f, -25.0f));
+   EXPECT_EQ(ball->getWorldLimitMin(), Point2F(5.0f, 0.0f));
+   EXPECT_EQ(ball->getWorldLimitMax(), Point2F(5.0f, 10.0f));
    EXPECT_EQ(ball->getWorldLimitMode(), 3u);
    sceneEdit->getUndoManager().redo();
    EXPECT_EQ(ball->getWorldLimitMin(), Point2F(-20.0f, -25.0f));
