@@ -88,6 +88,7 @@ TEST_F(ChunkedSprite, ImageIsCutIntoTilesWithShortLastColumnAndRow)
    lines().clear();
    EXPECT_EQ(image("Missing", "missing.png"), nullptr);
    EXPECT_TRUE(printed("zypChunkedImageDatablock::calculateChunkedImage() - Failed to load Chunked-Image!"));
+   EXPECT_TRUE(printed("zypChunkedImageDatablock: file 'missing.png' not found"));
 }
 
 TEST_F(ChunkedSprite, DrawsEveryTileInPlaceAndOnlyTheUsedPartOfTheLastOnes)

@@ -99,6 +99,21 @@ TEST_F(GuiWindowTest, FewerThanTwentyThreeCellsFailTheWakeAndTheWindowIsKeptAsle
    EXPECT_NE(text.find("new GuiControl(InnerChild)"), std::string::npos);
 }
 
+TEST_F(GuiWindowTest, KeptAsleepWindowWakesOnceItsProfileNamesEnoughCells)
+{
+   makeScreen("Screen.add(new GuiWindowCtrl(Small) { profile = WindowProfile; });", 22);
+   gCanvas->renderFrame(false, false);
+   ASSERT_FALSE(window("Small")->isAwake());
+
+   // The profile's bitmap is fixed: the next wake cuts the cells of the new one.
+   writeCells("full.png", 23);
+   lines().clear();
+   eval("WindowProfile.bitmap = \"full\"; Screen.remove(Small); Screen.add(Small);");
+   EXPECT_TRUE(window("Small")->isAwake()) << testing::PrintToString(lines());
+   EXPECT_FALSE(printed("kept asleep"));
+   EXPECT_EQ(window("Small")->getTitleHeight(), 20);
+}
+
 TEST_F(GuiWindowTest, DraggedWindowStaysInsideItsParentAndResizesWithinLimits)
 {
    makeScreen("Screen.add(new GuiWindowCtrl(Win) { profile = WindowProfile; position = \"100 100\";"
