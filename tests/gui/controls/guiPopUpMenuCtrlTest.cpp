@@ -163,6 +163,21 @@ TEST_F(GuiPopUpMenuTest, ClickOpensBelowAndDownThenReturnChooses)
    EXPECT_EQ(eval("return Pop.getSelected() SPC Pop.getText();"), "20 twenty");
 }
 
+TEST_F(GuiPopUpMenuTest, TheLayerBehindAnOpenListDrawsNothingWhateverTheDefaultProfile)
+{
+   makePopup("100 100");
+   // An opaque default profile (red) must not fill the canvas behind the list; the
+   // list itself (opaque blue) still draws over the screen.
+   eval("GuiDefaultProfile.opaque = true; GuiDefaultProfile.fillColor = \"255 0 0 255\";"
+        "PopProfile.opaque = true;");
+   EXPECT_EQ(frameAt(600, 400), ColorI(0, 0, 0, 255));
+   openByClick();
+   ASSERT_TRUE(pop->isOpen());
+   EXPECT_EQ(frameAt(600, 400), ColorI(0, 0, 0, 255));
+   const Point2I row = rowPoint(1);
+   EXPECT_EQ(pixelAt(row.x, row.y), ColorI(0, 0, 255, 255));
+}
+
 TEST_F(GuiPopUpMenuTest, EscapeCancelsAndKeepsTheLabel)
 {
    makePopup("100 100");
