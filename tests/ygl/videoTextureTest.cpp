@@ -383,6 +383,52 @@ TEST_F(VideoTexture, MalformedFilesAreRefused)
    }
 }
 
+TEST_F(VideoTexture, DamageInTheMiddleIsSkippedAndACutVideoSaysItStopsEarly)
+{
+   TheoraTexture::smFrameWaitLimit = 0;
+   const std::string good = encodeVideo(solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kRed, kGreen, kWhite}));
+   std::vector<size_t> pages;
+   for (size_t at = good.find("OggS"); at != std::string::npos; at = good.find("OggS", at + 4))
+      pages.push_back(at);
+   ASSERT_GE(pages.size(), 8u);
+   const size_t middle = pages[pages.size() / 2];
+   std::string garbled = good;
+   for (size_t i = middle + 30; i < middle + 40; i++)
+      garbled[i] = char(garbled[i] ^ 0x5A);
+
+   struct Case
+   {
+      const char* name;
+      std::string content;
+      const char* message;   ///< null: none
+      bool toTheEnd;         ///< the last frame (white) is shown
+   } cases[] = {
+      {"whole.ogv", good, nullptr, true},
+      {"cut.ogv", good.substr(0, middle), "TheoraTexture - 'cut.ogv' is damaged or cut short: the video stops at ",
+       false},
+      {"garbled.ogv", garbled, "TheoraTexture - 'garbled.ogv' is damaged: data after ", true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      writeFile(c.name, c.content);
+      TheoraTexture video;
+      ASSERT_TRUE(video.setFile(c.name));
+      ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+      if (c.toTheEnd)
+         EXPECT_TRUE(frameIs(video, kWhite));
+      else
+         EXPECT_LT(video.getShownFrameTime(), 0.75);
+      lines().clear();
+      EXPECT_EQ(video.reportDamage(), c.message != nullptr);
+      EXPECT_EQ(lines().size(), c.message ? 1u : 0u) << testing::PrintToString(lines());
+      if (c.message)
+         EXPECT_EQ(countLines(c.message), 1) << (lines().empty() ? std::string() : lines().back());
+      // Said once.
+      EXPECT_FALSE(video.reportDamage());
+   }
+}
+
 TEST_F(VideoTexture, ASoundVideoEndsOnceItsSoundHasPlayedOut)
 {
    // The last frame's time is at or just past the end of the sound track, which the sound
