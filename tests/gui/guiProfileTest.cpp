@@ -1,6 +1,7 @@
 // Control profiles and cursors without a window: copying the default profile, the
 // counted font and bitmap, cutting bitmap arrays, the memory-only font cache, cursors
-// that do not look for a missing bitmap every frame, and TypeGuiProfile.
+// that do not look for a missing bitmap every frame, a profile defined again under its
+// name, and TypeGuiProfile.
 #include "guiCanvasFixture.h"
 
 #include "console/consoleTypes.h"

@@ -1,6 +1,7 @@
 // Video textures: Theora files encoded at test time (solid colours, with and
 // without a Vorbis track) played into the frame bitmap against a fake clock
-// or the sound clock; replacing and stopping while playing; refused files.
+// or the sound clock; replacing and stopping while playing; refused files;
+// damage skipped in the middle and a video cut short, each said once.
 #include "audio/audioTestSupport.h"
 #include "ygl/gBitmap.h"
 #include "ygl/gTexManager.h"

@@ -1,4 +1,5 @@
-// Windows on a real canvas: a profile without enough cells fails the wake safely,
+// Windows on a real canvas: a profile without enough cells fails the wake safely
+// (and wakes once the profile names a bitmap with enough),
 // dragging keeps the window inside its parent, the buttons act on press and release,
 // minimised windows take the free slots, the edge cursors, Tab inside a window and
 // control-Tab between windows, and the frame drawn from the cells.

@@ -2,7 +2,7 @@
 // Down and Return choosing, Escape cancelling with the label kept, rows chosen by a
 // click and the background closing with the row selected then, opening above with the
 // rows reversed, the shift at the right edge, colour boxes and the skin on screen, a single
-// background for a second opening, a bound variable that keeps the label on the text,
+// background for a second opening that draws nothing itself, a bound variable that keeps the label on the text,
 // a pop-up deleted by its own callback, and sleeping or deleting it while open.
 #include "../guiWindowFixture.h"
 
