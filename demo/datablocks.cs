@@ -1,7 +1,8 @@
 // The demo's datablocks: the image maps cut from its pictures and the animations
 // played from them. Scene objects and level files name these, so a game that loads
-// a level saved by the demo's editor execs this file first (beside sprites.png and
-// clouds.png). Image maps need the window's GL: exec it after createCanvas.
+// a level saved by the demo's editor execs this file first, with sprites.png and
+// clouds.png in the game folder (file names are relative to it, wherever this file
+// is). Image maps need the window's GL: exec it after createCanvas.
 
 // The sprite sheet: 16 x 16 cells. 0-7 the red ball spinning, 8-9 it squashed,
 // 10-19 the same for the blue ball, 20 a wall brick, 21 a corner brick, 22-23 water.

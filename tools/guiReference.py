@@ -90,9 +90,23 @@ def callbacks():
     return {name: sorted(values) for name, values in found.items()}
 
 
+def native_children():
+    """{C++ base: [classes deriving from it]} from the GUI headers, so that the callbacks
+    of a base that scripts never see (GuiPopUpMenuBase) are listed on its classes."""
+    children = {}
+    for path in sorted((ROOT / "source" / "gui").rglob("*.h")):
+        for child, base in re.findall(r"^class (\w+) : public (\w+)", path.read_text(errors="replace"), re.M):
+            children.setdefault(base, []).append(child)
+    return children
+
+
 def markdown(classes):
     gui = sorted(n for n in classes if "GuiControl" in ancestors(classes, n) or n in EXTRA)
     heard = callbacks()
+    children = native_children()
+    for base in [b for b in heard if b not in classes]:
+        for child in children.get(base, []):
+            heard[child] = sorted(set(heard.get(child, [])) | set(heard[base]))
     out = []
     for name in gui:
         parent, methods, fields = classes[name]

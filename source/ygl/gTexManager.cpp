@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 bool TextureManager::smCreated = false;
 bool TextureManager::smUseAlternate = false;
@@ -224,12 +225,17 @@ void TextureManager::freeTexture(TextureObject* object)
 
 // ---- Loading -------------------------------------------------------------------------------
 
+namespace {
+
+const char* const NormalExtensions[] = {"", ".jpg", ".png", ".gif", ".bmp", nullptr};
+const char* const PalettedExtensions[] = {"", ".bm8", ".bmp", ".jpg", ".png", ".gif", nullptr};
+
+}  // namespace
+
 GBitmap* TextureManager::loadBitmapFromList(const char* name)
 {
-   static const char* const normalList[] = {"", ".jpg", ".png", ".gif", ".bmp", nullptr};
-   static const char* const palettedList[] = {"", ".bm8", ".bmp", ".jpg", ".png", ".gif", nullptr};
    const bool paletted = smForcePalettedTexture && isPalettedTextureUsable();
-   const char* const* list = paletted ? palettedList : normalList;
+   const char* const* list = paletted ? PalettedExtensions : NormalExtensions;
 
    const dsize_t length = std::strlen(name);
    char* path = static_cast<char*>(memoryAlloc(length + 16));
@@ -274,6 +280,24 @@ GBitmap* TextureManager::loadBitmapInstance(const char* name, bool retryParents)
    }
    memoryFree(path);
    return bitmap;
+}
+
+bool TextureManager::reportIfMissing(const char* owner, const char* name)
+{
+   if (!name || !*name || !ResourceManager)
+      return false;
+   std::string path;
+   for (const char* const* list : {NormalExtensions, PalettedExtensions})
+      for (U32 i = 0; list[i]; i++)
+      {
+         path.assign(name).append(list[i]);
+         if (ResourceManager->find(path.c_str()))
+            return false;
+      }
+   Con::errorf("%s: file '%s' not found (names are relative to the game folder; .jpg, .png, .gif and .bmp are "
+               "also tried after the name).",
+               owner, name);
+   return true;
 }
 
 TextureObject* TextureManager::loadTextureLevel(const char* name, TextureType type, bool clamp, bool topLevel)

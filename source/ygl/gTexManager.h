@@ -74,6 +74,10 @@ public:
    /// A new bitmap owned by the caller, or null. With retryParents, a missing
    /// file is looked for one directory up, and so on.
    static GBitmap* loadBitmapInstance(const char* name, bool retryParents);
+   /// After a load of name failed: when no file of that name (nor with an image
+   /// extension added) exists, says so for owner ("<owner>: file '<name>' not
+   /// found ...") and answers true; a file that exists but did not load answers false.
+   static bool reportIfMissing(const char* owner, const char* name);
 
    static TextureObject* find(InternedString name, bool clamp, TextureType type);
    static void remove(TextureObject* object);

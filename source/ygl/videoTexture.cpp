@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/platformThread.h"
 #include "platform/profiler.h"
+#include "platform/stringTable.h"
 #include "ygl/gBitmap.h"
 #include "ygl/theoraLibrary.h"
 #include "host/hostClock.h"
@@ -209,7 +210,30 @@ void TheoraTexture::stopThread()
       mRunning = false;
       delete mThread;   // waits until the thread has left its loop
       mThread = nullptr;
+      reportDamage();
    }
+}
+
+void TheoraTexture::noteDamage(DamageKind kind)
+{
+   if (mDamageNoted & kind)
+      return;
+   mDamageNoted |= kind;
+   mDamageTime[kind].store(getShownFrameTime());
+   mDamagePending.fetch_or(kind);
+}
+
+bool TheoraTexture::reportDamage()
+{
+   const U32 pending = mDamagePending.exchange(0);
+   const char* name = mFileName ? mFileName : "";
+   if (pending & DamageSkipped)
+      Con::errorf("TheoraTexture - '%s' is damaged: data after %.2f s could not be read and was skipped.", name,
+                  mDamageTime[DamageSkipped].load());
+   if (pending & DamageStopped)
+      Con::errorf("TheoraTexture - '%s' is damaged or cut short: the video stops at %.2f s, before its end.", name,
+                  mDamageTime[DamageStopped].load());
+   return pending != 0;
 }
 
 void TheoraTexture::stopSound()
@@ -247,6 +271,9 @@ bool TheoraTexture::setFile(const char* fileName)
    }
 
    Con::printf("TheoraTexture - Loading file '%s'", fileName);
+   mFileName = StringTable->insert(fileName);
+   mDamageNoted = 0;
+   mDamagePending = 0;
    ogg_sync_init(&mOggSync);
    mSyncReady = true;
    mAtEnd = false;
@@ -455,7 +482,15 @@ bool TheoraTexture::readData()
 {
    for (;;)
    {
-      if (ogg_sync_pageout(&mOggSync, &mOggPage) > 0)
+      const int found = ogg_sync_pageout(&mOggSync, &mOggPage);
+      if (found < 0)
+      {
+         // Bytes that are no valid page were skipped: the pages after them may be
+         // buffered already, so look again before reading more.
+         noteDamage(DamageSkipped);
+         continue;
+      }
+      if (found > 0)
       {
          ogg_stream_pagein(&mTheoraStream, &mOggPage);
          if (mHasSound)
@@ -908,11 +943,15 @@ void TheoraTexture::playbackThread()
 
    while (mRunning)
    {
-      if (soundAlive && !(soundAlive = readyAudio()) && mRunning)
+      if (soundAlive)
       {
-         // Every sample is queued: once the source stops, the sound has played out.
-         Host::MutexLock lock(mTimeMap.getLock());
-         mSoundDecoded = true;
+         soundAlive = readyAudio();
+         if (!soundAlive && mRunning)
+         {
+            // Every sample is queued: once the source stops, the sound has played out.
+            Host::MutexLock lock(mTimeMap.getLock());
+            mSoundDecoded = true;
+         }
       }
       if (videoAlive)
          videoAlive = readyVideo(lastFrameTime, nextFrameTime);
@@ -946,6 +985,9 @@ void TheoraTexture::playbackThread()
       lastFrameTime = getTheoraTime();
    }
 
+   // Run out of data, not stopped: a video whose stream has no end mark was cut there.
+   if (mRunning && !mTheoraStream.e_o_s)
+      noteDamage(DamageStopped);
    if (mHasSound)
    {
       if (mSoundHandle)

@@ -115,6 +115,10 @@ public:
    F64 getShownFrameTime() const;
    /// Stream time of the decoded frame waiting for the clock; -1 when none.
    F64 getPendingFrameTime() const { return mPendingFrameTime.load(); }
+   /// Main thread: prints, once each, that the decode thread skipped damaged data or
+   /// that the video stopped before its end mark (damaged or cut short). Answers
+   /// whether it printed.
+   bool reportDamage();
 
    MagicalBrindo& getTimeMap() { return mTimeMap; }
 
@@ -187,6 +191,19 @@ private:
    std::atomic<U32> mFramesShown{0};
    std::atomic<F64> mPendingFrameTime{-1.0};
    mutable Host::Mutex mFrameLock;
+
+   // Damage the decode thread met, reported by the main thread.
+   enum DamageKind : U32
+   {
+      DamageSkipped = 1,   ///< unreadable data skipped; the video went on
+      DamageStopped = 2,   ///< the file ended before the video's end mark
+   };
+   /// Decode thread: records a kind once per file, with the stream time it was met at.
+   void noteDamage(DamageKind kind);
+   StringTableEntry mFileName = nullptr;
+   U32 mDamageNoted = 0;                ///< decode thread only
+   std::atomic<U32> mDamagePending{0};  ///< kinds noted, not yet reported
+   std::atomic<F64> mDamageTime[3] = {0.0, 0.0, 0.0};
 
    bool mTheoraStreamReady = false;
    bool mVorbisStreamReady = false;

@@ -1,6 +1,7 @@
 // Control profiles and cursors without a window: copying the default profile, the
 // counted font and bitmap, cutting bitmap arrays, the memory-only font cache, cursors
-// that do not look for a missing bitmap every frame, and TypeGuiProfile.
+// that do not look for a missing bitmap every frame, a profile defined again under its
+// name, and TypeGuiProfile.
 #include "guiCanvasFixture.h"
 
 #include "console/consoleTypes.h"
@@ -126,7 +127,25 @@ TEST_F(GuiProfileTest, MissingBitmapAndNoCells)
          if (line.find("bitmap") != std::string::npos)
             bitmapLines.push_back(line);
       EXPECT_EQ(bitmapLines, c.printed) << c.bitmap;
+      // A missing file is said to be missing, with the name tried.
+      EXPECT_EQ(printed("GuiControlProfile (unnamed): file 'art/none' not found"), !c.printed.empty()) << c.bitmap;
    }
+}
+
+TEST_F(GuiProfileTest, ProfileDefinedAgainUnderItsNameWarns)
+{
+   eval("new GuiControlProfile(Twice);");
+   const std::string first = eval("return Twice.getId();");
+   EXPECT_FALSE(printed("defined again"));
+   eval("new GuiControlProfile(Twice) { opaque = true; };");
+   EXPECT_TRUE(printed("GuiControlProfile Twice is defined again; the name now refers to the new profile, and "
+                       "controls that already use the old one (id " +
+                       first + ") keep it: set the old profile's fields instead."))
+      << testing::PrintToString(lines());
+   // Another name, or an unnamed profile, says nothing.
+   lines().clear();
+   eval("new GuiControlProfile(Once); new GuiControlProfile(); new GuiControlProfile();");
+   EXPECT_FALSE(printed("defined again"));
 }
 
 TEST_F(GuiProfileTest, FontLoadedOnceForTwoUsersAndReleasedAfterBoth)

@@ -35,4 +35,6 @@ function onImageMapPackEnd(%name)
 }
 datablock zypImageMapDatablock(Outer) { imageMode = LINK; };
 echo("Outer exists:" SPC isObject(Outer));
+datablock zypImageMapDatablock(NotAPicture) { imageName = "imageMapScript.cs"; imageMode = FULL; };
+echo("NotAPicture exists:" SPC isObject(NotAPicture));
 quit();

@@ -1,6 +1,7 @@
 // Video textures: Theora files encoded at test time (solid colours, with and
 // without a Vorbis track) played into the frame bitmap against a fake clock
-// or the sound clock; replacing and stopping while playing; refused files.
+// or the sound clock; replacing and stopping while playing; refused files;
+// damage skipped in the middle and a video cut short, each said once.
 #include "audio/audioTestSupport.h"
 #include "ygl/gBitmap.h"
 #include "ygl/gTexManager.h"
@@ -380,6 +381,52 @@ TEST_F(VideoTexture, MalformedFilesAreRefused)
       TheoraTexture video;
       if (video.setFile("prefix.ogv"))
          eventually([&] { return !video.isPlaying(); });
+   }
+}
+
+TEST_F(VideoTexture, DamageInTheMiddleIsSkippedAndACutVideoSaysItStopsEarly)
+{
+   TheoraTexture::smFrameWaitLimit = 0;
+   const std::string good = encodeVideo(solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kRed, kGreen, kWhite}));
+   std::vector<size_t> pages;
+   for (size_t at = good.find("OggS"); at != std::string::npos; at = good.find("OggS", at + 4))
+      pages.push_back(at);
+   ASSERT_GE(pages.size(), 8u);
+   const size_t middle = pages[pages.size() / 2];
+   std::string garbled = good;
+   for (size_t i = middle + 30; i < middle + 40; i++)
+      garbled[i] = char(garbled[i] ^ 0x5A);
+
+   struct Case
+   {
+      const char* name;
+      std::string content;
+      const char* message;   ///< null: none
+      bool toTheEnd;         ///< the last frame (white) is shown
+   } cases[] = {
+      {"whole.ogv", good, nullptr, true},
+      {"cut.ogv", good.substr(0, middle), "TheoraTexture - 'cut.ogv' is damaged or cut short: the video stops at ",
+       false},
+      {"garbled.ogv", garbled, "TheoraTexture - 'garbled.ogv' is damaged: data after ", true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      writeFile(c.name, c.content);
+      TheoraTexture video;
+      ASSERT_TRUE(video.setFile(c.name));
+      ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+      if (c.toTheEnd)
+         EXPECT_TRUE(frameIs(video, kWhite));
+      else
+         EXPECT_LT(video.getShownFrameTime(), 0.75);
+      lines().clear();
+      EXPECT_EQ(video.reportDamage(), c.message != nullptr);
+      EXPECT_EQ(lines().size(), c.message ? 1u : 0u) << testing::PrintToString(lines());
+      if (c.message)
+         EXPECT_EQ(countLines(c.message), 1) << (lines().empty() ? std::string() : lines().back());
+      // Said once.
+      EXPECT_FALSE(video.reportDamage());
    }
 }
 

@@ -1,6 +1,7 @@
 #include "ZYP/content/zypChunkedImageDatablock.h"
 
 #include "console/console.h"
+#include "ygl/gTexManager.h"
 
 IMPLEMENT_CONOBJECT(zypChunkedImageDatablock);
 
@@ -38,6 +39,7 @@ bool zypChunkedImageDatablock::calculateChunkedImage()
    if (!texture)
    {
       Con::warnf("zypChunkedImageDatablock::calculateChunkedImage() - Failed to load Chunked-Image!");
+      TextureManager::reportIfMissing("zypChunkedImageDatablock", mImageName);
       return false;
    }
    mRegistered = true;

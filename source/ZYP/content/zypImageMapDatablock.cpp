@@ -244,7 +244,15 @@ bool zypImageMapDatablock::compileImageMap()
 void zypImageMapDatablock::echoError(const char* name, S32 code) const
 {
    if (mImageName && *mImageName)
+   {
       Con::errorf("ImageMap(%s) Error: '%s' (%d) - file '%s'", name, getErrorText(code), code, mImageName);
+      if (code == ErrorInvalidBitmap)
+      {
+         char owner[300];
+         std::snprintf(owner, sizeof(owner), "ImageMap(%s)", name);
+         TextureManager::reportIfMissing(owner, mImageName);
+      }
+   }
    else
       Con::errorf("ImageMap(%s) Error: '%s' (%d)", name, getErrorText(code), code);
 }

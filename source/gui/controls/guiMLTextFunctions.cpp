@@ -83,7 +83,9 @@ ConsoleMethod(GuiMLTextCtrl, setAlpha, void, 3, 3, "(alpha) Scales the alpha of 
    object->setAlpha(F32(std::atof(argv[2])));
 }
 
-ConsoleFunction(StripMLControlChars, const char*, 2, 2, "(string) The string without markup.")
+ConsoleFunction(StripMLControlChars, const char*, 2, 2,
+                "(string) A short plain line (at most 63 bytes): control characters and layout tags removed; "
+                "<br> and the shadow and link-colour tags stay.")
 {
    char* buffer = Con::getReturnBuffer(StripMLBytes);
    stripMLControlChars(argv[1], buffer, StripMLBytes);

@@ -25,3 +25,8 @@ void GuiPopUpBackgroundCtrl::onMouseDown(const GuiEvent&)
       canvas->popDialog(this);
    deleteAfterCall(this);
 }
+
+void GuiPopUpBackgroundCtrl::onRender(Point2I offset, const RectI& updateRect)
+{
+   renderChildControls(offset, updateRect);
+}

@@ -15,6 +15,8 @@ public:
 
    /// Marks the owner's closing as a background click and closes it.
    void onMouseDown(const GuiEvent& event) override;
+   /// Draws only the list: the layer itself is invisible, whatever its profile.
+   void onRender(Point2I offset, const RectI& updateRect) override;
 
 protected:
    SimObjectPtr<GuiControl> mOwner;

@@ -493,7 +493,9 @@ ConsoleMethod(GuiTextListCtrl, clearSelection, void, 2, 2, "Set the selection to
    object->setSelectedCell(Point2I(-1, -1));
 }
 
-ConsoleMethod(GuiTextListCtrl, addRow, S32, 4, 5, "(int id, string text, int index=0)Returns row number of the new item.")
+ConsoleMethod(GuiTextListCtrl, addRow, S32, 4, 5,
+              "(int id, string text[, int index])Adds a row: at index, or at the end without one. Returns the "
+              "row count before the addition (the new row's number when it goes at the end).")
 {
    const S32 before = S32(object->getRowCount());
    if (argc == 5)
@@ -509,14 +511,14 @@ ConsoleMethod(GuiTextListCtrl, setRowById, void, 4, 4, "(int id, string text)")
 }
 
 ConsoleMethod(GuiTextListCtrl, sort, void, 3, 4,
-              "(int columnID, bool increasing=false)Performs a standard (alphabetical) sort on the values in the "
+              "(int columnID, bool increasing=true)Performs a standard (alphabetical) sort on the values in the "
               "specified column.")
 {
    object->sort(U32(std::atoi(argv[2])), argc == 4 ? strToBool(argv[3]) : true);
 }
 
 ConsoleMethod(GuiTextListCtrl, sortNumerical, void, 3, 4,
-              "(int columnID, bool increasing=false)Perform a numerical sort on the values in the specified column.")
+              "(int columnID, bool increasing=true)Perform a numerical sort on the values in the specified column.")
 {
    object->sortNumerical(U32(std::atoi(argv[2])), argc == 4 ? strToBool(argv[3]) : true);
 }

@@ -681,7 +681,7 @@ namespace {
 void focusFirst(GuiCanvas* canvas, GuiControl* layer)
 {
    SimObjectPtr<GuiControl> held(layer);
-   const char* named = layer->getDataField(StringTable->insert("firstFocus"), nullptr);
+   const char* named = layer->getFirstFocus();
    if (named && named[0])
    {
       const char* layerName = layer->getName() ? layer->getName() : layer->getClassName();

@@ -121,6 +121,7 @@ GuiControl::GuiControl()
      mAltConsoleCommand(mClassName),
      mAcceleratorKey(mClassName),
      mTooltip(mClassName),
+     mFirstFocus(mClassName),
      mWakeFailed(false),
      mSleeping(false)
 {

@@ -247,6 +247,7 @@ public:
    StringTableEntry getAltConsoleCommand() const { return mAltConsoleCommand; }
    StringTableEntry getAcceleratorKey() const { return mAcceleratorKey; }
    StringTableEntry getTooltip() const { return mTooltip; }
+   StringTableEntry getFirstFocus() const { return mFirstFocus; }
    S32 getTipHoverTime() const { return mTipHoverTime; }
    StringTableEntry getClassNamespace() const { return mClassName; }
    StringTableEntry getSuperClassNamespace() const { return mSuperClassName; }
@@ -286,6 +287,7 @@ protected:
    StringTableEntry mAltConsoleCommand;
    StringTableEntry mAcceleratorKey;
    StringTableEntry mTooltip;
+   StringTableEntry mFirstFocus;  ///< "firstFocus": the control focused when this one becomes a layer
 
    /// Stores the bounds (the extent at least the minimum extent) between two redraw
    /// requests and tells the parent control, without re-laying the children; false

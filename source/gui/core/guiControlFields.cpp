@@ -71,6 +71,7 @@ void GuiControl::initPersistFields()
    addField("Command", TypeCaseString, FIELD_OFFSET(GuiControl, mConsoleCommand));
    addField("AltCommand", TypeCaseString, FIELD_OFFSET(GuiControl, mAltConsoleCommand));
    addField("Accelerator", TypeString, FIELD_OFFSET(GuiControl, mAcceleratorKey));
+   addField("firstFocus", TypeString, FIELD_OFFSET(GuiControl, mFirstFocus));
    endGroup("Parent");
 
    addGroup("ToolTip");

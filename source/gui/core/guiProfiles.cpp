@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/objects/simManager.h"
 #include "console/objects/simSet.h"
+#include "console/scriptPlace.h"
 #include "host/hostFont.h"
 #include "math/mathTypes.h"
 #include "ygl/dgl.h"
@@ -45,6 +46,26 @@ void joinDataGroup(SimObject* object)
 {
    if (SimGroup* group = Sim::getGuiDataGroup())
       group->addObject(object);
+}
+
+/// A profile made under the name of another: controls keep the one they hold, so a
+/// definition run again to fix a profile changes nothing they draw. Say so.
+void warnIfDefinedAgain(GuiControlProfile* profile)
+{
+   StringTableEntry name = profile->getName();
+   SimGroup* group = Sim::getGuiDataGroup();
+   if (!name || !name[0] || !group)
+      return;
+   for (SimObject* other : *group)
+   {
+      if (other == profile || other->getName() != name || !dynamic_cast<GuiControlProfile*>(other))
+         continue;
+      const char* place = ScriptPlace::currentText();
+      Con::warnf("%s%sGuiControlProfile %s is defined again; the name now refers to the new profile, and controls "
+                 "that already use the old one (id %d) keep it: set the old profile's fields instead.",
+                 place ? place : "", place ? ": " : "", name, S32(other->getId()));
+      return;
+   }
 }
 
 }  // namespace
@@ -160,6 +181,7 @@ void GuiControlProfile::initPersistFields()
 bool GuiControlProfile::onAdd()
 {
    Parent::onAdd();
+   warnIfDefinedAgain(this);
    joinDataGroup(this);
    return true;
 }
@@ -203,12 +225,19 @@ void GuiControlProfile::loadResources()
       Con::warnf("GuiControlProfile %s: font '%s' is not installed; its text is drawn in a fallback face.",
                  profileName, face);
 
+   // The cells are cut again from whatever the bitmap now is.
+   mBitmapArrayRects.clear();
    // A profile that names no bitmap loads none and says nothing.
    if (!mBitmapName || !mBitmapName[0])
       return;
    mTextureHandle = TextureManager::loadTexture(mBitmapName, KeepBitmapTexture, false);
    if (!mTextureHandle.getObject())
+   {
       Con::errorf("Failed to load profile bitmap (%s)", mBitmapName);
+      char owner[300];
+      std::snprintf(owner, sizeof(owner), "GuiControlProfile %s", profileName);
+      TextureManager::reportIfMissing(owner, mBitmapName);
+   }
    else if (mBorder == -1 || mBorder == -2)
       constructBitmapArray();
 }

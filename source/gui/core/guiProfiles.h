@@ -46,16 +46,18 @@ public:
    GuiControlProfile();
    ~GuiControlProfile() override;
    static void initPersistFields();
-   /// Joins "GuiDataGroup"; always succeeds.
+   /// Joins "GuiDataGroup" (warning when a profile of that name is already there);
+   /// always succeeds.
    bool onAdd() override;
 
-   /// Raises the count; the first reference loads the font and the bitmap (and cuts the
-   /// bitmap array when "border" is -1 or -2).
+   /// Raises the count; the first reference loads the font and the bitmap named now,
+   /// dropping the cells of the last one (and cuts the array when "border" is -1 or -2).
    void incRefCount();
    /// Lowers the count (nothing at 0); at 0 the font and the texture are released.
    void decRefCount();
    S32 getRefCount() const { return mRefCount; }
-   /// Cuts the bitmap into cells once and answers the cell count (0 without a bitmap).
+   /// Cuts the loaded bitmap into cells once per load and answers the cell count (0
+   /// without a bitmap).
    S32 constructBitmapArray();
 
    const ColorI& getFontColor(S32 index) const { return mFontColors[index]; }

@@ -91,7 +91,7 @@ ConsoleMethod(GuiEditCtrl, pushToBack, void, 2, 2, "")
    object->pushToBack();
 }
 
-ConsoleMethod(GuiEditCtrl, deleteSelection, void, 2, 2, "Delete the selected text.")
+ConsoleMethod(GuiEditCtrl, deleteSelection, void, 2, 2, "Delete the selected controls.")
 {
    object->deleteSelection();
 }

@@ -86,6 +86,7 @@ void GuiTheoraCtrl::onSleep()
 
 void GuiTheoraCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
+   mTheoraTexture.reportDamage();
    TextureHandle* texture = mTheoraTexture.getTexture();
    if (mTheoraTexture.isOpen() && mTheoraTexture.isPlaying() && texture && texture->getBitmap())
    {

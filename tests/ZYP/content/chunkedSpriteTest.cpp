@@ -88,6 +88,8 @@ TEST_F(ChunkedSprite, ImageIsCutIntoTilesWithShortLastColumnAndRow)
    lines().clear();
    EXPECT_EQ(image("Missing", "missing.png"), nullptr);
    EXPECT_TRUE(printed("zypChunkedImageDatablock::calculateChunkedImage() - Failed to load Chunked-Image!"));
+   EXPECT_TRUE(printed("zypChunkedImageDatablock: file 'missing.png' not found (names are relative to the game "
+                       "folder; .jpg, .png, .gif and .bmp are also tried after the name)."));
 }
 
 TEST_F(ChunkedSprite, DrawsEveryTileInPlaceAndOnlyTheUsedPartOfTheLastOnes)

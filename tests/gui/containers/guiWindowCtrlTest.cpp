@@ -1,4 +1,5 @@
-// Windows on a real canvas: a profile without enough cells fails the wake safely,
+// Windows on a real canvas: a profile without enough cells fails the wake safely
+// (and wakes once the profile names a bitmap with enough),
 // dragging keeps the window inside its parent, the buttons act on press and release,
 // minimised windows take the free slots, the edge cursors, Tab inside a window and
 // control-Tab between windows, and the frame drawn from the cells.
@@ -97,6 +98,21 @@ TEST_F(GuiWindowTest, FewerThanTwentyThreeCellsFailTheWakeAndTheWindowIsKeptAsle
    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
    EXPECT_NE(text.find("new GuiWindowCtrl(Inner)"), std::string::npos);
    EXPECT_NE(text.find("new GuiControl(InnerChild)"), std::string::npos);
+}
+
+TEST_F(GuiWindowTest, KeptAsleepWindowWakesOnceItsProfileNamesEnoughCells)
+{
+   makeScreen("Screen.add(new GuiWindowCtrl(Small) { profile = WindowProfile; });", 22);
+   gCanvas->renderFrame(false, false);
+   ASSERT_FALSE(window("Small")->isAwake());
+
+   // The profile's bitmap is fixed: the next wake cuts the cells of the new one.
+   writeCells("full.png", 23);
+   lines().clear();
+   eval("WindowProfile.bitmap = \"full\"; Screen.remove(Small); Screen.add(Small);");
+   EXPECT_TRUE(window("Small")->isAwake()) << testing::PrintToString(lines());
+   EXPECT_FALSE(printed("kept asleep"));
+   EXPECT_EQ(window("Small")->getTitleHeight(), 20);
 }
 
 TEST_F(GuiWindowTest, DraggedWindowStaysInsideItsParentAndResizesWithinLimits)

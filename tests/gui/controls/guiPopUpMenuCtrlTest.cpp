@@ -2,7 +2,7 @@
 // Down and Return choosing, Escape cancelling with the label kept, rows chosen by a
 // click and the background closing with the row selected then, opening above with the
 // rows reversed, the shift at the right edge, colour boxes and the skin on screen, a single
-// background for a second opening, a bound variable that keeps the label on the text,
+// background for a second opening that draws nothing itself, a bound variable that keeps the label on the text,
 // a pop-up deleted by its own callback, and sleeping or deleting it while open.
 #include "../guiWindowFixture.h"
 
@@ -161,6 +161,21 @@ TEST_F(GuiPopUpMenuTest, ClickOpensBelowAndDownThenReturnChooses)
    EXPECT_EQ(pop->getList(), nullptr);
    EXPECT_EQ(takeLog(), "select(20,twenty) command ");
    EXPECT_EQ(eval("return Pop.getSelected() SPC Pop.getText();"), "20 twenty");
+}
+
+TEST_F(GuiPopUpMenuTest, TheLayerBehindAnOpenListDrawsNothingWhateverTheDefaultProfile)
+{
+   makePopup("100 100");
+   // An opaque default profile (red) must not fill the canvas behind the list; the
+   // list itself (opaque blue) still draws over the screen.
+   eval("GuiDefaultProfile.opaque = true; GuiDefaultProfile.fillColor = \"255 0 0 255\";"
+        "PopProfile.opaque = true;");
+   EXPECT_EQ(frameAt(600, 400), ColorI(0, 0, 0, 255));
+   openByClick();
+   ASSERT_TRUE(pop->isOpen());
+   EXPECT_EQ(frameAt(600, 400), ColorI(0, 0, 0, 255));
+   const Point2I row = rowPoint(1);
+   EXPECT_EQ(pixelAt(row.x, row.y), ColorI(0, 0, 255, 255));
 }
 
 TEST_F(GuiPopUpMenuTest, EscapeCancelsAndKeepsTheLabel)
