@@ -27,6 +27,12 @@ F32 getStringElementNumber(const char* text, U32 index)
    return findStringElement(text, index, element) ? zypReadFloat(element.start) : 0.0f;
 }
 
+S32 getStringElementWhole(const char* text, U32 index)
+{
+   zypStringElementSpan element;
+   return findStringElement(text, index, element) ? scriptWholeNumber(element.start) : 0;
+}
+
 Point2F getStringElementVector(const char* text, U32 index)
 {
    if (countWords(text) <= index + 1)

@@ -18,6 +18,8 @@ inline bool findStringElement(const char* text, U32 index, zypStringElementSpan&
 const char* getStringElement(const char* text, U32 index, char* buffer, U32 size);
 /// Element index read as a number (script decimal conversion); 0 when missing.
 F32 getStringElementNumber(const char* text, U32 index);
+/// Element index read as a script whole number (scriptWholeNumber); 0 when missing.
+S32 getStringElementWhole(const char* text, U32 index);
 /// Elements index and index + 1 as numbers when the text has more than
 /// index + 1 elements; (0, 0) otherwise.
 Point2F getStringElementVector(const char* text, U32 index = 0);

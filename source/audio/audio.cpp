@@ -6,6 +6,7 @@
 #include "platform/windowHooks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -537,28 +538,70 @@ AudioStreamSource* alxFindStreamSource(AudioHandle handle)
    return findStream(handle);
 }
 
-AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* filename, const MatrixF* transform,
-                            AudioSampleEnvironment* sampleEnvironment)
+std::string AudioRefusal::describe() const
 {
+   char text[200];
+   switch (reason)
+   {
+   case NoChannel:
+      std::snprintf(text, sizeof(text), "its description's type %d is no volume channel [0, %d]", channel,
+                    S32(Audio::NumChannels) - 1);
+      break;
+   case Muted: std::snprintf(text, sizeof(text), "its channel %d is muted (volume 0)", channel); break;
+   case TooQuiet:
+      if (is3D)
+         std::snprintf(text, sizeof(text),
+                       "too quiet (volume %g x channel %d volume %g x distance attenuation %g = %g, not above %g)",
+                       volume, channel, channelVolume, attenuation, score(), AudioStartScore);
+      else
+         std::snprintf(text, sizeof(text), "too quiet (volume %g x channel %d volume %g = %g, not above %g)", volume,
+                       channel, channelVolume, score(), AudioStartScore);
+      break;
+   case NoVoice:
+      std::snprintf(text, sizeof(text), "all %d voices play sounds at least as loud (score %g)",
+                    S32(Audio::MaxVoices), score());
+      break;
+   default: return std::string();
+   }
+   return text;
+}
+
+AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* filename, const MatrixF* transform,
+                            AudioSampleEnvironment* sampleEnvironment, AudioRefusal* why)
+{
+   AudioRefusal unused;
+   AudioRefusal& refusal = why ? *why : unused;
+   refusal = AudioRefusal();
+   refusal.reason = AudioRefusal::Unplayable;
    LayerLock lock(sLock);
    if (!sContext || !desc || !filename || !*filename)
       return 0;
 
-   F32 gain = desc->volume;
-   if (transform && desc->is3D)
-      gain = distanceAttenuation(transform->getPosition(), *desc) * desc->volume;
+   refusal.volume = desc->volume;
+   refusal.channel = desc->type;
+   refusal.is3D = transform && desc->is3D;
+   if (refusal.is3D)
+      refusal.attenuation = distanceAttenuation(transform->getPosition(), *desc);
+   F32 gain = refusal.attenuation * desc->volume;
 
    if (desc->type < 0 || desc->type >= S32(Audio::NumChannels))
+   {
+      refusal.reason = AudioRefusal::NoChannel;
       return 0;
+   }
+   refusal.channelVolume = sChannelVolume[desc->type];
+   const AudioRefusal::Reason quiet = refusal.channelVolume == 0.0f ? AudioRefusal::Muted : AudioRefusal::TooQuiet;
+   refusal.reason = quiet;
    bool oneShot = !desc->isLooping && !desc->isStreaming;
    if (oneShot && sChannelVolume[desc->type] == 0.0f)
       return 0;
 
    F32 score = gain * sChannelVolume[desc->type];
-   if (oneShot && score <= 0.05f)
+   if (oneShot && score <= AudioStartScore)
       return 0;
 
    // The sound must be playable before any voice is given up for it.
+   refusal.reason = AudioRefusal::Unplayable;
    Resource<AudioBuffer> buffer;
    if (!desc->isStreaming)
    {
@@ -568,7 +611,8 @@ AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* file
    }
 
    U32 index = Audio::MaxVoices;
-   if (score > 0.05f)
+   refusal.reason = score > AudioStartScore ? AudioRefusal::NoVoice : quiet;
+   if (score > AudioStartScore)
    {
       index = findIdleVoice();
       if (index == Audio::MaxVoices)
@@ -581,6 +625,7 @@ AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* file
 
    if (index < Audio::MaxVoices)
    {
+      refusal.reason = AudioRefusal::Unplayable;
       Voice& voice = sVoices[index];
       alGetError();
       voice.handle = nextHandle() | NoVoice;
@@ -626,6 +671,7 @@ AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* file
          }
          sStreaming.push_back(stream);
       }
+      refusal.reason = AudioRefusal::None;
       return voice.handle & External;
    }
 
@@ -638,6 +684,7 @@ AudioHandle alxCreateSource(const AudioDescriptionValues* desc, const char* file
       describeSource(record, *desc, score, sampleEnvironment, transform);
       sLooping.push_back(record);
       sWaitingLooping.push_back(record);
+      refusal.reason = AudioRefusal::None;
       return record->handle & External;
    }
    return 0;
@@ -1021,7 +1068,7 @@ bool alxSetChannelVolume(U32 channel, F32 volume)
    volume = volume > 1.0f ? 1.0f : (volume > 0.0f ? volume : 0.0f);
    if (channel >= Audio::NumChannels)
    {
-      Con::errorf("alxSetChannelVolume: channel '%d' out of range [0, %d]", S32(channel), S32(Audio::NumChannels));
+      Con::errorf("alxSetChannelVolume: channel '%d' out of range [0, %d]", S32(channel), S32(Audio::NumChannels) - 1);
       return false;
    }
    sChannelVolume[channel] = volume;

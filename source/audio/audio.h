@@ -12,6 +12,8 @@
 #include "platform/tVector.h"
 #include "math/mathMatrix.h"
 
+#include <string>
+
 class AudioSampleEnvironment;
 class AudioProfile;
 
@@ -45,14 +47,46 @@ void alxClose();
 bool alxIsOpen();
 U32 alxGetVoiceCount();
 
+/// Why alxCreateSource made no source, and the parts of the sound's score
+/// (volume x channel volume x distance attenuation).
+struct AudioRefusal
+{
+   enum Reason : U8
+   {
+      None,
+      Unplayable,   ///< no context, description or file, or a file that cannot be read
+      NoChannel,    ///< the description's type is no channel
+      Muted,        ///< its channel's volume is 0
+      TooQuiet,     ///< score 0.05 or less
+      NoVoice       ///< every voice plays a sound that scores at least as high
+   };
+   Reason reason = None;
+   S32 channel = 0;
+   F32 volume = 0.0f, channelVolume = 0.0f, attenuation = 1.0f;
+   bool is3D = false;
+
+   F32 score() const { return volume * channelVolume * attenuation; }
+   /// "too quiet (volume 0.2 x channel 2 volume 0.2 = 0.04, not above 0.05)" and
+   /// so on; empty for None and Unplayable, whose files name their own faults.
+   std::string describe() const;
+};
+
+/// Scores above this start a sound; a one-shot or streamed sound at or below it
+/// is not started, a looping one waits until it scores above it.
+constexpr F32 AudioStartScore = 0.05f;
+
 /// A new source, created but not started; 0 when it cannot be made (no context,
 /// no description or file, channel out of range, too quiet, a file that cannot
-/// be read, no voice for a sound that needs one).
+/// be read, no voice for a sound that needs one), with the reason in why.
 AudioHandle alxCreateSource(const AudioDescriptionValues* description, const char* filename,
-                            const MatrixF* transform = nullptr, AudioSampleEnvironment* sampleEnvironment = nullptr);
+                            const MatrixF* transform = nullptr, AudioSampleEnvironment* sampleEnvironment = nullptr,
+                            AudioRefusal* why = nullptr);
 /// alxCreateSource with the profile's description, file and sample environment;
-/// 0 for a null profile or one without a description.
-AudioHandle alxCreateSourceForProfile(const AudioProfile* profile, const MatrixF* transform = nullptr);
+/// 0 for a null profile or one without a description. Why a sound that scores
+/// too low or finds no voice was not started is printed once per profile and
+/// reason, prefixed with caller.
+AudioHandle alxCreateSourceForProfile(const AudioProfile* profile, const MatrixF* transform = nullptr,
+                                      const char* caller = "Sound");
 /// Starts a created source and returns its handle. A source that already plays
 /// is stopped instead (0); 0 also when nothing is known by the handle.
 AudioHandle alxPlay(AudioHandle handle);

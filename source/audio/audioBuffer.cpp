@@ -166,22 +166,18 @@ Resource<AudioBuffer> AudioBuffer::find(const char* fileName)
    if (entry && entry->mInstance)
       return Resource<AudioBuffer>(manager->load(fileName));
 
+   // The ".ogg" of the same name stands in only for a ".wav" that is absent.
+   const char* chosen = nullptr;
    std::string oggName;
-   if (hasExtension(fileName, ".wav"))
+   if (entry && (entry->isFile() || entry->isZipMember()))
+      chosen = fileName;
+   else if (hasExtension(fileName, ".wav"))
    {
       oggName.assign(fileName, std::strlen(fileName) - 3);
       oggName += "ogg";
       ResourceObject* oggEntry = manager->find(oggName.c_str());
       if (oggEntry && oggEntry->mInstance)
          return Resource<AudioBuffer>(manager->load(oggName.c_str()));
-   }
-
-   const char* chosen = nullptr;
-   if (entry && (entry->isFile() || entry->isZipMember()))
-      chosen = fileName;
-   else if (!oggName.empty())
-   {
-      ResourceObject* oggEntry = manager->find(oggName.c_str());
       if (oggEntry && (oggEntry->isFile() || oggEntry->isZipMember()))
          chosen = oggName.c_str();
    }

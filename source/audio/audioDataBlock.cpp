@@ -320,8 +320,13 @@ bool AudioDescription::onAdd()
       d.maxLoopGap = d.minLoopGap;
    if (d.minLoopGap < 0)
       d.minLoopGap = 0;
-   if (d.type < 0 || d.type > 31)
+   if (d.type < 0 || d.type >= S32(Audio::NumChannels))
+   {
+      const char* name = getName();
+      Con::warnf("AudioDescription '%s': type %d is no volume channel [0, %d]; channel 0 is used.",
+                 name ? name : getIdString(), d.type, S32(Audio::NumChannels) - 1);
       d.type = 0;
+   }
    return true;
 }
 
@@ -460,9 +465,21 @@ bool AudioProfile::preload(bool server, char* errorBuffer, U32 errorBufferSize)
 
 // ---- Sources for profiles ----------------------------------------------------------------------
 
-AudioHandle alxCreateSourceForProfile(const AudioProfile* profile, const MatrixF* transform)
+AudioHandle alxCreateSourceForProfile(const AudioProfile* profile, const MatrixF* transform, const char* caller)
 {
    if (!profile || !profile->getDescription())
       return 0;
-   return alxCreateSource(profile->getDescription(), profile->mFilename, transform, profile->mSampleEnvironment);
+   AudioRefusal why;
+   const AudioHandle handle =
+      alxCreateSource(profile->getDescription(), profile->mFilename, transform, profile->mSampleEnvironment, &why);
+   const U8 bit = U8(1u << why.reason);
+   const std::string reason = why.describe();
+   if (!handle && !reason.empty() && !(profile->mRefusalsReported & bit))
+   {
+      profile->mRefusalsReported |= bit;
+      const char* name = profile->getName();
+      Con::warnf("%s: audio profile '%s' was not started: %s.", caller, name ? name : profile->getIdString(),
+                 reason.c_str());
+   }
+   return handle;
 }

@@ -109,4 +109,6 @@ public:
    AudioSampleEnvironment* mSampleEnvironment;
    bool mPreload;
    Resource<AudioBuffer> mBuffer;
+   /// One bit per AudioRefusal reason already printed for this profile.
+   mutable U8 mRefusalsReported = 0;
 };

@@ -5,9 +5,11 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "console/objects/simBase.h"
 #include "core/resManager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +94,18 @@ S32 intArg(const char* text)
 
 F32 floatArg(const char* text)
 {
-   return F32(std::atof(text ? text : ""));
+   return F32(scriptAtof(text));
+}
+
+/// A setting's number; false after an error naming the function for a word that
+/// names no finite number ("nan", "inf", "1e999"), which the setting refuses.
+bool finiteArg(const char* function, const char* text, F32* value)
+{
+   *value = floatArg(text);
+   if (!namesNonFinite(text) && std::isfinite(*value))
+      return true;
+   Con::errorf("%s: invalid value '%s'", function, text ? text : "");
+   return false;
 }
 
 /// "x y z" into three floats; missing values stay 0.
@@ -198,8 +211,8 @@ namespace {
 
 /// After a source could not be made: says so when the sound file is at fault
 /// (none named, not found, or not a kind the engine reads; the readers name
-/// what is wrong inside a file). The other causes (no device, a muted channel,
-/// a sound too quiet for a voice) stay silent.
+/// what is wrong inside a file). A sound too quiet or without a voice is told
+/// by alxCreateSourceForProfile; no device stays silent.
 void reportSoundFile(const char* function, const char* owner, const AudioDescriptionValues& description,
                      const char* filename)
 {
@@ -243,28 +256,36 @@ ConsoleFunction(alxCreateSource, S32, 2, 6,
    if (AudioProfile* profile = findDataBlock<AudioProfile>(argv[1]))
    {
       if (argc == 2)
-         return S32(reportIfNone(alxCreateSourceForProfile(profile, nullptr), "alxCreateSource", *profile));
+         return S32(
+            reportIfNone(alxCreateSourceForProfile(profile, nullptr, "alxCreateSource"), "alxCreateSource", *profile));
       F32 x, y, z;
       pointArgs(argc, argv, 2, &x, &y, &z);
       MatrixF transform = transformAt(x, y, z);
-      return S32(reportIfNone(alxCreateSourceForProfile(profile, &transform), "alxCreateSource", *profile));
+      return S32(
+         reportIfNone(alxCreateSourceForProfile(profile, &transform, "alxCreateSource"), "alxCreateSource", *profile));
    }
    if (AudioDescription* description = findDataBlock<AudioDescription>(argv[1]))
    {
       const char* filename = argc > 2 ? argv[2] : "";
       AudioHandle handle;
+      AudioRefusal why;
       if (argc <= 3)
-         handle = alxCreateSource(description->getDescription(), filename);
+         handle = alxCreateSource(description->getDescription(), filename, nullptr, nullptr, &why);
       else
       {
          F32 x, y, z;
          pointArgs(argc, argv, 3, &x, &y, &z);
          MatrixF transform = transformAt(x, y, z);
-         handle = alxCreateSource(description->getDescription(), filename, &transform);
+         handle = alxCreateSource(description->getDescription(), filename, &transform, nullptr, &why);
       }
       if (!handle)
-         reportSoundFile("alxCreateSource", ownerText("audio description", description).c_str(),
-                         *description->getDescription(), filename);
+      {
+         const std::string owner = ownerText("audio description", description);
+         reportSoundFile("alxCreateSource", owner.c_str(), *description->getDescription(), filename);
+         const std::string reason = why.describe();
+         if (!reason.empty())
+            Con::warnf("alxCreateSource: '%s' of %s was not started: %s.", filename, owner.c_str(), reason.c_str());
+      }
       return S32(handle);
    }
    Con::printf("Unable to locate audio profile/description '%s'", argv[1]);
@@ -274,9 +295,10 @@ ConsoleFunction(alxCreateSource, S32, 2, 6,
 ConsoleFunction(alxSourcef, void, 4, 4, "(handle, ALenum, value)")
 {
    ALenum e = parameterArg("cAudio_alxSourcef", argv[2], SourceParameter | Writable | FloatValue);
-   if (e == InvalidParameter)
+   F32 value;
+   if (e == InvalidParameter || !finiteArg("cAudio_alxSourcef", argv[3], &value))
       return;
-   alxSourcef(handleArg(argv[1]), e, floatArg(argv[3]));
+   alxSourcef(handleArg(argv[1]), e, value);
 }
 
 ConsoleFunction(alxSource3f, void, 3, 6, "(handle, ALenum, x, y, z)")
@@ -349,8 +371,7 @@ ConsoleFunction(alxPlay, S32, 2, 5, "alxPlay(handle) or alxPlay(profile) or alxP
       Con::errorf("alxPlay: %s has no description.", ownerText("audio profile", profile).c_str());
       return 0;
    }
-   AudioHandle handle =
-      alxCreateSource(profile->getDescription(), profile->mFilename, &transform, profile->mSampleEnvironment);
+   AudioHandle handle = alxCreateSourceForProfile(profile, &transform, "alxPlay");
    if (handle)
       alxPlay(handle);
    return S32(reportIfNone(handle, "alxPlay", *profile));
@@ -377,12 +398,13 @@ ConsoleFunction(alxIsPlaying, bool, 2, 5, "alxIsPlaying(handle)")
 ConsoleFunction(alxListenerf, void, 3, 3, "alxListener(ALenum, value)")
 {
    ALenum e = parameterArg("alxListenerf", argv[1], ListenerParameter | Writable | FloatValue);
-   if (e == InvalidParameter)
+   F32 value;
+   if (e == InvalidParameter || !finiteArg("alxListenerf", argv[2], &value))
       return;
    if (e == AL_GAIN_LINEAR)
-      ::alListenerf(AL_GAIN, linearToGain(floatArg(argv[2])));
+      ::alListenerf(AL_GAIN, linearToGain(value));
    else
-      ::alListenerf(e, floatArg(argv[2]));
+      ::alListenerf(e, value);
 }
 
 ConsoleFunction(alListener3f, void, 3, 5, "alListener3f(ALenum, \"x y z\") or alListener3f(ALenum, x, y, z)")
@@ -443,7 +465,8 @@ ConsoleFunction(alxGetChannelVolume, F32, 2, 2, "(int channel_id)")
 
 ConsoleFunction(alxSetChannelVolume, bool, 3, 3, "(int channel_id, float volume)")
 {
-   return alxSetChannelVolume(U32(intArg(argv[1])), floatArg(argv[2]));
+   F32 volume;
+   return finiteArg("alxSetChannelVolume", argv[2], &volume) && alxSetChannelVolume(U32(intArg(argv[1])), volume);
 }
 
 ConsoleFunction(alxGetStreamPosition, F32, 2, 2, "alxGetStreamPosition(handle)")

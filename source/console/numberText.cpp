@@ -1,10 +1,12 @@
 // Decimal texts of doubles through std::to_chars, byte for byte what printf writes,
 // and number texts read as scripts read them.
 #include "console/numberText.h"
+#include "platform/wholeNumber.h"
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <strings.h>
 
 namespace NumberText {
 
@@ -128,4 +130,20 @@ F64 scriptAtof(const char* text)
    // strtod on exactly the decimal prefix, so nothing past it is read.
    const std::string prefix(start, size_t(p - start));
    return std::strtod(prefix.c_str(), nullptr);
+}
+
+bool namesNonFinite(const char* text)
+{
+   if (!text)
+      return false;
+   while (isBlank(U8(*text)))
+      text++;
+   if (*text == '-' || *text == '+')
+      text++;
+   return strncasecmp(text, "inf", 3) == 0 || strncasecmp(text, "nan", 3) == 0;
+}
+
+S32 scriptWholeNumber(const char* text, S32 lo, S32 hi)
+{
+   return wholeNumberIn(scriptAtof(text), lo, hi);
 }

@@ -112,3 +112,13 @@ S32 scriptAtoi(const char* text);
 /// "inf" and "nan" forms some C libraries accept: "0x10" reads as 0, "info"
 /// as 0.
 F64 scriptAtof(const char* text);
+
+/// Whether text is how a value that is not finite prints ("inf", "-nan"...): the
+/// C library reads it so, scriptAtof as 0. Setters that refuse such values test
+/// the word here, since its reading cannot tell.
+bool namesNonFinite(const char* text);
+
+/// A number word read as scriptAtof reads it and made a whole number in lo..hi by
+/// wholeNumberIn ("1e30" gives hi, "2.9" gives 2). Every script entry that takes
+/// a whole number which may be written as a decimal reads it here.
+S32 scriptWholeNumber(const char* text, S32 lo = S32_MIN, S32 hi = S32_MAX);

@@ -343,7 +343,7 @@ void KQMesh::endDetailMap()
 
 void KQMesh::renderDetailMap(S32 frame, S32 matFrame, KQMaterialList* materials)
 {
-   if (vertsPerFrame < 1 || !materials || !frameInRange(frame, matFrame))
+   if (vertsPerFrame < 1 || !materials || !frameInRange(frame, matFrame) || !hasTexCoordFrame(matFrame))
       return;
    glVertexPointer(3, GL_FLOAT, 0, verts.address() + frame * vertsPerFrame);
    glTexCoordPointer(2, GL_FLOAT, 0, tverts.address() + matFrame * vertsPerFrame);
@@ -372,6 +372,11 @@ bool KQMesh::frameInRange(S32 frame, S32 matFrame) const
       return false;
    const U64 end = U64(frame + 1) * U64(vertsPerFrame);
    return end <= verts.size() && end <= norms.size();
+}
+
+bool KQMesh::hasTexCoordFrame(S32 matFrame) const
+{
+   return matFrame >= 0 && (U64(matFrame) + 1) * U64(vertsPerFrame) <= tverts.size();
 }
 
 void KQMesh::applyBillboard()
@@ -434,7 +439,7 @@ void KQMesh::morphMergeVerts(S32 frame, S32 matFrame)
       return;
    const F32 t = sState.intraDetail;
    Point3F* v = verts.address() + frame * vertsPerFrame;
-   const bool hasT = U64(matFrame + 1) * U64(vertsPerFrame) <= tverts.size();
+   const bool hasT = hasTexCoordFrame(matFrame);
    Point2F* tv = hasT ? tverts.address() + matFrame * vertsPerFrame : nullptr;
    const U32 tail = U32(vertsPerFrame) - r;
    Point3F* savedV = sState.mergeVerts + mergeOffset;
@@ -464,7 +469,7 @@ void KQMesh::restoreMergeVerts(S32 frame, S32 matFrame)
    if (!r || !frameInRange(frame, matFrame) || !sState.mergeVerts || !sState.mergeTVerts)
       return;
    Point3F* v = verts.address() + frame * vertsPerFrame;
-   const bool hasT = U64(matFrame + 1) * U64(vertsPerFrame) <= tverts.size();
+   const bool hasT = hasTexCoordFrame(matFrame);
    const U32 tail = U32(vertsPerFrame) - r;
    for (U32 i = 0; i < r; i++)
    {
@@ -502,7 +507,7 @@ void KQMesh::render(S32 frame, S32 matFrame, KQMaterialList* materials)
 
    glVertexPointer(3, GL_FLOAT, 0, verts.address() + frame * vertsPerFrame);
    glNormalPointer(GL_FLOAT, 0, norms.address() + frame * vertsPerFrame);
-   const bool hasTexCoords = U64(matFrame + 1) * U64(vertsPerFrame) <= tverts.size();
+   const bool hasTexCoords = hasTexCoordFrame(matFrame);
    if (hasTexCoords)
       glTexCoordPointer(2, GL_FLOAT, 0, tverts.address() + matFrame * vertsPerFrame);
    else
@@ -536,7 +541,7 @@ void KQMesh::renderFrameRange(S32 vertexBuffer, S32 count, S32 frame, S32 matFra
 {
    // Only with the vertex-buffer extension, which most drivers lack.
    if (!gGLCaps.vertexBuffer || vertexBuffer < 0 || vertsPerFrame < 1 || count < 0 || count > vertsPerFrame ||
-       !frameInRange(frame, matFrame) || U64(matFrame + 1) * U64(vertsPerFrame) > tverts.size())
+       !frameInRange(frame, matFrame) || !hasTexCoordFrame(matFrame))
       return;
    const S32 first = vertsPerFrame - count;
    glVertexPointer(3, GL_FLOAT, 0, verts.address() + frame * vertsPerFrame + first);

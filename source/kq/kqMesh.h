@@ -171,6 +171,8 @@ protected:
    void morphNormals(Point3F* saved);
    void restoreNormals(const Point3F* saved);
    bool frameInRange(S32 frame, S32 matFrame) const;
+   /// Whether the texture coordinates hold material frame matFrame whole.
+   bool hasTexCoordFrame(S32 matFrame) const;
 };
 
 class KQSkinMesh : public KQMesh

@@ -2,7 +2,7 @@
 // World and script coordinates turned into whole pixels, clamped so that the pixel
 // arithmetic after them (origins, extents, borders) cannot overflow.
 #include "math/mathPoint.h"
-#include "platform/types.h"
+#include "platform/wholeNumber.h"
 
 /// The largest pixel coordinate a conversion gives, either way: far outside any
 /// window, and a sum of up to eight such values still fits in an S32.
@@ -13,12 +13,7 @@ constexpr S32 PixelLimit = 1 << 28;
 /// coordinate to pixels goes through here.
 inline S32 toPixel(F64 value)
 {
-   if (value >= F64(PixelLimit))
-      return PixelLimit;
-   if (value <= -F64(PixelLimit))
-      return -PixelLimit;
-   // NaN fails both comparisons above.
-   return value == value ? S32(value) : 0;
+   return wholeNumberIn(value, -PixelLimit, PixelLimit);
 }
 
 inline Point2I toPixel(const Point2F& value)

@@ -14,6 +14,7 @@
 #include "math/mathSolvers.h"
 #include "platform/platform.h"
 #include "platform/platformString.h"
+#include "platform/wholeNumber.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -87,18 +88,6 @@ const char* matrixResult(const MatrixF& m)
    AngAxisF aa(q);
    gMathKernels.normalizePoint3F(&aa.axis);
    return transformResult(m.getPosition(), aa);
-}
-
-// Float to S32 for floor and ceil: out-of-range values saturate and not-a-number gives 0.
-S32 toS32(F64 v)
-{
-   if (!(v == v))
-      return 0;
-   if (v >= 2147483647.0)
-      return S32_MAX;
-   if (v <= -2147483648.0)
-      return S32_MIN;
-   return S32(v);
 }
 
 }  // namespace
@@ -322,12 +311,12 @@ ConsoleFunction(mSolveQuartic, const char*, 6, 6,
 
 ConsoleFunction(mFloor, S32, 2, 2, "(float v) Round v down to the nearest whole number.")
 {
-   return toS32(std::floor(readFloat(argv[1])));
+   return wholeNumberIn(std::floor(readFloat(argv[1])), S32_MIN, S32_MAX);
 }
 
 ConsoleFunction(mCeil, S32, 2, 2, "(float v) Round v up to the nearest whole number.")
 {
-   return toS32(std::ceil(readFloat(argv[1])));
+   return wholeNumberIn(std::ceil(readFloat(argv[1])), S32_MIN, S32_MAX);
 }
 
 ConsoleFunction(mFloatLength, const char*, 3, 3,

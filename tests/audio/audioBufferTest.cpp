@@ -155,6 +155,37 @@ TEST_F(SoundBuffers, OggDecodesAndServesMissingWavNames)
    EXPECT_EQ(decode("cut.ogg").name, 0u);
 }
 
+TEST_F(SoundBuffers, AWavThatExistsIsPlayedEvenAfterItsOggWasLoaded)
+{
+   std::vector<float> samples(22050);
+   for (size_t i = 0; i < samples.size(); i++)
+      samples[i] = 0.5f * std::sin(F32(i) * 0.05f);
+   struct Case
+   {
+      const char* stem;
+      std::string ogg;
+   } cases[] = {
+      {"good", encodeOgg(1, 22050, samples)},
+      {"broken", std::string(300, 'x')},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.stem);
+      std::string stem = c.stem;
+      writeFile(stem + ".ogg", c.ogg);
+      writeFile(stem + ".wav", pcmWav(1, 11025, 8, std::string(100, '\x10')));
+      Resource<AudioBuffer> ogg = AudioBuffer::find((stem + ".ogg").c_str());
+      ASSERT_TRUE(bool(ogg));
+      ogg->getALBuffer();
+      lines().clear();
+      Decoded d = decode((stem + ".wav").c_str());
+      ASSERT_NE(d.name, 0u);
+      EXPECT_EQ(d.frequency, 11025);
+      EXPECT_EQ(d.bits, 8);
+      EXPECT_EQ(countLines(".ogg"), 0);
+   }
+}
+
 TEST_F(SoundBuffers, WaveLengthInMilliseconds)
 {
    writeFile("second.wav", pcmWav(2, 22050, 16, std::string(22050 * 4, '\0')));

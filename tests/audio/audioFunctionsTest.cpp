@@ -230,3 +230,101 @@ TEST_F(SoundScripts, MusicThatCannotPlayAnswersNoHandleAndSaysWhy)
    EXPECT_TRUE(lines().empty()) << lines().front();
    call({"alxStop", music.c_str()});
 }
+
+TEST_F(SoundScripts, SettingsRefuseWordsThatNameNoNumberAndNameTheRealRange)
+{
+   const std::string h = call({"alxPlay", "FlatProfile"});
+   ASSERT_NE(h, "0");
+   call({"alxSourcef", h.c_str(), "AL_GAIN_LINEAR", "0.5"});
+   call({"alxListenerf", "AL_GAIN_LINEAR", "0.5"});
+   struct Refusal
+   {
+      std::vector<const char*> args;
+      const char* result;
+      const char* message;
+   } refusals[] = {
+      {{"alxSetChannelVolume", "0", "nan"}, "0", "alxSetChannelVolume: invalid value 'nan'"},
+      {{"alxSetChannelVolume", "0", "-inf"}, "0", "alxSetChannelVolume: invalid value '-inf'"},
+      {{"alxSetChannelVolume", "0", "1e999"}, "0", "alxSetChannelVolume: invalid value '1e999'"},
+      {{"alxSetChannelVolume", "32", "0.5"}, "0", "alxSetChannelVolume: channel '32' out of range [0, 31]"},
+      {{"alxSourcef", h.c_str(), "AL_GAIN", "nan"}, "", "cAudio_alxSourcef: invalid value 'nan'"},
+      {{"alxSourcef", h.c_str(), "AL_GAIN_LINEAR", "inf"}, "", "cAudio_alxSourcef: invalid value 'inf'"},
+      {{"alxListenerf", "AL_GAIN_LINEAR", "NaN"}, "", "alxListenerf: invalid value 'NaN'"},
+   };
+   for (const Refusal& r : refusals)
+   {
+      lines().clear();
+      std::string result = Con::execute(S32(r.args.size()), const_cast<const char**>(r.args.data()));
+      EXPECT_EQ(result, r.result) << r.message;
+      EXPECT_EQ(countLines(r.message), 1) << r.message;
+   }
+   // Nothing changed.
+   EXPECT_EQ(call({"alxGetChannelVolume", "0"}), "1");
+   EXPECT_EQ(call({"alxGetSourcef", h.c_str(), "AL_GAIN_LINEAR"}), "0.5");
+   EXPECT_EQ(call({"alxGetListenerf", "AL_GAIN_LINEAR"}), "0.5");
+
+   // A description's type outside the channels is said when it is made.
+   for (const char* type : {"32", "-1"})
+   {
+      lines().clear();
+      eval((std::string("new AudioDescription(OffChannel) { type = ") + type + "; }; OffChannel.delete();").c_str());
+      EXPECT_EQ(countLines(std::string("AudioDescription 'OffChannel': type ") + type +
+                           " is no volume channel [0, 31]; channel 0 is used."),
+                1)
+         << type;
+   }
+}
+
+TEST_F(SoundScripts, ASoundThatIsNotStartedSaysWhyOncePerProfile)
+{
+   writeFile("music.ogg", encodeOgg(1, 22050, std::vector<float>(22050, 0.1f)));
+   eval("datablock AudioDescription(QuietDesc) { volume = 0.2; type = 3; };"
+        "datablock AudioDescription(FarDesc) { is3D = true; referenceDistance = 1; maxDistance = 100; type = 4; };"
+        "datablock AudioDescription(StreamDesc) { isStreaming = true; isLooping = true; type = 5; };"
+        "datablock AudioProfile(Quiet) { filename = \"tone.wav\"; description = QuietDesc; };"
+        "datablock AudioProfile(Far) { filename = \"tone.wav\"; description = FarDesc; };"
+        "datablock AudioProfile(Song) { filename = \"music.ogg\"; description = StreamDesc; };");
+   struct Case
+   {
+      std::vector<const char*> play;
+      const char* channel;
+      const char* volume;
+      const char* message;
+   } cases[] = {
+      {{"alxPlay", "Quiet"}, "3", "0.25",
+       "alxPlay: audio profile 'Quiet' was not started: too quiet (volume 0.2 x channel 3 volume 0.25 = 0.05, not "
+       "above 0.05)."},
+      {{"alxCreateSource", "Quiet"}, "3", "0",
+       "alxCreateSource: audio profile 'Quiet' was not started: its channel 3 is muted (volume 0)."},
+      // Linear to 0 at the maximum distance: 99 of 100 units away scores about 0.01.
+      {{"alxPlay", "Far", "99", "0", "0"}, "4", "1",
+       "alxPlay: audio profile 'Far' was not started: too quiet (volume 1 x channel 4 volume 1 x distance "
+       "attenuation 0.010101 = 0.010101, not above 0.05)."},
+      {{"alxPlay", "Song"}, "5", "0.04",
+       "alxPlay: audio profile 'Song' was not started: too quiet (volume 1 x channel 5 volume 0.04 = 0.04, not "
+       "above 0.05)."},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.message);
+      ASSERT_EQ(call({"alxSetChannelVolume", c.channel, c.volume}), "1");
+      for (int time = 0; time < 2; time++)
+      {
+         lines().clear();
+         EXPECT_EQ(Con::execute(S32(c.play.size()), const_cast<const char**>(c.play.data())), std::string("0"));
+         // Once per profile and reason.
+         EXPECT_EQ(countLines(c.message), time == 0 ? 1 : 0);
+         EXPECT_EQ(lines().size(), time == 0 ? 1u : 0u);
+      }
+   }
+
+   // Music started while its channel is up keeps playing when the channel goes to 0
+   // and back, so a slider only changes the channel.
+   call({"alxSetChannelVolume", "5", "1"});
+   const std::string song = call({"alxPlay", "Song"});
+   ASSERT_NE(song, "0");
+   call({"alxSetChannelVolume", "5", "0"});
+   alxUpdate();
+   call({"alxSetChannelVolume", "5", "1"});
+   EXPECT_EQ(call({"alxIsPlaying", song.c_str()}), "1");
+}

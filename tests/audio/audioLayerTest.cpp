@@ -213,8 +213,8 @@ TEST_F(SoundLayer, ChannelVolumesAreClampedAndChecked)
    lines().clear();
    EXPECT_FALSE(alxSetChannelVolume(32, 0.5f));
    EXPECT_FALSE(alxSetChannelVolume(U32(-1), 0.5f));
-   EXPECT_EQ(countLines("alxSetChannelVolume: channel '32' out of range [0, 32]"), 1);
-   EXPECT_EQ(countLines("alxSetChannelVolume: channel '-1' out of range [0, 32]"), 1);
+   EXPECT_EQ(countLines("alxSetChannelVolume: channel '32' out of range [0, 31]"), 1);
+   EXPECT_EQ(countLines("alxSetChannelVolume: channel '-1' out of range [0, 31]"), 1);
    EXPECT_EQ(alxGetChannelVolume(40), 0.0f);
    EXPECT_EQ(countLines("alxGetChannelVolume: invalid channel '40'"), 1);
 }

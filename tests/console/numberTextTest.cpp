@@ -1,5 +1,6 @@
 // Number texts against the C library's, byte for byte.
 #include "console/numberText.h"
+#include "platform/wholeNumber.h"
 #include <gtest/gtest.h>
 #include <cfloat>
 #include <climits>
@@ -87,4 +88,30 @@ TEST(NumberText, PairsAndIntegers)
       std::snprintf(theirs, sizeof(theirs), "%d", value);
       EXPECT_STREQ(ours, theirs);
    }
+}
+
+TEST(NumberText, WholeNumbersAreTruncatedAndKeptInTheirRange)
+{
+   struct Case
+   {
+      const char* text;
+      S32 lo, hi, expected;
+   } cases[] = {
+      {"2.9", INT_MIN, INT_MAX, 2},
+      {"-2.9", INT_MIN, INT_MAX, -2},
+      {"1e30", INT_MIN, INT_MAX, INT_MAX},
+      {"-1e38", INT_MIN, INT_MAX, INT_MIN},
+      {"2147483648", INT_MIN, INT_MAX, INT_MAX},
+      {"1e999", INT_MIN, INT_MAX, INT_MAX},
+      {"nan", INT_MIN, INT_MAX, 0},
+      {"40", 0, 31, 31},
+      {"-1", 0, 31, 0},
+      {"abc", 5, 9, 5},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(scriptWholeNumber(c.text, c.lo, c.hi), c.expected) << c.text;
+   // Not a number is 0 when the range holds it, else the nearest end.
+   EXPECT_EQ(wholeNumberIn(std::nan(""), -5, 5), 0);
+   EXPECT_EQ(wholeNumberIn(std::nan(""), 3, 9), 3);
+   EXPECT_EQ(wholeNumberIn(-std::nan(""), -9, -3), -3);
 }

@@ -384,6 +384,10 @@ TEST_F(GuiCanvasTest, RedSquareCursorWithoutCursorObject)
    EXPECT_EQ(pixelAt(99, 49), ColorI(0, 255, 0, 255));
    EXPECT_EQ(pixelAt(102, 52), ColorI(0, 255, 0, 255));
    EXPECT_EQ(pixelAt(103, 53), blue);
+   // A render offset no pixel holds puts the cursor out of sight.
+   eval("Green.renderOffset = \"nan 1e30\";");
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(102, 52), blue);
    lines().clear();
    eval("Canvas.setCursor(NoCursorOfThisName);");
    EXPECT_TRUE(printed("NoCursorOfThisName is not a valid cursor."));

@@ -202,6 +202,23 @@ TEST_F(SortedWalk, EqualLinksAreFollowedWithoutAPlaneTest)
    EXPECT_TRUE(draws().empty());
 }
 
+TEST_F(SortedWalk, AMaterialFramePastTheTexCoordsDrawsWithoutThem)
+{
+   ShapePtr shape = load(ShapeDesc());
+   ASSERT_TRUE(shape);
+   KQMesh* mesh = shape->getMesh(0);
+   for (S32 matFrame : {1, 0x7fffffff})
+   {
+      SCOPED_TRACE(matFrame);
+      FakeGL::gRecord.calls.clear();
+      mesh->render(0, matFrame, shape->materialList);
+      EXPECT_EQ(draws().size(), 1u);
+      FakeGL::gRecord.calls.clear();
+      mesh->renderDetailMap(0, matFrame, shape->materialList);
+      EXPECT_TRUE(draws().empty());
+   }
+}
+
 // ---- Shadows ----------------------------------------------------------------------------------------
 
 /// The set pixels of a 64 x 64 mask, row by row, as (x, y) pairs.

@@ -37,5 +37,6 @@ echo("alpha " @ %o.getBlendAlpha() @ " / " @ %o.getBlendColour());
 %o.setDebugOn("1 2 3 4 5 6 7 0 1");
 %o.setDebugOff("2 5");
 %o.setDebugOff("");
+%o.setDebugOn("2147483648 -1e38");
 %o.delete();
 quit();

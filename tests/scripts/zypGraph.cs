@@ -57,6 +57,7 @@ echo("objects " @ %g.getSceneObjectCount());
 // Debug modes.
 %g.setDebugOn("1 9");
 %g.setDebugOn("");
+%g.setDebugOff("1e30 -1e30");
 echo("debug " @ %g.getDebugOn(1) SPC %g.getDebugOn(2));
 
 // Clearing without deleting keeps the objects; clearing with deleting does not;

@@ -39,7 +39,9 @@ $s.shapeRotation = "inf 0 0";
 $s.shapeScale = "2 nan 2";
 echo("fields: rotation " @ $s.getShapeRotation() @ ", scale " @ $s.getShapeScale());
 
-echo("detail " @ $s.setDetailLevel(0, 1.5) @ ", " @ $s.setDetailLevel(1) @ ", " @ $s.setDetailLevel(0, 0.5));
+echo("detail " @ $s.setDetailLevel(0, 1.5) @ ", " @ $s.setDetailLevel(1) @ ", " @ $s.setDetailLevel("nan") @ ", " @
+     $s.setDetailLevel(0, 0.5));
+$s.detailLevel = "-nan";
 echo("play index " @ $s.playAnimationSequence(-1) @ " " @ $s.playAnimationSequence(2) @ " " @
      $s.playAnimationSequence(1, 1.5));
 echo("play name " @ $s.playAnimation("nothing") @ " " @ $s.playAnimation("SPIN", 1.5) @ " " @

@@ -434,9 +434,15 @@ bool zypParticleEffect::simulate(const char* who, const char* timeWord, F32 time
       Con::warnf("zypParticleEffect::%s() - Time-Step is invalid!", who);
       return false;
    }
-   playEffect(true);
    // A negative step gives a negative count: nothing is stepped, not even the rest.
-   const S64 steps = S64(std::floor(F64(time / timeStep)));
+   const F64 stepCount = std::floor(F64(time / timeStep));
+   if (!(std::fabs(stepCount) < 9.0e18))
+   {
+      Con::warnf("zypParticleEffect::%s() - %s / Time-Step gives too many steps!", who, timeWord);
+      return false;
+   }
+   playEffect(true);
+   const S64 steps = S64(stepCount);
    const F32 remainder = time - F32(steps) * timeStep;
    zypDebugStats stats;
    F32 simulated = 0.0f;

@@ -24,8 +24,8 @@ S32 readPosition(S32 argc, const char** argv, S32& x, S32& y)
    const U32 words = countWords(argv[2]);
    if (words == 2)
    {
-      x = S32(getStringElementNumber(argv[2], 0));
-      y = S32(getStringElementNumber(argv[2], 1));
+      x = getStringElementWhole(argv[2], 0);
+      y = getStringElementWhole(argv[2], 1);
       return 3;
    }
    if (words == 1 && argc > 3)
@@ -275,15 +275,15 @@ ConsoleMethod(zypTileLayer, setTileCollisionScale, bool, 3, 6,
    const U32 words = countWords(argv[2]);
    if (argc == 3 && (words == 3 || words == 4))
    {
-      x = S32(getStringElementNumber(argv[2], 0));
-      y = S32(getStringElementNumber(argv[2], 1));
+      x = getStringElementWhole(argv[2], 0);
+      y = getStringElementWhole(argv[2], 1);
       sx = getStringElementNumber(argv[2], 2);
       sy = words == 4 ? getStringElementNumber(argv[2], 3) : sx;
    }
    else if (argc == 4 && words == 2 && (countWords(argv[3]) == 1 || countWords(argv[3]) == 2))
    {
-      x = S32(getStringElementNumber(argv[2], 0));
-      y = S32(getStringElementNumber(argv[2], 1));
+      x = getStringElementWhole(argv[2], 0);
+      y = getStringElementWhole(argv[2], 1);
       sx = getStringElementNumber(argv[3], 0);
       sy = countWords(argv[3]) == 2 ? getStringElementNumber(argv[3], 1) : sx;
    }

@@ -27,7 +27,7 @@ void changeDebugModes(zypSceneGraph* graph, S32 argc, const char** argv, bool on
    U32 mask = graph->getDebugMask();
    for (U32 i = 0; i < count; i++)
    {
-      const S32 mode = words ? S32(getStringElementNumber(argv[2], i)) : zypReadInt(argv[2 + i]);
+      const S32 mode = words ? getStringElementWhole(argv[2], i) : zypReadInt(argv[2 + i]);
       if (mode < 0 || mode > 7)
       {
          Con::warnf("zypSceneGraph::%s() - Invalid debug mode specified (%d); skipped!", who, mode);

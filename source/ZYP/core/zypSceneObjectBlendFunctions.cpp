@@ -29,7 +29,7 @@ bool readDebugModes(const char* who, S32 argc, const char** argv, U32 maxElement
    bits = 0;
    for (U32 i = 0; i < count; i++)
    {
-      const S32 mode = words ? S32(getStringElementNumber(argv[2], i)) : zypReadInt(argv[2 + i]);
+      const S32 mode = words ? getStringElementWhole(argv[2], i) : zypReadInt(argv[2 + i]);
       if (mode < 0 || mode > 7)
       {
          Con::warnf("zypSceneObject::%s() - Invalid debug mode specified (%d); skipped!", who, mode);

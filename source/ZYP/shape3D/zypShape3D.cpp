@@ -248,7 +248,7 @@ bool zypShape3D::startSequence(S32 index, F32 start, F32 transition)
    else if (start < 0.0f)
    {
       Con::printf("zypShape3D::playAnimation() - Cannot set start-time to <0!");
-      start = 0.0f;
+      return false;
    }
    mInstance->triggerStates = 0;
    if (transition > 0.0f)
@@ -356,9 +356,14 @@ bool zypShape3D::setShapeScale(const Point3F& scale)
       Con::warnf("zypShape3D::setShapeScale() - Invalid value '%g %g %g'!", scale.x, scale.y, scale.z);
       return false;
    }
-   if (!(scale.x > 0.0f) || !(scale.y > 0.0f) || !(scale.z > 0.0f))
+   if (scale.x < 0.0f || scale.y < 0.0f || scale.z < 0.0f)
    {
       Con::warnf("zypShape3D::setShapeScale() - Scale components cannot be negative!");
+      return false;
+   }
+   if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
+   {
+      Con::warnf("zypShape3D::setShapeScale() - Scale components must be above 0!");
       return false;
    }
    mScale = scale;

@@ -5,6 +5,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "core/stringWords.h"
 #include "kq/kqShape.h"
 #include "kq/kqShapeInstance.h"
@@ -20,17 +21,6 @@ namespace {
 
 const F32 RadiansPerDegree = 0.017453292f;
 
-/// Whether a word is the text of a value that is not a number or is infinite
-/// ("inf", "-nan"...), as script prints them: the decimal reading would take it for 0.
-bool namesNonFinite(const char* word)
-{
-   while (*word == ' ' || *word == '\t')
-      word++;
-   if (*word == '-' || *word == '+')
-      word++;
-   return strncasecmp(word, "inf", 3) == 0 || strncasecmp(word, "nan", 3) == 0;
-}
-
 /// A number of a method's argument; false after the "Invalid value" warning for
 /// a value that is not finite, however it is written.
 bool readNumber(const char* method, const char* text, F32& value)
@@ -43,6 +33,17 @@ bool readNumber(const char* method, const char* text, F32& value)
       return false;
    }
    return zypSceneObject::readFinite(who, text, value);
+}
+
+/// A whole number of a method's argument (a detail level, a sequence index); false
+/// after readNumber's warning for a word that names no finite value.
+bool readWhole(const char* method, const char* text, S32& value)
+{
+   F32 checked;
+   if (!readNumber(method, text, checked))
+      return false;
+   value = scriptWholeNumber(text);
+   return true;
 }
 
 /// Three numbers as one argument of three words or three arguments; a one-word
@@ -120,7 +121,9 @@ struct zypShape3DFields
    }
    static bool setDetailLevel(ConsoleObject* obj, const char* data)
    {
-      self(obj)->setDetailLevel(std::atoi(data), 1.0f);
+      S32 level;
+      if (readWhole("setDetailLevel", data, level))
+         self(obj)->setDetailLevel(level, 1.0f);
       return false;
    }
    static bool setIntraDetailLevel(ConsoleObject* obj, const char* data)
@@ -275,10 +278,11 @@ ConsoleMethod(zypShape3D, setTriggerActive, bool, 3, 3, "(status) - Sets Trigger
 
 ConsoleMethod(zypShape3D, setDetailLevel, bool, 3, 4, "(detailLevel, [intraDetail] ) - Sets Current Detail Level.")
 {
+   S32 level;
    F32 intra = 0.0f;
-   if (argc > 3 && !readNumber("setDetailLevel", argv[3], intra))
+   if (!readWhole("setDetailLevel", argv[2], level) || (argc > 3 && !readNumber("setDetailLevel", argv[3], intra)))
       return false;
-   return object->setDetailLevel(std::atoi(argv[2]), intra);
+   return object->setDetailLevel(level, intra);
 }
 
 ConsoleMethod(zypShape3D, getDetailLevelCount, S32, 2, 2, "Get Detail Level Count.")

@@ -5,6 +5,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "gui/controls/guiMLTextStrip.h"
 #include "platform/platformString.h"
 
@@ -80,7 +81,7 @@ ConsoleMethod(GuiMLTextCtrl, forceReflow, void, 2, 2, "() Lays the text out now.
 
 ConsoleMethod(GuiMLTextCtrl, setAlpha, void, 3, 3, "(alpha) Scales the alpha of the text colours.")
 {
-   object->setAlpha(F32(std::atof(argv[2])));
+   object->setAlpha(F32(scriptAtof(argv[2])));
 }
 
 ConsoleFunction(StripMLControlChars, const char*, 2, 2,

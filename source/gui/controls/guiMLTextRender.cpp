@@ -2,6 +2,7 @@
 #include "gui/controls/guiMLTextCtrl.h"
 
 #include "gui/core/guiProfiles.h"
+#include "platform/wholeNumber.h"
 #include "ygl/dgl.h"
 
 namespace {
@@ -9,11 +10,11 @@ namespace {
 const ColorI White(255, 255, 255, 255);
 const UTF8 Ellipsis[] = "...";
 
-/// color with its alpha scaled by factor (truncated, kept within 0..255).
+/// color with its alpha scaled by factor (truncated, kept within 0..255; 0 when
+/// the product is not a number).
 ColorI scaledAlpha(ColorI color, F32 factor)
 {
-   const F32 alpha = F32(color.alpha) * factor;
-   color.alpha = alpha <= 0.0f ? U8(0) : alpha >= 255.0f ? U8(255) : U8(alpha);
+   color.alpha = U8(wholeNumberIn(F32(color.alpha) * factor, 0, 255));
    return color;
 }
 

@@ -3,11 +3,10 @@
 #include "console/numberText.h"
 #include "math/mathPixel.h"
 
-/// The text read as the script engine reads numbers (decimal only; a whole number
-/// beyond the S32 range arrives in exponent form), truncated toward zero and clamped
-/// as toPixel does. Every script method that takes whole-number coordinates reads
-/// them here.
+/// The text read as a script whole number, clamped as toPixel clamps (a whole
+/// number beyond the S32 range arrives in exponent form). Every script method that
+/// takes whole-number coordinates reads them here.
 inline S32 readPixel(const char* text)
 {
-   return toPixel(scriptAtof(text));
+   return scriptWholeNumber(text, -PixelLimit, PixelLimit);
 }

@@ -7,6 +7,7 @@
 #include "console/objects/simSet.h"
 #include "console/scriptPlace.h"
 #include "host/hostFont.h"
+#include "math/mathPixel.h"
 #include "math/mathTypes.h"
 #include "ygl/dgl.h"
 #include "ygl/gBitmap.h"
@@ -352,8 +353,8 @@ void GuiCursor::render(const Point2I& pos)
    if (!mTextureHandle.getObject())
       return;
 
-   const Point2I renderPos(S32(F32(pos.x) - F32(mExtent.x) * mRenderOffset.x),
-                           S32(F32(pos.y) - F32(mExtent.y) * mRenderOffset.y));
+   const Point2I renderPos(toPixel(F32(pos.x) - F32(mExtent.x) * mRenderOffset.x),
+                           toPixel(F32(pos.y) - F32(mExtent.y) * mRenderOffset.y));
    setBitmapModulation(ColorI(255, 255, 255, 255));
    drawBitmapRegionScaled(mTextureHandle, RectI(renderPos, mExtent), RectI(0, 0, mExtent.x, mExtent.y));
 }

@@ -427,6 +427,10 @@ TEST_F(ParticleEffect, PeakSearchAndFastForwardStepTheEmitters)
       {1.0f, 0.00001f, "zypParticleEffect::findParticlePeak() - Time-Step is invalid!"},
       {0.1f, 0.5f, "zypParticleEffect::findParticlePeak() - Time-Step is invalid!"},
       {INFINITY, 0.5f, "zypParticleEffect::findParticlePeak() - Search-Time is invalid!"},
+      // Step counts no 64-bit integer holds.
+      {1e30f, 0.1f, "zypParticleEffect::findParticlePeak() - Search-Time / Time-Step gives too many steps!"},
+      {3e38f, 0.0001f, "zypParticleEffect::findParticlePeak() - Search-Time / Time-Step gives too many steps!"},
+      {1e30f, -0.1f, "zypParticleEffect::findParticlePeak() - Search-Time / Time-Step gives too many steps!"},
    };
    for (const Refusal& r : refusals)
    {
@@ -437,6 +441,8 @@ TEST_F(ParticleEffect, PeakSearchAndFastForwardStepTheEmitters)
    lines().clear();
    EXPECT_FALSE(effect->moveEffectTo(-1.0f, 0.1f, count, time));
    EXPECT_TRUE(printed("zypParticleEffect::MoveEffectTo() - Move-Time is invalid!"));
+   EXPECT_FALSE(effect->moveEffectTo(1e30f, 0.1f, count, time));
+   EXPECT_TRUE(printed("zypParticleEffect::MoveEffectTo() - Move-Time / Time-Step gives too many steps!"));
    zypParticleEffect* empty = effectInScene();
    EXPECT_FALSE(empty->moveEffectTo(1.0f, 0.1f, count, time));
    EXPECT_TRUE(printed("zypParticleEffect::MoveEffectTo() - Cannot Play; no emitters!"));
