@@ -1,3 +1,4 @@
+#include "console/compiler/codeBlockCompile.h"
 #include "console/consoleExecute.h"
 #include "platform/platformString.h"
 #include "console/console.h"
@@ -20,7 +21,7 @@ namespace {
 const char* compileAndRun(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError)
 {
    CodeBlock* block = engineNew<CodeBlock>();
-   return block->compileExec(fileName, text, false, setFrame, syntaxError);
+   return Compiler::compileExec(block, fileName, text, false, setFrame, syntaxError);
 }
 
 const Con::ObjectInterface* gObjectInterface = nullptr;

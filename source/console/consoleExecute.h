@@ -81,7 +81,7 @@ void setObjectInterface(const ObjectInterface* objectInterface);
 /// Compiles and runs text (setFrame as for the interpreter: -1 a new frame,
 /// 0 the innermost one), telling through syntaxError (when not null) whether
 /// the text had a syntax error. The console's own compiles the text into a
-/// new code block (CodeBlock::compileExec) and runs it.
+/// new code block (Compiler::compileExec) and runs it.
 typedef const char* (*Evaluator)(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError);
 /// Installs an evaluator in place of the console's own; null puts that back.
 void setEvaluator(Evaluator evaluator);

@@ -1,5 +1,6 @@
 // Script functions that load, compile and evaluate scripts, call functions by
 // name, export and delete variables, trace execution and end the program.
+#include "console/compiler/codeBlockCompile.h"
 #include "console/consoleFunctions.h"
 #include "console/interpreter/codeBlock.h"
 #include "console/interpreter/compiledEval.h"
@@ -85,7 +86,7 @@ bool runFromJournal(bool noCalls)
    }
    Con::printf("Executing (journal-read) %s.", name);
    CodeBlock* block = engineNew<CodeBlock>();
-   block->compileExec(StringTable->insert(name), script, noCalls, 0);
+   Compiler::compileExec(block, StringTable->insert(name), script, noCalls, 0);
    memoryFree(script);
    return true;
 }
@@ -236,7 +237,7 @@ static bool runFile(const char* fileName, bool noCalls, bool journalScript)
       Con::printf("Compiling %s...", name);
       gScriptCompileFailed = false;
       const bool written = CodeBlock::getCompiledFileName(name, compiledName, sizeof(compiledName)) &&
-                           CodeBlock().compileToFile(compiledName, name, script);
+                           Compiler::compileToFile(compiledName, name, script);
       if (!written && gScriptCompileFailed)
       {
          // The source does not compile: an older compiled file must not run in
@@ -263,7 +264,7 @@ static bool runFile(const char* fileName, bool noCalls, bool journalScript)
 
    Con::printf("Executing %s.", name);
    CodeBlock* block = engineNew<CodeBlock>();
-   block->compileExec(name, script, noCalls, 0);
+   Compiler::compileExec(block, name, script, noCalls, 0);
    memoryFree(script);
    return true;
 }
@@ -299,7 +300,7 @@ bool compileFile(const char* fileName)
       return false;
    }
    Con::printf("Compiling %s...", name);
-   const bool compiled = CodeBlock().compileToFile(compiledName, name, script);
+   const bool compiled = Compiler::compileToFile(compiledName, name, script);
    memoryFree(script);
    return compiled;
 }

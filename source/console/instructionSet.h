@@ -28,115 +28,150 @@ namespace Instructions {
 
 // ---- Compiled instructions ----------------------------------------------------------------
 
+/// Every compiled instruction in opcode order (the numbering of compiled files):
+/// its name, the operand words after its opcode word (FUNC_DECL adds its
+/// parameter names) and its kind. The opcodes, their operand counts and the
+/// kind tests below are made from this one list.
+#define EACH_COMPILED_INSTRUCTION(X) \
+   X(FUNC_DECL, 6, Other) /* name, namespace, package, has-body, end, count, count names */  \
+   X(CREATE_OBJECT, 3, Other) /* copy-source name, datablock flag, failure target */         \
+   X(ADD_OBJECT, 1, Other) /* root flag */                                                   \
+   X(END_OBJECT, 1, Other) /* keep flag */                                                   \
+   X(JMP_IF_FLOAT_FALSE, 1, Jump) /* target */                                               \
+   X(JMP_IF_INT_FALSE, 1, Jump) /* target */                                                 \
+   X(JMP_IF_FLOAT_TRUE, 1, Jump) /* target */                                                \
+   X(JMP_IF_INT_TRUE, 1, Jump) /* target */                                                  \
+   X(JMP_IF_INT_FALSE_KEEP, 1, Jump) /* target */                                            \
+   X(JMP_IF_INT_TRUE_KEEP, 1, Jump) /* target */                                             \
+   X(JMP, 1, Jump) /* target */                                                              \
+   X(RETURN, 0, Other)                                                                       \
+   X(CMP_EQ, 0, Compare)                                                                     \
+   X(CMP_GT, 0, Compare)                                                                     \
+   X(CMP_GE, 0, Compare)                                                                     \
+   X(CMP_LT, 0, Compare)                                                                     \
+   X(CMP_LE, 0, Compare)                                                                     \
+   X(CMP_NE, 0, Compare)                                                                     \
+   X(XOR, 0, Other)                                                                          \
+   X(MOD, 0, Other)                                                                          \
+   X(BIT_AND, 0, Other)                                                                      \
+   X(BIT_OR, 0, Other)                                                                       \
+   X(NOT, 0, Other)                                                                          \
+   X(NOT_FLOAT, 0, Other)                                                                    \
+   X(COMPLEMENT, 0, Other)                                                                   \
+   X(SHR, 0, Other)                                                                          \
+   X(SHL, 0, Other)                                                                          \
+   X(AND, 0, Other) /* never emitted */                                                    \
+   X(OR, 0, Other) /* never emitted */                                                     \
+   X(ADD, 0, Arithmetic)                                                                     \
+   X(SUB, 0, Arithmetic)                                                                     \
+   X(MUL, 0, Arithmetic)                                                                     \
+   X(DIV, 0, Arithmetic)                                                                     \
+   X(NEG, 0, Other)                                                                          \
+   X(SET_VAR, 1, Other) /* name */                                                           \
+   X(SET_VAR_CREATE, 1, Other) /* name */                                                    \
+   X(SET_VAR_ARRAY, 0, Other)                                                                \
+   X(SET_VAR_ARRAY_CREATE, 0, Other)                                                         \
+   X(LOAD_VAR_INT, 0, Other)                                                                 \
+   X(LOAD_VAR_FLOAT, 0, Other)                                                               \
+   X(LOAD_VAR_STR, 0, Other)                                                                 \
+   X(SAVE_VAR_INT, 0, Other)                                                                 \
+   X(SAVE_VAR_FLOAT, 0, Other)                                                               \
+   X(SAVE_VAR_STR, 0, Other)                                                                 \
+   X(SET_OBJECT, 0, Other)                                                                   \
+   X(SET_OBJECT_NEW, 0, Other)                                                               \
+   X(SET_FIELD, 1, Other) /* name */                                                         \
+   X(SET_FIELD_ARRAY, 0, Other)                                                              \
+   X(LOAD_FIELD_INT, 0, Other)                                                               \
+   X(LOAD_FIELD_FLOAT, 0, Other)                                                             \
+   X(LOAD_FIELD_STR, 0, Other)                                                               \
+   X(SAVE_FIELD_INT, 0, Other)                                                               \
+   X(SAVE_FIELD_FLOAT, 0, Other)                                                             \
+   X(SAVE_FIELD_STR, 0, Other)                                                               \
+   X(STR_TO_INT, 0, Other)                                                                   \
+   X(STR_TO_FLOAT, 0, Other)                                                                 \
+   X(STR_TO_NONE, 0, Other)                                                                  \
+   X(FLOAT_TO_INT, 0, Other)                                                                 \
+   X(FLOAT_TO_STR, 0, Other)                                                                 \
+   X(FLOAT_TO_NONE, 0, Other)                                                                \
+   X(INT_TO_FLOAT, 0, Other)                                                                 \
+   X(INT_TO_STR, 0, Other)                                                                   \
+   X(INT_TO_NONE, 0, Other)                                                                  \
+   X(LOAD_INT, 1, Other) /* value */                                                         \
+   X(LOAD_FLOAT, 1, Other) /* float table index */                                           \
+   X(TAG_TO_STR, 1, Other) /* string table offset */                                         \
+   X(LOAD_STR, 1, Other) /* string table offset */                                           \
+   X(LOAD_IDENT, 1, Other) /* name */                                                        \
+   X(CALL_RESOLVE, 3, Other) /* name, namespace, kind */                                     \
+   X(CALL, 3, Other) /* name, entry or namespace, kind */                                    \
+   X(ADVANCE_STR, 0, Other)                                                                  \
+   X(ADVANCE_STR_CHAR, 1, Other) /* byte */                                                  \
+   X(ADVANCE_STR_COMMA, 0, Other)                                                            \
+   X(ADVANCE_STR_NUL, 0, Other)                                                              \
+   X(REWIND_STR, 0, Other)                                                                   \
+   X(TERMINATE_REWIND_STR, 0, Other)                                                         \
+   X(COMPARE_STR, 0, Other)                                                                  \
+   X(PUSH, 0, Other)                                                                         \
+   X(PUSH_FRAME, 0, Other)                                                                   \
+   X(BREAK, 0, Other)
+/// What an instruction is, for the passes that treat a whole kind alike.
+enum class InstructionKind : U8
+{
+   Other,
+   Jump,        ///< one operand, the target
+   Compare,     ///< CMP_EQ .. CMP_NE: two numbers to 0 or 1
+   Arithmetic,  ///< ADD, SUB, MUL, DIV: two numbers to one
+};
+
 /// Opcodes, in their numbering. Operands follow the opcode word.
 enum CompiledInstructions : U32
 {
-   OP_FUNC_DECL,             ///< 0  name, namespace, package, has-body, end, count, count names
-   OP_CREATE_OBJECT,         ///< 1  copy-source name, datablock flag, failure target
-   OP_ADD_OBJECT,            ///< 2  root flag
-   OP_END_OBJECT,            ///< 3  keep flag
-   OP_JMP_IF_FLOAT_FALSE,    ///< 4  target
-   OP_JMP_IF_INT_FALSE,      ///< 5  target
-   OP_JMP_IF_FLOAT_TRUE,     ///< 6  target
-   OP_JMP_IF_INT_TRUE,       ///< 7  target
-   OP_JMP_IF_INT_FALSE_KEEP, ///< 8  target
-   OP_JMP_IF_INT_TRUE_KEEP,  ///< 9  target
-   OP_JMP,                   ///< 10 target
-   OP_RETURN,                ///< 11
-   OP_CMP_EQ,                ///< 12
-   OP_CMP_GT,                ///< 13
-   OP_CMP_GE,                ///< 14
-   OP_CMP_LT,                ///< 15
-   OP_CMP_LE,                ///< 16
-   OP_CMP_NE,                ///< 17
-   OP_XOR,                   ///< 18
-   OP_MOD,                   ///< 19
-   OP_BIT_AND,               ///< 20
-   OP_BIT_OR,                ///< 21
-   OP_NOT,                   ///< 22
-   OP_NOT_FLOAT,             ///< 23
-   OP_COMPLEMENT,            ///< 24
-   OP_SHR,                   ///< 25
-   OP_SHL,                   ///< 26
-   OP_AND,                   ///< 27 (never emitted)
-   OP_OR,                    ///< 28 (never emitted)
-   OP_ADD,                   ///< 29
-   OP_SUB,                   ///< 30
-   OP_MUL,                   ///< 31
-   OP_DIV,                   ///< 32
-   OP_NEG,                   ///< 33
-   OP_SET_VAR,               ///< 34 name
-   OP_SET_VAR_CREATE,        ///< 35 name
-   OP_SET_VAR_ARRAY,         ///< 36
-   OP_SET_VAR_ARRAY_CREATE,  ///< 37
-   OP_LOAD_VAR_INT,          ///< 38
-   OP_LOAD_VAR_FLOAT,        ///< 39
-   OP_LOAD_VAR_STR,          ///< 40
-   OP_SAVE_VAR_INT,          ///< 41
-   OP_SAVE_VAR_FLOAT,        ///< 42
-   OP_SAVE_VAR_STR,          ///< 43
-   OP_SET_OBJECT,            ///< 44
-   OP_SET_OBJECT_NEW,        ///< 45
-   OP_SET_FIELD,             ///< 46 name
-   OP_SET_FIELD_ARRAY,       ///< 47
-   OP_LOAD_FIELD_INT,        ///< 48
-   OP_LOAD_FIELD_FLOAT,      ///< 49
-   OP_LOAD_FIELD_STR,        ///< 50
-   OP_SAVE_FIELD_INT,        ///< 51
-   OP_SAVE_FIELD_FLOAT,      ///< 52
-   OP_SAVE_FIELD_STR,        ///< 53
-   OP_STR_TO_INT,            ///< 54
-   OP_STR_TO_FLOAT,          ///< 55
-   OP_STR_TO_NONE,           ///< 56
-   OP_FLOAT_TO_INT,          ///< 57
-   OP_FLOAT_TO_STR,          ///< 58
-   OP_FLOAT_TO_NONE,         ///< 59
-   OP_INT_TO_FLOAT,          ///< 60
-   OP_INT_TO_STR,            ///< 61
-   OP_INT_TO_NONE,           ///< 62
-   OP_LOAD_INT,              ///< 63 value
-   OP_LOAD_FLOAT,            ///< 64 float table index
-   OP_TAG_TO_STR,            ///< 65 string table offset
-   OP_LOAD_STR,              ///< 66 string table offset
-   OP_LOAD_IDENT,            ///< 67 name
-   OP_CALL_RESOLVE,          ///< 68 name, namespace, kind
-   OP_CALL,                  ///< 69 name, entry or namespace, kind
-   OP_ADVANCE_STR,           ///< 70
-   OP_ADVANCE_STR_CHAR,      ///< 71 byte
-   OP_ADVANCE_STR_COMMA,     ///< 72
-   OP_ADVANCE_STR_NUL,       ///< 73
-   OP_REWIND_STR,            ///< 74
-   OP_TERMINATE_REWIND_STR,  ///< 75
-   OP_COMPARE_STR,           ///< 76
-   OP_PUSH,                  ///< 77
-   OP_PUSH_FRAME,            ///< 78
-   OP_BREAK,                 ///< 79
-   OP_INVALID                ///< 80: not an instruction
+#define COMPILED_OPCODE(name, operands, kind) OP_##name,
+   EACH_COMPILED_INSTRUCTION(COMPILED_OPCODE)
+#undef COMPILED_OPCODE
+   OP_INVALID  ///< not an instruction
 };
+// Compiled files number the opcodes so.
+static_assert(OP_JMP == 10 && OP_ADD == 29 && OP_LOAD_INT == 63 && OP_BREAK == 79 && OP_INVALID == 80);
 
 /// Number of real opcodes (OP_INVALID and above end a run).
 static const U32 OpcodeCount = OP_INVALID;
 
 /// Operand words that follow each opcode (OP_FUNC_DECL adds its parameters).
 inline constexpr U8 OperandCounts[OpcodeCount] = {
-   6,                    // FUNC_DECL
-   3, 1, 1,              // CREATE_OBJECT, ADD_OBJECT, END_OBJECT
-   1, 1, 1, 1, 1, 1, 1,  // the jumps
-   0,                    // RETURN
-   0, 0, 0, 0, 0, 0,     // compares
-   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // XOR .. OR
-   0, 0, 0, 0, 0,        // ADD .. NEG
-   1, 1, 0, 0,           // SET_VAR, SET_VAR_CREATE, SET_VAR_ARRAY, SET_VAR_ARRAY_CREATE
-   0, 0, 0, 0, 0, 0,     // LOAD_VAR_*, SAVE_VAR_*
-   0, 0, 1, 0,           // SET_OBJECT, SET_OBJECT_NEW, SET_FIELD, SET_FIELD_ARRAY
-   0, 0, 0, 0, 0, 0,     // LOAD_FIELD_*, SAVE_FIELD_*
-   0, 0, 0, 0, 0, 0, 0, 0, 0,  // conversions
-   1, 1, 1, 1, 1,        // LOAD_INT, LOAD_FLOAT, TAG_TO_STR, LOAD_STR, LOAD_IDENT
-   3, 3,                 // CALL_RESOLVE, CALL
-   0, 1, 0, 0, 0, 0, 0, 0, 0,  // ADVANCE_STR .. PUSH_FRAME
-   0,                    // BREAK
+#define COMPILED_OPERANDS(name, operands, kind) operands,
+   EACH_COMPILED_INSTRUCTION(COMPILED_OPERANDS)
+#undef COMPILED_OPERANDS
 };
-static_assert(sizeof(OperandCounts) == OpcodeCount, "one operand count per opcode");
+
+/// The kind of each opcode.
+inline constexpr InstructionKind Kinds[OpcodeCount] = {
+#define COMPILED_KIND(name, operands, kind) InstructionKind::kind,
+   EACH_COMPILED_INSTRUCTION(COMPILED_KIND)
+#undef COMPILED_KIND
+};
+
+constexpr bool isKind(U32 op, InstructionKind kind)
+{
+   return op < OpcodeCount && Kinds[op] == kind;
+}
+/// The conditional and plain jumps.
+constexpr bool isJump(U32 op)
+{
+   return isKind(op, InstructionKind::Jump);
+}
+constexpr bool isCompare(U32 op)
+{
+   return isKind(op, InstructionKind::Compare);
+}
+
+/// Whether every opcode of a kind has that many operand words.
+constexpr bool kindHasOperands(InstructionKind kind, U32 operands)
+{
+   for (U32 op = 0; op < OpcodeCount; op++)
+      if (Kinds[op] == kind && OperandCounts[op] != operands)
+         return false;
+   return true;
+}
 
 /// Name words in memory hold the interned pointer; in a
 /// compiled file every word is a U32 and name words are 0 there.
@@ -164,10 +199,7 @@ const U32 SoleOperand = 1;
 
 /// The operand word of the jumps: the target.
 const U32 JumpTarget = SoleOperand;
-static_assert(OperandCounts[OP_JMP_IF_FLOAT_FALSE] == JumpTarget && OperandCounts[OP_JMP_IF_INT_FALSE] == JumpTarget &&
-              OperandCounts[OP_JMP_IF_FLOAT_TRUE] == JumpTarget && OperandCounts[OP_JMP_IF_INT_TRUE] == JumpTarget &&
-              OperandCounts[OP_JMP_IF_INT_FALSE_KEEP] == JumpTarget &&
-              OperandCounts[OP_JMP_IF_INT_TRUE_KEEP] == JumpTarget && OperandCounts[OP_JMP] == JumpTarget);
+static_assert(kindHasOperands(InstructionKind::Jump, JumpTarget));
 
 /// Operand words of OP_FUNC_DECL, by their place after its opcode word: the
 /// parameter names follow the count, from DeclParamNames on.
@@ -217,76 +249,75 @@ static_assert(OperandCounts[OP_CALL_RESOLVE] == OperandCounts[OP_CALL] && Operan
    M(EQ_T, ==, true) M(GT_T, >, true) M(GE_T, >=, true) M(LT_T, <, true) M(LE_T, <=, true) M(NE_T, !=, true) \
    M(EQ_F, ==, false) M(GT_F, >, false) M(GE_F, >=, false) M(LT_F, <, false) M(LE_F, <=, false) M(NE_F, !=, false)
 
-/// Opcodes of the run form beyond the compiled ones. A joined or fused form
-/// takes the place of the first word of the instructions it stands for; the
-/// words after it stay as compiled.
+/// The twelve compare-and-jump forms of one family, in EACH_COMPARE_JUMP's order.
+#define EACH_COMPARE_JUMP_OF(family, M)                                                              \
+   M(family##_EQ_T) M(family##_GT_T) M(family##_GE_T) M(family##_LT_T) M(family##_LE_T) M(family##_NE_T) \
+   M(family##_EQ_F) M(family##_GT_F) M(family##_GE_F) M(family##_LT_F) M(family##_LE_F) M(family##_NE_F)
+
+/// Opcodes of the run form beyond the compiled ones, in order. A joined or
+/// fused form takes the place of the first word of the instructions it stands
+/// for (named after each); the words after it stay as compiled. The opcodes and
+/// the run loop's table of handlers are made from this one list.
+#define EACH_RUN_FORM(X)                                                                     \
+   X(JOINED_VAR_LOAD_INT)        /* SET_VAR, LOAD_VAR_INT */                                  \
+   X(JOINED_VAR_LOAD_FLOAT)      /* SET_VAR, LOAD_VAR_FLOAT */                                \
+   X(JOINED_VAR_LOAD_STR)        /* SET_VAR, LOAD_VAR_STR */                                  \
+   X(JOINED_CREATE_LOAD_FLOAT)   /* SET_VAR_CREATE, LOAD_VAR_FLOAT */                         \
+   X(JOINED_CREATE_SAVE_INT)     /* SET_VAR_CREATE, SAVE_VAR_INT */                           \
+   X(JOINED_CREATE_SAVE_FLOAT)   /* SET_VAR_CREATE, SAVE_VAR_FLOAT */                         \
+   X(JOINED_CREATE_SAVE_STR)     /* SET_VAR_CREATE, SAVE_VAR_STR */                           \
+   X(JOINED_ASSIGN_INT)          /* SET_VAR_CREATE, SAVE_VAR_INT, INT_TO_NONE */              \
+   X(JOINED_ASSIGN_FLOAT)        /* SET_VAR_CREATE, SAVE_VAR_FLOAT, FLOAT_TO_NONE */          \
+   X(JOINED_ASSIGN_STR)          /* SET_VAR_CREATE, SAVE_VAR_STR, STR_TO_NONE */              \
+   /* A comparison followed by JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F). */               \
+   EACH_COMPARE_JUMP_OF(JOINED_CMP, X)                                                       \
+   /* A whole statement stepping a variable by a constant: LOAD_FLOAT, SET_VAR_CREATE,        \
+      LOAD_VAR_FLOAT, ADD (SUB, MUL), SAVE_VAR_FLOAT, FLOAT_TO_NONE. */                      \
+   X(FUSED_STEP_ADD) X(FUSED_STEP_SUB) X(FUSED_STEP_MUL)                                     \
+   /* Two variables compared, then the jump: SET_VAR, LOAD_VAR_FLOAT, SET_VAR,                \
+      LOAD_VAR_FLOAT, a comparison, JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F). */          \
+   EACH_COMPARE_JUMP_OF(FUSED_VARS_CMP, X)                                                   \
+   /* A variable compared with a constant, then the jump: LOAD_FLOAT, SET_VAR,                \
+      LOAD_VAR_FLOAT, a comparison, the jump. */                                             \
+   EACH_COMPARE_JUMP_OF(FUSED_CONST_CMP, X)                                                  \
+   /* An object selected from a variable, then one of its fields: SET_VAR,                    \
+      LOAD_VAR_STR, SET_OBJECT, SET_FIELD. */                                                \
+   X(FUSED_VAR_FIELD)                                                                        \
+   /* A field of an object in a variable stepped by the number on top of the                  \
+      stack (%o.f += x, -=, *=): the four words above, LOAD_FIELD_FLOAT,                     \
+      ADD (SUB, MUL), SAVE_FIELD_FLOAT, FLOAT_TO_NONE. */                                    \
+   X(FUSED_FIELD_OP_ADD) X(FUSED_FIELD_OP_SUB) X(FUSED_FIELD_OP_MUL)                         \
+   /* A number assigned to a field of an object in a variable: FLOAT_TO_STR,                  \
+      ADVANCE_STR, the four words above, TERMINATE_REWIND_STR, SAVE_FIELD_STR,               \
+      STR_TO_NONE. */                                                                        \
+   X(FUSED_FLOAT_TO_FIELD)                                                                   \
+   /* A variable and a constant added (subtracted, multiplied) and passed as a                \
+      call argument: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL),                    \
+      FLOAT_TO_STR, PUSH. */                                                                 \
+   X(FUSED_ARG_ADD) X(FUSED_ARG_SUB) X(FUSED_ARG_MUL)                                        \
+   /* A variable and a constant added (subtracted, multiplied, divided), the                  \
+      result pushed: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV). */            \
+   X(FUSED_CONST_ADD) X(FUSED_CONST_SUB) X(FUSED_CONST_MUL) X(FUSED_CONST_DIV)               \
+   /* A variable added to (subtracted from, ...) the value on top of the stack:               \
+      SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV). */                                       \
+   X(FUSED_VAR_ADD) X(FUSED_VAR_SUB) X(FUSED_VAR_MUL) X(FUSED_VAR_DIV)                       \
+   /* A method call without arguments on the object held in a variable:                       \
+      PUSH_FRAME, SET_VAR, LOAD_VAR_STR, PUSH, CALL. */                                      \
+   X(FUSED_METHOD_CALL)
+
+/// The run form's opcodes follow OP_INVALID.
 enum JoinedOpcode : U32
 {
-   OP_JOINED_VAR_LOAD_INT = OpcodeCount + 1,  ///< SET_VAR, LOAD_VAR_INT
-   OP_JOINED_VAR_LOAD_FLOAT,         ///< SET_VAR, LOAD_VAR_FLOAT
-   OP_JOINED_VAR_LOAD_STR,           ///< SET_VAR, LOAD_VAR_STR
-   OP_JOINED_CREATE_LOAD_FLOAT,      ///< SET_VAR_CREATE, LOAD_VAR_FLOAT
-   OP_JOINED_CREATE_SAVE_INT,        ///< SET_VAR_CREATE, SAVE_VAR_INT
-   OP_JOINED_CREATE_SAVE_FLOAT,      ///< SET_VAR_CREATE, SAVE_VAR_FLOAT
-   OP_JOINED_CREATE_SAVE_STR,        ///< SET_VAR_CREATE, SAVE_VAR_STR
-   OP_JOINED_ASSIGN_INT,             ///< SET_VAR_CREATE, SAVE_VAR_INT, INT_TO_NONE
-   OP_JOINED_ASSIGN_FLOAT,           ///< SET_VAR_CREATE, SAVE_VAR_FLOAT, FLOAT_TO_NONE
-   OP_JOINED_ASSIGN_STR,             ///< SET_VAR_CREATE, SAVE_VAR_STR, STR_TO_NONE
-   // A comparison followed by JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
-#define JOINED_COMPARE_OPCODE(name, test, jumpWhen) OP_JOINED_CMP_##name,
-   EACH_COMPARE_JUMP(JOINED_COMPARE_OPCODE)
-#undef JOINED_COMPARE_OPCODE
-   // A whole statement stepping a variable by a constant: LOAD_FLOAT,
-   // SET_VAR_CREATE, LOAD_VAR_FLOAT, ADD (SUB, MUL), SAVE_VAR_FLOAT, FLOAT_TO_NONE.
-   OP_FUSED_STEP_ADD,
-   OP_FUSED_STEP_SUB,
-   OP_FUSED_STEP_MUL,
-   // Two variables compared, then the jump: SET_VAR, LOAD_VAR_FLOAT, SET_VAR,
-   // LOAD_VAR_FLOAT, a comparison, JMP_IF_INT_TRUE (T) or JMP_IF_INT_FALSE (F).
-#define VARS_COMPARE_OPCODE(name, test, jumpWhen) OP_FUSED_VARS_CMP_##name,
-   EACH_COMPARE_JUMP(VARS_COMPARE_OPCODE)
-#undef VARS_COMPARE_OPCODE
-   // A variable compared with a constant, then the jump: LOAD_FLOAT, SET_VAR,
-   // LOAD_VAR_FLOAT, a comparison, the jump.
-#define CONST_COMPARE_OPCODE(name, test, jumpWhen) OP_FUSED_CONST_CMP_##name,
-   EACH_COMPARE_JUMP(CONST_COMPARE_OPCODE)
-#undef CONST_COMPARE_OPCODE
-   /// An object selected from a variable, then one of its fields: SET_VAR,
-   /// LOAD_VAR_STR, SET_OBJECT, SET_FIELD.
-   OP_FUSED_VAR_FIELD,
-   // A field of an object in a variable stepped by the number on top of the
-   // stack (%o.f += x, -=, *=): the four words above, LOAD_FIELD_FLOAT,
-   // ADD (SUB, MUL), SAVE_FIELD_FLOAT, FLOAT_TO_NONE.
-   OP_FUSED_FIELD_OP_ADD,
-   OP_FUSED_FIELD_OP_SUB,
-   OP_FUSED_FIELD_OP_MUL,
-   /// A number assigned to a field of an object in a variable: FLOAT_TO_STR,
-   /// ADVANCE_STR, the four words above, TERMINATE_REWIND_STR, SAVE_FIELD_STR,
-   /// STR_TO_NONE.
-   OP_FUSED_FLOAT_TO_FIELD,
-   // A variable and a constant added (subtracted, multiplied) and passed as a
-   // call argument: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL),
-   // FLOAT_TO_STR, PUSH.
-   OP_FUSED_ARG_ADD,
-   OP_FUSED_ARG_SUB,
-   OP_FUSED_ARG_MUL,
-   // A variable and a constant added (subtracted, multiplied, divided), the
-   // result pushed: LOAD_FLOAT, SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV).
-   OP_FUSED_CONST_ADD,
-   OP_FUSED_CONST_SUB,
-   OP_FUSED_CONST_MUL,
-   OP_FUSED_CONST_DIV,
-   // A variable added to (subtracted from, ...) the value on top of the stack:
-   // SET_VAR, LOAD_VAR_FLOAT, ADD (SUB, MUL, DIV).
-   OP_FUSED_VAR_ADD,
-   OP_FUSED_VAR_SUB,
-   OP_FUSED_VAR_MUL,
-   OP_FUSED_VAR_DIV,
-   /// A method call without arguments on the object held in a variable:
-   /// PUSH_FRAME, SET_VAR, LOAD_VAR_STR, PUSH, CALL.
-   OP_FUSED_METHOD_CALL,
+   RunFormsAfter = OP_INVALID,
+#define RUN_FORM_OPCODE(name) OP_##name,
+   EACH_RUN_FORM(RUN_FORM_OPCODE)
+#undef RUN_FORM_OPCODE
    HandlerCount
 };
+static_assert(OP_JOINED_VAR_LOAD_INT == OpcodeCount + 1);
+// The passes reach a family's form by the comparison's place (0 to 5) plus 6 for F.
+static_assert(OP_JOINED_CMP_NE_F == OP_JOINED_CMP_EQ_T + 11 && OP_FUSED_VARS_CMP_NE_F == OP_FUSED_VARS_CMP_EQ_T + 11 &&
+              OP_FUSED_CONST_CMP_NE_F == OP_FUSED_CONST_CMP_EQ_T + 11);
 // Saved opcodes under breakpoints are kept in 8 bits.
 static_assert(HandlerCount <= 256);
 
@@ -379,7 +410,8 @@ constexpr bool sameOperandCounts(U32 first, U32 last)
    return true;
 }
 // A class's opcodes are as long as the one shapeNameWords measures.
-static_assert(sameOperandCounts(OP_ADD, OP_DIV) && sameOperandCounts(OP_CMP_EQ, OP_CMP_NE));
+static_assert(kindHasOperands(InstructionKind::Arithmetic, OperandCounts[OP_ADD]) &&
+              kindHasOperands(InstructionKind::Compare, OperandCounts[OP_CMP_EQ]));
 
 /// The words of the first count instructions of the row whose base form is
 /// form (all of them by default): a fused handler's instructions start that

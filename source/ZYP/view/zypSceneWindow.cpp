@@ -94,13 +94,10 @@ void zypSceneWindow::onRemove()
    Parent::onRemove();
 }
 
-void zypSceneWindow::resize(const Point2I& newPosition, const Point2I& newExtent)
+void zypSceneWindow::onResized(const ResizeInfo& info)
 {
-   const bool changes = !resizeChangesNothing(newPosition, newExtent);
+   Parent::onResized(info);
    mViewDirty = true;
-   Parent::resize(newPosition, newExtent);
-   if (!changes)
-      return;
    char text[64];
    std::snprintf(text, sizeof(text), "%d %d %d %d", mBounds.point.x, mBounds.point.y, mBounds.extent.x,
                  mBounds.extent.y);

@@ -53,7 +53,7 @@ public:
    // ---- SimObject and GuiControl ----
    bool onAdd() override;
    void onRemove() override;
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void onResized(const ResizeInfo& info) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
 
    // ---- Mouse (zypSceneWindowMouse.cpp) ----

@@ -1,6 +1,7 @@
 // The compile driver: parses a script, generates its code and either runs
 // it as a new block (compileExec) or writes it as a compiled-script file
 // (compileToFile). Both check the code as a file read back would be checked.
+#include "console/compiler/codeBlockCompile.h"
 #include "console/interpreter/codeBlock.h"
 #include "console/compiler/ast.h"
 #include "console/compiler/compiler.h"
@@ -141,7 +142,7 @@ GenerateResult generateParsed(IdentifierMode mode, GeneratedCode& generated)
 
 // ---- Compiling ----------------------------------------------------------------------------------
 
-bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileName, const char* script)
+bool Compiler::compileToFile(const char* codeFileName, StringTableEntry fileName, const char* script)
 {
    const bool parsed = parseScript(fileName, script) && !gScriptCompileFailed;
    if (!parsed)
@@ -179,15 +180,15 @@ bool CodeBlock::compileToFile(const char* codeFileName, StringTableEntry fileNam
    return true;
 }
 
-const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame,
-                                   bool* syntaxError)
+const char* Compiler::compileExec(CodeBlock* block, StringTableEntry fileName, const char* script, bool noCalls,
+                                  S32 setFrame, bool* syntaxError)
 {
-   mName = fileName;
-   if (mName)
-      addToCodeList();
+   block->mName = fileName;
+   if (block->mName)
+      block->addToCodeList();
    const char* origin = Con::takeTextOrigin();
-   if (origin && !mName)
-      mOrigin = strDuplicate(origin);
+   if (origin && !block->mName)
+      block->mOrigin = strDuplicate(origin);
 
    const bool parsed = parseScript(fileName, script) && !gScriptCompileFailed;
    if (syntaxError)
@@ -195,7 +196,7 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
    if (!gStatementList)
    {
       dropParsed();
-      engineDelete(this);
+      engineDelete(block);
       return "";
    }
 
@@ -203,49 +204,29 @@ const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script
    if (generateParsed(IdentifiersInMemory, generated) != GenerateOk)
    {
       Con::warnf("%s", SizeMismatchMessage);
-      engineDelete(this);
+      engineDelete(block);
       return "";
    }
 
-   mGlobalStrings = getGlobalStringTable().build();
-   mGlobalStringsSize = getGlobalStringTable().getTotalLength();
-   mFunctionStrings = getFunctionStringTable().build();
-   mFunctionStringsSize = getFunctionStringTable().getTotalLength();
-   mGlobalFloats = getGlobalFloatTable().build();
-   mGlobalFloatsCount = getGlobalFloatTable().getCount();
-   mFunctionFloats = getFunctionFloatTable().build();
-   mFunctionFloatsCount = getFunctionFloatTable().getCount();
-   mCodeSize = generated.codeSize;
-   mTopLevelLines = std::move(generated.topLevelPairs);
-   mLineBreakPairCount = generated.linePairCount;
-   mCode = generated.takeCode();
-   mLineBreakPairs = generated.takeLinePairs();
+   block->mGlobalStrings = getGlobalStringTable().build();
+   block->mGlobalStringsSize = getGlobalStringTable().getTotalLength();
+   block->mFunctionStrings = getFunctionStringTable().build();
+   block->mFunctionStringsSize = getFunctionStringTable().getTotalLength();
+   block->mGlobalFloats = getGlobalFloatTable().build();
+   block->mGlobalFloatsCount = getGlobalFloatTable().getCount();
+   block->mFunctionFloats = getFunctionFloatTable().build();
+   block->mFunctionFloatsCount = getFunctionFloatTable().getCount();
+   block->mCodeSize = generated.codeSize;
+   block->mTopLevelLines = std::move(generated.topLevelPairs);
+   block->mLineBreakPairCount = generated.linePairCount;
+   block->mCode = generated.takeCode();
+   block->mLineBreakPairs = generated.takeLinePairs();
 
-   CodeLayout layout(mCode, mCodeSize, {mGlobalStringsSize, mFunctionStringsSize, mGlobalFloatsCount, mFunctionFloatsCount},
-                     false);
-   if (!layout.check())
+   if (!block->finishCompiled())
    {
-      Con::errorf("CodeBlock::compileExec - %s: generated code is invalid (%s).", messageFileName(mName),
-                  layout.getError());
-      engineDelete(this);
+      engineDelete(block);
       return "";
    }
-   const Vector<U32>& ranges = layout.getRanges();
-   if (ranges.size())
-   {
-      mFunctionRanges = static_cast<U32*>(memoryAlloc(dsize_t(ranges.size()) * sizeof(U32)));
-      std::memcpy(mFunctionRanges, ranges.address(), ranges.size() * sizeof(U32));
-      mFunctionRangeCount = ranges.size() / 2;
-   }
 
-   if (mLineBreakPairCount)
-   {
-      if (mName)
-         calcBreakList();
-      else
-         packLineBreaks();
-   }
-   makeRunForm();
-
-   return runFromNative(0, mName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+   return block->runFromNative(0, block->mName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
 }

@@ -508,6 +508,35 @@ const bool sListRunCode = listRunCodeAtStart();
 
 }  // namespace
 
+bool CodeBlock::finishCompiled()
+{
+   CodeLayout layout(mCode, mCodeSize, {mGlobalStringsSize, mFunctionStringsSize, mGlobalFloatsCount, mFunctionFloatsCount},
+                     false);
+   if (!layout.check())
+   {
+      Con::errorf("CodeBlock::compileExec - %s: generated code is invalid (%s).", messageFileName(mName),
+                  layout.getError());
+      return false;
+   }
+   const Vector<U32>& ranges = layout.getRanges();
+   if (ranges.size())
+   {
+      mFunctionRanges = static_cast<U32*>(memoryAlloc(dsize_t(ranges.size()) * sizeof(U32)));
+      std::memcpy(mFunctionRanges, ranges.address(), ranges.size() * sizeof(U32));
+      mFunctionRangeCount = ranges.size() / 2;
+   }
+
+   if (mLineBreakPairCount)
+   {
+      if (mName)
+         calcBreakList();
+      else
+         packLineBreaks();
+   }
+   makeRunForm();
+   return true;
+}
+
 void CodeBlock::makeRunForm()
 {
    mRunCode = CodeOptimise::buildRunForm(*this);

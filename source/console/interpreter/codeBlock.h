@@ -99,20 +99,14 @@ public:
    /// address seen twice under one generation is the same function.
    static U32 getCodeGeneration() { return smCodeGeneration; }
 
-   // ---- Compiling and reading -----------------------------------------------------
-   // compileToFile and compileExec belong to the compiler (compiler/codeBlockCompile.cpp),
-   // which writes blocks; the interpreter below it only reads and runs them.
-   /// Compiles text into the compiled-script file codeFileName (written under a
-   /// temporary name and committed only when complete). False on a syntax error,
-   /// a compile fault, a refused path or a failed write; the old file then stays.
-   /// The block itself is not made runnable.
-   bool compileToFile(const char* codeFileName, StringTableEntry fileName, const char* script);
-   /// Compiles text and runs its top-level code. The block belongs to its
-   /// reference count: it is destroyed here when nothing was compiled, else when
-   /// the run and every function of it are done. The result is the run's text.
-   /// syntaxError (when not null) tells whether the text had a syntax error.
-   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame,
-                           bool* syntaxError = nullptr);
+   // ---- Reading ------------------------------------------------------------------
+   // The compiler (compiler/codeBlockCompile.h) writes blocks; the interpreter
+   // only reads and runs them.
+   /// Makes a block runnable once the compiler has put its tables, code and line
+   /// pairs in place (owned by the block): the code is checked as a read file's
+   /// code is, then the function ranges, line breaks and run form are built. False,
+   /// with a console error, when the code is invalid; the caller frees the block.
+   bool finishCompiled();
    /// An editor script's file name (its last path component), from its first
    /// '.', is ".ed.cs" or ".ed.gui" in any letter case.
    static bool isEditorScript(const char* scriptName);

@@ -24,88 +24,6 @@
 using namespace Instructions;
 using namespace Interpreter;
 
-/// The handlers of the run, in opcode order.
-#define HANDLER_LIST                                                            \
-   HANDLER(OP_FUNC_DECL)                                                        \
-   HANDLER(OP_CREATE_OBJECT)                                                    \
-   HANDLER(OP_ADD_OBJECT)                                                       \
-   HANDLER(OP_END_OBJECT)                                                       \
-   HANDLER(OP_JMP_IF_FLOAT_FALSE)                                               \
-   HANDLER(OP_JMP_IF_INT_FALSE)                                                 \
-   HANDLER(OP_JMP_IF_FLOAT_TRUE)                                                \
-   HANDLER(OP_JMP_IF_INT_TRUE)                                                  \
-   HANDLER(OP_JMP_IF_INT_FALSE_KEEP)                                            \
-   HANDLER(OP_JMP_IF_INT_TRUE_KEEP)                                             \
-   HANDLER(OP_JMP)                                                              \
-   HANDLER(OP_RETURN)                                                           \
-   HANDLER(OP_CMP_EQ)                                                           \
-   HANDLER(OP_CMP_GT)                                                           \
-   HANDLER(OP_CMP_GE)                                                           \
-   HANDLER(OP_CMP_LT)                                                           \
-   HANDLER(OP_CMP_LE)                                                           \
-   HANDLER(OP_CMP_NE)                                                           \
-   HANDLER(OP_XOR)                                                              \
-   HANDLER(OP_MOD)                                                              \
-   HANDLER(OP_BIT_AND)                                                          \
-   HANDLER(OP_BIT_OR)                                                           \
-   HANDLER(OP_NOT)                                                              \
-   HANDLER(OP_NOT_FLOAT)                                                        \
-   HANDLER(OP_COMPLEMENT)                                                       \
-   HANDLER(OP_SHR)                                                              \
-   HANDLER(OP_SHL)                                                              \
-   HANDLER(OP_AND)                                                              \
-   HANDLER(OP_OR)                                                               \
-   HANDLER(OP_ADD)                                                              \
-   HANDLER(OP_SUB)                                                              \
-   HANDLER(OP_MUL)                                                              \
-   HANDLER(OP_DIV)                                                              \
-   HANDLER(OP_NEG)                                                              \
-   HANDLER(OP_SET_VAR)                                                          \
-   HANDLER(OP_SET_VAR_CREATE)                                                   \
-   HANDLER(OP_SET_VAR_ARRAY)                                                    \
-   HANDLER(OP_SET_VAR_ARRAY_CREATE)                                             \
-   HANDLER(OP_LOAD_VAR_INT)                                                     \
-   HANDLER(OP_LOAD_VAR_FLOAT)                                                   \
-   HANDLER(OP_LOAD_VAR_STR)                                                     \
-   HANDLER(OP_SAVE_VAR_INT)                                                     \
-   HANDLER(OP_SAVE_VAR_FLOAT)                                                   \
-   HANDLER(OP_SAVE_VAR_STR)                                                     \
-   HANDLER(OP_SET_OBJECT)                                                       \
-   HANDLER(OP_SET_OBJECT_NEW)                                                   \
-   HANDLER(OP_SET_FIELD)                                                        \
-   HANDLER(OP_SET_FIELD_ARRAY)                                                  \
-   HANDLER(OP_LOAD_FIELD_INT)                                                   \
-   HANDLER(OP_LOAD_FIELD_FLOAT)                                                 \
-   HANDLER(OP_LOAD_FIELD_STR)                                                   \
-   HANDLER(OP_SAVE_FIELD_INT)                                                   \
-   HANDLER(OP_SAVE_FIELD_FLOAT)                                                 \
-   HANDLER(OP_SAVE_FIELD_STR)                                                   \
-   HANDLER(OP_STR_TO_INT)                                                       \
-   HANDLER(OP_STR_TO_FLOAT)                                                     \
-   HANDLER(OP_STR_TO_NONE)                                                      \
-   HANDLER(OP_FLOAT_TO_INT)                                                     \
-   HANDLER(OP_FLOAT_TO_STR)                                                     \
-   HANDLER(OP_FLOAT_TO_NONE)                                                    \
-   HANDLER(OP_INT_TO_FLOAT)                                                     \
-   HANDLER(OP_INT_TO_STR)                                                       \
-   HANDLER(OP_INT_TO_NONE)                                                      \
-   HANDLER(OP_LOAD_INT)                                                         \
-   HANDLER(OP_LOAD_FLOAT)                                                       \
-   HANDLER(OP_TAG_TO_STR)                                                       \
-   HANDLER(OP_LOAD_STR)                                                         \
-   HANDLER(OP_LOAD_IDENT)                                                       \
-   HANDLER(OP_CALL_RESOLVE)                                                     \
-   HANDLER(OP_CALL)                                                             \
-   HANDLER(OP_ADVANCE_STR)                                                      \
-   HANDLER(OP_ADVANCE_STR_CHAR)                                                 \
-   HANDLER(OP_ADVANCE_STR_COMMA)                                                \
-   HANDLER(OP_ADVANCE_STR_NUL)                                                  \
-   HANDLER(OP_REWIND_STR)                                                       \
-   HANDLER(OP_TERMINATE_REWIND_STR)                                             \
-   HANDLER(OP_COMPARE_STR)                                                      \
-   HANDLER(OP_PUSH)                                                             \
-   HANDLER(OP_PUSH_FRAME)                                                       \
-   HANDLER(OP_BREAK)
 
 /// The words of the row a fused form stands for, known when compiling.
 template <U32 Form>
@@ -129,10 +47,9 @@ constexpr U32 JumpWords = instructionWordsOf(OP_JMP_IF_INT_TRUE);
 /// The handlers of these read their one operand at ip and step over it.
 template <U32... Ops>
 constexpr bool OneOperand = ((OperandCounts[Ops] == SoleOperand) && ...);
-static_assert(OneOperand<OP_END_OBJECT, OP_JMP_IF_FLOAT_FALSE, OP_JMP_IF_INT_FALSE, OP_JMP_IF_FLOAT_TRUE,
-                         OP_JMP_IF_INT_TRUE, OP_JMP_IF_INT_FALSE_KEEP, OP_JMP_IF_INT_TRUE_KEEP, OP_JMP, OP_SET_VAR,
-                         OP_SET_VAR_CREATE, OP_SET_FIELD, OP_LOAD_INT, OP_LOAD_FLOAT, OP_TAG_TO_STR, OP_LOAD_STR,
-                         OP_LOAD_IDENT, OP_ADVANCE_STR_CHAR>);
+static_assert(kindHasOperands(InstructionKind::Jump, SoleOperand) &&
+              OneOperand<OP_END_OBJECT, OP_SET_VAR, OP_SET_VAR_CREATE, OP_SET_FIELD, OP_LOAD_INT, OP_LOAD_FLOAT,
+                         OP_TAG_TO_STR, OP_LOAD_STR, OP_LOAD_IDENT, OP_ADVANCE_STR_CHAR>);
 
 /// The argv of a call run within its caller's run: every argument is a
 /// number, so no text is read.
@@ -282,49 +199,13 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    // through a table of labels.
    // Padded with L_INVALID so that any low byte of a code word has an entry.
    static void* const handlers[HandlerCount + 256] = {
-#define HANDLER(op) &&L_##op,
-      HANDLER_LIST
-#undef HANDLER
+#define COMPILED_LABEL(name, operands, kind) &&L_OP_##name,
+      EACH_COMPILED_INSTRUCTION(COMPILED_LABEL)
+#undef COMPILED_LABEL
       &&L_INVALID,
-      &&L_JOINED_VAR_LOAD_INT,
-      &&L_JOINED_VAR_LOAD_FLOAT,
-      &&L_JOINED_VAR_LOAD_STR,
-      &&L_JOINED_CREATE_LOAD_FLOAT,
-      &&L_JOINED_CREATE_SAVE_INT,
-      &&L_JOINED_CREATE_SAVE_FLOAT,
-      &&L_JOINED_CREATE_SAVE_STR,
-      &&L_JOINED_ASSIGN_INT,
-      &&L_JOINED_ASSIGN_FLOAT,
-      &&L_JOINED_ASSIGN_STR,
-#define JOINED_COMPARE_LABEL(name, test, jumpWhen) &&L_JOINED_CMP_##name,
-      EACH_COMPARE_JUMP(JOINED_COMPARE_LABEL)
-#undef JOINED_COMPARE_LABEL
-      &&L_FUSED_STEP_ADD,
-      &&L_FUSED_STEP_SUB,
-      &&L_FUSED_STEP_MUL,
-#define VARS_COMPARE_LABEL(name, test, jumpWhen) &&L_FUSED_VARS_CMP_##name,
-      EACH_COMPARE_JUMP(VARS_COMPARE_LABEL)
-#undef VARS_COMPARE_LABEL
-#define CONST_COMPARE_LABEL(name, test, jumpWhen) &&L_FUSED_CONST_CMP_##name,
-      EACH_COMPARE_JUMP(CONST_COMPARE_LABEL)
-#undef CONST_COMPARE_LABEL
-      &&L_FUSED_VAR_FIELD,
-      &&L_FUSED_FIELD_OP_ADD,
-      &&L_FUSED_FIELD_OP_SUB,
-      &&L_FUSED_FIELD_OP_MUL,
-      &&L_FUSED_FLOAT_TO_FIELD,
-      &&L_FUSED_ARG_ADD,
-      &&L_FUSED_ARG_SUB,
-      &&L_FUSED_ARG_MUL,
-      &&L_FUSED_CONST_ADD,
-      &&L_FUSED_CONST_SUB,
-      &&L_FUSED_CONST_MUL,
-      &&L_FUSED_CONST_DIV,
-      &&L_FUSED_VAR_ADD,
-      &&L_FUSED_VAR_SUB,
-      &&L_FUSED_VAR_MUL,
-      &&L_FUSED_VAR_DIV,
-      &&L_FUSED_METHOD_CALL,
+#define RUN_FORM_LABEL(name) &&L_##name,
+      EACH_RUN_FORM(RUN_FORM_LABEL)
+#undef RUN_FORM_LABEL
 #define INVALID_16 &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, &&L_INVALID, \
                    &&L_INVALID, &&L_INVALID,

@@ -95,6 +95,8 @@ bool CodeLayout::check()
       // The operand of a one-operand instruction.
       const CodeWord a = mCode[ip + SoleOperand < mCodeSize ? ip + SoleOperand : ip];
 
+      if (isJump(U32(op)))
+         jumps.push_back({ip, U32(a < mCodeSize ? a : mCodeSize)});
       switch (op)
       {
          case OP_FUNC_DECL:
@@ -130,15 +132,6 @@ bool CodeLayout::check()
          case OP_END_OBJECT:
             if (a > 1)
                return fail("bad flag at %u", ip + SoleOperand);
-            break;
-         case OP_JMP_IF_FLOAT_FALSE:
-         case OP_JMP_IF_INT_FALSE:
-         case OP_JMP_IF_FLOAT_TRUE:
-         case OP_JMP_IF_INT_TRUE:
-         case OP_JMP_IF_INT_FALSE_KEEP:
-         case OP_JMP_IF_INT_TRUE_KEEP:
-         case OP_JMP:
-            jumps.push_back({ip, U32(a < mCodeSize ? a : mCodeSize)});
             break;
          case OP_SET_VAR:
          case OP_SET_VAR_CREATE:

@@ -132,6 +132,8 @@ inline U32 joinedOpcode(U32 select, U32 next, U32 third)
 /// value stacks and variables, or 0 for any other.
 U32 numericWords(U32 op)
 {
+   if (isCompare(op) || isKind(op, InstructionKind::Arithmetic))
+      return instructionWordsOf(op);
    switch (op)
    {
       case OP_LOAD_INT:
@@ -142,12 +144,6 @@ U32 numericWords(U32 op)
       case OP_LOAD_VAR_FLOAT:
       case OP_SAVE_VAR_INT:
       case OP_SAVE_VAR_FLOAT:
-      case OP_CMP_EQ:
-      case OP_CMP_GT:
-      case OP_CMP_GE:
-      case OP_CMP_LT:
-      case OP_CMP_LE:
-      case OP_CMP_NE:
       case OP_XOR:
       case OP_MOD:
       case OP_BIT_AND:
@@ -157,10 +153,6 @@ U32 numericWords(U32 op)
       case OP_COMPLEMENT:
       case OP_SHR:
       case OP_SHL:
-      case OP_ADD:
-      case OP_SUB:
-      case OP_MUL:
-      case OP_DIV:
       case OP_NEG:
       case OP_FLOAT_TO_INT:
       case OP_INT_TO_FLOAT:
@@ -285,21 +277,6 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
          U32 next = ip + CodeBlock::instructionWords(code, ip);
          switch (op)
          {
-            case OP_JMP:
-               // Goes on at the target unless that was seen.
-               goesOn = false;
-               if (!follow(U32(code[ip + JumpTarget]), depth))
-                  return true;
-               break;
-            case OP_JMP_IF_FLOAT_FALSE:
-            case OP_JMP_IF_INT_FALSE:
-            case OP_JMP_IF_FLOAT_TRUE:
-            case OP_JMP_IF_INT_TRUE:
-            case OP_JMP_IF_INT_FALSE_KEEP:
-            case OP_JMP_IF_INT_TRUE_KEEP:
-               if (!follow(U32(code[ip + JumpTarget]), depth))
-                  return true;
-               break;
             case OP_PUSH_FRAME:
                if (++depth > MaxDepth)
                   return true;
@@ -336,6 +313,14 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
                   return true;
                break;
             default:
+               if (isJump(op))
+               {
+                  // A plain jump goes on at the target only, unless that was seen.
+                  goesOn = op != OP_JMP;
+                  if (!follow(U32(code[ip + JumpTarget]), depth))
+                     return true;
+                  break;
+               }
                switch (textUseOf(op, depth > 0))
                {
                   case TextUse::Reads:
@@ -484,22 +469,17 @@ CodeWord runWordAt(const CodeBlock& block, U32 at)
    const U32 op = U32(code[at]);
    if (const CodeWord fused = fusedFormAt(block, op, at))
       return fused;
+   if (isCompare(op))
+   {
+      // A jump on the result joins the comparison.
+      constexpr U32 jump = instructionWordsOf(OP_CMP_EQ);
+      if (U64(at) + jump + JumpTarget < size)
+         if (const U32 joined = joinedCompare(op, U32(code[at + jump])))
+            return joined;
+      return op;
+   }
    switch (op)
    {
-      case OP_CMP_EQ:
-      case OP_CMP_GT:
-      case OP_CMP_GE:
-      case OP_CMP_LT:
-      case OP_CMP_LE:
-      case OP_CMP_NE:
-      {
-         // A jump on the result joins the comparison.
-         constexpr U32 jump = instructionWordsOf(OP_CMP_EQ);
-         if (U64(at) + jump + JumpTarget < size)
-            if (const U32 joined = joinedCompare(op, U32(code[at + jump])))
-               return joined;
-         return op;
-      }
       case OP_SET_VAR:
       case OP_SET_VAR_CREATE:
       {

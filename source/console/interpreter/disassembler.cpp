@@ -13,57 +13,20 @@ namespace
 {
 
 const char* const sOpcodeNames[OP_INVALID] = {
-   "FUNC_DECL", "CREATE_OBJECT", "ADD_OBJECT", "END_OBJECT",
-   "JMP_IF_FLOAT_FALSE", "JMP_IF_INT_FALSE", "JMP_IF_FLOAT_TRUE", "JMP_IF_INT_TRUE",
-   "JMP_IF_INT_FALSE_KEEP", "JMP_IF_INT_TRUE_KEEP", "JMP", "RETURN",
-   "CMP_EQ", "CMP_GT", "CMP_GE", "CMP_LT", "CMP_LE", "CMP_NE",
-   "XOR", "MOD", "BIT_AND", "BIT_OR", "NOT", "NOT_FLOAT", "COMPLEMENT", "SHR", "SHL",
-   "AND", "OR", "ADD", "SUB", "MUL", "DIV", "NEG",
-   "SET_VAR", "SET_VAR_CREATE", "SET_VAR_ARRAY", "SET_VAR_ARRAY_CREATE",
-   "LOAD_VAR_INT", "LOAD_VAR_FLOAT", "LOAD_VAR_STR",
-   "SAVE_VAR_INT", "SAVE_VAR_FLOAT", "SAVE_VAR_STR",
-   "SET_OBJECT", "SET_OBJECT_NEW", "SET_FIELD", "SET_FIELD_ARRAY",
-   "LOAD_FIELD_INT", "LOAD_FIELD_FLOAT", "LOAD_FIELD_STR",
-   "SAVE_FIELD_INT", "SAVE_FIELD_FLOAT", "SAVE_FIELD_STR",
-   "STR_TO_INT", "STR_TO_FLOAT", "STR_TO_NONE",
-   "FLOAT_TO_INT", "FLOAT_TO_STR", "FLOAT_TO_NONE",
-   "INT_TO_FLOAT", "INT_TO_STR", "INT_TO_NONE",
-   "LOAD_INT", "LOAD_FLOAT", "TAG_TO_STR", "LOAD_STR", "LOAD_IDENT",
-   "CALL_RESOLVE", "CALL",
-   "ADVANCE_STR", "ADVANCE_STR_CHAR", "ADVANCE_STR_COMMA", "ADVANCE_STR_NUL",
-   "REWIND_STR", "TERMINATE_REWIND_STR", "COMPARE_STR", "PUSH", "PUSH_FRAME", "BREAK",
+#define COMPILED_NAME(name, operands, kind) #name,
+   EACH_COMPILED_INSTRUCTION(COMPILED_NAME)
+#undef COMPILED_NAME
 };
 
 using namespace Interpreter;
 
-#define COMPARE_NAME(prefix, name) prefix #name,
-#define JOINED_COMPARE_NAME(name, test, jumpWhen) COMPARE_NAME("JOINED_CMP_", name)
-#define VARS_COMPARE_NAME(name, test, jumpWhen) COMPARE_NAME("FUSED_VARS_CMP_", name)
-#define CONST_COMPARE_NAME(name, test, jumpWhen) COMPARE_NAME("FUSED_CONST_CMP_", name)
-
 /// Names of the run form's opcodes, from OP_JOINED_VAR_LOAD_INT on.
 const char* const sRunOpcodeNames[] = {
-   "JOINED_VAR_LOAD_INT", "JOINED_VAR_LOAD_FLOAT", "JOINED_VAR_LOAD_STR",
-   "JOINED_CREATE_LOAD_FLOAT", "JOINED_CREATE_SAVE_INT", "JOINED_CREATE_SAVE_FLOAT", "JOINED_CREATE_SAVE_STR",
-   "JOINED_ASSIGN_INT", "JOINED_ASSIGN_FLOAT", "JOINED_ASSIGN_STR",
-   EACH_COMPARE_JUMP(JOINED_COMPARE_NAME)
-   "FUSED_STEP_ADD", "FUSED_STEP_SUB", "FUSED_STEP_MUL",
-   EACH_COMPARE_JUMP(VARS_COMPARE_NAME)
-   EACH_COMPARE_JUMP(CONST_COMPARE_NAME)
-   "FUSED_VAR_FIELD",
-   "FUSED_FIELD_OP_ADD", "FUSED_FIELD_OP_SUB", "FUSED_FIELD_OP_MUL",
-   "FUSED_FLOAT_TO_FIELD",
-   "FUSED_ARG_ADD", "FUSED_ARG_SUB", "FUSED_ARG_MUL",
-   "FUSED_CONST_ADD", "FUSED_CONST_SUB", "FUSED_CONST_MUL", "FUSED_CONST_DIV",
-   "FUSED_VAR_ADD", "FUSED_VAR_SUB", "FUSED_VAR_MUL", "FUSED_VAR_DIV",
-   "FUSED_METHOD_CALL",
+#define RUN_FORM_NAME(name) #name,
+   EACH_RUN_FORM(RUN_FORM_NAME)
+#undef RUN_FORM_NAME
 };
 static_assert(sizeof(sRunOpcodeNames) / sizeof(sRunOpcodeNames[0]) == HandlerCount - OP_JOINED_VAR_LOAD_INT);
-
-#undef COMPARE_NAME
-#undef JOINED_COMPARE_NAME
-#undef VARS_COMPARE_NAME
-#undef CONST_COMPARE_NAME
 
 /// The flags a run word carries above its opcode, as listed after its name.
 struct RunFlag
@@ -183,13 +146,6 @@ public:
             break;
          case OP_ADD_OBJECT:
          case OP_END_OBJECT:
-         case OP_JMP_IF_FLOAT_FALSE:
-         case OP_JMP_IF_INT_FALSE:
-         case OP_JMP_IF_FLOAT_TRUE:
-         case OP_JMP_IF_INT_TRUE:
-         case OP_JMP_IF_INT_FALSE_KEEP:
-         case OP_JMP_IF_INT_TRUE_KEEP:
-         case OP_JMP:
             ok = number(ip);
             break;
          case OP_SET_VAR:
@@ -216,6 +172,8 @@ public:
             ok = character(ip);
             break;
          default:
+            if (opcode < OP_INVALID && isJump(U32(opcode)))
+               ok = number(ip);
             break;
          }
          if (!ok)

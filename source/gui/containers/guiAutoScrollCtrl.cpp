@@ -51,12 +51,10 @@ void GuiAutoScrollCtrl::initPersistFields()
    addField("tickCallback", TypeBool, FIELD_OFFSET(GuiAutoScrollCtrl, mTickCallback));
 }
 
-void GuiAutoScrollCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiAutoScrollCtrl::layoutOnResize(const ResizeInfo& info)
 {
+   Parent::layoutOnResize(info);
    Hold self(this);
-   Parent::resize(newPosition, newExtent);
-   if (self.removed())
-      return;
    // Resizing a child may run scripts that change the list: walk a snapshot.
    std::vector<SimObjectPtr<GuiControl>> children;
    for (SimObject* object : *this)

@@ -12,7 +12,7 @@ public:
    GuiAutoScrollCtrl();
    static void initPersistFields();
 
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    void onChildResized(GuiControl* child) override;
    void onChildAdded(GuiControl* child) override;
    void onChildRemoved(GuiControl* child) override;

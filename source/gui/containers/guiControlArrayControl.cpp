@@ -50,12 +50,17 @@ void GuiControlArrayControl::computeColumns(S32 rowWidth, Vector<S32>& offsets, 
    }
 }
 
-void GuiControlArrayControl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiControlArrayControl::layoutOnResize(const ResizeInfo& info)
 {
-   Hold self(this);
-   Parent::resize(newPosition, newExtent);
-   if (self.removed() || mCols <= 0 || size() == 0)
+   Parent::layoutOnResize(info);
+   layoutChildren();
+}
+
+void GuiControlArrayControl::layoutChildren()
+{
+   if (mCols <= 0 || size() == 0)
       return;
+   Hold self(this);
 
    Vector<S32> offsets;
    Vector<S32> widths;
@@ -82,5 +87,5 @@ void GuiControlArrayControl::resize(const Point2I& newPosition, const Point2I& n
 
 void GuiControlArrayControl::inspectPostApply()
 {
-   resize(mBounds.point, mBounds.extent);
+   layoutChildren();
 }

@@ -14,7 +14,7 @@ public:
    static void initPersistFields();
 
    /// Stores the bounds as the base does, then places every child in its cell.
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    /// Resizes to the bounds as they are, which lays the children out again.
    void inspectPostApply() override;
 
@@ -34,4 +34,6 @@ private:
    /// entry (rest of the row) or at the first column without an entry; the
    /// columns after the end are 0 wide and sit where the list ended.
    void computeColumns(S32 rowWidth, Vector<S32>& offsets, Vector<S32>& widths) const;
+   /// Places the children in rows of the columns.
+   void layoutChildren();
 };

@@ -61,14 +61,10 @@ void GuiDynamicCtrlArrayControl::updateChildControls()
    mLayingOut = false;
 }
 
-void GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiDynamicCtrlArrayControl::layoutOnResize(const ResizeInfo& info)
 {
-   if (size() == 0)
-   {
-      Parent::resize(newPosition, newExtent);
-      return;
-   }
-   if (storeBoundsAndTellParent(newPosition, newExtent))
+   Parent::layoutOnResize(info);
+   if (size() > 0)
       updateChildControls();
 }
 
@@ -88,7 +84,8 @@ void GuiDynamicCtrlArrayControl::onChildResized(GuiControl*)
 void GuiDynamicCtrlArrayControl::inspectPostApply()
 {
    Hold self(this);
-   resize(mBounds.point, mBounds.extent);
+   if (size() > 0)
+      updateChildControls();
    if (!self.removed())
       Parent::inspectPostApply();
 }

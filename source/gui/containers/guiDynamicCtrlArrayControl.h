@@ -12,12 +12,12 @@ public:
    GuiDynamicCtrlArrayControl();
    static void initPersistFields();
 
-   /// Without children as the base; with children stores the bounds, tells the
-   /// parent and flows the children (they are not told of the parent's resize).
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   /// Flows the children after a resize (they are not told of the parent's resize).
+   void layoutOnResize(const ResizeInfo& info) override;
+   bool placesOwnChildren() const override { return true; }
    void addObject(SimObject* object) override;
    void onChildResized(GuiControl* child) override;
-   /// Resizes to the bounds as they are, then wakes again as the base does.
+   /// Flows the children again, then wakes again as the base does.
    void inspectPostApply() override;
 
    /// Flows the visible children into the cells and sets the height directly.

@@ -189,19 +189,18 @@ void GuiFormCtrl::fitCaption(S32 width)
    mUseSmallCaption = true;
 }
 
-void GuiFormCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiFormCtrl::layoutOnResize(const ResizeInfo& info)
 {
-   // The caption is fitted on every resize; only one that changes the bounds calls "onResize".
-   const bool changes = !resizeChangesNothing(newPosition, newExtent);
-   Hold self(this);
-   Parent::resize(newPosition, newExtent);
-   if (self.removed())
-      return;
+   Parent::layoutOnResize(info);
    GuiControlProfile* profile = mProfile;
    if (mAwake && profile && !profile->mBitmapArrayRects.empty())
       fitCaption(mBounds.extent.x - cellWidth(4) - mThumbSize.x);
-   if (changes)
-      Con::executef(this, 1, "onResize");
+}
+
+void GuiFormCtrl::onResized(const ResizeInfo& info)
+{
+   Parent::onResized(info);
+   Con::executef(this, 1, "onResize");
 }
 
 void GuiFormCtrl::setCaption(const char* caption)

@@ -24,8 +24,10 @@ public:
    void onSleep() override;
    /// One direct child (two with a menu bar); a further one goes to the parent control.
    void addObject(SimObject* object) override;
-   /// Re-fits the caption to the title bar, then "onResize".
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   /// Re-fits the caption to the title bar.
+   void layoutOnResize(const ResizeInfo& info) override;
+   /// "onResize".
+   void onResized(const ResizeInfo& info) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    void onMouseDown(const GuiEvent& event) override;
    void onMouseUp(const GuiEvent& event) override;

@@ -201,10 +201,11 @@ void GuiFrameSetCtrl::computeSizes(bool balance)
    }
 }
 
-void GuiFrameSetCtrl::resize(const Point2I& newPosition, const Point2I& wanted)
+void GuiFrameSetCtrl::layoutOnResize(const ResizeInfo& info)
 {
-   const Point2I oldExtent = mBounds.extent;
-   const Point2I newExtent = resizedBounds(newPosition, wanted).extent;
+   Parent::layoutOnResize(info);
+   const Point2I& oldExtent = info.oldBounds.extent;
+   const Point2I& newExtent = mBounds.extent;
    if (mAutoBalance)
    {
       if (oldExtent.x > 0)
@@ -214,10 +215,7 @@ void GuiFrameSetCtrl::resize(const Point2I& newPosition, const Point2I& wanted)
          for (U32 i = 1; i < mRowOffsets.size(); i++)
             mRowOffsets[i] = toPixel(F32(mRowOffsets[i]) * (F32(newExtent.y) / F32(oldExtent.y)));
    }
-   Hold self(this);
-   Parent::resize(newPosition, newExtent);
-   if (!self.removed())
-      computeSizes(!mAutoBalance);
+   computeSizes(!mAutoBalance);
 }
 
 bool GuiFrameSetCtrl::onWake()

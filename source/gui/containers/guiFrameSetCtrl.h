@@ -42,7 +42,7 @@ public:
    bool onWake() override;
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    void getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastEvent) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    void onMouseDown(const GuiEvent& event) override;

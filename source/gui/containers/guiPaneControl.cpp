@@ -122,17 +122,13 @@ void GuiPaneControl::setCollapsed(bool collapse)
    }
 }
 
-void GuiPaneControl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiPaneControl::layoutOnResize(const ResizeInfo& info)
 {
-   // The parent hears of a changed extent only: an auto-scroll parent places the
-   // pane on every notice, and a pane that told it of every call never stopped.
-   const Point2I requested = clampCoordinates(newExtent);
-   if (!storeBoundsAndTellParent(newPosition, newExtent))
-      return;
+   Parent::layoutOnResize(info);
    mOriginalExtents.x = mBounds.extent.x;
    if (size() > 0 && !mCollapsed)
       if (GuiControl* content = dynamic_cast<GuiControl*>(at(0)))
-         content->resize(Point2I(0, mThumbSize.y), Point2I(requested.x, requested.y - mThumbSize.y));
+         content->resize(Point2I(0, mThumbSize.y), Point2I(info.requested.x, info.requested.y - mThumbSize.y));
 }
 
 // ---- Mouse ----

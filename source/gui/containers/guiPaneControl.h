@@ -17,8 +17,9 @@ public:
 
    bool onWake() override;
    void onSleep() override;
-   /// Stores the bounds; the content child fills the area below the title line.
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   /// After a resize the content child fills the area below the title line.
+   void layoutOnResize(const ResizeInfo& info) override;
+   bool placesOwnChildren() const override { return true; }
    void onRender(Point2I offset, const RectI& updateRect) override;
    void onMouseMove(const GuiEvent& event) override;
    void onMouseEnter(const GuiEvent& event) override;

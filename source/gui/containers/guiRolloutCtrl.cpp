@@ -239,12 +239,9 @@ void GuiRolloutCtrl::onChildResized(GuiControl*)
    calculateHeights();
 }
 
-void GuiRolloutCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiRolloutCtrl::layoutOnResize(const ResizeInfo& info)
 {
-   Hold self(this);
-   Parent::resize(newPosition, newExtent);
-   if (self.removed())
-      return;
+   Parent::layoutOnResize(info);
    calculateHeights();
    if (size() == 0)
       return;

@@ -16,7 +16,7 @@ public:
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
    /// Re-lays the content child below the header, inset by the margin.
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    void onChildResized(GuiControl* child) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    void onMouseDown(const GuiEvent& event) override;

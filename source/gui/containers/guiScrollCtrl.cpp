@@ -162,12 +162,10 @@ void GuiScrollCtrl::onSleep()
    mBitmapBounds = nullptr;
 }
 
-void GuiScrollCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiScrollCtrl::layoutOnResize(const ResizeInfo& info)
 {
-   Hold self(this);
-   Parent::resize(newPosition, newExtent);
-   if (!self.removed())
-      computeSizes();
+   Parent::layoutOnResize(info);
+   computeSizes();
 }
 
 void GuiScrollCtrl::onChildResized(GuiControl*)

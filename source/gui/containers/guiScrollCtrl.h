@@ -41,7 +41,7 @@ public:
 
    bool onWake() override;
    void onSleep() override;
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    void onChildResized(GuiControl* child) override;
    void addObject(SimObject* object) override;
    GuiControl* findHitControl(const Point2I& point, S32 initialLayer = -1) override;

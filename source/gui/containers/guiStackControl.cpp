@@ -89,10 +89,10 @@ void GuiStackControl::removeObject(SimObject* object)
       updateStack();
 }
 
-void GuiStackControl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiStackControl::layoutOnResize(const ResizeInfo& info)
 {
-   if (storeBoundsAndTellParent(newPosition, newExtent))
-      updateStack();
+   Parent::layoutOnResize(info);
+   updateStack();
 }
 
 void GuiStackControl::onChildResized(GuiControl*)

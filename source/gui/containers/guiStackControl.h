@@ -31,9 +31,10 @@ public:
    bool reOrder(SimObject* object, SimObject* target = nullptr) override;
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
-   /// Stores the bounds (at least the minimum extent) and restacks; the children are
-   /// placed by the restack, not by their sizing rules.
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   /// Restacks after a resize; the children are placed by the restack, not by their
+   /// sizing rules.
+   void layoutOnResize(const ResizeInfo& info) override;
+   bool placesOwnChildren() const override { return true; }
    void onChildResized(GuiControl* child) override;
    bool onWake() override;
    void onSleep() override;

@@ -322,12 +322,15 @@ void GuiTabBookCtrl::calculatePageTabs()
    }
 }
 
-void GuiTabBookCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiTabBookCtrl::layoutOnResize(const ResizeInfo& info)
+{
+   Parent::layoutOnResize(info);
+   layoutPages();
+}
+
+void GuiTabBookCtrl::layoutPages()
 {
    Hold self(this);
-   Parent::resize(newPosition, newExtent);
-   if (self.removed())
-      return;
    calculatePageTabs();
    std::vector<SimObjectPtr<GuiControl>> children;
    for (SimObject* object : *this)
@@ -364,8 +367,7 @@ void GuiTabBookCtrl::onPreRender()
    mLastTabPosition = mTabPosition;
    mLastTabHeight = mTabHeight;
    mLastEmptyTextWidth = mEmptyTextWidth;
-   calculatePageTabs();
-   resize(mBounds.point, mBounds.extent);
+   layoutPages();
 }
 
 // ---- Mouse ----

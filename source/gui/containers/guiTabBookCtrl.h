@@ -35,7 +35,7 @@ public:
    bool onWake() override;
    void onSleep() override;
    void removeObject(SimObject* object) override;
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    void onChildResized(GuiControl* child) override;
    void onChildAdded(GuiControl* child) override;
    void onChildRemoved(GuiControl* child) override;
@@ -49,6 +49,8 @@ public:
 
    /// Lays out the tab rectangles, the tab area and the page area.
    void calculatePageTabs();
+   /// Places the tabs, then fits every page to the page area.
+   void layoutPages();
    /// Stretch the tabs already placed on a full row (column) over the spare width (height).
    void balanceRow(S32 row, S32 usedWidth);
    void balanceColumn(S32 column, S32 usedHeight);

@@ -137,12 +137,10 @@ void GuiWindowCtrl::onSleep()
 
 // ---- Geometry ----
 
-void GuiWindowCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiWindowCtrl::layoutOnResize(const ResizeInfo& info)
 {
-   Hold self(this);
-   Parent::resize(newPosition, newExtent);
-   if (!self.removed())
-      positionButtons();
+   Parent::layoutOnResize(info);
+   positionButtons();
 }
 
 void GuiWindowCtrl::positionButtons()

@@ -28,7 +28,7 @@ public:
    bool onWake() override;
    void onSleep() override;
    /// The base resize, then the buttons are placed again.
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    /// A minimised window is hit as a whole.
    GuiControl* findHitControl(const Point2I& point, S32 initialLayer = -1) override;
    void onRender(Point2I offset, const RectI& updateRect) override;

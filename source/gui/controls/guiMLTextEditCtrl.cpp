@@ -36,13 +36,13 @@ void GuiMLTextEditCtrl::initPersistFields()
    addField("escapeCommand", TypeCaseString, FIELD_OFFSET(GuiMLTextEditCtrl, mEscapeCommand));
 }
 
-void GuiMLTextEditCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+RectI GuiMLTextEditCtrl::resizedBounds(const Point2I& newPosition, const Point2I& newExtent) const
 {
    Point2I extent = newExtent;
    if (GuiControl* parent = getParent())
       if (extent.y < parent->getExtent().y)
          extent.y = parent->getExtent().y;
-   Parent::resize(newPosition, extent);
+   return Parent::resizedBounds(newPosition, extent);
 }
 
 void GuiMLTextEditCtrl::onRender(Point2I offset, const RectI& updateRect)

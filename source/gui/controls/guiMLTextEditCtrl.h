@@ -15,7 +15,7 @@ public:
    static void initPersistFields();
 
    /// Never shorter than the parent control, so clicks below the text still land here.
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   RectI resizedBounds(const Point2I& newPosition, const Point2I& newExtent) const override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onKeyDown(const GuiEvent& event) override;
 

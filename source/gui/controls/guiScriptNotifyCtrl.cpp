@@ -47,12 +47,10 @@ void GuiScriptNotifyCtrl::notify(bool enabled, const char* callback, GuiControl*
       Con::executef(this, 1, callback);
 }
 
-void GuiScriptNotifyCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiScriptNotifyCtrl::onResized(const ResizeInfo& info)
 {
-   // A move alone still calls "onResize"; a resize that changes nothing does not.
-   if (resizeChangesNothing(newPosition, newExtent))
-      return;
-   Parent::resize(newPosition, newExtent);
+   // A move alone calls "onResize" too.
+   Parent::onResized(info);
    notify(mOnResize, "onResize");
 }
 

@@ -12,7 +12,7 @@ public:
    GuiScriptNotifyCtrl();
    static void initPersistFields();
 
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void onResized(const ResizeInfo& info) override;
    void onChildResized(GuiControl* child) override;
    void onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent) override;
    void onChildRemoved(GuiControl* child) override;

@@ -405,48 +405,47 @@ RectI GuiControl::resizedBounds(const Point2I& position, const Point2I& extent) 
 void GuiControl::resize(const Point2I& position, const Point2I& extent)
 {
    const RectI bounds = resizedBounds(position, extent);
-   const Point2I& newPosition = bounds.point;
-   const Point2I& actual = bounds.extent;
-   if (actual == mBounds.extent)
+   const ResizeInfo info{mBounds, clampCoordinates(extent)};
+   if (bounds == mBounds)
    {
-      mBounds.point = newPosition;
+      layoutOnResize(info);
       return;
    }
-   setUpdate();
-   const Point2I oldExtent = mBounds.extent;
    Hold self(this);
-   ChildSnapshot children(this);
-   for (U32 i = 0; i < children.size(); i++)
-      if (GuiControl* child = children[i])
-         child->onParentResized(oldExtent, actual);
-   if (self.removed())
-      return;
-   mBounds.set(newPosition.x, newPosition.y, actual.x, actual.y);
-   if (GuiControl* parent = getParent())
-      parent->onChildResized(this);
-   if (!self.removed())
+   if (bounds.extent == mBounds.extent)
+      // A move alone tells no parent: one that places the control on every
+      // notice (auto-scroll) would otherwise never stop.
+      mBounds.point = bounds.point;
+   else
+   {
       setUpdate();
+      if (!placesOwnChildren())
+      {
+         ChildSnapshot children(this);
+         for (U32 i = 0; i < children.size(); i++)
+            if (GuiControl* child = children[i])
+               child->onParentResized(info.oldBounds.extent, bounds.extent);
+         if (self.removed())
+            return;
+      }
+      mBounds = bounds;
+      if (GuiControl* parent = getParent())
+         parent->onChildResized(this);
+      if (self.removed())
+         return;
+      setUpdate();
+   }
+   layoutOnResize(info);
+   if (!self.removed())
+      onResized(info);
 }
 
-bool GuiControl::storeBoundsAndTellParent(const Point2I& position, const Point2I& wanted)
+void GuiControl::layoutOnResize(const ResizeInfo&)
 {
-   const RectI bounds = resizedBounds(position, wanted);
-   // A move alone tells nobody, as in resize: a parent that places the
-   // control on every notice (auto-scroll) would otherwise never stop.
-   if (bounds.extent == mBounds.extent)
-   {
-      mBounds.point = bounds.point;
-      return true;
-   }
-   Hold self(this);
-   setUpdate();
-   mBounds = bounds;
-   if (GuiControl* parent = getParent())
-      parent->onChildResized(this);
-   if (self.removed())
-      return false;
-   setUpdate();
-   return true;
+}
+
+void GuiControl::onResized(const ResizeInfo&)
+{
 }
 
 void GuiControl::setPosition(const Point2I& newPosition)

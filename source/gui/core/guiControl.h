@@ -65,17 +65,16 @@ public:
    {
       return Point2I(clampCoordinate(point.x), clampCoordinate(point.y));
    }
-   /// Applies the minimum extent; a changed extent re-lays the children and
-   /// tells the parent. Every override keeps the rule: a resize that changes
-   /// nothing (resizeChangesNothing) tells neither the parent nor the scripts.
-   virtual void resize(const Point2I& newPosition, const Point2I& newExtent);
+   /// Stores the bounds resizedBounds gives. A move alone only stores the position;
+   /// a changed extent re-lays the children (unless placesOwnChildren) and tells the
+   /// parent. Then, unless that deleted the control, layoutOnResize runs, and when
+   /// the bounds changed onResized. A resize that changes nothing tells nobody: it
+   /// only lays the contents out again. Not virtual, so that no control can break
+   /// the rule: controls override the hooks.
+   void resize(const Point2I& newPosition, const Point2I& newExtent);
    /// The bounds a resize to (position, extent) stores: both clamped, the extent
    /// at least the minimum extent.
-   RectI resizedBounds(const Point2I& newPosition, const Point2I& newExtent) const;
-   bool resizeChangesNothing(const Point2I& newPosition, const Point2I& newExtent) const
-   {
-      return resizedBounds(newPosition, newExtent) == mBounds;
-   }
+   virtual RectI resizedBounds(const Point2I& newPosition, const Point2I& newExtent) const;
    virtual void setPosition(const Point2I& newPosition);
    virtual void setExtent(const Point2I& newExtent);
    virtual void setBounds(const RectI& newBounds);
@@ -289,11 +288,23 @@ protected:
    StringTableEntry mTooltip;
    StringTableEntry mFirstFocus;  ///< "firstFocus": the control focused when this one becomes a layer
 
-   /// Stores the bounds (the extent at least the minimum extent) between two redraw
-   /// requests and tells the parent control, without re-laying the children; false
-   /// when the parent's answer deleted this control. An unchanged extent only moves
-   /// the control and tells nobody.
-   bool storeBoundsAndTellParent(const Point2I& newPosition, const Point2I& newExtent);
+   /// What a resize hook is told: the bounds before the resize, and the extent it
+   /// asked for (within the coordinate limits, before the minimum extent).
+   struct ResizeInfo
+   {
+      RectI oldBounds;
+      Point2I requested;
+   };
+   /// Lays the contents out after every resize, also one that changes nothing
+   /// (oldBounds == mBounds then: scripts resize a container to its own bounds to
+   /// lay it out again). Tells no script. An override calls its parent class's first.
+   virtual void layoutOnResize(const ResizeInfo& info);
+   /// Runs after a resize that changed the bounds, once the contents are laid out:
+   /// where scripts are told. An override calls its parent class's first.
+   virtual void onResized(const ResizeInfo& info);
+   /// True for containers that lay their children out themselves (in onResized):
+   /// a changed extent then does not pass the sizing rules on to the children.
+   virtual bool placesOwnChildren() const { return false; }
    /// Marks the control awake or asleep without running onWake/onSleep.
    void setAwakeFlag(bool awake) { mAwake = awake; }
    /// Takes the references of the profiles set now (awake controls only).

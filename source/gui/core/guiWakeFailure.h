@@ -1,6 +1,8 @@
 #pragma once
 // Why a control's onWake failed: recorded by the control that refuses, printed by
-// GuiControl::awaken.
+// GuiControl::awaken. One reason for the process, like errno: GUI (main) thread
+// only; awaken clears it before every onWake and takes it right after a failed one,
+// so a reason never outlives the wake that set it.
 #include "platform/types.h"
 
 #include <string>

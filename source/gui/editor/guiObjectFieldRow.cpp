@@ -183,9 +183,9 @@ bool GuiInspectorField::onAdd()
    return true;
 }
 
-void GuiInspectorField::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiInspectorField::layoutOnResize(const ResizeInfo& info)
 {
-   Parent::resize(newPosition, newExtent);
+   Parent::layoutOnResize(info);
    if (GuiControl* edit = mEdit)
    {
       const RectI box = valueBox();
@@ -344,9 +344,9 @@ void GuiInspectorDynamicField::updateDeleteCommand()
       trash->setConsoleCommand("");
 }
 
-void GuiInspectorDynamicField::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiInspectorDynamicField::layoutOnResize(const ResizeInfo& info)
 {
-   Parent::resize(newPosition, newExtent);
+   Parent::layoutOnResize(info);
    if (GuiControl* rename = mRenameEdit)
       rename->resize(Point2I(16, 0), Point2I(captionWidth() - 16, mBounds.extent.y));
 }

@@ -185,9 +185,9 @@ void GuiInspectorBrowseField::layoutBrowse()
       button->resize(Point2I(w - 26, 2), Point2I(20, h - 4));
 }
 
-void GuiInspectorBrowseField::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiInspectorBrowseField::layoutOnResize(const ResizeInfo& info)
 {
-   Parent::resize(newPosition, newExtent);
+   Parent::layoutOnResize(info);
    layoutBrowse();
 }
 

@@ -51,7 +51,7 @@ class GuiInspectorBrowseField : public GuiInspectorField
 public:
    ~GuiInspectorBrowseField() override;
    bool onAdd() override;
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    GuiControl* getBrowseButton() const { return mBrowseButton; }
 
 protected:

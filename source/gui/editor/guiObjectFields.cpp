@@ -388,9 +388,9 @@ bool GuiInspectorGroup::buildRows()
    return true;
 }
 
-void GuiInspectorGroup::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiInspectorGroup::layoutOnResize(const ResizeInfo& info)
 {
-   Parent::resize(newPosition, newExtent);
+   Parent::layoutOnResize(info);
    GuiStackControl* stack = mStack;
    if (stack && !mAnimating && mExpanded)
       stack->setExtent(Point2I(mBounds.extent.x - mIndent - 1, mBounds.extent.y - mHeaderHeight - 1));

@@ -78,7 +78,7 @@ public:
    virtual bool buildRows();
 
    bool onAdd() override;
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    void onMouseDown(const GuiEvent& event) override;
    void processTick() override;
@@ -169,7 +169,7 @@ public:
    virtual const char* readValue();
 
    bool onAdd() override;
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    /// Without a tooltip of its own, a row whose caption its column cuts shows the
    /// whole caption as its tooltip.
@@ -222,7 +222,7 @@ public:
    const char* readValue() override;
    void applyValue(const char* text) override;
    bool onAdd() override;
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
 
    /// The name edit and the delete button.

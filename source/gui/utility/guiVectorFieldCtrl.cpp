@@ -77,9 +77,9 @@ void GuiVectorFieldCtrl::swirl(S32 column, S32 row, VectorField* field, F32, F32
    point->y = F32(x * s + y * c + 0.5);
 }
 
-void GuiVectorFieldCtrl::resize(const Point2I& newPosition, const Point2I& newExtent)
+void GuiVectorFieldCtrl::layoutOnResize(const ResizeInfo& info)
 {
-   Parent::resize(newPosition, newExtent);
+   Parent::layoutOnResize(info);
    mDynamicTexture.setUpdateRect(mBounds);
    // Without the test picture there is no covered part to span: the field stays as it is.
    TextureObject* picture = mTestTexture ? mTestTexture->getObject() : nullptr;

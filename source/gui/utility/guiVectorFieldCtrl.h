@@ -21,7 +21,7 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
-   void resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void layoutOnResize(const ResizeInfo& info) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    void processTick() override;
 

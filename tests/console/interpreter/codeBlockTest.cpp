@@ -1,6 +1,7 @@
 // Code blocks: the compiled-script file byte for byte, reading it back,
 // refusing damaged files, compile-and-run, the block list and reference
 // counts, line lookups and breakpoints.
+#include "console/compiler/codeBlockCompile.h"
 #include "console/interpreter/codeBlock.h"
 #include "console/compiler/ast.h"
 #include "console/compiler/compiler.h"
@@ -275,9 +276,8 @@ protected:
    /// Compiles text to "out/<name>.dso" and returns the file's bytes.
    Bytes compileBytes(const char* text, const char* name = "t.cs")
    {
-      CodeBlock block;
       std::string path = std::string("out/") + name + ".dso";
-      EXPECT_TRUE(block.compileToFile(path.c_str(), intern(name), text)) << text;
+      EXPECT_TRUE(Compiler::compileToFile(path.c_str(), intern(name), text)) << text;
       return readBytes(path);
    }
 
@@ -689,24 +689,23 @@ TEST_F(CodeBlockTest, VersionWord)
 
 TEST_F(CodeBlockTest, FailedCompileLeavesTheOldFile)
 {
-   CodeBlock block;
-   ASSERT_TRUE(block.compileToFile("out/a.cs.dso", intern("a.cs"), "$a = 1;"));
+   ASSERT_TRUE(Compiler::compileToFile("out/a.cs.dso", intern("a.cs"), "$a = 1;"));
    const Bytes good = readBytes("out/a.cs.dso");
 
-   EXPECT_FALSE(block.compileToFile("out/a.cs.dso", intern("a.cs"), "$a = ;"));
+   EXPECT_FALSE(Compiler::compileToFile("out/a.cs.dso", intern("a.cs"), "$a = ;"));
    EXPECT_EQ(readBytes("out/a.cs.dso"), good);
-   EXPECT_FALSE(block.compileToFile("out/b.cs.dso", intern("b.cs"), "function {"));
+   EXPECT_FALSE(Compiler::compileToFile("out/b.cs.dso", intern("b.cs"), "function {"));
    EXPECT_FALSE(fs::exists("out/b.cs.dso"));
 
    // Only relative paths below the working directory, with a directory.
    const char* refused[] = {"", "b.cs.dso", "out/", "/tmp/b.cs.dso", "~/b.cs.dso", "../b.cs.dso", "out/../../b.cs.dso",
                             "c:/b.cs.dso", "out\\..\\..\\b.cs.dso"};
    for (const char* path : refused)
-      EXPECT_FALSE(block.compileToFile(path, intern("b.cs"), "$b = 1;")) << path;
+      EXPECT_FALSE(Compiler::compileToFile(path, intern("b.cs"), "$b = 1;")) << path;
    EXPECT_FALSE(fs::exists(fs::path(mDir).parent_path() / "b.cs.dso"));
 
    // Directories are made as needed; no temporary file is left behind.
-   EXPECT_TRUE(block.compileToFile("deep/er/c.cs.dso", intern("c.cs"), "$c = 1;"));
+   EXPECT_TRUE(Compiler::compileToFile("deep/er/c.cs.dso", intern("c.cs"), "$c = 1;"));
    EXPECT_TRUE(fs::exists("deep/er/c.cs.dso"));
    size_t files = 0;
    for (const auto& entry : fs::recursive_directory_iterator("."))
@@ -717,11 +716,10 @@ TEST_F(CodeBlockTest, FailedCompileLeavesTheOldFile)
 TEST_F(CodeBlockTest, WrittenFileJoinsTheResourceDictionary)
 {
    ResourceManager::create();
-   CodeBlock block;
-   EXPECT_TRUE(block.compileToFile("scripts/d.cs.dso", intern("scripts/d.cs"), "$d = 1;"));
+   EXPECT_TRUE(Compiler::compileToFile("scripts/d.cs.dso", intern("scripts/d.cs"), "$d = 1;"));
    EXPECT_NE(ResourceManager->find("scripts/d.cs.dso"), nullptr);
-   EXPECT_FALSE(block.compileToFile("../d.cs.dso", intern("d.cs"), "$d = 1;"));
-   EXPECT_FALSE(block.compileToFile("d.cs.dso", intern("d.cs"), "$d = 1;"));
+   EXPECT_FALSE(Compiler::compileToFile("../d.cs.dso", intern("d.cs"), "$d = 1;"));
+   EXPECT_FALSE(Compiler::compileToFile("d.cs.dso", intern("d.cs"), "$d = 1;"));
    ResourceManager::destroy();
    EXPECT_EQ(readBytes("scripts/d.cs.dso"), compileBytes("$d = 1;", "scripts/d.cs"));
 }
@@ -731,7 +729,7 @@ TEST_F(CodeBlockTest, WrittenFileJoinsTheResourceDictionary)
 TEST_F(CodeBlockTest, CompileExecRunsTheTopLevelCode)
 {
    CodeBlock* block = engineNew<CodeBlock>();
-   EXPECT_STREQ(block->compileExec(intern("run.cs"), "$a = 1;", true, -1), "ran");
+   EXPECT_STREQ(Compiler::compileExec(block, intern("run.cs"), "$a = 1;", true, -1), "ran");
    ASSERT_EQ(gRuns.size(), 1u);
    EXPECT_EQ(gRuns[0].ip, 0u);
    EXPECT_EQ(gRuns[0].functionName, "run.cs");
@@ -743,7 +741,7 @@ TEST_F(CodeBlockTest, CompileExecRunsTheTopLevelCode)
 
    // Text without a file name is not listed.
    block = engineNew<CodeBlock>();
-   EXPECT_STREQ(block->compileExec(nullptr, "$a = 2;", false, 0), "ran");
+   EXPECT_STREQ(Compiler::compileExec(block, nullptr, "$a = 2;", false, 0), "ran");
    ASSERT_EQ(gRuns.size(), 2u);
    EXPECT_EQ(gRuns[1].functionName, "");
    EXPECT_EQ(gRuns[1].setFrame, 0);
@@ -756,14 +754,14 @@ TEST_F(CodeBlockTest, NothingCompiledLeavesNoBlock)
    for (const char* text : texts)
    {
       CodeBlock* block = engineNew<CodeBlock>();
-      EXPECT_STREQ(block->compileExec(intern("none.cs"), text, false, -1), "") << text;
+      EXPECT_STREQ(Compiler::compileExec(block, intern("none.cs"), text, false, -1), "") << text;
       EXPECT_EQ(CodeBlock::find(intern("none.cs")), nullptr) << text;
    }
    EXPECT_TRUE(gRuns.empty());
 
    // What parsed before a syntax error still runs.
    CodeBlock* block = engineNew<CodeBlock>();
-   EXPECT_STREQ(block->compileExec(intern("half.cs"), "$a = 1;\n$b = ;", false, -1), "ran");
+   EXPECT_STREQ(Compiler::compileExec(block, intern("half.cs"), "$a = 1;\n$b = ;", false, -1), "ran");
    EXPECT_EQ(gRuns.size(), 1u);
 }
 
@@ -771,14 +769,14 @@ TEST_F(CodeBlockTest, NewerBlockReplacesTheOlderInTheList)
 {
    gKeepReferences = 1;  // as a function declared in the block would
    CodeBlock* first = engineNew<CodeBlock>();
-   first->compileExec(intern("again.cs"), "function f() { return 1; }", false, -1);
+   Compiler::compileExec(first, intern("again.cs"), "function f() { return 1; }", false, -1);
    EXPECT_EQ(CodeBlock::find(intern("again.cs")), first);
    EXPECT_EQ(first->mRefCount, 1);
    // The top-level tables are gone after the run; the function's stay.
    EXPECT_EQ(first->mGlobalStrings, nullptr);
 
    CodeBlock* second = engineNew<CodeBlock>();
-   second->compileExec(intern("again.cs"), "function f() { return 2; }", false, -1);
+   Compiler::compileExec(second, intern("again.cs"), "function f() { return 2; }", false, -1);
    EXPECT_EQ(CodeBlock::find(intern("again.cs")), second);
    EXPECT_EQ(second->mNextFile, nullptr);
    // The older block still serves its functions.
@@ -797,7 +795,7 @@ TEST_F(CodeBlockTest, WithoutAnInterpreterNothingRuns)
 {
    CodeBlock::setExecFunction(nullptr);
    CodeBlock* block = engineNew<CodeBlock>();
-   EXPECT_STREQ(block->compileExec(intern("lone.cs"), "$a = 1;", false, -1), "");
+   EXPECT_STREQ(Compiler::compileExec(block, intern("lone.cs"), "$a = 1;", false, -1), "");
    ASSERT_EQ(gErrors.size(), 1u);
    EXPECT_EQ(gErrors[0], "lone.cs (1): no script interpreter is installed.");
    EXPECT_EQ(CodeBlock::find(intern("lone.cs")), nullptr);

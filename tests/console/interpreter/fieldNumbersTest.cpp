@@ -1,5 +1,6 @@
 // Dynamic fields read as numbers: the numbers an entry keeps for its text
 // always equal what the text itself reads as.
+#include "console/compiler/codeBlockCompile.h"
 #include "console/interpreter/codeBlock.h"
 #include "console/interpreter/compiledEval.h"
 #include "console/console.h"
@@ -51,7 +52,7 @@ protected:
    {
       gFieldLines.clear();
       CodeBlock* block = engineNew<CodeBlock>();
-      block->compileExec(nullptr, text.c_str(), false, -1);
+      Compiler::compileExec(block, nullptr, text.c_str(), false, -1);
       std::string joined;
       for (const std::string& line : gFieldLines)
          joined += (joined.empty() ? "" : "\n") + line;

@@ -1,4 +1,5 @@
 // Interpreter: script snippets compiled and run, checked by what they print.
+#include "console/compiler/codeBlockCompile.h"
 #include "console/interpreter/codeBlock.h"
 #include "console/interpreter/codeOptimise.h"
 #include "console/interpreter/compiledEval.h"
@@ -138,7 +139,7 @@ protected:
    {
       gLines.clear();
       CodeBlock* block = engineNew<CodeBlock>();
-      block->compileExec(nullptr, text, noCalls, setFrame);
+      Compiler::compileExec(block, nullptr, text, noCalls, setFrame);
       return joined();
    }
 
@@ -146,7 +147,7 @@ protected:
    static std::string result(const char* text)
    {
       CodeBlock* block = engineNew<CodeBlock>();
-      return block->compileExec(nullptr, text, false, -1);
+      return Compiler::compileExec(block, nullptr, text, false, -1);
    }
 };
 
@@ -162,7 +163,7 @@ void runTable(const std::vector<Case>& cases)
    {
       gLines.clear();
       CodeBlock* block = engineNew<CodeBlock>();
-      block->compileExec(nullptr, c.script, false, -1);
+      Compiler::compileExec(block, nullptr, c.script, false, -1);
       EXPECT_EQ(joined(), c.output) << c.script;
    }
 }

@@ -244,12 +244,15 @@ void LevelBuilderSceneWindow::startCameraMove(F32 interpolationTime)
    Parent::startCameraMove(graph && graph->getScenePause() ? 0.0f : interpolationTime);
 }
 
-void LevelBuilderSceneWindow::resize(const Point2I& newPosition, const Point2I& wanted)
+void LevelBuilderSceneWindow::onResized(const ResizeInfo& info)
 {
-   const Point2I oldExtent = mBounds.extent;
-   const Point2I newExtent = clampCoordinates(wanted);
    const RectF area = getCurrentCamera().area;
-   Parent::resize(newPosition, newExtent);
+   Hold self(this);
+   Parent::onResized(info);
+   if (self.removed())
+      return;
+   const Point2I& oldExtent = info.oldBounds.extent;
+   const Point2I& newExtent = info.requested;
    // A zero side has no aspect: the camera area stays.
    if (newExtent.x <= 0 || newExtent.y <= 0 || !(area.extent.x > 0.0f) || !(area.extent.y > 0.0f))
       return;
