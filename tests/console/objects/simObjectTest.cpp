@@ -953,10 +953,8 @@ TEST_F(DeferredFreeTest, CallsIntoScriptDeferFreesUnlessTheyAreTopEntries)
 
    obj = new SimHookTestObject;
    ASSERT_TRUE(obj->registerObject());
-   {
-      const Con::TopEntry top;
-      Con::executef(obj, 1, "selfDelete");
-   }
+   const char* selfDelete[] = {"selfDelete", ""};
+   Con::execute(obj, 2, selfDelete, Con::TopEntry);
    EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 2);
 
    // The same text evaluated by native code waits; evaluated from script (eval) it
@@ -970,10 +968,8 @@ TEST_F(DeferredFreeTest, CallsIntoScriptDeferFreesUnlessTheyAreTopEntries)
    EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 3);
    obj = new SimHookTestObject;
    ASSERT_TRUE(obj->registerObject());
-   {
-      const Con::TopEntry top;
-      Con::evaluatef("eval(\"%d.delete();\");", S32(obj->getId()));
-   }
+   const std::string evalText = "eval(\"" + std::string(obj->getIdString()) + ".delete();\");";
+   Con::evaluate(evalText.c_str(), nullptr, nullptr, Con::TopEntry);
    EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 4);
 }
 
