@@ -7,8 +7,10 @@
 #include "console/objects/simSet.h"
 #include "console/simTestSupport.h"
 #include "core/resManager.h"
+#include "platform/platformAssert.h"
 #include "platform/stringTable.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -971,6 +973,26 @@ TEST_F(DeferredFreeTest, CallsIntoScriptDeferFreesUnlessTheyAreTopEntries)
    const std::string evalText = "eval(\"" + std::string(obj->getIdString()) + ".delete();\");";
    Con::evaluate(evalText.c_str(), nullptr, nullptr, Con::TopEntry);
    EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 4);
+}
+
+TEST(SimObjectDeathTest, DestroyingAHeldObjectIsCaughtInDebugBuilds)
+{
+#ifdef NDEBUG
+   GTEST_SKIP() << "checked in debug builds only";
+#else
+   // A direct delete under a hold: the hold would read freed memory when it ends.
+   SimObject* object = new SimObject;
+   EXPECT_EXIT(
+      {
+         PlatformAssert::create();
+         Con::setVariable("$FP::DisableAsserts", "1");
+         SimObject::Hold hold(object);
+         delete object;
+         std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+   delete object;
+#endif
 }
 
 TEST_F(SimObjectTest, ObjectPointerFieldsAreClearedEitherWay)
