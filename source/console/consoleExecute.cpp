@@ -56,17 +56,6 @@ struct CalledName
 };
 CalledName gCalledName;
 
-// Set by a TopEntry for the next call into script.
-bool gTopEntryNext = false;
-
-/// Whether the call into script starting now counts as a NativeScope.
-inline bool takeNativeScope()
-{
-   const bool top = gTopEntryNext;
-   gTopEntryNext = false;
-   return !top;
-}
-
 // StringTable->lookup(text), main thread only.
 StringTableEntry lookupCalledName(const char* text)
 {
@@ -97,16 +86,6 @@ StringTableEntry lookupCalledName(const char* text)
 }  // namespace
 
 namespace Con {
-
-TopEntry::TopEntry() : mOuter(gTopEntryNext)
-{
-   gTopEntryNext = true;
-}
-
-TopEntry::~TopEntry()
-{
-   gTopEntryNext = mOuter;
-}
 
 // ---- Cross-thread calls -----------------------------------------------------
 
@@ -141,7 +120,7 @@ void ThreadCall::run()
 {
    if (mFinished.load())
       return;
-   finish(Con::execute(mArgc, getArgv()));
+   finish(Con::execute(mArgc, getArgv(), TopEntry));
 }
 
 void ThreadCall::release()
@@ -166,7 +145,7 @@ void setThreadCallPoster(ThreadCallPoster poster)
 
 // ---- Execute ----------------------------------------------------------------
 
-const char* execute(S32 argc, const char* argv[])
+const char* execute(S32 argc, const char* argv[], Entry kind)
 {
    if (argc < 1 || !argv || !argv[0])
       return "";
@@ -193,11 +172,11 @@ const char* execute(S32 argc, const char* argv[])
       Con::resetArgBuffer();
       return "";
    }
-   const SimObject::NativeScope scope(takeNativeScope());
+   const SimObject::NativeScope scope(kind == NativeEntry);
    return entry->execute(argc, argv, &gEvalState);
 }
 
-const char* execute(SimObject* object, S32 argc, const char* argv[])
+const char* execute(SimObject* object, S32 argc, const char* argv[], Entry kind)
 {
    if (argc < 2 || !argv || !argv[0])
       return "";
@@ -232,7 +211,7 @@ const char* execute(SimObject* object, S32 argc, const char* argv[])
    argv[1] = idText;
    SimObject* oldThis = gEvalState.thisObject;
    gEvalState.thisObject = object;
-   const SimObject::NativeScope scope(takeNativeScope());
+   const SimObject::NativeScope scope(kind == NativeEntry);
    const char* result = entry->execute(argc, argv, &gEvalState);
    gEvalState.thisObject = oldThis;
    argv[1] = oldArg1;
@@ -296,12 +275,12 @@ namespace {
 // The origin of the text handed to the evaluator, until its compiler takes it.
 thread_local const char* tTextOrigin = nullptr;
 
-const char* runEvaluator(const char* text, StringTableEntry fileName, S32 setFrame, bool* syntaxError = nullptr,
-                         const char* origin = nullptr)
+const char* runEvaluator(const char* text, StringTableEntry fileName, S32 setFrame, Con::Entry kind,
+                         bool* syntaxError = nullptr, const char* origin = nullptr)
 {
    const char* const outer = tTextOrigin;
    tTextOrigin = origin;
-   const SimObject::NativeScope scope(takeNativeScope());
+   const SimObject::NativeScope scope(kind == NativeEntry);
    const char* result = gEvaluator(text ? text : "", fileName, setFrame, syntaxError);
    tTextOrigin = outer;
    return result ? result : "";
@@ -316,20 +295,20 @@ const char* takeTextOrigin()
    return origin;
 }
 
-const char* evaluate(const char* text, const char* fileName, bool* syntaxError)
+const char* evaluate(const char* text, const char* fileName, bool* syntaxError, Entry kind)
 {
    StringTableEntry name = fileName ? StringTable->insert(fileName) : nullptr;
-   return runEvaluator(text, name, name ? -1 : 0, syntaxError);
+   return runEvaluator(text, name, name ? -1 : 0, kind, syntaxError);
 }
 
 const char* evaluateFrom(const char* text, const char* origin)
 {
-   return runEvaluator(text, nullptr, 0, nullptr, origin);
+   return runEvaluator(text, nullptr, 0, NativeEntry, nullptr, origin);
 }
 
 const char* evaluateInOwnFrame(const char* text, const char* origin)
 {
-   return runEvaluator(text, nullptr, -1, nullptr, origin);
+   return runEvaluator(text, nullptr, -1, NativeEntry, nullptr, origin);
 }
 
 const char* evaluatef(const char* format, ...)

@@ -15,32 +15,28 @@ class Semaphore;
 
 namespace Con {
 
-/// Every call into script below opens a SimObject::NativeScope: its caller goes
-/// on afterwards, so objects the script deletes are freed only after that caller
-/// is done (see SimObject's rule). A TopEntry marks the next such call as one no
-/// native code goes on from (an entry script, a scheduled call, a console line;
-/// call and eval from script): it runs as the top of a script file does, and
-/// deletions in it free at once.
-class TopEntry
+/// How a call into script from native code stands to its caller.
+enum Entry : bool
 {
-public:
-   TopEntry();
-   ~TopEntry();
-   TopEntry(const TopEntry&) = delete;
-   TopEntry& operator=(const TopEntry&) = delete;
-
-private:
-   bool mOuter;
+   /// The caller goes on afterwards: the call opens a SimObject::NativeScope, so
+   /// objects the script deletes are freed only after that caller is done (see
+   /// SimObject's rule). Every call below is one unless told otherwise.
+   NativeEntry = false,
+   /// No native code goes on from the call (an entry script, a scheduled call,
+   /// a console line; call and eval from script): it runs as the top of a script
+   /// file does, and deletions in it free at once. Only the call it is given to
+   /// runs so: native functions that script calls from there open their own scopes.
+   TopEntry = true,
 };
 
 /// Calls the global function argv[0] with argv[1..argc-1]. May be called
 /// from any thread: another thread's call is run by the main thread and the
 /// caller waits for it. The result is console-owned text (on another thread,
 /// valid until that thread's next call).
-const char* execute(S32 argc, const char* argv[]);
+const char* execute(S32 argc, const char* argv[], Entry kind = NativeEntry);
 /// Calls the method argv[0] on object; argv[1] is replaced by the object's id
 /// during the call. A method the object does not have is skipped silently.
-const char* execute(SimObject* object, S32 argc, const char* argv[]);
+const char* execute(SimObject* object, S32 argc, const char* argv[], Entry kind = NativeEntry);
 /// The same with the arguments as a list of texts: argc counts name and
 /// arguments (at most 128).
 const char* executef(S32 argc, ...);
@@ -54,7 +50,8 @@ const char* executef(SimObject* object, S32 argc, ...);
 /// of its own; without one in the innermost frame (or at global scope). When
 /// syntaxError is given, it tells whether the text had a syntax error (the
 /// code parsed before the error still runs).
-const char* evaluate(const char* text, const char* fileName = nullptr, bool* syntaxError = nullptr);
+const char* evaluate(const char* text, const char* fileName = nullptr, bool* syntaxError = nullptr,
+                     Entry kind = NativeEntry);
 /// As evaluate without a file name, with messages about the text naming origin
 /// (such as "<Map, keyboard space (down)>") in place of a file.
 const char* evaluateFrom(const char* text, const char* origin);
@@ -92,15 +89,15 @@ class ThreadCall
 public:
    S32 getArgc() const { return mArgc; }
    const char** getArgv() const { return const_cast<const char**>(mArgv); }
-   /// Main thread: runs the call, keeps a copy of its result and wakes the
-   /// waiting thread. Runs at most once.
+   /// Main thread: runs the call (a top entry), keeps a copy of its result and
+   /// wakes the waiting thread. Runs at most once.
    void run();
    /// Drops the holder's reference; must be called exactly once, after run()
    /// or instead of it (a call dropped unrun gives the waiting thread "").
    void release();
 
 private:
-   friend const char* execute(S32 argc, const char* argv[]);
+   friend const char* execute(S32 argc, const char* argv[], Entry kind);
    ThreadCall(S32 argc, const char* argv[]);
    ~ThreadCall();
    void finish(const char* result);

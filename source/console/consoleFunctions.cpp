@@ -314,8 +314,7 @@ ConsoleFunctionGroupBegin(MetaScripting,
 
 ConsoleFunction(call, const char*, 2, 0, "call(funcName [,args ...])")
 {
-   const Con::TopEntry top;
-   return Con::execute(argc - 1, argv + 1);
+   return Con::execute(argc - 1, argv + 1, Con::TopEntry);
 }
 
 ConsoleFunction(compile, bool, 2, 2, "compile(fileName)")
@@ -332,8 +331,7 @@ ConsoleFunction(exec, bool, 2, 4, "exec(fileName [, nocalls [,journalScript]])")
 
 ConsoleFunction(eval, const char*, 2, 2, "eval(consoleString)")
 {
-   const Con::TopEntry top;
-   return Con::evaluate(argv[1], nullptr);
+   return Con::evaluate(argv[1], nullptr, nullptr, Con::TopEntry);
 }
 
 ConsoleFunction(export, void, 2, 4, "export(searchString [, fileName [,append]])")

@@ -118,10 +118,7 @@ public:
       }
       // An entry script that does not compile fails the start, as a missing one does.
       bool syntaxError = false;
-      {
-         const Con::TopEntry top;
-         Con::evaluate(script, name, &syntaxError);
-      }
+      Con::evaluate(script, name, &syntaxError, Con::TopEntry);
       SimObject::freeDeferred();
       memoryFree(script);
       return !syntaxError;

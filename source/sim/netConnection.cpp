@@ -71,10 +71,10 @@ public:
       if (!connection)
          return;
       connection->mRefusalEvent = 0;
-      SimObjectPtr<NetConnection> guard(connection);
+      SimObject::Hold guard(connection);
       connection->onConnectRequestRejected(reason);
-      if (guard)
-         guard->deleteObject();
+      if (!guard.removed())
+         connection->deleteObject();
    }
 };
 

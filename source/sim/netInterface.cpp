@@ -379,10 +379,10 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
    connection->setConnectSequence(connectSequence);
 
    // The script's onConnectRequest and onConnect may delete the connection.
-   SimObjectPtr<NetConnection> guard(connection);
+   SimObject::Hold guard(connection);
    const char* errorString = nullptr;
    bool accepted = connection->readConnectRequest(stream, &errorString);
-   if (!guard)
+   if (guard.removed())
       return;
    if (!accepted)
    {
@@ -394,7 +394,7 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
       return;
    }
    connection->onConnectionEstablished(false);
-   if (!guard)
+   if (guard.removed())
       return;
    connection->addToConnectionList();
    sendConnectAccept(connection);
@@ -414,10 +414,10 @@ void NetInterface::handleConnectAccept(const NetAddress* address, BitStream* str
    removePendingConnection(connection);
    if (!accepted)
    {
-      SimObjectPtr<NetConnection> guard(connection);
+      SimObject::Hold guard(connection);
       connection->onConnectTerminated(errorString ? errorString : "");
-      if (guard)
-         guard->deleteObject();
+      if (!guard.removed())
+         connection->deleteObject();
       return;
    }
    connection->setNetworkConnection(true);
@@ -438,10 +438,10 @@ void NetInterface::handleConnectReject(const NetAddress* address, BitStream* str
    removePendingConnection(connection);
    char reason[StreamStringBufferSize];
    stream->readString(reason);
-   SimObjectPtr<NetConnection> guard(connection);
+   SimObject::Hold guard(connection);
    connection->onConnectRequestRejected(reason);
-   if (guard)
-      guard->deleteObject();
+   if (!guard.removed())
+      connection->deleteObject();
 }
 
 void NetInterface::handleDisconnect(const NetAddress* address, BitStream* stream)
@@ -461,10 +461,10 @@ void NetInterface::handleDisconnect(const NetAddress* address, BitStream* stream
       return;
    }
    connection->setPeerGone();
-   SimObjectPtr<NetConnection> guard(connection);
+   SimObject::Hold guard(connection);
    connection->onConnectionDropped(reason);
-   if (guard)
-      guard->deleteObject();
+   if (!guard.removed())
+      connection->deleteObject();
 }
 
 // ---- Time-outs ---------------------------------------------------------------------
@@ -490,10 +490,10 @@ void NetInterface::checkTimeouts()
          else
          {
             removePendingConnection(connection);
-            SimObjectPtr<NetConnection> guard(connection);
+            SimObject::Hold guard(connection);
             connection->onConnectRequestTimedOut();
-            if (guard)
-               guard->deleteObject();
+            if (!guard.removed())
+               connection->deleteObject();
             continue;
          }
       }
@@ -517,10 +517,10 @@ void NetInterface::checkTimeouts()
          else
          {
             walk->setPeerGone();
-            SimObjectPtr<NetConnection> guard(walk);
+            SimObject::Hold guard(walk);
             walk->onConnectionTimedOut();
-            if (guard)
-               guard->deleteObject();
+            if (!guard.removed())
+               walk->deleteObject();
          }
       }
       walk = next;

@@ -375,19 +375,19 @@ void LevelBuilderSceneEdit::placeMountedChildren(zypSceneObject* object)
 
 bool LevelBuilderSceneEdit::placeOnMount(zypSceneObject* child)
 {
-   SimObjectPtr<zypSceneObject> held(child);
+   Hold held(child);
    zypSceneObject* parent = child ? child->getMountParent() : nullptr;
    const zypLinkPoint* node = parent ? zypSceneObjectMount::findLinkPoint(parent, child->getMountNodeId()) : nullptr;
    if (!node)
       return false;
    const F32 rotation = parent->getRotation() + parent->getMountRotation() + child->getMountRotationOffset();
    child->setPosition(node->worldPoint);
-   if (held && held->getMountTrackRotation())
-      held->setRotation(rotation);
-   if (!held)
+   if (!held.removed() && child->getMountTrackRotation())
+      child->setRotation(rotation);
+   if (held.removed())
       return false;
-   held->updateSpatialConfig(true);
-   return !held.isNull();
+   child->updateSpatialConfig(true);
+   return !held.removed();
 }
 
 // ---- Containers ----

@@ -308,7 +308,16 @@ public:
    ///   no NativeScope runs under, and at the end of each main-loop pass.
    /// - With no scope open (the top of a script file, a scheduled call, a console
    ///   line: Con::TopEntry) deletion frees at once, so a loop that creates and
-   ///   deletes objects there keeps its memory flat.
+   ///   deletes objects there keeps its memory flat. Under a scope the price is the
+   ///   memory of every object deleted there, held until the scope's native code is
+   ///   done.
+   /// - Scene updates keep a third timing of their own (zypSceneStep.cpp), because
+   ///   their walks need the objects still registered, not just readable: while
+   ///   any scene graph updates, a script delete() of a scene object in a scene
+   ///   only asks its graph to delete it at the graph's next update, and one of a
+   ///   scene object in no scene (or of a graph during its own update) waits until
+   ///   the outermost update ends. Until then the object is not removed (isObject
+   ///   is true, holds answer not removed); its deletion then follows this rule.
    /// - So native code never asks whether memory is still there. After a call that
    ///   may run script it asks a hold whether what it works on was removed, and
    ///   stops cleanly when it was:

@@ -821,10 +821,9 @@ void SimConsoleEvent::process(SimObject* object)
    if (mArgc < 1)
       return;
    const ScriptPlace::Scope place(ScriptPlace::Place{mPlaceFile, mPlaceLine});
-   const Con::TopEntry top;
    if (mOnObject)
    {
-      Con::execute(object, mArgc, getArgv());
+      Con::execute(object, mArgc, getArgv(), Con::TopEntry);
       return;
    }
 
@@ -839,12 +838,13 @@ void SimConsoleEvent::process(SimObject* object)
       StringTableEntry functionName = StringTable->lookup(separator + 2);
       if (!nsName || !functionName)
          return;
+      // Run directly, the entry opens no NativeScope: a top entry.
       Namespace::Entry* entry = Namespace::lookup(Namespace::find(nsName), functionName);
       if (entry)
          entry->execute(mArgc, getArgv(), &gEvalState);
       return;
    }
-   Con::execute(mArgc, getArgv());
+   Con::execute(mArgc, getArgv(), Con::TopEntry);
 }
 
 SimConsoleThreadExecEvent::SimConsoleThreadExecEvent(Con::ThreadCall* call)
@@ -860,7 +860,6 @@ SimConsoleThreadExecEvent::~SimConsoleThreadExecEvent()
 
 void SimConsoleThreadExecEvent::process(SimObject* object)
 {
-   const Con::TopEntry top;
    mCall->run();
 }
 
@@ -878,8 +877,7 @@ SimConsoleEvaluateEvent::~SimConsoleEvaluateEvent()
 
 void SimConsoleEvaluateEvent::process(SimObject* object)
 {
-   const Con::TopEntry top;
-   Con::evaluate(mText);
+   Con::evaluate(mText, nullptr, nullptr, Con::TopEntry);
 }
 
 //-----------------------------------------------------------------------------

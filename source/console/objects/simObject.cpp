@@ -16,6 +16,7 @@
 #include "platform/dataChunker.h"
 #include "platform/fileStream.h"
 #include "platform/platformFile.h"
+#include "platform/platformAssert.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
 #include "platform/stream.h"
@@ -523,6 +524,11 @@ SimObject::SimObject()
 
 SimObject::~SimObject()
 {
+#ifndef NDEBUG
+   // Only the hold's end may free a held object (destroyWhenReleased): the holder
+   // still asks it whether it was removed.
+   AssertFatal(mHoldCount == 0, "SimObject - an object a hold still holds is destroyed.");
+#endif
    deleteFieldDictionary(mFieldDictionary);
    mFieldDictionary = nullptr;
 

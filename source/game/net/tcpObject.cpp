@@ -250,12 +250,12 @@ void TCPObject::processConnectedReceiveEvent(const ConnectedReceiveEvent& event)
    if (size > Net::MaxReceiveEventData)
       size = Net::MaxReceiveEventData;
    // A callback may delete the object or give it another socket: stop feeding it then.
-   SimObjectPtr<TCPObject> target(object);
+   SimObject::Hold target(object);
    U32 offset = 0;
    U32 idle = 0;
-   while (offset < size && !target.isNull() && target->mTag == tag)
+   while (offset < size && !target.removed() && object->mTag == tag)
    {
-      U32 used = target->onReceive(event.data + offset, size - offset);
+      U32 used = object->onReceive(event.data + offset, size - offset);
       if (used > size - offset)
          used = size - offset;
       // A step may only hand out what it buffered; two idle steps in a row mean it is stuck.

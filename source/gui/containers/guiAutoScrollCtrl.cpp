@@ -89,12 +89,12 @@ void GuiAutoScrollCtrl::resetChild(GuiControl* child)
    if (!child)
       return;
    const S32 border = mChildBorder;
-   SimObjectPtr<GuiControl> hold(child);
+   Hold held(child);
    child->setPosition(Point2I(border, border));
-   if (!hold)
+   if (held.removed())
       return;
    child->setExtent(Point2I(mBounds.extent.x - 2 * border, child->getExtent().y));
-   if (!hold)
+   if (held.removed())
       return;
    mCurrentPosition = F32(child->getPosition().y);
    mCurrentTime = 0.0f;

@@ -30,24 +30,23 @@ void GuiDragAndDropControl::startDragging(S32 x, S32 y)
       Con::warnf("GuiDragAndDropControl::startDragging() - The control is not on a canvas!");
       return;
    }
-   Hold self(this);
-   SimObjectPtr<GuiCanvas> root(canvas);
+   Hold self(this), root(canvas);
    if (GuiControl* locked = canvas->getMouseLockedControl(); locked && locked != this)
    {
-      SimObjectPtr<GuiControl> holder(locked);
+      Hold holder(locked);
       const GuiEvent empty{};
       locked->onMouseLeave(empty);
-      if (self.removed() || !root)
+      if (self.removed() || root.removed())
          return;
-      if (holder)
-         root->mouseUnlock(holder);
-      if (self.removed() || !root)
+      if (!holder.removed())
+         canvas->mouseUnlock(locked);
+      if (self.removed() || root.removed())
          return;
    }
-   root->mouseLock(this);
-   if (self.removed() || !root)
+   canvas->mouseLock(this);
+   if (self.removed() || root.removed())
       return;
-   root->setFirstResponderChild(this);
+   canvas->setFirstResponderChild(this);
    if (self.removed())
       return;
    mOffset.set(x, y);

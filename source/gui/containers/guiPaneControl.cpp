@@ -106,19 +106,19 @@ void GuiPaneControl::setCollapsed(bool collapse)
    if (mCollapsed && !collapse)
    {
       mCollapsed = false;
-      SimObjectPtr<GuiControl> hold(content);
+      Hold held(content);
       resize(mBounds.point, mOriginalExtents);
-      if (hold)
-         hold->setVisible(true);
+      if (content && !held.removed())
+         content->setVisible(true);
    }
    else if (!mCollapsed && collapse)
    {
       mOriginalExtents = mBounds.extent;
       mCollapsed = true;
-      SimObjectPtr<GuiControl> hold(content);
+      Hold held(content);
       resize(mBounds.point, Point2I(mBounds.extent.x, mThumbSize.y));
-      if (hold)
-         hold->setVisible(false);
+      if (content && !held.removed())
+         content->setVisible(false);
    }
 }
 

@@ -101,17 +101,17 @@ void GuiTabBookCtrl::onChildAdded(GuiControl* child)
       info.tabRect.set(0, 0, 0, 0);
       mPages.push_back(info);
       calculatePageTabs();
-      SimObjectPtr<GuiTabPageCtrl> guard(page);
+      Hold held(page);
       page->resize(mPageRect.point, mPageRect.extent);
-      if (guard && page->getGroup() == this)
+      if (!held.removed() && page->getGroup() == this)
          selectPage(page);
       return;
    }
 
    Con::warnf("GuiTabBookCtrl::onChildAdded - attempting to add NON GuiTabPageCtrl as child page");
-   SimObjectPtr<GuiControl> guard(child);
+   Hold held(child);
    removeObject(child);
-   if (!guard)
+   if (held.removed())
       return;
    if (GuiTabPageCtrl* active = mActivePage)
    {

@@ -419,11 +419,11 @@ void GuiWindowCtrl::selectWindow(GuiWindowCtrl* window)
    GuiControl* parent = getParent();
    if (!parent || !window)
       return;
-   SimObjectPtr<GuiWindowCtrl> target(window);
+   Hold target(window);
    parent->reOrder(window);
-   if (target)
-      if (GuiControl* remembered = target->getFirstResponder())
-         target->setFirstResponderChild(remembered);
+   if (!target.removed())
+      if (GuiControl* remembered = window->getFirstResponder())
+         window->setFirstResponderChild(remembered);
 }
 
 bool GuiWindowCtrl::onKeyDown(const GuiEvent& event)

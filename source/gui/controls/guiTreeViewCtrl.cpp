@@ -630,17 +630,16 @@ bool GuiTreeViewCtrl::onVirtualParentCollapse(TreeItem*)
 
 void GuiTreeViewCtrl::open(SimSet* set, bool editable)
 {
-   Hold self(this);
-   SimObjectPtr<SimSet> target(set);
+   Hold self(this), target(set);
    destroyTree();
    if (editable)
       mFlags |= IsEditable;
    else
       mFlags &= ~IsEditable;
    defineIcons();
-   if (self.removed() || !target)
+   if (self.removed() || !set || target.removed())
       return;
-   addInspectorItem(target, nullptr);
+   addInspectorItem(set, nullptr);
    mFlags |= RebuildVisible;
    buildVisibleTree(false);
 }

@@ -680,7 +680,7 @@ namespace {
 /// it cannot take the focus), else the layer's first tab stop.
 void focusFirst(GuiCanvas* canvas, GuiControl* layer)
 {
-   SimObjectPtr<GuiControl> held(layer);
+   SimObject::Hold held(layer);
    const char* named = layer->getFirstFocus();
    if (named && named[0])
    {
@@ -699,7 +699,7 @@ void focusFirst(GuiCanvas* canvas, GuiControl* layer)
                     named, layerName, profile && profile->getName() ? profile->getName() : "none");
       }
    }
-   if (!held)
+   if (held.removed())
       return;
    if (GuiControl* tabStop = layer->findFirstTabStop())
       tabStop->setFirstResponder();
@@ -725,7 +725,7 @@ void GuiCanvas::setContent(GuiControl* control)
    if (!control)
       return;
    CallScope scope;
-   SimObjectPtr<GuiControl> content = control;
+   Hold content(control);
 
    // Everything but the dialogs (layer above 0) and the new content goes back.
    for (S32 i = S32(size()) - 1; i >= 0; i--)
@@ -736,19 +736,19 @@ void GuiCanvas::setContent(GuiControl* control)
       if (child != control && child->getLayer() == 0)
          Sim::getGuiGroup()->addObject(child);
    }
-   if (!content)
+   if (content.removed())
       return;
 
    if (!size() || layerAt(this, 0) != control)
    {
       addObject(control);
-      if (!content || !keepsAwakeLayer(this, control))
+      if (content.removed() || !keepsAwakeLayer(this, control))
          return;
       if (size() >= 2)
          reOrder(control, at(0));
    }
    focusFirst(this, control);
-   if (!content)
+   if (content.removed())
       return;
    resetUpdateRegions();
    rebuildAccelerators(true);
@@ -761,10 +761,10 @@ void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
    if (!control)
       return;
    CallScope scope;
-   SimObjectPtr<GuiControl> dialog = control;
+   Hold dialog(control);
    control->setLayer(layer);
    addObject(control);
-   if (!dialog || !keepsAwakeLayer(this, control))
+   if (dialog.removed() || !keepsAwakeLayer(this, control))
       return;
    for (U32 i = 0; i < size(); i++)
    {
@@ -776,7 +776,7 @@ void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
       }
    }
    control->onDialogPush();
-   if (!dialog)
+   if (dialog.removed())
       return;
    focusFirst(this, control);
    resetUpdateRegions();
@@ -797,10 +797,10 @@ void GuiCanvas::popDialog(GuiControl* control)
    else
       control = layerAt(this, size() - 1);
 
-   SimObjectPtr<GuiControl> popped = control;
+   Hold popped(control);
    control->onDialogPop();
-   if (popped && popped->getGroup() == this)
-      Sim::getGuiGroup()->addObject(popped);
+   if (!popped.removed() && control->getGroup() == this)
+      Sim::getGuiGroup()->addObject(control);
 
    if (size())
    {

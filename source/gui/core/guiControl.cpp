@@ -56,9 +56,9 @@ void sleepAfterFailedWake(GuiControl* control)
       control->sleep();
       return;
    }
-   SimObjectPtr<GuiControl> self(control);
+   SimObject::Hold self(control);
    ChildSnapshot children(control);
-   for (U32 i = 0; i < children.size() && self; i++)
+   for (U32 i = 0; i < children.size() && !self.removed(); i++)
       if (GuiControl* child = children[i]; child && child->isAwake())
          child->sleep();
 }
@@ -143,14 +143,13 @@ void GuiControl::addObject(SimObject* object)
    if (!child || child->getGroup() == this)
       return;
    CallScope scope;
-   Hold self(this);
-   SimObjectPtr<GuiControl> guard(child);
+   Hold self(this), held(child);
    Parent::addObject(object);
    if (child->getGroup() != this)
       return;
    if (mAwake && !child->awaken())
       return;
-   if (!self.removed() && guard && child->getGroup() == this)
+   if (!self.removed() && !held.removed() && child->getGroup() == this)
       onChildAdded(child);
 }
 
@@ -160,9 +159,9 @@ void GuiControl::removeObject(SimObject* object)
       if (GuiControl* child = dynamic_cast<GuiControl*>(object); child && child->getGroup() == this)
       {
          // Its "onSleep" may delete it, which removes it already.
-         SimObjectPtr<GuiControl> guard(child);
+         Hold held(child);
          child->sleep();
-         if (!guard)
+         if (held.removed())
             return;
       }
    Parent::removeObject(object);

@@ -171,17 +171,16 @@ void GuiEditCtrl::addNewControl(GuiControl* control)
    GuiControl* addSet = ensureAddSet();
    if (!addSet)
       return;
-   Hold self(this);
-   SimObjectPtr<GuiControl> added(control);
+   Hold self(this), added(control);
    addSet->addObject(control);
-   if (self.removed() || !added)
+   if (self.removed() || added.removed())
       return;
    clearSelectionNotify();
-   if (self.removed() || !added || control->isLocked())
+   if (self.removed() || added.removed() || control->isLocked())
       return;
    appendNotify(control);
    // Selected as a click selects it.
-   if (!self.removed() && added && mSelection.size() == 1 && mSelection[0] == control)
+   if (!self.removed() && !added.removed() && mSelection.size() == 1 && mSelection[0] == control)
       callWithId("onSelect", control);
 }
 
@@ -379,7 +378,7 @@ void GuiEditCtrl::loadSelection(const char* fileName)
    SimSet* clipboard = dynamic_cast<SimSet*>(Sim::findObject("guiClipboard"));
    if (!clipboard)
       return;
-   SimObjectPtr<SimSet> keep(clipboard);
+   Hold keep(clipboard);
    if (clipboard->size() > 0 && addSet)
    {
       clearSelectionNotify();
@@ -395,8 +394,8 @@ void GuiEditCtrl::loadSelection(const char* fileName)
          appendNotify(control);
       }
    }
-   if (keep)
-      keep->deleteObject();
+   if (!keep.removed())
+      clipboard->deleteObject();
 }
 
 // ---- Knobs ----
@@ -575,11 +574,11 @@ void GuiEditCtrl::sizeSelected(const GuiEvent& event)
    Point2I extent = control->getExtent();
    sizeAxis(pos.x, extent.x, p.x, minExtent.x, mSizingMode & EdgeLeft, mSizingMode & EdgeRight);
    sizeAxis(pos.y, extent.y, p.y, minExtent.y, mSizingMode & EdgeTop, mSizingMode & EdgeBottom);
-   SimObjectPtr<GuiControl> keep(control);
+   Hold keep(control);
    control->resize(pos, extent);
-   if (keep && mCurrentAddSet)
+   if (!keep.removed() && mCurrentAddSet)
       mCurrentAddSet->onChildResized(control);
-   if (keep)
+   if (!keep.removed())
       callWithId("onSelect", control);
 }
 

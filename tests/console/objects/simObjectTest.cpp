@@ -7,8 +7,10 @@
 #include "console/objects/simSet.h"
 #include "console/simTestSupport.h"
 #include "core/resManager.h"
+#include "platform/platformAssert.h"
 #include "platform/stringTable.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -953,10 +955,8 @@ TEST_F(DeferredFreeTest, CallsIntoScriptDeferFreesUnlessTheyAreTopEntries)
 
    obj = new SimHookTestObject;
    ASSERT_TRUE(obj->registerObject());
-   {
-      const Con::TopEntry top;
-      Con::executef(obj, 1, "selfDelete");
-   }
+   const char* selfDelete[] = {"selfDelete", ""};
+   Con::execute(obj, 2, selfDelete, Con::TopEntry);
    EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 2);
 
    // The same text evaluated by native code waits; evaluated from script (eval) it
@@ -970,11 +970,29 @@ TEST_F(DeferredFreeTest, CallsIntoScriptDeferFreesUnlessTheyAreTopEntries)
    EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 3);
    obj = new SimHookTestObject;
    ASSERT_TRUE(obj->registerObject());
-   {
-      const Con::TopEntry top;
-      Con::evaluatef("eval(\"%d.delete();\");", S32(obj->getId()));
-   }
+   const std::string evalText = "eval(\"" + std::string(obj->getIdString()) + ".delete();\");";
+   Con::evaluate(evalText.c_str(), nullptr, nullptr, Con::TopEntry);
    EXPECT_EQ(gHookTestDestroyed, destroyedBefore + 4);
+}
+
+TEST(SimObjectDeathTest, DestroyingAHeldObjectIsCaughtInDebugBuilds)
+{
+#ifdef NDEBUG
+   GTEST_SKIP() << "checked in debug builds only";
+#else
+   // A direct delete under a hold: the hold would read freed memory when it ends.
+   SimObject* object = new SimObject;
+   EXPECT_EXIT(
+      {
+         PlatformAssert::create();
+         Con::setVariable("$FP::DisableAsserts", "1");
+         SimObject::Hold hold(object);
+         delete object;
+         std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+   delete object;
+#endif
 }
 
 TEST_F(SimObjectTest, ObjectPointerFieldsAreClearedEitherWay)
