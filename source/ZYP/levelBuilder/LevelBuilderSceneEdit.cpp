@@ -375,19 +375,11 @@ void LevelBuilderSceneEdit::placeMountedChildren(zypSceneObject* object)
 
 bool LevelBuilderSceneEdit::placeOnMount(zypSceneObject* child)
 {
-   SimObjectPtr<zypSceneObject> held(child);
-   zypSceneObject* parent = child ? child->getMountParent() : nullptr;
-   const zypLinkPoint* node = parent ? zypSceneObjectMount::findLinkPoint(parent, child->getMountNodeId()) : nullptr;
-   if (!node)
+   Hold held(child);
+   if (!zypSceneObjectMount::snapToMount(child))
       return false;
-   const F32 rotation = parent->getRotation() + parent->getMountRotation() + child->getMountRotationOffset();
-   child->setPosition(node->worldPoint);
-   if (held && held->getMountTrackRotation())
-      held->setRotation(rotation);
-   if (!held)
-      return false;
-   held->updateSpatialConfig(true);
-   return !held.isNull();
+   child->updateSpatialConfig(true);
+   return !held.removed();
 }
 
 // ---- Containers ----
@@ -511,16 +503,7 @@ void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
 void LevelBuilderSceneEdit::takeApartMounts(zypSceneObject* object)
 {
    auto remember = [this](zypSceneObject* child, zypSceneObject* parent) {
-      BinnedMount mount;
-      mount.child = child;
-      mount.parent = parent;
-      mount.offset = child->getMountOffset();
-      mount.force = child->getMountForce();
-      mount.rotationOffset = child->getMountRotationOffset();
-      mount.trackRotation = child->getMountTrackRotation();
-      mount.owned = child->getMountOwned();
-      mount.inheritAttributes = child->getMountInheritAttributes();
-      mBinnedMounts.push_back(mount);
+      mBinnedMounts.push_back(BinnedMount{child, parent, zypSceneObjectMount::settingsOf(child)});
       zypSceneObjectMount::dismount(child);
    };
    if (zypSceneObject* parent = object->getMountParent())
@@ -546,10 +529,8 @@ void LevelBuilderSceneEdit::restoreMounts()
          i++;
          continue;
       }
-      if (child && parent && !child->getIsMounted() &&
-          zypSceneObjectMount::mount(child, parent, mount.offset, mount.force, mount.trackRotation, false,
-                                     mount.owned, mount.inheritAttributes) >= 0)
-         zypSceneObjectMount::setMountRotationOffset(child, mount.rotationOffset);
+      if (child && parent && !child->getIsMounted())
+         zypSceneObjectMount::mountWith(child, parent, mount.settings);
       mBinnedMounts.erase(mBinnedMounts.begin() + std::ptrdiff_t(i));
    }
 }
