@@ -14,6 +14,16 @@ const F32 kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 /// Mount chains longer than this are treated as cycles (they can only be corrupt).
 const U32 kMaxMountChain = 1u << 20;
 
+/// Turns a child that tracks rotation to its parent's rotation plus its offset.
+void followRotation(zypSceneObject* child, const zypSceneObject* parent)
+{
+   if (!child->getMountTrackRotation())
+      return;
+   const F32 wanted = parent->getRotation() + parent->getMountRotation() + child->getMountRotationOffset();
+   if (std::fabs(wanted - child->getRotation()) >= kEpsilon)
+      child->setRotation(wanted);
+}
+
 }  // namespace
 
 // ---- Link points ----------------------------------------------------------------
@@ -223,6 +233,15 @@ S32 zypSceneObjectMount::mountToNode(zypSceneObject* child, zypSceneObject* pare
    return S32(nodeId);
 }
 
+S32 zypSceneObjectMount::mountWith(zypSceneObject* child, zypSceneObject* parent, const zypMountSettings& settings)
+{
+   const S32 id = mount(child, parent, settings.offset, settings.force, settings.trackRotation, false, settings.owned,
+                        settings.inheritAttributes);
+   if (id >= 0)
+      child->mMountRotationOffset = settings.rotationOffset;
+   return id;
+}
+
 bool zypSceneObjectMount::dismount(zypSceneObject* child)
 {
    if (!child->getSceneGraph())
@@ -246,6 +265,18 @@ bool zypSceneObjectMount::dismount(zypSceneObject* child)
    }
    child->mpMountParent = nullptr;
    return true;
+}
+
+zypMountSettings zypSceneObjectMount::settingsOf(const zypSceneObject* child)
+{
+   zypMountSettings settings;
+   settings.offset = child->mMountOffset;
+   settings.force = child->mMountForce;
+   settings.rotationOffset = child->mMountRotationOffset;
+   settings.trackRotation = child->mMountTrackRotation;
+   settings.owned = child->mMountOwned;
+   settings.inheritAttributes = child->mMountInheritAttributes;
+   return settings;
 }
 
 void zypSceneObjectMount::setMountForce(zypSceneObject* child, F32 force)
@@ -291,11 +322,7 @@ void zypSceneObjectMount::updateMount(zypSceneObject* child, F32 elapsed)
    const Point2F delta(target.x - current.x, target.y - current.y);
    const F32 distanceSquared = delta.x * delta.x + delta.y * delta.y;
    const bool differs = std::fabs(delta.x) >= kEpsilon || std::fabs(delta.y) >= kEpsilon;
-   if (differs && distanceSquared < kEpsilon)
-   {
-      child->setPosition(target);
-   }
-   else if (std::fabs(child->mMountForce) < kEpsilon)
+   if ((differs && distanceSquared < kEpsilon) || std::fabs(child->mMountForce) < kEpsilon)
    {
       child->setPosition(target);
    }
@@ -312,12 +339,7 @@ void zypSceneObjectMount::updateMount(zypSceneObject* child, F32 elapsed)
             child->setPosition(target);
       }
    }
-   if (child->mMountTrackRotation)
-   {
-      const F32 wanted = parent->getRotation() + parent->mMountRotation + child->mMountRotationOffset;
-      if (std::fabs(wanted - child->getRotation()) >= kEpsilon)
-         child->setRotation(wanted);
-   }
+   followRotation(child, parent);
    if (child->mMountInheritAttributes)
    {
       child->setEnabled(parent->getEnabled());
@@ -326,6 +348,20 @@ void zypSceneObjectMount::updateMount(zypSceneObject* child, F32 elapsed)
       child->setPaused(parent->getPaused());
    }
    child->updateSpatialConfig(false);
+}
+
+bool zypSceneObjectMount::snapToMount(zypSceneObject* child)
+{
+   zypSceneObject* parent = child ? child->mpMountParent : nullptr;
+   const zypLinkPoint* node = parent ? findLinkPoint(parent, child->mMountNodeId) : nullptr;
+   if (!node)
+      return false;
+   SimObject::Hold heldChild(child);
+   SimObject::Hold heldParent(parent);
+   child->setPosition(node->worldPoint);
+   if (!heldChild.removed() && !heldParent.removed())
+      followRotation(child, parent);
+   return !heldChild.removed();
 }
 
 void zypSceneObjectMount::notifyParentGone(zypSceneObject* parent)

@@ -10,6 +10,20 @@
 class zypSceneObject;
 struct zypLinkPoint;
 
+/// What a mounted child keeps of its mount besides the parent and the link point.
+struct zypMountSettings
+{
+   /// The link point's offset in the parent's local space.
+   Point2F offset = Point2F(0.0f, 0.0f);
+   /// 0 follows rigidly; otherwise the pull towards the link point.
+   F32 force = 0.0f;
+   /// The rotation kept relative to the parent's while the rotation is tracked (degrees).
+   F32 rotationOffset = 0.0f;
+   bool trackRotation = true;
+   bool owned = true;
+   bool inheritAttributes = true;
+};
+
 struct zypSceneObjectMount
 {
    // ---- Link points ----------------------------------------------------------------
@@ -34,7 +48,12 @@ struct zypSceneObjectMount
    /// Mounts the child onto an existing link point of the parent; the mount id or -1.
    static S32 mountToNode(zypSceneObject* child, zypSceneObject* parent, U32 nodeId, F32 force,
                           bool trackRotation, bool sendToMount, bool owned, bool inheritAttributes);
+   /// Mounts the child at the offset of the parent with every setting, leaving it
+   /// where it is. Answers the mount id or -1.
+   static S32 mountWith(zypSceneObject* child, zypSceneObject* parent, const zypMountSettings& settings);
    static bool dismount(zypSceneObject* child);
+   /// The settings of a mounted child.
+   static zypMountSettings settingsOf(const zypSceneObject* child);
    /// The mount settings of a mounted child.
    static void setMountForce(zypSceneObject* child, F32 force);
    static void setMountTrackRotation(zypSceneObject* child, bool track);
@@ -44,6 +63,10 @@ struct zypSceneObjectMount
    static void setMountRotationOffset(zypSceneObject* child, F32 degrees);
    /// One step of following the parent's node. A node that no longer exists dismounts.
    static void updateMount(zypSceneObject* child, F32 elapsed);
+   /// Puts the child on its parent's link point at once, with the parent's rotation
+   /// when it tracks it. Moving runs script that may delete either object: false when
+   /// the child is not mounted to an existing point or was removed meanwhile.
+   static bool snapToMount(zypSceneObject* child);
    /// The parent leaves its scene: every object mounted to it is told, and its
    /// list of mounted objects is emptied.
    static void notifyParentGone(zypSceneObject* parent);

@@ -376,15 +376,7 @@ void LevelBuilderSceneEdit::placeMountedChildren(zypSceneObject* object)
 bool LevelBuilderSceneEdit::placeOnMount(zypSceneObject* child)
 {
    Hold held(child);
-   zypSceneObject* parent = child ? child->getMountParent() : nullptr;
-   const zypLinkPoint* node = parent ? zypSceneObjectMount::findLinkPoint(parent, child->getMountNodeId()) : nullptr;
-   if (!node)
-      return false;
-   const F32 rotation = parent->getRotation() + parent->getMountRotation() + child->getMountRotationOffset();
-   child->setPosition(node->worldPoint);
-   if (!held.removed() && child->getMountTrackRotation())
-      child->setRotation(rotation);
-   if (held.removed())
+   if (!zypSceneObjectMount::snapToMount(child))
       return false;
    child->updateSpatialConfig(true);
    return !held.removed();
@@ -526,28 +518,14 @@ void LevelBuilderSceneEdit::takeApartMounts(zypSceneObject* object)
 
 LevelBuilderSceneEdit::BinnedMount LevelBuilderSceneEdit::mountOf(zypSceneObject* child)
 {
-   BinnedMount mount;
-   mount.child = child;
-   mount.parent = child->getMountParent();
-   mount.offset = child->getMountOffset();
-   mount.force = child->getMountForce();
-   mount.rotationOffset = child->getMountRotationOffset();
-   mount.trackRotation = child->getMountTrackRotation();
-   mount.owned = child->getMountOwned();
-   mount.inheritAttributes = child->getMountInheritAttributes();
-   return mount;
+   return BinnedMount{child, child->getMountParent(), zypSceneObjectMount::settingsOf(child)};
 }
 
 bool LevelBuilderSceneEdit::remount(const BinnedMount& mount)
 {
    zypSceneObject* child = mount.child;
    zypSceneObject* parent = mount.parent;
-   if (!child || !parent ||
-       zypSceneObjectMount::mount(child, parent, mount.offset, mount.force, mount.trackRotation, false, mount.owned,
-                                  mount.inheritAttributes) < 0)
-      return false;
-   zypSceneObjectMount::setMountRotationOffset(child, mount.rotationOffset);
-   return true;
+   return child && parent && zypSceneObjectMount::mountWith(child, parent, mount.settings) >= 0;
 }
 
 void LevelBuilderSceneEdit::restoreMounts()

@@ -2,6 +2,7 @@
 // The object that makes a scene editable: tools, acquisition, recycle bin, undo, grid and guides.
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectGroup.h"
+#include "ZYP/core/zypSceneObjectMount.h"
 #include "ZYP/core/zypSceneObjectSet.h"
 #include "ZYP/levelBuilder/tools/LevelBuilderBaseTool.h"
 #include "ZYP/levelBuilder/controls/LevelBuilderSceneWindow.h"
@@ -37,12 +38,7 @@ public:
    {
       SimObjectPtr<zypSceneObject> child;
       SimObjectPtr<zypSceneObject> parent;
-      Point2F offset;
-      F32 force;
-      F32 rotationOffset;
-      bool trackRotation;
-      bool owned;
-      bool inheritAttributes;
+      zypMountSettings settings;
    };
 
    LevelBuilderSceneEdit();

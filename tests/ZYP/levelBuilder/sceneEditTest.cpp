@@ -4,6 +4,7 @@
 #include "../core/sceneTestSupport.h"
 
 #include "ZYP/core/zypSceneObjectGroup.h"
+#include "ZYP/core/zypSceneObjectMount.h"
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
 #include "util/UndoManager.h"
 
@@ -311,6 +312,62 @@ TEST_F(SceneEditTest, RecycleBinEntries)
    // Objects not in the bin are ignored.
    edit->moveFromRecycleBin(graph);
    EXPECT_EQ(edit->getRecycledObjectCount(), 1u);
+}
+
+TEST_F(SceneEditTest, BinnedMountsComeBackWithEverySetting)
+{
+   // Either object of the mount goes to the bin and back.
+   for (const bool binChild : {true, false})
+   {
+      SCOPED_TRACE(binChild ? "child binned" : "parent binned");
+      zypSceneObject* parent = object();
+      zypSceneObject* child = object();
+      zypMountSettings wanted;
+      wanted.offset = Point2F(0.5f, -0.25f);
+      wanted.force = 3.0f;
+      wanted.rotationOffset = 25.0f;
+      wanted.trackRotation = false;
+      wanted.owned = false;
+      wanted.inheritAttributes = false;
+      ASSERT_GE(zypSceneObjectMount::mountWith(child, parent, wanted), 0);
+      zypSceneObject* binned = binChild ? child : parent;
+      edit->moveToRecycleBin(binned);
+      EXPECT_FALSE(child->getIsMounted());
+      edit->moveFromRecycleBin(binned);
+      ASSERT_EQ(child->getMountParent(), parent);
+      const zypMountSettings back = zypSceneObjectMount::settingsOf(child);
+      EXPECT_EQ(back.offset, wanted.offset);
+      EXPECT_EQ(back.force, wanted.force);
+      EXPECT_EQ(back.rotationOffset, wanted.rotationOffset);
+      EXPECT_EQ(back.trackRotation, wanted.trackRotation);
+      EXPECT_EQ(back.owned, wanted.owned);
+      EXPECT_EQ(back.inheritAttributes, wanted.inheritAttributes);
+      child->deleteObject();
+      parent->deleteObject();
+   }
+}
+
+TEST_F(SceneEditTest, PlacedChildrenTakeTheirLinkPointAndTrackedRotation)
+{
+   // The child's rotation when the parent turns, tracked or not.
+   for (const bool track : {true, false})
+   {
+      SCOPED_TRACE(track ? "tracked" : "not tracked");
+      zypSceneObject* parent = object();
+      zypSceneObject* child = object();
+      parent->setSize(Point2F(4.0f, 2.0f));
+      child->setRotation(10.0f);
+      ASSERT_GE(zypSceneObjectMount::mount(child, parent, Point2F(1.0f, 0.0f), 0.0f, track, false, true, true), 0);
+      parent->setPosition(Point2F(5.0f, 5.0f));
+      parent->setRotation(90.0f);
+      LevelBuilderSceneEdit::placeMountedChildren(parent);
+      const Point2F place = child->getPosition();
+      EXPECT_NEAR(place.x, 5.0f, 0.001f);
+      EXPECT_NEAR(place.y, 7.0f, 0.001f);
+      EXPECT_NEAR(child->getRotation(), track ? 100.0f : 10.0f, 0.001f);
+      child->deleteObject();
+      parent->deleteObject();
+   }
 }
 
 TEST_F(SceneEditTest, DeletingRecordedObjectsRemovesTheAction)
