@@ -297,12 +297,13 @@ protected:
    };
    /// Lays the contents out after every resize, also one that changes nothing
    /// (oldBounds == mBounds then: scripts resize a container to its own bounds to
-   /// lay it out again). Tells no script. An override calls its parent class's first.
+   /// lay it out again). Tells no script itself. An override calls its parent class's
+   /// first.
    virtual void layoutOnResize(const ResizeInfo& info);
    /// Runs after a resize that changed the bounds, once the contents are laid out:
    /// where scripts are told. An override calls its parent class's first.
    virtual void onResized(const ResizeInfo& info);
-   /// True for containers that lay their children out themselves (in onResized):
+   /// True for containers that lay their children out themselves (in layoutOnResize):
    /// a changed extent then does not pass the sizing rules on to the children.
    virtual bool placesOwnChildren() const { return false; }
    /// Marks the control awake or asleep without running onWake/onSleep.
