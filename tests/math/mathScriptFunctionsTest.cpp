@@ -104,8 +104,8 @@ TEST_F(MathScriptFunctions, RandomNumbers)
    } seeded[] = {
       {{"getRandom"}, "7.82637e-06"},                                  // 16807 / 2^31
       {{"getRandom", "10"}, "1"},                                       // 282475249 mod 11
-      {{"getRandom", "2147483647"}, "1.62265e+09"},                    // mod 2^31 keeps r
-      {{"getRandom", "-2147483648", "2147483647"}, "-1.16254e+09"},    // the whole range: a + r
+      {{"getRandom", "2147483647"}, "1622650073"},                     // mod 2^31 keeps r
+      {{"getRandom", "-2147483648", "2147483647"}, "-1162539990"},     // the whole range: a + r
    };
    call({"setRandomSeed", "1"});
    for (const auto& c : seeded)

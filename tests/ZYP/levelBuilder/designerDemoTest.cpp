@@ -311,6 +311,7 @@ TEST(DesignerDemo, UndoneDeletesComeBackMountedAndAnUndoneMountLeavesNoLinkPoint
       designer.console("echo(\"Mount undone: red on \" @ RedBall.getMountedParent() @ \", link points \" @"
                        " BlueBall.getLinkCount());");
       designer.redo();
+      designer.save();
    }
    std::string out;
    EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
