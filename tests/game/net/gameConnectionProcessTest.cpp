@@ -16,6 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// A loopback port of its own for each test (factor and offset differ per test), so
+/// that parallel runs of the suite do not meet on one port.
+U32 testPort(U32 factor, U32 offset = 0)
+{
+   return 20000 + (U32(getpid()) * factor + offset) % 40000;
+}
+
 const char ServerScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(PORT);
@@ -98,7 +105,7 @@ TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason
    if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
    std::string serverOut, clientOut;
-   runServerAndClient(ServerScript, ClientScript, 20000 + (U32(getpid()) * 17) % 40000, serverOut, clientOut);
+   runServerAndClient(ServerScript, ClientScript, testPort(17), serverOut, clientOut);
 
    for (const char* line : {"onConnectRequest Player\n", "onConnect Player\n", "serverCmdHello from client\n",
                             "Ghost Always objects received.\n", "onDrop Kicked by server\n"})
@@ -145,7 +152,7 @@ TEST(GameConnectionProcessTest, ChangesAfterGhostingReachTheClient)
    if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
    std::string serverOut, clientOut;
-   runServerAndClient(GhostServerScript, GhostClientScript, 20000 + (U32(getpid()) * 31 + 7) % 40000, serverOut,
+   runServerAndClient(GhostServerScript, GhostClientScript, testPort(31, 7), serverOut,
                       clientOut);
 
    EXPECT_NE(serverOut.find("ghosted\n"), std::string::npos) << serverOut;
@@ -217,7 +224,7 @@ TEST(GameConnectionProcessTest, AClientWithoutAPortConnectsAndAFailedPortChangeK
 {
    if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
-   const U32 port = 20000 + (U32(getpid()) * 37 + 11) % 40000;
+   const U32 port = testPort(37, 11);
    // Another socket holds the port the server then asks for.
    Host::SocketHandle holder = Host::socketOpenDatagram();
    Host::SocketAddress held;
@@ -307,7 +314,7 @@ TEST(GameConnectionProcessTest, CommandsSentBeforeADeleteArriveAndCommandsWithou
    if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
    std::string serverOut, clientOut;
-   runServerAndClient(FlushServerScript, FlushClientScript, 20000 + (U32(getpid()) * 41 + 3) % 40000, serverOut,
+   runServerAndClient(FlushServerScript, FlushClientScript, testPort(41, 3), serverOut,
                       clientOut);
 
    expectLinesInOrder(serverOut, {"commandToClient: '999999' is not a connection; 'Lost' was not sent.",
@@ -361,7 +368,7 @@ TEST(GameConnectionProcessTest, ASecondConnectOrConnectionToTheSameServerIsRefus
 {
    if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
-   const U32 port = 20000 + (U32(getpid()) * 47 + 13) % 40000;
+   const U32 port = testPort(47, 13);
    std::string serverOut, clientOut;
    runServerAndClient(TwiceServerScript, TwiceClientScript, port, serverOut, clientOut);
 
@@ -446,7 +453,7 @@ TEST(GameConnectionProcessTest, EveryCommandQueuedBeforeADeleteArrivesBeforeTheR
    if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
    std::string serverOut, clientOut;
-   runServerAndClient(FloodServerScript, FloodClientScript, 20000 + (U32(getpid()) * 53 + 17) % 40000, serverOut,
+   runServerAndClient(FloodServerScript, FloodClientScript, testPort(53, 17), serverOut,
                       clientOut);
 
    expectLinesInOrder(clientOut, {"client: 200 in order before [Done]"});
@@ -528,7 +535,7 @@ TEST(GameConnectionProcessTest, ARefusedOrDeletedJoinerHearsTheReasonAndOnlyJoin
    if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
    std::string serverOut, clientOut;
-   runServerAndClient(JoinServerScript, JoinClientScript, 20000 + (U32(getpid()) * 59 + 19) % 40000, serverOut,
+   runServerAndClient(JoinServerScript, JoinClientScript, testPort(59, 19), serverOut,
                       clientOut);
 
    expectLinesInOrder(clientOut, {"bad address: refused [Invalid address]", "refuse: refused [Go away]",
@@ -579,7 +586,7 @@ TEST(GameConnectionProcessTest, ASenderThatFallsBehindWarnsOnce)
    if (!std::getenv("ENGINE_BINARY"))
       GTEST_SKIP() << "ENGINE_BINARY is not set";
    std::string serverOut, clientOut;
-   runServerAndClient(BacklogServerScript, BacklogClientScript, 20000 + (U32(getpid()) * 61 + 23) % 40000,
+   runServerAndClient(BacklogServerScript, BacklogClientScript, testPort(61, 23),
                       serverOut, clientOut);
 
    EXPECT_EQ(countOf(serverOut, "falls behind: its events wait more than 3000 ms to be sent."), 1u) << serverOut;
@@ -630,7 +637,7 @@ TEST(GameConnectionProcessTest, TheGuideExampleRunsAsServerAndClient)
 {
    if (!canRunGuideExamples())
       GTEST_SKIP() << "ENGINE_BINARY or ENGINE_TEST_DATA is not set";
-   const std::string port = std::to_string(20000 + (U32(getpid()) * 43 + 5) % 40000);
+   const std::string port = std::to_string(testPort(43, 5));
    std::string serverOut, clientOut;
    runGuideExample("guideNetwork.cs", "", "", port, serverOut, clientOut);
 
@@ -646,7 +653,7 @@ TEST(GameConnectionProcessTest, TheGuideClientFindsNoServerWhenNoneRuns)
 {
    if (!canRunGuideExamples())
       GTEST_SKIP() << "ENGINE_BINARY or ENGINE_TEST_DATA is not set";
-   const std::string port = std::to_string(20000 + (U32(getpid()) * 67 + 29) % 40000);
+   const std::string port = std::to_string(testPort(67, 29));
    std::string serverOut, clientOut;
    runGuideExample("guideNetwork.cs", "", "", port, serverOut, clientOut, false);
 
@@ -678,7 +685,7 @@ TEST(GameConnectionProcessTest, TheGuideHeartbeatNoticesASilentSideEitherWay)
    U32 index = 0;
    for (const auto& silent : cases)
    {
-      const std::string port = std::to_string(20000 + (U32(getpid()) * 71 + 31 + index++) % 40000);
+      const std::string port = std::to_string(testPort(71, 31 + index++));
       std::string serverOut, clientOut;
       runGuideExample("guideHeartbeat.cs", silent.serverTail ? *silent.serverTail : "",
                       silent.clientTail ? *silent.clientTail : "", port, serverOut, clientOut);
