@@ -926,11 +926,11 @@ public:
          text += end == 0 ? "return " + expr(3) + ";" : end == 1 ? "return;" : "";
          text += "}";
       }
-      text += "%o = FzObject; %o.f = 1; %o.g = 2; %o.s = \"x\";";
+      text += "$fzG = \"\"; $fzH = \"\"; %o = FzObject; %o.f = 1; %o.g = 2; %o.s = \"x\";";
       for (U32 i = 2 + pick(5); i > 0; i--)
          text += statement(2);
       text += "echo(fzGen0(%o, 3) SPC fzGen" + std::to_string(functions - 1) +
-              "(%o, \"2\") SPC %o.f SPC %o.g SPC %o.s);";
+              "(%o, \"2\") SPC %o.f SPC %o.g SPC %o.s SPC $fzG SPC $fzH);";
       return text;
    }
 
@@ -945,7 +945,7 @@ private:
 
    std::string place()
    {
-      static const char* const places[] = {"%a", "%b", "%c", "%o.f", "%o.g", "%o.s"};
+      static const char* const places[] = {"%a", "%b", "%c", "%o.f", "%o.g", "%o.s", "$fzG", "$fzH"};
       return oneOf(places);
    }
 
@@ -967,7 +967,7 @@ private:
    {
       static const char* const leaves[] = {"0",    "1",  "3",    "-2",  "2.5", "1000000", "0.0625", "7",
                                            "\"ab\"", "\"\"", "\"4x\"", "%a",  "%b",  "%c",      "%o.f",
-                                           "%o.g", "%o.s"};
+                                           "%o.g", "%o.s", "$fzG", "$fzH"};
       static const char* const operators[] = {"+",  "-",  "*",  "/",  "%",  "&",  "|",  "^",  "<<", ">>",
                                               "@",  "SPC", "==", "!=", "<",  ">=", "&&", "||", "$="};
       if (depth <= 0)
@@ -988,7 +988,10 @@ private:
          default:
          {
             static const char* const unary[] = {"-", "!", "~"};
-            return std::string(oneOf(unary)) + expr(depth - 1);
+            const std::string sign = oneOf(unary);
+            const std::string operand = expr(depth - 1);
+            // "--" would read as a decrement, which the language has only after a variable.
+            return sign + (sign == "-" && operand[0] == '-' ? "(" + operand + ")" : operand);
          }
       }
    }
@@ -1034,17 +1037,22 @@ TEST_F(InterpreterObjectTest, GeneratedProgramsRunAlikeInBothForms)
    {
       const std::string program = generator.program();
       std::string outputs[2];
+      bool syntaxError = false;
       for (int plain = 0; plain < 2; plain++)
       {
          CodeOptimise::setPlainCode(plain != 0);
-         outputs[plain] = run(program.c_str());
+         gLines.clear();
+         Compiler::compileExec(engineNew<CodeBlock>(), nullptr, program.c_str(), false, -1, &syntaxError);
+         outputs[plain] = joined();
       }
-      if (outputs[0] != outputs[1])
+      // A program that does not parse runs only its statements before the error.
+      EXPECT_FALSE(syntaxError) << "program " << i << ": " << program;
+      if (outputs[0] != outputs[1] || syntaxError)
          differing++;
       EXPECT_EQ(outputs[0], outputs[1]) << "program " << i << ": " << program;
    }
    CodeOptimise::setPlainCode(wasPlain);
-   run("FzObject.delete();");
+   run("$fzG = \"\"; $fzH = \"\"; FzObject.delete();");
 }
 
 // ---- The run form's listing ---------------------------------------------------------------
