@@ -870,6 +870,19 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
        "function itpF31() { return itpBare(1) + itpNum(3); }"
        "echo(itpF30(%o) SPC itpF31() SPC itpBare(1) * itpNum(2));",
        "256 12 16"},
+      // A callee starts with its caller's text: a call in it that returns no
+      // value hands back the number text a field statement wrote before.
+      {"function itpF32() { %x = 2 * itpBare(1); echo(%x); }"
+       "function itpF33(%o) { %o.f *= 2; itpF32(); }"
+       "%o.f++; itpF32(); %o.f = %o.f * 3; itpF32(); %o.g += 2; itpF32(); itpF33(%o);",
+       "4\n12\n4\n24"},
+      // A call result's number text handed back so has no length: a field
+      // assigned from it is empty.
+      {"function itpF34(%o) { %o.s = itpBare(1); echo(\"[\" @ %o.s @ \"]\"); }"
+       "function itpF35(%o) { if (itpNum(3)) itpF34(%o); return 1; }"
+       "function itpF36(%o) { %x = itpNum(3) + 1; itpF34(%o); return 1; }"
+       "itpF35(%o); itpF36(%o);",
+       "[]\n[]"},
    };
    const bool wasPlain = CodeOptimise::plainCode();
    for (const Case& c : cases)
