@@ -225,14 +225,17 @@ TextUse textUseOf(U32 op, bool inFrame)
 /// Whether the current string may be read before it is replaced when the
 /// compiled code runs on from code[at]; true whenever that is not certain.
 /// Jumps are followed both ways. An argument frame opened on the way puts the
-/// text aside, and the call that closes the frame may leave it current again
-/// (a native result a conversion takes, a script callee that returns no
-/// value), so the text is followed through a call whose result is dropped,
-/// and counts as read by one whose result is used. With resultsAsWritten a
-/// conversion of a call's result is taken to read the result the call wrote:
-/// so the call-result flags read it, since a number result's text left
-/// unwritten is written after all when such a call hands it back
-/// (StringStack::deferNumberText); the run form's own flags do not.
+/// text aside, and the call that closes the frame runs its callee on it: a
+/// script callee starts with the text current, and a call in it that returns
+/// no value hands it back, as the callee itself may. So the call closing a
+/// frame opened on the text reads it; the text is followed through a call
+/// closing a frame opened inside that one when its result is dropped, and
+/// counts as read by one whose result is used. With resultsAsWritten the text
+/// is a script call's number result, whose text left unwritten is written
+/// after all when a callee hands it back (StringStack::deferNumberText): no
+/// call reads it, and a conversion of a call's result is taken to read the
+/// result the call wrote. The call-result flags ask so; the run form's own
+/// flags do not.
 bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
 {
    struct Place
@@ -286,6 +289,9 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
             {
                // Closing a frame opened before at drops the text: not followed.
                if (!depth)
+                  return true;
+               // The callee of the frame opened on the text starts with it.
+               if (depth == 1 && !resultsAsWritten)
                   return true;
                depth--;
                // A script callee that returns no value hands back the text

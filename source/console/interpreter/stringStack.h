@@ -62,7 +62,8 @@ public:
    void deferNumberText(F64 value);
    /// After a script call returned text: when it is deferNumberText's mark
    /// at the current position and no text was set since, writes the
-   /// number's text there (setFloatValue).
+   /// number's text there (setFloatValue), leaving the length unset as a
+   /// text handed back from before the frame has it.
    void writeDeferredNumber();
    const char* getStringValue() const { return mBuffer + mStart; }
    /// The length of the current string (measured when the current position
@@ -254,6 +255,8 @@ inline void StringStack::writeDeferredNumber()
    F64 value;
    std::memcpy(&value, at + sizeof(DeferredNumberMark), sizeof(value));
    setFloatValue(value);
+   // Handed back as any text written before the frame: with no length set.
+   mLen = 0;
 }
 
 inline bool StringStack::setStringValue(const char* text)
