@@ -501,29 +501,34 @@ void NetInterface::checkTimeouts()
    }
    mLastTimeoutCheckTime = now;
 
-   for (NetConnection* walk = NetConnection::getConnectionList(); walk;)
+   // Pings run no script; the time-out callbacks may delete any connection, so the
+   // timed-out ones are taken by id and each looked up again.
+   Vector<SimObjectId> timedOut;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
    {
-      NetConnection* next = walk->getNext();
       // A closing connection ends by its own limit.
-      if (walk->isNetworkConnection() && walk->getNetInterface() == this && !walk->isClosing() &&
-          now - walk->mLastPingSendTime > PingTimeout)
+      if (!walk->isNetworkConnection() || walk->getNetInterface() != this || walk->isClosing() ||
+          now - walk->mLastPingSendTime <= PingTimeout)
+         continue;
+      if (walk->mPingSendCount < PingRetryCount)
       {
-         if (walk->mPingSendCount < PingRetryCount)
-         {
-            walk->mPingSendCount++;
-            walk->mLastPingSendTime = now;
-            walk->sendPingPacket();
-         }
-         else
-         {
-            walk->setPeerGone();
-            SimObject::Hold guard(walk);
-            walk->onConnectionTimedOut();
-            if (!guard.removed())
-               walk->deleteObject();
-         }
+         walk->mPingSendCount++;
+         walk->mLastPingSendTime = now;
+         walk->sendPingPacket();
       }
-      walk = next;
+      else
+         timedOut.push_back(walk->getId());
+   }
+   for (SimObjectId id : timedOut)
+   {
+      NetConnection* connection = dynamic_cast<NetConnection*>(Sim::findObject(id));
+      if (!connection || connection->isClosing())
+         continue;
+      connection->setPeerGone();
+      SimObject::Hold guard(connection);
+      connection->onConnectionTimedOut();
+      if (!guard.removed())
+         connection->deleteObject();
    }
 }
 
