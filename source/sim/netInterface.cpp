@@ -504,20 +504,23 @@ void NetInterface::checkTimeouts()
    // Pings run no script; the time-out callbacks may delete any connection, so the
    // timed-out ones are taken by id and each looked up again.
    Vector<SimObjectId> timedOut;
-   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk;)
    {
+      NetConnection* next = walk->getNext();
       // A closing connection ends by its own limit.
-      if (!walk->isNetworkConnection() || walk->getNetInterface() != this || walk->isClosing() ||
-          now - walk->mLastPingSendTime <= PingTimeout)
-         continue;
-      if (walk->mPingSendCount < PingRetryCount)
+      if (walk->isNetworkConnection() && walk->getNetInterface() == this && !walk->isClosing() &&
+          now - walk->mLastPingSendTime > PingTimeout)
       {
-         walk->mPingSendCount++;
-         walk->mLastPingSendTime = now;
-         walk->sendPingPacket();
+         if (walk->mPingSendCount < PingRetryCount)
+         {
+            walk->mPingSendCount++;
+            walk->mLastPingSendTime = now;
+            walk->sendPingPacket();
+         }
+         else
+            timedOut.push_back(walk->getId());
       }
-      else
-         timedOut.push_back(walk->getId());
+      walk = next;
    }
    for (SimObjectId id : timedOut)
    {
