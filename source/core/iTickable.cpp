@@ -32,6 +32,18 @@ ITickable::ITickable()
 
 ITickable::~ITickable()
 {
+   leaveProcessList();
+}
+
+void ITickable::joinProcessList()
+{
+   Vector<ITickable*>& list = getProcessList();
+   if (list.find_next(this) < 0)
+      list.push_back(this);
+}
+
+void ITickable::leaveProcessList()
+{
    Vector<ITickable*>& list = getProcessList();
    S32 index = list.find_next(this);
    if (index < 0)

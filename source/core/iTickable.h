@@ -37,6 +37,13 @@ public:
    /// the next call.
    static bool advanceAll(U32 delta);
 
+protected:
+   /// For objects whose life outlasts their registration: leaving takes the object
+   /// off the list at once (a removed object whose memory waits is not called
+   /// again); joining puts it back, if it is not on the list.
+   void joinProcessList();
+   void leaveProcessList();
+
 private:
    bool mProcessTicks = true;
 

@@ -501,6 +501,9 @@ void NetInterface::checkTimeouts()
    }
    mLastTimeoutCheckTime = now;
 
+   // Pings run no script; the time-out callbacks may delete any connection, so the
+   // timed-out ones are taken by id and each looked up again.
+   Vector<SimObjectId> timedOut;
    for (NetConnection* walk = NetConnection::getConnectionList(); walk;)
    {
       NetConnection* next = walk->getNext();
@@ -515,15 +518,20 @@ void NetInterface::checkTimeouts()
             walk->sendPingPacket();
          }
          else
-         {
-            walk->setPeerGone();
-            SimObject::Hold guard(walk);
-            walk->onConnectionTimedOut();
-            if (!guard.removed())
-               walk->deleteObject();
-         }
+            timedOut.push_back(walk->getId());
       }
       walk = next;
+   }
+   for (SimObjectId id : timedOut)
+   {
+      NetConnection* connection = dynamic_cast<NetConnection*>(Sim::findObject(id));
+      if (!connection || connection->isClosing())
+         continue;
+      connection->setPeerGone();
+      SimObject::Hold guard(connection);
+      connection->onConnectionTimedOut();
+      if (!guard.removed())
+         connection->deleteObject();
    }
 }
 

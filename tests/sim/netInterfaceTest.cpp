@@ -342,4 +342,71 @@ TEST_F(HandshakeTest, SilentPeerIsPingedFifteenTimesThenDropped)
    EXPECT_TRUE(logged("C timedOut"));
 }
 
+
+TEST_F(HandshakeTest, TimeOutCallbacksMayDeleteAnyConnection)
+{
+   Interpreter::install();
+   struct Case
+   {
+      const char* deletes;
+      const char* script;  // %1 %2 %3: the server's connections in the order the check meets them
+   };
+   const Case cases[] = {
+      {"itself", "%1.delete();"},
+      {"the next one", "%2.delete();"},
+      {"their group", "WalkHolder.delete();"},
+      {"all of them", "%3.delete(); %2.delete(); %1.delete();"},
+   };
+   const U16 thirdPort = 5003;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.deletes);
+      WireInterface third;
+      wire.attach(&third, thirdPort);
+      std::vector<SimObjectPtr<NetConnection>> clients;
+      for (WireInterface* end : {&client, &secondClient, &third})
+         clients.emplace_back(startClient(*end));
+      wire.pump();
+      // The clients fall silent: the server's three connections time out in one check.
+      wire.ends.assign(1, &server);
+      std::vector<TestConnection*> walked;
+      for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+         if (walk->getNetInterface() == &server)
+            walked.push_back(static_cast<TestConnection*>(walk));
+      ASSERT_EQ(walked.size(), 3u);
+      Con::evaluate("new SimGroup(WalkHolder);");
+      std::string script = c.script;
+      for (U32 i = 0; i < 3; i++)
+      {
+         static_cast<SimSet*>(Sim::findObject("WalkHolder"))->addObject(walked[i]);
+         const std::string mark = "%" + std::to_string(i + 1);
+         for (size_t at = script.find(mark); at != std::string::npos; at = script.find(mark))
+            script.replace(at, mark.size(), walked[i]->getIdString());
+      }
+      walked[0]->timedOutScript = script;
+      std::vector<SimObjectPtr<NetConnection>> held(walked.begin(), walked.end());
+
+      TestConnection::log().clear();
+      for (U32 step = 0; step < 1000 && TestConnection::log().empty(); step++)
+      {
+         FakeNetClock::time() += 100;
+         server.checkTimeouts();
+         wire.queue.clear();
+      }
+      // No callback for a deleted connection, and none is left for the next check.
+      for (const std::string& line : TestConnection::log())
+         EXPECT_EQ(line, "S timedOut");
+      for (const SimObjectPtr<NetConnection>& connection : held)
+         EXPECT_TRUE(connection.isNull());
+
+      if (SimObject* holder = Sim::findObject("WalkHolder"))
+         holder->deleteObject();
+      for (SimObjectPtr<NetConnection>& connection : clients)
+         if (!connection.isNull())
+            connection->deleteObject();
+      wire.ends = {&server, &client, &secondClient};
+      wire.queue.clear();
+   }
+}
+
 }  // namespace

@@ -45,7 +45,14 @@ public:
    U32 errors = 0;
 
    bool canRemoteCreate() override { return true; }
-   void onConnectionTimedOut() override { record("timedOut"); }
+   /// Script run (a native entry, as a game's callback runs) when the connection times out.
+   std::string timedOutScript;
+   void onConnectionTimedOut() override
+   {
+      record(isRemoved() ? "timedOut when deleted" : "timedOut");
+      if (!timedOutScript.empty())
+         Con::evaluate(timedOutScript.c_str());
+   }
    void onConnectRequestTimedOut() override { record("requestTimedOut"); }
    void onConnectionDropped(const char* reason) override { record(std::string("dropped ") + reason); }
    void onConnectRequestRejected(const char* reason) override { record(std::string("rejected ") + reason); }

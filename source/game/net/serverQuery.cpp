@@ -325,6 +325,13 @@ void reportPingProgress()
    reportValue("ping", message, value);
 }
 
+/// Whether the query numbered so still runs: a status callback may cancel or restart
+/// it, and then its step goes no further.
+bool isRunning(U32 queryNumber)
+{
+   return queryNumber == sQueryNumber && sActive;
+}
+
 void endQuery(const char* message, const char* value)
 {
    sActive = false;
@@ -453,7 +460,7 @@ void dropCurrentMaster()
 
 void processMasterStep(U32 queryNumber)
 {
-   if (queryNumber != sQueryNumber || !sActive || sListReceived || !sHaveMaster)
+   if (!isRunning(queryNumber) || sListReceived || !sHaveMaster)
       return;
    U32 now = NetClock::now();
    if (!sMasterRequestSent || now - sMasterRequestTime > MasterRetryTime)
@@ -469,6 +476,8 @@ void processMasterStep(U32 queryNumber)
             return;
          }
          report("update", "Switching master servers...", "0");
+         if (!isRunning(queryNumber))
+            return;
       }
       sMasterRequestKey = newKey();
       sMasterRequestTime = now;
@@ -485,7 +494,7 @@ void processMasterStep(U32 queryNumber)
 
 void processPacketStep(U32 queryNumber)
 {
-   if (queryNumber != sQueryNumber || !sActive)
+   if (!isRunning(queryNumber))
       return;
    U32 now = NetClock::now();
    for (U32 i = 0; i < sMissingPackets.size();)
@@ -515,7 +524,7 @@ void processPacketStep(U32 queryNumber)
 
 // ---- The ping step --------------------------------------------------------------------
 
-void sendPings(U32 now)
+void sendPings(U32 queryNumber, U32 now)
 {
    for (U32 i = 0; i < sPings.size() && i < MaxPingsInFlight;)
    {
@@ -544,6 +553,8 @@ void sendPings(U32 now)
       eraseEntry(sPings, i);
       if (!waitingForMaster())
          reportPingProgress();
+      if (!isRunning(queryNumber))
+         return;
    }
 }
 
@@ -580,10 +591,12 @@ void sendQueries(U32 now)
 
 void processPingStep(U32 queryNumber)
 {
-   if (queryNumber != sQueryNumber || !sActive)
+   if (!isRunning(queryNumber))
       return;
    U32 now = NetClock::now();
-   sendPings(now);
+   sendPings(queryNumber, now);
+   if (!isRunning(queryNumber))
+      return;
    if (!sPings.size() && !waitingForMaster())
       sendQueries(now);
    if (!sPings.size() && !sQueries.size() && !waitingForMaster())

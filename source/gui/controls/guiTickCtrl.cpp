@@ -17,6 +17,20 @@ void GuiTickCtrl::advanceTime(F32)
 {
 }
 
+bool GuiTickCtrl::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   joinProcessList();
+   return true;
+}
+
+void GuiTickCtrl::onRemove()
+{
+   leaveProcessList();
+   Parent::onRemove();
+}
+
 ConsoleMethod(GuiTickCtrl, setProcessTicks, void, 2, 3, "([bool process=true]) Switches tick processing on or off.")
 {
    object->setProcessTicks(argc < 3 || strToBool(argv[2]));

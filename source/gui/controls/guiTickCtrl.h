@@ -13,5 +13,9 @@ public:
    void interpolateTick(F32 fraction) override;
    void processTick() override;
    void advanceTime(F32 seconds) override;
+   /// A removed control leaves the tick list at once: its callbacks may
+   /// run no more, even while its memory waits.
+   bool onAdd() override;
+   void onRemove() override;
    DECLARE_CONOBJECT(GuiTickCtrl);
 };

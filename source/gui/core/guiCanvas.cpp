@@ -878,6 +878,14 @@ void GuiCanvas::paint()
 
 void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
 {
+   if (mDrawing)
+      return;
+   struct Drawing
+   {
+      bool& on;
+      explicit Drawing(bool& flag) : on(flag) { on = true; }
+      ~Drawing() { on = false; }
+   } drawing(mDrawing);
    CallScope scope;
    {
       PROFILE_SCOPE(CanvasPreRender);

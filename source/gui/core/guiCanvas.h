@@ -55,6 +55,8 @@ public:
 
    // ---- CanvasService ---------------------------------------------------------------------
    /// Pre-render pass; unless preRenderOnly, the layers, tooltip and cursor; then the swap.
+   /// A frame asked for while one is drawn (script the drawing runs calls repaint)
+   /// is dropped: the frame being drawn is that repaint, and its walks stay valid.
    void renderFrame(bool preRenderOnly, bool bufferSwap) override;
    /// True when the canvas took the event (the remaining action maps do not see it).
    bool processInputEvent(const InputEvent& event) override;
@@ -155,6 +157,8 @@ private:
    /// Sends a move to the locked control or the control under the cursor.
    void dispatchMove();
    void renderCursorAndTooltip(const RectI& updateUnion);
+
+   bool mDrawing = false;
 };
 
 /// The one canvas; null until "createCanvas" made it.

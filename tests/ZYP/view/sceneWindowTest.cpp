@@ -24,10 +24,18 @@ class ArgsProbe : public zypSceneObject
 public:
    zypRenderArgs seen;
    U32 draws = 0;
+   /// Script run once from the next drawing, as a drawing callback runs.
+   std::string drawScript;
    void renderObject(const zypRenderArgs& render, const RectF& visible) override
    {
       seen = render;
       draws++;
+      if (!drawScript.empty())
+      {
+         const std::string script = std::move(drawScript);
+         drawScript.clear();
+         Con::evaluate(script.c_str());
+      }
       Parent::renderObject(render, visible);
    }
    DECLARE_CONOBJECT(ArgsProbe);
@@ -217,6 +225,32 @@ TEST_F(SceneWindowTest, HandsTheObjectsItsViewAndPixels)
       EXPECT_NEAR(seen.pixels.pixelX(F64(v.point.x) + v.extent.x), 800.0, 1e-3);
       EXPECT_NEAR(seen.pixels.pixelY(v.point.y), 600.0, 1e-3);
       EXPECT_NEAR(seen.pixels.pixelY(F64(v.point.y) + v.extent.y), 0.0, 1e-3);
+   }
+}
+
+TEST_F(SceneWindowTest, ARepaintFromTheDrawingIsDropped)
+{
+   const char* const scripts[] = {
+      "Canvas.repaint();",
+      // More objects than the drawing's lists hold.
+      "for ($walkI = 0; $walkI < 100; $walkI++) Scene.addToScene(new zypSceneObject() { Size = \"1 1\"; }); Canvas.repaint();",
+   };
+   for (const char* script : scripts)
+   {
+      SCOPED_TRACE(script);
+      eval("$first = new ArgsProbe() { Size = \"10 10\"; }; Scene.addToScene($first);"
+           "$second = new ArgsProbe() { Size = \"10 10\"; }; Scene.addToScene($second);");
+      ArgsProbe* first = dynamic_cast<ArgsProbe*>(Sim::findObject(eval("return $first;").c_str()));
+      ArgsProbe* second = dynamic_cast<ArgsProbe*>(Sim::findObject(eval("return $second;").c_str()));
+      ASSERT_TRUE(first && second);
+      zypUpdateScene(scene, 0.1f);
+      first->drawScript = second->drawScript = script;
+      frame();
+      // Each ran its script, and nothing was drawn twice.
+      EXPECT_TRUE(first->drawScript.empty() && second->drawScript.empty());
+      EXPECT_EQ(first->draws, 1u);
+      EXPECT_EQ(second->draws, 1u);
+      eval("Scene.clearScene();");
    }
 }
 

@@ -489,6 +489,57 @@ TEST_F(BrowserTest, CancelAndStop)
    EXPECT_FALSE(printed("Server query canceled."));
 }
 
+TEST_F(BrowserTest, AStatusCallbackMayEndOrRestartTheQuery)
+{
+   FakeServer& silent = addServer(7062);
+   silent.answersPings = false;
+   favorite(0, "silent", silent.address);
+   const NetAddress secondMaster = address("IP:127.0.0.1:28003");
+   Con::setVariable("Pref::Master0", "1:IP:127.0.0.1:28002");
+   Con::setVariable("Pref::Master1", "1:IP:127.0.0.1:28003");
+   struct Case
+   {
+      const char* query;
+      const char* when;  // the first status starting so runs the action
+      const char* action;
+      std::vector<std::string> statuses;
+      size_t masterRequests;  // after the query started
+   };
+   const char* const masterQuery = "queryMasterServer(0, \"Any\", \"Any\", 0, 255, 16, 0, 0, 0, 0);";
+   const Case cases[] = {
+      {LanQuery, "ping", "cancelServerQuery();", {"ping|Pinging servers: 1 left...|0"}, 0},
+      // The new query runs as any does.
+      {LanQuery, "ping", LanQuery,
+       {"ping|Pinging servers: 1 left...|0", "start|Querying LAN servers|0", "ping|Pinging servers: 1 left...|0",
+        "query|Querying servers: 0 left...|0.5", "done|No servers found.|1"},
+       0},
+      {masterQuery, "update|Switching", "cancelServerQuery();",
+       {"update|Retrying the master server...|0", "update|Retrying the master server...|0",
+        "update|Switching master servers...|0"},
+       2},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.action);
+      Con::evaluatef("function onServerQueryStatus(%%s, %%m, %%v) {"
+                     "   echo(\"status \" @ %%s @ \"|\" @ %%m @ \"|\" @ %%v);"
+                     "   if ($walkArmed && strpos(%%s @ \"|\" @ %%m, \"%s\") == 0) { $walkArmed = 0; %s } }",
+                     c.when, c.action);
+      Con::setVariable("walkArmed", "1");
+      Con::evaluate(c.query);
+      lines().clear();
+      net.sent.clear();
+      served = 0;
+      run(8000);
+      EXPECT_EQ(statuses(), c.statuses);
+      EXPECT_EQ(sentTo(master, MasterServerListRequest).size() + sentTo(secondMaster, MasterServerListRequest).size(),
+                c.masterRequests);
+      Con::evaluate("cancelServerQuery();");
+   }
+   Con::setVariable("walkArmed", "");
+   Con::evaluate("function onServerQueryStatus(%s, %m, %v) { echo(\"status \" @ %s @ \"|\" @ %m @ \"|\" @ %v); }");
+}
+
 TEST_F(BrowserTest, AnAddressRepeatedInTheMasterListIsPingedOnce)
 {
    FakeServer& a = addServer(7040);
