@@ -40,4 +40,7 @@ echo("separator: margins " @ %line.BorderMargin @ " " @ %line.LeftMargin);
 %scroll = new GuiScrollCtrl() { childMargin = "2147483647 3"; };
 echo("scroll: child margin " @ %scroll.childMargin);
 %scroll.delete();
+%profile = new GuiControlProfile() { textOffset = "2147483647 -2147483648"; borderThickness = 4294967295; };
+echo("profile: text offset " @ %profile.textOffset @ ", border thickness " @ %profile.borderThickness);
+%profile.delete();
 quit();
