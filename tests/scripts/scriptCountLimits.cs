@@ -1,5 +1,6 @@
-// Counts and pixel offsets from script far outside what the engine can hold: each is
-// refused or kept in range with a message, never allocated or summed past 32 bits.
+// Counts and pixel offsets from script far outside what the engine can hold: counts are
+// refused with a message, offsets and margins kept in range; nothing is allocated or
+// summed past 32 bits.
 function onExit() {}
 
 // A regular polygon's vertex count ("-2147483649" reads as 2147483647); a custom
