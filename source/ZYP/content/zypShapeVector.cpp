@@ -56,6 +56,11 @@ void zypShapeVector::setPolyPrimitive(S32 count)
       Con::warnf("zypShapeVector::setPolyPrimitive() - Vertex count must be greater than zero!");
       return;
    }
+   if (count > MaxPrimitiveVertices)
+   {
+      Con::warnf("zypShapeVector::setPolyPrimitive() - Vertex count cannot be more than %d!", MaxPrimitiveVertices);
+      return;
+   }
    mPolygon.clear();
    if (count == 1)
       mPolygon.push_back(Point2F(0.0f, 0.0f));
@@ -89,8 +94,8 @@ void zypShapeVector::setPolyCustom(S32 count, const char* definition)
    const U32 words = countWords(definition);
    if (U64(words) != U64(count) * 2)
    {
-      Con::warnf("zypShapeVector::setPolyCustom() - Invalid Custom Polygon Items '%d'; expected '%d'!", S32(words),
-                 count * 2);
+      Con::warnf("zypShapeVector::setPolyCustom() - Invalid Custom Polygon Items '%d'; expected '%lld'!", S32(words),
+                 (long long)count * 2);
       return;
    }
    Vector<Point2F> points;

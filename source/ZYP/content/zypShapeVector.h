@@ -16,6 +16,8 @@ public:
    /// One or two words ("x [y]"), each in (0, 1]; one word sets both.
    void setPolyScale(const char* text);
    void setPolyScale(const Point2F& scale);
+   /// Most points setPolyPrimitive makes (a larger count is refused).
+   static constexpr S32 MaxPrimitiveVertices = 65536;
    /// One point, the axis-aligned square, or n points on the unit circle.
    void setPolyPrimitive(S32 count);
    /// count points read pairwise from the words of definition, each in -1 to 1.

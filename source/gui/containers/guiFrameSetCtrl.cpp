@@ -55,6 +55,17 @@ void GuiFrameSetCtrl::initPersistFields()
    addField("fudgeFactor", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFudgeFactor));
 }
 
+void GuiFrameSetCtrl::onStaticModified(const char* slotName)
+{
+   Parent::onStaticModified(slotName);
+   // Offsets and widths are coordinates: kept where sums of them cannot overflow.
+   for (Vector<S32>* offsets : {&mColumnOffsets, &mRowOffsets})
+      for (S32& offset : *offsets)
+         offset = clampCoordinate(offset);
+   mFramesetDetails.mBorderWidth = clampCoordinate(mFramesetDetails.mBorderWidth);
+   mFudgeFactor = clampCoordinate(mFudgeFactor);
+}
+
 bool GuiFrameSetCtrl::initCursors()
 {
    SimObjectPtr<GuiCursor>* slots[] = {&mMoveCursor, &mUpDownCursor, &mLeftRightCursor, &mDefaultCursor};

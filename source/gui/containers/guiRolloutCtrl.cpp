@@ -54,6 +54,13 @@ void GuiRolloutCtrl::initPersistFields()
    addField("ClickCollapse", TypeBool, FIELD_OFFSET(GuiRolloutCtrl, mCanCollapse));
 }
 
+void GuiRolloutCtrl::onStaticModified(const char* slotName)
+{
+   Parent::onStaticModified(slotName);
+   mMargin = clampCoordinates(mMargin);
+   mDefaultHeight = clampCoordinate(mDefaultHeight);
+}
+
 bool GuiRolloutCtrl::setCollapsed(ConsoleObject* object, const char* data)
 {
    GuiRolloutCtrl* ctrl = static_cast<GuiRolloutCtrl*>(object);

@@ -129,6 +129,12 @@ void GuiScrollCtrl::initPersistFields()
 
 // ---- Life cycle ----
 
+void GuiScrollCtrl::onStaticModified(const char* slotName)
+{
+   Parent::onStaticModified(slotName);
+   mChildMargin = clampCoordinates(mChildMargin);
+}
+
 bool GuiScrollCtrl::onWake()
 {
    if (!Parent::onWake())

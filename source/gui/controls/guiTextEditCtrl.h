@@ -24,6 +24,8 @@ class GuiTextEditCtrl : public GuiTextCtrl
 public:
    /// Bytes of one history entry (the last one always NUL).
    static constexpr U32 HistoryEntryBytes = 1025;
+   /// Largest "historySize" honoured; a larger one gives no history.
+   static constexpr S32 MaxHistoryEntries = 4096;
 
    GuiTextEditCtrl();
    ~GuiTextEditCtrl() override;

@@ -2,6 +2,7 @@
 #include "gui/controls/guiTextEditCtrl.h"
 
 #include "audio/audioDataBlock.h"
+#include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
@@ -68,6 +69,12 @@ bool GuiTextEditCtrl::onAdd()
       return false;
    // The ring is sized once, here; a later "historySize" changes nothing.
    mHistoryAllocated = mHistorySize > 0 ? mHistorySize : 0;
+   if (mHistoryAllocated > MaxHistoryEntries)
+   {
+      Con::errorf("GuiTextEditCtrl: historySize %d is above the maximum of %d; the control keeps no history.",
+                  mHistorySize, MaxHistoryEntries);
+      mHistoryAllocated = 0;
+   }
    if (mHistoryAllocated > 0)
    {
       mHistoryBuffer.reset(new char[size_t(mHistoryAllocated) * HistoryEntryBytes]);

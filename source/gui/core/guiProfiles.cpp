@@ -179,6 +179,13 @@ void GuiControlProfile::initPersistFields()
       type->setInspectorFieldType("GuiProfile");
 }
 
+void GuiControlProfile::onStaticModified(const char* slotName)
+{
+   Parent::onStaticModified(slotName);
+   mTextOffset.set(clampPixel(mTextOffset.x), clampPixel(mTextOffset.y));
+   mBorderThickness = clampPixel(mBorderThickness);
+}
+
 bool GuiControlProfile::onAdd()
 {
    Parent::onAdd();

@@ -34,6 +34,13 @@ void GuiSeparatorCtrl::initPersistFields()
    addField("LeftMargin", TypeS32, FIELD_OFFSET(GuiSeparatorCtrl, mLeftMargin));
 }
 
+void GuiSeparatorCtrl::onStaticModified(const char* slotName)
+{
+   Parent::onStaticModified(slotName);
+   mLeftMargin = clampCoordinate(mLeftMargin);
+   mBorderMargin = clampCoordinate(mBorderMargin);
+}
+
 void GuiSeparatorCtrl::renderPiece(const RectI& rect)
 {
    if (GuiControlProfile* profile = mProfile)
