@@ -229,10 +229,9 @@ TextUse textUseOf(U32 op, bool inFrame)
 /// (a native result a conversion takes, a script callee that returns no
 /// value), so the text is followed through a call whose result is dropped,
 /// and counts as read by one whose result is used. With resultsAsWritten a
-/// conversion of a call's result is taken to read the result the call wrote:
-/// so the call-result flags read it, since a number result's text left
-/// unwritten is written after all when such a call hands it back
-/// (StringStack::deferNumberText); the run form's own flags do not.
+/// conversion of a call's result is taken to read the result the call wrote,
+/// not the text: a number result's text left deferred is written after all
+/// when such a call hands it back (StringStack::deferNumberText).
 bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
 {
    struct Place
@@ -413,7 +412,8 @@ bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
 
 /// The flag naming what the instruction after the call at at makes of the
 /// call's result (CallResultFlags), with ResultTextUnreadFlag when that
-/// conversion leaves a text nothing reads; or 0.
+/// conversion leaves a text nothing reads, or ResultTextDeferredFlag when
+/// only a later call's converted result may read it; or 0.
 CodeWord callResultFlag(const CodeBlock& block, U32 at)
 {
    const U32 next = at + CallWords;
@@ -434,7 +434,10 @@ CodeWord callResultFlag(const CodeBlock& block, U32 at)
       default:
          return 0;
    }
-   return textReadFrom(block, next + ConversionWords, true) ? flag : flag | ResultTextUnreadFlag;
+   const U32 after = next + ConversionWords;
+   if (!textReadFrom(block, after))
+      return flag | ResultTextUnreadFlag;
+   return textReadFrom(block, after, true) ? flag : flag | ResultTextDeferredFlag;
 }
 
 // ---- The pass ----

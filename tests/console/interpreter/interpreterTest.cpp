@@ -870,6 +870,11 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
        "function itpF31() { return itpBare(1) + itpNum(3); }"
        "echo(itpF30(%o) SPC itpF31() SPC itpBare(1) * itpNum(2));",
        "256 12 16"},
+      // A callee that returns no value, its result dropped, hands a number
+      // result's text on to the next one.
+      {"function itpF32() { %x = itpNum(3) + 1; itpBare(0); %y = itpBare(0) * 2; return %x SPC %y; }"
+       "echo(itpF32());",
+       "7 12"},
    };
    const bool wasPlain = CodeOptimise::plainCode();
    for (const Case& c : cases)
@@ -1134,6 +1139,11 @@ TEST_F(InterpreterTest, RunListingShowsEachFormAtItsShape)
       {"%n = itpListed() + 1;", "CALL_RESOLVE [float next]", {"CALL_RESOLVE", "STR_TO_FLOAT"}},
       {"%n = itpListed() | 1;", "CALL_RESOLVE [int next]", {"CALL_RESOLVE", "STR_TO_INT"}},
       {"%o.go();", "CALL [none next]", {"CALL", "STR_TO_NONE"}},
+      // A result's text that nothing reads, or that only a later callee
+      // returning no value may hand back.
+      {"%n = itpListed() + 1; return 2;", "CALL_RESOLVE [float next] [text unread]", {"CALL_RESOLVE", "STR_TO_FLOAT"}},
+      {"return itpListed() * itpListed(1);", "CALL_RESOLVE [float next] [text deferred]",
+       {"CALL_RESOLVE", "STR_TO_FLOAT", "PUSH_FRAME"}},
    };
    for (const ShapeCase& c : cases)
    {
