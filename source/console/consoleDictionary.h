@@ -179,8 +179,17 @@ public:
    void reset();
 };
 
-/// The one evaluation state (never destroyed).
-extern ConsoleEvalState& gEvalState;
+/// Where the one evaluation state lives: never destroyed, so variables stay
+/// usable while other static objects are destroyed at exit.
+union ConsoleEvalStateStorage
+{
+   ConsoleEvalState state;
+   ConsoleEvalStateStorage() : state() {}
+   ~ConsoleEvalStateStorage() {}
+};
+extern ConsoleEvalStateStorage gEvalStateStorage;
+/// The one evaluation state, bound when compiling: every use addresses it directly.
+inline constexpr ConsoleEvalState& gEvalState = gEvalStateStorage.state;
 
 namespace Con {
 /// Bound to "Con::warnUndefinedVariables": reading an undefined variable warns.

@@ -443,8 +443,18 @@ inline constexpr F64 WholeExactF32 = 16777216.0;
 /// terminated; returns the terminator's place.
 char* formatNumberText(char* out, F64 value, U32 precision = 6, F64 wholeLimit = WholeExactF64);
 
-/// The interpreter's string stack (lives for the whole process).
-extern StringStack& gStringStack;
+/// Where the interpreter's string stack lives: never destroyed, since console
+/// output during static teardown may still ask for buffers.
+union StringStackStorage
+{
+   StringStack stack;
+   StringStackStorage() : stack() {}
+   ~StringStackStorage() {}
+};
+extern StringStackStorage gStringStackStorage;
+/// The interpreter's string stack, bound when compiling: every use addresses
+/// it directly.
+inline constexpr StringStack& gStringStack = gStringStackStorage.stack;
 
 namespace Con {
 
