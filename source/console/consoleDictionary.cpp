@@ -20,7 +20,7 @@
 #include <strings.h>
 #include <vector>
 
-ConsoleEvalStateStorage gEvalStateStorage;
+NeverDestroyed<ConsoleEvalState> gEvalStateStorage;
 
 namespace {
 

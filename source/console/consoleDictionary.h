@@ -1,6 +1,7 @@
 #pragma once
 // Variable dictionaries (the global variables and the locals of each call
 // frame) and the evaluation state that holds them.
+#include "platform/neverDestroyed.h"
 #include "platform/stringTable.h"
 #include "platform/tVector.h"
 #include "platform/types.h"
@@ -179,17 +180,10 @@ public:
    void reset();
 };
 
-/// Where the one evaluation state lives: never destroyed, so variables stay
-/// usable while other static objects are destroyed at exit.
-union ConsoleEvalStateStorage
-{
-   ConsoleEvalState state;
-   ConsoleEvalStateStorage() : state() {}
-   ~ConsoleEvalStateStorage() {}
-};
-extern ConsoleEvalStateStorage gEvalStateStorage;
-/// The one evaluation state, bound when compiling: every use addresses it directly.
-inline constexpr ConsoleEvalState& gEvalState = gEvalStateStorage.state;
+/// The one evaluation state: never destroyed, so variables stay usable while
+/// other static objects are destroyed at exit.
+extern NeverDestroyed<ConsoleEvalState> gEvalStateStorage;
+inline constexpr ConsoleEvalState& gEvalState = gEvalStateStorage.object;
 
 namespace Con {
 /// Bound to "Con::warnUndefinedVariables": reading an undefined variable warns.

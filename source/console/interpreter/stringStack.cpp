@@ -12,7 +12,7 @@
 
 using NumberText::PowersOfTen;
 
-StringStackStorage gStringStackStorage;
+NeverDestroyed<StringStack> gStringStackStorage;
 
 namespace {
 

@@ -8,6 +8,7 @@
 // texts handed to a native function survive any growth the native causes.
 // Every stack operation is bounded: one that would overflow (or underflow)
 // returns false and changes nothing; the interpreter then stops the script.
+#include "platform/neverDestroyed.h"
 #include "platform/types.h"
 #include "platform/stringTable.h"
 
@@ -443,18 +444,10 @@ inline constexpr F64 WholeExactF32 = 16777216.0;
 /// terminated; returns the terminator's place.
 char* formatNumberText(char* out, F64 value, U32 precision = 6, F64 wholeLimit = WholeExactF64);
 
-/// Where the interpreter's string stack lives: never destroyed, since console
-/// output during static teardown may still ask for buffers.
-union StringStackStorage
-{
-   StringStack stack;
-   StringStackStorage() : stack() {}
-   ~StringStackStorage() {}
-};
-extern StringStackStorage gStringStackStorage;
-/// The interpreter's string stack, bound when compiling: every use addresses
-/// it directly.
-inline constexpr StringStack& gStringStack = gStringStackStorage.stack;
+/// The interpreter's string stack: never destroyed, since console output
+/// during static teardown may still ask for buffers.
+extern NeverDestroyed<StringStack> gStringStackStorage;
+inline constexpr StringStack& gStringStack = gStringStackStorage.object;
 
 namespace Con {
 
