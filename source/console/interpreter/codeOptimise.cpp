@@ -222,17 +222,25 @@ TextUse textUseOf(U32 op, bool inFrame)
    }
 }
 
-/// Whether the current string may be read before it is replaced when the
-/// compiled code runs on from code[at]; true whenever that is not certain.
-/// Jumps are followed both ways. An argument frame opened on the way puts the
-/// text aside, and the call that closes the frame may leave it current again
-/// (a native result a conversion takes, a script callee that returns no
-/// value), so the text is followed through a call whose result is dropped,
-/// and counts as read by one whose result is used. With resultsAsWritten a
-/// conversion of a call's result is taken to read the result the call wrote,
-/// not the text: a number result's text left deferred is written after all
-/// when such a call hands it back (StringStack::deferNumberText).
-bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
+/// What may read the current string (textReaders).
+enum class TextReaders
+{
+   None,
+   LaterCallResults,  ///< only the results of later calls, which may hand it back
+   Any,
+};
+
+/// What may read the current string before it is replaced when the compiled
+/// code runs on from code[at]; Any whenever that is not certain. Jumps are
+/// followed both ways. An argument frame opened on the way puts the text
+/// aside, and the call that closes the frame may leave it current again (a
+/// native result a conversion takes, a script callee that returns no value),
+/// so the text is followed through a call whose result is dropped. A call
+/// whose result is used counts as reading it; with callResults it is followed
+/// too, and LaterCallResults says that nothing else reads the text: a number
+/// result's text left deferred is written after all when such a call hands it
+/// back (StringStack::deferNumberText).
+TextReaders textReaders(const CodeBlock& block, U32 at, bool callResults)
 {
    struct Place
    {
@@ -247,6 +255,7 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
    U32 pendingCount = 0;
    Place seen[MaxPlaces];
    U32 seenCount = 0;
+   bool callResultMet = false;
    // Queues a place not seen before; false when there is no room left.
    auto follow = [&](U32 ip, U32 depth) {
       for (U32 i = 0; i < seenCount; i++)
@@ -259,7 +268,7 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
       return true;
    };
    if (!follow(at, 0))
-      return true;
+      return TextReaders::Any;
    U32 steps = 0;
    while (pendingCount)
    {
@@ -269,47 +278,46 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
       for (bool goesOn = true; goesOn;)
       {
          if (ip >= block.mCodeSize || ++steps > MaxSteps)
-            return true;
+            return TextReaders::Any;
          const U32 op = U32(code[ip]);
          if (op >= OpcodeCount || op == OP_BREAK || op == OP_FUNC_DECL || op == OP_RETURN)
-            return true;
+            return TextReaders::Any;
          U32 next = ip + CodeBlock::instructionWords(code, ip);
          switch (op)
          {
             case OP_PUSH_FRAME:
                if (++depth > MaxDepth)
-                  return true;
+                  return TextReaders::Any;
                break;
             case OP_CALL_RESOLVE:
             case OP_CALL:
             {
                // Closing a frame opened before at drops the text: not followed.
                if (!depth)
-                  return true;
+                  return TextReaders::Any;
                depth--;
                // A script callee that returns no value hands back the text
                // current when the frame opened: whatever reads the call's
                // result may read the text. A dropped result is not read.
-               if (next < block.mCodeSize)
+               const U32 after = next < block.mCodeSize ? U32(code[next]) : OpcodeCount;
+               if (after == OP_STR_TO_NONE)
                {
-                  const U32 after = U32(code[next]);
-                  if (after == OP_STR_TO_NONE ||
-                      (resultsAsWritten && (after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT)))
-                  {
-                     next += ConversionWords;
-                     break;
-                  }
+                  next += ConversionWords;
+                  break;
                }
-               if (!resultsAsWritten)
-                  return true;
+               if (!callResults)
+                  return TextReaders::Any;
+               callResultMet = true;
+               if (after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT)
+                  next += ConversionWords;
                break;
             }
             case OP_CREATE_OBJECT:
                if (!depth)
-                  return true;
+                  return TextReaders::Any;
                depth--;
                if (!follow(U32(code[ip + CreateFailJump]), depth))
-                  return true;
+                  return TextReaders::Any;
                break;
             default:
                if (isJump(op))
@@ -317,13 +325,13 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
                   // A plain jump goes on at the target only, unless that was seen.
                   goesOn = op != OP_JMP;
                   if (!follow(U32(code[ip + JumpTarget]), depth))
-                     return true;
+                     return TextReaders::Any;
                   break;
                }
                switch (textUseOf(op, depth > 0))
                {
                   case TextUse::Reads:
-                     return true;
+                     return TextReaders::Any;
                   case TextUse::Writes:
                      goesOn = depth > 0;
                      break;
@@ -334,7 +342,15 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
          ip = next;
       }
    }
-   return false;
+   return callResultMet ? TextReaders::LaterCallResults : TextReaders::None;
+}
+
+/// Whether the current string may be read before it is replaced when the
+/// compiled code runs on from code[at] (textReaders, a call whose result is
+/// used counting as a reader).
+bool textReadFrom(const CodeBlock& block, U32 at)
+{
+   return textReaders(block, at, false) != TextReaders::None;
 }
 
 /// The flags of a fused statement from at whose words end before end:
@@ -434,10 +450,16 @@ CodeWord callResultFlag(const CodeBlock& block, U32 at)
       default:
          return 0;
    }
-   const U32 after = next + ConversionWords;
-   if (!textReadFrom(block, after))
-      return flag | ResultTextUnreadFlag;
-   return textReadFrom(block, after, true) ? flag : flag | ResultTextDeferredFlag;
+   switch (textReaders(block, next + ConversionWords, true))
+   {
+      case TextReaders::None:
+         return flag | ResultTextUnreadFlag;
+      case TextReaders::LaterCallResults:
+         return flag | ResultTextDeferredFlag;
+      case TextReaders::Any:
+         break;
+   }
+   return flag;
 }
 
 // ---- The pass ----
