@@ -429,7 +429,7 @@ bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
 /// The flag naming what the instruction after the call at at makes of the
 /// call's result (CallResultFlags), with ResultTextUnreadFlag when that
 /// conversion leaves a text nothing reads, or ResultTextDeferredFlag when
-/// only a later call's converted result may read it; or 0.
+/// only the results of later calls may read it; or 0.
 CodeWord callResultFlag(const CodeBlock& block, U32 at)
 {
    const U32 next = at + CallWords;
