@@ -7,7 +7,6 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/shortDecimal.h"
-#include "console/interpreter/stringStack.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformMemory.h"
@@ -309,7 +308,7 @@ const char* VariableDictionary::Entry::getStringValue()
    }
    if (mType == TypeInternalFloat)
    {
-      char* buffer = Con::getReturnBuffer(StringStack::NumberTextSize);
+      char* buffer = Con::getReturnBuffer(NumberTextSize);
       formatNumberText(buffer, F64(mFloatValue), 7, WholeExactF32);
       return buffer;
    }
@@ -423,7 +422,7 @@ void VariableDictionary::Entry::setFloatValue(F32 value)
 {
    if (mType >= 0)
    {
-      char text[StringStack::NumberTextSize];
+      char text[NumberTextSize];
       formatNumberText(text, F64(value), 7, WholeExactF32);
       const char* argv[1] = {text};
       Con::setData(mType, mDataPtr, 0, argv, nullptr, 0);
@@ -850,7 +849,7 @@ void setIntVariable(const char* name, S32 value)
 
 void setFloatVariable(const char* name, F32 value)
 {
-   char text[StringStack::NumberTextSize];
+   char text[NumberTextSize];
    formatNumberText(text, F64(value), 6, WholeExactF32);
    setVariable(name, text);
 }

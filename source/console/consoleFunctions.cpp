@@ -181,7 +181,7 @@ static bool runFile(const char* fileName, bool noCalls, bool journalScript)
    else
    {
       source = findFile(name);
-      if (compiledAllowed && CodeBlock::getCompiledFileName(name, compiledName, sizeof(compiledName)))
+      if (compiledAllowed && Con::getCompiledFileName(name, compiledName, sizeof(compiledName)))
          compiled = findFile(compiledName);
    }
 
@@ -236,7 +236,7 @@ static bool runFile(const char* fileName, bool noCalls, bool journalScript)
    {
       Con::printf("Compiling %s...", name);
       gScriptCompileFailed = false;
-      const bool written = CodeBlock::getCompiledFileName(name, compiledName, sizeof(compiledName)) &&
+      const bool written = Con::getCompiledFileName(name, compiledName, sizeof(compiledName)) &&
                            Compiler::compileToFile(compiledName, name, script);
       if (!written && gScriptCompileFailed)
       {
@@ -283,7 +283,7 @@ bool compileFile(const char* fileName)
    char expanded[ScriptFileNameSize];
    expandScriptFilename(expanded, sizeof(expanded), fileName ? fileName : "");
    char compiledName[ScriptFileNameSize + 8];
-   CodeBlock::getCompiledFileName(expanded, compiledName, sizeof(compiledName));
+   Con::getCompiledFileName(expanded, compiledName, sizeof(compiledName));
 
    StringTableEntry name = StringTable->insert(expanded);
    Stream* stream = openFile(findFile(name));

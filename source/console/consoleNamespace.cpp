@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "console/consoleDictionary.h"
 #include "console/consoleReturn.h"
-#include "console/interpreter/stringStack.h"
+#include "console/numberText.h"
 #include "platform/dataChunker.h"
 #include "platform/platformMemory.h"
 #include <algorithm>
@@ -147,7 +147,7 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, ConsoleEvalSt
    {
       // The callback may itself take return buffers: call it first.
       F64 value = cb.mFloatCallbackFunc(thisObject, argc, argv);
-      char* buffer = Con::getReturnBuffer(StringStack::NumberTextSize);
+      char* buffer = Con::getReturnBuffer(NumberTextSize);
       formatNumberText(buffer, value);
       return buffer;
    }

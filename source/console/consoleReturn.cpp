@@ -1,5 +1,5 @@
 #include "console/consoleReturn.h"
-#include "console/interpreter/stringStack.h"
+#include "console/numberText.h"
 #include "platform/platformMemory.h"
 #include <cstdio>
 #include <cstring>
@@ -96,7 +96,7 @@ char* getIntArg(S32 value)
 
 char* getFloatArg(F64 value)
 {
-   char* buffer = getArgBuffer(StringStack::NumberTextSize);
+   char* buffer = getArgBuffer(NumberTextSize);
    formatNumberText(buffer, value);
    return buffer;
 }

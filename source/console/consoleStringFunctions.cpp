@@ -4,7 +4,7 @@
 #include "console/consoleDictionary.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/scriptText.h"
 #include "console/stringUnit.h"
 #include "platform/platformString.h"
 #include "platform/types.h"

@@ -1,7 +1,7 @@
 #include "console/consoleTypes.h"
 #include "console/console.h"
 #include "console/consoleReturn.h"
-#include "console/interpreter/stringStack.h"
+#include "console/numberText.h"
 #include "platform/stringTable.h"
 #include "platform/tVector.h"
 #include "platform/platformString.h"
@@ -325,7 +325,7 @@ IMPLEMENT_CONSOLETYPE(TypeF32, "float", sizeof(F32))
 
 CONSOLETYPE_GETDATA(TypeF32)
 {
-   char* ret = Con::getReturnBuffer(StringStack::NumberTextSize);
+   char* ret = Con::getReturnBuffer(NumberTextSize);
    formatNumberText(ret, F64(slot<F32>(dptr)), 7, WholeExactF32);
    return ret;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Script paths: "~/" is the running script's mod root (the first directory of
-// its file name) and "./" the running script's own directory.
+// its file name) and "./" the running script's own directory; the names of
+// compiled script files.
 #include "platform/types.h"
 
 namespace Con {
@@ -18,5 +19,12 @@ const char* getRunningScriptName();
 /// Whether path may be written by scripts: relative, no ':', no ".." component
 /// and not starting with '~' ('\' counts as '/').
 bool isScriptWritePath(const char* path);
+
+/// An editor script's file name (its last path component), from its first
+/// '.', is ".ed.cs" or ".ed.gui" in any letter case.
+bool isEditorScript(const char* scriptName);
+/// The compiled file of a script: the whole name followed by ".edso" for an
+/// editor script, else ".dso". False, with the text cut, when it does not fit.
+bool getCompiledFileName(const char* scriptName, char* buffer, U32 bufferSize);
 
 }  // namespace Con

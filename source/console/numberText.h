@@ -1,7 +1,10 @@
 #pragma once
 // Decimal texts of numbers: integers and floats written without the C library,
-// and texts read as numbers the way scripts read them.
+// the text a number becomes wherever a script sees it, and texts read as numbers
+// the way scripts read them.
 #include "platform/types.h"
+
+#include <cstring>
 
 namespace NumberText {
 
@@ -101,11 +104,87 @@ char* formatFixedPair(char* out, U32 size, F64 a, F64 b);
 
 }  // namespace NumberText
 
+// ---- Number texts as scripts see them -------------------------------------------
+
+/// Bytes a number text takes at most, terminator included.
+inline constexpr U32 NumberTextSize = 32;
+
+/// Writes value as printf's "%.*g" does for a precision of 1 to 9 (others
+/// also go to the C library), terminated, in at most NumberTextSize bytes.
+/// Returns the terminator's place.
+char* formatFloatG(char* out, F64 value, U32 precision);
+
+/// Every whole number up to this magnitude is held exactly in an F64 (in an F32).
+inline constexpr F64 WholeExactF64 = 9007199254740992.0;
+inline constexpr F64 WholeExactF32 = 16777216.0;
+
+/// The text a number becomes wherever a script sees it: a whole number of
+/// magnitude up to wholeLimit (at most WholeExactF64) as all its digits, any
+/// other value as formatFloatG writes it with precision. Script numbers are
+/// F64 (the defaults); an F32 slot passes WholeExactF32, past which its whole
+/// numbers are rounded ones. Writes at most NumberTextSize bytes, terminated;
+/// returns the terminator's place.
+char* formatNumberText(char* out, F64 value, U32 precision = 6, F64 wholeLimit = WholeExactF64);
+
+namespace NumberText {
+
+// formatNumberText's rule inline, for the interpreter's string stack, which
+// writes number texts all the time; the rare fractions are written out of line.
+
+inline void store8(char* to, U64 bytes)
+{
+   std::memcpy(to, &bytes, sizeof(bytes));
+}
+
+/// A whole number of magnitude 1 to 2^53 as all its digits. textValue, when
+/// given, receives the value (the text reads back as it). Returns the
+/// terminator's place.
+__attribute__((always_inline)) inline char* formatWhole(char* out, bool negative, U64 magnitude, F64* textValue)
+{
+   if (textValue)
+      *textValue = negative ? -F64(S64(magnitude)) : F64(S64(magnitude));
+   if (negative)
+      *out++ = '-';
+   if (magnitude <= 0x7FFFFFFF)
+      return formatInt(out, S32(magnitude));
+   // Up to 16 digits: the leading ones (below 2^31), then the last eight.
+   const U64 high = magnitude / 100000000;
+   out = formatInt(out, S32(high));
+   store8(out, digitBytes8(U32(magnitude - high * 100000000)) | AsciiZeros);
+   out[8] = 0;
+   return out + 8;
+}
+
+/// writeNumberText for values that are not whole numbers within its limit.
+__attribute__((noinline)) char* writeFractionText(char* out, F64 value, U32 precision, F64* textValue);
+
+/// The one rule by which a number becomes text (formatNumberText); textValue,
+/// when given, receives what the text reads as, or NaN when the C library
+/// wrote it.
+__attribute__((always_inline)) inline char* writeNumberText(char* out, F64 value, U32 precision, F64 wholeLimit,
+                                                            F64* textValue)
+{
+   const F64 magnitude = __builtin_fabs(value);
+   if (magnitude <= wholeLimit)
+   {
+      // Truncation never exceeds a magnitude (not NaN here), so "not below" is equality.
+      const S64 whole = S64(magnitude);
+      if (!(F64(whole) < magnitude) && whole)
+         return formatWhole(out, value < 0, U64(whole), textValue);
+   }
+   return writeFractionText(out, value, precision, textValue);
+}
+
+}  // namespace NumberText
+
 // ---- Texts read as numbers ------------------------------------------------------
 
 /// Decimal text to a 32-bit integer as atoi reads it (leading blanks, a sign,
 /// digits), saturated to the 32-bit range.
 S32 scriptAtoi(const char* text);
+
+/// Hex digits (an optional 0x or 0X first) to a 32-bit value, saturated to 0xFFFFFFFF.
+U32 scriptHexU32(const char* text);
 
 /// Decimal text to a float as the C library's atof reads it (leading blanks, a
 /// sign, digits with an optional fraction and exponent), without the hex,

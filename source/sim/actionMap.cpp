@@ -8,7 +8,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/fileFunctions.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/scriptText.h"
 #include "console/objects/simManager.h"
 #include "console/objects/simSet.h"
 #include "platform/fileStream.h"

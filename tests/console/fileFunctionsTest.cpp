@@ -173,6 +173,33 @@ TEST_F(FileFunctionsTest, WritersKeepToTheWritePath)
    EXPECT_FALSE(fs::exists(mGame / "made/copy.txt"));
 }
 
+TEST_F(FileFunctionsTest, CompiledFileNames)
+{
+   struct Case
+   {
+      const char* script;
+      const char* compiled;
+   };
+   const Case cases[] = {
+      {"game/main.cs", "game/main.cs.dso"},
+      {"tools/editor.ed.cs", "tools/editor.ed.cs.edso"},
+      {"tools/editor.ED.GUI", "tools/editor.ED.GUI.edso"},
+      {"tools/my.mod/editor.ed.gui", "tools/my.mod/editor.ed.gui.edso"},
+      {"tools/editor.ed.cs.bak", "tools/editor.ed.cs.bak.dso"},
+      {"tools/x.editor.ed.cs", "tools/x.editor.ed.cs.dso"},
+      {"game/ui.gui", "game/ui.gui.dso"},
+      {"noextension", "noextension.dso"},
+   };
+   char buffer[64];
+   for (const Case& c : cases)
+   {
+      EXPECT_TRUE(Con::getCompiledFileName(c.script, buffer, sizeof(buffer)));
+      EXPECT_STREQ(buffer, c.compiled) << c.script;
+   }
+   EXPECT_FALSE(Con::getCompiledFileName("game/main.cs", buffer, 16));
+   EXPECT_STREQ(buffer, "game/main.cs.ds");
+}
+
 TEST_F(FileFunctionsTest, FileDeleteRefusesOverlongFullPaths)
 {
    // The full path (working directory, '/', path) may hold at most 259 characters.

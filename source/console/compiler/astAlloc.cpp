@@ -3,6 +3,7 @@
 #include "console/compiler/ast.h"
 #include "console/compiler/scriptLexer.h"
 #include "console/compiler/scriptTokens.h"
+#include "console/scriptText.h"
 #include "platform/dataChunker.h"
 
 #include <cstdio>

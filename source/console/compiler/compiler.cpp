@@ -3,7 +3,6 @@
 #include "console/compiler/compiler.h"
 #include "console/numberText.h"
 #include "console/interpreter/disassembler.h"
-#include "console/interpreter/stringStack.h"
 
 #include "console/console.h"
 #include "platform/stream.h"
@@ -184,7 +183,7 @@ U32 CompilerStringTable::addIntString(S32 value)
 
 U32 CompilerStringTable::addFloatString(F64 value)
 {
-   char buf[StringStack::NumberTextSize];
+   char buf[NumberTextSize];
    formatNumberText(buf, value);
    return add(buf);
 }

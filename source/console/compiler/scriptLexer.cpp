@@ -6,12 +6,14 @@
 #include "console/console.h"
 #include "console/compiler/scriptTokens.h"
 #include "console/numberText.h"
+#include "console/scriptText.h"
 
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 ScanValue gScanValue;
@@ -59,37 +61,10 @@ inline U8 byteAt(dsize_t i)
    return U8(gScanner.text[i]);
 }
 
-inline bool isDigit(U8 c)
-{
-   return c >= '0' && c <= '9';
-}
-
-inline bool isHexDigit(U8 c)
-{
-   return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-inline bool isNameStart(U8 c)
-{
-   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-inline bool isNameChar(U8 c)
-{
-   return isNameStart(c) || isDigit(c);
-}
-
-inline U32 hexValue(U8 c)
-{
-   if (c <= '9')
-      return c - '0';
-   return (c | 0x20) - 'a' + 10;
-}
-
-inline bool isBlank(U8 c)
-{
-   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using ScriptText::isDigit;
+using ScriptText::isHexDigit;
+using ScriptText::isNameChar;
+using ScriptText::isNameStart;
 
 inline S32 token(S32 tok, dsize_t length)
 {
@@ -98,44 +73,15 @@ inline S32 token(S32 tok, dsize_t length)
    return tok;
 }
 
-struct Keyword
-{
-   const char* text;
-   U32 length;
-   S32 token;
+/// The token of each of ScriptText::Keywords, in its order.
+constexpr S32 KeywordTokens[] = {
+   ScriptToken::KwBreak,    ScriptToken::KwCase,      ScriptToken::KwContinue, ScriptToken::KwDatablock,
+   ScriptToken::KwDefault,  ScriptToken::KwDo,        ScriptToken::KwElse,     ScriptToken::KwFor,
+   ScriptToken::KwFunction, ScriptToken::KwIf,        ScriptToken::KwNamespace, ScriptToken::KwNew,
+   ScriptToken::KwOr,       ScriptToken::KwPackage,   ScriptToken::KwReturn,   ScriptToken::KwSwitch,
+   ScriptToken::KwWhile,
 };
-
-const Keyword gKeywords[] = {
-   {"break", 5, ScriptToken::KwBreak},       {"case", 4, ScriptToken::KwCase},
-   {"continue", 8, ScriptToken::KwContinue}, {"datablock", 9, ScriptToken::KwDatablock},
-   {"default", 7, ScriptToken::KwDefault},   {"do", 2, ScriptToken::KwDo},
-   {"else", 4, ScriptToken::KwElse},         {"for", 3, ScriptToken::KwFor},
-   {"function", 8, ScriptToken::KwFunction}, {"if", 2, ScriptToken::KwIf},
-   {"namespace", 9, ScriptToken::KwNamespace}, {"new", 3, ScriptToken::KwNew},
-   {"or", 2, ScriptToken::KwOr},             {"package", 7, ScriptToken::KwPackage},
-   {"return", 6, ScriptToken::KwReturn},     {"switch", 6, ScriptToken::KwSwitch},
-   {"while", 5, ScriptToken::KwWhile},
-};
-
-}  // namespace
-
-bool isPlainScriptName(const char* text)
-{
-   if (!text || !*text || !((*text >= 'a' && *text <= 'z') || (*text >= 'A' && *text <= 'Z') || *text == '_'))
-      return false;
-   for (const char* p = text; *p; p++)
-      if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '_'))
-         return false;
-   for (const Keyword& keyword : gKeywords)
-      if (std::strcmp(text, keyword.text) == 0)
-         return false;
-   for (const char* word : {"true", "false", "NL", "TAB", "SPC"})
-      if (std::strcmp(text, word) == 0)
-         return false;
-   return true;
-}
-
-namespace {
+static_assert(std::size(KeywordTokens) == std::size(ScriptText::Keywords));
 
 /// Names, reserved words and the word-shaped literals and operators.
 S32 scanWord(dsize_t start)
@@ -149,17 +95,18 @@ S32 scanWord(dsize_t start)
 
    if (length <= 9 && word[0] >= 'a' && word[0] <= 'w')
    {
-      for (const Keyword& kw : gKeywords)
+      for (U32 i = 0; i < std::size(ScriptText::Keywords); i++)
       {
-         if (kw.length != length || std::memcmp(kw.text, word, length) != 0)
+         const std::string_view keyword = ScriptText::Keywords[i];
+         if (keyword.size() != length || std::memcmp(keyword.data(), word, length) != 0)
             continue;
          gScanValue.mInt = gScanner.line;
-         if (kw.token == ScriptToken::KwSwitch && byteAt(end) == '$')
+         if (KeywordTokens[i] == ScriptToken::KwSwitch && byteAt(end) == '$')
          {
             gScanner.pos = end + 1;
             return ScriptToken::KwSwitchStr;
          }
-         return kw.token;
+         return KeywordTokens[i];
       }
       if (length == 4 && std::memcmp(word, "true", 4) == 0)
       {
@@ -598,178 +545,4 @@ void scriptSyntaxError(const char* format, ...)
    char hash[16];
    std::snprintf(hash, sizeof(hash), "%u", gScriptErrorHash++);
    Con::setVariable("$ScriptErrorHash", hash);
-}
-
-//-----------------------------------------------------------------------------
-// Escapes
-
-bool collapseEscape(char* text)
-{
-   // The colour bytes of \c0 to \c9.
-   static const U8 colourBytes[10] = {1, 2, 3, 4, 5, 6, 7, 11, 12, 14};
-
-   U8* buf = reinterpret_cast<U8*>(text);
-   dsize_t read = 0;
-   dsize_t write = 0;
-   while (buf[read])
-   {
-      U8 c = buf[read];
-      if (c != '\\')
-      {
-         buf[write++] = c;
-         ++read;
-         continue;
-      }
-      U8 e = buf[read + 1];
-      switch (e)
-      {
-         case 0:
-            // A trailing backslash is dropped.
-            read += 1;
-            break;
-         case 'n':
-            buf[write++] = '\n';
-            read += 2;
-            break;
-         case 'r':
-            buf[write++] = '\r';
-            read += 2;
-            break;
-         case 't':
-            buf[write++] = '\t';
-            read += 2;
-            break;
-         case 'x':
-         {
-            U8 hi = buf[read + 2];
-            if (!isHexDigit(hi))
-               return false;
-            U8 lo = buf[read + 3];
-            if (!isHexDigit(lo))
-               return false;
-            buf[write++] = U8(hexValue(hi) << 4 | hexValue(lo));
-            read += 4;
-            break;
-         }
-         case 'c':
-         {
-            U8 code = buf[read + 2];
-            if (code == 'r')
-               buf[write++] = 15;
-            else if (code == 'p')
-               buf[write++] = 16;
-            else if (code == 'o')
-               buf[write++] = 17;
-            else if (isDigit(code))
-            {
-               // A leading colour 0 would read as the tagged-string mark (byte 1).
-               if (read == 0 && code == '0')
-                  buf[write++] = 2;
-               buf[write++] = colourBytes[code - '0'];
-            }
-            else
-               return false;
-            read += 3;
-            break;
-         }
-         default:
-            buf[write++] = e;
-            read += 2;
-            break;
-      }
-   }
-   buf[write] = 0;
-   return true;
-}
-
-void expandEscape(char* dest, const char* src)
-{
-   static const char hexDigits[] = "0123456789ABCDEF";
-   const U8* in = reinterpret_cast<const U8*>(src);
-   char* out = dest;
-   for (; *in; ++in)
-   {
-      const U8 c = *in;
-      switch (c)
-      {
-         case '"':
-         case '\'':
-         case '\\':
-            *out++ = '\\';
-            *out++ = char(c);
-            break;
-         case '\r':
-            *out++ = '\\';
-            *out++ = 'r';
-            break;
-         case '\n':
-            *out++ = '\\';
-            *out++ = 'n';
-            break;
-         case '\t':
-            *out++ = '\\';
-            *out++ = 't';
-            break;
-         case 1: case 2: case 3: case 4: case 5: case 6: case 7:
-            *out++ = '\\';
-            *out++ = 'c';
-            *out++ = char('0' + c - 1);
-            break;
-         case 11:
-         case 12:
-            *out++ = '\\';
-            *out++ = 'c';
-            *out++ = char('7' + c - 11);
-            break;
-         case 14:
-            *out++ = '\\';
-            *out++ = 'c';
-            *out++ = '9';
-            break;
-         case 15:
-         case 16:
-         case 17:
-            *out++ = '\\';
-            *out++ = 'c';
-            *out++ = "rpo"[c - 15];
-            break;
-         default:
-            if (c < 32)
-            {
-               *out++ = '\\';
-               *out++ = 'x';
-               *out++ = hexDigits[c >> 4];
-               *out++ = hexDigits[c & 15];
-            }
-            else
-               *out++ = char(c);
-            break;
-      }
-   }
-   *out = 0;
-}
-
-//-----------------------------------------------------------------------------
-// Hex texts
-
-U32 scriptHexU32(const char* text)
-{
-   if (!text)
-      return 0;
-   const U8* p = reinterpret_cast<const U8*>(text);
-   while (isBlank(*p))
-      ++p;
-   bool negative = false;
-   if (*p == '+' || *p == '-')
-      negative = *p++ == '-';
-   if (p[0] == '0' && (p[1] | 0x20) == 'x' && isHexDigit(p[2]))
-      p += 2;
-   U64 value = 0;
-   for (; isHexDigit(*p); ++p)
-   {
-      if (value <= U32_MAX)
-         value = value << 4 | hexValue(*p);
-   }
-   U32 result = value > U32_MAX ? U32_MAX : U32(value);
-   return negative ? U32(0u - result) : result;
 }

@@ -403,40 +403,6 @@ void CodeBlock::installConsoleHooks()
 
 // ---- Reading ------------------------------------------------------------------------------------
 
-bool CodeBlock::isEditorScript(const char* scriptName)
-{
-   if (!scriptName)
-      return false;
-   const char* fileName = std::strrchr(scriptName, '/');
-   fileName = fileName ? fileName + 1 : scriptName;
-   const char* extension = std::strchr(fileName, '.');
-   if (!extension)
-      return false;
-   for (const char* editor : {".ed.cs", ".ed.gui"})
-   {
-      const char* a = extension;
-      const char* b = editor;
-      while (*a && *b && (*a | 0x20) == (*b | 0x20))
-      {
-         a++;
-         b++;
-      }
-      if (!*a && !*b)
-         return true;
-   }
-   return false;
-}
-
-bool CodeBlock::getCompiledFileName(const char* scriptName, char* buffer, U32 bufferSize)
-{
-   if (!bufferSize)
-      return false;
-   const char* name = scriptName ? scriptName : "";
-   const int written =
-      std::snprintf(buffer, bufferSize, "%s%s", name, isEditorScript(name) ? ".edso" : ".dso");
-   return written >= 0 && U32(written) < bufferSize;
-}
-
 bool CodeBlock::readVersion(Stream& stream, U32* version)
 {
    *version = 0;

@@ -107,12 +107,6 @@ public:
    /// code is, then the function ranges, line breaks and run form are built. False,
    /// with a console error, when the code is invalid; the caller frees the block.
    bool finishCompiled();
-   /// An editor script's file name (its last path component), from its first
-   /// '.', is ".ed.cs" or ".ed.gui" in any letter case.
-   static bool isEditorScript(const char* scriptName);
-   /// The compiled file of a script: the whole name followed by ".edso" for an
-   /// editor script, else ".dso". False, with the text cut, when it does not fit.
-   static bool getCompiledFileName(const char* scriptName, char* buffer, U32 bufferSize);
    /// Reads the version word that starts a compiled-script file; true when it
    /// is Version (version receives what was read, 0 when nothing was).
    static bool readVersion(Stream& stream, U32* version);

@@ -226,20 +226,22 @@ TextUse textUseOf(U32 op, bool inFrame)
 enum class TextReaders
 {
    None,
-   LaterCallResults,  ///< only the results of later calls, which may hand it back
+   LaterCallResults,  ///< only later calls, whose callees may hand it back
    Any,
 };
 
 /// What may read the current string before it is replaced when the compiled
 /// code runs on from code[at]; Any whenever that is not certain. Jumps are
 /// followed both ways. An argument frame opened on the way puts the text
-/// aside, and the call that closes the frame may leave it current again (a
-/// native result a conversion takes, a script callee that returns no value),
-/// so the text is followed through a call whose result is dropped. A call
-/// whose result is used counts as reading it; with callResults it is followed
-/// too, and LaterCallResults says that nothing else reads the text: a number
-/// result's text left deferred is written after all when such a call hands it
-/// back (StringStack::deferNumberText).
+/// aside, and the call that closes the frame runs its callee on it: a script
+/// callee starts with the text current, and a call in it that returns no value
+/// hands it back, as the callee itself may. So the call closing a frame opened
+/// on the text reads it; the text is followed through a call closing a frame
+/// opened inside that one when its result is dropped, and counts as read by
+/// one whose result is used. With callResults those calls are followed too,
+/// and LaterCallResults says that nothing else reads the text: a script call's
+/// number result whose text is left deferred is written after all when a
+/// callee hands it back (StringStack::deferNumberText).
 TextReaders textReaders(const CodeBlock& block, U32 at, bool callResults)
 {
    struct Place
@@ -295,12 +297,16 @@ TextReaders textReaders(const CodeBlock& block, U32 at, bool callResults)
                // Closing a frame opened before at drops the text: not followed.
                if (!depth)
                   return TextReaders::Any;
+               // The callee of the frame opened on the text starts with it.
+               const bool startsOnText = depth == 1;
                depth--;
                // A script callee that returns no value hands back the text
                // current when the frame opened: whatever reads the call's
-               // result may read the text. A dropped result is not read.
+               // result may read the text. A dropped result is not read,
+               // unless the callee starts on the text.
                const U32 after = next < block.mCodeSize ? U32(code[next]) : OpcodeCount;
-               if (after == OP_STR_TO_NONE)
+               const bool converted = after == OP_STR_TO_NONE || after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT;
+               if (after == OP_STR_TO_NONE && !startsOnText)
                {
                   next += ConversionWords;
                   break;
@@ -308,7 +314,7 @@ TextReaders textReaders(const CodeBlock& block, U32 at, bool callResults)
                if (!callResults)
                   return TextReaders::Any;
                callResultMet = true;
-               if (after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT)
+               if (converted)
                   next += ConversionWords;
                break;
             }

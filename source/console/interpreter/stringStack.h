@@ -8,6 +8,7 @@
 // texts handed to a native function survive any growth the native causes.
 // Every stack operation is bounded: one that would overflow (or underflow)
 // returns false and changes nothing; the interpreter then stops the script.
+#include "console/numberText.h"
 #include "platform/neverDestroyed.h"
 #include "platform/types.h"
 #include "platform/stringTable.h"
@@ -29,7 +30,7 @@ public:
    /// Results longer than this come from the separate return buffer.
    static constexpr U32 MaxInPlaceResult = 512;
    /// Room setIntValue and setFloatValue ask for.
-   static constexpr U32 NumberTextSize = 32;
+   static constexpr U32 NumberTextSize = ::NumberTextSize;
 
    /// reserveBytes is the address range the buffer may grow into (rounded to
    /// pages; the largest range the system grants, down to 1 MiB).
@@ -62,7 +63,8 @@ public:
    void deferNumberText(F64 value);
    /// After a script call returned text: when it is deferNumberText's mark
    /// at the current position and no text was set since, writes the
-   /// number's text there (setFloatValue).
+   /// number's text there (setFloatValue), leaving the length unset as a
+   /// text handed back from before the frame has it.
    void writeDeferredNumber();
    const char* getStringValue() const { return mBuffer + mStart; }
    /// The length of the current string (measured when the current position
@@ -254,6 +256,8 @@ inline void StringStack::writeDeferredNumber()
    F64 value;
    std::memcpy(&value, at + sizeof(DeferredNumberMark), sizeof(value));
    setFloatValue(value);
+   // Handed back as any text written before the frame: with no length set.
+   mLen = 0;
 }
 
 inline bool StringStack::setStringValue(const char* text)
@@ -426,23 +430,6 @@ inline char* StringStack::getReturnBuffer(U32 size)
       return mBuffer + mStart;
    return getReturnBufferSlow(size);
 }
-
-/// Writes value as printf's "%.*g" does for a precision of 1 to 9 (others
-/// also go to the C library), terminated, in at most
-/// StringStack::NumberTextSize bytes. Returns the terminator's place.
-char* formatFloatG(char* out, F64 value, U32 precision);
-
-/// Every whole number up to this magnitude is held exactly in an F64 (in an F32).
-inline constexpr F64 WholeExactF64 = 9007199254740992.0;
-inline constexpr F64 WholeExactF32 = 16777216.0;
-
-/// The text a number becomes wherever a script sees it: a whole number of
-/// magnitude up to wholeLimit (at most WholeExactF64) as all its digits, any
-/// other value as formatFloatG writes it with precision. Script numbers are
-/// F64 (the defaults); an F32 slot passes WholeExactF32, past which its whole
-/// numbers are rounded ones. Writes at most StringStack::NumberTextSize bytes,
-/// terminated; returns the terminator's place.
-char* formatNumberText(char* out, F64 value, U32 precision = 6, F64 wholeLimit = WholeExactF64);
 
 /// The interpreter's string stack: never destroyed, since console output
 /// during static teardown may still ask for buffers.

@@ -8,11 +8,10 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/numberText.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/scriptText.h"
 #include "console/objects/simDictionary.h"
 #include "console/objects/simSet.h"
-#include "console/interpreter/codeBlock.h"
-#include "console/interpreter/stringStack.h"
+#include "console/fileFunctions.h"
 #include "platform/dataChunker.h"
 #include "platform/fileStream.h"
 #include "platform/platformFile.h"
@@ -386,7 +385,7 @@ const char* DynamicFieldDictionary::Entry::writePendingText() const
    // or a multiple of 1/16 below 100); every value buffer holds at least
    // InlineValueSize.
    static_assert(InlineValueSize >= 18);
-   char text[StringStack::NumberTextSize];
+   char text[NumberTextSize];
    const char* end = formatNumberText(text, floatValue);
    std::memcpy(value, text, size_t(end - text) + 1);
    const_cast<Entry*>(this)->numbers = U8(numbers & ~TextPending);
@@ -1860,7 +1859,7 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    std::string written;
    char compiled[1024];
    if (Platform::makeWritePath(fileName, written) &&
-       CodeBlock::getCompiledFileName(written.c_str(), compiled, sizeof(compiled)))
+       Con::getCompiledFileName(written.c_str(), compiled, sizeof(compiled)))
       Platform::fileDelete(compiled);
    return true;
 }

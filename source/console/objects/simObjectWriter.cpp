@@ -2,7 +2,7 @@
 // sets' text (their own head and fields, then their members nested one level
 // deeper, each through its own write).
 #include "console/objects/simSet.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/scriptText.h"
 #include "core/frameAllocator.h"
 #include "platform/stream.h"
 #include <cstring>

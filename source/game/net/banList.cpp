@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/fileFunctions.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/scriptText.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformString.h"

@@ -3,7 +3,7 @@
 #include "gui/editor/guiObjectFields.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/scriptText.h"
 #include "console/objects/simManager.h"
 #include "console/objects/simDatablock.h"
 #include "console/objects/simSet.h"

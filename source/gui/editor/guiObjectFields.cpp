@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleTypes.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/scriptText.h"
 #include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"

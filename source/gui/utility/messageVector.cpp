@@ -4,7 +4,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/fileFunctions.h"
-#include "console/compiler/scriptLexer.h"
+#include "console/scriptText.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 

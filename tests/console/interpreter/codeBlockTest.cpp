@@ -631,33 +631,6 @@ TEST_F(CodeBlockTest, DamagedFilesAreRefused)
    engineDelete(listed);
 }
 
-TEST_F(CodeBlockTest, CompiledFileNames)
-{
-   struct Case
-   {
-      const char* script;
-      const char* compiled;
-   };
-   const Case cases[] = {
-      {"game/main.cs", "game/main.cs.dso"},
-      {"tools/editor.ed.cs", "tools/editor.ed.cs.edso"},
-      {"tools/editor.ED.GUI", "tools/editor.ED.GUI.edso"},
-      {"tools/my.mod/editor.ed.gui", "tools/my.mod/editor.ed.gui.edso"},
-      {"tools/editor.ed.cs.bak", "tools/editor.ed.cs.bak.dso"},
-      {"tools/x.editor.ed.cs", "tools/x.editor.ed.cs.dso"},
-      {"game/ui.gui", "game/ui.gui.dso"},
-      {"noextension", "noextension.dso"},
-   };
-   char buffer[64];
-   for (const Case& c : cases)
-   {
-      EXPECT_TRUE(CodeBlock::getCompiledFileName(c.script, buffer, sizeof(buffer)));
-      EXPECT_STREQ(buffer, c.compiled) << c.script;
-   }
-   EXPECT_FALSE(CodeBlock::getCompiledFileName("game/main.cs", buffer, 16));
-   EXPECT_STREQ(buffer, "game/main.cs.ds");
-}
-
 TEST_F(CodeBlockTest, VersionWord)
 {
    struct Case

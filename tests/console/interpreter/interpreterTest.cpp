@@ -870,10 +870,23 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
        "function itpF31() { return itpBare(1) + itpNum(3); }"
        "echo(itpF30(%o) SPC itpF31() SPC itpBare(1) * itpNum(2));",
        "256 12 16"},
+      // A callee starts with its caller's text: a call in it that returns no
+      // value hands back the number text a field statement wrote before.
+      {"function itpF32() { %x = 2 * itpBare(1); echo(%x); }"
+       "function itpF33(%o) { %o.f *= 2; itpF32(); }"
+       "%o.f++; itpF32(); %o.f = %o.f * 3; itpF32(); %o.g += 2; itpF32(); itpF33(%o);",
+       "4\n12\n4\n24"},
+      // A call result's number text handed back so has no length: a field
+      // assigned from it is empty.
+      {"function itpF34(%o) { %o.s = itpBare(1); echo(\"[\" @ %o.s @ \"]\"); }"
+       "function itpF35(%o) { if (itpNum(3)) itpF34(%o); return 1; }"
+       "function itpF36(%o) { %x = itpNum(3) + 1; itpF34(%o); return 1; }"
+       "itpF35(%o); itpF36(%o);",
+       "[]\n[]"},
       // A callee that returns no value, its result dropped, hands a number
       // result's text on to the next one.
-      {"function itpF32() { %x = itpNum(3) + 1; itpBare(0); %y = itpBare(0) * 2; return %x SPC %y; }"
-       "echo(itpF32());",
+      {"function itpF37() { %x = itpNum(3) + 1; itpBare(0); %y = itpBare(0) * 2; return %x SPC %y; }"
+       "echo(itpF37());",
        "7 12"},
    };
    const bool wasPlain = CodeOptimise::plainCode();
@@ -931,11 +944,11 @@ public:
          text += end == 0 ? "return " + expr(3) + ";" : end == 1 ? "return;" : "";
          text += "}";
       }
-      text += "%o = FzObject; %o.f = 1; %o.g = 2; %o.s = \"x\";";
+      text += "$fzG = \"\"; $fzH = \"\"; %o = FzObject; %o.f = 1; %o.g = 2; %o.s = \"x\";";
       for (U32 i = 2 + pick(5); i > 0; i--)
          text += statement(2);
       text += "echo(fzGen0(%o, 3) SPC fzGen" + std::to_string(functions - 1) +
-              "(%o, \"2\") SPC %o.f SPC %o.g SPC %o.s);";
+              "(%o, \"2\") SPC %o.f SPC %o.g SPC %o.s SPC $fzG SPC $fzH);";
       return text;
    }
 
@@ -950,7 +963,7 @@ private:
 
    std::string place()
    {
-      static const char* const places[] = {"%a", "%b", "%c", "%o.f", "%o.g", "%o.s"};
+      static const char* const places[] = {"%a", "%b", "%c", "%o.f", "%o.g", "%o.s", "$fzG", "$fzH"};
       return oneOf(places);
    }
 
@@ -972,7 +985,7 @@ private:
    {
       static const char* const leaves[] = {"0",    "1",  "3",    "-2",  "2.5", "1000000", "0.0625", "7",
                                            "\"ab\"", "\"\"", "\"4x\"", "%a",  "%b",  "%c",      "%o.f",
-                                           "%o.g", "%o.s"};
+                                           "%o.g", "%o.s", "$fzG", "$fzH"};
       static const char* const operators[] = {"+",  "-",  "*",  "/",  "%",  "&",  "|",  "^",  "<<", ">>",
                                               "@",  "SPC", "==", "!=", "<",  ">=", "&&", "||", "$="};
       if (depth <= 0)
@@ -993,7 +1006,10 @@ private:
          default:
          {
             static const char* const unary[] = {"-", "!", "~"};
-            return std::string(oneOf(unary)) + expr(depth - 1);
+            const std::string sign = oneOf(unary);
+            const std::string operand = expr(depth - 1);
+            // "--" would read as a decrement, which the language has only after a variable.
+            return sign + (sign == "-" && operand[0] == '-' ? "(" + operand + ")" : operand);
          }
       }
    }
@@ -1039,17 +1055,22 @@ TEST_F(InterpreterObjectTest, GeneratedProgramsRunAlikeInBothForms)
    {
       const std::string program = generator.program();
       std::string outputs[2];
+      bool syntaxError = false;
       for (int plain = 0; plain < 2; plain++)
       {
          CodeOptimise::setPlainCode(plain != 0);
-         outputs[plain] = run(program.c_str());
+         gLines.clear();
+         Compiler::compileExec(engineNew<CodeBlock>(), nullptr, program.c_str(), false, -1, &syntaxError);
+         outputs[plain] = joined();
       }
-      if (outputs[0] != outputs[1])
+      // A program that does not parse runs only its statements before the error.
+      EXPECT_FALSE(syntaxError) << "program " << i << ": " << program;
+      if (outputs[0] != outputs[1] || syntaxError)
          differing++;
       EXPECT_EQ(outputs[0], outputs[1]) << "program " << i << ": " << program;
    }
    CodeOptimise::setPlainCode(wasPlain);
-   run("FzObject.delete();");
+   run("$fzG = \"\"; $fzH = \"\"; FzObject.delete();");
 }
 
 // ---- The run form's listing ---------------------------------------------------------------

@@ -1,3 +1,3 @@
 #pragma once
-// The lower layer of the layered fixture library.
+// The lowest layer of the layered fixture library.
 int baseValue();

@@ -1,4 +1,4 @@
 #include "layered/top/top.h"
 
-int topValue() { return baseValue() * 2; }
+int topValue() { return middleValue() * 2; }
 int topHidden() { return 3; }

@@ -1,5 +1,5 @@
 #pragma once
-// The upper layer of the layered fixture library: it may use the lower one.
-#include "layered/base/base.h"
+// The top layer of the layered fixture library: it may use the lower ones.
+#include "layered/middle/middle.h"
 
 int topValue();

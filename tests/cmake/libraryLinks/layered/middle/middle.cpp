@@ -1,0 +1,3 @@
+#include "layered/middle/middle.h"
+
+int middleValue() { return baseValue() + 3; }
