@@ -19,19 +19,7 @@
 #include <strings.h>
 #include <vector>
 
-namespace {
-// Never destroyed: variables stay usable while other static objects are
-// destroyed at exit.
-union EvalStateStorage
-{
-   ConsoleEvalState state;
-   EvalStateStorage() : state() {}
-   ~EvalStateStorage() {}
-};
-EvalStateStorage sEvalState;
-}  // namespace
-
-ConsoleEvalState& gEvalState = sEvalState.state;
+NeverDestroyed<ConsoleEvalState> gEvalStateStorage;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Variable dictionaries (the global variables and the locals of each call
 // frame) and the evaluation state that holds them.
+#include "platform/neverDestroyed.h"
 #include "platform/stringTable.h"
 #include "platform/tVector.h"
 #include "platform/types.h"
@@ -179,8 +180,10 @@ public:
    void reset();
 };
 
-/// The one evaluation state (never destroyed).
-extern ConsoleEvalState& gEvalState;
+/// The one evaluation state: never destroyed, so variables stay usable while
+/// other static objects are destroyed at exit.
+extern NeverDestroyed<ConsoleEvalState> gEvalStateStorage;
+inline constexpr ConsoleEvalState& gEvalState = gEvalStateStorage.object;
 
 namespace Con {
 /// Bound to "Con::warnUndefinedVariables": reading an undefined variable warns.

@@ -462,7 +462,12 @@ static_assert(instructionWordsOf(OP_STR_TO_FLOAT) == ConversionWords &&
 /// With a conversion flag: the call's result text is read by nothing after
 /// the conversion, so a script callee's number result needs no text.
 const CodeWord ResultTextUnreadFlag = CodeWord(1) << 11;
+/// With a conversion flag: the call's result text is read by nothing after
+/// the conversion but perhaps by a later call, whose script callee starts
+/// with the text current and may hand it back; a script callee's number
+/// result leaves its text deferred (StringStack::deferNumberText).
+const CodeWord ResultTextDeferredFlag = CodeWord(1) << 12;
 /// Every flag of a call word.
-const CodeWord CallWordFlags = CallResultFlags | ResultTextUnreadFlag;
+const CodeWord CallWordFlags = CallResultFlags | ResultTextUnreadFlag | ResultTextDeferredFlag;
 
 }  // namespace Instructions

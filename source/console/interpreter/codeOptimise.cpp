@@ -222,21 +222,27 @@ TextUse textUseOf(U32 op, bool inFrame)
    }
 }
 
-/// Whether the current string may be read before it is replaced when the
-/// compiled code runs on from code[at]; true whenever that is not certain.
-/// Jumps are followed both ways. An argument frame opened on the way puts the
-/// text aside, and the call that closes the frame runs its callee on it: a
-/// script callee starts with the text current, and a call in it that returns
-/// no value hands it back, as the callee itself may. So the call closing a
-/// frame opened on the text reads it; the text is followed through a call
-/// closing a frame opened inside that one when its result is dropped, and
-/// counts as read by one whose result is used. With resultsAsWritten the text
-/// is a script call's number result, whose text left unwritten is written
-/// after all when a callee hands it back (StringStack::deferNumberText): no
-/// call reads it, and a conversion of a call's result is taken to read the
-/// result the call wrote. The call-result flags ask so; the run form's own
-/// flags do not.
-bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
+/// What may read the current string (textReaders).
+enum class TextReaders
+{
+   None,
+   LaterCallResults,  ///< only later calls, whose callees may hand it back
+   Any,
+};
+
+/// What may read the current string before it is replaced when the compiled
+/// code runs on from code[at]; Any whenever that is not certain. Jumps are
+/// followed both ways. An argument frame opened on the way puts the text
+/// aside, and the call that closes the frame runs its callee on it: a script
+/// callee starts with the text current, and a call in it that returns no value
+/// hands it back, as the callee itself may. So the call closing a frame opened
+/// on the text reads it; the text is followed through a call closing a frame
+/// opened inside that one when its result is dropped, and counts as read by
+/// one whose result is used. With callResults those calls are followed too,
+/// and LaterCallResults says that nothing else reads the text: a script call's
+/// number result whose text is left deferred is written after all when a
+/// callee hands it back (StringStack::deferNumberText).
+TextReaders textReaders(const CodeBlock& block, U32 at, bool callResults)
 {
    struct Place
    {
@@ -251,6 +257,7 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
    U32 pendingCount = 0;
    Place seen[MaxPlaces];
    U32 seenCount = 0;
+   bool callResultMet = false;
    // Queues a place not seen before; false when there is no room left.
    auto follow = [&](U32 ip, U32 depth) {
       for (U32 i = 0; i < seenCount; i++)
@@ -263,7 +270,7 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
       return true;
    };
    if (!follow(at, 0))
-      return true;
+      return TextReaders::Any;
    U32 steps = 0;
    while (pendingCount)
    {
@@ -273,50 +280,50 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
       for (bool goesOn = true; goesOn;)
       {
          if (ip >= block.mCodeSize || ++steps > MaxSteps)
-            return true;
+            return TextReaders::Any;
          const U32 op = U32(code[ip]);
          if (op >= OpcodeCount || op == OP_BREAK || op == OP_FUNC_DECL || op == OP_RETURN)
-            return true;
+            return TextReaders::Any;
          U32 next = ip + CodeBlock::instructionWords(code, ip);
          switch (op)
          {
             case OP_PUSH_FRAME:
                if (++depth > MaxDepth)
-                  return true;
+                  return TextReaders::Any;
                break;
             case OP_CALL_RESOLVE:
             case OP_CALL:
             {
                // Closing a frame opened before at drops the text: not followed.
                if (!depth)
-                  return true;
+                  return TextReaders::Any;
                // The callee of the frame opened on the text starts with it.
-               if (depth == 1 && !resultsAsWritten)
-                  return true;
+               const bool startsOnText = depth == 1;
                depth--;
                // A script callee that returns no value hands back the text
                // current when the frame opened: whatever reads the call's
-               // result may read the text. A dropped result is not read.
-               if (next < block.mCodeSize)
+               // result may read the text. A dropped result is not read,
+               // unless the callee starts on the text.
+               const U32 after = next < block.mCodeSize ? U32(code[next]) : OpcodeCount;
+               const bool converted = after == OP_STR_TO_NONE || after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT;
+               if (after == OP_STR_TO_NONE && !startsOnText)
                {
-                  const U32 after = U32(code[next]);
-                  if (after == OP_STR_TO_NONE ||
-                      (resultsAsWritten && (after == OP_STR_TO_INT || after == OP_STR_TO_FLOAT)))
-                  {
-                     next += ConversionWords;
-                     break;
-                  }
+                  next += ConversionWords;
+                  break;
                }
-               if (!resultsAsWritten)
-                  return true;
+               if (!callResults)
+                  return TextReaders::Any;
+               callResultMet = true;
+               if (converted)
+                  next += ConversionWords;
                break;
             }
             case OP_CREATE_OBJECT:
                if (!depth)
-                  return true;
+                  return TextReaders::Any;
                depth--;
                if (!follow(U32(code[ip + CreateFailJump]), depth))
-                  return true;
+                  return TextReaders::Any;
                break;
             default:
                if (isJump(op))
@@ -324,13 +331,13 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
                   // A plain jump goes on at the target only, unless that was seen.
                   goesOn = op != OP_JMP;
                   if (!follow(U32(code[ip + JumpTarget]), depth))
-                     return true;
+                     return TextReaders::Any;
                   break;
                }
                switch (textUseOf(op, depth > 0))
                {
                   case TextUse::Reads:
-                     return true;
+                     return TextReaders::Any;
                   case TextUse::Writes:
                      goesOn = depth > 0;
                      break;
@@ -341,7 +348,15 @@ bool textReadFrom(const CodeBlock& block, U32 at, bool resultsAsWritten = false)
          ip = next;
       }
    }
-   return false;
+   return callResultMet ? TextReaders::LaterCallResults : TextReaders::None;
+}
+
+/// Whether the current string may be read before it is replaced when the
+/// compiled code runs on from code[at] (textReaders, a call whose result is
+/// used counting as a reader).
+bool textReadFrom(const CodeBlock& block, U32 at)
+{
+   return textReaders(block, at, false) != TextReaders::None;
 }
 
 /// The flags of a fused statement from at whose words end before end:
@@ -419,7 +434,8 @@ bool pushedAsNumber(const CodeBlock& block, U32 at, F32& value)
 
 /// The flag naming what the instruction after the call at at makes of the
 /// call's result (CallResultFlags), with ResultTextUnreadFlag when that
-/// conversion leaves a text nothing reads; or 0.
+/// conversion leaves a text nothing reads, or ResultTextDeferredFlag when
+/// only the results of later calls may read it; or 0.
 CodeWord callResultFlag(const CodeBlock& block, U32 at)
 {
    const U32 next = at + CallWords;
@@ -440,7 +456,16 @@ CodeWord callResultFlag(const CodeBlock& block, U32 at)
       default:
          return 0;
    }
-   return textReadFrom(block, next + ConversionWords, true) ? flag : flag | ResultTextUnreadFlag;
+   switch (textReaders(block, next + ConversionWords, true))
+   {
+      case TextReaders::None:
+         return flag | ResultTextUnreadFlag;
+      case TextReaders::LaterCallResults:
+         return flag | ResultTextDeferredFlag;
+      case TextReaders::Any:
+         break;
+   }
+   return flag;
 }
 
 // ---- The pass ----

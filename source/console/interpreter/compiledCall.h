@@ -266,27 +266,31 @@ inline bool pushFloatResult(RunState& state, CodeBlock* block, U32 callIp, F64 v
 inline U32 finishScriptCall(RunState& state, CodeBlock* block, U32 callIp)
 {
    const U32 ip = callIp + CallWords;
+   // The call word is read again: a breakpoint set on it meanwhile drops its flags.
+   const CodeWord word = block->mRunCode[callIp];
+   const CodeWord reader = word & CallResultFlags;
    if (!state.hasNumberResult)
    {
-      gStringStack.writeDeferredNumber();
+      // The text handed back may be a number's deferred text, unread when
+      // the result is dropped.
+      if (reader != ResultToNoneFlag)
+         gStringStack.writeDeferredNumber();
       return state.unwinding ? RunUnwinds : ip;
    }
    state.hasNumberResult = false;
    if (state.unwinding)
       return RunUnwinds;
    const F64 value = state.numberResult;
-   // The call word is read again: a breakpoint set on it meanwhile drops its flags.
-   const CodeWord reader = block->mRunCode[callIp] & CallResultFlags;
-   // The text a run returns in its number's stead, unless nothing reads it
-   // but a later callee that hands it back.
-   if (!(block->mRunCode[callIp] & ResultTextUnreadFlag) || !reader)
+   // The text a run returns in its number's stead, unless nothing reads it,
+   // or nothing but a later callee that hands it back.
+   if (!reader || !(word & (ResultTextUnreadFlag | ResultTextDeferredFlag)))
    {
       if (state.numberResultIsInt)
          setIntText(S32(value));
       else
          setFloatText(value);
    }
-   else
+   else if (word & ResultTextDeferredFlag)
       gStringStack.deferNumberText(value);
    if (reader == ResultToFloatFlag)
       return pushFloatResult(state, block, callIp, value) ? ip + ConversionWords : RunUnwinds;

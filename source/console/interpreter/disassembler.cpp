@@ -46,6 +46,7 @@ const RunFlag sCallFlags[] = {
    {ResultToFloatFlag, "float next"},
    {ResultToNoneFlag, "none next"},
    {ResultTextUnreadFlag, "text unread"},
+   {ResultTextDeferredFlag, "text deferred"},
 };
 
 void appendFlags(std::string& out, CodeWord run, const RunFlag* flags, size_t count)

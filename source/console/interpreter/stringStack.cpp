@@ -9,17 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 using NumberText::writeNumberText;
 
-namespace {
-// Never destroyed: console output during static teardown may still ask for
-// buffers.
-alignas(StringStack) unsigned char sStringStackStorage[sizeof(StringStack)];
-}  // namespace
-
-StringStack& gStringStack = *new (sStringStackStorage) StringStack();
+NeverDestroyed<StringStack> gStringStackStorage;
 
 namespace {
 

@@ -9,6 +9,7 @@
 // Every stack operation is bounded: one that would overflow (or underflow)
 // returns false and changes nothing; the interpreter then stops the script.
 #include "console/numberText.h"
+#include "platform/neverDestroyed.h"
 #include "platform/types.h"
 #include "platform/stringTable.h"
 
@@ -430,8 +431,10 @@ inline char* StringStack::getReturnBuffer(U32 size)
    return getReturnBufferSlow(size);
 }
 
-/// The interpreter's string stack (lives for the whole process).
-extern StringStack& gStringStack;
+/// The interpreter's string stack: never destroyed, since console output
+/// during static teardown may still ask for buffers.
+extern NeverDestroyed<StringStack> gStringStackStorage;
+inline constexpr StringStack& gStringStack = gStringStackStorage.object;
 
 namespace Con {
 

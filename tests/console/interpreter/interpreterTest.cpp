@@ -883,6 +883,11 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
        "function itpF36(%o) { %x = itpNum(3) + 1; itpF34(%o); return 1; }"
        "itpF35(%o); itpF36(%o);",
        "[]\n[]"},
+      // A callee that returns no value, its result dropped, hands a number
+      // result's text on to the next one.
+      {"function itpF37() { %x = itpNum(3) + 1; itpBare(0); %y = itpBare(0) * 2; return %x SPC %y; }"
+       "echo(itpF37());",
+       "7 12"},
    };
    const bool wasPlain = CodeOptimise::plainCode();
    for (const Case& c : cases)
@@ -1155,6 +1160,11 @@ TEST_F(InterpreterTest, RunListingShowsEachFormAtItsShape)
       {"%n = itpListed() + 1;", "CALL_RESOLVE [float next]", {"CALL_RESOLVE", "STR_TO_FLOAT"}},
       {"%n = itpListed() | 1;", "CALL_RESOLVE [int next]", {"CALL_RESOLVE", "STR_TO_INT"}},
       {"%o.go();", "CALL [none next]", {"CALL", "STR_TO_NONE"}},
+      // A result's text that nothing reads, or that only a later callee
+      // returning no value may hand back.
+      {"%n = itpListed() + 1; return 2;", "CALL_RESOLVE [float next] [text unread]", {"CALL_RESOLVE", "STR_TO_FLOAT"}},
+      {"return itpListed() * itpListed(1);", "CALL_RESOLVE [float next] [text deferred]",
+       {"CALL_RESOLVE", "STR_TO_FLOAT", "PUSH_FRAME"}},
    };
    for (const ShapeCase& c : cases)
    {
