@@ -15,6 +15,8 @@ void zypSceneTicker::addSceneGraph(zypSceneGraph* graph)
       // A fresh id each time: the simulation may have been restarted meanwhile.
       ticker->setId(0);
       ticker->registerObject();
+      // It lives as long as the process: a script may not delete it.
+      ticker->setDeleteProtected(true);
    }
    if (!isListed(graph))
       ticker->mGraphs.push_back(graph);

@@ -934,8 +934,12 @@ static void deleteUngroupedObjects()
    while (SimObject* object = ids ? ids->any() : nullptr)
    {
       const SimObjectId id = object->getId();
-      object->setDeleteProtected(false);
-      object->deleteObject();
+      // One the engine keeps (a member of a native object, a process-wide
+      // object) is only taken out: its owner frees it.
+      if (object->isDeleteProtected())
+         object->unregisterObject();
+      else
+         object->deleteObject();
       // One that refuses (its owner frees it) only leaves the dictionary.
       if (ids->find(id) == object)
          ids->remove(object);
