@@ -134,7 +134,11 @@ StringTableEntry InternedStringTable::insertText(const char* text, U32 length, U
          return (*link)->text;
 
    Node* node = static_cast<Node*>(mMemPool.alloc(sizeof(Node)));
-   node->text = static_cast<char*>(mMemPool.alloc(dsize_t(length) + 1));
+   // The slot byte, then the text.
+   static_assert(EntrySlots == 16, "the slot takes the top four bits");
+   char* stored = static_cast<char*>(mMemPool.alloc(dsize_t(length) + 2));
+   stored[0] = char((hash * 0x9E3779B1u) >> 28);
+   node->text = stored + 1;
    std::memcpy(node->text, text, length);
    node->text[length] = 0;
    node->next = nullptr;

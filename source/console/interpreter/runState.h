@@ -8,6 +8,7 @@
 #include "console/consoleDictionary.h"
 #include "console/interpreter/stringStack.h"
 #include "console/objects/simBase.h"
+#include "platform/stringTable.h"
 #include "platform/types.h"
 
 #include <cstring>
@@ -52,15 +53,16 @@ struct ObjectIdLookup
 /// emptied whenever script or native code may have run (and deleted some).
 struct VariableCache
 {
-   static const U32 Size = 16;
+   static const U32 Size = InternedStringTable::EntrySlots;
    StringTableEntry names[Size];
    VariableDictionary::Entry* entries[Size];
 
    /// Empty; constant, so the static run state costs nothing at start-up.
    constexpr VariableCache() : names{}, entries{} {}
    void clear() { std::memset(names, 0, sizeof(names)); }
-   /// Interned names lie a few words apart: a multiplicative hash spreads them.
-   static U32 slotOf(StringTableEntry name) { return (U32(uintptr_t(name) >> 3) * 0x9E3779B1u) >> 28; }
+   /// From the name's text, not its address, so the names that share a slot
+   /// are the same in every run.
+   static U32 slotOf(StringTableEntry name) { return InternedStringTable::slotOf(name); }
    /// A name whose slot another holds goes to the next slot.
    static U32 nextSlot(U32 slot) { return (slot + 1) & (Size - 1); }
 };
