@@ -158,7 +158,7 @@ ConsoleMethod(GuiCanvas, isCursorOn, bool, 2, 2, "canvas.isCursorOn()")
    return gCanvas && gCanvas->isCursorOn();
 }
 
-ConsoleMethod(GuiCanvas, repaint, void, 2, 2, "canvas.repaint()")
+ConsoleMethod(GuiCanvas, repaint, void, 2, 2, "canvas.repaint() Draws a frame now. Called from script that a frame being drawn runs (such as onTileScript), it does nothing: that frame is the repaint.")
 {
    if (gCanvas)
       gCanvas->paint();
