@@ -670,9 +670,11 @@ TEST(GameConnectionProcessTest, TheGuideHeartbeatNoticesASilentSideEitherWay)
    const std::string silentServer =
       "\nfunction serverCmdBeat(%client)\n{\n   %client.heard = getSimTime();\n   $beats++;\n"
       "   if ($beats <= 2)\n      commandToClient(%client, 'Beat');\n}\n";
+   // A client that stops beating hears no more answers either: its own watchdog
+   // waits longer, so the server's is the one that judges.
    const std::string silentClient =
       "\nfunction beat()\n{\n   $beats++;\n   if ($beats <= 2)\n      commandToServer('Beat');\n"
-      "   schedule(1000, 0, beat);\n}\n";
+      "   schedule(1000, 0, beat);\n}\n$silence = 60000;\n";
    const struct
    {
       const std::string* serverTail;
