@@ -363,6 +363,13 @@ void ConsoleObject::addField(const char* fieldName, S32 type, dsize_t offset, S3
    tempFieldList().push_back(f);
 }
 
+void ConsoleObject::addFieldV(const char* fieldName, S32 type, dsize_t offset, TypeValidator* validator,
+                              const char* docs)
+{
+   addField(fieldName, type, offset, 1, nullptr, docs);
+   tempFieldList().last().validator = validator;
+}
+
 void ConsoleObject::addProtectedField(const char* fieldName, S32 type, dsize_t offset,
                                       AbstractClassRep::SetDataNotify setDataFn,
                                       AbstractClassRep::GetDataNotify getDataFn, const EnumTable* table,

@@ -192,6 +192,9 @@ public:
    /// Field registration, called from a class's initPersistFields.
    static void addField(const char* fieldName, S32 type, dsize_t offset, S32 elementCount = 1,
                         const EnumTable* table = nullptr, const char* docs = nullptr);
+   /// A field whose every write by name is followed by validator's check of it.
+   static void addFieldV(const char* fieldName, S32 type, dsize_t offset, TypeValidator* validator,
+                         const char* docs = nullptr);
    static void addProtectedField(const char* fieldName, S32 type, dsize_t offset,
                                  AbstractClassRep::SetDataNotify setDataFn,
                                  AbstractClassRep::GetDataNotify getDataFn, const EnumTable* table = nullptr,

@@ -5,6 +5,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/core/guiCoordinateValidator.h"
 #include "gui/core/guiCoordinates.h"
 #include "gui/core/guiProfiles.h"
 #include "math/mathPixel.h"
@@ -43,27 +44,19 @@ GuiFrameSetCtrl::GuiFrameSetCtrl()
 void GuiFrameSetCtrl::initPersistFields()
 {
    Parent::initPersistFields();
-   addField("columns", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mColumnOffsets));
-   addField("rows", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mRowOffsets));
-   addField("borderWidth", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderWidth));
+   // Offsets and widths are coordinates: kept where sums of them cannot overflow.
+   static GuiCoordinateValidator offsets(GuiCoordinateValidator::WholeList, CoordinateLimit);
+   static GuiCoordinateValidator width(GuiCoordinateValidator::Whole, CoordinateLimit);
+   addFieldV("columns", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mColumnOffsets), &offsets);
+   addFieldV("rows", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mRowOffsets), &offsets);
+   addFieldV("borderWidth", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderWidth), &width);
    addField("borderColor", TypeColorI, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderColor));
    addField("borderEnable", TypeEnum, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderEnable), 1,
             &gBarModeTable);
    addField("borderMovable", TypeEnum, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderMovable), 1,
             &gBarModeTable);
    addField("autoBalance", TypeBool, FIELD_OFFSET(GuiFrameSetCtrl, mAutoBalance));
-   addField("fudgeFactor", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFudgeFactor));
-}
-
-void GuiFrameSetCtrl::onStaticModified(const char* slotName)
-{
-   Parent::onStaticModified(slotName);
-   // Offsets and widths are coordinates: kept where sums of them cannot overflow.
-   for (Vector<S32>* offsets : {&mColumnOffsets, &mRowOffsets})
-      for (S32& offset : *offsets)
-         offset = clampCoordinate(offset);
-   mFramesetDetails.mBorderWidth = clampCoordinate(mFramesetDetails.mBorderWidth);
-   mFudgeFactor = clampCoordinate(mFudgeFactor);
+   addFieldV("fudgeFactor", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFudgeFactor), &width);
 }
 
 bool GuiFrameSetCtrl::initCursors()

@@ -40,7 +40,6 @@ public:
    static void initPersistFields();
 
    bool onWake() override;
-   void onStaticModified(const char* slotName) override;
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;
    void layoutOnResize(const ResizeInfo& info) override;

@@ -4,6 +4,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "gui/core/guiCoordinateValidator.h"
 #include "platform/stringTable.h"
 #include "math/mathTypes.h"
 #include "gui/core/guiCanvas.h"
@@ -47,18 +48,13 @@ void GuiRolloutCtrl::initPersistFields()
 {
    Parent::initPersistFields();
    addField("Caption", TypeCaseString, FIELD_OFFSET(GuiRolloutCtrl, mCaption));
-   addField("Margin", TypePoint2I, FIELD_OFFSET(GuiRolloutCtrl, mMargin));
-   addField("DefaultHeight", TypeS32, FIELD_OFFSET(GuiRolloutCtrl, mDefaultHeight));
+   static GuiCoordinateValidator margin(GuiCoordinateValidator::Point, CoordinateLimit);
+   static GuiCoordinateValidator height(GuiCoordinateValidator::Whole, CoordinateLimit);
+   addFieldV("Margin", TypePoint2I, FIELD_OFFSET(GuiRolloutCtrl, mMargin), &margin);
+   addFieldV("DefaultHeight", TypeS32, FIELD_OFFSET(GuiRolloutCtrl, mDefaultHeight), &height);
    addProtectedField("Collapsed", TypeBool, FIELD_OFFSET(GuiRolloutCtrl, mExpanded), &GuiRolloutCtrl::setCollapsed,
                      &GuiRolloutCtrl::getCollapsed);
    addField("ClickCollapse", TypeBool, FIELD_OFFSET(GuiRolloutCtrl, mCanCollapse));
-}
-
-void GuiRolloutCtrl::onStaticModified(const char* slotName)
-{
-   Parent::onStaticModified(slotName);
-   mMargin = clampCoordinates(mMargin);
-   mDefaultHeight = clampCoordinate(mDefaultHeight);
 }
 
 bool GuiRolloutCtrl::setCollapsed(ConsoleObject* object, const char* data)

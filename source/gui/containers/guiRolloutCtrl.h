@@ -12,7 +12,6 @@ public:
    static void initPersistFields();
 
    bool onAdd() override;
-   void onStaticModified(const char* slotName) override;
    bool onWake() override;
    void addObject(SimObject* object) override;
    void removeObject(SimObject* object) override;

@@ -3,6 +3,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/core/guiCoordinateValidator.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"
 #include "gui/core/guiCoordinates.h"
@@ -124,16 +125,11 @@ void GuiScrollCtrl::initPersistFields()
    addField("hScrollBar", TypeEnum, FIELD_OFFSET(GuiScrollCtrl, mForceHScrollBar), 1, &gBarModeTable);
    addField("vScrollBar", TypeEnum, FIELD_OFFSET(GuiScrollCtrl, mForceVScrollBar), 1, &gBarModeTable);
    addField("constantThumbHeight", TypeBool, FIELD_OFFSET(GuiScrollCtrl, mUseConstantHeightThumb));
-   addField("childMargin", TypePoint2I, FIELD_OFFSET(GuiScrollCtrl, mChildMargin));
+   static GuiCoordinateValidator margin(GuiCoordinateValidator::Point, CoordinateLimit);
+   addFieldV("childMargin", TypePoint2I, FIELD_OFFSET(GuiScrollCtrl, mChildMargin), &margin);
 }
 
 // ---- Life cycle ----
-
-void GuiScrollCtrl::onStaticModified(const char* slotName)
-{
-   Parent::onStaticModified(slotName);
-   mChildMargin = clampCoordinates(mChildMargin);
-}
 
 bool GuiScrollCtrl::onWake()
 {

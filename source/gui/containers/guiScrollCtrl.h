@@ -41,7 +41,6 @@ public:
 
    bool onWake() override;
    void onSleep() override;
-   void onStaticModified(const char* slotName) override;
    void layoutOnResize(const ResizeInfo& info) override;
    void onChildResized(GuiControl* child) override;
    void addObject(SimObject* object) override;

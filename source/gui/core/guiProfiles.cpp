@@ -6,6 +6,7 @@
 #include "console/objects/simManager.h"
 #include "console/objects/simSet.h"
 #include "console/scriptPlace.h"
+#include "gui/core/guiCoordinateValidator.h"
 #include "host/hostFont.h"
 #include "math/mathPixel.h"
 #include "math/mathTypes.h"
@@ -138,6 +139,8 @@ void GuiControlProfile::copyFrom(GuiControlProfile* def)
 void GuiControlProfile::initPersistFields()
 {
    Parent::initPersistFields();
+   static GuiCoordinateValidator thickness(GuiCoordinateValidator::Whole, PixelLimit);
+   static GuiCoordinateValidator offset(GuiCoordinateValidator::Point, PixelLimit);
    addField("tab", TypeBool, FIELD_OFFSET(GuiControlProfile, mTabable));
    addField("canKeyFocus", TypeBool, FIELD_OFFSET(GuiControlProfile, mCanKeyFocus));
    addField("modal", TypeBool, FIELD_OFFSET(GuiControlProfile, mModal));
@@ -146,7 +149,7 @@ void GuiControlProfile::initPersistFields()
    addField("fillColorHL", TypeColorI, FIELD_OFFSET(GuiControlProfile, mFillColorHL));
    addField("fillColorNA", TypeColorI, FIELD_OFFSET(GuiControlProfile, mFillColorNA));
    addField("border", TypeS32, FIELD_OFFSET(GuiControlProfile, mBorder));
-   addField("borderThickness", TypeS32, FIELD_OFFSET(GuiControlProfile, mBorderThickness));
+   addFieldV("borderThickness", TypeS32, FIELD_OFFSET(GuiControlProfile, mBorderThickness), &thickness);
    addField("borderColor", TypeColorI, FIELD_OFFSET(GuiControlProfile, mBorderColor));
    addField("borderColorHL", TypeColorI, FIELD_OFFSET(GuiControlProfile, mBorderColorHL));
    addField("borderColorNA", TypeColorI, FIELD_OFFSET(GuiControlProfile, mBorderColorNA));
@@ -169,7 +172,7 @@ void GuiControlProfile::initPersistFields()
    addField("numbersOnly", TypeBool, FIELD_OFFSET(GuiControlProfile, mNumbersOnly));
    addField("mouseOverSelected", TypeBool, FIELD_OFFSET(GuiControlProfile, mMouseOverSelected));
    addField("cursorColor", TypeColorI, FIELD_OFFSET(GuiControlProfile, mCursorColor));
-   addField("textOffset", TypePoint2I, FIELD_OFFSET(GuiControlProfile, mTextOffset));
+   addFieldV("textOffset", TypePoint2I, FIELD_OFFSET(GuiControlProfile, mTextOffset), &offset);
    addField("bitmap", TypeFilename, FIELD_OFFSET(GuiControlProfile, mBitmapName));
    addField("soundButtonDown", TypeAudioProfilePtr, FIELD_OFFSET(GuiControlProfile, mSoundButtonDown));
    addField("soundButtonOver", TypeAudioProfilePtr, FIELD_OFFSET(GuiControlProfile, mSoundButtonOver));
@@ -177,13 +180,6 @@ void GuiControlProfile::initPersistFields()
 
    if (ConsoleBaseType* type = Con::getType(TypeGuiProfile))
       type->setInspectorFieldType("GuiProfile");
-}
-
-void GuiControlProfile::onStaticModified(const char* slotName)
-{
-   Parent::onStaticModified(slotName);
-   mTextOffset.set(clampPixel(mTextOffset.x), clampPixel(mTextOffset.y));
-   mBorderThickness = clampPixel(mBorderThickness);
 }
 
 bool GuiControlProfile::onAdd()

@@ -49,8 +49,6 @@ public:
    /// Joins "GuiDataGroup" (warning when a profile of that name is already there);
    /// always succeeds.
    bool onAdd() override;
-   /// Keeps the text offset and border thickness in the pixel range.
-   void onStaticModified(const char* slotName) override;
 
    /// Raises the count; the first reference loads the font and the bitmap named now,
    /// dropping the cells of the last one (and cuts the array when "border" is -1 or -2).

@@ -1,6 +1,7 @@
 // GuiSeparatorCtrl: fields and drawing of the divider line and its caption.
 #include "gui/editor/guiSeparatorCtrl.h"
 #include "console/consoleTypes.h"
+#include "gui/core/guiCoordinateValidator.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"
 #include "ygl/dgl.h"
@@ -27,18 +28,12 @@ GuiSeparatorCtrl::GuiSeparatorCtrl()
 void GuiSeparatorCtrl::initPersistFields()
 {
    Parent::initPersistFields();
+   static GuiCoordinateValidator margin(GuiCoordinateValidator::Whole, CoordinateLimit);
    addField("Caption", TypeCaseString, FIELD_OFFSET(GuiSeparatorCtrl, mCaption));
    addField("Type", TypeEnum, FIELD_OFFSET(GuiSeparatorCtrl, mType), 1, &gSeparatorTypeTable);
-   addField("BorderMargin", TypeS32, FIELD_OFFSET(GuiSeparatorCtrl, mBorderMargin));
+   addFieldV("BorderMargin", TypeS32, FIELD_OFFSET(GuiSeparatorCtrl, mBorderMargin), &margin);
    addField("Invisible", TypeBool, FIELD_OFFSET(GuiSeparatorCtrl, mInvisible));
-   addField("LeftMargin", TypeS32, FIELD_OFFSET(GuiSeparatorCtrl, mLeftMargin));
-}
-
-void GuiSeparatorCtrl::onStaticModified(const char* slotName)
-{
-   Parent::onStaticModified(slotName);
-   mLeftMargin = clampCoordinate(mLeftMargin);
-   mBorderMargin = clampCoordinate(mBorderMargin);
+   addFieldV("LeftMargin", TypeS32, FIELD_OFFSET(GuiSeparatorCtrl, mLeftMargin), &margin);
 }
 
 void GuiSeparatorCtrl::renderPiece(const RectI& rect)

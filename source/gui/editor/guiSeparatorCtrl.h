@@ -20,7 +20,6 @@ public:
    GuiSeparatorCtrl();
    static void initPersistFields();
 
-   void onStaticModified(const char* slotName) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
 
    DECLARE_CONOBJECT(GuiSeparatorCtrl);
