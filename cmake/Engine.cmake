@@ -156,6 +156,10 @@ function(engine_test folder)
   engine_link_all(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name}_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  # The test framework and the standard headers the tests share are parsed once per
+  # program, not once per file (about a fifth of a test file's compile).
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdlib> <cstring>
+                            <filesystem> <fstream> <string> <vector>)
   gtest_discover_tests(${name}_tests
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "ENGINE_NO_MESSAGE_BOX=1;ENGINE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ENGINE_BINARY=$<TARGET_FILE:engine>"

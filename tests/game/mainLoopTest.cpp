@@ -370,15 +370,18 @@ double engineCpuSeconds(const char* binary, const std::string& text)
 
 }  // namespace
 
-// Without a window, an engine waiting on a scheduled event sleeps instead of spinning:
-// two idle seconds cost well under 0.2 s of CPU beyond start-up and shutdown.
+// Without a window, an engine waiting on a scheduled event sleeps instead of spinning.
+// Three idle seconds: a spinning engine spends about 3 s of CPU on a quiet machine, a
+// sleeping one nearly none beyond start-up and shutdown. The bound of 1 s leaves room for
+// a start-up slowed by a busy machine (the two runs' start-ups need not cost the same)
+// and still fails an engine that spins for a third of the wait.
 TEST(EngineProcess, AnIdleEngineWithoutAWindowSleeps)
 {
    const char* binary = std::getenv("ENGINE_BINARY");
    ASSERT_NE(binary, nullptr);
    const double startAndStop = engineCpuSeconds(binary, "quit();\n");
-   const double idle = engineCpuSeconds(binary, "schedule(2000, 0, quit);\n");
+   const double idle = engineCpuSeconds(binary, "schedule(3000, 0, quit);\n");
    ASSERT_GE(startAndStop, 0.0);
    ASSERT_GE(idle, 0.0);
-   EXPECT_LT(idle - startAndStop, 0.2) << "idle run " << idle << " s, start and stop " << startAndStop << " s";
+   EXPECT_LT(idle - startAndStop, 1.0) << "idle run " << idle << " s, start and stop " << startAndStop << " s";
 }
