@@ -15,6 +15,20 @@ namespace {
 
 using namespace netProcess;
 
+/// Script lines that call %call(%arg) once the file %name exists in the engine's folder.
+const char PollForFile[] = R"(
+function whenFile(%name, %call, %arg)
+{
+   %file = new FileObject();
+   %found = %file.openForRead(%name);
+   %file.delete();
+   if (%found)
+      call(%call, %arg);
+   else
+      schedule(50, 0, whenFile, %name, %call, %arg);
+}
+)";
+
 /// Engines of one test, each in a folder of a scratch directory; whatever still runs at
 /// the end is killed.
 class Engines
@@ -44,6 +58,13 @@ public:
       writeMainScript(mDir / name, script, replacements);
       mPids[name] = startEngine((mDir / name).string(), {"main.cs"});
    }
+   /// Starts the engine "server" on script (with PollForFile) on port; false when it
+   /// does not say "server ready".
+   bool startServer(const char* script, U32 port)
+   {
+      start("server", std::string(script) + PollForFile, {{"PORT", std::to_string(port)}});
+      return waitFor("server", "server ready");
+   }
    std::string out(const std::string& name) const { return readTextFile(mDir / name / "stdout"); }
    /// Waits until the output of name holds text; false after 30 seconds.
    bool waitFor(const std::string& name, const std::string& text) const
@@ -72,20 +93,6 @@ private:
 };
 
 bool canRunEngines() { return std::getenv("ENGINE_BINARY") != nullptr; }
-
-/// Script lines that call %call(%arg) once the file %name exists in the engine's folder.
-const char PollForFile[] = R"(
-function whenFile(%name, %call, %arg)
-{
-   %file = new FileObject();
-   %found = %file.openForRead(%name);
-   %file.delete();
-   if (%found)
-      call(%call, %arg);
-   else
-      schedule(50, 0, whenFile, %name, %call, %arg);
-}
-)";
 
 // ---- The reason arrives -----------------------------------------------------------------
 
@@ -149,7 +156,7 @@ schedule(30000, 0, quit);
 
 // The first notice of each end is lost on the way: the repeated one brings the reason,
 // whichever side ends the connection and however (a kick, a delete, a quit of either
-// side); kicks and deletes also on a link that loses a fifth of everything.
+// side); kicks and deletes also on a link that then loses a fifth of everything.
 TEST(ConnectionEndProcessTest, TheReasonArrivesThoughTheFirstNoticeIsLost)
 {
    if (!canRunEngines())
@@ -176,11 +183,13 @@ TEST(ConnectionEndProcessTest, TheReasonArrivesThoughTheFirstNoticeIsLost)
          SCOPED_TRACE(std::string(end.mode) + (loss > 0 ? " with loss" : ""));
          const U32 port = testPort(73, 37 + index++);
          Engines engines;
-         engines.start("server", std::string(EndServerScript) + PollForFile, {{"PORT", std::to_string(port)}});
-         ASSERT_TRUE(engines.waitFor("server", "server ready"));
-         UdpRelay relay(U16(port), loss, 0, 7 + index);
+         ASSERT_TRUE(engines.startServer(EndServerScript, port));
+         UdpRelay relay(U16(port), 0.0, 0, 7 + index);
          relay.dropNext(UdpRelay::Disconnect, end.fromServer, 1);
          engines.start("client", EndClientScript, {{"MODE", end.mode}, {"RELAY", std::to_string(relay.port())}});
+         // The loss starts once the client is in (the handshake's own retries are slow).
+         ASSERT_TRUE(engines.waitFor("client", "accepted"));
+         relay.setLoss(loss);
          EXPECT_EQ(engines.wait("client"), 0);
          EXPECT_EQ(engines.wait("server"), 0);
          const std::string clientOut = engines.out("client");
@@ -204,8 +213,7 @@ TEST(ConnectionEndProcessTest, AClientKickedDuringAnOutageHearsTheReasonAfterIt)
       GTEST_SKIP() << "ENGINE_BINARY is not set";
    const U32 port = testPort(79, 41);
    Engines engines;
-   engines.start("server", std::string(EndServerScript) + PollForFile, {{"PORT", std::to_string(port)}});
-   ASSERT_TRUE(engines.waitFor("server", "server ready"));
+   ASSERT_TRUE(engines.startServer(EndServerScript, port));
    UdpRelay relay{U16(port)};
    engines.start("client", EndClientScript, {{"MODE", "outageKick"}, {"RELAY", std::to_string(relay.port())}});
    ASSERT_TRUE(engines.waitFor("client", "accepted"));
@@ -284,8 +292,7 @@ TEST(ConnectionEndProcessTest, AClosingConnectionHoldsNoSlot)
       GTEST_SKIP() << "ENGINE_BINARY is not set";
    const U32 port = testPort(83, 43);
    Engines engines;
-   engines.start("server", std::string(SlotServerScript) + PollForFile, {{"PORT", std::to_string(port)}});
-   ASSERT_TRUE(engines.waitFor("server", "server ready"));
+   ASSERT_TRUE(engines.startServer(SlotServerScript, port));
    UdpRelay relay{U16(port)};
    engines.start("a", SlotClientScript, {{"NAME", "A"}, {"TO", std::to_string(relay.port())}});
    ASSERT_TRUE(engines.waitFor("a", "accepted"));

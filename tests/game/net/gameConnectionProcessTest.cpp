@@ -416,9 +416,9 @@ TEST(GameConnectionProcessTest, EveryCommandQueuedBeforeADeleteArrivesBeforeTheR
 }
 
 // A server that refuses or deletes a joining client tells it the reason at once, and
-// runs onDrop only for clients that joined (onConnect ran and kept them), never after onExit; a
-// client's own connection that could not start runs no onDrop either. A server that
-// quits tells its clients so.
+// runs onDrop only for clients that joined (onConnect ran and kept them), never after
+// onExit; a client's own connection that could not start runs no onDrop either. A
+// server that quits tells its clients so.
 const char JoinServerScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(PORT);

@@ -49,6 +49,12 @@ public:
    UdpRelay& operator=(const UdpRelay&) = delete;
 
    U16 port() const { return mPort; }
+   /// From now on a share loss of the datagrams each way is lost.
+   void setLoss(double loss)
+   {
+      std::lock_guard<std::mutex> lock(mMutex);
+      mLoss = loss;
+   }
    /// While on, every datagram both ways is lost.
    void setOutage(bool on) { mOutage = on; }
    /// The next count datagrams of kind (a handshake type) sent by the server, or by the
