@@ -20,6 +20,7 @@
 IMPLEMENT_CONOBJECT(NetConnection);
 
 NetConnection* NetConnection::sConnectionList = nullptr;
+NetConnection* NetConnection::sClosingList = nullptr;
 NetConnection* NetConnection::sHashTable[NetConnection::AddressHashSize] = {};
 S32 NetConnection::sPacketRateToServer = 32;
 S32 NetConnection::sPacketRateToClient = 10;
@@ -244,11 +245,7 @@ void NetConnection::addToConnectionList()
 {
    if (!mInConnectionList)
    {
-      mPrevConnection = nullptr;
-      mNextConnection = sConnectionList;
-      if (sConnectionList)
-         sConnectionList->mPrevConnection = this;
-      sConnectionList = this;
+      linkInto(sConnectionList);
       mInConnectionList = true;
    }
    if (isNetworkConnection())
@@ -259,14 +256,28 @@ void NetConnection::removeFromConnectionList()
 {
    if (!mInConnectionList)
       return;
+   unlinkFrom(sConnectionList);
+   mInConnectionList = false;
+}
+
+void NetConnection::linkInto(NetConnection*& head)
+{
+   mPrevConnection = nullptr;
+   mNextConnection = head;
+   if (head)
+      head->mPrevConnection = this;
+   head = this;
+}
+
+void NetConnection::unlinkFrom(NetConnection*& head)
+{
    if (mPrevConnection)
       mPrevConnection->mNextConnection = mNextConnection;
-   else
-      sConnectionList = mNextConnection;
+   else if (head == this)
+      head = mNextConnection;
    if (mNextConnection)
       mNextConnection->mPrevConnection = mPrevConnection;
    mNextConnection = mPrevConnection = nullptr;
-   mInConnectionList = false;
 }
 
 void NetConnection::addToHash()
@@ -305,6 +316,7 @@ NetConnection* NetConnection::lookup(const NetAddress* address)
 
 U32 NetConnection::getServerConnectionCount()
 {
+   // Closing connections are on a list of their own: they hold no slot.
    U32 count = 0;
    for (NetConnection* walk = sConnectionList; walk; walk = walk->mNextConnection)
       if (walk->isNetworkConnection() && !walk->isConnectionToServer())
@@ -400,26 +412,30 @@ U32 NetConnection::getNotifyQueueLength() const
 
 // ---- Sending -----------------------------------------------------------------------
 
-void NetConnection::sendPacketsToServer()
+void NetConnection::sendPacketsOn(bool closingList, bool toServer)
 {
-   for (NetConnection* walk = sConnectionList; walk;)
+   // A send may run the peer's scripts (local connections) or finish a closing
+   // connection: the next one is held, and the walk stops when it left the list.
+   for (NetConnection* walk = closingList ? sClosingList : sConnectionList; walk;)
    {
       NetConnection* next = walk->mNextConnection;
-      if (walk->isConnectionToServer() && (walk->isLocalConnection() || walk->isNetworkConnection()))
+      SimObject::Hold keep(next);
+      if (walk->isConnectionToServer() == toServer && (walk->isLocalConnection() || walk->isNetworkConnection()))
          walk->sendPackets();
-      walk = next;
+      walk = next && (closingList ? next->isClosing() : next->mInConnectionList) ? next : nullptr;
    }
+}
+
+void NetConnection::sendPacketsToServer()
+{
+   sendPacketsOn(false, true);
+   sendPacketsOn(true, true);
 }
 
 void NetConnection::sendPacketsToClients()
 {
-   for (NetConnection* walk = sConnectionList; walk;)
-   {
-      NetConnection* next = walk->mNextConnection;
-      if (!walk->isConnectionToServer() && (walk->isLocalConnection() || walk->isNetworkConnection()))
-         walk->sendPackets();
-      walk = next;
-   }
+   sendPacketsOn(false, false);
+   sendPacketsOn(true, false);
 }
 
 void NetConnection::sendPackets()
@@ -445,6 +461,11 @@ void NetConnection::checkPacketSend(bool force)
    }
 
    if (mLastSendSeq - mHighestAckedSeq >= MaxOutstandingPackets)
+      return;
+   // A server sends its client nothing before the client's first packet shows that the
+   // acceptance reached it: packets sent while it still waits would be lost unnoticed and
+   // fill the window, and nothing would be sent until a ping found out.
+   if (isNetworkConnection() && !isConnectionToServer() && !mPeerHeard)
       return;
 
    BitStream* stream = BitStream::getPacketStream(mCurRate.packetSize);
@@ -490,6 +511,9 @@ void NetConnection::sendPacket(BitStream* stream)
    U32 size = stream->getPosition();
    if (NetConnection* remote = mRemoteConnection)
    {
+      // A removed peer reads nothing, but one that is closing still takes acknowledgements.
+      if (remote->isRemoved() && !remote->isClosing())
+         return;
       // The peer reads a copy: its handlers may reuse the shared packet stream.
       U8 copy[BitStream::PacketBufferSize];
       if (size > sizeof(copy))
@@ -526,6 +550,7 @@ void NetConnection::keepAlive()
 {
    mLastPingSendTime = NetClock::now();
    mPingSendCount = 0;
+   mPeerHeard = true;
 }
 
 void NetConnection::handleNotify(bool received)
@@ -708,14 +733,25 @@ const char* NetConnection::connectLocal()
    }
    if (accepted)
    {
-      onConnectionEstablished(true);
+      // As over the network: the server's onConnect runs first and may refuse the
+      // client by deleting it; the client is listed before it hears of its acceptance.
+      SimObject::Hold serverHold(server);
       server->onConnectionEstablished(false);
-      addToConnectionList();
+      if (serverHold.removed())
+      {
+         char* result = Con::getReturnBuffer(256);
+         const char* reason = server->getDisconnectReason();
+         std::snprintf(result, 256, "%s", reason[0] ? reason : "Unknown Error");
+         deleteObject();
+         return result;
+      }
       server->addToConnectionList();
+      addToConnectionList();
       mConnectSequence = 0;
       server->mConnectSequence = 0;
       sLocalClientConnection = server;
       server->assignName("LocalClientConnection");
+      onConnectionEstablished(true);
       return "";
    }
 

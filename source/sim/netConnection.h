@@ -1,6 +1,7 @@
 #pragma once
 // One end of a client/server connection: the packet layer and a script-visible group.
-// Connections are listed globally; networked ones are also found by peer address.
+// Live connections are listed globally, closing ones on a list of their own; networked
+// ones (live or closing) are also found by peer address.
 // This level sends data packets at the negotiated rate, carries the rate blocks,
 // keeps one notify per unacknowledged data packet, measures the round trip, can
 // simulate loss and latency, and pairs two connections in one process
@@ -52,6 +53,9 @@ public:
       NotConnected = 0,
       AwaitingChallengeResponse = 1,
       AwaitingConnectResponse = 3,
+      /// A connection of this process to the same address is still closing: the
+      /// handshake starts once it has ended.
+      AwaitingClosing = 4,
    };
 
    struct NetRate
@@ -99,6 +103,8 @@ public:
    virtual void onConnectRequestRejected(const char* reason) {}
    virtual void onConnectionEstablished(bool isInitiator) {}
    virtual void onConnectTerminated(const char* reason) {}
+   /// The reason this side gives its peer when the connection ends.
+   virtual const char* getDisconnectReason() const { return ""; }
    /// The class group and its class-table check value, each a U32.
    virtual void writeConnectRequest(BitStream* stream);
    /// False with *errorString "CHR_INVALID" when they do not match this side's.
@@ -131,22 +137,34 @@ public:
    static void sendPacketsToClients();
 
    // ---- Closing -------------------------------------------------------------------
-   /// Called as a networked connection is removed with reason as its disconnect: when
-   /// events wait to be sent or acknowledged, the connection stays listed (unregistered,
-   /// ghosts dropped, its peer's payload no longer read) and sends them first; the
-   /// disconnect follows once the peer has them all, or with a warning once the peer
-   /// was not heard for ClosingSilence or MaxClosingTime passed. False when none wait:
-   /// the caller sends the disconnect now.
+   /// Called as a listed connection (networked or local) is removed with reason as its
+   /// disconnect: when events wait to be sent or acknowledged, the connection moves to
+   /// the closing list (unregistered, ghosts dropped, its peer's payload no longer read)
+   /// and sends them first; the disconnect follows once the peer has them all, or with
+   /// a warning once the peer was not heard for ClosingSilence or MaxClosingTime passed.
+   /// False when none wait: the caller sends the disconnect now.
    bool startClosing(const char* reason);
    bool isClosing() const { return mClosingHold != nullptr; }
    /// The peer ended the connection, went silent or broke the protocol: it is no longer
    /// sent what is queued.
    void setPeerGone() { mPeerGone = true; }
+   bool isPeerGone() const { return mPeerGone; }
+   /// The peer's own disconnect ended the connection.
+   bool isPeerEnded() const { return mPeerEnded; }
+   /// Tells the peer that the connection ended with reason: a networked peer by a
+   /// disconnect packet, a local one on its next tick (a closing local peer at once).
+   /// Nothing once the peer is gone.
+   void sendDisconnect(const char* reason);
+   /// The peer ended the connection with reason: a closing connection finishes;
+   /// otherwise onConnectionDropped runs and the connection is deleted.
+   void endByPeer(const char* reason);
    /// Ends the closing: the disconnect (when tellPeer) and the connection's memory.
    void finishClosing(bool tellPeer);
-   /// The process ends: every connection still closing sends what one more packet
-   /// holds and its disconnect.
+   /// The process ends: every connection still closing sends what the send window
+   /// allows and its disconnect; a networked one warns how many events it drops.
    static void finishAllClosing();
+   /// The closing connection to address (networked), or null.
+   static NetConnection* findClosingTo(const NetAddress* address);
    static constexpr U32 MaxClosingTime = 10000;
    static constexpr U32 ClosingSilence = 2000;
    /// A queued event older than this makes the connection warn once that it falls behind.
@@ -320,11 +338,14 @@ public:
    void onGhostRemoved(NetObject* ghost);
 
    // ---- Lists ---------------------------------------------------------------------
+   /// Live connections; getNext walks either list.
    static NetConnection* getConnectionList() { return sConnectionList; }
+   /// Removed connections still delivering their events (see startClosing).
+   static NetConnection* getClosingList() { return sClosingList; }
    NetConnection* getNext() const { return mNextConnection; }
    /// The networked connection at address, or null.
    static NetConnection* lookup(const NetAddress* address);
-   /// Networked connections to clients (this side is their server).
+   /// Live networked connections to clients (this side is their server).
    static U32 getServerConnectionCount();
    /// The server-side object of the local connection, or null.
    static NetConnection* getLocalClientConnection();
@@ -351,6 +372,12 @@ public:
 
 protected:
    void removeFromConnectionList();
+   /// Links this connection at the head of a list, or unlinks it from the list it is on.
+   void linkInto(NetConnection*& head);
+   void unlinkFrom(NetConnection*& head);
+   /// sendPackets on each connection of the live or the closing list on one side (to
+   /// servers or to clients).
+   static void sendPacketsOn(bool closingList, bool toServer);
    void addToHash();
    void removeFromHash();
    /// Adopts a rate a peer announced, within this side's own limits.
@@ -383,6 +410,10 @@ protected:
    void sendPackets();
    /// Sends what a closing connection still has, finishing it once all arrived.
    void continueClosing();
+   /// A closing connection sends packets while events wait and the window allows.
+   void sendWhileWindowAllows();
+   /// Events queued and not yet sent.
+   U32 countUnsentEvents() const;
    /// Warns once when the oldest queued event waits longer than BacklogWarningTime.
    void checkBacklog(const NetEventNote* oldest);
 
@@ -423,10 +454,13 @@ protected:
    S32 mLastAckedEventSeq = -1;
    bool mSendingEvents = true;
    bool mBacklogWarned = false;
+   /// A packet of the peer arrived (a server sends data packets only after that).
+   bool mPeerHeard = false;
 
    // Closing: the connection's memory is held until the peer has its events.
    SimObject::Hold* mClosingHold = nullptr;
    bool mPeerGone = false;
+   bool mPeerEnded = false;
    U32 mClosingStart = 0;
    char mClosingReason[256] = {};
 
@@ -497,6 +531,7 @@ protected:
    bool mInHash = false;
 
    static NetConnection* sConnectionList;
+   static NetConnection* sClosingList;
    static NetConnection* sHashTable[AddressHashSize];
 };
 

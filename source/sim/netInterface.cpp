@@ -10,6 +10,7 @@
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
 #include "platform/platformString.h"
+#include <cstdio>
 #include <cstring>
 
 NetInterface* NetInterface::sInstance = nullptr;
@@ -70,9 +71,10 @@ NetInterface::~NetInterface()
 {
    for (NetConnection* connection : mPendingConnections)
       connection->setNetInterface(nullptr);
-   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
-      if (walk->getNetInterface() == this)
-         walk->setNetInterface(nullptr);
+   for (NetConnection* list : {NetConnection::getConnectionList(), NetConnection::getClosingList()})
+      for (NetConnection* walk = list; walk; walk = walk->getNext())
+         if (walk->getNetInterface() == this)
+            walk->setNetInterface(nullptr);
    if (sInstance == this)
       sInstance = nullptr;
 }
@@ -182,7 +184,26 @@ void NetInterface::startConnection(NetConnection* connection)
    connection->mConnectionState = NetConnection::AwaitingChallengeResponse;
    connection->mConnectSendCount = 0;
    connection->setIsConnectionToServer();
+   // The server would take the new attempt for the closing connection's peer starting
+   // anew, and cut what that one still delivers: the handshake waits for it to end.
+   if (NetConnection::findClosingTo(connection->getNetAddress()))
+   {
+      ConnectionProtocol::note("Waiting for the closing connection to that address");
+      connection->mConnectionState = NetConnection::AwaitingClosing;
+      return;
+   }
    sendConnectChallengeRequest(connection);
+}
+
+void NetInterface::startConnectionsTo(const NetAddress* address)
+{
+   for (NetConnection* connection : mPendingConnections)
+      if (connection->mConnectionState == NetConnection::AwaitingClosing &&
+          Net::compareAddresses(address, connection->getNetAddress()) && !NetConnection::findClosingTo(address))
+      {
+         connection->mConnectionState = NetConnection::AwaitingChallengeResponse;
+         sendConnectChallengeRequest(connection);
+      }
 }
 
 void NetInterface::sendConnectChallengeRequest(NetConnection* connection)
@@ -219,9 +240,96 @@ void NetInterface::sendConnectReject(const NetAddress* address, U32 connectSeque
 void NetInterface::sendDisconnectPacket(NetConnection* connection, const char* reason)
 {
    ConnectionProtocol::note("Issuing Disconnect packet.");
-   BitStream* out = beginHandshakePacket(Disconnect, connection->getConnectSequence());
-   out->writeString(reason);
-   sendStream(connection->getNetAddress(), out);
+   EndedConnection* ended = findEnded(connection->getNetAddress(), connection->getConnectSequence(), false);
+   if (!ended)
+   {
+      if (mEnded.size() >= MaxEndedConnections)
+         mEnded.erase(U32(0));
+      mEnded.push_back(EndedConnection());
+      ended = &mEnded.last();
+   }
+   ended->address = *connection->getNetAddress();
+   ended->connectSequence = connection->getConnectSequence();
+   std::snprintf(ended->reason, sizeof(ended->reason), "%s", reason ? reason : "");
+   ended->endTime = NetClock::now();
+   ended->peerEnded = connection->isPeerEnded();
+   // A peer that went silent or broke the protocol is not sent it again, but answered.
+   ended->resend = !connection->isPeerGone();
+   sendEndedNotice(*ended, ended->endTime);
+}
+
+void NetInterface::sendEndedNotice(EndedConnection& ended, U32 now)
+{
+   BitStream* out = beginHandshakePacket(Disconnect, ended.connectSequence);
+   out->writeString(ended.reason);
+   sendStream(&ended.address, out);
+   ended.lastSendTime = now;
+}
+
+NetInterface::EndedConnection* NetInterface::findEnded(const NetAddress* address, U32 connectSequence,
+                                                       bool matchBitOnly)
+{
+   for (U32 i = mEnded.size(); i-- > 0;)
+   {
+      EndedConnection& ended = mEnded[i];
+      bool sequence = matchBitOnly ? ((ended.connectSequence ^ connectSequence) & 1) == 0
+                                   : ended.connectSequence == connectSequence;
+      if (sequence && Net::compareAddresses(&ended.address, address))
+         return &ended;
+   }
+   return nullptr;
+}
+
+void NetInterface::answerEndedPeer(const NetAddress* address, BitStream* stream)
+{
+   if (mEnded.empty())
+      return;
+   stream->readFlag();
+   U32 sequenceBit = stream->readInt(1);
+   EndedConnection* ended = findEnded(address, sequenceBit, true);
+   U32 now = NetClock::now();
+   if (ended && !ended->peerEnded && now - ended->lastSendTime >= DisconnectResendInterval)
+      sendEndedNotice(*ended, now);
+}
+
+void NetInterface::handleEndedDisconnect(const NetAddress* address, U32 connectSequence)
+{
+   EndedConnection* ended = findEnded(address, connectSequence, false);
+   if (!ended)
+      return;
+   U32 now = NetClock::now();
+   // Notices are never answered with notices both ways: only the side the peer ended
+   // answers, so two ends never keep each other sending.
+   if (!ended->peerEnded)
+      ended->resend = false;
+   else if (now - ended->lastSendTime >= DisconnectResendInterval)
+      sendEndedNotice(*ended, now);
+}
+
+void NetInterface::resendDisconnects(U32 now)
+{
+   for (U32 i = 0; i < mEnded.size();)
+   {
+      EndedConnection& ended = mEnded[i];
+      if (now - ended.endTime > EndedAnswerTime)
+      {
+         mEnded.erase(i);
+         continue;
+      }
+      if (ended.resend && now - ended.endTime <= DisconnectResendTime &&
+          now - ended.lastSendTime >= DisconnectResendInterval)
+         sendEndedNotice(ended, now);
+      i++;
+   }
+}
+
+void NetInterface::repeatDisconnectsAtExit()
+{
+   U32 now = NetClock::now();
+   for (U32 copy = 0; copy < 3; copy++)
+      for (EndedConnection& ended : mEnded)
+         if (ended.resend)
+            sendEndedNotice(ended, now);
 }
 
 // ---- Receiving ---------------------------------------------------------------------
@@ -242,6 +350,8 @@ void NetInterface::processPacketReceiveEvent(const PacketReceiveEvent* event)
       NetConnection* connection = NetConnection::lookup(sender);
       if (connection && connection->getNetInterface() == this)
          connection->processRawPacket(&stream);
+      else
+         answerEndedPeer(sender, &stream);
       return;
    }
 
@@ -343,7 +453,10 @@ void NetInterface::handleConnectRequest(const NetAddress* address, BitStream* st
          return;
       // The peer started anew: the old connection owes it nothing.
       existing->setPeerGone();
-      existing->deleteObject();
+      if (existing->isClosing())
+         existing->finishClosing(false);
+      else
+         existing->deleteObject();
    }
 
    char className[StreamStringBufferSize];
@@ -446,25 +559,17 @@ void NetInterface::handleConnectReject(const NetAddress* address, BitStream* str
 
 void NetInterface::handleDisconnect(const NetAddress* address, BitStream* stream)
 {
-   NetConnection* connection = NetConnection::lookup(address);
-   if (!connection || connection->getNetInterface() != this)
-      return;
    U32 connectSequence = 0;
    char reason[StreamStringBufferSize];
    stream->readU32(&connectSequence);
    stream->readString(reason);
-   if (!stream->isValid() || connectSequence != connection->getConnectSequence())
+   if (!stream->isValid())
       return;
-   if (connection->isClosing())
-   {
-      connection->finishClosing(false);
-      return;
-   }
-   connection->setPeerGone();
-   SimObject::Hold guard(connection);
-   connection->onConnectionDropped(reason);
-   if (!guard.removed())
-      connection->deleteObject();
+   NetConnection* connection = NetConnection::lookup(address);
+   if (connection && connection->getNetInterface() == this && connectSequence == connection->getConnectSequence())
+      connection->endByPeer(reason);
+   else
+      handleEndedDisconnect(address, connectSequence);
 }
 
 // ---- Time-outs ---------------------------------------------------------------------
@@ -472,12 +577,26 @@ void NetInterface::handleDisconnect(const NetAddress* address, BitStream* stream
 void NetInterface::checkTimeouts()
 {
    U32 now = NetClock::now();
+   if (!mEnded.empty())
+      resendDisconnects(now);
    if (now - mLastTimeoutCheckTime <= TimeoutCheckInterval)
       return;
 
    for (U32 i = 0; i < mPendingConnections.size();)
    {
       NetConnection* connection = mPendingConnections[i];
+      if (connection->mConnectionState == NetConnection::AwaitingClosing)
+      {
+         // Its handshake starts when the closing connection ends (at the latest after
+         // NetConnection::MaxClosingTime).
+         if (!NetConnection::findClosingTo(connection->getNetAddress()))
+         {
+            connection->mConnectionState = NetConnection::AwaitingChallengeResponse;
+            sendConnectChallengeRequest(connection);
+         }
+         i++;
+         continue;
+      }
       if (now - connection->mConnectLastSendTime > ConnectRetryTime)
       {
          if (connection->mConnectSendCount < ConnectRetryCount)
@@ -507,9 +626,8 @@ void NetInterface::checkTimeouts()
    for (NetConnection* walk = NetConnection::getConnectionList(); walk;)
    {
       NetConnection* next = walk->getNext();
-      // A closing connection ends by its own limit.
-      if (walk->isNetworkConnection() && walk->getNetInterface() == this && !walk->isClosing() &&
-          now - walk->mLastPingSendTime > PingTimeout)
+      // Closing connections are on their own list and end by their own limit.
+      if (walk->isNetworkConnection() && walk->getNetInterface() == this && now - walk->mLastPingSendTime > PingTimeout)
       {
          if (walk->mPingSendCount < PingRetryCount)
          {

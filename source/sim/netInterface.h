@@ -32,6 +32,15 @@ public:
    static const U32 PingTimeout = 4500;
    static const U32 PingRetryCount = 15;
    static const S32 DefaultMaxConnections = 128;
+   /// A disconnect notice is sent again this often until the peer answers it, for
+   /// DisconnectResendTime at most; one of the peer's packets is answered with it at
+   /// most this often, for EndedAnswerTime after the end (a silent peer pings every
+   /// PingTimeout or so: its first ping after an outage is answered).
+   static const U32 DisconnectResendInterval = 250;
+   static const U32 DisconnectResendTime = 3000;
+   static const U32 EndedAnswerTime = 30000;
+   /// Ended connections remembered at most (the oldest is forgotten first).
+   static const U32 MaxEndedConnections = 256;
 
    NetInterface();
    virtual ~NetInterface();
@@ -45,14 +54,23 @@ public:
    /// Sends one datagram; connections send through their interface.
    virtual void sendDatagram(const NetAddress* address, const U8* bytes, U32 size);
 
-   /// Starts the handshake of a client connection whose address is set.
+   /// Starts the handshake of a client connection whose address is set (once a closing
+   /// connection to that address has ended).
    void startConnection(NetConnection* connection);
+   /// Starts the handshakes that waited for the closing connection to address.
+   void startConnectionsTo(const NetAddress* address);
+   /// Sends the disconnect notice and remembers the ended connection: a notice of an end
+   /// this side chose is sent again until the peer answers it (with its own disconnect)
+   /// or DisconnectResendTime passes; the peer's later packets are answered with it.
    void sendDisconnectPacket(NetConnection* connection, const char* reason);
+   /// The process ends: each notice the peer has not answered goes out three times more.
+   void repeatDisconnectsAtExit();
    /// Refuses the connect attempt of address with sequence, giving reason.
    void sendConnectReject(const NetAddress* address, U32 connectSequence, const char* reason);
    /// The pending client connection to address, whatever its sequence, or null.
    NetConnection* findPendingConnectionTo(const NetAddress* address);
-   /// Resends handshake packets, pings silent connections and ends dead ones.
+   /// Resends handshake packets and disconnect notices, pings silent connections and ends
+   /// dead ones.
    void checkTimeouts();
 
    void setAllowsConnections(bool allow) { mAllowConnections = allow; }
@@ -95,6 +113,32 @@ protected:
 
    void initKeys();
 
+   // Ended connections.
+   struct EndedConnection
+   {
+      NetAddress address;
+      U32 connectSequence;
+      char reason[256];
+      U32 endTime;
+      U32 lastSendTime;
+      /// This side ended it, and the peer has not answered yet: the notice is resent.
+      bool resend;
+      /// The peer's disconnect ended it: the peer's repeated notices are answered.
+      bool peerEnded;
+   };
+   /// The most recent ended connection to address (with connectSequence, or any
+   /// sequence of that low bit when matchBitOnly), or null.
+   EndedConnection* findEnded(const NetAddress* address, U32 connectSequence, bool matchBitOnly);
+   void sendEndedNotice(EndedConnection& ended, U32 now);
+   /// A packet from a peer with no connection here: a data packet of a connection this
+   /// side ended is answered with the notice.
+   void answerEndedPeer(const NetAddress* address, BitStream* stream);
+   /// A disconnect with no connection here: the peer's answer to this side's notice, or
+   /// the peer repeating its own.
+   void handleEndedDisconnect(const NetAddress* address, U32 connectSequence);
+   void resendDisconnects(U32 now);
+
+   Vector<EndedConnection> mEnded;
    Vector<NetConnection*> mPendingConnections;
    U32 mLastTimeoutCheckTime = 0;
    U32 mChallengeKeys[ChallengeKeyCount] = {};

@@ -15,7 +15,8 @@ TEST_F(LocalPairTest, ConnectLocalPairsTwoObjects)
    EXPECT_TRUE(client->isConnectionToServer());
    EXPECT_FALSE(server->isConnectionToServer());
    EXPECT_FALSE(client->isNetworkConnection());
-   EXPECT_EQ(TestConnection::log(), (std::vector<std::string>{"C established client", "S established server"}));
+   // As over the network, the server side is established first.
+   EXPECT_EQ(TestConnection::log(), (std::vector<std::string>{"S established server", "C established client"}));
    EXPECT_EQ(method(client, "getAddress"), "local");
    EXPECT_EQ(method(server, "getAddress"), "local");
 }

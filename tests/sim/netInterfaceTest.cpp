@@ -103,7 +103,8 @@ TEST_F(HandshakeTest, FourWayHandshakeEstablishesBothSides)
    TestConnection* serverTest = static_cast<TestConnection*>(serverConnection);
    EXPECT_EQ(connection->sent, 20u);
    EXPECT_EQ(serverTest->received, 20u);
-   EXPECT_EQ(serverTest->sent, 20u);
+   // The server sends from the client's first packet on: not in the first round.
+   EXPECT_EQ(serverTest->sent, 19u);
    EXPECT_GE(connection->delivered, 19u);
    EXPECT_EQ(connection->outOfOrder + serverTest->outOfOrder, 0u);
 }

@@ -336,8 +336,8 @@ public:
    /// - A removed object whose memory waits keeps hearing onDeleteNotify for what
    ///   it watches until it is freed, so it never keeps a pointer to an object
    ///   removed meanwhile.
-   /// - Stored references (members) clear themselves instead (SimObjectPtr,
-   ///   registerReference); within one method the hold is the guard.
+   /// - Stored references (members) clear themselves instead (SimObjectPtr, registerReference); within
+   ///   one method the hold is the guard. A removed connection may keep sending until its peer has its events.
    class Hold
    {
    public:

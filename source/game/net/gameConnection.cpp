@@ -200,8 +200,10 @@ void GameConnection::onConnectionEstablished(bool isInitiator)
    setSendingEvents(true);
    getStringTable();
    Sim::getClientGroup()->addObject(this);
-   mJoined = true;
+   // A client deleted by its own onConnect is refused, not dropped: it never joined.
+   SimObject::Hold self(this);
    callWithConnectArgs("onConnect", nullptr);
+   mJoined = !self.removed();
 }
 
 void GameConnection::onConnectionTimedOut()
@@ -262,15 +264,16 @@ void GameConnection::onConnectionError(const char* errorString)
 
 void GameConnection::onRemove()
 {
-   if (isNetworkConnection() && getNetInterface())
+   // A client still joining (deleted by the server's onConnectRequest or onConnect) is
+   // refused with the reason (connectLocal answers it on a local connection); a listed
+   // peer, networked or local, gets the events queued for it first.
+   if (!mInConnectionList)
    {
-      // A client still joining (deleted by the server's onConnectRequest or onConnect)
-      // is refused with the reason; a joined peer gets the events queued for it first.
-      if (!isConnectionToServer() && !mInConnectionList)
+      if (isNetworkConnection() && getNetInterface() && !isConnectionToServer())
          getNetInterface()->sendConnectReject(getNetAddress(), getConnectSequence(), mDisconnectReason);
-      else if (!startClosing(mDisconnectReason))
-         getNetInterface()->sendDisconnectPacket(this, mDisconnectReason);
    }
+   else if (!startClosing(mDisconnectReason))
+      sendDisconnect(mDisconnectReason);
    if (mJoined && !sEndingAtExit)
       Con::executef(this, 2, "onDrop", mDisconnectReason);
    Parent::onRemove();
@@ -288,11 +291,13 @@ void GameConnection::endAllAtExit()
       if (!connection)
          continue;
       GameConnection* game = dynamic_cast<GameConnection*>(connection);
-      if (game && !game->isConnectionToServer() && !game->mDisconnectReason[0])
-         game->setDisconnectReason("Server quit");
+      if (game && !game->mDisconnectReason[0])
+         game->setDisconnectReason(game->isConnectionToServer() ? "Quit" : "Server quit");
       connection->deleteObject();
    }
    NetConnection::finishAllClosing();
+   if (NetInterface* netInterface = NetInterface::get())
+      netInterface->repeatDisconnectsAtExit();
    sEndingAtExit = false;
 }
 

@@ -46,13 +46,14 @@ public:
    void setJoinPassword(const char* password);
    /// Cut at 255 characters; sent with the disconnect packet when this side is deleted.
    void setDisconnectReason(const char* reason);
-   const char* getDisconnectReason() const { return mDisconnectReason; }
+   const char* getDisconnectReason() const override { return mDisconnectReason; }
    U32 getProtocolVersion() const { return mProtocolVersion; }
 
    /// The client's connection to its server, or null.
    static GameConnection* getServerConnection();
    /// The process ends (after "onExit"): every connection is deleted without callbacks,
-   /// its peer told; a server's clients hear "Server quit" unless a reason was set.
+   /// its peer told; a server's clients hear "Server quit" and a client's server "Quit"
+   /// unless a reason was set.
    static void endAllAtExit();
    /// Binds "Pref::Net::LagThreshold".
    static void consoleInit();

@@ -1,6 +1,7 @@
 // Two engines on scripts over loopback UDP with simulated loss: a game connection,
 // remote commands both ways, ghosting, and a server-side delete with a reason.
-#include "game/engineProcess.h"
+#include "game/net/netProcessSupport.h"
+#include "game/net/udpRelay.h"
 #include "host/hostSockets.h"
 #include "platform/types.h"
 #include <gtest/gtest.h>
@@ -14,14 +15,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-/// A loopback port of its own for each test (factor and offset differ per test), so
-/// that parallel runs of the suite do not meet on one port.
-U32 testPort(U32 factor, U32 offset = 0)
-{
-   return 20000 + (U32(getpid()) * factor + offset) % 40000;
-}
+using namespace netProcess;
 
 const char ServerScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
@@ -75,30 +69,6 @@ function GameConnection::onConnectionDropped(%this, %reason)
 schedule(40000, 0, quit);
 )";
 
-/// Runs a server engine and, once it listens, a client engine on port, each from its
-/// script in a folder of a fresh scratch directory; gives back both outputs after
-/// checking that both ended with 0.
-void runServerAndClient(const char* serverScript, const char* clientScript, U32 port, std::string& serverOut,
-                        std::string& clientOut, const std::vector<std::pair<std::string, std::string>>& more = {})
-{
-   std::vector<std::pair<std::string, std::string>> replacements = {{"PORT", std::to_string(port)}};
-   replacements.insert(replacements.end(), more.begin(), more.end());
-   char pattern[] = "/tmp/gameConnectionXXXXXX";
-   ASSERT_NE(mkdtemp(pattern), nullptr);
-   fs::path dir = pattern;
-   writeMainScript(dir / "server", std::string(serverScript) + WriteReadyFile, replacements);
-   writeMainScript(dir / "client", clientScript, replacements);
-   pid_t server = startEngine((dir / "server").string(), {"main.cs"});
-   // The client starts once the server listens.
-   EXPECT_TRUE(waitForFile(dir / "server" / "state" / "ready.txt"));
-   pid_t client = startEngine((dir / "client").string(), {"main.cs"});
-   EXPECT_EQ(waitEngine(client), 0) << readTextFile(dir / "client" / "stderr");
-   EXPECT_EQ(waitEngine(server), 0) << readTextFile(dir / "server" / "stderr");
-   serverOut = readTextFile(dir / "server" / "stdout");
-   clientOut = readTextFile(dir / "client" / "stdout");
-   std::error_code ignored;
-   fs::remove_all(dir, ignored);
-}
 
 TEST(GameConnectionProcessTest, TwoEnginesConnectCommandAndDisconnectWithAReason)
 {
@@ -169,25 +139,6 @@ TEST(GameConnectionProcessTest, ChangesAfterGhostingReachTheClient)
    EXPECT_LT(second, dropped);
 }
 
-/// Checks that every line of lines appears in text, in their order.
-void expectLinesInOrder(const std::string& text, const std::vector<std::string>& lines)
-{
-   size_t at = 0;
-   for (const std::string& line : lines)
-   {
-      size_t found = text.find(line + "\n", at);
-      ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << text;
-      at = found + line.size() + 1;
-   }
-}
-
-size_t countOf(const std::string& text, const std::string& line)
-{
-   size_t count = 0;
-   for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-      count++;
-   return count;
-}
 
 // The server's failed port changes (a port out of range, a port another socket holds,
 // a text that is no number) keep the port it has, and asking for the port it has
@@ -465,9 +416,9 @@ TEST(GameConnectionProcessTest, EveryCommandQueuedBeforeADeleteArrivesBeforeTheR
 }
 
 // A server that refuses or deletes a joining client tells it the reason at once, and
-// runs onDrop only for clients that joined (onConnect ran), never after onExit; a
-// client's own connection that could not start runs no onDrop either. A server that
-// quits tells its clients so.
+// runs onDrop only for clients that joined (onConnect ran and kept them), never after
+// onExit; a client's own connection that could not start runs no onDrop either. A
+// server that quits tells its clients so.
 const char JoinServerScript[] = R"(
 $Pref::Net::BindAddress = "127.0.0.1";
 setNetPort(PORT);
@@ -542,9 +493,10 @@ TEST(GameConnectionProcessTest, ARefusedOrDeletedJoinerHearsTheReasonAndOnlyJoin
                                   "request: refused [Kicked in request]", "both: refused [Kicked]",
                                   "kick: refused [Kicked on join]", "stay: dropped [Server quit]"});
    EXPECT_EQ(clientOut.find("client onDrop ran"), std::string::npos) << clientOut;
-   expectLinesInOrder(serverOut, {"join kick", "drop kick [Kicked on join]", "join stay", "onExit"});
+   // A client deleted by its own onConnect was refused: it never joined, so no onDrop.
+   expectLinesInOrder(serverOut, {"join kick", "join stay", "onExit"});
    EXPECT_EQ(countOf(serverOut, "join "), 2u) << serverOut;
-   EXPECT_EQ(countOf(serverOut, "drop "), 1u) << serverOut;
+   EXPECT_EQ(countOf(serverOut, "drop "), 0u) << serverOut;
 }
 
 // A server that sends faster than the client's rate lets it warns once, naming the
@@ -594,43 +546,6 @@ TEST(GameConnectionProcessTest, ASenderThatFallsBehindWarnsOnce)
    expectLinesInOrder(clientOut, {"client: 200 in order before [Done]"});
 }
 
-/// Runs a guide example (a file beside this test) as "server" and then, once it waits,
-/// as "client", each with its tail appended, on port; gives back both outputs. Without
-/// withServer only the client runs.
-void runGuideExample(const char* file, const std::string& serverTail, const std::string& clientTail,
-                     const std::string& port, std::string& serverOut, std::string& clientOut, bool withServer = true)
-{
-   const char* data = std::getenv("ENGINE_TEST_DATA");
-   const std::string script = readTextFile(fs::path(data).parent_path() / "game" / "net" / file);
-   ASSERT_FALSE(script.empty());
-   char pattern[] = "/tmp/guideNetworkXXXXXX";
-   ASSERT_NE(mkdtemp(pattern), nullptr);
-   fs::path dir = pattern;
-   writeMainScript(dir / "server", script + serverTail, {});
-   writeMainScript(dir / "client", script + clientTail, {});
-   pid_t server = -1;
-   if (withServer)
-   {
-      server = startEngine((dir / "server").string(), {"main.cs", "server", port});
-      bool listening = false;
-      for (int waited = 0; waited < 20000 && !listening; waited += 20)
-      {
-         listening = readTextFile(dir / "server" / "stdout").find("Server waits on port") != std::string::npos;
-         usleep(20000);
-      }
-      EXPECT_TRUE(listening);
-   }
-   pid_t client = startEngine((dir / "client").string(), {"main.cs", "client", port});
-   EXPECT_EQ(waitEngine(client), 0);
-   if (withServer)
-      EXPECT_EQ(waitEngine(server), 0);
-   serverOut = readTextFile(dir / "server" / "stdout");
-   clientOut = readTextFile(dir / "client" / "stdout");
-   std::error_code ignored;
-   fs::remove_all(dir, ignored);
-}
-
-bool canRunGuideExamples() { return std::getenv("ENGINE_BINARY") && std::getenv("ENGINE_TEST_DATA"); }
 
 // The guide's network example, word for word: a server and a client engine.
 TEST(GameConnectionProcessTest, TheGuideExampleRunsAsServerAndClient)
@@ -645,6 +560,25 @@ TEST(GameConnectionProcessTest, TheGuideExampleRunsAsServerAndClient)
    EXPECT_EQ(serverOut.find("Unable to find function"), std::string::npos) << serverOut;
    expectLinesInOrder(clientOut, {"Found Guide Server at IP:127.0.0.1:" + port + ".", "Connected.", "Welcome, Alice!",
                                   "Score: 2", "Score: 6", "Score: 12"});
+}
+
+// The guide's example with a server that is full: its onConnect deletes the joiner,
+// which is refused on both sides (no onDrop, so the server does not count a player
+// who left).
+TEST(GameConnectionProcessTest, TheGuideServerRefusesAClientDeletedInOnConnect)
+{
+   if (!canRunGuideExamples())
+      GTEST_SKIP() << "ENGINE_BINARY or ENGINE_TEST_DATA is not set";
+   const std::string port = std::to_string(testPort(101, 59));
+   const std::string fullServer =
+      "\nfunction GameConnection::onConnect(%client, %name)\n{\n   %client.delete(\"Full\");\n"
+      "   schedule(1000, 0, quit);\n}\n";
+   std::string serverOut, clientOut;
+   runGuideExample("guideNetwork.cs", fullServer, "", port, serverOut, clientOut);
+
+   expectLinesInOrder(clientOut, {"Found Guide Server at IP:127.0.0.1:" + port + ".", "Refused: Full"});
+   EXPECT_EQ(clientOut.find("Connected."), std::string::npos) << clientOut;
+   EXPECT_EQ(serverOut.find(" left with "), std::string::npos) << serverOut;
 }
 
 // The guide's client with no server running: its favourite never answers, so no server
@@ -694,6 +628,28 @@ TEST(GameConnectionProcessTest, TheGuideHeartbeatNoticesASilentSideEitherWay)
       expectLinesInOrder(clientOut, {silent.clientLine});
       expectLinesInOrder(serverOut, {"Server waits on port " + port + ".", "The client left: No heartbeat"});
    }
+}
+
+// The guide's heartbeat through a link that loses datagrams, where the client's
+// acceptance is lost twice: the server's watchdog waits for the first beat, and the
+// client, joined seconds late, stays until it leaves.
+TEST(GameConnectionProcessTest, TheGuideHeartbeatGivesAJoiningClientTime)
+{
+   if (!canRunGuideExamples())
+      GTEST_SKIP() << "ENGINE_BINARY or ENGINE_TEST_DATA is not set";
+   const U32 port = testPort(103, 61);
+   UdpRelay relay(U16(port), 0.05, 0, 11);
+   relay.dropNext(UdpRelay::ConnectAccept, true, 2);
+   const std::string leavingClient =
+      "\nfunction clientCmdBeat()\n{\n   $heard = getSimTime();\n   $answers++;\n   if ($answers == 4)\n"
+      "   {\n      ServerConnection.delete(\"Done\");\n      schedule(3500, 0, quit);\n   }\n}\n"
+      "schedule(40000, 0, quit);\n";
+   std::string serverOut, clientOut;
+   runGuideExample("guideHeartbeat.cs", "", leavingClient, std::to_string(port), serverOut, clientOut, true,
+                   std::to_string(relay.port()));
+   expectLinesInOrder(serverOut, {"Server waits on port " + std::to_string(port) + ".", "The client left: Done"});
+   EXPECT_EQ(serverOut.find("No heartbeat"), std::string::npos) << serverOut << clientOut;
+   EXPECT_GE(relay.seen(UdpRelay::ConnectAccept, true), 3u);
 }
 
 }  // namespace

@@ -128,9 +128,9 @@ TEST_F(GameConnectionTest, ConnectLocalRejectsAndDeletesBothObjects)
    )");
    const std::string id = Con::getVariable("client");
    expected = {"onConnectRequest local [one] [two]",
+               "onConnect [one] [two]",
                "Connection established " + id,
                "onConnectionAccepted",
-               "onConnect [one] [two]",
                "accepted: []",
                "server connection 1 1 1",
                "address local",

@@ -9,24 +9,22 @@ $Pref::Net::BindAddress = "127.0.0.1";
 $silence = 3000;   // ms without a beat after which the other side counts as gone
 
 // ---- The server ---------------------------------------------------------------------
-function GameConnection::onConnect(%client)
-{
-   %client.heard = getSimTime();
-}
-
+// A client is watched from its first beat on: before that it is still joining (on a bad
+// link its acceptance may take seconds to reach it), and only the engine's own time-out
+// ends it.
 function serverCmdBeat(%client)
 {
    %client.heard = getSimTime();
    commandToClient(%client, 'Beat');
 }
 
-// Ends every client that has been silent too long.
+// Ends every client that has beaten once and then been silent too long.
 function serverWatchdog()
 {
    for (%i = ClientGroup.getCount() - 1; %i >= 0; %i--)
    {
       %client = ClientGroup.getObject(%i);
-      if (getSimTime() - %client.heard > $silence)
+      if (%client.heard !$= "" && getSimTime() - %client.heard > $silence)
          %client.delete("No heartbeat");
    }
    schedule(1000, 0, serverWatchdog);
