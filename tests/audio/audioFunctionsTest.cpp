@@ -129,7 +129,7 @@ TEST_F(SoundScripts, ParameterNamesAreCheckedAgainstTheirUse)
       const char* result;
       const char* message;
    } refusals[] = {
-      {{"alxSourcef", h.c_str(), "AL_LOOPING", "1"}, "", "cAudio_alxSourcef: invalid enum name 'AL_LOOPING'"},
+      {{"alxSourcef", h.c_str(), "AL_LOOPING", "1"}, "0", "cAudio_alxSourcef: invalid enum name 'AL_LOOPING'"},
       {{"alxSource3f", h.c_str(), "AL_GAIN", "1 2 3"}, "", "cAudio_alxSource3f: invalid enum name 'AL_GAIN'"},
       {{"alxSource3f", h.c_str(), "AL_POSITION", "1", "2"}, "", "cAudio_alxSource3f: wrong number of args"},
       {{"alxSourcei", h.c_str(), "AL_GAIN", "1"}, "", "cAudio_alxSourcei: invalid enum name 'AL_GAIN'"},
@@ -137,7 +137,7 @@ TEST_F(SoundScripts, ParameterNamesAreCheckedAgainstTheirUse)
       {{"alxGetSource3f", h.c_str(), "AL_GAIN"}, "0 0 0", "cAudio_alxGetSource3f: invalid enum name 'AL_GAIN'"},
       {{"alxGetSourcei", h.c_str(), "AL_PITCH"}, "0", "cAudio_alxGetSourcei: invalid enum name 'AL_PITCH'"},
       {{"alGetString", "AL_GAIN"}, "", "alGetString: invalid enum name 'AL_GAIN'"},
-      {{"alxListenerf", "AL_PITCH", "1"}, "", "alxListenerf: invalid enum name 'AL_PITCH'"},
+      {{"alxListenerf", "AL_PITCH", "1"}, "0", "alxListenerf: invalid enum name 'AL_PITCH'"},
       {{"alListener3f", "AL_ORIENTATION", "0 0 1"}, "", "alListener3f: invalid enum name 'AL_ORIENTATION'"},
       {{"alListener3f", "AL_POSITION", "1", "2"}, "", "alListener3f: wrong number of arguments"},
       {{"alxGetListenerf", "AL_PITCH"}, "0", "alxGetListenerf: invalid enum name 'AL_PITCH'"},
