@@ -462,50 +462,60 @@ TEST_F(VideoTexture, ASoundVideoEndsOnceItsSoundHasPlayedOut)
 
 TEST_F(VideoTexture, EveryVideoStartsAtItsBeginningWhateverPlayedBefore)
 {
-   // 1.5 s at 10 fps ending on white. A video that starts far into itself drops the
-   // frames before that point and ends well before its length.
-   auto clip = [](U32 channels) {
+   // A short video, then a 4 s one (4 fps, ending on white) whose sound fills more
+   // buffers than the pool holds, so that the decode thread takes buffers back before
+   // the sound starts. A video that starts far into itself drops the frames before
+   // that point and ends well before its length.
+   auto clip = [](U32 frames, U32 channels) {
       VideoClip c;
-      for (int i = 0; i < 14; i++)
+      c.fps = 4;
+      for (U32 i = 0; i + 1 < frames; i++)
          c.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
       c.frames.push_back({kWhite, kWhite});
       c.soundChannels = channels;
+      c.soundRate = 44100;
       return c;
    };
-   writeFile("sound.ogv", encodeVideo(clip(1)));
-   writeFile("silent.ogv", encodeVideo(clip(0)));
+   writeFile("short.ogv", encodeVideo(clip(4, 2)));
+   writeFile("shortSilent.ogv", encodeVideo(clip(4, 0)));
+   writeFile("long.ogv", encodeVideo(clip(16, 2)));
    struct Case
    {
       const char* first;
-      const char* second;
       bool sameTexture;
       bool driver;
    } cases[] = {
-      {"sound.ogv", "sound.ogv", true, true},   {"sound.ogv", "sound.ogv", false, true},
-      {"silent.ogv", "sound.ogv", true, true},  {"sound.ogv", "silent.ogv", false, true},
-      {"sound.ogv", "sound.ogv", true, false},
+      {"short.ogv", true, true},
+      {"short.ogv", false, true},
+      {"shortSilent.ogv", true, true},
+      {"short.ogv", true, false},
    };
    for (const Case& c : cases)
    {
-      SCOPED_TRACE(std::string(c.first) + " then " + c.second + (c.sameTexture ? ", same texture" : ", new texture") +
+      SCOPED_TRACE(std::string(c.first) + (c.sameTexture ? ", same texture" : ", new texture") +
                    (c.driver ? "" : ", no sound driver"));
       if (c.driver)
          ASSERT_TRUE(alxOpen());
       else
          alxClose();
+      // The sound layer is updated as the main loop does, which frees a voice whose sound ended.
+      auto ended = [](TheoraTexture& video) {
+         alxUpdate();
+         return !video.isPlaying();
+      };
       TheoraTexture first;
       ASSERT_TRUE(first.setFile(c.first));
-      ASSERT_TRUE(eventually([&] { return !first.isPlaying(); }));
+      ASSERT_TRUE(eventually([&] { return ended(first); }));
       TheoraTexture fresh;
       TheoraTexture& second = c.sameTexture ? first : fresh;
       const U32 start = Platform::getRealMilliseconds();
-      ASSERT_TRUE(second.setFile(c.second));
-      EXPECT_EQ(second.hasSound(), c.driver && std::string(c.second) == "sound.ogv");
-      ASSERT_TRUE(eventually([&] { return !second.isPlaying(); }));
+      ASSERT_TRUE(second.setFile("long.ogv"));
+      EXPECT_EQ(second.hasSound(), c.driver);
+      ASSERT_TRUE(eventually([&] { return ended(second); }));
       const F64 took = F64(Platform::getRealMilliseconds() - start) / 1000.0;
       // Late frames may be dropped on a busy machine, never most of them.
       EXPECT_GE(second.getFramesShown(), 8u);
-      EXPECT_GE(took, 1.2);
+      EXPECT_GE(took, 3.2);
       EXPECT_TRUE(frameIs(second, kWhite));
    }
 }
