@@ -232,27 +232,30 @@ void TheoraTexture::notePageRead(const ogg_page& page)
 
 void TheoraTexture::noteDamage()
 {
-   // The pages lost here leave a hole in their stream: that hole is this place.
-   mHoleExpected[0] = mHoleExpected[1] = true;
    if (mInDamage)
       return;
    mInDamage = true;
+   // The pages lost here leave a hole in their stream: that hole is this place.
+   mHolesExpected[0]++;
+   mHolesExpected[1]++;
+   notePlace(mReadTime);
+}
+
+void TheoraTexture::noteHole(U32 stream, F64 time)
+{
+   if (mHolesExpected[stream])
+      mHolesExpected[stream]--;
+   else
+      notePlace(time);   // pages missing without damaged bytes around them
+}
+
+void TheoraTexture::notePlace(F64 time)
+{
    if (mPlacesNoted >= MaxDamagePlaces)
       return;
    mPlacesNoted++;
    Host::MutexLock lock(mDamageLock);
-   mSkippedAt.push_back(mReadTime);
-}
-
-void TheoraTexture::noteHole(U32 stream)
-{
-   if (mHoleExpected[stream])
-      mHoleExpected[stream] = false;
-   else
-   {
-      noteDamage();   // pages missing without damaged bytes around them
-      mHoleExpected[0] = mHoleExpected[1] = false;
-   }
+   mSkippedAt.push_back(time);
 }
 
 void TheoraTexture::noteStopped(F64 time)
@@ -329,7 +332,7 @@ bool TheoraTexture::setFile(const char* fileName)
    }
    mReadTime = 0.0;
    mInDamage = false;
-   mHoleExpected[0] = mHoleExpected[1] = false;
+   mHolesExpected[0] = mHolesExpected[1] = 0;
    mPlacesNoted = 0;
    mFrameTimeShift = 0.0;
    mFrameBase = 0.0;
@@ -930,7 +933,7 @@ bool TheoraTexture::readyVideo(F64 lastFrameTime, F64& nextFrameTime)
       if (got < 0)
       {
          // A hole (a lost page): the packets after it follow.
-         noteHole(0);
+         noteHole(0, getShownFrameTime());
          mVideoGap = true;
          continue;
       }
@@ -997,7 +1000,7 @@ bool TheoraTexture::readyAudio()
          }
          else if (got < 0)
          {
-            noteHole(1);
+            noteHole(1, F64(mSoundFramesOut.load()) / F64(mVorbisInfo.rate));
             mSoundGap = true;
          }
          else if (!readData())

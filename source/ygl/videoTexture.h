@@ -200,9 +200,10 @@ private:
    /// the stream time read so far. A place ends at the next page read whole; each is
    /// reported once (at most MaxDamagePlaces of them for a file).
    void noteDamage();
-   /// Decode thread: a hole in a stream (0 the picture, 1 the sound); a place of its own
-   /// unless damaged bytes were noted since that stream's last hole.
-   void noteHole(U32 stream);
+   /// Decode thread: a hole in a stream (0 the picture, 1 the sound) met at that stream's
+   /// time; a place of its own unless it comes from damaged bytes already noted.
+   void noteHole(U32 stream, F64 time);
+   void notePlace(F64 time);
    /// Decode thread: the picture ran out of data before its last frame, at time.
    void noteStopped(F64 time);
    /// Decode thread: a page read whole; its granule position moves the read time on.
@@ -211,7 +212,7 @@ private:
    StringTableEntry mFileName = nullptr;
    F64 mReadTime = 0.0;          ///< decode thread: stream time of the newest page read
    bool mInDamage = false;       ///< decode thread: no page read whole since the last damage
-   bool mHoleExpected[2] = {false, false};   ///< per stream: damage noted that its next hole comes from
+   U32 mHolesExpected[2] = {0, 0};   ///< per stream: damaged places noted whose hole is still to come
    U32 mPlacesNoted = 0;         ///< decode thread
    Host::Mutex mDamageLock;
    Vector<F64> mSkippedAt;       ///< places noted, not yet reported

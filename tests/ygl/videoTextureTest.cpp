@@ -537,10 +537,12 @@ TEST_F(VideoTexture, DamageIsSkippedWithAndWithoutSoundEachPlaceSaidWithItsTime)
    auto damage = [](const std::string& good, U32 serial, std::initializer_list<F64> places) {
       std::vector<size_t> pages;
       for (size_t at = good.find("OggS"); at != std::string::npos; at = good.find("OggS", at + 4))
-         if (U32(U8(good[at + 14])) | U32(U8(good[at + 15])) << 8 | U32(U8(good[at + 16])) << 16 |
-                U32(U8(good[at + 17])) << 24 == serial &&
-             U8(good[at + 26]) > 0)
+      {
+         const U32 pageSerial = U32(U8(good[at + 14])) | U32(U8(good[at + 15])) << 8 | U32(U8(good[at + 16])) << 16 |
+                                U32(U8(good[at + 17])) << 24;
+         if (pageSerial == serial)
             pages.push_back(at);
+      }
       std::string garbled = good;
       for (F64 place : places)
       {
@@ -585,7 +587,7 @@ TEST_F(VideoTexture, DamageIsSkippedWithAndWithoutSoundEachPlaceSaidWithItsTime)
       EXPECT_TRUE(frameIs(video, kWhite));
       EXPECT_NEAR(video.getShownFrameTime(), whole.getShownFrameTime(), 0.01);
       if (c.channels)
-         EXPECT_NEAR(video.getSoundSeconds(), whole.getSoundSeconds(), 0.06);
+         EXPECT_NEAR(video.getSoundSeconds(), whole.getSoundSeconds(), 0.015);
       // Each place said once, at about its time in the stream.
       lines().clear();
       EXPECT_TRUE(video.reportDamage());
