@@ -455,6 +455,7 @@ bool TheoraTexture::setFile(const char* fileName)
          mStopTime = 0.0;
          mSoundDecoded = false;
          mSoundPlayedOut = false;
+         mSoundLost = false;
       }
       mStartTick = Platform::getRealMilliseconds();
       mThread = new Thread(&TheoraTexture::playbackThreadEntry, this);
@@ -880,7 +881,22 @@ F32 TheoraTexture::getTheoraTime()
 
    Host::MutexLock lock(mTimeMap.getLock());
    if (!mStreamSource || !soundStreamAlive())
+   {
+      // The sound was stopped from elsewhere (stop-all, a louder sound took its voice):
+      // time goes on by the clock from where the sound was, until the thread ends.
+      if (mSoundStarted && !mClockStopped)
+      {
+         if (!mSoundLost)
+         {
+            mSoundLost = true;
+            mSoundLostTick = Platform::getRealMilliseconds();
+            mSoundLostAt = mPlayTime;
+         }
+         mPlayTime = std::max(mPlayTime,
+                              mSoundLostAt + F64(U32(Platform::getRealMilliseconds() - mSoundLostTick)) * 0.001);
+      }
       return F32(mPlayTime);
+   }
    ALuint source = mStreamSource->source;
    // The played count is read before the source's offset: a buffer taken off
    // the queue in between is then missed for one reading, never counted twice.

@@ -181,6 +181,9 @@ private:
    bool mSoundDecoded = false;   ///< the whole sound track is queued
    bool mSoundPlayedOut = false; ///< ...and has played: the clock runs on from mPlayedOutTick
    U32 mPlayedOutTick = 0;
+   bool mSoundLost = false;      ///< the sound was stopped from elsewhere: the clock runs on
+   U32 mSoundLostTick = 0;       ///< ...from mSoundLostAt at this tick
+   F64 mSoundLostAt = 0.0;
    MagicalBrindo mTimeMap;
    TextureHandle* mTextureHandle = nullptr;
 

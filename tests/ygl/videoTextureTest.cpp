@@ -271,17 +271,28 @@ TEST_F(VideoTexture, SoundTrackDrivesTheClockThroughPlayedBuffers)
 
 TEST_F(VideoTexture, SoundStoppedFromElsewhereLeavesTheVideoPlaying)
 {
+   // 2 s at 10 fps. Once its sound is gone the video keeps time by the clock: a clock
+   // standing still would hold every later frame for the whole frame wait (1 s).
    ASSERT_TRUE(alxOpen());
-   TheoraTexture::smFrameWaitLimit = 5;   // the frozen sound clock must not slow the test
-   writeFile("sound.ogv", encodeVideo(solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kWhite}, 1)));
+   VideoClip clip;
+   for (int i = 0; i < 19; i++)
+      clip.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
+   clip.frames.push_back({kWhite, kWhite});
+   clip.soundChannels = 1;
+   writeFile("sound.ogv", encodeVideo(clip));
    TheoraTexture video;
+   const U32 start = Platform::getRealMilliseconds();
    ASSERT_TRUE(video.setFile("sound.ogv"));
    ASSERT_TRUE(eventually([&] { return video.getFramesShown() >= 1 || !video.isPlaying(); }));
    alxStopAll();
    EXPECT_EQ(alxGetCounts().streaming, 0u);
    ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
    EXPECT_TRUE(frameIs(video, kWhite));
-   video.getTheoraTime();
+   EXPECT_LT(F64(Platform::getRealMilliseconds() - start) / 1000.0, 10.0);
+   const F32 end = video.getTheoraTime();
+   EXPECT_GE(end, 1.5f);
+   Host::sleepMilliseconds(50);
+   EXPECT_EQ(video.getTheoraTime(), end);
 }
 
 TEST_F(VideoTexture, WithoutTheSoundLayerTheVideoPlaysSilently)
