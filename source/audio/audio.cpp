@@ -1175,12 +1175,14 @@ bool loadInt(Source* source, ALenum parameter, ALint* value)
 
 }  // namespace
 
-void alxSourcef(AudioHandle handle, ALenum parameter, ALfloat value)
+bool alxSourcef(AudioHandle handle, ALenum parameter, ALfloat value)
 {
    LayerLock lock(sLock);
+   bool found = false;
    U32 i = findVoiceIndex(handle);
    if (i < Audio::MaxVoices)
    {
+      found = true;
       Voice& voice = sVoices[i];
       if (parameter == AL_GAIN)
       {
@@ -1196,9 +1198,29 @@ void alxSourcef(AudioHandle handle, ALenum parameter, ALfloat value)
          alSourcef(voice.source, parameter, value);
    }
    if (AudioSourceRecord* record = findRecord(handle))
+   {
+      found = true;
       storeFloat(record, parameter, value);
+   }
    if (AudioStreamSource* stream = findStream(handle))
+   {
+      found = true;
       storeFloat(stream, parameter, value);
+   }
+   return found;
+}
+
+bool alxListenerf(ALenum parameter, ALfloat value)
+{
+   LayerLock lock(sLock);
+   if (!sContext)
+      return false;
+   alGetError();
+   if (parameter == AL_GAIN_LINEAR)
+      alListenerf(AL_GAIN, linearToGain(value));
+   else
+      alListenerf(parameter, value);
+   return alGetError() == AL_NO_ERROR;
 }
 
 void alxSource3f(AudioHandle handle, ALenum parameter, ALfloat x, ALfloat y, ALfloat z)

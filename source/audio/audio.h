@@ -119,7 +119,11 @@ void alxUpdate();
 // ---- Volume channels and source parameters ---------------------------------------------------
 bool alxSetChannelVolume(U32 channel, F32 volume);
 F32 alxGetChannelVolume(U32 channel);
-void alxSourcef(AudioHandle handle, ALenum parameter, ALfloat value);
+/// Sets a number setting of a sound; false when the handle names no sound.
+bool alxSourcef(AudioHandle handle, ALenum parameter, ALfloat value);
+/// Sets a number setting of the listener (AL_GAIN_LINEAR on the volume curve); false
+/// when the driver is not open or OpenAL refuses it.
+bool alxListenerf(ALenum parameter, ALfloat value);
 void alxSource3f(AudioHandle handle, ALenum parameter, ALfloat x, ALfloat y, ALfloat z);
 void alxSourcei(AudioHandle handle, ALenum parameter, ALint value);
 F32 alxGetSourcef(AudioHandle handle, ALenum parameter);

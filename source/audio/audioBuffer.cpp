@@ -155,6 +155,24 @@ U32 AudioBuffer::getDeviceGeneration()
    return sDeviceGeneration;
 }
 
+const char* AudioBuffer::soundFile(const char* fileName, std::string& storage)
+{
+   class ResourceManager* manager = ResourceManager;
+   if (!manager || !fileName || !*fileName)
+      return nullptr;
+   auto present = [manager](const char* name) {
+      ResourceObject* entry = manager->find(name);
+      return entry && (entry->mInstance || entry->isFile() || entry->isZipMember());
+   };
+   if (present(fileName))
+      return fileName;
+   if (!hasExtension(fileName, ".wav"))
+      return nullptr;
+   storage.assign(fileName, std::strlen(fileName) - 3);
+   storage += "ogg";
+   return present(storage.c_str()) ? storage.c_str() : nullptr;
+}
+
 Resource<AudioBuffer> AudioBuffer::find(const char* fileName)
 {
    class ResourceManager* manager = ResourceManager;
@@ -166,23 +184,16 @@ Resource<AudioBuffer> AudioBuffer::find(const char* fileName)
    if (entry && entry->mInstance)
       return Resource<AudioBuffer>(manager->load(fileName));
 
-   // The ".ogg" of the same name stands in only for a ".wav" that is absent.
-   const char* chosen = nullptr;
    std::string oggName;
-   if (entry && (entry->isFile() || entry->isZipMember()))
-      chosen = fileName;
-   else if (hasExtension(fileName, ".wav"))
-   {
-      oggName.assign(fileName, std::strlen(fileName) - 3);
-      oggName += "ogg";
-      ResourceObject* oggEntry = manager->find(oggName.c_str());
-      if (oggEntry && oggEntry->mInstance)
-         return Resource<AudioBuffer>(manager->load(oggName.c_str()));
-      if (oggEntry && (oggEntry->isFile() || oggEntry->isZipMember()))
-         chosen = oggName.c_str();
-   }
+   const char* chosen = soundFile(fileName, oggName);
    if (!chosen)
       return Resource<AudioBuffer>();
+   if (chosen != fileName)
+   {
+      ResourceObject* oggEntry = manager->find(chosen);
+      if (oggEntry && oggEntry->mInstance)
+         return Resource<AudioBuffer>(manager->load(chosen));
+   }
 
    AudioBuffer* buffer = new AudioBuffer(StringTable->insert(chosen));
    if (!manager->add(chosen, buffer))

@@ -6,6 +6,8 @@
 #include "core/resManager.h"
 #include "platform/stringTable.h"
 
+#include <string>
+
 struct OggVorbis_File;
 
 class AudioBuffer : public ResourceInstance
@@ -17,6 +19,10 @@ public:
    /// The file's buffer (without its sound data); a ".wav" name whose file is
    /// absent falls back to the ".ogg" of the same name. Invalid when neither exists.
    static Resource<AudioBuffer> find(const char* fileName);
+   /// The file a sound named fileName plays, effect or stream alike: the file itself
+   /// when present, else for a ".wav" the ".ogg" of the same name (written into
+   /// storage) when that is present; null when neither is.
+   static const char* soundFile(const char* fileName, std::string& storage);
 
    /// The OpenAL buffer, decoding the file into a new one on first use; 0 when
    /// there is no context or the file cannot be decoded.

@@ -3,6 +3,8 @@
 #include "audio/audio.h"
 #include "console/console.h"
 #include "console/consoleReturn.h"
+#include "console/consoleTypes.h"
+#include "console/numberWord.h"
 #include "console/objects/dataBlockPointerType.h"
 #include "core/bitStream.h"
 #include "platform/stringTable.h"
@@ -284,7 +286,28 @@ void AudioDescription::initPersistFields()
    addField("loopCount", TypeS32, FIELD_OFFSET(AudioDescription, mDescription.loopCount));
    addField("minLoopGap", TypeS32, FIELD_OFFSET(AudioDescription, mDescription.minLoopGap));
    addField("maxLoopGap", TypeS32, FIELD_OFFSET(AudioDescription, mDescription.maxLoopGap));
-   addField("type", TypeS32, FIELD_OFFSET(AudioDescription, mDescription.type));
+   addProtectedField("type", TypeS32, FIELD_OFFSET(AudioDescription, mDescription.type), &AudioDescription::setType,
+                     &defaultProtectedGetFn);
+}
+
+bool AudioDescription::setType(ConsoleObject* object, const char* data)
+{
+   AudioDescription* self = static_cast<AudioDescription*>(object);
+   S32 type;
+   if (readWholeWord(data, 0, S32(Audio::NumChannels) - 1, type))
+      self->mDescription.type = type;
+   else if (self->isProperlyAdded())
+      self->refuseType(data);
+   else
+      self->mRefusedType = StringTable->insert(data ? data : "", true);   // said once it has its name
+   return false;
+}
+
+void AudioDescription::refuseType(const char* text)
+{
+   const char* name = getName();
+   Con::warnf("AudioDescription '%s': type '%s' is no volume channel [0, %d]; channel %d is used.",
+              name ? name : getIdString(), text, S32(Audio::NumChannels) - 1, mDescription.type);
 }
 
 bool AudioDescription::onAdd()
@@ -322,10 +345,15 @@ bool AudioDescription::onAdd()
       d.minLoopGap = 0;
    if (d.type < 0 || d.type >= S32(Audio::NumChannels))
    {
-      const char* name = getName();
-      Con::warnf("AudioDescription '%s': type %d is no volume channel [0, %d]; channel 0 is used.",
-                 name ? name : getIdString(), d.type, S32(Audio::NumChannels) - 1);
+      char text[16];
+      std::snprintf(text, sizeof(text), "%d", d.type);
       d.type = 0;
+      refuseType(text);
+   }
+   if (mRefusedType)
+   {
+      refuseType(mRefusedType);
+      mRefusedType = nullptr;
    }
    return true;
 }

@@ -84,6 +84,14 @@ public:
    DECLARE_CONOBJECT(AudioDescription);
 
    AudioDescriptionValues mDescription;
+
+private:
+   /// The type field: only a whole number naming a channel is taken.
+   static bool setType(ConsoleObject* object, const char* data);
+   /// Warns that text names no channel, and which channel is used instead.
+   void refuseType(const char* text);
+
+   StringTableEntry mRefusedType = nullptr;   ///< refused before the description was added
 };
 
 class AudioProfile : public SimDataBlock

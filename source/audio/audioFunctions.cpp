@@ -6,6 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"
+#include "console/numberWord.h"
 #include "console/objects/simBase.h"
 #include "core/resManager.h"
 
@@ -98,13 +99,26 @@ F32 floatArg(const char* text)
 }
 
 /// A setting's number; false after an error naming the function for a word that
-/// names no finite number ("nan", "inf", "1e999"), which the setting refuses.
+/// names no finite number ("abc", "", "nan", "1e999"), which the setting refuses.
 bool finiteArg(const char* function, const char* text, F32* value)
 {
-   *value = floatArg(text);
-   if (!namesNonFinite(text) && std::isfinite(*value))
+   if (readNumberWord(text, *value))
       return true;
-   Con::errorf("%s: invalid value '%s'", function, text ? text : "");
+   Con::errorf("%s: invalid value '%s' (not a finite number)", function, text ? text : "");
+   return false;
+}
+
+/// A volume channel; false after an error naming the channels for a word that is
+/// not a whole number among them ("abc", "2.5", "1e9").
+bool channelArg(const char* function, const char* text, U32* channel)
+{
+   S32 value;
+   if (readWholeWord(text, 0, S32(Audio::NumChannels) - 1, value))
+   {
+      *channel = U32(value);
+      return true;
+   }
+   Con::errorf("%s: channel '%s' out of range [0, %d]", function, text ? text : "", S32(Audio::NumChannels) - 1);
    return false;
 }
 
@@ -221,8 +235,8 @@ void reportSoundFile(const char* function, const char* owner, const AudioDescrip
       Con::errorf("%s: %s names no sound file.", function, owner);
       return;
    }
-   const bool found = description.isStreaming ? ResourceManager && ResourceManager->find(filename)
-                                              : bool(AudioBuffer::find(filename));
+   std::string storage;
+   const bool found = AudioBuffer::soundFile(filename, storage) != nullptr;
    if (!found)
    {
       Con::errorf("%s: sound file '%s' of %s was not found.", function, filename, owner);
@@ -292,13 +306,13 @@ ConsoleFunction(alxCreateSource, S32, 2, 6,
    return 0;
 }
 
-ConsoleFunction(alxSourcef, void, 4, 4, "(handle, ALenum, value)")
+ConsoleFunction(alxSourcef, bool, 4, 4, "(handle, ALenum, value)")
 {
    ALenum e = parameterArg("cAudio_alxSourcef", argv[2], SourceParameter | Writable | FloatValue);
    F32 value;
    if (e == InvalidParameter || !finiteArg("cAudio_alxSourcef", argv[3], &value))
-      return;
-   alxSourcef(handleArg(argv[1]), e, value);
+      return false;
+   return alxSourcef(handleArg(argv[1]), e, value);
 }
 
 ConsoleFunction(alxSource3f, void, 3, 6, "(handle, ALenum, x, y, z)")
@@ -395,16 +409,13 @@ ConsoleFunction(alxIsPlaying, bool, 2, 5, "alxIsPlaying(handle)")
    return handle ? alxIsPlaying(handle) : false;
 }
 
-ConsoleFunction(alxListenerf, void, 3, 3, "alxListener(ALenum, value)")
+ConsoleFunction(alxListenerf, bool, 3, 3, "alxListener(ALenum, value)")
 {
    ALenum e = parameterArg("alxListenerf", argv[1], ListenerParameter | Writable | FloatValue);
    F32 value;
    if (e == InvalidParameter || !finiteArg("alxListenerf", argv[2], &value))
-      return;
-   if (e == AL_GAIN_LINEAR)
-      ::alListenerf(AL_GAIN, linearToGain(value));
-   else
-      ::alListenerf(e, value);
+      return false;
+   return alxListenerf(e, value);
 }
 
 ConsoleFunction(alListener3f, void, 3, 5, "alListener3f(ALenum, \"x y z\") or alListener3f(ALenum, x, y, z)")
@@ -460,13 +471,16 @@ ConsoleFunction(alGetListeneri, S32, 2, 2, "alGetListeneri(Alenum)")
 
 ConsoleFunction(alxGetChannelVolume, F32, 2, 2, "(int channel_id)")
 {
-   return alxGetChannelVolume(U32(intArg(argv[1])));
+   U32 channel;
+   return channelArg("alxGetChannelVolume", argv[1], &channel) ? alxGetChannelVolume(channel) : 0.0f;
 }
 
 ConsoleFunction(alxSetChannelVolume, bool, 3, 3, "(int channel_id, float volume)")
 {
+   U32 channel;
    F32 volume;
-   return finiteArg("alxSetChannelVolume", argv[2], &volume) && alxSetChannelVolume(U32(intArg(argv[1])), volume);
+   return channelArg("alxSetChannelVolume", argv[1], &channel) && finiteArg("alxSetChannelVolume", argv[2], &volume) &&
+          alxSetChannelVolume(channel, volume);
 }
 
 ConsoleFunction(alxGetStreamPosition, F32, 2, 2, "alxGetStreamPosition(handle)")

@@ -1,11 +1,13 @@
 #include "audio/mixedStreamSource.h"
 
+#include "audio/audioBuffer.h"
 #include "audio/vorbisStreamSource.h"
 #include "audio/wavStreamSource.h"
 #include "platform/stringTable.h"
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -24,10 +26,14 @@ AudioStreamSource* makeStreamSource(const char* filename)
 {
    if (!filename || !StringTable)
       return nullptr;
+   if (strcasecmp(filename, "oggMixedStream") == 0)
+      return new (std::nothrow) OggMixedStreamSource(StringTable->insert(filename));
+   // A ".wav" that is absent plays its ".ogg", as an effect does.
+   std::string storage;
+   if (const char* present = AudioBuffer::soundFile(filename, storage))
+      filename = present;
    // The source keeps the name for as long as it lives.
    const char* name = StringTable->insert(filename);
-   if (strcasecmp(filename, "oggMixedStream") == 0)
-      return new (std::nothrow) OggMixedStreamSource(name);
    if (endsWith(filename, ".wav"))
       return new (std::nothrow) WavStreamSource(name);
    if (endsWith(filename, ".ogg"))
@@ -55,7 +61,10 @@ OggMixedStreamSource::~OggMixedStreamSource()
 bool OggMixedStreamSource::open()
 {
    PoolLock lock(mLock);
-   alSourceStop(source);
+   // Rewound, not only stopped: a source left stopped by the sound it carried before
+   // counts every buffer queued on it as processed, so the decode thread would take
+   // the new sound's buffers back unplayed and its clock would run to their end.
+   alSourceRewind(source);
    alSourcei(source, AL_BUFFER, 0);
    if (mBuffersMade)
    {

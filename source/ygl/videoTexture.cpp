@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -214,26 +215,78 @@ void TheoraTexture::stopThread()
    }
 }
 
-void TheoraTexture::noteDamage(DamageKind kind)
+void TheoraTexture::notePageRead(const ogg_page& page)
 {
-   if (mDamageNoted & kind)
+   mInDamage = false;
+   const ogg_int64_t granule = ogg_page_granulepos(&page);
+   if (granule < 0)
       return;
-   mDamageNoted |= kind;
-   mDamageTime[kind].store(getShownFrameTime());
-   mDamagePending.fetch_or(kind);
+   const int serial = ogg_page_serialno(&page);
+   F64 time = -1.0;
+   if (serial == mTheoraStream.serialno)
+      time = mTheora->granule_time(&mTheoraState, granule);
+   else if (mHasSound && serial == mVorbisStream.serialno)
+      time = F64(granule) / F64(mVorbisInfo.rate);
+   mReadTime = std::max(mReadTime, time);
+}
+
+void TheoraTexture::noteDamage()
+{
+   if (mInDamage)
+      return;
+   mInDamage = true;
+   // The pages lost here leave a hole in their stream: that hole is this place.
+   mHolesExpected[0]++;
+   mHolesExpected[1]++;
+   notePlace(mReadTime);
+}
+
+void TheoraTexture::noteHole(U32 stream, F64 time)
+{
+   if (mHolesExpected[stream])
+      mHolesExpected[stream]--;
+   else
+      notePlace(time);   // pages missing without damaged bytes around them
+}
+
+void TheoraTexture::notePlace(F64 time)
+{
+   if (mPlacesNoted >= MaxDamagePlaces)
+      return;
+   mPlacesNoted++;
+   Host::MutexLock lock(mDamageLock);
+   mSkippedAt.push_back(time);
+}
+
+void TheoraTexture::noteStopped(F64 time)
+{
+   Host::MutexLock lock(mDamageLock);
+   mStopPending = true;
+   mStoppedAt = time;
 }
 
 bool TheoraTexture::reportDamage()
 {
-   const U32 pending = mDamagePending.exchange(0);
+   Vector<F64> skipped;
+   bool stopped;
+   F64 stoppedAt;
+   {
+      Host::MutexLock lock(mDamageLock);
+      if (mSkippedAt.empty() && !mStopPending)
+         return false;
+      skipped = mSkippedAt;
+      mSkippedAt.clear();
+      stopped = mStopPending;
+      stoppedAt = mStoppedAt;
+      mStopPending = false;
+   }
    const char* name = mFileName ? mFileName : "";
-   if (pending & DamageSkipped)
-      Con::errorf("TheoraTexture - '%s' is damaged: data after %.2f s could not be read and was skipped.", name,
-                  mDamageTime[DamageSkipped].load());
-   if (pending & DamageStopped)
+   for (F64 at : skipped)
+      Con::errorf("TheoraTexture - '%s' is damaged: data after %.2f s could not be read and was skipped.", name, at);
+   if (stopped)
       Con::errorf("TheoraTexture - '%s' is damaged or cut short: the video stops at %.2f s, before its end.", name,
-                  mDamageTime[DamageStopped].load());
-   return pending != 0;
+                  stoppedAt);
+   return true;
 }
 
 void TheoraTexture::stopSound()
@@ -272,8 +325,25 @@ bool TheoraTexture::setFile(const char* fileName)
 
    Con::printf("TheoraTexture - Loading file '%s'", fileName);
    mFileName = StringTable->insert(fileName);
-   mDamageNoted = 0;
-   mDamagePending = 0;
+   {
+      Host::MutexLock lock(mDamageLock);
+      mSkippedAt.clear();
+      mStopPending = false;
+   }
+   mReadTime = 0.0;
+   mInDamage = false;
+   mHolesExpected[0] = mHolesExpected[1] = 0;
+   mPlacesNoted = 0;
+   mFrameTimeShift = 0.0;
+   mFrameBase = 0.0;
+   mFrameBaseKnown = false;
+   mVideoGap = false;
+   mVideoEnded = false;
+   mSoundFramesOut = 0;
+   mSilenceOwed = 0;
+   mSoundBase = 0;
+   mSoundBaseKnown = false;
+   mSoundGap = false;
    ogg_sync_init(&mOggSync);
    mSyncReady = true;
    mAtEnd = false;
@@ -336,8 +406,13 @@ bool TheoraTexture::setFile(const char* fileName)
          desc.minLoopGap = 0;
          desc.maxLoopGap = 0;
          desc.type = 1;
-         mSoundHandle = alxCreateSource(&desc, "oggMixedStream");
-         if (!mSoundHandle)
+         AudioRefusal why;
+         mSoundHandle = alxCreateSource(&desc, "oggMixedStream", nullptr, nullptr, &why);
+         const std::string reason = why.describe();
+         if (!mSoundHandle && !reason.empty())
+            Con::warnf("TheoraTexture - the sound of '%s' was not started: %s; the video plays without it.",
+                       mFileName, reason.c_str());
+         else if (!mSoundHandle)
             Con::errorf("Could not alxCreateSource for oggMixedStream.\n");
          else
          {
@@ -380,6 +455,7 @@ bool TheoraTexture::setFile(const char* fileName)
          mStopTime = 0.0;
          mSoundDecoded = false;
          mSoundPlayedOut = false;
+         mSoundLost = false;
       }
       mStartTick = Platform::getRealMilliseconds();
       mThread = new Thread(&TheoraTexture::playbackThreadEntry, this);
@@ -487,11 +563,12 @@ bool TheoraTexture::readData()
       {
          // Bytes that are no valid page were skipped: the pages after them may be
          // buffered already, so look again before reading more.
-         noteDamage(DamageSkipped);
+         noteDamage();
          continue;
       }
       if (found > 0)
       {
+         notePageRead(mOggPage);
          ogg_stream_pagein(&mTheoraStream, &mOggPage);
          if (mHasSound)
             ogg_stream_pagein(&mVorbisStream, &mOggPage);
@@ -804,7 +881,22 @@ F32 TheoraTexture::getTheoraTime()
 
    Host::MutexLock lock(mTimeMap.getLock());
    if (!mStreamSource || !soundStreamAlive())
+   {
+      // The sound was stopped from elsewhere (stop-all, a louder sound took its voice):
+      // time goes on by the clock from where the sound was, until the thread ends.
+      if (mSoundStarted && !mClockStopped)
+      {
+         if (!mSoundLost)
+         {
+            mSoundLost = true;
+            mSoundLostTick = Platform::getRealMilliseconds();
+            mSoundLostAt = mPlayTime;
+         }
+         mPlayTime = std::max(mPlayTime,
+                              mSoundLostAt + F64(U32(Platform::getRealMilliseconds() - mSoundLostTick)) * 0.001);
+      }
       return F32(mPlayTime);
+   }
    ALuint source = mStreamSource->source;
    // The played count is read before the source's offset: a buffer taken off
    // the queue in between is then missed for one reading, never counted twice.
@@ -853,11 +945,34 @@ bool TheoraTexture::readyVideo(F64 lastFrameTime, F64& nextFrameTime)
    {
       if (!mRunning)
          return false;
-      if (ogg_stream_packetout(&mTheoraStream, &packet) > 0)
+      const int got = ogg_stream_packetout(&mTheoraStream, &packet);
+      if (got < 0)
       {
+         // A hole (a lost page): the packets after it follow.
+         noteHole(0, getShownFrameTime());
+         mVideoGap = true;
+         continue;
+      }
+      if (got > 0)
+      {
+         if (packet.e_o_s)
+            mVideoEnded = true;
          if (mTheora->decode_packetin(&mTheoraState, &packet) != 0)
             continue;
-         nextFrameTime = mTheora->granule_time(&mTheoraState, mTheoraState.granulepos);
+         const F64 counted = mTheora->granule_time(&mTheoraState, mTheoraState.granulepos);
+         if (packet.granulepos >= 0)
+         {
+            const F64 offset = mTheora->granule_time(&mTheoraState, packet.granulepos) - counted;
+            if (!mFrameBaseKnown)
+            {
+               mFrameBaseKnown = true;
+               mFrameBase = offset;
+            }
+            else if (mVideoGap && offset > mFrameBase)
+               mFrameTimeShift = offset - mFrameBase;
+            mVideoGap = false;
+         }
+         nextFrameTime = counted + mFrameTimeShift;
          F64 playTime = getTheoraTime();
          if (nextFrameTime - playTime >= 0.0 || playTime - lastFrameTime >= 1.0)
             return true;
@@ -884,36 +999,63 @@ bool TheoraTexture::readyAudio()
          return true;
 
       float** pcm = nullptr;
-      S32 frames;
-      while ((frames = vorbis_synthesis_pcmout(&mVorbisDsp, &pcm)) <= 0)
+      S32 frames = 0;
+      // After a hole the sound decoded waits for the next granule position, which says
+      // how much was lost: that much silence goes first.
+      while (!mSilenceOwed && (mSoundGap || (frames = vorbis_synthesis_pcmout(&mVorbisDsp, &pcm)) <= 0))
       {
          ogg_packet packet;
-         if (ogg_stream_packetout(&mVorbisStream, &packet) > 0)
+         const int got = ogg_stream_packetout(&mVorbisStream, &packet);
+         if (got > 0)
          {
             if (vorbis_synthesis(&mVorbisBlock, &packet) == 0)
+            {
                vorbis_synthesis_blockin(&mVorbisDsp, &mVorbisBlock);
+               noteSoundPosition(packet.granulepos);
+            }
+         }
+         else if (got < 0)
+         {
+            noteHole(1, F64(mSoundFramesOut.load()) / F64(mVorbisInfo.rate));
+            mSoundGap = true;
          }
          else if (!readData())
-            return false;
+         {
+            if (!mSoundGap)
+               return false;
+            mSoundGap = false;   // no position after the hole: what was decoded plays
+         }
          if (!mRunning)
             return false;
       }
 
-      S32 used = std::min(frames, maxFrames);
-      S16* out = samples;
-      for (S32 i = 0; i < used; i++)
-         // More than two channels keep the first two.
-         for (S32 c = 0; c < outChannels; c++)
-         {
-            // Clamped as a float: a wild or NaN sample never reaches the integer cast.
-            F32 v = pcm[c][i] * 32767.0f;
-            if (!(v > -32768.0f))
-               v = -32768.0f;
-            else if (v > 32767.0f)
-               v = 32767.0f;
-            *out++ = S16(v);
-         }
-      vorbis_synthesis_read(&mVorbisDsp, used);
+      S32 used;
+      if (mSilenceOwed)
+      {
+         // Sound lost in a hole: silence of its length, before the sound after it.
+         used = S32(std::min<U64>(mSilenceOwed, U64(maxFrames)));
+         std::memset(samples, 0, size_t(used) * outChannels * sizeof(S16));
+         mSilenceOwed -= U64(used);
+      }
+      else
+      {
+         used = std::min(frames, maxFrames);
+         S16* out = samples;
+         for (S32 i = 0; i < used; i++)
+            // More than two channels keep the first two.
+            for (S32 c = 0; c < outChannels; c++)
+            {
+               // Clamped as a float: a wild or NaN sample never reaches the integer cast.
+               F32 v = pcm[c][i] * 32767.0f;
+               if (!(v > -32768.0f))
+                  v = -32768.0f;
+               else if (v > 32767.0f)
+                  v = 32767.0f;
+               *out++ = S16(v);
+            }
+         vorbis_synthesis_read(&mVorbisDsp, used);
+      }
+      mSoundFramesOut += U64(used);
 
       ALenum format = outChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
       // Recorded only once queued: a buffer that never plays must not count on
@@ -924,6 +1066,27 @@ bool TheoraTexture::readyAudio()
          mTimeMap.push(buffer, F64(used) / F64(mVorbisInfo.rate));
       alGetError();
    }
+}
+
+void TheoraTexture::noteSoundPosition(S64 granulePosition)
+{
+   if (granulePosition < 0)
+      return;
+   const S64 pending = vorbis_synthesis_pcmout(&mVorbisDsp, nullptr);
+   const S64 frames = S64(mSoundFramesOut.load() + mSilenceOwed) + pending;
+   if (!mSoundBaseKnown)
+   {
+      mSoundBaseKnown = true;
+      mSoundBase = granulePosition - frames;
+   }
+   else if (mSoundGap)
+   {
+      // No more silence than a minute: a granule position far off is damage too.
+      const S64 lost = granulePosition - mSoundBase - frames;
+      if (lost > 0)
+         mSilenceOwed += U64(std::min<S64>(lost, S64(mVorbisInfo.rate) * 60));
+   }
+   mSoundGap = false;
 }
 
 void TheoraTexture::playbackThreadEntry(void* self)
@@ -985,9 +1148,9 @@ void TheoraTexture::playbackThread()
       lastFrameTime = getTheoraTime();
    }
 
-   // Run out of data, not stopped: a video whose stream has no end mark was cut there.
-   if (mRunning && !mTheoraStream.e_o_s)
-      noteDamage(DamageStopped);
+   // Run out of data, not stopped: a video whose last frame never came was cut there.
+   if (mRunning && !mVideoEnded)
+      noteStopped(getShownFrameTime());
    if (mHasSound)
    {
       if (mSoundHandle)

@@ -8,6 +8,7 @@
 #include "platform/dataChunker.h"
 #include "host/hostSync.h"
 #include "platform/types.h"
+#include "platform/tVector.h"
 #include "ygl/gTexManager.h"
 
 #include <ogg/ogg.h>
@@ -107,6 +108,8 @@ public:
    bool isOpen() const { return mOpen; }
    bool isPlaying() const { return mRunning.load(); }
    bool hasSound() const { return mHasSound; }
+   /// Seconds of sound queued since setFile, silence standing in for lost sound included.
+   F64 getSoundSeconds() const { return mHasSound ? F64(mSoundFramesOut.load()) / F64(mVorbisInfo.rate) : 0.0; }
    /// The picture's size: the part of the coded frame a video shows.
    U32 getWidth() const;
    U32 getHeight() const;
@@ -115,9 +118,9 @@ public:
    F64 getShownFrameTime() const;
    /// Stream time of the decoded frame waiting for the clock; -1 when none.
    F64 getPendingFrameTime() const { return mPendingFrameTime.load(); }
-   /// Main thread: prints, once each, that the decode thread skipped damaged data or
-   /// that the video stopped before its end mark (damaged or cut short). Answers
-   /// whether it printed.
+   /// Main thread: prints, once each, every damaged place the decode thread skipped
+   /// and that the video stopped before its last frame (damaged or cut short).
+   /// Answers whether it printed.
    bool reportDamage();
 
    MagicalBrindo& getTimeMap() { return mTimeMap; }
@@ -178,6 +181,9 @@ private:
    bool mSoundDecoded = false;   ///< the whole sound track is queued
    bool mSoundPlayedOut = false; ///< ...and has played: the clock runs on from mPlayedOutTick
    U32 mPlayedOutTick = 0;
+   bool mSoundLost = false;      ///< the sound was stopped from elsewhere: the clock runs on
+   U32 mSoundLostTick = 0;       ///< ...from mSoundLostAt at this tick
+   F64 mSoundLostAt = 0.0;
    MagicalBrindo mTimeMap;
    TextureHandle* mTextureHandle = nullptr;
 
@@ -193,17 +199,45 @@ private:
    mutable Host::Mutex mFrameLock;
 
    // Damage the decode thread met, reported by the main thread.
-   enum DamageKind : U32
-   {
-      DamageSkipped = 1,   ///< unreadable data skipped; the video went on
-      DamageStopped = 2,   ///< the file ended before the video's end mark
-   };
-   /// Decode thread: records a kind once per file, with the stream time it was met at.
-   void noteDamage(DamageKind kind);
+   /// Decode thread: bytes that were no valid page, or a hole in a stream, met after
+   /// the stream time read so far. A place ends at the next page read whole; each is
+   /// reported once (at most MaxDamagePlaces of them for a file).
+   void noteDamage();
+   /// Decode thread: a hole in a stream (0 the picture, 1 the sound) met at that stream's
+   /// time; a place of its own unless it comes from damaged bytes already noted.
+   void noteHole(U32 stream, F64 time);
+   void notePlace(F64 time);
+   /// Decode thread: the picture ran out of data before its last frame, at time.
+   void noteStopped(F64 time);
+   /// Decode thread: a page read whole; its granule position moves the read time on.
+   void notePageRead(const ogg_page& page);
+   static constexpr U32 MaxDamagePlaces = 16;
    StringTableEntry mFileName = nullptr;
-   U32 mDamageNoted = 0;                ///< decode thread only
-   std::atomic<U32> mDamagePending{0};  ///< kinds noted, not yet reported
-   std::atomic<F64> mDamageTime[3] = {0.0, 0.0, 0.0};
+   F64 mReadTime = 0.0;          ///< decode thread: stream time of the newest page read
+   bool mInDamage = false;       ///< decode thread: no page read whole since the last damage
+   U32 mHolesExpected[2] = {0, 0};   ///< per stream: damaged places noted whose hole is still to come
+   U32 mPlacesNoted = 0;         ///< decode thread
+   Host::Mutex mDamageLock;
+   Vector<F64> mSkippedAt;       ///< places noted, not yet reported
+   bool mStopPending = false;
+   F64 mStoppedAt = 0.0;
+
+   // Stream time after holes (decode thread). The decoder numbers frames from the last
+   // one it saw, so frames after lost ones are placed by the next granule position read;
+   // sound lost in a hole is played as silence, so the picture stays with its sound.
+   F64 mFrameTimeShift = 0.0;    ///< added to the decoder's frame times after a hole
+   F64 mFrameBase = 0.0;         ///< granule time less decoder time, before any hole
+   bool mFrameBaseKnown = false;
+   bool mVideoGap = false;       ///< a hole in the picture since its last granule position
+   bool mVideoEnded = false;     ///< the picture's last frame was decoded
+   std::atomic<U64> mSoundFramesOut{0};   ///< sample frames queued, silence included
+   U64 mSilenceOwed = 0;         ///< silent frames still to queue for lost sound
+   S64 mSoundBase = 0;           ///< granule position less frames, before any hole
+   bool mSoundBaseKnown = false;
+   bool mSoundGap = false;       ///< a hole in the sound since its last granule position
+   /// After a sound packet went into the decoder: a granule position past the frames
+   /// the decoder gives, after a hole, is owed as silence.
+   void noteSoundPosition(S64 granulePosition);
 
    bool mTheoraStreamReady = false;
    bool mVorbisStreamReady = false;

@@ -129,7 +129,7 @@ TEST_F(SoundScripts, ParameterNamesAreCheckedAgainstTheirUse)
       const char* result;
       const char* message;
    } refusals[] = {
-      {{"alxSourcef", h.c_str(), "AL_LOOPING", "1"}, "", "cAudio_alxSourcef: invalid enum name 'AL_LOOPING'"},
+      {{"alxSourcef", h.c_str(), "AL_LOOPING", "1"}, "0", "cAudio_alxSourcef: invalid enum name 'AL_LOOPING'"},
       {{"alxSource3f", h.c_str(), "AL_GAIN", "1 2 3"}, "", "cAudio_alxSource3f: invalid enum name 'AL_GAIN'"},
       {{"alxSource3f", h.c_str(), "AL_POSITION", "1", "2"}, "", "cAudio_alxSource3f: wrong number of args"},
       {{"alxSourcei", h.c_str(), "AL_GAIN", "1"}, "", "cAudio_alxSourcei: invalid enum name 'AL_GAIN'"},
@@ -137,7 +137,7 @@ TEST_F(SoundScripts, ParameterNamesAreCheckedAgainstTheirUse)
       {{"alxGetSource3f", h.c_str(), "AL_GAIN"}, "0 0 0", "cAudio_alxGetSource3f: invalid enum name 'AL_GAIN'"},
       {{"alxGetSourcei", h.c_str(), "AL_PITCH"}, "0", "cAudio_alxGetSourcei: invalid enum name 'AL_PITCH'"},
       {{"alGetString", "AL_GAIN"}, "", "alGetString: invalid enum name 'AL_GAIN'"},
-      {{"alxListenerf", "AL_PITCH", "1"}, "", "alxListenerf: invalid enum name 'AL_PITCH'"},
+      {{"alxListenerf", "AL_PITCH", "1"}, "0", "alxListenerf: invalid enum name 'AL_PITCH'"},
       {{"alListener3f", "AL_ORIENTATION", "0 0 1"}, "", "alListener3f: invalid enum name 'AL_ORIENTATION'"},
       {{"alListener3f", "AL_POSITION", "1", "2"}, "", "alListener3f: wrong number of arguments"},
       {{"alxGetListenerf", "AL_PITCH"}, "0", "alxGetListenerf: invalid enum name 'AL_PITCH'"},
@@ -221,14 +221,22 @@ TEST_F(SoundScripts, MusicThatCannotPlayAnswersNoHandleAndSaysWhy)
       EXPECT_EQ(alxGetCounts().streaming, 0u);
    }
 
-   // The same description plays a good file.
-   eval("Music.delete(); datablock AudioProfile(Music) { filename = \"good.ogg\"; description = MusicDesc; };");
-   lines().clear();
-   const std::string music = call({"alxPlay", "Music"});
-   EXPECT_NE(music, "0");
-   EXPECT_EQ(alxGetCounts().streaming, 1u);
-   EXPECT_TRUE(lines().empty()) << lines().front();
-   call({"alxStop", music.c_str()});
+   // The same description plays a good file, and a ".wav" name whose file is absent
+   // plays the ".ogg" of the same name, as an effect does.
+   for (const char* file : {"good.ogg", "good.wav"})
+   {
+      SCOPED_TRACE(file);
+      eval((std::string("Music.delete(); datablock AudioProfile(Music) { filename = \"") + file +
+            "\"; description = MusicDesc; };")
+              .c_str());
+      lines().clear();
+      const std::string music = call({"alxPlay", "Music"});
+      EXPECT_NE(music, "0");
+      EXPECT_EQ(alxGetCounts().streaming, 1u);
+      EXPECT_TRUE(lines().empty()) << lines().front();
+      EXPECT_GT(std::stod(call({"alxGetStreamDuration", music.c_str()})), 0.9);   // read as the .ogg
+      call({"alxStop", music.c_str()});
+   }
 }
 
 TEST_F(SoundScripts, SettingsRefuseWordsThatNameNoNumberAndNameTheRealRange)
@@ -246,10 +254,21 @@ TEST_F(SoundScripts, SettingsRefuseWordsThatNameNoNumberAndNameTheRealRange)
       {{"alxSetChannelVolume", "0", "nan"}, "0", "alxSetChannelVolume: invalid value 'nan'"},
       {{"alxSetChannelVolume", "0", "-inf"}, "0", "alxSetChannelVolume: invalid value '-inf'"},
       {{"alxSetChannelVolume", "0", "1e999"}, "0", "alxSetChannelVolume: invalid value '1e999'"},
+      {{"alxSetChannelVolume", "0", "abc"}, "0", "alxSetChannelVolume: invalid value 'abc' (not a finite number)"},
+      {{"alxSetChannelVolume", "0", ""}, "0", "alxSetChannelVolume: invalid value ''"},
+      {{"alxSetChannelVolume", "0", "0.5x"}, "0", "alxSetChannelVolume: invalid value '0.5x'"},
+      {{"alxSetChannelVolume", "0", "0x1"}, "0", "alxSetChannelVolume: invalid value '0x1'"},
       {{"alxSetChannelVolume", "32", "0.5"}, "0", "alxSetChannelVolume: channel '32' out of range [0, 31]"},
-      {{"alxSourcef", h.c_str(), "AL_GAIN", "nan"}, "", "cAudio_alxSourcef: invalid value 'nan'"},
-      {{"alxSourcef", h.c_str(), "AL_GAIN_LINEAR", "inf"}, "", "cAudio_alxSourcef: invalid value 'inf'"},
-      {{"alxListenerf", "AL_GAIN_LINEAR", "NaN"}, "", "alxListenerf: invalid value 'NaN'"},
+      {{"alxSetChannelVolume", "1e9", "0.5"}, "0", "alxSetChannelVolume: channel '1e9' out of range [0, 31]"},
+      {{"alxSetChannelVolume", "2.5", "0.5"}, "0", "alxSetChannelVolume: channel '2.5' out of range [0, 31]"},
+      {{"alxSetChannelVolume", "abc", "0.5"}, "0", "alxSetChannelVolume: channel 'abc' out of range [0, 31]"},
+      {{"alxSetChannelVolume", "-1", "0.5"}, "0", "alxSetChannelVolume: channel '-1' out of range [0, 31]"},
+      {{"alxSourcef", h.c_str(), "AL_GAIN", "nan"}, "0", "cAudio_alxSourcef: invalid value 'nan'"},
+      {{"alxSourcef", h.c_str(), "AL_GAIN_LINEAR", "inf"}, "0", "cAudio_alxSourcef: invalid value 'inf'"},
+      {{"alxSourcef", h.c_str(), "AL_GAIN", "abc"}, "0", "cAudio_alxSourcef: invalid value 'abc'"},
+      {{"alxSourcef", h.c_str(), "AL_PITCH", ""}, "0", "cAudio_alxSourcef: invalid value ''"},
+      {{"alxListenerf", "AL_GAIN_LINEAR", "NaN"}, "0", "alxListenerf: invalid value 'NaN'"},
+      {{"alxListenerf", "AL_GAIN", "abc"}, "0", "alxListenerf: invalid value 'abc'"},
    };
    for (const Refusal& r : refusals)
    {
@@ -259,19 +278,46 @@ TEST_F(SoundScripts, SettingsRefuseWordsThatNameNoNumberAndNameTheRealRange)
       EXPECT_EQ(countLines(r.message), 1) << r.message;
    }
    // Nothing changed.
-   EXPECT_EQ(call({"alxGetChannelVolume", "0"}), "1");
+   for (U32 channel = 0; channel < Audio::NumChannels; channel++)
+      EXPECT_EQ(alxGetChannelVolume(channel), 1.0f) << channel;
    EXPECT_EQ(call({"alxGetSourcef", h.c_str(), "AL_GAIN_LINEAR"}), "0.5");
    EXPECT_EQ(call({"alxGetListenerf", "AL_GAIN_LINEAR"}), "0.5");
 
-   // A description's type outside the channels is said when it is made.
-   for (const char* type : {"32", "-1"})
+   // The setters answer what they did: 1 when taken, 0 for a handle that names no sound.
+   EXPECT_EQ(call({"alxSourcef", h.c_str(), "AL_GAIN_LINEAR", "0.25"}), "1");
+   EXPECT_EQ(call({"alxGetSourcef", h.c_str(), "AL_GAIN_LINEAR"}), "0.25");
+   EXPECT_EQ(call({"alxSourcef", "12345", "AL_GAIN_LINEAR", "0.25"}), "0");
+   EXPECT_EQ(call({"alxListenerf", "AL_GAIN_LINEAR", "0.25"}), "1");
+   EXPECT_EQ(call({"alxGetListenerf", "AL_GAIN_LINEAR"}), "0.25");
+   EXPECT_EQ(call({"alxSetChannelVolume", " 3 ", "0.5e0"}), "1");
+   EXPECT_EQ(alxGetChannelVolume(3), 0.5f);
+   EXPECT_EQ(call({"alxSetChannelVolume", "4.0", "0"}), "1");
+   EXPECT_EQ(alxGetChannelVolume(4), 0.0f);
+
+   // A description's type that names no channel is said once, with the range, when it is
+   // made or set; the description keeps the channel it had.
+   struct TypeCase
+   {
+      const char* given;
+      const char* shown;
+   } types[] = {{"32", "32"}, {"-1", "-1"}, {"\"abc\"", "abc"}, {"2.5", "2.5"}, {"\"1e9\"", "1e9"}, {"\"\"", ""}};
+   for (const TypeCase& t : types)
    {
       lines().clear();
-      eval((std::string("new AudioDescription(OffChannel) { type = ") + type + "; }; OffChannel.delete();").c_str());
-      EXPECT_EQ(countLines(std::string("AudioDescription 'OffChannel': type ") + type +
-                           " is no volume channel [0, 31]; channel 0 is used."),
+      eval((std::string("new AudioDescription(OffChannel) { type = ") + t.given + "; };").c_str());
+      EXPECT_EQ(countLines(std::string("AudioDescription 'OffChannel': type '") + t.shown +
+                           "' is no volume channel [0, 31]; channel 0 is used."),
                 1)
-         << type;
+         << t.given;
+      eval((std::string("OffChannel.type = 5; OffChannel.type = ") + t.given + ";").c_str());
+      EXPECT_EQ(countLines(std::string("AudioDescription 'OffChannel': type '") + t.shown +
+                           "' is no volume channel [0, 31]; channel 5 is used."),
+                1)
+         << t.given;
+      auto* description = dynamic_cast<AudioDescription*>(Sim::findObject("OffChannel"));
+      ASSERT_NE(description, nullptr);
+      EXPECT_EQ(description->getDescription()->type, 5) << t.given;
+      eval("OffChannel.delete();");
    }
 }
 

@@ -39,6 +39,18 @@ $s.shapeRotation = "inf 0 0";
 $s.shapeScale = "2 nan 2";
 echo("fields: rotation " @ $s.getShapeRotation() @ ", scale " @ $s.getShapeScale());
 
+// So are words that name no number, and a scale too small to read back.
+echo("words: rotation " @ $s.setShapeRotation("abc", 0, 0) @ " " @ $s.setShapeRotation("", 0, 0) @ " " @
+     $s.setShapeRotation("1 2 3x") @ ", time scale " @ $s.setTimeScale("abc") @ ", detail " @
+     $s.setDetailLevel("abc") @ " " @ $s.setDetailLevel(0, "") @ ", sequence " @ $s.playAnimationSequence("abc") @
+     " " @ $s.playAnimation("spin", "0x1") @ ": " @ $s.getShapeRotation());
+echo("tiny scale " @ $s.setShapeScale("1e-30") @ " " @ $s.setShapeScale(1, "0.0000001", 1) @ ", smallest " @
+     $s.setShapeScale("0.000001") @ ": " @ $s.getShapeScale());
+$s.setShapeScale(1, 2, 3);
+$s.shapeOffset = "abc 0 0";
+$s.shapeRotation = "";
+echo("field words: offset " @ $s.getShapeOffset() @ ", rotation " @ $s.getShapeRotation());
+
 echo("detail " @ $s.setDetailLevel(0, 1.5) @ ", " @ $s.setDetailLevel(1) @ ", " @ $s.setDetailLevel("nan") @ ", " @
      $s.setDetailLevel(0, 0.5));
 $s.detailLevel = "-nan";
@@ -46,6 +58,7 @@ echo("play index " @ $s.playAnimationSequence(-1) @ " " @ $s.playAnimationSequen
      $s.playAnimationSequence(1, 1.5));
 echo("play name " @ $s.playAnimation("nothing") @ " " @ $s.playAnimation("SPIN", 1.5) @ " " @
      $s.playAnimation("spin", -1) @ ", field " @ $s.animation);
+echo("transition " @ $s.playAnimation("spin", 0, -1) @ ", skin " @ $s.setSkin("base", "nothere"));
 echo("time scale infinite " @ $s.setTimeScale("1e999") @ ", trigger " @ $s.setTriggerActive("TRUE"));
 
 function Box::onAnimationTrigger(%this, %n)

@@ -8,6 +8,7 @@
 #include "ygl/videoTexture.h"
 #include "ygl/theoraTestSupport.h"
 #include "host/hostClock.h"
+#include "platform/platform.h"
 
 #include <theora/theora.h>
 
@@ -270,17 +271,28 @@ TEST_F(VideoTexture, SoundTrackDrivesTheClockThroughPlayedBuffers)
 
 TEST_F(VideoTexture, SoundStoppedFromElsewhereLeavesTheVideoPlaying)
 {
+   // 2 s at 10 fps. Once its sound is gone the video keeps time by the clock: a clock
+   // standing still would hold every later frame for the whole frame wait (1 s).
    ASSERT_TRUE(alxOpen());
-   TheoraTexture::smFrameWaitLimit = 5;   // the frozen sound clock must not slow the test
-   writeFile("sound.ogv", encodeVideo(solidVideo({kRed, kGreen, kBlue, kGrey, kYellow, kWhite}, 1)));
+   VideoClip clip;
+   for (int i = 0; i < 19; i++)
+      clip.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
+   clip.frames.push_back({kWhite, kWhite});
+   clip.soundChannels = 1;
+   writeFile("sound.ogv", encodeVideo(clip));
    TheoraTexture video;
+   const U32 start = Platform::getRealMilliseconds();
    ASSERT_TRUE(video.setFile("sound.ogv"));
    ASSERT_TRUE(eventually([&] { return video.getFramesShown() >= 1 || !video.isPlaying(); }));
    alxStopAll();
    EXPECT_EQ(alxGetCounts().streaming, 0u);
    ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
    EXPECT_TRUE(frameIs(video, kWhite));
-   video.getTheoraTime();
+   EXPECT_LT(F64(Platform::getRealMilliseconds() - start) / 1000.0, 10.0);
+   const F32 end = video.getTheoraTime();
+   EXPECT_GE(end, 1.5f);
+   Host::sleepMilliseconds(50);
+   EXPECT_EQ(video.getTheoraTime(), end);
 }
 
 TEST_F(VideoTexture, WithoutTheSoundLayerTheVideoPlaysSilently)
@@ -457,4 +469,191 @@ TEST_F(VideoTexture, ASoundVideoEndsOnceItsSoundHasPlayedOut)
    EXPECT_GE(end, 0.8f);
    Host::sleepMilliseconds(50);
    EXPECT_EQ(video.getTheoraTime(), end);
+}
+
+TEST_F(VideoTexture, EveryVideoStartsAtItsBeginningWhateverPlayedBefore)
+{
+   // A short video, then a 4 s one (4 fps, ending on white) whose sound fills more
+   // buffers than the pool holds, so that the decode thread takes buffers back before
+   // the sound starts. A video that starts far into itself drops the frames before
+   // that point and ends well before its length.
+   auto clip = [](U32 frames, U32 channels) {
+      VideoClip c;
+      c.fps = 4;
+      for (U32 i = 0; i + 1 < frames; i++)
+         c.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
+      c.frames.push_back({kWhite, kWhite});
+      c.soundChannels = channels;
+      c.soundRate = 44100;
+      return c;
+   };
+   writeFile("short.ogv", encodeVideo(clip(4, 2)));
+   writeFile("shortSilent.ogv", encodeVideo(clip(4, 0)));
+   writeFile("long.ogv", encodeVideo(clip(16, 2)));
+   struct Case
+   {
+      const char* first;
+      bool sameTexture;
+      bool driver;
+   } cases[] = {
+      {"short.ogv", true, true},
+      {"short.ogv", false, true},
+      {"shortSilent.ogv", true, true},
+      {"short.ogv", true, false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.first) + (c.sameTexture ? ", same texture" : ", new texture") +
+                   (c.driver ? "" : ", no sound driver"));
+      if (c.driver)
+         ASSERT_TRUE(alxOpen());
+      else
+         alxClose();
+      // The sound layer is updated as the main loop does, which frees a voice whose sound ended.
+      auto ended = [](TheoraTexture& video) {
+         alxUpdate();
+         return !video.isPlaying();
+      };
+      TheoraTexture first;
+      ASSERT_TRUE(first.setFile(c.first));
+      ASSERT_TRUE(eventually([&] { return ended(first); }));
+      TheoraTexture fresh;
+      TheoraTexture& second = c.sameTexture ? first : fresh;
+      const U32 start = Platform::getRealMilliseconds();
+      ASSERT_TRUE(second.setFile("long.ogv"));
+      EXPECT_EQ(second.hasSound(), c.driver);
+      ASSERT_TRUE(eventually([&] { return ended(second); }));
+      const F64 took = F64(Platform::getRealMilliseconds() - start) / 1000.0;
+      // Late frames may be dropped on a busy machine, never most of them.
+      EXPECT_GE(second.getFramesShown(), 8u);
+      EXPECT_GE(took, 3.2);
+      EXPECT_TRUE(frameIs(second, kWhite));
+   }
+}
+
+TEST_F(VideoTexture, DamageIsSkippedWithAndWithoutSoundEachPlaceSaidWithItsTime)
+{
+   ASSERT_TRUE(alxOpen());
+   // 2 s at 10 fps; every frame, and its sound, on pages of its own.
+   auto clip = [](U32 channels) {
+      VideoClip c;
+      for (int i = 0; i < 19; i++)
+         c.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
+      c.frames.push_back({kWhite, kWhite});
+      c.soundChannels = channels;
+      return c;
+   };
+   // The file with pages of one stream garbled (their checksums fail and they are
+   // skipped), each place given as a part of that stream's pages.
+   auto damage = [](const std::string& good, U32 serial, std::initializer_list<F64> places) {
+      std::vector<size_t> pages;
+      for (size_t at = good.find("OggS"); at != std::string::npos; at = good.find("OggS", at + 4))
+      {
+         const U32 pageSerial = U32(U8(good[at + 14])) | U32(U8(good[at + 15])) << 8 | U32(U8(good[at + 16])) << 16 |
+                                U32(U8(good[at + 17])) << 24;
+         if (pageSerial == serial)
+            pages.push_back(at);
+      }
+      std::string garbled = good;
+      for (F64 place : places)
+      {
+         const size_t at = pages[size_t(place * F64(pages.size()))];
+         for (size_t i = at + 30; i < at + 40; i++)
+            garbled[i] = char(garbled[i] ^ 0x5A);
+      }
+      return garbled;
+   };
+   const U32 TheoraSerial = 0x1234, VorbisSerial = 0x5678;
+   struct Case
+   {
+      const char* name;
+      U32 channels;
+      U32 serial;
+      std::initializer_list<F64> places;   ///< where the garbled pages are, in parts of the stream's pages
+   } cases[] = {
+      {"silent.ogv", 0, TheoraSerial, {0.4}},
+      {"silentTwice.ogv", 0, TheoraSerial, {0.3, 0.7}},
+      {"picture.ogv", 1, TheoraSerial, {0.4}},
+      {"pictureTwice.ogv", 1, TheoraSerial, {0.3, 0.7}},
+      {"sound.ogv", 1, VorbisSerial, {0.5}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      const std::string good = encodeVideo(clip(c.channels));
+      writeFile("whole.ogv", good);
+      writeFile(c.name, damage(good, c.serial, c.places));
+
+      TheoraTexture whole;
+      ASSERT_TRUE(whole.setFile("whole.ogv"));
+      ASSERT_TRUE(eventually([&] { return !whole.isPlaying(); }));
+      lines().clear();
+      EXPECT_FALSE(whole.reportDamage());
+
+      TheoraTexture video;
+      ASSERT_TRUE(video.setFile(c.name));
+      ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+      // Played to the end, its last frame at its own time: frames after a hole are not
+      // moved earlier, and the sound lost in a hole is silence of its length.
+      EXPECT_TRUE(frameIs(video, kWhite));
+      EXPECT_NEAR(video.getShownFrameTime(), whole.getShownFrameTime(), 0.01);
+      if (c.channels)
+         EXPECT_NEAR(video.getSoundSeconds(), whole.getSoundSeconds(), 0.015);
+      // Each place said once, at about its time in the stream.
+      lines().clear();
+      EXPECT_TRUE(video.reportDamage());
+      ASSERT_EQ(lines().size(), c.places.size()) << testing::PrintToString(lines());
+      U32 i = 0;
+      for (F64 place : c.places)
+      {
+         const std::string& line = lines()[i++];
+         const size_t at = line.find("data after ");
+         ASSERT_NE(at, std::string::npos) << line;
+         EXPECT_NE(line.find(std::string("TheoraTexture - '") + c.name + "' is damaged: "), std::string::npos) << line;
+         EXPECT_NEAR(std::stod(line.substr(at + 11)), place * 2.0, 0.3) << line;
+      }
+      EXPECT_FALSE(video.reportDamage());
+   }
+}
+
+TEST_F(VideoTexture, AVideosSoundThatCannotStartSaysWhyAndThePicturePlays)
+{
+   ASSERT_TRUE(alxOpen());
+   writeFile("tone.wav", pcmWav(1, 22050, 16, sine16(22050, 1, 22050, 440.0, 0.2)));
+   writeFile("sound.ogv", encodeVideo(solidVideo({kRed, kGreen, kBlue, kWhite}, 1)));
+   AudioDescriptionValues loud = {};
+   loud.volume = 1.0f;
+   loud.isLooping = true;
+   loud.maxDistance = 100.0f;
+   loud.referenceDistance = 1.0f;
+   struct Case
+   {
+      const char* why;
+      std::function<void()> before;
+   } cases[] = {
+      {"its channel 1 is muted (volume 0)", [] { alxSetChannelVolume(1, 0.0f); }},
+      {"too quiet (volume 1 x channel 1 volume 0.04 = 0.04, not above 0.05)", [] { alxSetChannelVolume(1, 0.04f); }},
+      {"all 16 voices play sounds at least as loud (score 1)",
+       [&] {
+          for (U32 i = 0; i < Audio::MaxVoices; i++)
+             alxPlay(alxCreateSource(&loud, "tone.wav"));
+       }},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.why);
+      c.before();
+      lines().clear();
+      TheoraTexture video;
+      ASSERT_TRUE(video.setFile("sound.ogv"));
+      EXPECT_FALSE(video.hasSound());
+      EXPECT_EQ(countLines(std::string("TheoraTexture - the sound of 'sound.ogv' was not started: ") + c.why +
+                           "; the video plays without it."),
+                1)
+         << testing::PrintToString(lines());
+      ASSERT_TRUE(eventually([&] { return !video.isPlaying(); }));
+      EXPECT_TRUE(frameIs(video, kWhite));
+      alxStopAll();
+      alxSetChannelVolume(1, 1.0f);
+   }
 }

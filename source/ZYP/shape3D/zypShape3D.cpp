@@ -29,6 +29,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <vector>
 
 IMPLEMENT_CONOBJECT(zypShape3D);
 
@@ -36,6 +37,8 @@ namespace {
 
 const F32 RadiansPerDegree = 0.017453292f;
 const F32 DegreesPerRadian = 57.29578f;
+/// The smallest scale component: smaller ones read back as 0.
+const F32 MinShapeScale = 0.000001f;
 
 bool angularActive(const Point3F& v)
 {
@@ -118,6 +121,10 @@ bool zypShape3D::setSkin(const char* skinSet, const char* skinName)
    const std::string dir = std::string(mInstance->getShapeDirectory()) + "/" + skinSet;
    mInstance->makeOwnMaterialList();
    KQMaterialList* list = mInstance->materialList;
+   // Every texture of the skin is loaded before any material changes: a skin with none
+   // of them is refused, and a material whose texture the skin lacks keeps its own.
+   std::vector<TextureHandle> loaded(list ? list->size() : 0);
+   bool found = false;
    for (U32 i = 0; list && i < list->size(); i++)
    {
       const char* name = list->getMaterialName(i);
@@ -128,10 +135,18 @@ bool zypShape3D::setSkin(const char* skinSet, const char* skinName)
       // Paths are bounded as every other engine path.
       if (texture.size() > 1023)
          texture.resize(1023);
-      TextureHandle loaded(texture.c_str(), TextureType(4));
-      if (loaded != list->getMaterial(i))
-         list->getMaterial(i) = loaded;
+      loaded[i] = TextureHandle(texture.c_str(), TextureType(4));
+      found = found || loaded[i].getObject();
    }
+   if (!found)
+   {
+      Con::warnf("zypShape3D::setSkin() - No texture of skin '%s' / '%s' was found under '%s'!", skinSet, skinName,
+                 dir.c_str());
+      return false;
+   }
+   for (U32 i = 0; i < loaded.size(); i++)
+      if (loaded[i].getObject() && loaded[i] != list->getMaterial(i))
+         list->getMaterial(i) = loaded[i];
    return true;
 }
 
@@ -243,11 +258,16 @@ bool zypShape3D::startSequence(S32 index, F32 start, F32 transition)
    if (seq.isCyclic() && start > 0.9999f)
    {
       Con::printf("zypShape3D::playAnimation() - Cannot set start-time to >1 on cyclic animations!");
-      start = 0.9999f;
+      return false;
    }
-   else if (start < 0.0f)
+   if (start < 0.0f)
    {
       Con::printf("zypShape3D::playAnimation() - Cannot set start-time to <0!");
+      return false;
+   }
+   if (transition < 0.0f)
+   {
+      Con::printf("zypShape3D::playAnimation() - Cannot set transition-time to <0!");
       return false;
    }
    mInstance->triggerStates = 0;
@@ -361,9 +381,10 @@ bool zypShape3D::setShapeScale(const Point3F& scale)
       Con::warnf("zypShape3D::setShapeScale() - Scale components cannot be negative!");
       return false;
    }
-   if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
+   // A component too small to read back (the getter writes six decimals) is as 0.
+   if (scale.x < MinShapeScale || scale.y < MinShapeScale || scale.z < MinShapeScale)
    {
-      Con::warnf("zypShape3D::setShapeScale() - Scale components must be above 0!");
+      Con::warnf("zypShape3D::setShapeScale() - Scale components must be above 0 (at least 0.000001)!");
       return false;
    }
    mScale = scale;

@@ -6,6 +6,7 @@
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
 #include "console/numberText.h"
+#include "console/numberWord.h"
 #include "core/stringWords.h"
 #include "kq/kqShape.h"
 #include "kq/kqShapeInstance.h"
@@ -22,17 +23,13 @@ namespace {
 const F32 RadiansPerDegree = 0.017453292f;
 
 /// A number of a method's argument; false after the "Invalid value" warning for
-/// a value that is not finite, however it is written.
+/// a word that names no finite number ("abc", "", "nan").
 bool readNumber(const char* method, const char* text, F32& value)
 {
-   char who[96];
-   std::snprintf(who, sizeof(who), "zypShape3D::%s()", method);
-   if (namesNonFinite(text))
-   {
-      Con::warnf("%s - Invalid value '%s'!", who, text);
-      return false;
-   }
-   return zypSceneObject::readFinite(who, text, value);
+   if (readNumberWord(text, value))
+      return true;
+   Con::warnf("zypShape3D::%s() - Invalid value '%s'!", method, text ? text : "");
+   return false;
 }
 
 /// A whole number of a method's argument (a detail level, a sequence index); false
@@ -97,17 +94,21 @@ bool parseFlag(const char* text)
 struct zypShape3DFields
 {
    static zypShape3D* self(ConsoleObject* obj) { return static_cast<zypShape3D*>(obj); }
+   /// One to three number words (missing ones 0); each word given must name a number.
    static bool vector(const char* method, const char* data, Point3F& v)
    {
-      v = getStringElementVector3D(data);
-      char who[96];
-      std::snprintf(who, sizeof(who), "zypShape3D::%s()", method);
+      F32* out[3] = {&v.x, &v.y, &v.z};
+      const U32 count = countWords(data);
       char word[256];
-      for (U32 i = 0; i < 3; i++)
-         if (namesNonFinite(getStringElement(data, i, word, sizeof(word))))
-            v.x = F32(NAN);   // refused below with the whole text
-      return zypSceneObject::checkFinite(who, data, v.x) && zypSceneObject::checkFinite(who, data, v.y) &&
-             zypSceneObject::checkFinite(who, data, v.z);
+      bool valid = count > 0;
+      for (U32 i = 0; i < 3 && valid; i++)
+         if (i >= count)
+            *out[i] = 0.0f;
+         else
+            valid = readNumberWord(getStringElement(data, i, word, sizeof(word)), *out[i]);
+      if (!valid)
+         Con::warnf("zypShape3D::%s() - Invalid value '%s'!", method, data ? data : "");
+      return valid;
    }
    static bool setShape(ConsoleObject* obj, const char* data)
    {
@@ -129,7 +130,7 @@ struct zypShape3DFields
    static bool setIntraDetailLevel(ConsoleObject* obj, const char* data)
    {
       F32 intra;
-      if (!zypSceneObject::readFinite("zypShape3D::setDetailLevel()", data, intra))
+      if (!readNumber("setDetailLevel", data, intra))
          return false;
       S32 level = 0;
       if (KQShapeInstance* instance = self(obj)->getInstance())
@@ -225,7 +226,10 @@ ConsoleMethod(zypShape3D, playAnimationSequence, bool, 3, 5,
    if ((argc > 3 && !readNumber("playAnimationSequence", argv[3], start)) ||
        (argc > 4 && !readNumber("playAnimationSequence", argv[4], transition)))
       return false;
-   return object->playAnimationSequence(std::atoi(argv[2]), start, transition);
+   S32 sequence;
+   if (!readWhole("playAnimationSequence", argv[2], sequence))
+      return false;
+   return object->playAnimationSequence(sequence, start, transition);
 }
 
 ConsoleMethod(zypShape3D, setTimeScale, bool, 3, 3, "( timeScale ) - Set the animation time-scale.")
