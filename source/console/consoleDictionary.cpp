@@ -59,7 +59,7 @@ S32 leadingInt(const char* p)
 
 // Decimal number at the start of text: blanks, a sign, digits with an optional
 // fraction and exponent. Hexadecimal, "inf" and "nan" are not numbers here.
-F32 leadingFloat(const char* text)
+F64 leadingFloat(const char* text)
 {
    const char* p = text;
    while (isBlank(*p))
@@ -77,7 +77,7 @@ F32 leadingFloat(const char* text)
          p++, digits = true;
    }
    if (!digits)
-      return 0.0f;
+      return 0.0;
    if (*p == 'e' || *p == 'E')
    {
       const char* e = p + 1;
@@ -93,15 +93,15 @@ F32 leadingFloat(const char* text)
    char number[256];
    dsize_t length = dsize_t(p - start);
    if (length >= sizeof(number))
-      return 0.0f;
+      return 0.0;
    std::memcpy(number, start, length);
    number[length] = '\0';
-   return F32(std::strtod(number, nullptr));
+   return std::strtod(number, nullptr);
 }
 
 // The integer and float readings of a text shorter than 256 bytes: plain short
 // decimals in one pass, anything else through leadingInt and leadingFloat.
-void readNumbers(const char* text, S32& intValue, F32& floatValue)
+void readNumbers(const char* text, S32& intValue, F64& floatValue)
 {
    const char* p = text;
    while (isBlank(*p))
@@ -110,7 +110,7 @@ void readNumbers(const char* text, S32& intValue, F32& floatValue)
    S64 whole;
    if (ShortDecimal::read(p, value, whole))
    {
-      floatValue = F32(value);
+      floatValue = value;
       intValue = whole > S32_MAX ? S32_MAX : whole < S32_MIN ? S32_MIN : S32(whole);
       return;
    }
@@ -121,13 +121,13 @@ void readNumbers(const char* text, S32& intValue, F32& floatValue)
 
 // Float to integer, truncated toward zero; out-of-range values saturate and NaN
 // gives 0.
-S32 truncateToInt(F32 value)
+S32 truncateToInt(F64 value)
 {
    if (value != value)
       return 0;
-   if (value >= 2147483648.0f)
+   if (value >= 2147483647.0)
       return S32_MAX;
-   if (value <= -2147483648.0f)
+   if (value <= -2147483648.0)
       return S32_MIN;
    return S32(value);
 }
@@ -274,7 +274,7 @@ U64 VariableDictionary::smRemovals = 0;
 
 VariableDictionary::Entry::Entry(StringTableEntry name)
    : mName(name), mNext(nullptr), mType(TypeInternalString), mStringLength(0), mStringValue(sEmptyString), mIntValue(0),
-     mFloatValue(0.0f), mBufferLen(0), mNumbersPending(false), mDataPtr(nullptr)
+     mBufferLen(0), mFloatValue(0.0), mDataPtr(nullptr), mNumbersPending(false)
 {
 }
 
@@ -309,7 +309,7 @@ const char* VariableDictionary::Entry::getStringValue()
    if (mType == TypeInternalFloat)
    {
       char* buffer = Con::getReturnBuffer(NumberTextSize);
-      formatNumberText(buffer, F64(mFloatValue), 7, WholeExactF32);
+      formatNumberText(buffer, mFloatValue);
       return buffer;
    }
    const char* text = Con::getData(mType, mDataPtr, 0, nullptr, 0);
@@ -324,7 +324,7 @@ void VariableDictionary::Entry::readPendingNumbers()
    if (mBufferLen > 256 && !std::memchr(mStringValue, 0, 256))
    {
       mIntValue = 0;
-      mFloatValue = 0.0f;
+      mFloatValue = 0.0;
       return;
    }
    readNumbers(mStringValue, mIntValue, mFloatValue);
@@ -341,7 +341,7 @@ S32 VariableDictionary::Entry::getIntValue()
    return leadingInt(getStringValue());
 }
 
-F32 VariableDictionary::Entry::getFloatValue()
+F64 VariableDictionary::Entry::getFloatValue()
 {
    if (mType < 0)
    {
@@ -411,19 +411,19 @@ void VariableDictionary::Entry::setIntValue(S32 value)
       return;
    }
    mIntValue = value;
-   mFloatValue = F32(value);
+   mFloatValue = F64(value);
    mNumbersPending = false;
    mType = TypeInternalInt;
    if (mBufferLen)
       freeStringBuffer();
 }
 
-void VariableDictionary::Entry::setFloatValue(F32 value)
+void VariableDictionary::Entry::setFloatValue(F64 value)
 {
    if (mType >= 0)
    {
       char text[NumberTextSize];
-      formatNumberText(text, F64(value), 7, WholeExactF32);
+      formatNumberText(text, value);
       const char* argv[1] = {text};
       Con::setData(mType, mDataPtr, 0, argv, nullptr, 0);
       return;
@@ -614,7 +614,7 @@ void VariableDictionary::exportVariables(const char* pattern, const char* fileNa
       else if (entry->mType == Entry::TypeInternalFloat)
       {
          line += " = ";
-         line.append(number, formatNumberText(number, F64(entry->mFloatValue), 6, WholeExactF32));
+         line.append(number, formatNumberText(number, entry->mFloatValue));
          line += ';';
       }
       else
@@ -885,7 +885,7 @@ S32 getIntVariable(const char* name, S32 def)
 F32 getFloatVariable(const char* name, F32 def)
 {
    const char* value = getVariable(name);
-   return *value ? leadingFloat(value) : def;
+   return *value ? F32(leadingFloat(value)) : def;
 }
 
 bool getBoolVariable(const char* name, bool def)

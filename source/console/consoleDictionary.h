@@ -40,30 +40,31 @@ public:
       /// Code that writes into mStringValue directly must set it too.
       U32 mStringLength;
       char* mStringValue;    ///< heap buffer, or the shared empty string
-      S32 mIntValue;
-      F32 mFloatValue;
+      S32 mIntValue;         ///< the number truncated to 32 bits (saturated)
       U32 mBufferLen;        ///< capacity of mStringValue, a multiple of 16 (0 for the empty string)
-      bool mNumbersPending;  ///< mIntValue and mFloatValue are still to be read from the text
+      F64 mFloatValue;       ///< the number, in double precision as every script number
       void* mDataPtr;        ///< native storage of a bound variable
+      bool mNumbersPending;  ///< mIntValue and mFloatValue are still to be read from the text
 
       explicit Entry(StringTableEntry name);
       ~Entry();
       Entry(const Entry&) = delete;
       Entry& operator=(const Entry&) = delete;
 
-      /// The text: integers as "%d", floats as formatNumberText writes an F32
-      /// (precision 7; both in a console return buffer), bound variables as
+      /// The text: integers as "%d", floats as formatNumberText writes any
+      /// script number (both in a console return buffer), bound variables as
       /// their console type's text.
       const char* getStringValue();
       S32 getIntValue();
-      F32 getFloatValue();
+      F64 getFloatValue();
 
       void setStringValue(const char* value);
       /// setStringValue for a terminated text of length bytes, none of them
       /// null (the text's length is known, so it is not measured).
       void setStringValue(const char* value, U32 length);
       void setIntValue(S32 value);
-      void setFloatValue(F32 value);
+      /// A bound variable is given the number's text (formatNumberText).
+      void setFloatValue(F64 value);
       /// Drops the text buffer (the entry then holds the shared empty string).
       void freeStringBuffer();
 

@@ -112,7 +112,7 @@ TEST(ShortDecimal, VariablesReportTheLibraryReading)
    {
       SCOPED_TRACE(text);
       entry->setStringValue(text);
-      const F32 expected = F32(std::strtod(text, nullptr));
+      const F64 expected = std::strtod(text, nullptr);
       EXPECT_EQ(entry->getFloatValue(), expected);
       const long long whole = std::strtoll(text, nullptr, 10);
       EXPECT_EQ(entry->getIntValue(), whole > S32_MAX ? S32_MAX : whole < S32_MIN ? S32_MIN : S32(whole));

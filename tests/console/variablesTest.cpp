@@ -10,6 +10,7 @@
 #include "host/tempFolder.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -93,22 +94,25 @@ TEST_F(Variables, TextValueRules)
    {
       std::string text;
       S32 intValue;
-      F32 floatValue;
+      F64 floatValue;
    };
    const Case cases[] = {
-      {"12abc", 12, 12.0f},
-      {"  -7.5e1x", -7, -75.0f},
-      {"+5", 5, 5.0f},
-      {".5", 0, 0.5f},
-      {"abc", 0, 0.0f},
-      {"", 0, 0.0f},
-      {"0x10", 0, 0.0f},
-      {"inf", 0, 0.0f},
-      {"1e", 1, 1.0f},
-      {"3000000000", S32_MAX, 3e9f},
-      {"-3000000000", S32_MIN, -3e9f},
-      {std::string(255, '1'), S32_MAX, HUGE_VALF},
-      {std::string(300, '1'), 0, 0.0f},
+      {"12abc", 12, 12.0},
+      {"  -7.5e1x", -7, -75.0},
+      {"+5", 5, 5.0},
+      {".5", 0, 0.5},
+      {"abc", 0, 0.0},
+      {"", 0, 0.0},
+      {"0x10", 0, 0.0},
+      {"inf", 0, 0.0},
+      {"1e", 1, 1.0},
+      {"0.1", 0, 0.1},
+      {"16777217", 16777217, 16777217.0},
+      {"3000000000", S32_MAX, 3e9},
+      {"-3000000000", S32_MIN, -3e9},
+      {"9007199254740993", S32_MAX, 9007199254740992.0},
+      {std::string(255, '1'), S32_MAX, std::strtod(std::string(255, '1').c_str(), nullptr)},
+      {std::string(300, '1'), 0, 0.0},
    };
    VariableDictionary dictionary(&gEvalState);
    VariableDictionary::Entry* entry = dictionary.add(name("%value"));
@@ -119,10 +123,7 @@ TEST_F(Variables, TextValueRules)
       EXPECT_EQ(entry->mType, VariableDictionary::Entry::TypeInternalString);
       EXPECT_EQ(entry->getStringValue(), c.text);
       EXPECT_EQ(entry->getIntValue(), c.intValue);
-      if (std::isinf(c.floatValue))
-         EXPECT_TRUE(std::isinf(entry->getFloatValue()));
-      else
-         EXPECT_FLOAT_EQ(entry->getFloatValue(), c.floatValue);
+      EXPECT_EQ(entry->getFloatValue(), c.floatValue);
       EXPECT_EQ(entry->mBufferLen % 16, 0u);
       EXPECT_GE(entry->mBufferLen, c.text.size() + 1);
    }
@@ -136,27 +137,37 @@ TEST_F(Variables, IntegerAndFloatWrites)
    entry->setIntValue(-1);
    EXPECT_EQ(entry->mType, VariableDictionary::Entry::TypeInternalInt);
    EXPECT_EQ(entry->mBufferLen, 0u);
-   EXPECT_EQ(entry->getFloatValue(), -1.0f);   // signed, not 4294967296
+   EXPECT_EQ(entry->getFloatValue(), -1.0);   // signed, not 4294967296
    EXPECT_STREQ(entry->getStringValue(), "-1");
 
+   // The number is kept in double precision; its text is every script
+   // number's (whole numbers with all their digits up to 2^53, others with
+   // six significant digits).
    struct Case
    {
-      F32 value;
+      F64 value;
       S32 intValue;
       const char* text;
    };
    const Case cases[] = {
-      {2.75f, 2, "2.75"},
-      {-2.75f, -2, "-2.75"},
-      {0.1f, 0, "0.1"},
-      {1234567.0f, 1234567, "1234567"},
-      {1e20f, S32_MAX, "1e+20"},
-      {-1e20f, S32_MIN, "-1e+20"},
+      {2.75, 2, "2.75"},
+      {-2.75, -2, "-2.75"},
+      {0.1, 0, "0.1"},
+      {1.0 / 3, 0, "0.333333"},
+      {1234567.0, 1234567, "1234567"},
+      {1234567.5, 1234567, "1.23457e+06"},
+      {16777217.0, 16777217, "16777217"},
+      {2147483648.0, S32_MAX, "2147483648"},
+      {-3e9, S32_MIN, "-3000000000"},
+      {9007199254740992.0, S32_MAX, "9007199254740992"},
+      {1e20, S32_MAX, "1e+20"},
+      {-1e20, S32_MIN, "-1e+20"},
    };
    for (const Case& c : cases)
    {
       entry->setFloatValue(c.value);
       EXPECT_EQ(entry->mType, VariableDictionary::Entry::TypeInternalFloat);
+      EXPECT_EQ(entry->getFloatValue(), c.value) << c.text;
       EXPECT_EQ(entry->getIntValue(), c.intValue) << c.text;
       EXPECT_STREQ(entry->getStringValue(), c.text);
    }
@@ -209,7 +220,7 @@ TEST_F(Variables, KnownLengthTextsKeepTheirLength)
       {"text", [&] { entry->setStringValue("twelve chars"); }},
       {"int", [&] { entry->setIntValue(5); }},
       {"text again", [&] { entry->setStringValue("x", 1); }},
-      {"float", [&] { entry->setFloatValue(2.5f); }},
+      {"float", [&] { entry->setFloatValue(2.5); }},
       {"null", [&] { entry->setStringValue(nullptr, 3); }},
       {"long text", [&] { entry->setStringValue(longText.c_str()); }},
       {"buffer dropped", [&] { entry->freeStringBuffer(); }},
@@ -291,9 +302,22 @@ TEST_F(Variables, BoundVariablesGoThroughTheirType)
    ASSERT_NE(entry, nullptr);
    entry->setIntValue(-8);
    EXPECT_EQ(number, -8);
-   entry->setFloatValue(7.9f);
+   entry->setFloatValue(7.9);
    EXPECT_EQ(number, 7);
    EXPECT_EQ(entry->getIntValue(), 7);
+   entry->setFloatValue(20000001.0);
+   EXPECT_EQ(number, 20000001);
+   // A float binding keeps single precision, read and written as its type.
+   F32 single = 0.0f;
+   Con::addVariable("$test::single", TypeF32, &single);
+   VariableDictionary::Entry* singleEntry = gEvalState.globalVars.lookup(name("$test::single"));
+   ASSERT_NE(singleEntry, nullptr);
+   singleEntry->setFloatValue(0.1);
+   EXPECT_EQ(single, 0.1f);
+   EXPECT_EQ(singleEntry->getFloatValue(), 0.1);
+   singleEntry->setFloatValue(20000001.0);
+   EXPECT_EQ(single, 20000000.0f);
+   EXPECT_STREQ(singleEntry->getStringValue(), "2e+07");
    Con::setVariable("test::number", "12 monkeys");
    EXPECT_EQ(number, 12);
 }
@@ -304,7 +328,7 @@ TEST_F(Variables, ExportToConsole)
    Con::setVariable("test::b", "say \"hi\"\n");
    Con::setVariable("test::A", "plain");
    gEvalState.globalVars.add(name("$test::c"))->setIntValue(-5);
-   gEvalState.globalVars.add(name("$test::D"))->setFloatValue(0.25f);
+   gEvalState.globalVars.add(name("$test::D"))->setFloatValue(0.25);
    Con::addVariable("test::e", TypeBool, &bound);
    Con::setVariable("other", "not exported");
    gEvalState.globalVars.exportVariables("$test::*", nullptr, false);

@@ -62,8 +62,8 @@ echo("zero: " @ %b.total);
 %b.total = -0;
 %b.add(0);
 echo("minus zero: " @ %b.total);
-%b.total = 1e300;
-%b.others(1e300);
+%b.total = -1e308;
+%b.others(1e308);
 echo("overflow: " @ %b.total SPC %b.scale);
 
 // A field holding text reads as the number it starts with.

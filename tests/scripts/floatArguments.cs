@@ -41,7 +41,7 @@ function assign(%x, %mode) { if (%mode) %x = "text"; return %x @ ":" @ (%x + 0);
 echo("assigned: " @ assign(3.5 * 1, 1) SPC assign(3.5 * 1) SPC assign("3.5") SPC assign());
 
 // Variables holding numbers pass to calls and come back from them as the text
-// they read as ("%.7g" for a float variable).
+// they read as (six significant digits, whole numbers with all their digits).
 function same(%x) { return %x; }
 function viaVar(%x) { %y = %x * 1; return %y; }
 %third = 1 / 3;

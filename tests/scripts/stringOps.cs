@@ -16,8 +16,8 @@ echo("escaped back: " @ expandEscape("\c0x") SPC expandEscape("a\c1\cr\cp\co\x08
 echo("bytes above 127: " @ "é ü" SPC strlen("é"));
 echo("single quotes inside: " @ "'quoted'" SPC "\"");
 
-// Numbers become text with %g (six significant digits) on the stacks, and
-// with seven digits once stored in a float variable.
+// Numbers become text with %g (six significant digits), on the stacks and
+// stored in a variable alike; whole numbers with all their digits.
 echo("constants: " @ 1.0 SPC 2.50 SPC 100000 SPC 1000000.0 SPC 123456.7 SPC 0.00001 SPC 1e20 SPC 3.14159265 SPC 2147483647);
 echo("unary minus is a float: " @ -5 SPC -2147483648 SPC -0 SPC -0.25);
 echo("arithmetic: " @ 10 / 3 SPC 2 / 3 * 3 SPC 1e6 + 1 SPC 0.1 * 3 SPC 1 / 8);

@@ -80,7 +80,7 @@ function setGlobal($param, %other)
 setGlobal("through a parameter", "x");
 echo("global parameter: " @ $param);
 
-// Values keep their kind: floats are stored with single precision, texts
+// Values keep their kind: floats are stored with double precision, texts
 // read as the number they start with (but not when 256 bytes or longer).
 $tenth = 0.1;
 $half = 0.5;

@@ -1,6 +1,6 @@
-// Whole numbers keep every digit when they become text (up to 2^53; float
-// variables up to 2^24): a counter and a sum kept in fields, sums, float
-// variables and the float results of console functions. Others print as before.
+// Whole numbers keep every digit when they become text (up to 2^53): a counter
+// and a sum kept in fields, sums, float variables and the float results of
+// console functions. Others print as before.
 function onExit() {}
 %o = new ScriptObject();
 %o.count = 999998;

@@ -189,13 +189,22 @@ S32 scanNumber(dsize_t start)
       }
    }
    gScanner.pos = end;
-   if (isFloat)
+   if (!isFloat)
    {
-      gScanValue.mFloat = textToDouble(gScanner.text + start, gScanner.text + end);
-      return ScriptToken::FloatConst;
+      // Digits alone are an integer constant while a 32-bit integer holds
+      // them; a larger whole number keeps its value as a float constant.
+      U64 value = 0;
+      dsize_t at = start;
+      while (at < end && value <= U64(S32_MAX))
+         value = value * 10 + (byteAt(at++) - '0');
+      if (value <= U64(S32_MAX))
+      {
+         gScanValue.mInt = S32(value);
+         return ScriptToken::IntConst;
+      }
    }
-   gScanValue.mInt = scriptAtoi(gScanner.text + start);
-   return ScriptToken::IntConst;
+   gScanValue.mFloat = textToDouble(gScanner.text + start, gScanner.text + end);
+   return ScriptToken::FloatConst;
 }
 
 /// A variable after its sigil at start: name characters and colons, ending in

@@ -489,7 +489,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          instructionIp = ip + OperandCounts[OP_SET_VAR_CREATE];
          NEED_FLOATS(1);
          if (curVar)
-            saveFloatValue(curVar, F32(floats[ftop]));
+            saveFloatValue(curVar, floats[ftop]);
          ftop--;
          ip += WithNext<OP_SET_VAR_CREATE, OP_SAVE_VAR_FLOAT> + instructionWordsOf(OP_FLOAT_TO_NONE);
          NEXT;
@@ -569,7 +569,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          {
             // As a float variable its text is the text a number argument or result
             // gets when the value is exact in a few digits.
-            const F64 value = F64(curVar->mFloatValue);
+            const F64 value = curVar->mFloatValue;
             if (exactShortNumber(value))
             {
                if (rec->numberWanted && (code[instructionIp] & NextIsReturnFlag))
@@ -595,7 +595,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
    L_OP_SAVE_VAR_FLOAT:
          NEED_FLOATS(1);
          if (curVar)
-            saveFloatValue(curVar, F32(floats[ftop]));
+            saveFloatValue(curVar, floats[ftop]);
          NEXT;
    L_OP_SAVE_VAR_STR:
          if (curVar)
@@ -800,7 +800,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
                             globalCache, instructionIp);                        \
       const F64 value = loadFloatValue(curVar) op step;                         \
       if (curVar)                                                               \
-         saveFloatValue(curVar, F32(value));                                    \
+         saveFloatValue(curVar, value);                                         \
       ip = instructionIp + RowWords<OP_FUSED_STEP_ADD>;                         \
       NEXT;                                                                     \
    }

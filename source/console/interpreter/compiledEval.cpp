@@ -451,21 +451,8 @@ void loadVariableText(VariableDictionary::Entry* entry)
       setIntText(entry->mIntValue);
       break;
    case VariableDictionary::Entry::TypeInternalFloat:
-   {
-      // A float variable's whole numbers up to 2^24 print as integers.
-      const F32 value = entry->mFloatValue;
-      if (value >= -16777216.0f && value <= 16777216.0f)
-      {
-         const S32 whole = S32(value);
-         if (F32(whole) == value && (whole != 0 || !std::signbit(value)))
-         {
-            setIntText(whole);
-            break;
-         }
-      }
-      gStringStack.setStringValue(entry->getStringValue());
+      setFloatText(entry->mFloatValue);
       break;
-   }
    default:
       gStringStack.setStringValue(entry->getStringValue());
       break;

@@ -132,7 +132,7 @@ inline void blankEntry(VariableDictionary::Entry* entry)
    entry->mStringLength = 0;
    entry->mType = VariableDictionary::Entry::TypeInternalString;
    entry->mIntValue = 0;
-   entry->mFloatValue = 0.0f;
+   entry->mFloatValue = 0.0;
 }
 
 /// Every variable of the frame reads as never assigned again.
@@ -155,7 +155,7 @@ inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
          entry->mType = VariableDictionary::Entry::TypeInternalInt;
          entry->mNumbersPending = false;
          entry->mIntValue = value;
-         entry->mFloatValue = F32(value);
+         entry->mFloatValue = F64(value);
          return;
       }
       if (entry->mBufferLen >= 16)
@@ -168,7 +168,7 @@ inline void bindArgument(VariableDictionary::Entry* entry, const char* text)
          entry->mType = VariableDictionary::Entry::TypeInternalString;
          entry->mNumbersPending = false;
          entry->mIntValue = value;
-         entry->mFloatValue = value ? F32(value) : (negative ? -0.0f : 0.0f);
+         entry->mFloatValue = value ? F64(value) : (negative ? -0.0 : 0.0);
          return;
       }
    }
@@ -192,7 +192,7 @@ inline void saveTextValue(VariableDictionary::Entry* entry, const char* text, U3
          entry->mType = VariableDictionary::Entry::TypeInternalInt;
          entry->mNumbersPending = false;
          entry->mIntValue = value;
-         entry->mFloatValue = F32(value);
+         entry->mFloatValue = F64(value);
          return;
       }
    }
@@ -219,7 +219,7 @@ inline __attribute__((always_inline)) void bindNumber(VariableDictionary::Entry*
          entry->mType = VariableDictionary::Entry::TypeInternalInt;
          entry->mNumbersPending = false;
          entry->mIntValue = whole;
-         entry->mFloatValue = F32(whole);
+         entry->mFloatValue = F64(whole);
          return;
       }
       const F64 scaled = value * 16.0;  // exact
@@ -228,7 +228,7 @@ inline __attribute__((always_inline)) void bindNumber(VariableDictionary::Entry*
          entry->mType = VariableDictionary::Entry::TypeInternalFloat;
          entry->mNumbersPending = false;
          entry->mIntValue = whole;
-         entry->mFloatValue = F32(value);
+         entry->mFloatValue = value;
          return;
       }
    }
@@ -512,7 +512,7 @@ inline void saveIntValue(VariableDictionary::Entry* entry, S32 value)
    if (entry->mType < 0 && entry->mBufferLen == 0)
    {
       entry->mIntValue = value;
-      entry->mFloatValue = F32(value);
+      entry->mFloatValue = F64(value);
       entry->mNumbersPending = false;
       entry->mType = VariableDictionary::Entry::TypeInternalInt;
    }
@@ -520,9 +520,9 @@ inline void saveIntValue(VariableDictionary::Entry* entry, S32 value)
       entry->setIntValue(value);
 }
 
-inline void saveFloatValue(VariableDictionary::Entry* entry, F32 value)
+inline void saveFloatValue(VariableDictionary::Entry* entry, F64 value)
 {
-   if (entry->mType < 0 && entry->mBufferLen == 0 && value > -2147483648.0f && value < 2147483648.0f)
+   if (entry->mType < 0 && entry->mBufferLen == 0 && value > -2147483649.0 && value < 2147483648.0)
    {
       entry->mFloatValue = value;
       entry->mIntValue = S32(value);
@@ -538,8 +538,8 @@ inline F64 loadFloatValue(VariableDictionary::Entry* entry)
    if (!entry)
       return 0.0;
    if (entry->mType < 0 && !entry->mNumbersPending)
-      return F64(entry->mFloatValue);
-   return F64(entry->getFloatValue());
+      return entry->mFloatValue;
+   return entry->getFloatValue();
 }
 
 /// left % right, 0 for a right of 0; x % -1 is 0 for every x (the minimum

@@ -56,7 +56,7 @@ std::string tokenName(S32 tok)
       case ScriptToken::FloatConst:
       {
          char text[64];
-         std::snprintf(text, sizeof(text), "float:%g", gScanValue.mFloat);
+         std::snprintf(text, sizeof(text), "float:%.16g", gScanValue.mFloat);
          return text;
       }
       case ScriptToken::Var: return std::string("var:") + gScanValue.mText;
@@ -163,7 +163,9 @@ TEST_F(Lexer, TokenTable)
       {"0x1F 0X1f 0xFFFFFFFF", "int:31 int:31 int:-1"},
       {"0x 0xg", "int:0 ident:x int:0 ident:xg"},
       {"123abc", "int:123 ident:abc"},
-      {"99999999999 0x123456789", "int:2147483647 int:-1"},
+      // digits past the 32-bit range keep their value as a float constant
+      {"2147483647 2147483648 0002147483647 3000000000", "int:2147483647 float:2147483648 int:2147483647 float:3000000000"},
+      {"99999999999 0x123456789 9007199254740993", "float:99999999999 int:-1 float:9007199254740992"},
       // names and variables
       {"$a::b $x_1 %y", "var:$a::b var:$x_1 var:%y"},
       {"a::b", "ident:a :: ident:b"},

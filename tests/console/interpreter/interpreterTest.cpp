@@ -199,9 +199,9 @@ TEST_F(InterpreterTest, ComparisonsAndTypes)
       {"echo(3 == 3.0); echo(2 < 10); echo(\"10\" < \"9\"); echo(2 >= 2); echo(2 != 2);", "1\n1\n0\n1\n0"},
       {"echo(\"abc\" $= \"ABC\"); echo(\"a\" !$= \"b\"); echo(\"a\" $= \"ab\");", "1\n1\n0"},
       {"echo(\"3\" + \"4\"); echo(\"abc\" == 0); echo(\"12abc\" * 2);", "7\n1\n24"},
-      // A variable keeps a float at F32 precision.
-      {"$f = 0.1; echo($f == 0.1); echo($f);", "0\n0.1"},
-      {"$f = 1 / 3; echo($f);", "0.3333333"},
+      // A variable keeps a float in double precision and prints it as every number.
+      {"$f = 0.1; echo($f == 0.1); echo($f);", "1\n0.1"},
+      {"$f = 1 / 3; echo($f); echo($f * 3);", "0.333333\n1"},
       // Negative integers keep their sign wherever they are loaded.
       {"$i = ~0; echo($i + 0); echo($i / 2);", "-1\n-0.5"},
       {"$s = \"-1\"; echo(($s | 0) / 2);", "-0.5"},
@@ -475,11 +475,11 @@ TEST_F(InterpreterTest, NumberTextsMatchTheLibrary)
       {"echo(999999 + 0 SPC 1000000 + 0 SPC -5 * 1 SPC 0.5 + 0 SPC -0 * 1 SPC 0 * 1);", "999999 1000000 -5 0.5 -0 0"},
       {"echo(1000000 + 1 SPC 9007199254740992.0 * 1 SPC 2 * 4503599627370497.0 SPC 1234567.5 + 0);",
        "1000001 9007199254740992 9.0072e+15 1.23457e+06"},
-      // Float variables hold an F32: whole numbers up to 2^24 print all their
-      // digits, others as "%.7g".
+      // Float variables print by the same rule.
       {"%a = 9999999 * 1; %b = 10000000 * 1; %c = -0 * 1; %d = 1 / 4; %e = -42 * 1; %f = 16777216 * -1;"
-       "%g = 16777218 * 1; %h = 2.5e10 * 1; echo(%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h);",
-       "9999999 10000000 -0 0.25 -42 -16777216 1.677722e+07 2.5e+10"},
+       "%g = 16777218 * 1; %h = 2.5e10 * 1; %i = 1234567.5 * 1; %j = 2 * 4503599627370497.0;"
+       "echo(%a SPC %b SPC %c SPC %d SPC %e SPC %f SPC %g SPC %h SPC %i SPC %j);",
+       "9999999 10000000 -0 0.25 -42 -16777216 16777218 25000000000 1.23457e+06 9.0072e+15"},
    });
 }
 
