@@ -225,7 +225,7 @@ ConsoleMethod(zypShape3D, playAnimationSequence, bool, 3, 5,
    if ((argc > 3 && !readNumber("playAnimationSequence", argv[3], start)) ||
        (argc > 4 && !readNumber("playAnimationSequence", argv[4], transition)))
       return false;
-   return object->playAnimationSequence(std::atoi(argv[2]), start, transition);
+   return object->playAnimationSequence(scriptWholeNumber(argv[2]), start, transition);
 }
 
 ConsoleMethod(zypShape3D, setTimeScale, bool, 3, 3, "( timeScale ) - Set the animation time-scale.")
