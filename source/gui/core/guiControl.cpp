@@ -79,12 +79,12 @@ U32 levelsDownTo(GuiControl* control)
    return levels;
 }
 
-/// Whether the tree under control, control counted, is at most levels deep;
-/// walked with a work list, however deep it is.
+/// Whether the tree under control, control counted, is at most levels (1 or more)
+/// deep; walked with a work list, however deep it is.
 bool fitsInLevels(GuiControl* control, U32 levels)
 {
    if (control->empty())
-      return levels >= 1;
+      return true;
    std::vector<std::pair<GuiControl*, U32>> pending{{control, 1}};
    while (!pending.empty())
    {

@@ -48,9 +48,9 @@ public:
    /// an error and stays where it was.
    void addObject(SimObject* object) override;
    /// The most controls on a path from the top of a control tree down, both ends
-   /// counted. Walks over the tree recurse once per level; this keeps them on the
-   /// native stack, and the sum of the positions along a path (each within
-   /// CoordinateLimit) within 32 bits.
+   /// counted. Walks over the tree recurse once per level: the limit keeps them well
+   /// within the native stack, and the sum of the positions along a path (each
+   /// within CoordinateLimit) within 32 bits.
    static const U32 MaxTreeDepth = 100;
    /// Puts an awake child to sleep and lets it go.
    void removeObject(SimObject* object) override;
