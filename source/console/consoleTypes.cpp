@@ -131,42 +131,11 @@ void setSimObjectTypeHooks(const SimObjectTypeHooks* hooks)
 
 namespace {
 
-inline bool isBlank(char c)
-{
-   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// The integer at the start of text, read as atoi does (leading blanks and a
-// sign allowed, stops at the first non-digit, 0 when there is no number) but
-// saturated to the 32-bit range instead of wrapping. *end receives the first
-// character after the number, or text when there is none.
-S32 readInt(const char* text, const char** end)
-{
-   const char* p = text;
-   while (isBlank(*p))
-      ++p;
-   bool negative = false;
-   if (*p == '+' || *p == '-')
-      negative = *p++ == '-';
-   if (*p < '0' || *p > '9')
-   {
-      *end = text;
-      return 0;
-   }
-   S64 value = 0;
-   for (; *p >= '0' && *p <= '9'; ++p)
-      if (value <= S64(S32_MAX) + 1)
-         value = value * 10 + (*p - '0');
-   *end = p;
-   if (negative)
-      return value > S64(S32_MAX) + 1 ? S32_MIN : S32(-value);
-   return value > S32_MAX ? S32_MAX : S32(value);
-}
-
+// Whole numbers are read by the one rule of script number words
+// (readWholeNumber: "2.9" is 2, "1e30" and "4294967296" are S32_MAX).
 inline S32 textToInt(const char* text)
 {
-   const char* end;
-   return readInt(text ? text : "", &end);
+   return scriptWholeNumber(text);
 }
 
 inline F32 textToFloat(const char* text)
@@ -195,7 +164,7 @@ S32 scanInts(const char* text, S32* out, S32 max)
    for (; n < max; n++)
    {
       const char* end;
-      S32 value = readInt(p, &end);
+      S32 value = readWholeNumber(p, &end);
       if (end == p)
          break;
       out[n] = value;
@@ -400,7 +369,7 @@ void setVector(Vector<T>& vec, S32 argc, const char** argv, const char* usage, R
 
 bool readS32(const char* text, const char** end, S32* value)
 {
-   *value = readInt(text, end);
+   *value = readWholeNumber(text, end);
    return *end != text;
 }
 
@@ -414,7 +383,7 @@ bool readF32(const char* text, const char** end, F32* value)
 
 bool readBool(const char* text, const char** end, bool* value)
 {
-   *value = readInt(text, end) != 0;
+   *value = readWholeNumber(text, end) != 0;
    return *end != text;
 }
 

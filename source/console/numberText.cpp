@@ -450,8 +450,12 @@ U32 scriptHexU32(const char* text)
    return negative ? U32(0u - result) : result;
 }
 
-F64 scriptAtof(const char* text)
+namespace {
+
+/// scriptAtof, with where the number ends.
+__attribute__((always_inline)) inline F64 readDecimal(const char* text, const char** end)
 {
+   *end = text;
    if (!text)
       return 0;
    const char* p = text;
@@ -485,9 +489,23 @@ F64 scriptAtof(const char* text)
          p = e;
       }
    }
+   *end = p;
    // strtod on exactly the decimal prefix, so nothing past it is read.
    const std::string prefix(start, size_t(p - start));
    return std::strtod(prefix.c_str(), nullptr);
+}
+
+}  // namespace
+
+F64 scriptAtof(const char* text)
+{
+   const char* end;
+   return readDecimal(text, &end);
+}
+
+F64 scriptAtof(const char* text, const char** end)
+{
+   return readDecimal(text, end);
 }
 
 bool namesNonFinite(const char* text)
@@ -501,7 +519,52 @@ bool namesNonFinite(const char* text)
    return strncasecmp(text, "inf", 3) == 0 || strncasecmp(text, "nan", 3) == 0;
 }
 
+namespace {
+
+/// A number of up to nine plain digits after blanks and an optional sign, the
+/// common case, read without the decimal reader; false when text starts with
+/// anything else (a longer number, a fraction, an exponent, no number).
+bool readShortWhole(const char* text, S32& value, const char** end)
+{
+   const U8* p = reinterpret_cast<const U8*>(text);
+   while (isBlank(*p))
+      ++p;
+   const bool negative = *p == '-';
+   p += negative || *p == '+';
+   const U8* digits = p;
+   S32 magnitude = 0;
+   for (; isDigit(*p) && p - digits < 9; ++p)
+      magnitude = magnitude * 10 + (*p - '0');
+   if (p == digits || isDigit(*p) || *p == '.' || *p == 'e' || *p == 'E')
+      return false;
+   value = negative ? -magnitude : magnitude;
+   *end = reinterpret_cast<const char*>(p);
+   return true;
+}
+
+}  // namespace
+
+S32 readWholeNumber(const char* text, const char** end)
+{
+   S32 value;
+   if (text && readShortWhole(text, value, end))
+      return value;
+   return wholeNumberIn(scriptAtof(text, end), S32_MIN, S32_MAX);
+}
+
 S32 scriptWholeNumber(const char* text, S32 lo, S32 hi)
 {
-   return wholeNumberIn(scriptAtof(text), lo, hi);
+   const char* end;
+   const S32 value = readWholeNumber(text, &end);
+   return value < lo ? lo : value > hi ? hi : value;
+}
+
+bool scriptWholeNumberWithin(const char* text, S32 lo, S32 hi, S32& value)
+{
+   // Truncation toward zero keeps everything strictly between lo - 1 and hi + 1.
+   const F64 number = scriptAtof(text);
+   if (!(number > F64(lo) - 1 && number < F64(hi) + 1))
+      return false;
+   value = S32(number);
+   return true;
 }

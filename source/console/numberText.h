@@ -192,6 +192,10 @@ U32 scriptHexU32(const char* text);
 /// as 0.
 F64 scriptAtof(const char* text);
 
+/// scriptAtof that also tells where the number ends: end receives the first
+/// character after it, or text when there is none.
+F64 scriptAtof(const char* text, const char** end);
+
 /// Whether text is how a value that is not finite prints ("inf", "-nan"...): the
 /// C library reads it so, scriptAtof as 0. Setters that refuse such values test
 /// the word here, since its reading cannot tell.
@@ -201,3 +205,12 @@ bool namesNonFinite(const char* text);
 /// wholeNumberIn ("1e30" gives hi, "2.9" gives 2). Every script entry that takes
 /// a whole number which may be written as a decimal reads it here.
 S32 scriptWholeNumber(const char* text, S32 lo = S32_MIN, S32 hi = S32_MAX);
+
+/// The number at the start of text as scriptWholeNumber reads it in the 32-bit
+/// range; end receives the first character after it, or text when there is none.
+S32 readWholeNumber(const char* text, const char** end);
+
+/// Whether the word, read by scriptWholeNumber's rule before any clamping, is a
+/// whole number within lo..hi ("2.9" is 2); value receives it then. "1e30" and
+/// "4294967296" lie outside every 32-bit range.
+bool scriptWholeNumberWithin(const char* text, S32 lo, S32 hi, S32& value);

@@ -4,6 +4,7 @@
 #include "platformWin32/platformWin32.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "host/hostWindow.h"
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +29,11 @@ ConsoleFunction(setDisplayDevice, bool, 2, 6,
    Resolution mode = Video::gCurrentMode;
    bool fullScreen = Video::gFullScreen;
    if (argc > 2)
-      mode.w = U32(std::atoi(argv[2]));
+      mode.w = U32(scriptWholeNumber(argv[2]));
    if (argc > 3)
-      mode.h = U32(std::atoi(argv[3]));
+      mode.h = U32(scriptWholeNumber(argv[3]));
    if (argc > 4)
-      mode.bpp = U32(std::atoi(argv[4]));
+      mode.bpp = U32(scriptWholeNumber(argv[4]));
    if (argc > 5)
       fullScreen = scriptBool(argv[5]);
    return Video::setDevice(argv[1], mode.w, mode.h, mode.bpp, fullScreen);
@@ -44,7 +45,7 @@ ConsoleFunction(setScreenMode, bool, 5, 5, "( int width, int height, int bpp, bo
    if (!device)
       return false;
    Video::DeviceCallGuard guard;
-   return device->setScreenMode(U32(std::atoi(argv[1])), U32(std::atoi(argv[2])), U32(std::atoi(argv[3])),
+   return device->setScreenMode(U32(scriptWholeNumber(argv[1])), U32(scriptWholeNumber(argv[2])), U32(scriptWholeNumber(argv[3])),
                                 scriptBool(argv[4]), true, true);
 }
 
@@ -109,12 +110,12 @@ ConsoleFunction(setRes, bool, 3, 4, "( int width, int height, int bpp=NULL )")
    U32 bpp = Video::gCurrentMode.bpp;
    if (argc > 3)
    {
-      S32 asked = std::atoi(argv[3]);
+      S32 asked = scriptWholeNumber(argv[3]);
       if (asked == 16 || asked == 32)
          bpp = U32(asked);
    }
    Video::DeviceCallGuard guard;
-   return device->setResolution(U32(std::atoi(argv[1])), U32(std::atoi(argv[2])), bpp);
+   return device->setResolution(U32(scriptWholeNumber(argv[1])), U32(scriptWholeNumber(argv[2])), bpp);
 }
 
 ConsoleFunction(getDesktopResolution, const char*, 1, 1, "Get the width, height, and bitdepth of the screen.")

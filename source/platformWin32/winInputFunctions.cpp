@@ -3,6 +3,7 @@
 #include "platformWin32/winDirectInput.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -153,7 +154,7 @@ ConsoleFunction(getJoystickAxes, const char*, 2, 2, "getJoystickAxes( instance )
    DInputManager* manager = Input::getEnabledManager();
    if (!manager)
       return "";
-   DInputDevice* device = manager->findDevice(DInputDevice::JoystickType, U32(std::atoi(argv[1])));
+   DInputDevice* device = manager->findDevice(DInputDevice::JoystickType, U32(scriptWholeNumber(argv[1])));
    if (!device)
       return "";
    std::string text = std::to_string(device->getCapabilities().axes);

@@ -1,4 +1,5 @@
 #include "sim/connectionStringTable.h"
+#include "console/numberText.h"
 #include "sim/netConnection.h"
 #include "sim/netStringEvent.h"
 #include "console/netStringTable.h"
@@ -154,7 +155,7 @@ void packString(const char* string, BitStream* stream)
    if (string[0] == StringTagPrefixByte)
    {
       stream->writeInt(TagString, 2);
-      stream->writeInt(U32(std::atoi(string + 1)), ConnectionStringTable::EntryBitSize);
+      stream->writeInt(U32(scriptWholeNumber(string + 1)), ConnectionStringTable::EntryBitSize);
       return;
    }
    S32 value = 0;

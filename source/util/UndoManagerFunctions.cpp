@@ -1,6 +1,7 @@
 // Script methods of UndoManager and UndoAction.
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "console/numberText.h"
 #include "util/UndoAction.h"
 #include "util/UndoManager.h"
 
@@ -18,7 +19,7 @@ ConsoleMethod(UndoManager, getUndoCount, S32, 2, 2, "")
 
 ConsoleMethod(UndoManager, getUndoName, const char*, 3, 3, "(index)")
 {
-   return object->getUndoName(atoi(argv[2]));
+   return object->getUndoName(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(UndoManager, getRedoCount, S32, 2, 2, "")
@@ -28,7 +29,7 @@ ConsoleMethod(UndoManager, getRedoCount, S32, 2, 2, "")
 
 ConsoleMethod(UndoManager, getRedoName, const char*, 3, 3, "(index)")
 {
-   return object->getRedoName(atoi(argv[2]));
+   return object->getRedoName(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(UndoManager, undo, void, 2, 2, "UndoManager.undo();")

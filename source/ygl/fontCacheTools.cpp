@@ -3,6 +3,7 @@
 // glyphs of a font in one PNG row) exported for editing and imported again.
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "console/numberText.h"
 #include "platform/fileStream.h"
 #include "core/resManager.h"
 #include "platform/platformFile.h"
@@ -297,7 +298,7 @@ void GFont::importStrip(const char* fileName, GFont* font, U32 padding, U32 kern
 ConsoleFunction(populateFontCacheString, void, 4, 4,
                 "(faceName, size, string) Rasterises the characters of string into the cache of the font.")
 {
-   const U32 size = U32(std::atoi(argv[2]));
+   const U32 size = U32(scriptWholeNumber(argv[2]));
    Resource<GFont> font = loadFont(argv[1], size);
    if (!font)
    {
@@ -317,9 +318,9 @@ ConsoleFunction(populateFontCacheRange, void, 5, 5,
                 "(faceName, size, rangeStart, rangeEnd) Rasterises the UTF-16 codes from rangeStart up to, "
                 "not including, rangeEnd into the cache of the font.")
 {
-   const U32 size = U32(std::atoi(argv[2]));
-   const S32 start = std::atoi(argv[3]);
-   const S32 end = std::atoi(argv[4]);
+   const U32 size = U32(scriptWholeNumber(argv[2]));
+   const S32 start = scriptWholeNumber(argv[3]);
+   const S32 end = scriptWholeNumber(argv[4]);
    Resource<GFont> font = loadFont(argv[1], size);
    if (!font)
    {
@@ -411,8 +412,8 @@ ConsoleFunction(populateAllFontCacheRange, void, 3, 3,
                 "(rangeStart, rangeEnd) Rasterises the UTF-16 codes from rangeStart up to, not including, "
                 "rangeEnd into every cached font.")
 {
-   const S32 start = std::atoi(argv[1]);
-   const S32 end = std::atoi(argv[2]);
+   const S32 start = scriptWholeNumber(argv[1]);
+   const S32 end = scriptWholeNumber(argv[2]);
    if (start > end)
    {
       Con::errorf("populateAllFontCacheRange - range start is after end!");
@@ -443,35 +444,35 @@ ConsoleFunction(exportCachedFont, void, 6, 6,
                 "(fontName, size, fileName, padding, kerning) Writes all glyphs of the font as one PNG "
                 "strip.")
 {
-   const U32 size = U32(std::atoi(argv[2]));
+   const U32 size = U32(scriptWholeNumber(argv[2]));
    Resource<GFont> font = loadFont(argv[1], size);
    if (!font)
    {
       Con::errorf("populateFontCacheString - could not load font '%s %d'!", argv[1], size);
       return;
    }
-   GFont::exportStrip(font, argv[3], U32(std::max(0, std::atoi(argv[4]))), U32(std::max(0, std::atoi(argv[5]))));
+   GFont::exportStrip(font, argv[3], U32(scriptWholeNumber(argv[4], 0)), U32(scriptWholeNumber(argv[5], 0)));
 }
 
 ConsoleFunction(importCachedFont, void, 6, 6,
                 "(fontName, size, fileName, padding, kerning) Replaces the font's sheets with the glyphs of "
                 "a strip written by exportCachedFont with the same padding and kerning.")
 {
-   const U32 size = U32(std::atoi(argv[2]));
+   const U32 size = U32(scriptWholeNumber(argv[2]));
    Resource<GFont> font = loadFont(argv[1], size);
    if (!font)
    {
       Con::errorf("populateFontCacheString - could not load font '%s %d'!", argv[1], size);
       return;
    }
-   GFont::importStrip(argv[3], font, U32(std::max(0, std::atoi(argv[4]))), U32(std::max(0, std::atoi(argv[5]))));
+   GFont::importStrip(argv[3], font, U32(scriptWholeNumber(argv[4], 0)), U32(scriptWholeNumber(argv[5], 0)));
 }
 
 ConsoleFunction(duplicateCachedFont, void, 4, 4,
                 "(oldFontName, oldFontSize, newFontName) Writes the cached font under the cache file name "
                 "of another face.")
 {
-   const U32 size = U32(std::atoi(argv[2]));
+   const U32 size = U32(scriptWholeNumber(argv[2]));
    char newPath[1024];
    GFont::getCachePath(newPath, sizeof(newPath), Con::getVariable("$GUI::fontCacheDirectory"), argv[3], size);
    Resource<GFont> font = loadFont(argv[1], size);

@@ -1,4 +1,5 @@
 #include "ygl/materialList.h"
+#include "console/numberText.h"
 #include "platform/platformString.h"
 
 #include "console/console.h"
@@ -249,7 +250,7 @@ bool MaterialPropertyMap::addMapping(S32 argc, const char** argv)
          entry->secondColor[3] = values[4];
       }
       else if (strncasecmp(param, "sound:", 6) == 0)
-         entry->sound = std::atoi(skipBlanks(param + 6));
+         entry->sound = scriptWholeNumber(skipBlanks(param + 6));
       else if (param[0])
          Con::warnf("Warning, misunderstood material parameter: %s in materialEntry %s", param, name);
    }

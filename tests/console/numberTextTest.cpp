@@ -107,6 +107,13 @@ TEST(NumberText, WholeNumbersAreTruncatedAndKeptInTheirRange)
       {"40", 0, 31, 31},
       {"-1", 0, 31, 0},
       {"abc", 5, 9, 5},
+      {"123456789", INT_MIN, INT_MAX, 123456789},
+      {"-123456789", INT_MIN, INT_MAX, -123456789},
+      {"+7", 10, 20, 10},
+      {"4294967297", INT_MIN, INT_MAX, INT_MAX},
+      {"-4294967297", INT_MIN, INT_MAX, INT_MIN},
+      {"", -3, 3, 0},
+      {"5 ", INT_MIN, INT_MAX, 5},
    };
    for (const Case& c : cases)
       EXPECT_EQ(scriptWholeNumber(c.text, c.lo, c.hi), c.expected) << c.text;
@@ -114,4 +121,34 @@ TEST(NumberText, WholeNumbersAreTruncatedAndKeptInTheirRange)
    EXPECT_EQ(wholeNumberIn(std::nan(""), -5, 5), 0);
    EXPECT_EQ(wholeNumberIn(std::nan(""), 3, 9), 3);
    EXPECT_EQ(wholeNumberIn(-std::nan(""), -9, -3), -3);
+}
+
+TEST(NumberText, WholeNumbersWithinARangeAreTheOnlyOnesTaken)
+{
+   struct Case
+   {
+      const char* text;
+      S32 lo, hi;
+      bool within;
+      S32 value;
+   } cases[] = {
+      {"65535", 0, 65535, true, 65535},
+      {"65535.9", 0, 65535, true, 65535},
+      {"-0.9", 0, 65535, true, 0},
+      {"70000", 0, 65535, false, 0},
+      {"-1", 0, 65535, false, 0},
+      {"4294967297", INT_MIN, INT_MAX, false, 0},
+      {"1e30", INT_MIN, INT_MAX, false, 0},
+      {"-2147483648", INT_MIN, INT_MAX, true, INT_MIN},
+      {"-2147483649", INT_MIN, INT_MAX, false, 0},
+      {"2147483647.5", INT_MIN, INT_MAX, true, INT_MAX},
+      {"inf", INT_MIN, INT_MAX, true, 0},
+      {"abc", 0, 9, true, 0},
+   };
+   for (const Case& c : cases)
+   {
+      S32 value = 0;
+      EXPECT_EQ(scriptWholeNumberWithin(c.text, c.lo, c.hi, value), c.within) << c.text;
+      EXPECT_EQ(value, c.value) << c.text;
+   }
 }

@@ -304,6 +304,35 @@ TEST_F(GuiCanvasTest, ControlBordersNearTheS32LimitsStayInRange)
    EXPECT_EQ(pixelAt(400, 300), ColorI(0, 0, 255, 255));
 }
 
+TEST_F(GuiCanvasTest, AControlTreeAtItsDepthLimitDrawsResizesAndDeletes)
+{
+   // 99 controls under the canvas (100 levels with it), each 1 pixel in from its
+   // parent and sized with it; the deepest is red, the rest blue.
+   eval("new GuiControlProfile(DeepRed) { opaque = true; fillColor = \"255 0 0 255\"; };"
+        "$parent = new GuiControl(DeepTop) { extent = \"800 600\"; };"
+        "for ($i = 1; $i < 99; $i++) {"
+        "  $child = new GuiControl() { position = \"1 1\"; extent = \"700 500\"; horizSizing = \"width\";"
+        "                              vertSizing = \"height\"; };"
+        "  $parent.add($child); $parent = $child; }"
+        "$parent.profile = DeepRed; Canvas.setContent(DeepTop);"
+        "$parent.add(new GuiControl(TooDeep));");
+   EXPECT_EQ(eval("return $parent.isAwake() && TooDeep.getGroup() != $parent.getId();"), "1");
+   EXPECT_TRUE(printed("the control tree would be deeper than 100 controls"));
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(400, 300), ColorI(255, 0, 0, 255));
+   EXPECT_EQ(pixelAt(97, 300), ColorI(0, 0, 255, 255));
+   // The chain below follows a resize of the canvas content's child.
+   eval("DeepTop.getObject(0).resize(1, 1, 400, 300);");
+   EXPECT_EQ(eval("return $parent.getExtent();"), "400 300");
+   gCanvas->renderFrame(false, false);
+   EXPECT_EQ(pixelAt(300, 250), ColorI(255, 0, 0, 255));
+   EXPECT_NE(pixelAt(600, 500), ColorI(255, 0, 0, 255));
+   eval("DeepTop.delete(); TooDeep.delete();");
+   EXPECT_EQ(eval("return isObject($parent);"), "0");
+   gCanvas->renderFrame(false, false);
+   eval("$parent = $child = $i = \"\";");
+}
+
 TEST_F(GuiCanvasTest, ScriptWholeNumberCoordinatesAreClampedOnEntry)
 {
    // Each script method that takes whole-number coordinates, at and beyond the S32

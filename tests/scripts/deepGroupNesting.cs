@@ -22,7 +22,8 @@ function chain(%class, %depth)
 for (%row = 0; %row < 2; %row++)
 {
    %class = getWord("SimGroup GuiControl", %row);
-   %top = chain(%class, 100000);
+   // A control tree stops at 100 controls deep (guiTreeDepth.cs).
+   %top = chain(%class, %class $= "GuiControl" ? 99 : 100000);
    %top.delete();
    echo(%class @ " chain deleted: " @ (!isObject(%top) && !isObject($Bottom)));
 }

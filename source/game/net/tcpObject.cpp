@@ -2,6 +2,8 @@
 #include "console/console.h"
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
+#include "console/numberText.h"
+#include "console/wholeNumberArg.h"
 #include "console/objects/simManager.h"
 #include "console/objects/simSet.h"
 #include <cstdio>
@@ -72,7 +74,7 @@ bool TCPObject::processArguments(S32 argc, const char** argv)
       return true;
    if (argc == 1)
    {
-      setSocket(NetSocket(std::atoi(argv[0])));
+      setSocket(NetSocket(scriptWholeNumber(argv[0])));
       return true;
    }
    return false;
@@ -313,7 +315,10 @@ ConsoleMethod(TCPObject, connect, void, 3, 3, "(string addr)Connect to the given
 
 ConsoleMethod(TCPObject, listen, S32, 3, 3, "(int port)Start listening on the specified ports for connections.")
 {
-   return S32(object->listen(U16(std::atoi(argv[2]))));
+   S32 port;
+   if (!readWholeNumberArg(argv[2], 0, 65535, port, argv[0], "port"))
+      return 0;
+   return S32(object->listen(U16(port)));
 }
 
 ConsoleMethod(TCPObject, send, void, 3, 0, "(...)Parameters are transmitted as strings, one at a time.")

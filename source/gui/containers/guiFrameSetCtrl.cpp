@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiCoordinateValidator.h"
 #include "gui/core/guiCoordinates.h"
@@ -468,7 +469,7 @@ void setBarMode(GuiFrameSetCtrl* object, S32 argc, const char** argv, bool movab
 {
    GuiControl* control;
    GuiFrameSetCtrl::FrameDetail* detail;
-   if (!object->findFrame(std::atoi(argv[2]), control, detail))
+   if (!object->findFrame(scriptWholeNumber(argv[2]), control, detail))
       return;
    S32& mode = movable ? detail->mBorderMovable : detail->mBorderEnable;
    if (argc < 4)
@@ -483,7 +484,7 @@ void setBarMode(GuiFrameSetCtrl* object, S32 argc, const char** argv, bool movab
 
 S32 getOffset(Vector<S32>& offsets, const char* index, const char* error)
 {
-   const S32 i = std::atoi(index);
+   const S32 i = scriptWholeNumber(index);
    if (i < 0 || U32(i) >= offsets.size())
    {
       Con::errorf("%s", error);
@@ -495,8 +496,8 @@ S32 getOffset(Vector<S32>& offsets, const char* index, const char* error)
 void setOffset(GuiFrameSetCtrl* object, Vector<S32>& offsets, const char* index, const char* value,
                const char* rangeError, const char* offsetError)
 {
-   const S32 i = std::atoi(index);
-   const S32 offset = std::atoi(value);
+   const S32 i = scriptWholeNumber(index);
+   const S32 offset = readPixel(value);
    if (i < 0 || U32(i) >= offsets.size())
    {
       Con::errorf("%s", rangeError);
@@ -527,7 +528,7 @@ ConsoleMethod(GuiFrameSetCtrl, frameMinExtent, void, 5, 5, "(int index, int w, i
 {
    GuiControl* control;
    GuiFrameSetCtrl::FrameDetail* detail;
-   if (object->findFrame(std::atoi(argv[2]), control, detail))
+   if (object->findFrame(scriptWholeNumber(argv[2]), control, detail))
       detail->mMinExtent.set(std::max(0, readPixel(argv[3])), std::max(0, readPixel(argv[4])));
 }
 

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "platform/stringTable.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiProfiles.h"
@@ -80,7 +81,7 @@ void GuiPaneControl::setCaptionID(const char* name)
    const char* value = Con::getVariable(name);
    if (!value || !value[0])
       return;
-   const S32 index = std::atoi(value);
+   const S32 index = scriptWholeNumber(value);
    if (index == -1)
       return;
    mCaptionID = StringTable->insert(name);

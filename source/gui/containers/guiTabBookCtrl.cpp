@@ -5,6 +5,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "platform/stringTable.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"
@@ -493,5 +494,5 @@ ConsoleMethod(GuiTabBookCtrl, addPage, void, 2, 2, "(no arguments expected)")
 
 ConsoleMethod(GuiTabBookCtrl, selectPage, void, 3, 3, "(int pageIndex)")
 {
-   object->selectPage(S32(std::atoi(argv[2])));
+   object->selectPage(S32(scriptWholeNumber(argv[2])));
 }

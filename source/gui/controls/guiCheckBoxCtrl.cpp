@@ -1,6 +1,7 @@
 // GuiCheckBoxCtrl and GuiRadioCtrl: a check image beside the caption, and the
 // optional inactive third state.
 #include "gui/controls/guiCheckBoxCtrl.h"
+#include "console/numberText.h"
 #include "gui/controls/guiRadioCtrl.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
@@ -138,7 +139,7 @@ void GuiCheckBoxCtrl::setStateOnText(const char* text)
       setStateOn(isTrue);
       return;
    }
-   const S32 n = std::atoi(text);
+   const S32 n = scriptWholeNumber(text);
    if (!mUseInactiveState)
    {
       setStateOn(n != 0);

@@ -12,6 +12,7 @@
 #include "console/objects/simManager.h"
 #include "core/stringWords.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/core/guiCoordinates.h"
 #include "gui/core/guiProfiles.h"
 #include "platform/glEntryPoints.h"
 #include "platform/videoManager.h"
@@ -409,8 +410,7 @@ ConsoleMethod(GuiColorPickerCtrl, getSelectorPos, const char*, 2, 2, "Gets the c
 
 ConsoleMethod(GuiColorPickerCtrl, setSelectorPos, void, 3, 3, "Sets the current position of the selector")
 {
-   const Point2I point(S32(std::atoi(getWordInBuffer(argv[2], 0).c_str())),
-                       S32(std::atoi(getWordInBuffer(argv[2], 1).c_str())));
+   const Point2I point(readPixel(getWordInBuffer(argv[2], 0).c_str()), readPixel(getWordInBuffer(argv[2], 1).c_str()));
    object->setSelectorPos(point);
 }
 

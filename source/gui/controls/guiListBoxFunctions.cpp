@@ -17,7 +17,7 @@ const char ColorCountWarning[] = "GuiListBoxCtrl::addItem() - Invalid number of 
 
 S32 intArg(const char* text)
 {
-   return std::atoi(text);
+   return scriptWholeNumber(text);
 }
 
 /// Reads "r g b" (alpha 1); false for any other word count.

@@ -56,12 +56,12 @@ ConsoleMethod(GuiMLTextCtrl, addText, void, 4, 4, "(text, reformat) Appends text
 
 ConsoleMethod(GuiMLTextCtrl, setCursorPosition, bool, 3, 3, "(index) Moves the cursor; true when clamped.")
 {
-   return object->setCursorPosition(std::atoi(argv[2]));
+   return object->setCursorPosition(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiMLTextCtrl, scrollToTag, void, 3, 3, "(tagId) Scrolls the line tag into view.")
 {
-   object->scrollToTag(std::atoi(argv[2]));
+   object->scrollToTag(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiMLTextCtrl, scrollToTop, void, 2, 2, "() Scrolls to the top.")

@@ -2,6 +2,8 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
+#include "console/wholeNumberArg.h"
 #include "core/stringWords.h"
 #include "gui/controls/guiPopUpMenuCtrl.h"
 #include "gui/controls/guiPopUpMenuCtrlEx.h"
@@ -12,13 +14,13 @@
 
 namespace {
 
-/// "r g b" with alpha 255; missing numbers read 0.
+/// "r g b" with alpha 255; missing numbers read 0, each kept within 0..255.
 ColorI readSchemeColor(const char* text)
 {
    U8 rgb[3] = {0, 0, 0};
    const U32 words = countWords(text);
    for (U32 i = 0; i < 3 && i < words; i++)
-      rgb[i] = U8(std::atoi(getWordInBuffer(text, i).c_str()));
+      rgb[i] = U8(scriptWholeNumber(getWordInBuffer(text, i).c_str(), 0, 255));
    return ColorI(rgb[0], rgb[1], rgb[2], 255);
 }
 
@@ -45,12 +47,16 @@ const char* returnText(const char* text)
 
 PopUpMethod(add, void, 4, 5, "(string name, int idNum, int scheme=0)")
 {
-   object->addEntry(argv[2], std::atoi(argv[3]), argc > 4 ? U32(std::atoi(argv[4])) : 0);
+   S32 id;
+   if (readIdArg(argv[3], id, argv[0]))
+      object->addEntry(argv[2], id, argc > 4 ? U32(scriptWholeNumber(argv[4])) : 0);
 }
 
 PopUpMethod(addScheme, void, 6, 6, "(int id, ColorI fontColor, ColorI fontColorHL, ColorI fontColorSEL)")
 {
-   object->addScheme(std::atoi(argv[2]), readSchemeColor(argv[3]), readSchemeColor(argv[4]), readSchemeColor(argv[5]));
+   S32 id;
+   if (readIdArg(argv[2], id, argv[0]))
+      object->addScheme(id, readSchemeColor(argv[3]), readSchemeColor(argv[4]), readSchemeColor(argv[5]));
 }
 
 PopUpMethod(setText, void, 3, 3, "(string text)")
@@ -95,12 +101,16 @@ PopUpMethod(getSelected, S32, 2, 2, "")
 
 ConsoleMethod(GuiPopUpMenuCtrl, setSelected, void, 3, 4, "(int id, [scriptCallback=true])")
 {
-   object->setSelected(std::atoi(argv[2]), argc < 4 || strToBool(argv[3]));
+   S32 id;
+   if (readIdArg(argv[2], id, argv[0]))
+      object->setSelected(id, argc < 4 || strToBool(argv[3]));
 }
 
 ConsoleMethod(GuiPopUpMenuCtrlEx, setSelected, void, 3, 3, "(int id)")
 {
-   object->setSelected(std::atoi(argv[2]), true);
+   S32 id;
+   if (readIdArg(argv[2], id, argv[0]))
+      object->setSelected(id, true);
 }
 
 PopUpMethod(setFirstSelected, void, 2, 2, "")
@@ -115,7 +125,8 @@ PopUpMethod(setNoneSelected, void, 2, 2, "")
 
 PopUpMethod(getTextById, const char*, 3, 3, "(int id)")
 {
-   return returnText(object->getTextById(std::atoi(argv[2])));
+   S32 id;
+   return readIdArg(argv[2], id, argv[0]) ? returnText(object->getTextById(id)) : "";
 }
 
 PopUpMethod(setEnumContent, void, 4, 4, "(string class, string enum)This fills the popup with a classrep's field enumeration type info.")
@@ -135,5 +146,5 @@ PopUpMethod(size, S32, 2, 2, "Get the size of the menu - the number of entries i
 
 PopUpMethod(replaceText, void, 3, 3, "(bool doReplaceText)")
 {
-   object->setReplaceText(std::atoi(argv[2]) != 0);
+   object->setReplaceText(scriptWholeNumber(argv[2]) != 0);
 }

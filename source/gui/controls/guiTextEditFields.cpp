@@ -6,6 +6,7 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "console/objects/simManager.h"
 #include "platform/stringTable.h"
 #include "platform/platformString.h"
@@ -143,7 +144,7 @@ ConsoleMethod(GuiTextEditCtrl, getCursorPos, S32, 2, 2, "textEditCtrl.getCursorP
 
 ConsoleMethod(GuiTextEditCtrl, setCursorPos, void, 3, 3, "textEditCtrl.setCursorPos( newPos )")
 {
-   object->setCursorPos(std::atoi(argv[2]));
+   object->setCursorPos(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiTextEditCtrl, selectAllText, void, 2, 2, "textEditCtrl.selectAllText()")

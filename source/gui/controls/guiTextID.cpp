@@ -1,6 +1,7 @@
 // Localised texts of controls.
 #include "gui/controls/guiTextID.h"
 #include "console/console.h"
+#include "console/numberText.h"
 #include "gui/core/guiControl.h"
 #include "i18n/lang.h"
 
@@ -11,7 +12,7 @@ int readTextID(const char* idVariable)
    const char* value = Con::getVariable(idVariable);
    if (!value || !value[0])
       return -1;
-   return std::atoi(value);
+   return scriptWholeNumber(value);
 }
 
 const char* findLocalisedText(GuiControl* control, int id)

@@ -5,6 +5,8 @@
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
+#include "console/wholeNumberArg.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"
@@ -465,6 +467,18 @@ void GuiTextListCtrl::onRenderCell(Point2I offset, Point2I cell, bool selected, 
 
 // ---- Script methods ----
 
+namespace {
+
+/// The row whose id is the argument argv[2], or -1 when there is none (an id beyond
+/// the 32-bit range is refused with an error).
+S32 rowOfIdArg(const GuiTextListCtrl* list, const char** argv)
+{
+   S32 id;
+   return readIdArg(argv[2], id, argv[0]) ? list->findEntryById(id) : -1;
+}
+
+}  // namespace
+
 ConsoleMethod(GuiTextListCtrl, getSelectedId, S32, 2, 2, "Get the ID of the currently selected item.")
 {
    return object->getSelectedId();
@@ -473,14 +487,14 @@ ConsoleMethod(GuiTextListCtrl, getSelectedId, S32, 2, 2, "Get the ID of the curr
 ConsoleMethod(GuiTextListCtrl, setSelectedById, void, 3, 3,
               "(int id)Finds the specified entry by id, then marks its row as selected.")
 {
-   const S32 row = object->findEntryById(std::atoi(argv[2]));
+   const S32 row = rowOfIdArg(object, argv);
    if (row >= 0)
       object->setSelectedRow(row);
 }
 
 ConsoleMethod(GuiTextListCtrl, setSelectedRow, void, 3, 3, "(int rowNum)Selects the specified row.")
 {
-   object->setSelectedRow(std::atoi(argv[2]));
+   object->setSelectedRow(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiTextListCtrl, getSelectedRow, S32, 2, 2, "getSelectedRow - returns row index (not ID)")
@@ -498,29 +512,34 @@ ConsoleMethod(GuiTextListCtrl, addRow, S32, 4, 5,
               "row count before the addition (the new row's number when it goes at the end).")
 {
    const S32 before = S32(object->getRowCount());
+   S32 id;
+   if (!readIdArg(argv[2], id, argv[0]))
+      return -1;
    if (argc == 5)
-      object->insertEntry(std::atoi(argv[2]), argv[3], std::atoi(argv[4]));
+      object->insertEntry(id, argv[3], scriptWholeNumber(argv[4]));
    else
-      object->addEntry(std::atoi(argv[2]), argv[3]);
+      object->addEntry(id, argv[3]);
    return before;
 }
 
 ConsoleMethod(GuiTextListCtrl, setRowById, void, 4, 4, "(int id, string text)")
 {
-   object->setEntry(std::atoi(argv[2]), argv[3]);
+   S32 id;
+   if (readIdArg(argv[2], id, argv[0]))
+      object->setEntry(id, argv[3]);
 }
 
 ConsoleMethod(GuiTextListCtrl, sort, void, 3, 4,
               "(int columnID, bool increasing=true)Performs a standard (alphabetical) sort on the values in the "
               "specified column.")
 {
-   object->sort(U32(std::atoi(argv[2])), argc == 4 ? strToBool(argv[3]) : true);
+   object->sort(U32(scriptWholeNumber(argv[2])), argc == 4 ? strToBool(argv[3]) : true);
 }
 
 ConsoleMethod(GuiTextListCtrl, sortNumerical, void, 3, 4,
               "(int columnID, bool increasing=true)Perform a numerical sort on the values in the specified column.")
 {
-   object->sortNumerical(U32(std::atoi(argv[2])), argc == 4 ? strToBool(argv[3]) : true);
+   object->sortNumerical(U32(scriptWholeNumber(argv[2])), argc == 4 ? strToBool(argv[3]) : true);
 }
 
 ConsoleMethod(GuiTextListCtrl, clear, void, 2, 2, "Clear the list.")
@@ -535,42 +554,42 @@ ConsoleMethod(GuiTextListCtrl, rowCount, S32, 2, 2, "Get the number of rows.")
 
 ConsoleMethod(GuiTextListCtrl, getRowId, S32, 3, 3, "(int index)Get the row ID for an index.")
 {
-   const GuiTextListCtrl::TextListEntry* entry = object->getEntry(std::atoi(argv[2]));
+   const GuiTextListCtrl::TextListEntry* entry = object->getEntry(scriptWholeNumber(argv[2]));
    return entry ? entry->id : -1;
 }
 
 ConsoleMethod(GuiTextListCtrl, getRowTextById, const char*, 3, 3, "(int id)Get the text of a row with the specified id.")
 {
-   const GuiTextListCtrl::TextListEntry* entry = object->getEntry(object->findEntryById(std::atoi(argv[2])));
+   const GuiTextListCtrl::TextListEntry* entry = object->getEntry(rowOfIdArg(object, argv));
    return entry ? returnText(entry->text) : "";
 }
 
 ConsoleMethod(GuiTextListCtrl, getRowNumById, S32, 3, 3, "(int id)Get the row number for a specified id.")
 {
-   return object->findEntryById(std::atoi(argv[2]));
+   return rowOfIdArg(object, argv);
 }
 
 ConsoleMethod(GuiTextListCtrl, getRowText, const char*, 3, 3, "(int index)Get the text of the row with the specified index.")
 {
-   const GuiTextListCtrl::TextListEntry* entry = object->getEntry(std::atoi(argv[2]));
+   const GuiTextListCtrl::TextListEntry* entry = object->getEntry(scriptWholeNumber(argv[2]));
    return entry ? returnText(entry->text) : "";
 }
 
 ConsoleMethod(GuiTextListCtrl, removeRowById, void, 3, 3, "(int id)Remove row with the specified id.")
 {
-   const S32 row = object->findEntryById(std::atoi(argv[2]));
+   const S32 row = rowOfIdArg(object, argv);
    if (row >= 0)
       object->removeEntry(row);
 }
 
 ConsoleMethod(GuiTextListCtrl, removeRow, void, 3, 3, "(int index)Remove a row from the table, based on its index.")
 {
-   object->removeEntry(std::atoi(argv[2]));
+   object->removeEntry(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiTextListCtrl, scrollVisible, void, 3, 3, "(int rowNum)Scroll so the specified row is visible.")
 {
-   object->scrollCellVisible(Point2I(0, std::atoi(argv[2])));
+   object->scrollCellVisible(Point2I(0, scriptWholeNumber(argv[2])));
 }
 
 ConsoleMethod(GuiTextListCtrl, findTextIndex, S32, 3, 3,
@@ -581,10 +600,13 @@ ConsoleMethod(GuiTextListCtrl, findTextIndex, S32, 3, 3,
 
 ConsoleMethod(GuiTextListCtrl, setRowActive, void, 4, 4, "(int rowNum, bool active)Mark a specified row as active/not.")
 {
-   object->setEntryActive(std::atoi(argv[2]), strToBool(argv[3]));
+   S32 id;
+   if (readIdArg(argv[2], id, argv[0]))
+      object->setEntryActive(id, strToBool(argv[3]));
 }
 
 ConsoleMethod(GuiTextListCtrl, isRowActive, bool, 3, 3, "(int rowNum)Is the specified row currently active?")
 {
-   return object->isEntryActive(std::atoi(argv[2]));
+   S32 id;
+   return readIdArg(argv[2], id, argv[0]) && object->isEntryActive(id);
 }

@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "console/objects/simManager.h"
 #include "console/objects/simSet.h"
 #include "gui/controls/guiTreeViewCtrl.h"
@@ -18,7 +19,7 @@ typedef GuiTreeViewCtrl::TreeItem TreeItem;
 /// The item of argument text, or null after "GuiTreeViewCtrl::<method>: invalid item id!".
 TreeItem* itemArg(GuiTreeViewCtrl* tree, const char* text, const char* method)
 {
-   TreeItem* item = tree->getItem(std::atoi(text));
+   TreeItem* item = tree->getItem(scriptWholeNumber(text));
    if (!item)
       Con::errorf("GuiTreeViewCtrl::%s: invalid item id!", method);
    return item;
@@ -53,8 +54,8 @@ ConsoleMethod(GuiTreeViewCtrl, findItemByName, S32, 3, 3, "(find item by name an
 ConsoleMethod(GuiTreeViewCtrl, insertItem, S32, 4, 8,
               "(TreeItemId parent, name, value, icon, normalImage=0, expandedImage=0)")
 {
-   return object->insertItem(std::atoi(argv[2]), argv[3], argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "",
-                             argc > 6 ? std::atoi(argv[6]) : 0, argc > 7 ? std::atoi(argv[7]) : 0);
+   return object->insertItem(scriptWholeNumber(argv[2]), argv[3], argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "",
+                             argc > 6 ? scriptWholeNumber(argv[6]) : 0, argc > 7 ? scriptWholeNumber(argv[7]) : 0);
 }
 
 ConsoleMethod(GuiTreeViewCtrl, lockSelection, void, 2, 3, "(locks selections)")
@@ -74,7 +75,7 @@ ConsoleMethod(GuiTreeViewCtrl, deleteSelection, void, 2, 2, "(deletes the select
 
 ConsoleMethod(GuiTreeViewCtrl, addSelection, void, 3, 3, "(selects an item)")
 {
-   object->addSelection(std::atoi(argv[2]));
+   object->addSelection(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiTreeViewCtrl, addChildSelectionByValue, void, 4, 4, "addChildSelectionByValue(TreeItemId parent, value)")
@@ -86,7 +87,7 @@ ConsoleMethod(GuiTreeViewCtrl, addChildSelectionByValue, void, 4, 4, "addChildSe
 
 ConsoleMethod(GuiTreeViewCtrl, removeSelection, void, 3, 3, "(deselects an item)")
 {
-   object->removeSelection(std::atoi(argv[2]));
+   object->removeSelection(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiTreeViewCtrl, removeChildSelectionByValue, void, 4, 4,
@@ -99,12 +100,12 @@ ConsoleMethod(GuiTreeViewCtrl, removeChildSelectionByValue, void, 4, 4,
 
 ConsoleMethod(GuiTreeViewCtrl, selectItem, bool, 3, 4, "(TreeItemId item, bool select=true)")
 {
-   return object->setItemSelected(std::atoi(argv[2]), argc > 3 ? strToBool(argv[3]) : true);
+   return object->setItemSelected(scriptWholeNumber(argv[2]), argc > 3 ? strToBool(argv[3]) : true);
 }
 
 ConsoleMethod(GuiTreeViewCtrl, expandItem, bool, 3, 4, "(TreeItemId item, bool expand=true)")
 {
-   return object->setItemExpanded(std::atoi(argv[2]), argc > 3 ? strToBool(argv[3]) : true);
+   return object->setItemExpanded(scriptWholeNumber(argv[2]), argc > 3 ? strToBool(argv[3]) : true);
 }
 
 ConsoleMethod(GuiTreeViewCtrl, scrollVisible, void, 3, 3, "(TreeItemId item)")
@@ -159,7 +160,7 @@ ConsoleMethod(GuiTreeViewCtrl, editItem, bool, 5, 5, "(TreeItemId item, string n
 
 ConsoleMethod(GuiTreeViewCtrl, removeItem, bool, 3, 3, "(TreeItemId item)")
 {
-   return object->removeItem(std::atoi(argv[2]));
+   return object->removeItem(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiTreeViewCtrl, removeAllChildren, void, 3, 3, "removeAllChildren(TreeItemId parent)")
@@ -228,7 +229,7 @@ ConsoleMethod(GuiTreeViewCtrl, getSelectedObject, S32, 2, 2,
 
 ConsoleMethod(GuiTreeViewCtrl, moveItemUp, void, 3, 3, "(TreeItemId item)")
 {
-   object->moveItemUp(std::atoi(argv[2]));
+   object->moveItemUp(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiTreeViewCtrl, getSelectedItemsCount, S32, 2, 2, "")
@@ -238,7 +239,7 @@ ConsoleMethod(GuiTreeViewCtrl, getSelectedItemsCount, S32, 2, 2, "")
 
 ConsoleMethod(GuiTreeViewCtrl, moveItemDown, void, 3, 3, "(TreeItemId item)")
 {
-   object->moveItemDown(std::atoi(argv[2]));
+   object->moveItemDown(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiTreeViewCtrl, getTextToRoot, const char*, 2, 4,
@@ -250,7 +251,7 @@ ConsoleMethod(GuiTreeViewCtrl, getTextToRoot, const char*, 2, 4,
       Con::warnf("GuiTreeViewCtrl::getTextToRoot - Invalid number of arguments!");
       return "";
    }
-   return returnText(object->getTextToRoot(std::atoi(argv[2]), argv[3]));
+   return returnText(object->getTextToRoot(scriptWholeNumber(argv[2]), argv[3]));
 }
 
 ConsoleMethod(GuiTreeViewCtrl, getSelectedItemList, const char*, 2, 2, "returns a space seperated list of mulitple item ids")
@@ -273,5 +274,5 @@ ConsoleMethod(GuiTreeViewCtrl, getSelectedItemList, const char*, 2, 2, "returns 
 
 ConsoleMethod(GuiTreeViewCtrl, findItemByObjectId, S32, 3, 3, "(find item by object id and returns the mId)")
 {
-   return object->findItemByObjectId(std::atoi(argv[2]));
+   return object->findItemByObjectId(scriptWholeNumber(argv[2]));
 }

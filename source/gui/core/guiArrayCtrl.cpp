@@ -106,7 +106,7 @@ bool GuiArrayCtrl::setSelectedCell(Point2I cell)
 void GuiArrayCtrl::scrollCellVisible(Point2I cell)
 {
    GuiScrollCtrl* parent = dynamic_cast<GuiScrollCtrl*>(getParent());
-   if (!parent || cell.x < 0 || cell.y < 0)
+   if (!parent || !isInGrid(cell))
       return;
    parent->scrollRectVisible(RectI(cell.x * mCellSize.x, cell.y * mCellSize.y, mCellSize.x, mCellSize.y));
 }

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "console/objects/simManager.h"
 #include "core/stringWords.h"
 #include "core/unicode.h"
@@ -85,7 +86,7 @@ ConsoleMethod(GuiCanvas, pushDialog, void, 3, 4, "canvas.pushDialog(ctrl[, layer
 {
    GuiControl* control = findControlArg(argv[0], argv[2]);
    if (control && gCanvas)
-      gCanvas->pushDialog(control, argc == 4 ? std::atoi(argv[3]) : 0);
+      gCanvas->pushDialog(control, argc == 4 ? scriptWholeNumber(argv[3]) : 0);
 }
 
 ConsoleMethod(GuiCanvas, popDialog, void, 2, 3, "canvas.popDialog([ctrl])")
@@ -104,7 +105,7 @@ ConsoleMethod(GuiCanvas, popDialog, void, 2, 3, "canvas.popDialog([ctrl])")
 ConsoleMethod(GuiCanvas, popLayer, void, 2, 3, "canvas.popLayer([layer])")
 {
    if (gCanvas)
-      gCanvas->popLayer(argc == 3 ? std::atoi(argv[2]) : 0);
+      gCanvas->popLayer(argc == 3 ? scriptWholeNumber(argv[2]) : 0);
 }
 
 ConsoleMethod(GuiCanvas, cursorOn, void, 2, 2, "canvas.cursorOn()")

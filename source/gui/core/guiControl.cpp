@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 IMPLEMENT_CONOBJECT(GuiControl);
@@ -67,6 +68,34 @@ void sleepAfterFailedWake(GuiControl* control)
 inline S32 wrap32(S64 value)
 {
    return S32(U32(U64(value)));
+}
+
+/// The controls from the top of control's tree down to control, both counted.
+U32 levelsDownTo(GuiControl* control)
+{
+   U32 levels = 1;
+   for (SimGroup* up = control->getGroup(); up && dynamic_cast<GuiControl*>(up); up = up->getGroup())
+      levels++;
+   return levels;
+}
+
+/// Whether the tree under control, control counted, is at most levels (1 or more)
+/// deep; walked with a work list, however deep it is.
+bool fitsInLevels(GuiControl* control, U32 levels)
+{
+   if (control->empty())
+      return true;
+   std::vector<std::pair<GuiControl*, U32>> pending{{control, 1}};
+   while (!pending.empty())
+   {
+      const auto [node, level] = pending.back();
+      pending.pop_back();
+      if (level > levels)
+         return false;
+      for (SimObject* child : *node)
+         pending.emplace_back(static_cast<GuiControl*>(child), level + 1);
+   }
+   return true;
 }
 
 inline bool isTabStop(GuiControlProfile* profile)
@@ -142,6 +171,15 @@ void GuiControl::addObject(SimObject* object)
    GuiControl* child = dynamic_cast<GuiControl*>(object);
    if (!child || child->getGroup() == this)
       return;
+   const U32 above = levelsDownTo(this);
+   if (above >= MaxTreeDepth || !fitsInLevels(child, MaxTreeDepth - above))
+   {
+      Con::errorf("GuiControl::addObject: %s (id %d) is not added to %s (id %d): the control tree would be deeper "
+                  "than %u controls.",
+                  child->getName() ? child->getName() : "(unnamed)", S32(child->getId()),
+                  getName() ? getName() : "(unnamed)", S32(getId()), MaxTreeDepth);
+      return;
+   }
    CallScope scope;
    Hold self(this), held(child);
    Parent::addObject(object);

@@ -44,7 +44,14 @@ public:
    /// Written only when "canSave" is set here and on every ancestor control.
    void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
    /// Adopts a control (others are ignored) and wakes it when this one is awake.
+   /// A control that would make the tree deeper than MaxTreeDepth is refused with
+   /// an error and stays where it was.
    void addObject(SimObject* object) override;
+   /// The most controls on a path from the top of a control tree down, both ends
+   /// counted. Walks over the tree recurse once per level: the limit keeps them well
+   /// within the native stack, and the sum of the positions along a path (each
+   /// within CoordinateLimit) within 32 bits.
+   static const U32 MaxTreeDepth = 100;
    /// Puts an awake child to sleep and lets it go.
    void removeObject(SimObject* object) override;
 

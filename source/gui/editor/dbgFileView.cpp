@@ -6,6 +6,7 @@
 #include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "platform/stream.h"
 #include "core/unicode.h"
 #include "gui/core/guiCanvas.h"
@@ -519,7 +520,7 @@ void DbgFileView::onRenderCell(Point2I offset, Point2I cell, bool selected, bool
 
 ConsoleMethod(DbgFileView, setCurrentLine, void, 4, 4, "(int line, bool selected)Set the current highlighted line.")
 {
-   object->setCurrentLine(std::atoi(argv[2]), strToBool(argv[3]));
+   object->setCurrentLine(scriptWholeNumber(argv[2]), strToBool(argv[3]));
 }
 
 ConsoleMethod(DbgFileView, getCurrentLine, const char*, 2, 2,
@@ -543,17 +544,17 @@ ConsoleMethod(DbgFileView, clearBreakPositions, void, 2, 2, "()Clear all break p
 
 ConsoleMethod(DbgFileView, setBreakPosition, void, 3, 3, "(int line)Set a breakpoint at the specified line.")
 {
-   object->setBreakPosition(std::atoi(argv[2]));
+   object->setBreakPosition(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(DbgFileView, setBreak, void, 3, 3, "(int line)Set a breakpoint at the specified line.")
 {
-   object->addBreak(std::atoi(argv[2]));
+   object->addBreak(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(DbgFileView, removeBreak, void, 3, 3, "(int line)Remove a breakpoint from the specified line.")
 {
-   object->removeBreak(std::atoi(argv[2]));
+   object->removeBreak(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(DbgFileView, findString, bool, 3, 3,

@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "console/objects/simManager.h"
 #include "gui/core/guiCoordinates.h"
 #include "gui/editor/guiEditCtrl.h"
@@ -78,7 +79,7 @@ ConsoleMethod(GuiEditCtrl, toggle, void, 2, 2, "Toggle activation.")
 
 ConsoleMethod(GuiEditCtrl, justify, void, 3, 3, "(int mode)")
 {
-   object->alignSelection(S32(std::atoi(argv[2])));
+   object->alignSelection(S32(scriptWholeNumber(argv[2])));
 }
 
 ConsoleMethod(GuiEditCtrl, bringToFront, void, 2, 2, "")

@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "console/numberText.h"
 #include "console/objects/simManager.h"
 #include "platform/stringTable.h"
 #include "gui/core/guiProfiles.h"
@@ -234,7 +235,7 @@ namespace {
 /// The plot id of a script argument, or -1 after the error for an id out of range.
 S32 plotArgument(const char* text)
 {
-   const S32 plotId = S32(std::atoi(text));
+   const S32 plotId = scriptWholeNumber(text);
    if (!GuiGraphCtrl::isPlotId(plotId))
    {
       Con::errorf("Invalid plotID.");
@@ -259,7 +260,7 @@ ConsoleMethod(GuiGraphCtrl, getDatum, F32, 4, 4,
    const S32 plotId = plotArgument(argv[2]);
    if (plotId < 0)
       return -1.0f;
-   const S32 sample = S32(std::atoi(argv[3]));
+   const S32 sample = scriptWholeNumber(argv[3]);
    if (sample < 0 || U32(sample) >= GuiGraphCtrl::SampleCount)
    {
       Con::errorf("Invalid sample.");
@@ -273,7 +274,7 @@ ConsoleMethod(GuiGraphCtrl, addAutoPlot, void, 5, 5,
 {
    const S32 plotId = plotArgument(argv[2]);
    if (plotId >= 0)
-      object->addAutoPlot(plotId, argv[3], S32(std::atoi(argv[4])));
+      object->addAutoPlot(plotId, argv[3], scriptWholeNumber(argv[4]));
 }
 
 ConsoleMethod(GuiGraphCtrl, removeAutoPlot, void, 3, 3, "(int plotID)Stops automatic pointing over set interval.")

@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "console/numberText.h"
 #include "platform/stringTable.h"
 #include "platform/platformString.h"
 
@@ -96,7 +97,7 @@ ConsoleMethod(GuiImageList, insert, S32, 3, 3,
 
 ConsoleMethod(GuiImageList, remove, bool, 3, 3, "(image index) removes an image from the list by index")
 {
-   return object->remove(U32(std::atoi(argv[2])));
+   return object->remove(U32(scriptWholeNumber(argv[2])));
 }
 
 ConsoleMethod(GuiImageList, getIndex, S32, 3, 3,
@@ -107,7 +108,7 @@ ConsoleMethod(GuiImageList, getIndex, S32, 3, 3,
 
 ConsoleMethod(GuiImageList, getImage, const char*, 3, 3, "(int index) Get a path to the texture at the specified index")
 {
-   return object->getImagePath(U32(std::atoi(argv[2])));
+   return object->getImagePath(U32(scriptWholeNumber(argv[2])));
 }
 
 ConsoleMethod(GuiImageList, clear, bool, 2, 2, "clears the imagelist")

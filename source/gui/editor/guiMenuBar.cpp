@@ -5,6 +5,7 @@
 #include "console/consoleExecute.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
+#include "console/numberText.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiDefaultControlRender.h"
 #include "gui/core/guiProfiles.h"
@@ -31,11 +32,19 @@ bool startsWithDigit(const char* key)
    return key && std::isdigit(static_cast<unsigned char>(key[0]));
 }
 
+/// Whether a key that starts with a digit names the id: a whole number beyond
+/// the 32-bit range names none.
+bool idMatches(const char* key, S32 id)
+{
+   S32 keyId;
+   return scriptWholeNumberWithin(key ? key : "", S32_MIN, S32_MAX, keyId) && keyId == id;
+}
+
 /// Whether a record of that id and text matches a lookup key.
 bool keyMatches(const char* key, S32 id, const std::string& text)
 {
    if (startsWithDigit(key))
-      return std::atoi(key) == id;
+      return idMatches(key, id);
    return strEqualsNoCase(text.c_str(), key ? key : "");
 }
 
@@ -123,7 +132,7 @@ GuiMenuBar::MenuItem* GuiMenuBar::findSubmenuItem(Menu* menu, const char* itemKe
       return nullptr;
    for (std::unique_ptr<MenuItem>& sub : item->submenuItems)
    {
-      if (byId ? std::atoi(submenuKey ? submenuKey : "") == sub->id
+      if (byId ? idMatches(submenuKey, sub->id)
                : strEqualsNoCase(sub->text.c_str(), submenuKey ? submenuKey : ""))
          return sub.get();
    }

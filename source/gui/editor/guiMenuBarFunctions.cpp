@@ -3,6 +3,8 @@
 
 #include "console/console.h"
 #include "console/consoleRegistry.h"
+#include "console/numberText.h"
+#include "console/wholeNumberArg.h"
 #include "gui/core/guiCoordinates.h"
 #include "platform/platformString.h"
 
@@ -56,7 +58,9 @@ ConsoleMethod(GuiMenuBar, addMenu, void, 4, 4, "(menuText, menuId) Adds a menu a
                   argv[3]);
       return;
    }
-   object->addMenu(argv[2], std::atoi(argv[3]));
+   S32 id;
+   if (readIdArg(argv[3], id, argv[0]))
+      object->addMenu(argv[2], id);
 }
 
 ConsoleMethod(GuiMenuBar, addMenuItem, void, 5, 7,
@@ -71,8 +75,9 @@ ConsoleMethod(GuiMenuBar, addMenuItem, void, 5, 7,
    GuiMenuBar::Menu* menu = menuOrError(object, argv[2], "addMenuItem");
    if (!menu)
       return;
-   GuiMenuBar::addMenuItem(menu, argv[3], std::atoi(argv[4]), argc > 5 ? argv[5] : "",
-                           argc > 6 ? std::atoi(argv[6]) : -1);
+   S32 id;
+   if (readIdArg(argv[4], id, argv[0]))
+      GuiMenuBar::addMenuItem(menu, argv[3], id, argc > 5 ? argv[5] : "", argc > 6 ? scriptWholeNumber(argv[6]) : -1);
 }
 
 ConsoleMethod(GuiMenuBar, setMenuItemEnable, void, 5, 5, "(menu, item, enabled)")
@@ -85,7 +90,7 @@ ConsoleMethod(GuiMenuBar, setMenuItemEnable, void, 5, 5, "(menu, item, enabled)"
 
 ConsoleMethod(GuiMenuBar, setCheckmarkBitmapIndex, void, 3, 3, "(bitmapIndex) The bitmap checked items show.")
 {
-   object->setCheckmarkBitmapIndex(std::atoi(argv[2]));
+   object->setCheckmarkBitmapIndex(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(GuiMenuBar, setMenuItemChecked, void, 5, 5, "(menu, item, checked)")
@@ -111,7 +116,7 @@ ConsoleMethod(GuiMenuBar, setMenuText, void, 4, 4, "(menu, newText)")
 ConsoleMethod(GuiMenuBar, setMenuBitmapIndex, void, 6, 6, "(menu, bitmapIndex, bitmapOnly, drawBorder)")
 {
    if (GuiMenuBar::Menu* menu = menuOrError(object, argv[2], "setMenuBitmapIndex"))
-      object->setMenuBitmap(menu, std::atoi(argv[3]), strToBool(argv[4]), strToBool(argv[5]));
+      object->setMenuBitmap(menu, scriptWholeNumber(argv[3]), strToBool(argv[4]), strToBool(argv[5]));
 }
 
 ConsoleMethod(GuiMenuBar, setMenuVisible, void, 4, 4, "(menu, visible)")
@@ -147,7 +152,7 @@ ConsoleMethod(GuiMenuBar, setMenuItemBitmap, void, 5, 5, "(menu, item, bitmapInd
    GuiMenuBar::Menu* menu = menuOrError(object, argv[2], "setMenuItemBitmap");
    GuiMenuBar::MenuItem* item = menu ? itemOrError(menu, argv[3], "setMenuItemBitmap") : nullptr;
    if (item)
-      item->bitmapIndex = std::atoi(argv[4]);
+      item->bitmapIndex = scriptWholeNumber(argv[4]);
 }
 
 ConsoleMethod(GuiMenuBar, removeMenuItem, void, 4, 4, "(menu, item)")
@@ -200,8 +205,10 @@ ConsoleMethod(GuiMenuBar, addSubmenuItem, void, 6, 8,
       Con::errorf("GuiMenuBar::addSubmenuItem: Attempting to add menuitem '%s' to an invalid submenu", argv[4]);
       return;
    }
-   GuiMenuBar::addSubmenuItem(menu, item, argv[4], std::atoi(argv[5]), argc > 6 ? argv[6] : "",
-                              argc > 7 ? std::atoi(argv[7]) : -1);
+   S32 id;
+   if (readIdArg(argv[5], id, argv[0]))
+      GuiMenuBar::addSubmenuItem(menu, item, argv[4], id, argc > 6 ? argv[6] : "",
+                                 argc > 7 ? scriptWholeNumber(argv[7]) : -1);
 }
 
 ConsoleMethod(GuiMenuBar, clearSubmenuItems, void, 4, 4, "(menu, item) Removes the item's submenu items.")

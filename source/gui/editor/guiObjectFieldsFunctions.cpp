@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "platform/stringTable.h"
 #include "gui/editor/guiObjectFields.h"
 
@@ -14,7 +15,7 @@ ConsoleMethod(GuiInspector, inspect, void, 3, 3, "Inspect(Object)")
    SimObject* target = Sim::findObject(argv[2]);
    if (!target)
    {
-      if (std::atoi(argv[2]) > 0)
+      if (scriptWholeNumber(argv[2]) > 0)
          Con::warnf("%s::inspect(): invalid object: %s", argv[0], argv[2]);
       object->deleteGroups();
       return;

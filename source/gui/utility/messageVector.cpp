@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
+#include "console/numberText.h"
 #include "console/fileFunctions.h"
 #include "console/scriptText.h"
 #include "platform/fileStream.h"
@@ -149,7 +150,7 @@ ConsoleMethod(MessageVector, clear, void, 2, 2, "() Deletes every line.")
 
 ConsoleMethod(MessageVector, pushBackLine, void, 4, 4, "(string msg, int tag) Appends a line.")
 {
-   object->insertLine(object->getNumLines(), argv[2], std::atoi(argv[3]));
+   object->insertLine(object->getNumLines(), argv[2], scriptWholeNumber(argv[3]));
 }
 
 ConsoleMethod(MessageVector, popBackLine, bool, 2, 2, "() Deletes the last line.")
@@ -165,7 +166,7 @@ ConsoleMethod(MessageVector, popBackLine, bool, 2, 2, "() Deletes the last line.
 
 ConsoleMethod(MessageVector, pushFrontLine, void, 3, 4, "(string msg, int tag=0) Inserts a line first.")
 {
-   object->insertLine(0, argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
+   object->insertLine(0, argv[2], argc > 3 ? scriptWholeNumber(argv[3]) : 0);
 }
 
 ConsoleMethod(MessageVector, popFrontLine, bool, 2, 2, "() Deletes the first line.")
@@ -181,16 +182,16 @@ ConsoleMethod(MessageVector, popFrontLine, bool, 2, 2, "() Deletes the first lin
 
 ConsoleMethod(MessageVector, insertLine, bool, 4, 5, "(int insertPos, string msg, int tag=0) Inserts a line.")
 {
-   const U32 position = U32(std::atoi(argv[2]));
+   const U32 position = U32(scriptWholeNumber(argv[2]));
    if (position > object->getNumLines())
       return false;
-   object->insertLine(position, argv[3], argc > 4 ? std::atoi(argv[4]) : 0);
+   object->insertLine(position, argv[3], argc > 4 ? scriptWholeNumber(argv[4]) : 0);
    return true;
 }
 
 ConsoleMethod(MessageVector, deleteLine, bool, 3, 3, "(int deletePos) Deletes a line.")
 {
-   const U32 position = U32(std::atoi(argv[2]));
+   const U32 position = U32(scriptWholeNumber(argv[2]));
    if (position >= object->getNumLines())
       return false;
    object->deleteLine(position);
@@ -210,7 +211,7 @@ ConsoleMethod(MessageVector, getNumLines, S32, 2, 2, "() The line count.")
 
 ConsoleMethod(MessageVector, getLineTextByTag, const char*, 3, 3, "(int tag) Text of the first line with the tag.")
 {
-   const S32 index = object->findLineByTag(std::atoi(argv[2]));
+   const S32 index = object->findLineByTag(scriptWholeNumber(argv[2]));
    if (index < 0)
       return "";
    const char* text = object->getLine(U32(index)).message;
@@ -219,12 +220,12 @@ ConsoleMethod(MessageVector, getLineTextByTag, const char*, 3, 3, "(int tag) Tex
 
 ConsoleMethod(MessageVector, getLineIndexByTag, S32, 3, 3, "(int tag) Index of the first line with the tag, or -1.")
 {
-   return object->findLineByTag(std::atoi(argv[2]));
+   return object->findLineByTag(scriptWholeNumber(argv[2]));
 }
 
 ConsoleMethod(MessageVector, getLineText, const char*, 3, 3, "(int line) The line's text.")
 {
-   const U32 index = U32(std::atoi(argv[2]));
+   const U32 index = U32(scriptWholeNumber(argv[2]));
    if (index >= object->getNumLines())
    {
       Con::errorf("MessageVector::getLineText(con): out of bounds line");
@@ -236,7 +237,7 @@ ConsoleMethod(MessageVector, getLineText, const char*, 3, 3, "(int line) The lin
 
 ConsoleMethod(MessageVector, getLineTag, S32, 3, 3, "(int line) The line's tag.")
 {
-   const U32 index = U32(std::atoi(argv[2]));
+   const U32 index = U32(scriptWholeNumber(argv[2]));
    if (index >= object->getNumLines())
    {
       Con::errorf("MessageVector::getLineTag(con): out of bounds line");
