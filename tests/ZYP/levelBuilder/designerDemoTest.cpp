@@ -627,7 +627,8 @@ TEST(DesignerDemo, EveryMoveOfTheEditorAndItsUndoAndRedoTakeTheMountedChildAlong
       designer.key(Key5);
       designer.move(px(-14), py(3));
       designer.click(px(-14), py(3));
-      designer.console("step(\"attached\"); echo(\"Blue rides from node \" @ DemoPlatformPath.getStartNode(BlueBall));");
+      designer.console("step(\"attached\");"
+                       "echo(\"Blue rides from node \" @ DemoPlatformPath.getStartNode(BlueBall));");
       designer.undo();
       designer.console("step(\"attach undone\");");
       designer.redo();
@@ -706,7 +707,8 @@ TEST(DesignerDemo, ArrowKeysNudgeNoObjectOffItsMountOrItsPath)
       designer.click(px(-22), py(2));
       designer.click(px(-14), py(0), InputModLeftShift);
       designer.key(KeyLeft);
-      designer.console("echo(\"Both nudged: \" @ offset() @ \", steps \" @ steps() @ \", blue at \" @ BlueBall.Position);");
+      designer.console("echo(\"Both nudged: \" @ offset() @ \", steps \" @ steps() @ \", blue at \" @"
+                       " BlueBall.Position);");
       designer.save();
    }
    std::string out;
@@ -727,6 +729,10 @@ TEST(DesignerDemo, ArrowKeysNudgeNoObjectOffItsMountOrItsPath)
    EXPECT_NE(loaded.find(", platform at node 0 1, picked there 1"), std::string::npos) << loaded;
 }
 
+/// The place of the platform path's node 0, in whole units.
+const char* const Node0 = "function node() { %n = DemoPlatformPath.getNode(0); return mFloatLength(getWord(%n, 0), 0) SPC"
+                          " mFloatLength(getWord(%n, 1), 0); }";
+
 TEST(DesignerDemo, ARiderAndItsChildFollowTheStartNodeAsThePathIsEdited)
 {
    demoTest::DemoFolder folder;
@@ -736,8 +742,7 @@ TEST(DesignerDemo, ARiderAndItsChildFollowTheStartNodeAsThePathIsEdited)
       Designer designer(folder.dir / "edit.jrn");
       designer.console(Rider);
       designer.console("RedBall.setLinearVelocity(\"0 0\"); RedBall.setPosition(\"-30 -20\");");
-      designer.console("function node() { %n = DemoPlatformPath.getNode(0); return mFloatLength(getWord(%n, 0), 0) SPC"
-                       " mFloatLength(getWord(%n, 1), 0); }");
+      designer.console(Node0);
       designer.console("function step(%name) { echo(\"Step \" @ %name @ \": \" @ rider() @ \" node \" @ node()); }");
       // M carries the red ball onto the platform, 3 units right of its centre.
       designer.key(KeyM);
@@ -779,8 +784,7 @@ TEST(DesignerDemo, ARiderAndItsChildFollowTheStartNodeAsThePathIsEdited)
       EXPECT_EQ(found[i].second, mounted + " node " + wanted[i].second) << out;
    }
    const std::string loaded =
-      reload(folder, {Rider, "echo(\"Loaded: \" @ rider() @ \" node \" @ mFloatLength(getWord(DemoPlatformPath.getNode(0), 0), 0)"
-                             " SPC mFloatLength(getWord(DemoPlatformPath.getNode(0), 1), 0));"});
+      reload(folder, {Rider, Node0, "echo(\"Loaded: \" @ rider() @ \" node \" @ node());"});
    EXPECT_NE(loaded.find("Loaded: " + mounted + " node -40 20\n"), std::string::npos) << loaded << mounted;
 }
 
@@ -1006,7 +1010,8 @@ TEST(DesignerDemo, EachLevelSavedFromTheDemoKeepsItsOwnLayerFiles)
    demoTest::DemoFolder folder;
    if (!folder.create("designerLevelsDemoTest"))
       GTEST_SKIP() << "no display or engine";
-   const char* const Tile = "function tile() { return \"[\" @ DemoScene.getGlobalTileMap().getTileLayer(0).getTileType(0, 0) @ \"]\"; }";
+   const char* const Tile =
+      "function tile() { return \"[\" @ DemoScene.getGlobalTileMap().getTileLayer(0).getTileType(0, 0) @ \"]\"; }";
    std::string out;
    // A level file that does not exist yet: Save writes the demo's scene there.
    {
@@ -1027,7 +1032,8 @@ TEST(DesignerDemo, EachLevelSavedFromTheDemoKeepsItsOwnLayerFiles)
       Designer designer(folder.dir / "keep.jrn");
       designer.console(Tile);
       designer.console("echo(\"Tile before: \" @ tile()); RedBall.marked = \"keep\";"
-                       " DemoScene.getGlobalTileMap().getTileLayer(0).clearTile(0, 0); echo(\"Tile cleared: \" @ tile());");
+                       " DemoScene.getGlobalTileMap().getTileLayer(0).clearTile(0, 0);"
+                       " echo(\"Tile cleared: \" @ tile());");
       designer.save();
    }
    EXPECT_EQ(folder.run("-scene levels/keep.cs -journal keep.jrn", out), 0) << out << errors(folder);

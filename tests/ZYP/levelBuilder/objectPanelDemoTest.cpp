@@ -115,6 +115,20 @@ private:
    guiTest::JournalWriter& mJournal;
 };
 
+/// Runs the demo from the saved level with a console line after two frames; what it printed.
+std::string loadSaved(demoTest::DemoFolder& folder, const char* line)
+{
+   {
+      guiTest::JournalWriter journal(folder.dir / "load.jrn");
+      journal.frames(2);
+      journal.console(line);
+      journal.frames(2);
+   }
+   std::string loaded;
+   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
+   return loaded;
+}
+
 TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
 {
    demoTest::DemoFolder folder;
@@ -171,15 +185,9 @@ TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
    EXPECT_EQ(out.find("no profile is named"), std::string::npos) << out;
    EXPECT_EQ(out.find("Failed to load profile bitmap"), std::string::npos) << out;
 
-   {
-      guiTest::JournalWriter journal(folder.dir / "load.jrn");
-      journal.frames(2);
-      journal.console("echo(\"Loaded \" @ Crate.getClassName() @ \", points \" @ Crate.points @ \", immovable \" @"
-                      " Crate.Immovable @ \", in the scene \" @ (Crate.getSceneGraph() == DemoScene.getId()));");
-      journal.frames(2);
-   }
-   std::string loaded;
-   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
+   const std::string loaded =
+      loadSaved(folder, "echo(\"Loaded \" @ Crate.getClassName() @ \", points \" @ Crate.points @ \", immovable \" @"
+                        " Crate.Immovable @ \", in the scene \" @ (Crate.getSceneGraph() == DemoScene.getId()));");
    EXPECT_NE(loaded.find("Loaded zypStaticSprite, points 5, immovable 1, in the scene 1"), std::string::npos)
       << loaded;
 }
@@ -276,14 +284,7 @@ TEST(InspectorDemo, EscapeInABoxCancelsWhatWasTypedAndTheEditorStaysOpen)
    EXPECT_NE(out.find("Value box: editor open 1, points 1"), std::string::npos) << out;
    EXPECT_NE(out.find("Name box: editor open 1, shows Crate"), std::string::npos) << out;
    EXPECT_NE(out.find("After the click: points 1, named 1"), std::string::npos) << out;
-   {
-      guiTest::JournalWriter journal(folder.dir / "load.jrn");
-      journal.frames(2);
-      journal.console("echo(\"Loaded: points \" @ Crate.points);");
-      journal.frames(2);
-   }
-   std::string loaded;
-   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
+   const std::string loaded = loadSaved(folder, "echo(\"Loaded: points \" @ Crate.points);");
    EXPECT_NE(loaded.find("Loaded: points 1"), std::string::npos) << loaded;
 }
 
@@ -338,14 +339,7 @@ TEST(InspectorDemo, ATypedValueIsAppliedHoweverItsBoxIsLeftButByEscape)
                             "Ctrl+S: points 6, editor open 1", "F3: points 7, editor open 0"})
       EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
    // The level saved by Ctrl+S holds the value typed before it.
-   {
-      guiTest::JournalWriter journal(folder.dir / "load.jrn");
-      journal.frames(2);
-      journal.console("echo(\"Loaded: points \" @ Crate.points);");
-      journal.frames(2);
-   }
-   std::string loaded;
-   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
+   const std::string loaded = loadSaved(folder, "echo(\"Loaded: points \" @ Crate.points);");
    EXPECT_NE(loaded.find("Loaded: points 6"), std::string::npos) << loaded;
 }
 
@@ -366,8 +360,10 @@ TEST(InspectorDemo, TabGoesFromANewFieldsNameBoxToItsValueBox)
       // Which box has the keyboard: the name or value box of a field's row, or another.
       player.console("function box() { %b = Canvas.getFirstResponder(); if (!isObject(%b)) return \"none\";"
                      " %n = %b.getName(); %row = %b.getParent();"
-                     " %kind = strstr(%n, \"_Rename\") >= 0 ? \"name box\" : (strstr(%n, \"_Field\") >= 0 ? \"value box\" : %n);"
-                     " %same = $row $= \"\" || $row == %row; $row = %row; return %kind @ (%same ? \"\" : \" of another row\"); }");
+                     " %kind = strstr(%n, \"_Rename\") >= 0 ? \"name box\" :"
+                     " (strstr(%n, \"_Field\") >= 0 ? \"value box\" : %n);"
+                     " %same = $row $= \"\" || $row == %row; $row = %row;"
+                     " return %kind @ (%same ? \"\" : \" of another row\"); }");
       // "Add Field" at the end of the list, then the new row's name box.
       journal.move(380, 300);
       player.wheel(-60);
@@ -404,16 +400,9 @@ TEST(InspectorDemo, TabGoesFromANewFieldsNameBoxToItsValueBox)
    ASSERT_GE(typed.size(), tail.size()) << out;
    EXPECT_EQ(typed.substr(typed.size() - tail.size()), tail) << out;
    EXPECT_EQ(out.find("Named "), std::string::npos) << out;
-   {
-      guiTest::JournalWriter journal(folder.dir / "load.jrn");
-      journal.frames(2);
-      journal.console("echo(\"Loaded: gold [\" @ Crate.gold @ \"]\");");
-      journal.frames(2);
-   }
-   std::string loaded;
-   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
-   EXPECT_NE(loaded.find("5]\n"), std::string::npos) << loaded;
-   EXPECT_NE(loaded.find("Loaded: gold ["), std::string::npos) << loaded;
+   const std::string loaded = loadSaved(folder, "echo(\"Loaded: gold ends in 5 \" @"
+                                                " (getSubStr(Crate.gold, strlen(Crate.gold) - 1, 1) $= \"5\"));");
+   EXPECT_NE(loaded.find("Loaded: gold ends in 5 1"), std::string::npos) << loaded;
 }
 
 TEST(TextToolDemo, EveryKeyTypesUntilAClickOutsideTheTextEndsTheEdit)
