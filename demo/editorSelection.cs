@@ -4,7 +4,8 @@
 // aspect, Ctrl scales about the centre), rotate them by a nut with Alt held, nudge them
 // with the arrows (Shift: ten units) and delete them with Delete; Ctrl+Z undoes each.
 // The acquired object's name and fields show in the inspector beside the palette.
-// "-scene FILE" starts the demo from a level saved with the tool bar's "Save".
+// "-scene FILE" starts the demo from a level saved with the tool bar's "Save", which
+// then saves back to FILE.
 
 levelEditorAddTool("Select", "1", LevelBuilderSelectionTool, LevelEditorSelectionTool);
 $levelEditorDefaultTool = LevelEditorSelectionTool;
@@ -39,7 +40,8 @@ function LevelBuilderSceneEdit::onObjectSpatialChanged(%this, %object)
 // A panel left of the creation palette, under the tool bar, shown while an object
 // is selected and no palette tool is placing objects: its name on top (type one and press Return; an empty name removes it),
 // then every field of the object, one row each, in a list that scrolls (the wheel or
-// the bar on its right). A row's value is applied by Return or by leaving the row; a
+// the bar on its right). A row's value is applied by Return or by leaving the row
+// (Tab, a click elsewhere, Save, closing the editor); Escape cancels it; a
 // flag is a check box; "Dynamic Fields" at the end holds the object's own fields:
 // "Add Field" down its left edge adds one, whose name and value are edited in its row.
 
@@ -266,10 +268,8 @@ function levelEditorNameObject()
    LevelEditorNameEdit.setText(%object.getName());
 }
 
-// Escape in a box of the panel cancels what was typed there: the name box shows the
-// name again, a row its field's value (the rows are made again, the box's text
-// unapplied). Answers whether the box was one of the panel's.
-function levelEditorCancelBox(%box)
+// Whether the control is a text box of the panel: the name box or a row's box.
+function levelEditorIsPanelBox(%box)
 {
    if (!isObject(%box) || !isObject(LevelEditorInspectorPanel) || %box.getClassName() !$= "GuiTextEditCtrl")
       return false;
@@ -277,7 +277,23 @@ function levelEditorCancelBox(%box)
    %parent = %box.getParent();
    while (%parent != 0 && %parent != %panel)
       %parent = %parent.getParent();
-   if (%parent != %panel)
+   return %parent == %panel;
+}
+
+// A value typed in a box of the panel is applied as Return applies it: the name box
+// names the object, a row sets its field. Save and closing the editor apply it first.
+function levelEditorApplyBox(%box)
+{
+   if (levelEditorIsPanelBox(%box) && %box.altCommand !$= "")
+      eval(%box.altCommand);
+}
+
+// Escape in a box of the panel cancels what was typed there: the name box shows the
+// name again, a row its field's value (the rows are made again, the box's text
+// unapplied). Answers whether the box was one of the panel's.
+function levelEditorCancelBox(%box)
+{
+   if (!levelEditorIsPanelBox(%box))
       return false;
    %object = LevelEditorInspector.getInspectObject();
    if (%box == LevelEditorNameEdit.getId())
@@ -306,7 +322,9 @@ function levelEditorNameMessage(%text)
 
 // "-scene FILE": the ball scene is replaced by the saved level, which waits paused
 // for the editor: F3 opens it on the level as saved, and closing the editor runs the
-// level with its own pause state.
+// level with its own pause state. Save writes the level back to FILE, with its tile
+// layers beside it; a FILE that does not exist yet starts a new level there from the
+// ball scene. A FILE that exists but does not load is not saved over: Save refuses.
 function levelEditorLoadSceneArgument()
 {
    for (%i = 1; %i < $Game::argc - 1; %i++)
@@ -314,15 +332,25 @@ function levelEditorLoadSceneArgument()
          %file = $Game::argv[%i + 1];
    if (%file $= "")
       return;
+   if (!isFile(%file))
+   {
+      $levelEditorSceneFile = %file;
+      echo("The scene " @ %file @ " does not exist yet: Save writes the ball scene there.");
+      return;
+   }
    if (levelEditorLoad(%file))
    {
+      $levelEditorSceneFile = %file;
       $levelEditorLevelPause = DemoScene.getScenePause();
       DemoScene.setScenePause(true);
       echo("Scene loaded from " @ %file @ ": " @ DemoScene.getSceneObjectCount() @ " objects.");
       echo("The level waits paused: F3 edits it, closing the editor runs it.");
    }
    else
+   {
+      $levelEditorSceneFile = "";
       echo("The scene " @ %file @ " could not be loaded.");
+   }
 }
 
 levelEditorLoadSceneArgument();

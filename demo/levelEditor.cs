@@ -182,11 +182,20 @@ $levelEditorSceneFile = "levels/editedScene.cs";
 
 // A tool's edit shows the scene as no game sees it (faded tile layers, grids, objects
 // turned upright): the active tool steps aside to the default tool while the level is
-// written, then takes up its edit again.
+// written, then takes up its edit again. The tile layers are written beside the level
+// file, named after it: levels/castle.cs keeps its first layer in levels/castle.0.lyr.
 function levelEditorSave(%file)
 {
    if (%file $= "")
       %file = $levelEditorSceneFile;
+   if (%file $= "")
+   {
+      echo("Not saved: the level given with -scene did not load, and Save does not write over it.");
+      return;
+   }
+   // A value still being typed in the inspector is part of the level.
+   if (isFunction("levelEditorApplyBox"))
+      levelEditorApplyBox(Canvas.getFirstResponder());
    %tool = isObject(LevelEditorTools) ? LevelEditorTools.getActiveTool() : 0;
    %stepAside = isObject(%tool) && isObject($levelEditorDefaultTool) && %tool != nameToID($levelEditorDefaultTool);
    if (%stepAside)
@@ -278,6 +287,9 @@ function levelEditorClose()
 {
    if (!isObject(LevelEditorLayer))
       return;
+   // A value still being typed in the inspector is kept, as leaving its box keeps it.
+   if (isFunction("levelEditorApplyBox"))
+      levelEditorApplyBox(Canvas.getFirstResponder());
    LevelEditorMap.pop();
    LevelEditorLayer.delete();
    DemoScene.setScenePause($levelEditorWasPaused);

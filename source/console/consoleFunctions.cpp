@@ -66,6 +66,37 @@ const char* extensionOf(const char* path)
    return std::strrchr(slash ? slash + 1 : path, '.');
 }
 
+/// Compiles the script into its compiled file and gives that file the source's
+/// last-write time (taken before the source was read): the mark that it was compiled
+/// from the source as it was then. False when compiling or writing failed; a file
+/// whose time could not be set is only never used.
+bool writeCompiled(const char* compiledName, StringTableEntry name, const char* script,
+                   Platform::FileTime sourceTime)
+{
+   if (!Compiler::compileToFile(compiledName, name, script))
+      return false;
+   Platform::setFileModifyTime(compiledName, sourceTime);
+   return true;
+}
+
+/// The source's last-write time (0 for an archive member, which has none); false when
+/// the source is listed but its file is gone.
+bool readSourceTime(ResourceObject* source, Platform::FileTime& time)
+{
+   time = 0;
+   if (!source || !(source->flags & ResourceObject::File) || source->isZipMember())
+      return true;
+   return ResourceManager && ResourceManager->getFileTime(source, &time);
+}
+
+/// Whether the compiled file was compiled from the source as it now is: it carries
+/// the source's last-write time. Older or newer, it holds some other text. (Members
+/// of archives have no times: a compiled file packed with its source is used.)
+bool compiledIsCurrent(ResourceObject* compiled, Platform::FileTime sourceTime)
+{
+   return fileTime(compiled) == sourceTime;
+}
+
 /// Reads what is left of stream into a new NUL-terminated text of size bytes.
 char* readText(Stream* stream, U32 size)
 {
@@ -185,9 +216,12 @@ static bool runFile(const char* fileName, bool noCalls, bool journalScript)
          compiled = findFile(compiledName);
    }
 
-   // A compiled file is used when it is not older than its source.
+   // A compiled file is used alone, or while it is of the source as it now is.
+   Platform::FileTime sourceTime = 0;
+   if (!readSourceTime(source, sourceTime))
+      source = nullptr;
    Stream* compiledStream = nullptr;
-   if (compiled && (!source || fileTime(compiled) >= fileTime(source)))
+   if (compiled && (!source || compiledIsCurrent(compiled, sourceTime)))
       compiledStream = openCompiledFile(compiled, compiledName, true);
 
    if (compiledStream)
@@ -237,7 +271,7 @@ static bool runFile(const char* fileName, bool noCalls, bool journalScript)
       Con::printf("Compiling %s...", name);
       gScriptCompileFailed = false;
       const bool written = Con::getCompiledFileName(name, compiledName, sizeof(compiledName)) &&
-                           Compiler::compileToFile(compiledName, name, script);
+                           writeCompiled(compiledName, name, script, sourceTime);
       if (!written && gScriptCompileFailed)
       {
          // The source does not compile: an older compiled file must not run in
@@ -286,7 +320,10 @@ bool compileFile(const char* fileName)
    Con::getCompiledFileName(expanded, compiledName, sizeof(compiledName));
 
    StringTableEntry name = StringTable->insert(expanded);
-   Stream* stream = openFile(findFile(name));
+   ResourceObject* source = findFile(name);
+   Platform::FileTime sourceTime = 0;
+   readSourceTime(source, sourceTime);
+   Stream* stream = openFile(source);
    char* script = nullptr;
    if (stream)
    {
@@ -300,7 +337,7 @@ bool compileFile(const char* fileName)
       return false;
    }
    Con::printf("Compiling %s...", name);
-   const bool compiled = Compiler::compileToFile(compiledName, name, script);
+   const bool compiled = writeCompiled(compiledName, name, script, sourceTime);
    memoryFree(script);
    return compiled;
 }

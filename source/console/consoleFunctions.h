@@ -6,8 +6,9 @@
 namespace Con {
 
 /// Runs a script file as the script function exec does: from its compiled
-/// file when that is current (compiling it first when it is missing or older
-/// than the source), else from the source. fileName is expanded as a script
+/// file when that was compiled from the source as it now is (the compiled file
+/// carries the source's last-write time; it is compiled anew otherwise), else
+/// from the source. fileName is expanded as a script
 /// path. noCalls skips function declarations, calls and object creation.
 /// journalScript records (or plays back) the file's text in the journal, for
 /// this file and the files it runs. False when nothing could be run.

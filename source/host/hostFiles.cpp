@@ -498,6 +498,19 @@ bool getEntryInfo(const char* path, EntryInfo& info)
    return statEntry(AT_FDCWD, path, info);
 }
 
+bool setModifyTime(const char* path, U64 modifyTime)
+{
+   if (!path || !*path || modifyTime < UnixEpochTicks)
+      return false;
+   const U64 sinceEpoch = modifyTime - UnixEpochTicks;
+   struct timespec times[2];
+   times[0].tv_sec = 0;
+   times[0].tv_nsec = UTIME_OMIT;
+   times[1].tv_sec = time_t(sinceEpoch / 10000000ull);
+   times[1].tv_nsec = long(sinceEpoch % 10000000ull) * 100;
+   return utimensat(AT_FDCWD, path, times, 0) == 0;
+}
+
 EntryType getEntryType(const char* path)
 {
    if (!path || !*path)

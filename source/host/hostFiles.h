@@ -87,6 +87,8 @@ struct EntryInfo
 
 /// Follows symbolic links for the type, size and times.
 bool getEntryInfo(const char* path, EntryInfo& info);
+/// Sets a file's last-write time (ticks as in EntryInfo), through symbolic links.
+bool setModifyTime(const char* path, U64 modifyTime);
 EntryType getEntryType(const char* path);
 
 // ---- Directories ------------------------------------------------------------------

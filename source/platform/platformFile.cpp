@@ -255,6 +255,11 @@ bool getFileTimes(const char* path, FileTime* createTime, FileTime* modifyTime)
    return true;
 }
 
+bool setFileModifyTime(const char* path, FileTime modifyTime)
+{
+   return path && *path && Host::setModifyTime(resolved(path).c_str(), modifyTime);
+}
+
 bool isSubDirectory(const char* parent, const char* name)
 {
    if (!parent || !name || !*name)

@@ -80,6 +80,8 @@ bool directoryExists(const char* path);
 /// Last-write and creation times (creation is the last-write time where the
 /// file system keeps no birth time). False when the path does not exist.
 bool getFileTimes(const char* path, FileTime* createTime, FileTime* modifyTime);
+/// Sets a file's last-write time; false when it cannot be set.
+bool setFileModifyTime(const char* path, FileTime modifyTime);
 /// Whether parent holds a directory spelled exactly name.
 bool isSubDirectory(const char* parent, const char* name);
 /// Whether path holds a directory that is not excluded. Loads the excluded list

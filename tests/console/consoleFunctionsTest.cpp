@@ -74,6 +74,11 @@ public:
    {
       fs::last_write_time(mDir / name, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
    }
+   /// Gives a file another file's last-write time.
+   void sameTime(const std::string& name, const std::string& other)
+   {
+      fs::last_write_time(mDir / name, fs::last_write_time(mDir / other));
+   }
    /// A compiled file of text written as name + ".dso".
    void compileTo(const std::string& name, const std::string& text)
    {
@@ -105,13 +110,22 @@ TEST_F(ExecChoiceTest, ChoosesBetweenSourceAndCompiledFile)
    } cases[] = {
       {"source alone is compiled, then loaded", "mod/a.cs",
        [](ExecChoiceTest& t) { t.write("mod/a.cs", "$ran = \"source\";"); }, true, "source", true, true, nullptr},
-      {"a newer compiled file is used", "mod/a.cs",
+      {"the compiled file of the source as it is is used", "mod/a.cs",
+       [](ExecChoiceTest& t) { t.compileTo("mod/a.cs", "$ran = \"compiled\";"); }, true, "compiled", false, true,
+       nullptr},
+      {"an older source restored with its time over a newer compiled file is compiled", "mod/a.cs",
        [](ExecChoiceTest& t) {
           t.compileTo("mod/a.cs", "$ran = \"compiled\";");
           t.write("mod/a.cs", "$ran = \"source\";");
           t.age("mod/a.cs", -100);
        },
-       true, "compiled", false, true, nullptr},
+       true, "source", true, true, nullptr},
+      {"a compiled file whose time was changed is rebuilt", "mod/a.cs",
+       [](ExecChoiceTest& t) {
+          t.compileTo("mod/a.cs", "$ran = \"compiled\";");
+          t.age("mod/a.cs.dso", 100);
+       },
+       true, "compiled", true, true, nullptr},
       {"an older compiled file is rebuilt", "mod/a.cs",
        [](ExecChoiceTest& t) {
           t.compileTo("mod/a.cs", "$ran = \"compiled\";");
@@ -134,6 +148,7 @@ TEST_F(ExecChoiceTest, ChoosesBetweenSourceAndCompiledFile)
           t.write("mod/a.cs", "$ran = \"source\";");
           t.age("mod/a.cs", -100);
           t.write("mod/a.cs.dso", std::string("\x23\0\0\0", 4));
+          t.sameTime("mod/a.cs.dso", "mod/a.cs");
        },
        true, "source", true, true, "exec: Found an old DSO (mod/a.cs.dso, ver 35 < 36), ignoring."},
       {"a damaged compiled file is ignored", "mod/a.cs",
@@ -141,8 +156,9 @@ TEST_F(ExecChoiceTest, ChoosesBetweenSourceAndCompiledFile)
           t.write("mod/a.cs", "$ran = \"source\";");
           t.age("mod/a.cs", -100);
           t.write("mod/a.cs.dso", std::string("\x24\0\0\0\xff\xff\xff\x7f", 8));
+          t.sameTime("mod/a.cs.dso", "mod/a.cs");
        },
-       true, "source", true, true, nullptr},
+       true, "source", true, true, "Compiled script for "},
       {"a compiled file without a source", "mod/a.cs",
        [](ExecChoiceTest& t) {
           t.compileTo("mod/a.cs", "$ran = \"compiled\";");

@@ -1,4 +1,5 @@
 #include "ZYP/levelBuilder/LevelBuilderSceneEdit.h"
+#include "ZYP/content/zypPath.h"
 #include "ZYP/core/zypSceneGraph.h"
 #include "ZYP/core/zypSceneObject.h"
 #include "ZYP/core/zypSceneObjectGroup.h"
@@ -334,7 +335,7 @@ void LevelBuilderSceneEdit::onAcquisitionSpatialChanged()
    Vector<zypSceneObject*> objects;
    mAcquiredObjects.collectSceneObjects(objects);
    for (zypSceneObject* object : objects)
-      placeMountedChildren(object);
+      placeFollowers(object);
    callback("onObjectSpatialChanged", acquisitionObject());
 }
 
@@ -348,18 +349,23 @@ void LevelBuilderSceneEdit::onObjectSpatialChanged(zypSceneObject* object)
    if (!object)
       return;
    object->updateSpatialConfig(true);
-   placeMountedChildren(object);
+   placeFollowers(object);
    callback("onObjectSpatialChanged", object);
 }
 
-void LevelBuilderSceneEdit::placeMountedChildren(zypSceneObject* object)
+void LevelBuilderSceneEdit::placeFollowers(zypSceneObject* object)
 {
-   // Level by level down the mount chains (never circular; bounded all the same). A
-   // move may run a script callback that deletes anything: every object is held.
+   // Level by level down the mount chains and paths (bounded, should riders and
+   // mounts ever form a circle). A move may run a script callback that deletes
+   // anything: every object is held.
    typedef SimObjectPtr<zypSceneObject> Held;
    std::vector<Held> parents{Held(object)};
-   for (size_t i = 0; i < parents.size() && i < MaxPlacedChildren; i++)
+   for (size_t i = 0; i < parents.size() && i < MaxPlacedFollowers; i++)
    {
+      if (!parents[i])
+         continue;
+      for (const Held& rider : placeRiders(parents[i]))
+         parents.push_back(rider);
       if (!parents[i])
          continue;
       zypSceneObjectMount::calculateMountNodes(parents[i]);
@@ -371,6 +377,18 @@ void LevelBuilderSceneEdit::placeMountedChildren(zypSceneObject* object)
          if (placeOnMount(child))
             parents.push_back(child);
    }
+}
+
+std::vector<SimObjectPtr<zypSceneObject>> LevelBuilderSceneEdit::placeRiders(zypSceneObject* object)
+{
+   std::vector<SimObjectPtr<zypSceneObject>> riders;
+   zypPath* path = dynamic_cast<zypPath*>(object);
+   if (!path || path->getNodeCount() == 0)
+      return riders;
+   for (U32 k = 0; k < path->getAttachedObjectCount(); k++)
+      riders.emplace_back(path->getAttachedRecord(k).getObject());
+   path->restartAll();
+   return riders;
 }
 
 bool LevelBuilderSceneEdit::placeOnMount(zypSceneObject* child)
@@ -480,8 +498,12 @@ void LevelBuilderSceneEdit::moveFromRecycleBin(SimObject* object)
    {
       if (zypSceneObject* sceneObject = dynamic_cast<zypSceneObject*>(object))
          sceneObject->getPhysics().setSpatialDirty();
+      Hold heldObject(object);
       addToContainer(entry.container, object);
       restoreMounts();
+      zypSceneObject* restored = heldObject.removed() ? nullptr : dynamic_cast<zypSceneObject*>(object);
+      if (restored)
+         placeAsLoaded(restored);
       callback("onObjectResurrected", object);
       if (self.removed())
          return;
@@ -525,7 +547,26 @@ bool LevelBuilderSceneEdit::remount(const BinnedMount& mount)
 {
    zypSceneObject* child = mount.child;
    zypSceneObject* parent = mount.parent;
-   return child && parent && zypSceneObjectMount::mountWith(child, parent, mount.settings) >= 0;
+   if (!child || !parent || zypSceneObjectMount::mountWith(child, parent, mount.settings) < 0)
+      return false;
+   // The parent may have moved meanwhile: the child goes where the game puts it.
+   placeAsLoaded(child);
+   return true;
+}
+
+void LevelBuilderSceneEdit::placeAsLoaded(zypSceneObject* object)
+{
+   zypPath* path = dynamic_cast<zypPath*>(object->getAttachedToPath());
+   if (path && path->getSceneGraph() == object->getSceneGraph())
+   {
+      placeFollowers(path);
+      return;
+   }
+   Hold held(object);
+   if (object->getMountParent())
+      placeOnMount(object);
+   if (!held.removed())
+      placeFollowers(object);
 }
 
 void LevelBuilderSceneEdit::restoreMounts()

@@ -80,16 +80,20 @@ public:
    void onAcquisitionSpatialChanged();
    void onObjectChanged(zypSceneObject* object);
    void onObjectSpatialChanged(zypSceneObject* object);
-   /// Puts the objects mounted to the object (and theirs) on their link points, as a
-   /// running scene would: the paused edited scene shows what the game will.
-   static void placeMountedChildren(zypSceneObject* object);
+   /// Puts the objects mounted to the object on their link points and, for a path, its
+   /// riders on their start nodes, and so on down from each of them, as a running
+   /// scene would: the paused edited scene shows what the game will.
+   static void placeFollowers(zypSceneObject* object);
    /// The most objects one placement moves.
-   static constexpr size_t MaxPlacedChildren = 4096;
+   static constexpr size_t MaxPlacedFollowers = 4096;
    /// The child's mount with its settings (no parent when it is not mounted).
    static BinnedMount mountOf(zypSceneObject* child);
-   /// Makes a remembered mount again where the child is; false when an object went away
-   /// or the scene refused it.
+   /// Makes a remembered mount again and puts the child on its link point; false when an
+   /// object went away or the scene refused it.
    static bool remount(const BinnedMount& mount);
+   /// Puts the object where its path or mount puts it (its path's riders at their start
+   /// nodes, or the object on its link point), then what follows it.
+   static void placeAsLoaded(zypSceneObject* object);
    /// A window going away: the active tool it drives ends its edit while the window
    /// still shows the scene, and the scene edit is left without an active tool.
    void onWindowRemoved(LevelBuilderSceneWindow* window);
@@ -221,6 +225,8 @@ protected:
    void takeApartMounts(zypSceneObject* object);
    /// Puts a mounted object on its parent's link point; false when it is not there or went away.
    static bool placeOnMount(zypSceneObject* child);
+   /// The riders of a path, each sent to its start node (none for other objects).
+   static std::vector<SimObjectPtr<zypSceneObject>> placeRiders(zypSceneObject* object);
    /// Makes again every remembered mount whose two objects share a scene.
    void restoreMounts();
    void unwatch(SimObject* object);

@@ -637,7 +637,7 @@ GuiControl* GuiControl::cycleTabStop(GuiControl* curResponder, bool forward)
    GuiControl* found = nullptr;
    for (U32 i = 0; i < size() && !found; i++)
    {
-      GuiControl* child = static_cast<GuiControl*>(at(i));
+      GuiControl* child = tabOrderChild(i);
       found = forward ? child->findNextTabStop(curResponder, i == 0) : child->findPrevTabStop(curResponder, i == 0);
    }
    if (!found)
@@ -763,7 +763,7 @@ GuiControl* GuiControl::findFirstTabStop()
 {
    for (U32 i = 0; i < size(); i++)
    {
-      if (GuiControl* found = childAt(this, i)->findFirstTabStop())
+      if (GuiControl* found = tabOrderChild(i)->findFirstTabStop())
       {
          mFirstResponder = found;
          return found;
@@ -779,7 +779,7 @@ GuiControl* GuiControl::findLastTabStop(bool firstCall)
    if (isTabStop(mProfile))
       gLastFoundTabStop = this;
    for (U32 i = 0; i < size(); i++)
-      childAt(this, i)->findLastTabStop(false);
+      tabOrderChild(i)->findLastTabStop(false);
    mFirstResponder = gLastFoundTabStop;
    return gLastFoundTabStop;
 }
@@ -794,7 +794,7 @@ GuiControl* GuiControl::findNextTabStop(GuiControl* curResponder, bool firstCall
       return this;
    GuiControl* found = nullptr;
    for (U32 i = 0; i < size() && !found; i++)
-      found = childAt(this, i)->findNextTabStop(curResponder, false);
+      found = tabOrderChild(i)->findNextTabStop(curResponder, false);
    mFirstResponder = found;
    return found;
 }
@@ -809,7 +809,7 @@ GuiControl* GuiControl::findPrevTabStop(GuiControl* curResponder, bool firstCall
       gLastFoundTabStop = this;
    GuiControl* found = nullptr;
    for (U32 i = 0; i < size() && !found; i++)
-      found = childAt(this, i)->findPrevTabStop(curResponder, false);
+      found = tabOrderChild(i)->findPrevTabStop(curResponder, false);
    mFirstResponder = found;
    return found;
 }

@@ -313,6 +313,8 @@ protected:
    /// True for containers that lay their children out themselves (in layoutOnResize):
    /// a changed extent then does not pass the sizing rules on to the children.
    virtual bool placesOwnChildren() const { return false; }
+   /// The child visited index-th when Tab walks the children (the child order here).
+   virtual GuiControl* tabOrderChild(U32 index) { return static_cast<GuiControl*>(at(index)); }
    /// Marks the control awake or asleep without running onWake/onSleep.
    void setAwakeFlag(bool awake) { mAwake = awake; }
    /// Takes the references of the profiles set now (awake controls only).

@@ -294,6 +294,21 @@ GuiTextEditCtrl* GuiInspectorDynamicField::getRenameControl() const
    return dynamic_cast<GuiTextEditCtrl*>(mRenameEdit.getObject());
 }
 
+GuiControl* GuiInspectorDynamicField::tabOrderChild(U32 index)
+{
+   // The name box is made after the value box: the two trade places in the tab order.
+   GuiControl* child = Parent::tabOrderChild(index);
+   GuiControl* value = mEdit;
+   GuiControl* name = mRenameEdit;
+   if (!value || !name || value->getParent() != this || name->getParent() != this)
+      return child;
+   if (child == value)
+      return name;
+   if (child == name)
+      return value;
+   return child;
+}
+
 bool GuiInspectorDynamicField::onAdd()
 {
    if (!Parent::onAdd())

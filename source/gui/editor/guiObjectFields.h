@@ -231,6 +231,10 @@ public:
 
    GuiTextEditCtrl* getRenameControl() const;
 
+protected:
+   /// Tab goes from the name box to the value box.
+   GuiControl* tabOrderChild(U32 index) override;
+
 private:
    /// Points the delete button at the field shown now.
    void updateDeleteCommand();

@@ -3,7 +3,10 @@
 // from the palette, deletes undo with their mounts, a tile edit and a drag end with
 // the editor, a path's rider is where it is drawn, the mount tool's put-downs and
 // undone re-mounts leave nothing unrecorded, drags cut short are undo steps, Escape
-// in the world limit tool keeps the limit, mounted children follow their parent,
+// in the world limit tool keeps the limit, mounted children follow their parent
+// through every move and its undo and redo, nudges leave mounted and riding objects
+// in place, riders follow their start node as the path is edited, each level keeps
+// its own layer files, an older level put back with its times runs as it is,
 // clicks reach what is seen under a tile layer, and the inspector shows placed objects
 // as they are. Each run saves the level and a second run started from it reads it
 // back. Skipped without a display.
@@ -577,6 +580,214 @@ TEST(DesignerDemo, AMountedChildFollowsItsParentWhileEditing)
    EXPECT_NE(loaded.find("Loaded offset: " + offset), std::string::npos) << loaded << "\nwanted " << offset;
 }
 
+/// Each "Step <name>: <offset>" line the run printed, in order.
+std::vector<std::pair<std::string, std::string>> steps(const std::string& out)
+{
+   std::vector<std::pair<std::string, std::string>> found;
+   for (size_t at = out.find("Step "); at != std::string::npos; at = out.find("Step ", at + 1))
+   {
+      const size_t colon = out.find(": ", at);
+      const size_t end = out.find('\n', at);
+      if (colon < end)
+         found.emplace_back(out.substr(at + 5, colon - at - 5), out.substr(colon + 2, end - colon - 2));
+   }
+   return found;
+}
+
+/// Whether the object lies on the platform path's node.
+const char* const AtNode = "function atNode(%o, %n) { %p = DemoPlatformPath.getNode(%n);"
+                           " return mAbs(%o.getPositionX() - getWord(%p, 0)) < 0.01 &&"
+                           " mAbs(%o.getPositionY() - getWord(%p, 1)) < 0.01; }";
+
+TEST(DesignerDemo, EveryMoveOfTheEditorAndItsUndoAndRedoTakeTheMountedChildAlong)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerChildrenDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(PlaceBalls);
+      designer.console(Offset);
+      designer.console("function step(%name) { echo(\"Step \" @ %name @ \": \" @ offset()); }");
+      designer.console(AtNode);
+      // M carries the red ball onto the blue ball's right half.
+      designer.key(KeyM);
+      designer.move(px(-17), py(0));
+      designer.click(px(-17), py(0));
+      designer.console("echo(\"Offset on blue: \" @ offset());");
+      // The blue ball selected, the mount tool carries it off and a right click puts it back.
+      designer.key(Key1);
+      designer.click(px(-22), py(2));
+      designer.key(Key5);
+      designer.move(px(-35), py(-28));
+      designer.rightClick(px(-35), py(-28));
+      designer.console("step(\"put back\");");
+      // Still selected, carried onto the platform path's node 1 (-14, 3): "Attach to Path".
+      designer.key(Key1);
+      designer.key(Key5);
+      designer.move(px(-14), py(3));
+      designer.click(px(-14), py(3));
+      designer.console("step(\"attached\");"
+                       "echo(\"Blue rides from node \" @ DemoPlatformPath.getStartNode(BlueBall));");
+      designer.undo();
+      designer.console("step(\"attach undone\");");
+      designer.redo();
+      designer.console("step(\"attach redone\");");
+      // Taken off the path again (+10, +10) and put back on by its undo.
+      designer.console("EditorMountTool.dismountObject(LevelEditorTools, BlueBall); step(\"detached\");");
+      designer.undo();
+      designer.console("step(\"detach undone\");");
+      // The parent (still selected) deleted, then undo and redo back and forth over the
+      // delete and the attach.
+      designer.key(Key1);
+      designer.key(KeyDelete);
+      designer.console("step(\"deleted\");");
+      designer.undo();
+      designer.console("step(\"delete undone\");");
+      designer.undo();
+      designer.console("step(\"attach undone again\");");
+      designer.redo();
+      designer.console("step(\"attach redone again\");");
+      designer.redo();
+      designer.undo();
+      designer.console("step(\"after the storm\"); echo(\"Blue at node 1 \" @ atNode(BlueBall, 1) @ \", red on \" @"
+                       " RedBall.getMountedParent().getName());");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   const std::string offset = lineAfter(out, "Offset on blue: ");
+   ASSERT_FALSE(offset.empty()) << out;
+   EXPECT_NE(out.find("Blue rides from node 1"), std::string::npos) << out;
+   EXPECT_NE(out.find("Blue at node 1 1, red on BlueBall"), std::string::npos) << out;
+   const std::vector<std::pair<std::string, std::string>> found = steps(out);
+   EXPECT_EQ(found.size(), 11u) << out;
+   for (const auto& [name, shown] : found)
+      EXPECT_EQ(shown, offset) << name;
+   // The level starts the blue ball at node 1 with the red ball where the editor showed it.
+   const std::string loaded =
+      reload(folder, {Offset, AtNode, "echo(\"Loaded: red on \" @ RedBall.getMountedParent().getName() @ \" at \" @"
+                                      " offset() @ \", blue at node 1 \" @ atNode(BlueBall, 1));"});
+   EXPECT_NE(loaded.find("Loaded: red on BlueBall at " + offset + ", blue at node 1 1\n"), std::string::npos) << loaded;
+}
+
+TEST(DesignerDemo, ArrowKeysNudgeNoObjectOffItsMountOrItsPath)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerNudgeDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(PlaceBalls);
+      designer.console(Offset);
+      designer.console(Rider);
+      designer.console("function steps() { return LevelBuilderUndoManager.getUndoCount() - $steps; }");
+      designer.key(KeyM);
+      designer.move(px(-17), py(0));
+      designer.click(px(-17), py(0));
+      designer.console("echo(\"Offset on blue: \" @ offset());");
+      // The red ball alone: the arrows (and Shift with them) leave it on its link point.
+      designer.key(Key1);
+      designer.click(px(-14), py(0));
+      designer.console("$steps = LevelBuilderUndoManager.getUndoCount();");
+      designer.key(KeyRight);
+      designer.key(KeyDown, InputModLeftShift);
+      designer.console("echo(\"Child nudged: \" @ offset() @ \", steps \" @ steps());");
+      // The platform's path, picked where it lies over the platform, goes with the platform on it.
+      designer.click(px(-25), py(10));
+      designer.key(KeyUp);
+      designer.console("echo(\"Path nudged: \" @ LevelEditorTools.getAcquiredObjects().getObject(0).getName() SPC"
+                       " rider() @ \", steps \" @ steps());");
+      // The riding platform alone (clicked outside its path's area) stays at its start node:
+      // no step more.
+      designer.click(px(-35), py(10));
+      designer.key(KeyUp);
+      designer.console("echo(\"Rider nudged: \" @ rider() @ \", steps \" @ (steps() - 1));");
+      // The blue ball with the red one: both go, in one step.
+      designer.click(px(-22), py(2));
+      designer.click(px(-14), py(0), InputModLeftShift);
+      designer.key(KeyLeft);
+      designer.console("echo(\"Both nudged: \" @ offset() @ \", steps \" @ steps() @ \", blue at \" @"
+                       " BlueBall.Position);");
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   const std::string offset = lineAfter(out, "Offset on blue: ");
+   ASSERT_FALSE(offset.empty()) << out;
+   EXPECT_NE(out.find("Child nudged: " + offset + ", steps 0\n"), std::string::npos) << out;
+   const std::string rider = lineAfter(out, "Rider nudged: ");
+   EXPECT_EQ(rider.rfind("at node 0 1, picked there 1, red at ", 0), 0u) << out;
+   EXPECT_EQ(rider.substr(rider.size() - 9), ", steps 0") << out;
+   const std::string path = lineAfter(out, "Path nudged: ");
+   EXPECT_EQ(path.rfind("DemoPlatformPath at node 0 1, picked there 1, red at ", 0), 0u) << out;
+   EXPECT_EQ(path.substr(path.size() - 9), ", steps 1") << out;
+   EXPECT_NE(out.find("Both nudged: " + offset + ", steps 2, blue at -21"), std::string::npos) << out;
+   const std::string loaded = reload(folder, {Offset, Rider, "echo(\"Loaded: \" @ offset() @ \", blue at \" @"
+                                                      " BlueBall.Position @ \", platform \" @ rider());"});
+   EXPECT_NE(loaded.find("Loaded: " + offset + ", blue at -21"), std::string::npos) << loaded;
+   EXPECT_NE(loaded.find(", platform at node 0 1, picked there 1"), std::string::npos) << loaded;
+}
+
+/// The place of the platform path's node 0, in whole units.
+const char* const Node0 = "function node() { %n = DemoPlatformPath.getNode(0); return mFloatLength(getWord(%n, 0), 0) SPC"
+                          " mFloatLength(getWord(%n, 1), 0); }";
+
+TEST(DesignerDemo, ARiderAndItsChildFollowTheStartNodeAsThePathIsEdited)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerStartNodeDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      Designer designer(folder.dir / "edit.jrn");
+      designer.console(Rider);
+      designer.console("RedBall.setLinearVelocity(\"0 0\"); RedBall.setPosition(\"-30 -20\");");
+      designer.console(Node0);
+      designer.console("function step(%name) { echo(\"Step \" @ %name @ \": \" @ rider() @ \" node \" @ node()); }");
+      // M carries the red ball onto the platform, 3 units right of its centre.
+      designer.key(KeyM);
+      designer.move(px(-27), py(10));
+      designer.click(px(-27), py(10));
+      designer.console("echo(\"Mounted: \" @ rider());");
+      // The path tool: node 0 (-30, 10), the platform's start, dragged to (-40, 20).
+      designer.key(Key8);
+      designer.drag(px(-30), py(10), px(-40), py(20), false);
+      designer.console("step(\"mid-drag\");");
+      designer.button(Designer::LeftButton, false);
+      designer.wait(30);
+      designer.console("step(\"dropped\");");
+      designer.undo();
+      designer.console("step(\"move undone\");");
+      designer.redo();
+      designer.console("step(\"move redone\");");
+      // A right click removes node 0: node 1 (-14, 3) becomes the start; undo brings it back.
+      designer.rightClick(px(-40), py(20));
+      designer.console("step(\"node removed\");");
+      designer.undo();
+      designer.console("step(\"removal undone\");");
+      designer.key(Key1);
+      designer.save();
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out << errors(folder);
+   // The platform on node 0 with the red ball where it was mounted, whatever the node's place.
+   const std::string mounted = lineAfter(out, "Mounted: ");
+   EXPECT_EQ(mounted.rfind("at node 0 1, picked there 1, red at 3.0 ", 0), 0u) << out;
+   const std::vector<std::pair<std::string, std::string>> found = steps(out);
+   const std::vector<std::pair<std::string, std::string>> wanted = {
+      {"mid-drag", "-40 20"}, {"dropped", "-40 20"},     {"move undone", "-30 10"},
+      {"move redone", "-40 20"}, {"node removed", "-14 3"}, {"removal undone", "-40 20"}};
+   ASSERT_EQ(found.size(), wanted.size()) << out;
+   for (size_t i = 0; i < wanted.size(); i++)
+   {
+      EXPECT_EQ(found[i].first, wanted[i].first);
+      EXPECT_EQ(found[i].second, mounted + " node " + wanted[i].second) << out;
+   }
+   const std::string loaded =
+      reload(folder, {Rider, Node0, "echo(\"Loaded: \" @ rider() @ \" node \" @ node());"});
+   EXPECT_NE(loaded.find("Loaded: " + mounted + " node -40 20\n"), std::string::npos) << loaded << mounted;
+}
+
 // ---- Clicks reach what is seen under the tile walls ----
 
 TEST(DesignerDemo, ClicksPickTheObjectSeenAndNotTheEmptyTileLayerCells)
@@ -731,6 +942,138 @@ TEST(DesignerDemo, ASavedLevelRunsAsSavedAndAFailedSaveKeepsIt)
    EXPECT_TRUE(levelFiles(folder) == saved);
    const std::string loaded = reload(folder, {"echo(\"Loaded: marked \" @ RedBall.marked);"});
    EXPECT_NE(loaded.find("Loaded: marked second"), std::string::npos) << loaded;
+}
+
+/// Copies the files of one folder into another, keeping their last-write times (as
+/// cp -p, rsync -a and unpacked backups keep them).
+void copyKeepingTimes(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+   std::filesystem::create_directories(to);
+   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(from))
+   {
+      const std::filesystem::path target = to / entry.path().filename();
+      std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::last_write_time(target, std::filesystem::last_write_time(entry.path()));
+   }
+}
+
+TEST(DesignerDemo, AnOlderLevelRestoredWithItsTimesRunsInsteadOfTheNewerCompiledOne)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerRestoreDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   std::string out;
+   {
+      Designer designer(folder.dir / "older.jrn");
+      designer.console("RedBall.marked = \"older\";");
+      designer.save();
+   }
+   EXPECT_EQ(folder.run("-journal older.jrn", out), 0) << out << errors(folder);
+   copyKeepingTimes(folder.dir / "levels", folder.dir / "backup");
+   {
+      Designer designer(folder.dir / "newer.jrn");
+      designer.console("RedBall.marked = \"newer\";");
+      designer.save();
+   }
+   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal newer.jrn", out), 0) << out << errors(folder);
+   // A game of the designer's own runs the level with exec: its compiled file is written.
+   {
+      std::ofstream game(folder.dir / "game.cs");
+      game << "function onExit() {}\ncreateCanvas(\"Game\");\nexec(\"datablocks.cs\");\n"
+              "exec(\"levels/editedScene.cs\");\necho(\"Game: marked \" @ RedBall.marked);\nquit();\n";
+   }
+   folder.entry = "game.cs";
+   EXPECT_EQ(folder.run("", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Game: marked newer"), std::string::npos) << out;
+   ASSERT_TRUE(std::filesystem::exists(folder.dir / "levels" / "editedScene.cs.dso")) << out;
+   // The older level restored with its times: the game runs it, compiled anew, and
+   // then from the file compiled from it.
+   copyKeepingTimes(folder.dir / "backup", folder.dir / "levels");
+   EXPECT_EQ(folder.run("", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Game: marked older"), std::string::npos) << out;
+   EXPECT_NE(out.find("Compiling levels/editedScene.cs..."), std::string::npos) << out;
+   EXPECT_EQ(folder.run("", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Game: marked older"), std::string::npos) << out;
+   EXPECT_EQ(out.find("Compiling levels/editedScene.cs..."), std::string::npos) << out;
+   EXPECT_NE(out.find("Loading compiled script levels/editedScene.cs."), std::string::npos) << out;
+}
+
+/// The text of a file of the folder ("" when it is missing).
+std::string fileText(const demoTest::DemoFolder& folder, const std::string& name)
+{
+   std::ifstream in(folder.dir / name, std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(DesignerDemo, EachLevelSavedFromTheDemoKeepsItsOwnLayerFiles)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("designerLevelsDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   const char* const Tile =
+      "function tile() { return \"[\" @ DemoScene.getGlobalTileMap().getTileLayer(0).getTileType(0, 0) @ \"]\"; }";
+   std::string out;
+   // A level file that does not exist yet: Save writes the demo's scene there.
+   {
+      Designer designer(folder.dir / "castle.jrn");
+      designer.console("RedBall.marked = \"castle\";");
+      designer.save();
+   }
+   EXPECT_EQ(folder.run("-scene levels/castle.cs -journal castle.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Scene saved to levels/castle.cs: "), std::string::npos) << out;
+   EXPECT_NE(fileText(folder, "levels/castle.cs").find("\"levels/castle.0.lyr\""), std::string::npos);
+   EXPECT_FALSE(std::filesystem::exists(folder.dir / "levels" / "editedScene.cs"));
+   const std::string castleLayer = fileText(folder, "levels/castle.0.lyr");
+   ASSERT_FALSE(castleLayer.empty());
+   // A copy of it under a new name, edited (a floor tile cleared) and saved: the copy
+   // gets layer files of its own, and the castle keeps its floor.
+   std::filesystem::copy_file(folder.dir / "levels" / "castle.cs", folder.dir / "levels" / "keep.cs");
+   {
+      Designer designer(folder.dir / "keep.jrn");
+      designer.console(Tile);
+      designer.console("echo(\"Tile before: \" @ tile()); RedBall.marked = \"keep\";"
+                       " DemoScene.getGlobalTileMap().getTileLayer(0).clearTile(0, 0);"
+                       " echo(\"Tile cleared: \" @ tile());");
+      designer.save();
+   }
+   EXPECT_EQ(folder.run("-scene levels/keep.cs -journal keep.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Scene saved to levels/keep.cs: "), std::string::npos) << out;
+   const std::map<std::string, std::string> tiles = {{"castle", lineAfter(out, "Tile before: ")},
+                                                     {"keep", lineAfter(out, "Tile cleared: ")}};
+   EXPECT_NE(tiles.at("castle"), tiles.at("keep")) << out;
+   EXPECT_NE(fileText(folder, "levels/keep.cs").find("\"levels/keep.0.lyr\""), std::string::npos);
+   EXPECT_EQ(fileText(folder, "levels/keep.cs").find("castle.0.lyr"), std::string::npos);
+   EXPECT_EQ(fileText(folder, "levels/castle.0.lyr"), castleLayer);
+   // A level that does not load is not saved over.
+   {
+      std::ofstream broken(folder.dir / "levels" / "broken.cs");
+      broken << "this is not a level (\n";
+   }
+   {
+      Designer designer(folder.dir / "broken.jrn");
+      designer.save();
+   }
+   EXPECT_EQ(folder.run("-scene levels/broken.cs -journal broken.jrn", out), 0) << out << errors(folder);
+   EXPECT_NE(out.find("Save does not write over it."), std::string::npos) << out;
+   EXPECT_EQ(fileText(folder, "levels/broken.cs"), "this is not a level (\n");
+   EXPECT_FALSE(std::filesystem::exists(folder.dir / "levels" / "editedScene.cs"));
+   // Each level comes back with its own floor.
+   for (const char* level : {"castle", "keep"})
+   {
+      SCOPED_TRACE(level);
+      {
+         guiTest::JournalWriter journal(folder.dir / "load.jrn");
+         journal.frames(2);
+         journal.console(Tile);
+         journal.frames();
+         journal.console("echo(\"Marked \" @ RedBall.marked @ \", tile \" @ tile());");
+         journal.frames();
+      }
+      std::string loaded;
+      EXPECT_EQ(folder.run(std::string("-scene levels/") + level + ".cs -journal load.jrn", loaded), 0) << loaded;
+      EXPECT_NE(loaded.find(std::string("Marked ") + level + ", tile " + tiles.at(level) + "\n"), std::string::npos)
+         << loaded;
+   }
 }
 
 /// The particle effects of the demo's level loaded from an effect file and how many of them have no emitters.

@@ -1,8 +1,10 @@
 // The demo editor's inspector and text tool in a real window, driven by journals as a
 // player would: a placed sprite is named in the name box, given a field through "Add
 // Field" and made immovable by its check box, and the saved level brings it back by
-// name with both; Ctrl+S in a value box saves without typing; Escape in a box cancels
-// what was typed there; refused names show in the panel; the text tool types every key into the title until a click outside the
+// name with both; Ctrl+S in a value box saves without typing; a value typed in a box
+// is applied however the box is left (Return, Tab, a click, Ctrl+S, closing the
+// editor) but Escape, which cancels it; Tab goes from a new field's name box to its
+// value box; refused names show in the panel; the text tool types every key into the title until a click outside the
 // text ends the edit. Skipped without a display.
 #include "../../gui/demoRunSupport.h"
 #include "../../gui/journalWriter.h"
@@ -113,6 +115,20 @@ private:
    guiTest::JournalWriter& mJournal;
 };
 
+/// Runs the demo from the saved level with a console line after two frames; what it printed.
+std::string loadSaved(demoTest::DemoFolder& folder, const char* line)
+{
+   {
+      guiTest::JournalWriter journal(folder.dir / "load.jrn");
+      journal.frames(2);
+      journal.console(line);
+      journal.frames(2);
+   }
+   std::string loaded;
+   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
+   return loaded;
+}
+
 TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
 {
    demoTest::DemoFolder folder;
@@ -169,15 +185,9 @@ TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
    EXPECT_EQ(out.find("no profile is named"), std::string::npos) << out;
    EXPECT_EQ(out.find("Failed to load profile bitmap"), std::string::npos) << out;
 
-   {
-      guiTest::JournalWriter journal(folder.dir / "load.jrn");
-      journal.frames(2);
-      journal.console("echo(\"Loaded \" @ Crate.getClassName() @ \", points \" @ Crate.points @ \", immovable \" @"
-                      " Crate.Immovable @ \", in the scene \" @ (Crate.getSceneGraph() == DemoScene.getId()));");
-      journal.frames(2);
-   }
-   std::string loaded;
-   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
+   const std::string loaded =
+      loadSaved(folder, "echo(\"Loaded \" @ Crate.getClassName() @ \", points \" @ Crate.points @ \", immovable \" @"
+                        " Crate.Immovable @ \", in the scene \" @ (Crate.getSceneGraph() == DemoScene.getId()));");
    EXPECT_NE(loaded.find("Loaded zypStaticSprite, points 5, immovable 1, in the scene 1"), std::string::npos)
       << loaded;
 }
@@ -274,15 +284,125 @@ TEST(InspectorDemo, EscapeInABoxCancelsWhatWasTypedAndTheEditorStaysOpen)
    EXPECT_NE(out.find("Value box: editor open 1, points 1"), std::string::npos) << out;
    EXPECT_NE(out.find("Name box: editor open 1, shows Crate"), std::string::npos) << out;
    EXPECT_NE(out.find("After the click: points 1, named 1"), std::string::npos) << out;
-   {
-      guiTest::JournalWriter journal(folder.dir / "load.jrn");
-      journal.frames(2);
-      journal.console("echo(\"Loaded: points \" @ Crate.points);");
-      journal.frames(2);
-   }
-   std::string loaded;
-   EXPECT_EQ(folder.run("-scene levels/editedScene.cs -journal load.jrn", loaded), 0) << loaded;
+   const std::string loaded = loadSaved(folder, "echo(\"Loaded: points \" @ Crate.points);");
    EXPECT_NE(loaded.find("Loaded: points 1"), std::string::npos) << loaded;
+}
+
+TEST(InspectorDemo, ATypedValueIsAppliedHoweverItsBoxIsLeftButByEscape)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("inspectorLeaveDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      guiTest::JournalWriter journal(folder.dir / "edit.jrn");
+      Player player(journal);
+      player.inspectPlacedSprite();
+      player.console("$editorCreateLast.setName(\"Crate\");");
+      // Each case: the points row's value selected by a double click, one digit typed
+      // (no Return), the box left, the row shown again.
+      struct Leave
+      {
+         const char* name;
+         U16 code;
+         char digit;
+      };
+      for (const Leave& leave : {Leave{"Return", KeyReturn, '2'}, Leave{"Tab", KeyTab, '3'},
+                                 Leave{"Escape", KeyEscape, '4'}, Leave{"a click in the scene", 0, '5'},
+                                 Leave{"Ctrl+S", KeyS, '6'}})
+      {
+         player.doubleClick(420, 455);
+         player.key(U16(Key0 + (leave.digit - '0')), U16(leave.digit));
+         if (leave.code == 0)
+            player.click(150, 200);
+         else if (leave.code == KeyS)
+            player.key(KeyS, 0x13, InputModLeftControl);
+         else
+            player.key(leave.code, leave.code == KeyReturn ? 13 : leave.code == KeyTab ? 9 : 27);
+         player.console((std::string("echo(\"") + leave.name + ": points \" @ Crate.points @ \", editor open \" @"
+                                                           " isObject(LevelEditorLayer));")
+                           .c_str());
+         player.console("levelEditorInspect(Crate);");
+         journal.move(380, 300);
+         player.wheel(-60);
+      }
+      // Closing the editor (F3) while a value is typed keeps it too.
+      player.doubleClick(420, 455);
+      player.key(Key7, '7');
+      player.key(KeyF3, 0);
+      player.console("echo(\"F3: points \" @ Crate.points @ \", editor open \" @ isObject(LevelEditorLayer));");
+      player.wait(2);
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out;
+   for (const char* line : {"Return: points 2, editor open 1", "Tab: points 3, editor open 1",
+                            "Escape: points 3, editor open 1", "a click in the scene: points 5, editor open 1",
+                            "Ctrl+S: points 6, editor open 1", "F3: points 7, editor open 0"})
+      EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+   // The level saved by Ctrl+S holds the value typed before it.
+   const std::string loaded = loadSaved(folder, "echo(\"Loaded: points \" @ Crate.points);");
+   EXPECT_NE(loaded.find("Loaded: points 6"), std::string::npos) << loaded;
+}
+
+TEST(InspectorDemo, TabGoesFromANewFieldsNameBoxToItsValueBox)
+{
+   demoTest::DemoFolder folder;
+   if (!folder.create("inspectorTabDemoTest"))
+      GTEST_SKIP() << "no display or engine";
+   {
+      guiTest::JournalWriter journal(folder.dir / "edit.jrn");
+      Player player(journal);
+      demoTest::openEditor(journal);
+      player.click(565, 134);
+      player.click(230, 380);
+      journal.press(Key1);
+      player.wait();
+      player.console("$editorCreateLast.setName(\"Crate\");levelEditorInspect($editorCreateLast);");
+      // Which box has the keyboard: the name or value box of a field's row, or another.
+      player.console("function box() { %b = Canvas.getFirstResponder(); if (!isObject(%b)) return \"none\";"
+                     " %n = %b.getName(); %row = %b.getParent();"
+                     " %kind = strstr(%n, \"_Rename\") >= 0 ? \"name box\" :"
+                     " (strstr(%n, \"_Field\") >= 0 ? \"value box\" : %n);"
+                     " %same = $row $= \"\" || $row == %row; $row = %row;"
+                     " return %kind @ (%same ? \"\" : \" of another row\"); }");
+      // "Add Field" at the end of the list, then the new row's name box.
+      journal.move(380, 300);
+      player.wheel(-60);
+      player.click(272, 430);
+      player.wait(12);
+      player.wheel(-10);
+      player.doubleClick(330, 455);
+      player.console("echo(\"Clicked: \" @ box());");
+      for (const char* c = "gold"; *c; c++)
+         player.key(U16(KeyA + (*c - 'a')), U16(*c));
+      player.key(KeyTab, 9);
+      player.console("echo(\"Tab: \" @ box());");
+      player.key(KeyTab, 9, InputModLeftShift);
+      player.console("echo(\"Shift+Tab: \" @ box());");
+      player.key(KeyTab, 9);
+      player.key(Key5, '5');
+      player.key(KeyReturn, 13);
+      player.console("echo(\"Typed: name \" @ $editorCreateLast.getName() @ \", gold [\" @ $editorCreateLast.gold @"
+                     " \"], NewDynamicField [\" @ $editorCreateLast.NewDynamicField @ \"]\");");
+      player.key(KeyS, 0x13, InputModLeftControl);
+      player.wait(2);
+   }
+   std::string out;
+   EXPECT_EQ(folder.run("-journal edit.jrn", out), 0) << out;
+   EXPECT_NE(out.find("Clicked: name box\n"), std::string::npos) << out;
+   EXPECT_NE(out.find("Tab: value box\n"), std::string::npos) << out;
+   EXPECT_NE(out.find("Shift+Tab: name box\n"), std::string::npos) << out;
+   // The value box may show its old text before the 5 or not, as Tab left it selected or not.
+   const size_t at = out.find("Typed: ");
+   ASSERT_NE(at, std::string::npos) << out;
+   const std::string typed = out.substr(at, out.find('\n', at) - at);
+   const std::string tail = "5], NewDynamicField []";
+   EXPECT_EQ(typed.rfind("Typed: name Crate, gold [", 0), 0u) << out;
+   ASSERT_GE(typed.size(), tail.size()) << out;
+   EXPECT_EQ(typed.substr(typed.size() - tail.size()), tail) << out;
+   EXPECT_EQ(out.find("Named "), std::string::npos) << out;
+   const std::string loaded = loadSaved(folder, "echo(\"Loaded: gold ends in 5 \" @"
+                                                " (getSubStr(Crate.gold, strlen(Crate.gold) - 1, 1) $= \"5\"));");
+   EXPECT_NE(loaded.find("Loaded: gold ends in 5 1"), std::string::npos) << loaded;
 }
 
 TEST(TextToolDemo, EveryKeyTypesUntilAClickOutsideTheTextEndsTheEdit)

@@ -360,7 +360,7 @@ TEST_F(SceneEditTest, PlacedChildrenTakeTheirLinkPointAndTrackedRotation)
       ASSERT_GE(zypSceneObjectMount::mount(child, parent, Point2F(1.0f, 0.0f), 0.0f, track, false, true, true), 0);
       parent->setPosition(Point2F(5.0f, 5.0f));
       parent->setRotation(90.0f);
-      LevelBuilderSceneEdit::placeMountedChildren(parent);
+      LevelBuilderSceneEdit::placeFollowers(parent);
       const Point2F place = child->getPosition();
       EXPECT_NEAR(place.x, 5.0f, 0.001f);
       EXPECT_NEAR(place.y, 7.0f, 0.001f);

@@ -90,17 +90,13 @@ void LevelBuilderSceneWindow::showRidersAtStart(zypSceneGraph* graph)
 {
    // The riders are kept at their start nodes while the scene is edited (its steps do
    // it, and a paused scene takes none): they are shown where the game starts them.
-   std::vector<SimObjectPtr<zypSceneObject>> riders;
+   std::vector<SimObjectPtr<zypSceneObject>> paths;
    for (U32 i = 0; i < graph->getSceneObjectCount(); i++)
       if (zypPath* path = dynamic_cast<zypPath*>(graph->getSceneObject(i)))
-      {
-         path->restartAll();
-         for (U32 k = 0; k < path->getAttachedObjectCount(); k++)
-            riders.emplace_back(path->getAttachedRecord(k).getObject());
-      }
-   for (const SimObjectPtr<zypSceneObject>& rider : riders)
-      if (rider)
-         LevelBuilderSceneEdit::placeMountedChildren(rider);
+         paths.emplace_back(path);
+   for (const SimObjectPtr<zypSceneObject>& path : paths)
+      if (path)
+         LevelBuilderSceneEdit::placeFollowers(path);
 }
 
 void LevelBuilderSceneWindow::resetSceneGraph()

@@ -134,12 +134,15 @@ void LevelBuilderMountTool::restoreState()
 {
    if (mEditObject.isNull())
       return;
-   ColorF blend = mEditObject->getBlendColor();
-   blend.alpha = mSavedAlpha;
-   mEditObject->setBlendColor(blend);
-   mEditObject->setPosition(mSavedPosition);
-   mEditObject->updateSpatialConfig(true);
+   zypSceneObject* object = mEditObject;
    mEditObject = nullptr;
+   ColorF blend = object->getBlendColor();
+   blend.alpha = mSavedAlpha;
+   object->setBlendColor(blend);
+   object->setPosition(mSavedPosition);
+   object->updateSpatialConfig(true);
+   // What is mounted on it goes back with it (the placement holds what it moves).
+   LevelBuilderSceneEdit::placeFollowers(object);
 }
 
 void LevelBuilderMountTool::endCarry(bool putBack)
@@ -404,8 +407,9 @@ bool LevelBuilderMountTool::dismountObject(LevelBuilderSceneEdit* sceneEdit, zyp
          recordAndReport(sceneEdit, new UndoPathDetachAction(sceneEdit, object, path, position, settings), object,
                          path);
    }
-   if (!heldObject.removed())
-      object->updateSpatialConfig(true);
+   // Moved off its parent or path: what is mounted on it follows.
+   if (!heldObject.removed() && !heldEdit.removed())
+      sceneEdit->onObjectSpatialChanged(object);
    if (!heldEdit.removed())
       sceneEdit->updateAcquiredObjectSet();
    return true;

@@ -221,6 +221,7 @@ void LevelBuilderPathEditTool::addNodeAt(const Point2F& point)
    mSelectedNode = at;
    mChanged = true;
    mPendingAction = new UndoPathNodeAddAction(sceneEdit, mPath, at, point, NewNodeWeight, 0.0f);
+   LevelBuilderSceneEdit::placeFollowers(mPath);
 }
 
 bool LevelBuilderPathEditTool::onMouseDown(LevelBuilderSceneWindow* window, const MouseStatus& status)
@@ -263,6 +264,7 @@ bool LevelBuilderPathEditTool::onMouseDragged(LevelBuilderSceneWindow* window, c
       node.x = snapped.x;
       node.y = snapped.y;
    }
+   LevelBuilderSceneEdit::placeFollowers(mPath);
    return true;
 }
 
@@ -314,6 +316,7 @@ bool LevelBuilderPathEditTool::onRightMouseUp(LevelBuilderSceneWindow* window, c
    auto* action = new UndoPathNodeRemoveAction(window->getSceneEdit(), mPath, index, node.position(), node.weight,
                                                node.rotation);
    mPath->removeNode(index);
+   LevelBuilderSceneEdit::placeFollowers(mPath);
    action->addToManager(&window->getSceneEdit()->getUndoManager());
    return true;
 }

@@ -65,6 +65,17 @@ bool tiedOutside(LevelBuilderSceneEdit* sceneEdit, zypSceneObject* object)
    return (parent && !sceneEdit->isAcquired(parent)) || (path && !sceneEdit->isAcquired(path));
 }
 
+/// Whether an acquired object is tied outside the acquisition: a drag or nudge moves none.
+bool acquisitionTiedOutside(LevelBuilderSceneEdit* sceneEdit)
+{
+   Vector<zypSceneObject*> objects;
+   sceneEdit->getAcquiredObjects().collectSceneObjects(objects);
+   for (zypSceneObject* object : objects)
+      if (tiedOutside(sceneEdit, object))
+         return true;
+   return false;
+}
+
 /// Whether the rotation (degrees) lies off the right angles by 0.0001 or more.
 bool offRightAngle(F32 degrees)
 {
@@ -197,6 +208,9 @@ bool LevelBuilderSelectionTool::nudgeAcquisition(LevelBuilderSceneWindow* window
    zypSceneObjectSet& set = sceneEdit->getAcquiredObjects();
    if (set.size() == 0)
       return true;
+   mBlockedMoveMessage = acquisitionTiedOutside(sceneEdit);
+   if (mBlockedMoveMessage)
+      return true;
    set.updateBounds();
    const Point2F target = nudge(set.getCentre(), arrowStep(keyCode), large);
    set.setPosition(target.x, target.y);
@@ -220,7 +234,7 @@ bool LevelBuilderSelectionTool::onKeyDown(LevelBuilderSceneWindow* window, const
       Hold self(this);
       nudgeAcquisition(window, event.keyCode, shiftHeld(event.modifier));
       if (!self.removed())
-         mMoved = true;
+         mMoved = !mBlockedMoveMessage;
       return true;
    }
    if (event.keyCode == KeyDelete)
@@ -350,16 +364,10 @@ bool LevelBuilderSelectionTool::onMouseDragged(LevelBuilderSceneWindow* window, 
 
 bool LevelBuilderSelectionTool::dragMove(LevelBuilderSceneEdit* sceneEdit, const MouseStatus& status)
 {
-   Vector<zypSceneObject*> objects;
+   mBlockedMoveMessage = acquisitionTiedOutside(sceneEdit);
+   if (mBlockedMoveMessage)
+      return false;
    zypSceneObjectSet& set = sceneEdit->getAcquiredObjects();
-   set.collectSceneObjects(objects);
-   for (zypSceneObject* object : objects)
-      if (tiedOutside(sceneEdit, object))
-      {
-         mBlockedMoveMessage = true;
-         return false;
-      }
-   mBlockedMoveMessage = false;
    set.updateBounds();
    const Point2F target = snapPosition(sceneEdit, set.getBounds().extent, status.worldPoint + mDragOffset);
    set.setPosition(target.x, target.y);
@@ -689,8 +697,14 @@ void LevelBuilderSelectionTool::onRenderGraph(LevelBuilderSceneWindow* window)
    const Point2I pressCanvas = window->localToGlobalCoord(mPressPoint);
    if (mMode == ModeBoxSelect)
       drawRectOutline(mBoxRect, mSelectionColor);
-   else if (mMode == ModeMove && mBlockedMoveMessage)
-      drawTooltip(window, pressCanvas, "Cannot move mounted or pathed objects separate from their mount.");
+   else if ((mMode == ModeMove || mPendingNudge) && mBlockedMoveMessage)
+   {
+      // A refused nudge says so at the acquisition's corner.
+      sceneEdit->getAcquiredObjects().updateBounds();
+      const Point2I at =
+         mPendingNudge ? window->worldRectToCanvas(sceneEdit->getAcquiredObjects().getBounds()).point : pressCanvas;
+      drawTooltip(window, at, "Cannot move mounted or pathed objects separate from their mount.");
+   }
    else if (mMode == ModeScale && mForcedSymmetricMessage)
       drawTooltip(window, pressCanvas, "Mounted or pathed objects must be scaled without moving.");
    else if (mMode == ModeScale && mForcedAspectMessage)

@@ -49,5 +49,9 @@ void UndoPathAttachAction::detachObject()
 void UndoPathAttachAction::report()
 {
    mSceneEdit->onObjectChanged(mPath);
-   mSceneEdit->onObjectChanged(mObject);
+   // The object moved: what is mounted on it follows.
+   if (!isSpent())
+      mSceneEdit->onObjectSpatialChanged(mObject);
+   if (!isSpent())
+      mSceneEdit->onObjectChanged(mObject);
 }
