@@ -62,7 +62,7 @@ void GuiTextListCtrl::initPersistFields()
    Parent::initPersistFields();
    addField("enumerate", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mEnumerate));
    addField("resizeCell", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mResizeCell));
-   addField("columns", TypeS32Vector, FIELD_OFFSET(GuiTextListCtrl, mColumnOffsets));
+   addFieldV("columns", TypeS32Vector, FIELD_OFFSET(GuiTextListCtrl, mColumnOffsets), GuiCoordinateValidator::wholeList());
    addField("fitParentWidth", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mFitParentWidth));
    addField("clipColumnText", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mClipColumnText));
 }
@@ -90,6 +90,13 @@ bool GuiTextListCtrl::onWake()
    mRowWidthValid = false;
    setSize(mSize);
    return true;
+}
+
+void GuiTextListCtrl::onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
+{
+   Parent::onParentResized(oldParentExtent, newParentExtent);
+   if (mAwake && mFitParentWidth && mSize.x == 1)
+      setSize(mSize);
 }
 
 // ---- Rows ----
