@@ -122,6 +122,8 @@ protected:
                      ", 32, false);"),
                 "1");
       ASSERT_EQ(S32(Video::gCurrentMode.w), width);
+      // The window's drawable takes the new size once a frame has been shown.
+      gCanvas->renderFrame(false, true);
    }
 
    /// The middle of the run of grey pixels along row y between x0 and x1; -1 without one.

@@ -95,7 +95,8 @@ bool GuiTextListCtrl::onWake()
 void GuiTextListCtrl::onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
    Parent::onParentResized(oldParentExtent, newParentExtent);
-   if (mAwake && mFitParentWidth && mSize.x == 1)
+   // Only a scroll control's content width is fitted (see setSize).
+   if (mAwake && mFitParentWidth && mSize.x == 1 && dynamic_cast<GuiScrollCtrl*>(getParent()))
       setSize(mSize);
 }
 
