@@ -3,7 +3,8 @@
 // resize corner, by the screen's size changing, maximised, restored, minimised and
 // restored. After each, a slider's thumb is drawn where its value is, a text list and
 // a list box fill their scroll control's width, markup credits keep their scroll
-// position, and a restored window gives back its children's layout exactly. A dialog
+// position (and wrap again at a width a script gives them), and a restored window
+// gives back its children's layout exactly. A dialog
 // pushed after the screen changed size has its size at once.
 #include "guiWindowFixture.h"
 
@@ -212,6 +213,14 @@ TEST_F(GuiResizeTest, ExtentDerivedLayoutFollowsEveryKindOfResize)
       expectLaidOut();
    }
    EXPECT_FALSE(window()->isMaximized());
+
+   // Markup text given a narrower width by script wraps again, to more lines.
+   GuiControl* credits = control("Credits");
+   const S32 tall = credits->getExtent().y;
+   eval("Credits.setExtent(60, 20);");
+   gCanvas->renderFrame(false, false);
+   EXPECT_GT(credits->getExtent().y, tall + tall / 2);
+   expectLaidOut();
 }
 
 TEST_F(GuiResizeTest, MinimiseAndRestoreGiveBackTheChildrensLayoutExactly)

@@ -19,8 +19,10 @@ void GuiDynamicCtrlArrayControl::initPersistFields()
    addField("colCount", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mCols));
    addFieldV("colSize", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mColSize), GuiCoordinateValidator::whole());
    addFieldV("rowSize", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mRowSize), GuiCoordinateValidator::whole());
-   addFieldV("rowSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mRowSpacing), GuiCoordinateValidator::whole());
-   addFieldV("colSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mColSpacing), GuiCoordinateValidator::whole());
+   addFieldV("rowSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mRowSpacing),
+             GuiCoordinateValidator::whole());
+   addFieldV("colSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mColSpacing),
+             GuiCoordinateValidator::whole());
 }
 
 void GuiDynamicCtrlArrayControl::updateChildControls()

@@ -45,9 +45,11 @@ void GuiFrameSetCtrl::initPersistFields()
 {
    Parent::initPersistFields();
    // Offsets and widths are coordinates: kept where sums of them cannot overflow.
-   addFieldV("columns", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mColumnOffsets), GuiCoordinateValidator::wholeList());
+   addFieldV("columns", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mColumnOffsets),
+             GuiCoordinateValidator::wholeList());
    addFieldV("rows", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mRowOffsets), GuiCoordinateValidator::wholeList());
-   addFieldV("borderWidth", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderWidth), GuiCoordinateValidator::whole());
+   addFieldV("borderWidth", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderWidth),
+             GuiCoordinateValidator::whole());
    addField("borderColor", TypeColorI, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderColor));
    addField("borderEnable", TypeEnum, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderEnable), 1,
             &gBarModeTable);

@@ -51,7 +51,8 @@ void GuiIconButtonCtrl::initPersistFields()
 {
    Parent::initPersistFields();
    addGroup("Misc");
-   addFieldV("buttonMargin", TypePoint2I, FIELD_OFFSET(GuiIconButtonCtrl, mButtonMargin), GuiCoordinateValidator::point());
+   addFieldV("buttonMargin", TypePoint2I, FIELD_OFFSET(GuiIconButtonCtrl, mButtonMargin),
+             GuiCoordinateValidator::point());
    addField("iconBitmap", TypeFilename, FIELD_OFFSET(GuiIconButtonCtrl, mBitmapName));
    addField("iconLocation", TypeEnum, FIELD_OFFSET(GuiIconButtonCtrl, mIconLocation), 1, &gIconLocationTable);
    addField("sizeIconToButton", TypeBool, FIELD_OFFSET(GuiIconButtonCtrl, mFitBitmapToButton));

@@ -60,11 +60,13 @@ GuiPopUpMenuBase::~GuiPopUpMenuBase()
 void GuiPopUpMenuBase::initPersistFields()
 {
    Parent::initPersistFields();
-   addFieldV("maxPopupHeight", TypeS32, FIELD_OFFSET(GuiPopUpMenuBase, mMaxPopupHeight), GuiCoordinateValidator::whole());
+   addFieldV("maxPopupHeight", TypeS32, FIELD_OFFSET(GuiPopUpMenuBase, mMaxPopupHeight),
+             GuiCoordinateValidator::whole());
    addField("sbUsesNAColor", TypeBool, FIELD_OFFSET(GuiPopUpMenuBase, mRenderScrollInNA));
    addField("reverseTextList", TypeBool, FIELD_OFFSET(GuiPopUpMenuBase, mReverseTextList));
    addField("bitmap", TypeFilename, FIELD_OFFSET(GuiPopUpMenuBase, mBitmapName));
-   addFieldV("bitmapBounds", TypePoint2I, FIELD_OFFSET(GuiPopUpMenuBase, mBitmapBounds), GuiCoordinateValidator::point());
+   addFieldV("bitmapBounds", TypePoint2I, FIELD_OFFSET(GuiPopUpMenuBase, mBitmapBounds),
+             GuiCoordinateValidator::point());
 }
 
 GuiPopupTextListCtrl* GuiPopUpMenuBase::newList()

@@ -62,7 +62,8 @@ void GuiTextListCtrl::initPersistFields()
    Parent::initPersistFields();
    addField("enumerate", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mEnumerate));
    addField("resizeCell", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mResizeCell));
-   addFieldV("columns", TypeS32Vector, FIELD_OFFSET(GuiTextListCtrl, mColumnOffsets), GuiCoordinateValidator::wholeList());
+   addFieldV("columns", TypeS32Vector, FIELD_OFFSET(GuiTextListCtrl, mColumnOffsets),
+             GuiCoordinateValidator::wholeList());
    addField("fitParentWidth", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mFitParentWidth));
    addField("clipColumnText", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mClipColumnText));
 }

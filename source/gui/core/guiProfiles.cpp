@@ -147,7 +147,8 @@ void GuiControlProfile::initPersistFields()
    addField("fillColorHL", TypeColorI, FIELD_OFFSET(GuiControlProfile, mFillColorHL));
    addField("fillColorNA", TypeColorI, FIELD_OFFSET(GuiControlProfile, mFillColorNA));
    addField("border", TypeS32, FIELD_OFFSET(GuiControlProfile, mBorder));
-   addFieldV("borderThickness", TypeS32, FIELD_OFFSET(GuiControlProfile, mBorderThickness), GuiCoordinateValidator::size());
+   addFieldV("borderThickness", TypeS32, FIELD_OFFSET(GuiControlProfile, mBorderThickness),
+             GuiCoordinateValidator::size());
    addField("borderColor", TypeColorI, FIELD_OFFSET(GuiControlProfile, mBorderColor));
    addField("borderColorHL", TypeColorI, FIELD_OFFSET(GuiControlProfile, mBorderColorHL));
    addField("borderColorNA", TypeColorI, FIELD_OFFSET(GuiControlProfile, mBorderColorNA));
@@ -170,7 +171,8 @@ void GuiControlProfile::initPersistFields()
    addField("numbersOnly", TypeBool, FIELD_OFFSET(GuiControlProfile, mNumbersOnly));
    addField("mouseOverSelected", TypeBool, FIELD_OFFSET(GuiControlProfile, mMouseOverSelected));
    addField("cursorColor", TypeColorI, FIELD_OFFSET(GuiControlProfile, mCursorColor));
-   addFieldV("textOffset", TypePoint2I, FIELD_OFFSET(GuiControlProfile, mTextOffset), GuiCoordinateValidator::point());
+   addFieldV("textOffset", TypePoint2I, FIELD_OFFSET(GuiControlProfile, mTextOffset),
+             GuiCoordinateValidator::point());
    addField("bitmap", TypeFilename, FIELD_OFFSET(GuiControlProfile, mBitmapName));
    addField("soundButtonDown", TypeAudioProfilePtr, FIELD_OFFSET(GuiControlProfile, mSoundButtonDown));
    addField("soundButtonOver", TypeAudioProfilePtr, FIELD_OFFSET(GuiControlProfile, mSoundButtonOver));
