@@ -217,7 +217,7 @@ TEST_F(GuiResizeTest, ExtentDerivedLayoutFollowsEveryKindOfResize)
    // Markup text given a narrower width by script wraps again, to more lines.
    GuiControl* credits = control("Credits");
    const S32 tall = credits->getExtent().y;
-   eval("Credits.setExtent(60, 20);");
+   eval("Credits.setExtent(60, " + std::to_string(tall) + ");");
    gCanvas->renderFrame(false, false);
    EXPECT_GT(credits->getExtent().y, tall + tall / 2);
    expectLaidOut();

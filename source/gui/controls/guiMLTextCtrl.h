@@ -198,7 +198,8 @@ protected:
    LineTag* mTagList;
    std::unordered_set<S32> mTagIds;  ///< ids of mTagList, for the duplicate test
    bool mDirty;
-   bool mFollowCursor = false;  ///< the next reflow scrolls the cursor into view (text or cursor changed)
+   bool mFollowCursor = false;  ///< the next reflow scrolls the cursor into view (the text changed)
+   U32 mFollowedCursor = 0;     ///< the cursor a reflow last scrolled into view
 
    // Reflow state.
    Style* mCurStyle;

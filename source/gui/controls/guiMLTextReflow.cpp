@@ -872,9 +872,10 @@ void GuiMLTextCtrl::reflow()
       return;
    // Only a change of the text or the cursor scrolls to the cursor: a reflow for a new
    // width keeps the scroll position (the scroll control keeps it in range).
-   if (mFollowCursor)
+   if (mFollowCursor || mCursorPosition != mFollowedCursor)
    {
       mFollowCursor = false;
+      mFollowedCursor = mCursorPosition;
       keepCursorVisible();
    }
 }
