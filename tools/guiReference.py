@@ -74,17 +74,27 @@ def ancestors(classes, name):
     return seen
 
 
+# Calls that name a callback without calling it.
+NOT_CALLS = {"isMethod", "addField", "addFieldV", "addProtectedField"}
+
+
 def callbacks():
-    """{class: sorted callback names} from the GUI sources."""
+    """{class: sorted callback names} from the GUI sources: the "on..." names passed
+    to executef, callWithId or a class's own helper that calls one (notify,
+    sendMouseEvent...)."""
     found = {}
-    pattern = re.compile(r'(?:executef\(\s*this\s*,\s*\d+\s*,|callWithId\(|executef\(\s*\w+\s*,\s*\d+\s*,)\s*"(on\w+)"')
+    pattern = re.compile(r'\b(\w+)\(\s*(?:[\w.>-]+\s*,\s*(?:\d+\s*,\s*)?)?"(on[A-Z]\w*)"')
     for path in sorted((ROOT / "source" / "gui").rglob("*.cpp")):
         text = path.read_text(errors="replace")
         owners = re.findall(r"IMPLEMENT_CONOBJECT\((\w+)\)", text)
         if not owners:
-            stem = path.stem[0].upper() + path.stem[1:]
-            owners = [re.sub(r"(Functions|Render|Fields|Input|Reflow|Strip|Row|Types)$", "", stem)]
-        names = set(pattern.findall(text))
+            # A file of a class's methods (guiMLTextReflow.cpp): the class most of its
+            # definitions belong to.
+            defined = re.findall(r"^\w[\w:<>*& ]*?\b(\w+)::~?\w+\(", text, re.M)
+            if not defined:
+                continue
+            owners = [max(sorted(set(defined)), key=defined.count)]
+        names = set(name for call, name in pattern.findall(text) if call not in NOT_CALLS)
         if names:
             found.setdefault(owners[0], set()).update(names)
     return {name: sorted(values) for name, values in found.items()}

@@ -99,7 +99,8 @@ TEST_F(GuiProfileTest, BitmapArrayCells)
 TEST_F(GuiProfileTest, MissingBitmapAndNoCells)
 {
    // A profile that names no bitmap loads none, and says so neither at its first use
-   // nor at a later one; a named bitmap that is missing is reported each load.
+   // nor at a later one; a named bitmap that is missing is reported each load, by one
+   // line that names the file as not found.
    struct Case
    {
       const char* bitmap;
@@ -107,7 +108,11 @@ TEST_F(GuiProfileTest, MissingBitmapAndNoCells)
    };
    const Case cases[] = {
       {"", {}},
-      {"art/none", {"Failed to load profile bitmap (art/none)", "Failed to load profile bitmap (art/none)"}},
+      {"art/none",
+       {"GuiControlProfile (unnamed): file 'art/none' not found (names are relative to the game folder; .jpg, "
+        ".png, .gif and .bmp are also tried after the name).",
+        "GuiControlProfile (unnamed): file 'art/none' not found (names are relative to the game folder; .jpg, "
+        ".png, .gif and .bmp are also tried after the name)."}},
    };
    for (const Case& c : cases)
    {
@@ -124,11 +129,9 @@ TEST_F(GuiProfileTest, MissingBitmapAndNoCells)
       EXPECT_EQ(profile->getRefCount(), 0);
       std::vector<std::string> bitmapLines;
       for (const std::string& line : lines())
-         if (line.find("bitmap") != std::string::npos)
+         if (line.find("bitmap") != std::string::npos || line.find("art/none") != std::string::npos)
             bitmapLines.push_back(line);
       EXPECT_EQ(bitmapLines, c.printed) << c.bitmap;
-      // A missing file is said to be missing, with the name tried.
-      EXPECT_EQ(printed("GuiControlProfile (unnamed): file 'art/none' not found"), !c.printed.empty()) << c.bitmap;
    }
 }
 

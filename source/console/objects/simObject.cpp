@@ -1552,10 +1552,13 @@ bool startsWithNoCase(const char* value, const char* root, dsize_t rootLength)
 }
 
 // The lines of a text (ending at LF or CR LF), as offsets into it.
+/// One line of a text: its bytes without the line end, and the line end's length
+/// (2 for CR LF, 1 for LF, 0 for a last line without one).
 struct LineSpan
 {
    U32 start;
    U32 length;
+   U32 endLength;
 };
 
 void splitLines(const char* text, U32 size, Vector<LineSpan>& lines)
@@ -1566,11 +1569,11 @@ void splitLines(const char* text, U32 size, Vector<LineSpan>& lines)
       if (text[i] != '\n')
          continue;
       U32 end = i > start && text[i - 1] == '\r' ? i - 1 : i;
-      lines.push_back(LineSpan{start, end - start});
+      lines.push_back(LineSpan{start, end - start, i + 1 - end});
       start = i + 1;
    }
    if (start < size)
-      lines.push_back(LineSpan{start, size - start});
+      lines.push_back(LineSpan{start, size - start, 0});
 }
 
 bool isNameChar(char c)
@@ -1827,22 +1830,34 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    Con::setVariable("$DocRoot", docRoot.c_str());
    Con::setVariable("$ModRoot", modRoot.c_str());
 
-   // The lines above the block (all of them when there is none), the block, the lines below it.
-   auto copyLines = [&](U32 first, U32 end) {
+   // The lines above the block (all of them when there is none), the block, the lines
+   // below it. Kept lines keep their bytes and line ends; a last line without one gets
+   // the file's first line end when the block follows it, so that the block starts a
+   // line of its own.
+   const char* fileLineEnd = "\r\n";
+   for (const LineSpan& line : lines)
+      if (line.endLength)
+      {
+         fileLineEnd = line.endLength == 1 ? "\n" : "\r\n";
+         break;
+      }
+   auto copyLines = [&](U32 first, U32 end, bool blockFollows) {
       for (U32 line = first; line < end; line++)
       {
-         out.write(lines[line].length, oldText + lines[line].start);
-         ObjectText::write(out, "\r\n");
+         const LineSpan& span = lines[line];
+         out.write(span.length + span.endLength, oldText + span.start);
+         if (!span.endLength && blockFollows)
+            ObjectText::write(out, fileLineEnd);
       }
    };
-   copyLines(0, block.begin >= 0 ? U32(block.begin) : lines.size());
+   copyLines(0, block.begin >= 0 ? U32(block.begin) : lines.size(), true);
    ObjectText::write(out, ObjectWriteBegin);
    ObjectText::write(out, "\r\n");
    write(out, 0, onlySelected ? U32(WriteSelectedOnly) : 0u);
    ObjectText::write(out, ObjectWriteEnd);
    ObjectText::write(out, "\r\n");
    if (block.end >= 0)
-      copyLines(U32(block.end) + 1, lines.size());
+      copyLines(U32(block.end) + 1, lines.size(), false);
 
    Con::setVariable("$DocRoot", "");
    Con::setVariable("$ModRoot", "");

@@ -46,7 +46,7 @@ void GuiAutoScrollCtrl::initPersistFields()
    Parent::initPersistFields();
    addField("startDelay", TypeF32, FIELD_OFFSET(GuiAutoScrollCtrl, mStartDelay));
    addField("resetDelay", TypeF32, FIELD_OFFSET(GuiAutoScrollCtrl, mResetDelay));
-   addField("childBorder", TypeS32, FIELD_OFFSET(GuiAutoScrollCtrl, mChildBorder));
+   addFieldV("childBorder", TypeS32, FIELD_OFFSET(GuiAutoScrollCtrl, mChildBorder), GuiCoordinateValidator::whole());
    addField("scrollSpeed", TypeF32, FIELD_OFFSET(GuiAutoScrollCtrl, mScrollSpeed));
    addField("tickCallback", TypeBool, FIELD_OFFSET(GuiAutoScrollCtrl, mTickCallback));
 }

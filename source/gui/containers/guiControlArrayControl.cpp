@@ -14,10 +14,13 @@ void GuiControlArrayControl::initPersistFields()
 {
    Parent::initPersistFields();
    addField("colCount", TypeS32, FIELD_OFFSET(GuiControlArrayControl, mCols));
-   addField("colSizes", TypeS32Vector, FIELD_OFFSET(GuiControlArrayControl, mColumnSizes));
-   addField("rowSize", TypeS32, FIELD_OFFSET(GuiControlArrayControl, mRowSize));
-   addField("rowSpacing", TypeS32, FIELD_OFFSET(GuiControlArrayControl, mRowSpacing));
-   addField("colSpacing", TypeS32, FIELD_OFFSET(GuiControlArrayControl, mColSpacing));
+   addFieldV("colSizes", TypeS32Vector, FIELD_OFFSET(GuiControlArrayControl, mColumnSizes),
+             GuiCoordinateValidator::wholeList());
+   addFieldV("rowSize", TypeS32, FIELD_OFFSET(GuiControlArrayControl, mRowSize), GuiCoordinateValidator::whole());
+   addFieldV("rowSpacing", TypeS32, FIELD_OFFSET(GuiControlArrayControl, mRowSpacing),
+             GuiCoordinateValidator::whole());
+   addFieldV("colSpacing", TypeS32, FIELD_OFFSET(GuiControlArrayControl, mColSpacing),
+             GuiCoordinateValidator::whole());
 }
 
 void GuiControlArrayControl::computeColumns(S32 rowWidth, Vector<S32>& offsets, Vector<S32>& widths) const

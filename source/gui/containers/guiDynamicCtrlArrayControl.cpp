@@ -17,10 +17,12 @@ void GuiDynamicCtrlArrayControl::initPersistFields()
 {
    Parent::initPersistFields();
    addField("colCount", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mCols));
-   addField("colSize", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mColSize));
-   addField("rowSize", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mRowSize));
-   addField("rowSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mRowSpacing));
-   addField("colSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mColSpacing));
+   addFieldV("colSize", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mColSize), GuiCoordinateValidator::whole());
+   addFieldV("rowSize", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mRowSize), GuiCoordinateValidator::whole());
+   addFieldV("rowSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mRowSpacing),
+             GuiCoordinateValidator::whole());
+   addFieldV("colSpacing", TypeS32, FIELD_OFFSET(GuiDynamicCtrlArrayControl, mColSpacing),
+             GuiCoordinateValidator::whole());
 }
 
 void GuiDynamicCtrlArrayControl::updateChildControls()

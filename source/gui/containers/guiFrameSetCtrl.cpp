@@ -46,18 +46,18 @@ void GuiFrameSetCtrl::initPersistFields()
 {
    Parent::initPersistFields();
    // Offsets and widths are coordinates: kept where sums of them cannot overflow.
-   static GuiCoordinateValidator offsets(GuiCoordinateValidator::WholeList, CoordinateLimit);
-   static GuiCoordinateValidator width(GuiCoordinateValidator::Whole, CoordinateLimit);
-   addFieldV("columns", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mColumnOffsets), &offsets);
-   addFieldV("rows", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mRowOffsets), &offsets);
-   addFieldV("borderWidth", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderWidth), &width);
+   addFieldV("columns", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mColumnOffsets),
+             GuiCoordinateValidator::wholeList());
+   addFieldV("rows", TypeS32Vector, FIELD_OFFSET(GuiFrameSetCtrl, mRowOffsets), GuiCoordinateValidator::wholeList());
+   addFieldV("borderWidth", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderWidth),
+             GuiCoordinateValidator::whole());
    addField("borderColor", TypeColorI, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderColor));
    addField("borderEnable", TypeEnum, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderEnable), 1,
             &gBarModeTable);
    addField("borderMovable", TypeEnum, FIELD_OFFSET(GuiFrameSetCtrl, mFramesetDetails.mBorderMovable), 1,
             &gBarModeTable);
    addField("autoBalance", TypeBool, FIELD_OFFSET(GuiFrameSetCtrl, mAutoBalance));
-   addFieldV("fudgeFactor", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFudgeFactor), &width);
+   addFieldV("fudgeFactor", TypeS32, FIELD_OFFSET(GuiFrameSetCtrl, mFudgeFactor), GuiCoordinateValidator::whole());
 }
 
 bool GuiFrameSetCtrl::initCursors()

@@ -48,10 +48,8 @@ void GuiRolloutCtrl::initPersistFields()
 {
    Parent::initPersistFields();
    addField("Caption", TypeCaseString, FIELD_OFFSET(GuiRolloutCtrl, mCaption));
-   static GuiCoordinateValidator margin(GuiCoordinateValidator::Point, CoordinateLimit);
-   static GuiCoordinateValidator height(GuiCoordinateValidator::Whole, CoordinateLimit);
-   addFieldV("Margin", TypePoint2I, FIELD_OFFSET(GuiRolloutCtrl, mMargin), &margin);
-   addFieldV("DefaultHeight", TypeS32, FIELD_OFFSET(GuiRolloutCtrl, mDefaultHeight), &height);
+   addFieldV("Margin", TypePoint2I, FIELD_OFFSET(GuiRolloutCtrl, mMargin), GuiCoordinateValidator::point());
+   addFieldV("DefaultHeight", TypeS32, FIELD_OFFSET(GuiRolloutCtrl, mDefaultHeight), GuiCoordinateValidator::whole());
    addProtectedField("Collapsed", TypeBool, FIELD_OFFSET(GuiRolloutCtrl, mExpanded), &GuiRolloutCtrl::setCollapsed,
                      &GuiRolloutCtrl::getCollapsed);
    addField("ClickCollapse", TypeBool, FIELD_OFFSET(GuiRolloutCtrl, mCanCollapse));

@@ -125,8 +125,7 @@ void GuiScrollCtrl::initPersistFields()
    addField("hScrollBar", TypeEnum, FIELD_OFFSET(GuiScrollCtrl, mForceHScrollBar), 1, &gBarModeTable);
    addField("vScrollBar", TypeEnum, FIELD_OFFSET(GuiScrollCtrl, mForceVScrollBar), 1, &gBarModeTable);
    addField("constantThumbHeight", TypeBool, FIELD_OFFSET(GuiScrollCtrl, mUseConstantHeightThumb));
-   static GuiCoordinateValidator margin(GuiCoordinateValidator::Point, CoordinateLimit);
-   addFieldV("childMargin", TypePoint2I, FIELD_OFFSET(GuiScrollCtrl, mChildMargin), &margin);
+   addFieldV("childMargin", TypePoint2I, FIELD_OFFSET(GuiScrollCtrl, mChildMargin), GuiCoordinateValidator::point());
 }
 
 // ---- Life cycle ----
@@ -168,6 +167,10 @@ void GuiScrollCtrl::layoutOnResize(const ResizeInfo& info)
 {
    Parent::layoutOnResize(info);
    computeSizes();
+   // The children follow their sizing rules once the content area is known, so that
+   // one that fits the content's width (a list) reads the new width.
+   if (info.oldBounds.extent != mBounds.extent)
+      resizeChildren(info.oldBounds.extent, mBounds.extent);
 }
 
 void GuiScrollCtrl::onChildResized(GuiControl*)

@@ -41,6 +41,7 @@ public:
 
    bool onWake() override;
    void onSleep() override;
+   /// Lays out the content area, then passes the sizing rules on to the children.
    void layoutOnResize(const ResizeInfo& info) override;
    void onChildResized(GuiControl* child) override;
    void addObject(SimObject* object) override;
@@ -135,6 +136,7 @@ protected:
    bool mUseConstantHeightThumb;
    bool mWillFirstRespond;
 
+   bool placesOwnChildren() const override { return true; }
    /// The profile's border thickness, 1 without a profile.
    S32 borderWidth() const;
    /// One page of the first child's line sizes: rows (vertical) or columns.

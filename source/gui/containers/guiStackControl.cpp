@@ -60,7 +60,7 @@ void GuiStackControl::initPersistFields()
    addField("StackingType", TypeEnum, FIELD_OFFSET(GuiStackControl, mStackingType), 1, &gStackingTypeTable);
    addField("HorizStacking", TypeEnum, FIELD_OFFSET(GuiStackControl, mHorizStacking), 1, &gHorizStackingTable);
    addField("VertStacking", TypeEnum, FIELD_OFFSET(GuiStackControl, mVertStacking), 1, &gVertStackingTable);
-   addField("Padding", TypeS32, FIELD_OFFSET(GuiStackControl, mPadding));
+   addFieldV("Padding", TypeS32, FIELD_OFFSET(GuiStackControl, mPadding), GuiCoordinateValidator::whole());
    endGroup("Stacking");
    Parent::initPersistFields();
 }
@@ -137,15 +137,17 @@ void GuiStackControl::stackAlong(bool vertical, bool fromEnd)
          if (child->isVisible())
             children.push_back(child);
 
-   // The total along the axis, known first so that a reversed stack can start at its end.
-   S32 total = 0;
+   // The total along the axis, known first so that a reversed stack can start at its end;
+   // summed wide and kept within the coordinate limit however many children there are.
+   S64 sum = 0;
    for (const SimObjectPtr<GuiControl>& child : children)
-      total += (vertical ? child->getExtent().y : child->getExtent().x) + mPadding;
+      sum += S64(vertical ? child->getExtent().y : child->getExtent().x) + mPadding;
+   const S32 total = GuiCoordinateValidator::clamp(sum);
    const S32 size = vertical ? mBounds.extent.y : mBounds.extent.x;
    const S32 span = vertical ? (total > size ? total : (total > mMinExtent.y ? total : mMinExtent.y))
                              : (total > size ? total : size);
 
-   S32 cursor = 0;
+   S64 cursor = 0;
    for (const SimObjectPtr<GuiControl>& entry : children)
    {
       GuiControl* child = entry;
@@ -154,16 +156,16 @@ void GuiStackControl::stackAlong(bool vertical, bool fromEnd)
       if (vertical)
       {
          const S32 h = child->getExtent().y;
-         const S32 at = fromEnd ? span - cursor - h : cursor;
+         const S32 at = GuiCoordinateValidator::clamp(fromEnd ? span - cursor - h : cursor);
          child->resize(Point2I(0, at), Point2I(mBounds.extent.x, h));
-         cursor += h + mPadding;
+         cursor += S64(h) + mPadding;
       }
       else
       {
          const S32 w = child->getExtent().x;
-         const S32 at = fromEnd ? span - cursor - w : cursor;
+         const S32 at = GuiCoordinateValidator::clamp(fromEnd ? span - cursor - w : cursor);
          child->resize(Point2I(at, 0), Point2I(w, mBounds.extent.y));
-         cursor += w + mPadding;
+         cursor += S64(w) + mPadding;
       }
       if (self.removed())
          return;

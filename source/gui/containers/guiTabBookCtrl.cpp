@@ -57,9 +57,9 @@ void GuiTabBookCtrl::initPersistFields()
 {
    Parent::initPersistFields();
    addField("TabPosition", TypeEnum, FIELD_OFFSET(GuiTabBookCtrl, mTabPosition), 1, &gTabPositionTable);
-   addField("TabHeight", TypeS32, FIELD_OFFSET(GuiTabBookCtrl, mTabHeight));
-   addField("TabMargin", TypeS32, FIELD_OFFSET(GuiTabBookCtrl, mTabMargin));
-   addField("MinTabWidth", TypeS32, FIELD_OFFSET(GuiTabBookCtrl, mMinTabWidth));
+   addFieldV("TabHeight", TypeS32, FIELD_OFFSET(GuiTabBookCtrl, mTabHeight), GuiCoordinateValidator::whole());
+   addFieldV("TabMargin", TypeS32, FIELD_OFFSET(GuiTabBookCtrl, mTabMargin), GuiCoordinateValidator::whole());
+   addFieldV("MinTabWidth", TypeS32, FIELD_OFFSET(GuiTabBookCtrl, mMinTabWidth), GuiCoordinateValidator::whole());
 }
 
 // ---- Life cycle ----
@@ -264,6 +264,8 @@ void GuiTabBookCtrl::calculatePageTabs()
    const bool across = mTabPosition == AlignTop || mTabPosition == AlignBottom;
    for (TabHeaderInfo& info : mPages)
       info.tabRow = info.tabColumn = -1;
+   // The depth of a number of tab lines, within the coordinate limit however many there are.
+   auto lines = [height](S32 count) { return GuiCoordinateValidator::clamp(S64(count) * height); };
 
    S32 line = 0;
    S32 used = 0;
@@ -280,7 +282,7 @@ void GuiTabBookCtrl::calculatePageTabs()
             line++;
             used = 0;
          }
-         const S32 y = mTabPosition == AlignTop ? line * height : extent.y - (line + 1) * height;
+         const S32 y = mTabPosition == AlignTop ? lines(line) : extent.y - lines(line + 1);
          info.tabRect.set(used, y, length, height);
          info.tabRow = line;
          info.tabColumn = 0;
@@ -293,7 +295,7 @@ void GuiTabBookCtrl::calculatePageTabs()
             line++;
             used = 0;
          }
-         const S32 x = mTabPosition == AlignLeft ? line * height : extent.x - (line + 1) * height;
+         const S32 x = mTabPosition == AlignLeft ? lines(line) : extent.x - lines(line + 1);
          info.tabRect.set(x, used, height, length);
          info.tabColumn = line;
          info.tabRow = 0;
@@ -301,7 +303,7 @@ void GuiTabBookCtrl::calculatePageTabs()
       used += length;
    }
 
-   const S32 band = (line + 1) * height;
+   const S32 band = lines(line + 1);
    switch (mTabPosition)
    {
    case AlignBottom:

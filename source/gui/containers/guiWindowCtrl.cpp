@@ -74,7 +74,9 @@ GuiWindowCtrl::GuiWindowCtrl()
      mMinimizeButton(44, 2, 16, 16),
      mMaximizeButton(62, 2, 16, 16),
      mMinimizeIndex(-1),
-     mTabIndex(-1)
+     mTabIndex(-1),
+     mChildrenHeld(false),
+     mChildrenExtent(0, 0)
 {
    mBounds.extent.set(100, 200);
    mActive = true;
@@ -94,7 +96,7 @@ void GuiWindowCtrl::initPersistFields()
    addField("canClose", TypeBool, FIELD_OFFSET(GuiWindowCtrl, mCanClose));
    addField("canMinimize", TypeBool, FIELD_OFFSET(GuiWindowCtrl, mCanMinimize));
    addField("canMaximize", TypeBool, FIELD_OFFSET(GuiWindowCtrl, mCanMaximize));
-   addField("minSize", TypePoint2I, FIELD_OFFSET(GuiWindowCtrl, mMinSize));
+   addFieldV("minSize", TypePoint2I, FIELD_OFFSET(GuiWindowCtrl, mMinSize), GuiCoordinateValidator::point());
    // Script text: keeps its letter case.
    addField("closeCommand", TypeCaseString, FIELD_OFFSET(GuiWindowCtrl, mCloseCommand));
 }
@@ -140,6 +142,19 @@ void GuiWindowCtrl::onSleep()
 void GuiWindowCtrl::layoutOnResize(const ResizeInfo& info)
 {
    Parent::layoutOnResize(info);
+   // Squeezing the children into the minimised bar and back would lose their layout
+   // wherever a minimum extent stopped them on the way down.
+   if (mChildrenHeld && !mMinimized)
+   {
+      mChildrenHeld = false;
+      if (mChildrenExtent != mBounds.extent)
+      {
+         Hold self(this);
+         resizeChildren(mChildrenExtent, mBounds.extent);
+         if (self.removed())
+            return;
+      }
+   }
    positionButtons();
 }
 
@@ -318,9 +333,9 @@ void GuiWindowCtrl::toggleMinimize(GuiControl* parent)
    if (mMinimized)
    {
       const RectI bounds = restoredBounds(parent);
-      resize(bounds.point, bounds.extent);
       mMinimized = false;
       mMinimizeIndex = -1;
+      resize(bounds.point, bounds.extent);
       return;
    }
    const Point2I& room = parent->getExtent();
@@ -334,9 +349,14 @@ void GuiWindowCtrl::toggleMinimize(GuiControl* parent)
    // Slot columns at a 100-pixel pitch that stay inside the parent.
    const S32 columns = std::max(1, room.x / 100);
    const Point2I position((slot % columns) * 100 + 2, room.y - (mTitleHeight + 2) * (slot / columns + 1) - 2);
-   resize(position, Point2I(98, mTitleHeight));
    mMinimizeIndex = slot;
    mMinimized = true;
+   if (!mChildrenHeld)
+   {
+      mChildrenHeld = true;
+      mChildrenExtent = mBounds.extent;
+   }
+   resize(position, Point2I(98, mTitleHeight));
 }
 
 void GuiWindowCtrl::onMouseUp(const GuiEvent& event)

@@ -27,7 +27,8 @@ public:
 
    bool onWake() override;
    void onSleep() override;
-   /// The base resize, then the buttons are placed again.
+   /// The buttons are placed again; a window leaving the minimised state lays its
+   /// children out from the extent they kept while it was minimised.
    void layoutOnResize(const ResizeInfo& info) override;
    /// A minimised window is hit as a whole.
    GuiControl* findHitControl(const Point2I& point, S32 initialLayer = -1) override;
@@ -94,6 +95,12 @@ protected:
    /// The profile's cells, copied at wake (the profile may go away meanwhile).
    std::vector<RectI> mCells;
    TextureHandle mTextureHandle;
+   /// Set from minimising until the window has left the minimised state: the children
+   /// keep the layout of mChildrenExtent, the extent the window had when minimised.
+   bool mChildrenHeld;
+   Point2I mChildrenExtent;
+
+   bool placesOwnChildren() const override { return mChildrenHeld; }
 
 private:
    /// The bounds to return to from maximised or minimised, kept inside the parent.

@@ -74,6 +74,8 @@ void GuiBitmapCtrl::setBitmap(const char* name)
       mTextureHandle = TextureManager::loadTexture(mBitmapName, PlainTexture, true);
    else
       mTextureHandle = nullptr;
+   if (mAwake)
+      mPictureReport.noteLoad(this, mBitmapName, mTextureHandle.getObject() != nullptr);
    setUpdate();
 }
 

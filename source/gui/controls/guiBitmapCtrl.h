@@ -1,6 +1,7 @@
 #pragma once
 // One image file shown stretched over the control, or tiled from a start point.
 #include "gui/core/guiControl.h"
+#include "gui/core/guiPictureReport.h"
 #include "ygl/gTexManager.h"
 
 class GuiBitmapCtrl : public GuiControl
@@ -18,7 +19,8 @@ public:
    void inspectPostApply() override;
    void onRender(Point2I offset, const RectI& updateRect) override;
 
-   /// Loads the named bitmap (clamped); an empty name releases the texture.
+   /// Loads the named bitmap (clamped); an empty name releases the texture. While
+   /// awake, a bitmap that does not load is reported (once for each name).
    void setBitmap(const char* name);
    /// The tiling start point: shifted by half the bitmap, then brought into 0 to 255.
    void setValue(S32 x, S32 y);
@@ -38,6 +40,8 @@ protected:
    bool mWrap;
 
 private:
+   GuiPictureReport mPictureReport;
+
    static bool setBitmapField(ConsoleObject* object, const char* data);
    static const char* getBitmapField(ConsoleObject* object, const char* data);
    /// Draws the tiles that meet the clip rectangle.

@@ -101,7 +101,7 @@ void GuiColorPickerCtrl::initPersistFields()
    addGroup("ColorPicker");
    addField("BaseColor", TypeColorF, FIELD_OFFSET(GuiColorPickerCtrl, mBaseColor));
    addField("PickColor", TypeColorF, FIELD_OFFSET(GuiColorPickerCtrl, mPickColor));
-   addField("SelectorGap", TypeS32, FIELD_OFFSET(GuiColorPickerCtrl, mSelectorGap));
+   addFieldV("SelectorGap", TypeS32, FIELD_OFFSET(GuiColorPickerCtrl, mSelectorGap), GuiCoordinateValidator::whole());
    addField("DisplayMode", TypeEnum, FIELD_OFFSET(GuiColorPickerCtrl, mDisplayMode), 1, &gDisplayModeTable);
    addField("ActionOnMove", TypeBool, FIELD_OFFSET(GuiColorPickerCtrl, mActionOnMove));
    endGroup("ColorPicker");

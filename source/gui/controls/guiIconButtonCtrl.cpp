@@ -51,12 +51,13 @@ void GuiIconButtonCtrl::initPersistFields()
 {
    Parent::initPersistFields();
    addGroup("Misc");
-   addField("buttonMargin", TypePoint2I, FIELD_OFFSET(GuiIconButtonCtrl, mButtonMargin));
+   addFieldV("buttonMargin", TypePoint2I, FIELD_OFFSET(GuiIconButtonCtrl, mButtonMargin),
+             GuiCoordinateValidator::point());
    addField("iconBitmap", TypeFilename, FIELD_OFFSET(GuiIconButtonCtrl, mBitmapName));
    addField("iconLocation", TypeEnum, FIELD_OFFSET(GuiIconButtonCtrl, mIconLocation), 1, &gIconLocationTable);
    addField("sizeIconToButton", TypeBool, FIELD_OFFSET(GuiIconButtonCtrl, mFitBitmapToButton));
    addField("textLocation", TypeEnum, FIELD_OFFSET(GuiIconButtonCtrl, mTextLocation), 1, &gTextLocationTable);
-   addField("textMargin", TypeS32, FIELD_OFFSET(GuiIconButtonCtrl, mTextMargin));
+   addFieldV("textMargin", TypeS32, FIELD_OFFSET(GuiIconButtonCtrl, mTextMargin), GuiCoordinateValidator::whole());
    endGroup("Misc");
 }
 

@@ -125,6 +125,15 @@ void GuiMLTextCtrl::onParentResized(const Point2I& oldParentExtent, const Point2
    mDirty = true;
 }
 
+void GuiMLTextCtrl::layoutOnResize(const ResizeInfo& info)
+{
+   Parent::layoutOnResize(info);
+   // The lines wrap at the width: a new one lays the text out again (the reflow's
+   // own resize keeps the width).
+   if (info.oldBounds.extent.x != mBounds.extent.x)
+      mDirty = true;
+}
+
 void GuiMLTextCtrl::onPreRender()
 {
    Parent::onPreRender();
@@ -170,6 +179,7 @@ void GuiMLTextCtrl::setText(const char* text, U32 length)
    mSelectionActive = false;
    mCursorPosition = 0;
    mDirty = true;
+   mFollowCursor = true;
    scrollToTop();
 }
 
@@ -185,6 +195,7 @@ void GuiMLTextCtrl::addText(const char* text, U32 length, bool reformat)
    mSelectionStart = mSelectionEnd = 0;
    mCursorPosition = 0;
    mDirty = true;
+   mFollowCursor = true;
    scrollToTop();
 }
 
@@ -211,6 +222,7 @@ void GuiMLTextCtrl::insertText(const char* text, U32 length, U32 index)
    if (mCursorPosition >= index)
       mCursorPosition += inserted.length();
    mDirty = true;
+   mFollowCursor = true;
 }
 
 void GuiMLTextCtrl::removeText(U32 first, U32 end)
@@ -225,6 +237,7 @@ void GuiMLTextCtrl::removeText(U32 first, U32 end)
    if (mCursorPosition > mText.length())
       mCursorPosition = mText.length();
    mDirty = true;
+   mFollowCursor = true;
 }
 
 std::string GuiMLTextCtrl::unitsToUTF8(const UTF16* units, U32 count)
@@ -512,6 +525,7 @@ void GuiMLTextCtrl::onMouseDragged(const GuiEvent& event)
    else
       setSelection(index, mSelectionAnchor - 1);
    mDirty = true;
+   mFollowCursor = true;
    setUpdate();
 }
 

@@ -14,6 +14,7 @@
 #include "core/resManager.h"
 #include "core/utf16Buffer.h"
 #include "gui/core/guiControl.h"
+#include "gui/core/guiPictureReport.h"
 #include "math/mathColor.h"
 #include "ygl/gFont.h"
 #include "ygl/gTexManager.h"
@@ -118,6 +119,8 @@ public:
    bool onAdd() override;
    void inspectPostApply() override;
    void onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent) override;
+   /// A new width marks the control dirty.
+   void layoutOnResize(const ResizeInfo& info) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    bool onWake() override;
    void onSleep() override;
@@ -189,11 +192,14 @@ protected:
    DataChunker mResourceChunker;
    Line* mLineList;
    BitmapEntry* mBitmapCache;
+   GuiPictureReport mPictureReport;  ///< <bitmap:...> names that did not load
    BitmapRef* mBitmapList;
    FontEntry* mFontList;
    LineTag* mTagList;
    std::unordered_set<S32> mTagIds;  ///< ids of mTagList, for the duplicate test
    bool mDirty;
+   bool mFollowCursor = false;  ///< the next reflow scrolls the cursor into view (the text changed)
+   U32 mFollowedCursor = 0;     ///< the cursor a reflow last scrolled into view
 
    // Reflow state.
    Style* mCurStyle;

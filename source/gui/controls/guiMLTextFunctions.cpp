@@ -17,7 +17,8 @@ IMPLEMENT_CONOBJECT(GuiMLTextCtrl);
 void GuiMLTextCtrl::initPersistFields()
 {
    Parent::initPersistFields();
-   addField("lineSpacing", TypeS32, FIELD_OFFSET(GuiMLTextCtrl, mLineSpacingPixels));
+   addFieldV("lineSpacing", TypeS32, FIELD_OFFSET(GuiMLTextCtrl, mLineSpacingPixels),
+             GuiCoordinateValidator::whole());
    addField("allowColorChars", TypeBool, FIELD_OFFSET(GuiMLTextCtrl, mAllowColorChars));
    addField("maxChars", TypeS32, FIELD_OFFSET(GuiMLTextCtrl, mMaxBufferSize));
    addField("deniedSound", TypeAudioProfilePtr, FIELD_OFFSET(GuiMLTextCtrl, mDeniedSound));

@@ -93,10 +93,8 @@ public:
       for (UTF16 c = at(index); c >= '0' && c <= '9'; c = at(++index))
          if (value <= S64(S32_MAX) + 1)
             value = value * 10 + (c - '0');
-      value = negative ? -value : value;
-      // Within the control coordinate range, so offsets, clips and tab stops add safely.
-      const S64 limit = GuiControl::CoordinateLimit;
-      return S32(value < -limit ? -limit : value > limit ? limit : value);
+      // Within the coordinate limit, so offsets, clips and tab stops add safely.
+      return GuiCoordinateValidator::clamp(negative ? -value : value);
    }
 
    /// The colour written as six or eight hex digits from start up to its '>' at end.
@@ -171,6 +169,7 @@ GuiMLTextCtrl::BitmapEntry* GuiMLTextCtrl::allocBitmap(const char* name, U32 nam
    entry->name[nameLength] = '\0';
    entry->nameLength = nameLength;
    entry->texture = TextureHandle(entry->name, PlainTexture, true);
+   mPictureReport.noteLoad(this, entry->name, entry->texture.getObject() != nullptr);
    if (!entry->texture.getObject())
       return nullptr;  // the chunker takes the record back with the rest
    entry->next = mBitmapCache;
@@ -871,5 +870,12 @@ void GuiMLTextCtrl::reflow()
    Con::executef(this, 3, "onResize", widthText, heightText);
    if (self.removed())
       return;
-   keepCursorVisible();
+   // Only a change of the text or the cursor scrolls to the cursor: a reflow for a new
+   // width keeps the scroll position (the scroll control keeps it in range).
+   if (mFollowCursor || mCursorPosition != mFollowedCursor)
+   {
+      mFollowCursor = false;
+      mFollowedCursor = mCursorPosition;
+      keepCursorVisible();
+   }
 }

@@ -60,11 +60,13 @@ GuiPopUpMenuBase::~GuiPopUpMenuBase()
 void GuiPopUpMenuBase::initPersistFields()
 {
    Parent::initPersistFields();
-   addField("maxPopupHeight", TypeS32, FIELD_OFFSET(GuiPopUpMenuBase, mMaxPopupHeight));
+   addFieldV("maxPopupHeight", TypeS32, FIELD_OFFSET(GuiPopUpMenuBase, mMaxPopupHeight),
+             GuiCoordinateValidator::whole());
    addField("sbUsesNAColor", TypeBool, FIELD_OFFSET(GuiPopUpMenuBase, mRenderScrollInNA));
    addField("reverseTextList", TypeBool, FIELD_OFFSET(GuiPopUpMenuBase, mReverseTextList));
    addField("bitmap", TypeFilename, FIELD_OFFSET(GuiPopUpMenuBase, mBitmapName));
-   addField("bitmapBounds", TypePoint2I, FIELD_OFFSET(GuiPopUpMenuBase, mBitmapBounds));
+   addFieldV("bitmapBounds", TypePoint2I, FIELD_OFFSET(GuiPopUpMenuBase, mBitmapBounds),
+             GuiCoordinateValidator::point());
 }
 
 GuiPopupTextListCtrl* GuiPopUpMenuBase::newList()

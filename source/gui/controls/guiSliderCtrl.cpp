@@ -100,21 +100,7 @@ bool GuiSliderCtrl::updateThumb(F32 value, bool quiet)
    // An empty range has no place along the track: the value is its start.
    if (span == 0.0f)
       mValue = mRange.x;
-
-   const S32 width = mBounds.extent.x;
-   const S32 height = mBounds.extent.y;
-   const S32 trackLength = width - (mThumbSize.x + mTrackShortening) / 2;
-   if (isHorizontal())
-   {
-      const S32 p = span == 0.0f ? 0 : truncToInt((mValue - mRange.x) * F32(trackLength) / span);
-      const S32 centre = mDisplayValue ? mThumbSize.y / 2 : height / 2;
-      mThumb.set(p - mThumbSize.x / 2, centre - mThumbSize.y / 2, mThumbSize.x, mThumbSize.y);
-   }
-   else
-   {
-      const S32 p = span == 0.0f ? 0 : truncToInt((mValue - mRange.x) * F32(height) / span);
-      mThumb.set(trackLength / 2 - mThumbSize.y / 2, p - mThumbSize.x / 2, mThumbSize.y, mThumbSize.x);
-   }
+   placeThumb();
 
    if (mConsoleVariable && mConsoleVariable[0])
    {
@@ -131,6 +117,34 @@ bool GuiSliderCtrl::updateThumb(F32 value, bool quiet)
    return !self.removed();
 }
 
+void GuiSliderCtrl::placeThumb()
+{
+   const F32 span = mRange.y - mRange.x;
+   const S32 width = mBounds.extent.x;
+   const S32 height = mBounds.extent.y;
+   const S32 trackLength = width - (mThumbSize.x + mTrackShortening) / 2;
+   if (isHorizontal())
+   {
+      const S32 p = span == 0.0f ? 0 : truncToInt((mValue - mRange.x) * F32(trackLength) / span);
+      const S32 centre = mDisplayValue ? mThumbSize.y / 2 : height / 2;
+      mThumb.set(p - mThumbSize.x / 2, centre - mThumbSize.y / 2, mThumbSize.x, mThumbSize.y);
+   }
+   else
+   {
+      const S32 p = span == 0.0f ? 0 : truncToInt((mValue - mRange.x) * F32(height) / span);
+      mThumb.set(trackLength / 2 - mThumbSize.y / 2, p - mThumbSize.x / 2, mThumbSize.y, mThumbSize.x);
+   }
+}
+
+void GuiSliderCtrl::layoutOnResize(const ResizeInfo& info)
+{
+   Parent::layoutOnResize(info);
+   // The thumb's pixels follow from the value and the extent, which just changed.
+   if (mAwake)
+      mDisplayValue = fitsValueText();
+   placeThumb();
+}
+
 void GuiSliderCtrl::setScriptValue(const char* value)
 {
    updateThumb(F32(scriptAtof(value ? value : "")), false);
@@ -142,15 +156,21 @@ bool GuiSliderCtrl::onWake()
 {
    if (!Parent::onWake())
       return false;
-   GuiControlProfile* profile = mProfile;
-   GFont* font = profile ? profile->mFont.getPointer() : nullptr;
-   mDisplayValue = font && S32(font->getHeight()) + mThumbSize.y - 4 <= mBounds.extent.y;
+   mDisplayValue = fitsValueText();
    Hold self(this);
    updateThumb(mValue, true);
    if (self.removed())
       return false;
+   GuiControlProfile* profile = mProfile;
    mHasBitmap = profile && profile->constructBitmapArray() >= CellCount;
    return true;
+}
+
+bool GuiSliderCtrl::fitsValueText() const
+{
+   GuiControlProfile* profile = mProfile;
+   GFont* font = profile ? profile->mFont.getPointer() : nullptr;
+   return font && S32(font->getHeight()) + mThumbSize.y - 4 <= mBounds.extent.y;
 }
 
 // ---- Mouse ----

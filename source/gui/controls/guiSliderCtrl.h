@@ -36,6 +36,8 @@ public:
    void onMouseUp(const GuiEvent& event) override;
    void onMouseEnter(const GuiEvent& event) override;
    void onMouseLeave(const GuiEvent& event) override;
+   /// Places the thumb again (and decides again whether the value text fits).
+   void layoutOnResize(const ResizeInfo& info) override;
 
    /// Stores the value clamped to the range, places the thumb, writes the bound
    /// variable ("%g"), asks for a redraw and, unless quiet, runs "AltCommand".
@@ -69,6 +71,11 @@ private:
    bool mHasBitmap;
 
    bool acceptsMouse() const { return mActive && mAwake && mVisible; }
+   /// Places the thumb for the value and the extent.
+   void placeThumb();
+   /// True when the value text fits under the thumb: the font's height plus the
+   /// thumb's, less 4, is at most the height.
+   bool fitsValueText() const;
    /// The value under a canvas point (range.x when the mapping has no length).
    F32 valueAt(const Point2I& canvasPoint) const;
    /// The value snapped to the nearest tick mark.

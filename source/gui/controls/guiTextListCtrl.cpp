@@ -64,7 +64,8 @@ void GuiTextListCtrl::initPersistFields()
    Parent::initPersistFields();
    addField("enumerate", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mEnumerate));
    addField("resizeCell", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mResizeCell));
-   addField("columns", TypeS32Vector, FIELD_OFFSET(GuiTextListCtrl, mColumnOffsets));
+   addFieldV("columns", TypeS32Vector, FIELD_OFFSET(GuiTextListCtrl, mColumnOffsets),
+             GuiCoordinateValidator::wholeList());
    addField("fitParentWidth", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mFitParentWidth));
    addField("clipColumnText", TypeBool, FIELD_OFFSET(GuiTextListCtrl, mClipColumnText));
 }
@@ -92,6 +93,14 @@ bool GuiTextListCtrl::onWake()
    mRowWidthValid = false;
    setSize(mSize);
    return true;
+}
+
+void GuiTextListCtrl::onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
+{
+   Parent::onParentResized(oldParentExtent, newParentExtent);
+   // Only a scroll control's content width is fitted (see setSize).
+   if (mAwake && mFitParentWidth && mSize.x == 1 && dynamic_cast<GuiScrollCtrl*>(getParent()))
+      setSize(mSize);
 }
 
 // ---- Rows ----

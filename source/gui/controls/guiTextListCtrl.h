@@ -28,6 +28,8 @@ public:
    /// A change of "columns" re-measures the rows.
    void onStaticModified(const char* slotName) override;
    bool onWake() override;
+   /// The sizing rules, then a list that fits its scroll parent's width fits it again.
+   void onParentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent) override;
    const char* getScriptValue() override;
    void setScriptValue(const char* value) override;
    bool onKeyDown(const GuiEvent& event) override;

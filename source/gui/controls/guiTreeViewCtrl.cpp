@@ -78,10 +78,10 @@ void GuiTreeViewCtrl::initPersistFields()
 {
    Parent::initPersistFields();
    addGroup("TreeView");
-   addField("tabSize", TypeS32, FIELD_OFFSET(GuiTreeViewCtrl, mTabSize));
-   addField("textOffset", TypeS32, FIELD_OFFSET(GuiTreeViewCtrl, mTextOffset));
+   addFieldV("tabSize", TypeS32, FIELD_OFFSET(GuiTreeViewCtrl, mTabSize), GuiCoordinateValidator::whole());
+   addFieldV("textOffset", TypeS32, FIELD_OFFSET(GuiTreeViewCtrl, mTextOffset), GuiCoordinateValidator::whole());
    addField("fullRowSelect", TypeBool, FIELD_OFFSET(GuiTreeViewCtrl, mFullRowSelect));
-   addField("itemHeight", TypeS32, FIELD_OFFSET(GuiTreeViewCtrl, mItemHeight));
+   addFieldV("itemHeight", TypeS32, FIELD_OFFSET(GuiTreeViewCtrl, mItemHeight), GuiCoordinateValidator::whole());
    addField("destroyTreeOnSleep", TypeBool, FIELD_OFFSET(GuiTreeViewCtrl, mDestroyOnSleep));
    addField("MouseDragging", TypeBool, FIELD_OFFSET(GuiTreeViewCtrl, mSupportMouseDragging));
    addField("MultipleSelections", TypeBool, FIELD_OFFSET(GuiTreeViewCtrl, mMultipleSelections));

@@ -766,6 +766,11 @@ void GuiCanvas::pushDialog(GuiControl* control, S32 layer)
    addObject(control);
    if (dialog.removed() || !keepsAwakeLayer(this, control))
       return;
+   // Sized to the screen at once, so that its script reads its extent and lists
+   // in it fit it from the start.
+   maintainSizing();
+   if (dialog.removed() || control->getGroup() != this)
+      return;
    for (U32 i = 0; i < size(); i++)
    {
       GuiControl* child = layerAt(this, i);

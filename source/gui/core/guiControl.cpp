@@ -373,9 +373,6 @@ void GuiControl::setControlProfile(GuiControlProfile* profile)
 void GuiControl::onStaticModified(const char* slotName)
 {
    Parent::onStaticModified(slotName);
-   mBounds.point = clampCoordinates(mBounds.point);
-   mBounds.extent = clampCoordinates(mBounds.extent);
-   mMinExtent = clampCoordinates(mMinExtent);
    if (mAwake && slotName && (strEqualsNoCase(slotName, "Profile") || strEqualsNoCase(slotName, "tooltipprofile")))
       acquireProfiles();
 }
@@ -458,10 +455,7 @@ void GuiControl::resize(const Point2I& position, const Point2I& extent)
       setUpdate();
       if (!placesOwnChildren())
       {
-         ChildSnapshot children(this);
-         for (U32 i = 0; i < children.size(); i++)
-            if (GuiControl* child = children[i])
-               child->onParentResized(info.oldBounds.extent, bounds.extent);
+         resizeChildren(info.oldBounds.extent, bounds.extent);
          if (self.removed())
             return;
       }
@@ -475,6 +469,14 @@ void GuiControl::resize(const Point2I& position, const Point2I& extent)
    layoutOnResize(info);
    if (!self.removed())
       onResized(info);
+}
+
+void GuiControl::resizeChildren(const Point2I& oldExtent, const Point2I& newExtent)
+{
+   ChildSnapshot children(this);
+   for (U32 i = 0; i < children.size(); i++)
+      if (GuiControl* child = children[i])
+         child->onParentResized(oldExtent, newExtent);
 }
 
 void GuiControl::layoutOnResize(const ResizeInfo&)

@@ -12,6 +12,7 @@
 #include "console/objects/simBase.h"
 #include "console/objects/scriptObject.h"
 #include "console/objects/simSet.h"
+#include "gui/core/guiCoordinateValidator.h"
 #include "gui/core/guiTypes.h"
 #include "math/mathRect.h"
 
@@ -61,13 +62,11 @@ public:
    virtual void getScrollLineSizes(U32* rowHeight, U32* columnWidth);
    /// The cursor to show over this control; null keeps the canvas's own.
    virtual void getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastEvent);
-   /// Positions and extents are kept within +-CoordinateLimit, so that the sums
-   /// of nested positions, extents and offsets stay in 32 bits.
-   static const S32 CoordinateLimit = 1 << 24;
-   static S32 clampCoordinate(S32 value)
-   {
-      return value < -CoordinateLimit ? -CoordinateLimit : value > CoordinateLimit ? CoordinateLimit : value;
-   }
+   /// Positions and extents are kept within +-CoordinateLimit, the limit of every
+   /// pixel field, so that the sums of nested positions, extents and offsets stay
+   /// in 32 bits.
+   static constexpr S32 CoordinateLimit = GuiCoordinateValidator::Limit;
+   static S32 clampCoordinate(S32 value) { return GuiCoordinateValidator::clamp(value); }
    static Point2I clampCoordinates(const Point2I& point)
    {
       return Point2I(clampCoordinate(point.x), clampCoordinate(point.y));
@@ -240,7 +239,7 @@ public:
    const Point2I& getPosition() const { return mBounds.point; }
    const Point2I& getExtent() const { return mBounds.extent; }
    const Point2I& getMinExtent() const { return mMinExtent; }
-   void setMinExtent(const Point2I& extent) { mMinExtent = extent; }
+   void setMinExtent(const Point2I& extent) { mMinExtent = clampCoordinates(extent); }
    /// Stores the position (clamped): no resize, no redraw.
    void setPositionDirect(const Point2I& position) { mBounds.point = clampCoordinates(position); }
    S32 getHorizSizing() const { return mHorizSizing; }
@@ -315,6 +314,9 @@ protected:
    virtual bool placesOwnChildren() const { return false; }
    /// The child visited index-th when Tab walks the children (the child order here).
    virtual GuiControl* tabOrderChild(U32 index) { return static_cast<GuiControl*>(at(index)); }
+   /// The sizing rules of every child for a change of this control's extent from
+   /// oldExtent to newExtent (the children may delete this control).
+   void resizeChildren(const Point2I& oldExtent, const Point2I& newExtent);
    /// Marks the control awake or asleep without running onWake/onSleep.
    void setAwakeFlag(bool awake) { mAwake = awake; }
    /// Takes the references of the profiles set now (awake controls only).

@@ -54,9 +54,9 @@ void GuiControl::initPersistFields()
    addGroup("Parent");
    addField("Visible", TypeBool, FIELD_OFFSET(GuiControl, mVisible));
    addField("canSave", TypeBool, FIELD_OFFSET(GuiControl, mCanSave));
-   addField("Position", TypePoint2I, FIELD_OFFSET(GuiControl, mBounds.point));
-   addField("Extent", TypePoint2I, FIELD_OFFSET(GuiControl, mBounds.extent));
-   addField("MinExtent", TypePoint2I, FIELD_OFFSET(GuiControl, mMinExtent));
+   addFieldV("Position", TypePoint2I, FIELD_OFFSET(GuiControl, mBounds.point), GuiCoordinateValidator::point());
+   addFieldV("Extent", TypePoint2I, FIELD_OFFSET(GuiControl, mBounds.extent), GuiCoordinateValidator::point());
+   addFieldV("MinExtent", TypePoint2I, FIELD_OFFSET(GuiControl, mMinExtent), GuiCoordinateValidator::point());
    endGroup("Parent");
 
    addGroup("I18N");

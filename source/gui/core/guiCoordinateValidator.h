@@ -1,12 +1,29 @@
 #pragma once
-// A field validator that keeps whole-number pixel fields (a number, a point or a
-// list of numbers) within a limit, so that layout and drawing sums cannot overflow.
+// The field validator of every whole-number pixel field a .gui file or a script can
+// set (a number, a point or a list of numbers): it keeps the value within the GUI's
+// one coordinate limit, so that layout and drawing sums cannot overflow.
 #include "console/objects/simBase.h"
 
 class GuiCoordinateValidator : public TypeValidator
 {
 public:
-   /// The storage of the field: TypeS32, TypePoint2I or TypeS32Vector.
+   /// Positions, extents, margins, offsets and paddings are kept within
+   /// -Limit..Limit pixels.
+   static constexpr S32 Limit = 1 << 24;
+
+   static S32 clamp(S32 value) { return value < -Limit ? -Limit : value > Limit ? Limit : value; }
+   static S32 clamp(S64 value) { return value < -Limit ? -Limit : value > Limit ? Limit : S32(value); }
+
+   /// The validators to attach with addFieldV, one for each field storage: TypeS32
+   /// (any sign, or a size that is never negative), TypePoint2I and TypeS32Vector.
+   static GuiCoordinateValidator* whole();
+   static GuiCoordinateValidator* size();
+   static GuiCoordinateValidator* point();
+   static GuiCoordinateValidator* wholeList();
+
+   void validateType(SimObject* object, void* typePtr) override;
+
+private:
    enum Storage
    {
       Whole,
@@ -14,12 +31,9 @@ public:
       WholeList,
    };
 
-   GuiCoordinateValidator(Storage storage, S32 limit) : mStorage(storage), mLimit(limit) {}
-   void validateType(SimObject* object, void* typePtr) override;
-
-private:
-   S32 clamp(S32 value) const { return value < -mLimit ? -mLimit : value > mLimit ? mLimit : value; }
+   GuiCoordinateValidator(Storage storage, S32 minimum) : mStorage(storage), mMinimum(minimum) {}
+   S32 limited(S32 value) const { return value < mMinimum ? mMinimum : value > Limit ? Limit : value; }
 
    Storage mStorage;
-   S32 mLimit;
+   S32 mMinimum;
 };

@@ -139,8 +139,6 @@ void GuiControlProfile::copyFrom(GuiControlProfile* def)
 void GuiControlProfile::initPersistFields()
 {
    Parent::initPersistFields();
-   static GuiCoordinateValidator thickness(GuiCoordinateValidator::Whole, PixelLimit);
-   static GuiCoordinateValidator offset(GuiCoordinateValidator::Point, PixelLimit);
    addField("tab", TypeBool, FIELD_OFFSET(GuiControlProfile, mTabable));
    addField("canKeyFocus", TypeBool, FIELD_OFFSET(GuiControlProfile, mCanKeyFocus));
    addField("modal", TypeBool, FIELD_OFFSET(GuiControlProfile, mModal));
@@ -149,7 +147,8 @@ void GuiControlProfile::initPersistFields()
    addField("fillColorHL", TypeColorI, FIELD_OFFSET(GuiControlProfile, mFillColorHL));
    addField("fillColorNA", TypeColorI, FIELD_OFFSET(GuiControlProfile, mFillColorNA));
    addField("border", TypeS32, FIELD_OFFSET(GuiControlProfile, mBorder));
-   addFieldV("borderThickness", TypeS32, FIELD_OFFSET(GuiControlProfile, mBorderThickness), &thickness);
+   addFieldV("borderThickness", TypeS32, FIELD_OFFSET(GuiControlProfile, mBorderThickness),
+             GuiCoordinateValidator::size());
    addField("borderColor", TypeColorI, FIELD_OFFSET(GuiControlProfile, mBorderColor));
    addField("borderColorHL", TypeColorI, FIELD_OFFSET(GuiControlProfile, mBorderColorHL));
    addField("borderColorNA", TypeColorI, FIELD_OFFSET(GuiControlProfile, mBorderColorNA));
@@ -172,7 +171,8 @@ void GuiControlProfile::initPersistFields()
    addField("numbersOnly", TypeBool, FIELD_OFFSET(GuiControlProfile, mNumbersOnly));
    addField("mouseOverSelected", TypeBool, FIELD_OFFSET(GuiControlProfile, mMouseOverSelected));
    addField("cursorColor", TypeColorI, FIELD_OFFSET(GuiControlProfile, mCursorColor));
-   addFieldV("textOffset", TypePoint2I, FIELD_OFFSET(GuiControlProfile, mTextOffset), &offset);
+   addFieldV("textOffset", TypePoint2I, FIELD_OFFSET(GuiControlProfile, mTextOffset),
+             GuiCoordinateValidator::point());
    addField("bitmap", TypeFilename, FIELD_OFFSET(GuiControlProfile, mBitmapName));
    addField("soundButtonDown", TypeAudioProfilePtr, FIELD_OFFSET(GuiControlProfile, mSoundButtonDown));
    addField("soundButtonOver", TypeAudioProfilePtr, FIELD_OFFSET(GuiControlProfile, mSoundButtonOver));
@@ -237,10 +237,12 @@ void GuiControlProfile::loadResources()
    mTextureHandle = TextureManager::loadTexture(mBitmapName, KeepBitmapTexture, false);
    if (!mTextureHandle.getObject())
    {
-      Con::errorf("Failed to load profile bitmap (%s)", mBitmapName);
+      // A file that is not there is named as such; the general line is for one that
+      // is there and did not load.
       char owner[300];
       std::snprintf(owner, sizeof(owner), "GuiControlProfile %s", profileName);
-      TextureManager::reportIfMissing(owner, mBitmapName);
+      if (!TextureManager::reportIfMissing(owner, mBitmapName))
+         Con::errorf("Failed to load profile bitmap (%s)", mBitmapName);
    }
    else if (mBorder == -1 || mBorder == -2)
       constructBitmapArray();
@@ -326,7 +328,7 @@ GuiCursor::~GuiCursor()
 void GuiCursor::initPersistFields()
 {
    Parent::initPersistFields();
-   addField("hotSpot", TypePoint2I, FIELD_OFFSET(GuiCursor, mHotSpot));
+   addFieldV("hotSpot", TypePoint2I, FIELD_OFFSET(GuiCursor, mHotSpot), GuiCoordinateValidator::point());
    addField("renderOffset", TypePoint2F, FIELD_OFFSET(GuiCursor, mRenderOffset));
    addField("bitmapName", TypeFilename, FIELD_OFFSET(GuiCursor, mBitmapName));
 }

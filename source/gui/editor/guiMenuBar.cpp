@@ -88,7 +88,7 @@ GuiMenuBar::~GuiMenuBar()
 void GuiMenuBar::initPersistFields()
 {
    Parent::initPersistFields();
-   addField("Padding", TypeS32, FIELD_OFFSET(GuiMenuBar, mPadding));
+   addFieldV("Padding", TypeS32, FIELD_OFFSET(GuiMenuBar, mPadding), GuiCoordinateValidator::whole());
 }
 
 GuiMenuTextListCtrl* GuiMenuBar::getMenuList() const

@@ -28,12 +28,11 @@ GuiSeparatorCtrl::GuiSeparatorCtrl()
 void GuiSeparatorCtrl::initPersistFields()
 {
    Parent::initPersistFields();
-   static GuiCoordinateValidator margin(GuiCoordinateValidator::Whole, CoordinateLimit);
    addField("Caption", TypeCaseString, FIELD_OFFSET(GuiSeparatorCtrl, mCaption));
    addField("Type", TypeEnum, FIELD_OFFSET(GuiSeparatorCtrl, mType), 1, &gSeparatorTypeTable);
-   addFieldV("BorderMargin", TypeS32, FIELD_OFFSET(GuiSeparatorCtrl, mBorderMargin), &margin);
+   addFieldV("BorderMargin", TypeS32, FIELD_OFFSET(GuiSeparatorCtrl, mBorderMargin), GuiCoordinateValidator::whole());
    addField("Invisible", TypeBool, FIELD_OFFSET(GuiSeparatorCtrl, mInvisible));
-   addFieldV("LeftMargin", TypeS32, FIELD_OFFSET(GuiSeparatorCtrl, mLeftMargin), &margin);
+   addFieldV("LeftMargin", TypeS32, FIELD_OFFSET(GuiSeparatorCtrl, mLeftMargin), GuiCoordinateValidator::whole());
 }
 
 void GuiSeparatorCtrl::renderPiece(const RectI& rect)

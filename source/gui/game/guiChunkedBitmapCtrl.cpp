@@ -61,6 +61,7 @@ bool GuiChunkedBitmapCtrl::onWake()
       name = mBitmapName;
    // The handle references the new picture before it lets the old one go.
    mTexHandle = (name && name[0]) ? TextureManager::loadChunkedTexture(name) : nullptr;
+   mPictureReport.noteLoad(this, name, mTexHandle.getObject() != nullptr);
    return true;
 }
 

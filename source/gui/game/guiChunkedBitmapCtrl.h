@@ -5,6 +5,7 @@
 // that one copy, pixel for pixel, until the picture, its place or its size changes.
 // GuiAviBitmapCtrl is an inert control of the same family with one flag.
 #include "gui/core/guiControl.h"
+#include "gui/core/guiPictureReport.h"
 #include "ygl/chunkedTexture.h"
 
 class DynamicTexture;
@@ -69,6 +70,7 @@ protected:
    U32 mCopyGLName = 0;               ///< the copy's texture when it was taken (a kill drops it)
    FrameKey mLastKey;                 ///< the last frame drawn tile by tile
    bool mDrewFromCopy = false;
+   GuiPictureReport mPictureReport;
 };
 
 class GuiAviBitmapCtrl : public GuiControl

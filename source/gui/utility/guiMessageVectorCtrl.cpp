@@ -54,7 +54,8 @@ GuiMessageVectorCtrl::~GuiMessageVectorCtrl()
 void GuiMessageVectorCtrl::initPersistFields()
 {
    Parent::initPersistFields();
-   addField("lineSpacing", TypeS32, FIELD_OFFSET(GuiMessageVectorCtrl, mLineSpacing));
+   addFieldV("lineSpacing", TypeS32, FIELD_OFFSET(GuiMessageVectorCtrl, mLineSpacing),
+             GuiCoordinateValidator::whole());
    addField("lineContinuedIndex", TypeS32, FIELD_OFFSET(GuiMessageVectorCtrl, mLineContinuedIndex));
    addField("allowedMatches", TypeString, FIELD_OFFSET(GuiMessageVectorCtrl, mAllowedMatches), MaxAllowedMatches);
    addField("matchColor", TypeColorI, FIELD_OFFSET(GuiMessageVectorCtrl, mMatchColor));

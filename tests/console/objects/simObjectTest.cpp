@@ -1189,6 +1189,8 @@ TEST_F(SimObjectSaveTest, WritesTheObjectBetweenMarkers)
    EXPECT_EQ(Con::getVariable("$DocRoot"), std::string(""));
 }
 
+// Hand-written lines around the block keep their bytes and their line ends (LF or
+// CR LF); a last line without one gets the file's line end only when the block follows.
 TEST_F(SimObjectSaveTest, SavingAgainReplacesOnlyTheBlock)
 {
    SimObject* obj = make<SimObject>("two words");
@@ -1202,14 +1204,20 @@ TEST_F(SimObjectSaveTest, SavingAgainReplacesOnlyTheBlock)
                        "   canSaveDynamicFields = \"0\";\r\n"
                        "};\r\n"
                        "//--- OBJECT WRITE END ---\r\n";
-   EXPECT_EQ(readFile("levels/mixed.cs"), "// head\r\nexec(\"a.cs\");\r\n" + block);
+   EXPECT_EQ(readFile("levels/mixed.cs"), "// head\nexec(\"a.cs\");\r\n" + block);
 
-   writeFile("levels/mixed.cs", readFile("levels/mixed.cs") + "// tail\r\n");
+   writeFile("levels/mixed.cs", readFile("levels/mixed.cs") + "// tail\n\t// last, no line end ");
    obj->assignName("renamed");
    ASSERT_TRUE(obj->save("levels/mixed.cs"));
    std::string renamed = block;
    renamed.replace(renamed.find("\"two words\""), 11, "renamed");
-   EXPECT_EQ(readFile("levels/mixed.cs"), "// head\r\nexec(\"a.cs\");\r\n" + renamed + "// tail\r\n");
+   EXPECT_EQ(readFile("levels/mixed.cs"),
+             "// head\nexec(\"a.cs\");\r\n" + renamed + "// tail\n\t// last, no line end ");
+
+   // A file of LF lines whose last line has no line end: the block starts on a line of its own.
+   writeFile("levels/lf.cs", "// one\n// two");
+   ASSERT_TRUE(obj->save("levels/lf.cs"));
+   EXPECT_EQ(readFile("levels/lf.cs"), "// one\n// two\n" + renamed);
 
    // Selected-only saving of an unselected object writes only the markers.
    ASSERT_TRUE(obj->save("levels/sel.cs", true));
