@@ -122,7 +122,7 @@ bool runCompiled(Stream* stream, StringTableEntry name, bool noCalls)
       engineDelete(block);
       return false;
    }
-   block->runFromNative(0, name, nullptr, 0, nullptr, noCalls, nullptr, 0);
+   Con::runBlock(block, noCalls, 0, Con::TopEntry);
    return true;
 }
 

@@ -235,13 +235,6 @@ bool readFile(Stream& stream, FileContents& file, FileReader& in)
 
 // ---- Console hooks --------------------------------------------------------------------
 
-const char* hookExec(CodeBlock* code, U32 offset, StringTableEntry functionName, Namespace* ns, S32 argc,
-                     const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
-{
-   return code->runFromNative(offset, functionName, ns, argc < 0 ? 0 : U32(argc), argv, noCalls, packageName,
-                              setFrame);
-}
-
 void hookAddRef(CodeBlock* code)
 {
    code->incRefCount();
@@ -252,9 +245,15 @@ void hookRelease(CodeBlock* code)
    code->decRefCount();
 }
 
-const Namespace::CodeHooks sNamespaceHooks = {hookExec, hookAddRef, hookRelease};
-
 }  // namespace
+
+const char* CodeBlock::runEntryFunction(CodeBlock* code, U32 offset, StringTableEntry functionName, Namespace* ns,
+                                        S32 argc, const char** argv, bool noCalls, StringTableEntry packageName,
+                                        S32 setFrame)
+{
+   return code->runFromNative(offset, functionName, ns, argc < 0 ? 0 : U32(argc), argv, noCalls, packageName,
+                              setFrame);
+}
 
 // ---- Block --------------------------------------------------------------------------------
 
@@ -397,7 +396,8 @@ const char* CodeBlock::runFromNative(U32 ip, StringTableEntry functionName, Name
 
 void CodeBlock::installConsoleHooks()
 {
-   Namespace::setCodeHooks(&sNamespaceHooks);
+   static const Namespace::CodeHooks hooks = {runEntryFunction, hookAddRef, hookRelease};
+   Namespace::setCodeHooks(&hooks);
    Con::installStringStackBuffers();
 }
 

@@ -557,7 +557,7 @@ TEST_F(InterpreterTest, DamagedCodeStopsWithAnError)
       block->mCode = static_cast<CodeWord*>(memoryAlloc(sizeof(programs[i])));
       std::memcpy(block->mCode, programs[i], sizeof(programs[i]));
       block->mCodeSize = 3;
-      block->runFromNative(0, nullptr, nullptr, 0, nullptr, false, nullptr, -1);
+      Con::runBlock(block, false, -1, Con::TopEntry);
       if (messages[i])
          EXPECT_NE(joined().find(messages[i]), std::string::npos) << joined();
       else
