@@ -508,19 +508,23 @@ protected:
    bool mCanSaveFieldDictionary;
    StringTableEntry mInternalName;
 
-   /// Unregistration steps after FlagRemoved is set; removeFromGroup selects step 4.
+   /// Unregistration steps after FlagRemoved is set: onRemove, then a group's
+   /// members (removeMembers), then finishUnregistration; removeFromGroup
+   /// selects step 4.
    void runUnregistration(bool removeFromGroup);
-   /// The steps after onRemove. A group whose members a group teardown takes
-   /// over (SimGroup::onRemove) runs them once those members are removed.
+   /// The steps after onRemove and the members.
    void finishUnregistration(bool removeFromGroup, bool wasRegistering);
 
 private:
+   /// The members' phase of unregistration, after the whole of onRemove: a
+   /// group removes its members (SimGroup); other objects have none.
+   virtual void removeMembers() {}
+
    enum LifeState : U8
    {
       LifeIdle = 0,
       LifeRegistering = 1,
       LifeUnregistering = 2,
-      LifeMembersPending = 3,  // unregistering; finishes after the members a group teardown took over
    };
    U8 mLifeState;
    bool mInIdDictionary;

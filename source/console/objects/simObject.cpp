@@ -651,13 +651,12 @@ void SimObject::runUnregistration(bool removeFromGroup)
    const bool wasRegistering = mLifeState == LifeRegistering;
    mLifeState = LifeUnregistering;
    onRemove();
-   if (mLifeState != LifeMembersPending)
-      finishUnregistration(removeFromGroup, wasRegistering);
+   removeMembers();
+   finishUnregistration(removeFromGroup, wasRegistering);
 }
 
 void SimObject::finishUnregistration(bool removeFromGroup, bool wasRegistering)
 {
-   mLifeState = LifeUnregistering;
    // A held object keeps its watches until it is destroyed or let go, and a
    // deleted one until its memory is freed.
    if (!keepsWatches())
