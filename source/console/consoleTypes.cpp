@@ -1,4 +1,5 @@
 #include "console/consoleTypes.h"
+#include "console/scriptText.h"
 #include "console/console.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"
@@ -131,10 +132,8 @@ void setSimObjectTypeHooks(const SimObjectTypeHooks* hooks)
 
 namespace {
 
-inline bool isBlank(char c)
-{
-   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+using ScriptText::isBlank;
+using ScriptText::isDigit;
 
 // The integer at the start of text, read as atoi does (leading blanks and a
 // sign allowed, stops at the first non-digit, 0 when there is no number) but
@@ -148,13 +147,13 @@ S32 readInt(const char* text, const char** end)
    bool negative = false;
    if (*p == '+' || *p == '-')
       negative = *p++ == '-';
-   if (*p < '0' || *p > '9')
+   if (!isDigit(*p))
    {
       *end = text;
       return 0;
    }
    S64 value = 0;
-   for (; *p >= '0' && *p <= '9'; ++p)
+   for (; isDigit(*p); ++p)
       if (value <= S64(S32_MAX) + 1)
          value = value * 10 + (*p - '0');
    *end = p;

@@ -332,13 +332,10 @@ void GuiTabBookCtrl::layoutPages()
 {
    Hold self(this);
    calculatePageTabs();
-   std::vector<SimObjectPtr<GuiControl>> children;
-   for (SimObject* object : *this)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(object))
-         children.emplace_back(child);
-   for (const SimObjectPtr<GuiControl>& entry : children)
+   ChildSnapshot children(this);
+   for (U32 i = 0; i < children.size(); i++)
    {
-      GuiControl* child = entry;
+      GuiControl* child = children[i];
       if (child && child->getGroup() == this)
          child->resize(mPageRect.point, mPageRect.extent);
       if (self.removed())

@@ -214,11 +214,9 @@ void GuiEditCtrl::selectAll()
       return;
    clearSelectionNotify();
    // Callbacks may change the add set's children: walk a snapshot.
-   std::vector<SimObjectPtr<GuiControl>> children;
-   for (U32 i = 0; i < addSet->size(); i++)
-      children.emplace_back(static_cast<GuiControl*>(addSet->at(i)));
-   for (const SimObjectPtr<GuiControl>& child : children)
-      if (child && !child->isLocked())
+   ChildSnapshot children(addSet);
+   for (U32 i = 0; i < children.size(); i++)
+      if (GuiControl* child = children[i]; child && !child->isLocked())
          appendNotify(child);
 }
 
@@ -646,11 +644,10 @@ void GuiEditCtrl::selectRubberBand()
    if (!addSet)
       return;
    const RectI band = getRubberBandRect();
-   std::vector<SimObjectPtr<GuiControl>> children;
-   for (U32 i = 0; i < addSet->size(); i++)
-      children.emplace_back(static_cast<GuiControl*>(addSet->at(i)));
-   for (const SimObjectPtr<GuiControl>& child : children)
+   ChildSnapshot children(addSet);
+   for (U32 i = 0; i < children.size(); i++)
    {
+      GuiControl* child = children[i];
       if (!child || isSelected(child) || child->isLocked())
          continue;
       const RectI box = editorBox(child);
