@@ -356,20 +356,26 @@ void LevelBuilderSceneEdit::placeMountedChildren(zypSceneObject* object)
 {
    // Level by level down the mount chains (never circular; bounded all the same). A
    // move may run a script callback that deletes anything: every object is held.
-   typedef SimObjectPtr<zypSceneObject> Held;
-   std::vector<Held> parents{Held(object)};
+   struct Held
+   {
+      zypSceneObject* object;
+      Hold hold;
+   };
+   std::vector<Held> parents;
+   parents.push_back(Held{object, Hold(object)});
    for (size_t i = 0; i < parents.size() && i < MaxPlacedChildren; i++)
    {
-      if (!parents[i])
+      if (parents[i].hold.removed())
          continue;
-      zypSceneObjectMount::calculateMountNodes(parents[i]);
+      zypSceneObject* parent = parents[i].object;
+      zypSceneObjectMount::calculateMountNodes(parent);
       std::vector<Held> children;
-      for (const zypMountedChild& record : parents[i]->getMountedChildren())
-         if (record.count > 0 && record.object && record.object->getMountParent() == parents[i])
-            children.emplace_back(record.object);
-      for (const Held& child : children)
-         if (placeOnMount(child))
-            parents.push_back(child);
+      for (const zypMountedChild& record : parent->getMountedChildren())
+         if (record.count > 0 && record.object && record.object->getMountParent() == parent)
+            children.push_back(Held{record.object, Hold(record.object)});
+      for (Held& child : children)
+         if (!child.hold.removed() && placeOnMount(child.object))
+            parents.push_back(std::move(child));
    }
 }
 

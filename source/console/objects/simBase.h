@@ -338,6 +338,9 @@ public:
    ///   removed meanwhile.
    /// - Stored references (members) clear themselves instead (SimObjectPtr,
    ///   registerReference); within one method the hold is the guard.
+   /// - A list of objects a method walks across callbacks keeps a hold beside
+   ///   each object (std::vector<Hold>, or a snapshot that pairs them, such as
+   ///   GuiControl::ChildSnapshot) and skips each entry once removed().
    class Hold
    {
    public:

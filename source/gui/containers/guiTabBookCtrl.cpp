@@ -174,13 +174,18 @@ void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
 {
    // The callback may add, remove or delete pages, or this book: walk a snapshot.
    Hold self(this);
-   std::vector<SimObjectPtr<GuiTabPageCtrl>> pages;
+   std::vector<GuiTabPageCtrl*> pages;
+   std::vector<Hold> held;
    pages.reserve(mPages.size());
+   held.reserve(mPages.size());
    for (const TabHeaderInfo& info : mPages)
-      pages.emplace_back(info.page);
-   for (const SimObjectPtr<GuiTabPageCtrl>& entry : pages)
    {
-      GuiTabPageCtrl* current = entry;
+      pages.push_back(info.page);
+      held.emplace_back(info.page);
+   }
+   for (U32 i = 0; i < pages.size(); i++)
+   {
+      GuiTabPageCtrl* current = held[i].removed() ? nullptr : pages[i];
       if (!current || current->getGroup() != this)
          continue;
       if (current == page)

@@ -198,12 +198,13 @@ void GuiCanvas::checkLockMouseMove(const GuiEvent& event)
    GuiControl* hit = findHitControl(event.mousePoint);
    if (hit == mMouseControl)
       return;
-   SimObjectPtr<GuiControl> locked = mMouseCapturedControl;
+   GuiControl* locked = mMouseCapturedControl;
+   Hold heldHit(hit);
    if (mMouseControl == locked)
       locked->onMouseLeave(event);
    else if (hit == locked)
       locked->onMouseEnter(event);
-   mMouseControl = hit;
+   mMouseControl = heldHit.removed() ? nullptr : hit;
 }
 
 void GuiCanvas::mouseLock(GuiControl* control)
