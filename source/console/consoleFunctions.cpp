@@ -26,8 +26,8 @@
 
 namespace {
 
-/// Size of an expanded script file name.
-const U32 ScriptFileNameSize = 1024;
+using Con::CompiledFileNameSize;
+using Con::ScriptFileNameSize;
 
 // Nesting of exec calls, and the depth from which nested execs are journaled.
 S32 sExecDepth = 0;
@@ -171,7 +171,7 @@ static bool runFile(const char* fileName, bool noCalls, bool journalScript)
    // Find the source and the compiled file.
    ResourceObject* source = nullptr;
    ResourceObject* compiled = nullptr;
-   char compiledName[ScriptFileNameSize + 8];
+   char compiledName[CompiledFileNameSize];
    compiledName[0] = 0;
    if (strEqualsNoCase(ext, ".edso"))
    {
@@ -282,7 +282,7 @@ bool compileFile(const char* fileName)
 {
    char expanded[ScriptFileNameSize];
    expandScriptFilename(expanded, sizeof(expanded), fileName ? fileName : "");
-   char compiledName[ScriptFileNameSize + 8];
+   char compiledName[CompiledFileNameSize];
    Con::getCompiledFileName(expanded, compiledName, sizeof(compiledName));
 
    StringTableEntry name = StringTable->insert(expanded);

@@ -166,7 +166,7 @@ bool Compiler::compileToFile(const char* codeFileName, StringTableEntry fileName
    if (!layout.check() ||
        !buildFileImage(image, generated.code, generated.codeSize, generated.linePairs, generated.linePairCount))
    {
-      Con::errorf("CodeBlock::compileToFile - %s could not be encoded.", codeFileName ? codeFileName : "");
+      Con::errorf("Compiler::compileToFile - %s could not be encoded.", codeFileName ? codeFileName : "");
       return false;
    }
 

@@ -1,7 +1,7 @@
 #include "console/interpreter/codeBlock.h"
 #include "console/interpreter/codeOptimise.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
-#include "console/consoleEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/interpreter/disassembler.h"
@@ -28,7 +28,7 @@ U32 CodeBlock::smCodeGeneration = 0;
 
 namespace {
 
-CodeBlock::ExecFunction sExecFunction = nullptr;
+CodeBlock::ExecFunction sExecFunction = Interpreter::runEntered;
 
 /// Largest code a compiled file may bring (in words).
 const U32 MaxFileCodeWords = U32(1) << 26;
@@ -480,7 +480,7 @@ bool CodeBlock::finishCompiled()
                      false);
    if (!layout.check())
    {
-      Con::errorf("CodeBlock::compileExec - %s: generated code is invalid (%s).", messageFileName(mName),
+      Con::errorf("Compiler - %s: generated code is invalid (%s).", messageFileName(mName),
                   layout.getError());
       return false;
    }

@@ -1851,7 +1851,7 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    // A compiled file of the old text would run in place of the new one wherever
    // it is not older (in a copy of the folder, say).
    std::string written;
-   char compiled[1024];
+   char compiled[Con::CompiledFileNameSize];
    if (Platform::makeWritePath(fileName, written) &&
        Con::getCompiledFileName(written.c_str(), compiled, sizeof(compiled)))
       Platform::fileDelete(compiled);
