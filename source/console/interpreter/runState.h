@@ -54,7 +54,8 @@ struct ObjectIdLookup
 struct VariableCache
 {
    static const U32 Size = 16;
-   static_assert((Size & (Size - 1)) == 0 && Size <= 256, "a slot is the name's hash byte masked");
+   static const U32 SizeBits = 4;
+   static_assert(Size == 1u << SizeBits && SizeBits <= 8, "a slot is the top bits of the name's hash byte");
    StringTableEntry names[Size];
    VariableDictionary::Entry* entries[Size];
 
@@ -63,7 +64,7 @@ struct VariableCache
    void clear() { std::memset(names, 0, sizeof(names)); }
    /// From the name's text, not its address, so the names that share a slot
    /// are the same in every run.
-   static U32 slotOf(StringTableEntry name) { return InternedStringTable::hashByteOf(name) & (Size - 1); }
+   static U32 slotOf(StringTableEntry name) { return InternedStringTable::hashByteOf(name) >> (8 - SizeBits); }
    /// A name whose slot another holds goes to the next slot.
    static U32 nextSlot(U32 slot) { return (slot + 1) & (Size - 1); }
 };
