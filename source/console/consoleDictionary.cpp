@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/consoleNamespace.h"
 #include "console/numberText.h"
+#include "console/scriptText.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
@@ -30,32 +31,10 @@ char sEmptyString[1] = {0};
 // means every name held is stale.
 const InternedStringTable* sNameTable = nullptr;
 
-inline bool isBlank(char c)
-{
-   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Decimal integer at the start of text (blanks and a sign allowed), stopping at
-// the first non-digit; saturates at the S32 range; 0 when there is no number.
-S32 leadingInt(const char* p)
-{
-   while (isBlank(*p))
-      p++;
-   bool negative = false;
-   if (*p == '+' || *p == '-')
-      negative = *p++ == '-';
-   S64 value = 0;
-   while (isDigit(*p))
-   {
-      value = value * 10 + (*p++ - '0');
-      if (value > S64(S32_MAX) + 1)
-         value = S64(S32_MAX) + 1;
-   }
-   if (negative)
-      return S32(-value);
-   return value > S32_MAX ? S32_MAX : S32(value);
-}
+using ScriptText::isBlank;
+using ScriptText::isDigit;
+using ScriptText::isNameChar;
+using ScriptText::isNameStart;
 
 // Decimal number at the start of text: blanks, a sign, digits with an optional
 // fraction and exponent. Hexadecimal, "inf" and "nan" are not numbers here.
@@ -100,7 +79,7 @@ F64 leadingFloat(const char* text)
 }
 
 // The integer and float readings of a text shorter than 256 bytes: plain short
-// decimals in one pass, anything else through leadingInt and leadingFloat.
+// decimals in one pass, anything else through scriptAtoi and leadingFloat.
 void readNumbers(const char* text, S32& intValue, F64& floatValue)
 {
    const char* p = text;
@@ -115,7 +94,7 @@ void readNumbers(const char* text, S32& intValue, F64& floatValue)
       return;
    }
    floatValue = leadingFloat(text);
-   intValue = leadingInt(text);
+   intValue = scriptAtoi(text);
 }
 
 
@@ -186,9 +165,6 @@ void freeTable(VariableDictionary::HashTableData* table)
    memoryFree(table->data);
    memoryFree(table);
 }
-
-inline bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-inline bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 
 // Length of the longest prefix of name that scans as one variable token: the
 // sigil, a letter or '_', then letters, digits, '_' and ':', ending in a letter,
@@ -338,7 +314,7 @@ S32 VariableDictionary::Entry::getIntValue()
          readPendingNumbers();
       return mIntValue;
    }
-   return leadingInt(getStringValue());
+   return scriptAtoi(getStringValue());
 }
 
 F64 VariableDictionary::Entry::getFloatValue()
@@ -879,7 +855,7 @@ const char* getLocalVariable(const char* name)
 S32 getIntVariable(const char* name, S32 def)
 {
    const char* value = getVariable(name);
-   return *value ? leadingInt(value) : def;
+   return *value ? scriptAtoi(value) : def;
 }
 
 F32 getFloatVariable(const char* name, F32 def)

@@ -5,6 +5,7 @@
 #include "console/compiler/scriptLexer.h"
 #include "console/compiler/scriptParser.h"
 #include "console/objects/simBase.h"
+#include "platform/neverDestroyed.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
 #include <cstring>
@@ -92,9 +93,8 @@ TabCompletion& completion()
 {
    // Lives for the whole process; never destroyed, so no object reference is
    // dropped after the simulation is gone.
-   alignas(TabCompletion) static unsigned char storage[sizeof(TabCompletion)];
-   static TabCompletion* state = new (storage) TabCompletion();
-   return *state;
+   static NeverDestroyed<TabCompletion> state;
+   return state.object;
 }
 
 void storeLine(const char* line)

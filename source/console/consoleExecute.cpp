@@ -167,6 +167,8 @@ const char* execute(S32 argc, const char* argv[], Entry kind)
    StringTableEntry name = StringTable ? lookupCalledName(argv[0]) : nullptr;
    Namespace::Entry* entry = name ? Namespace::lookup(Namespace::global(), name) : nullptr;
    if (!entry)
+      entry = Namespace::lookupQualified(argv[0]);
+   if (!entry)
    {
       Con::warnf(ConsoleTypeScript, "%s: Unknown command.", argv[0]);
       Con::resetArgBuffer();
@@ -216,6 +218,12 @@ const char* execute(SimObject* object, S32 argc, const char* argv[], Entry kind)
    gEvalState.thisObject = oldThis;
    argv[1] = oldArg1;
    return result;
+}
+
+const char* runBlock(CodeBlock* block, bool noCalls, S32 setFrame, Entry kind)
+{
+   const SimObject::NativeScope scope(kind == NativeEntry);
+   return block->runFromNative(0, block->mName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
 }
 
 const char* executef(S32 argc, ...)

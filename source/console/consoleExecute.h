@@ -9,6 +9,7 @@
 
 class SimObject;
 class Namespace;
+class CodeBlock;
 namespace Host {
 class Semaphore;
 }
@@ -29,7 +30,9 @@ enum Entry : bool
    TopEntry = true,
 };
 
-/// Calls the global function argv[0] with argv[1..argc-1]. May be called
+/// Calls the global function argv[0] with argv[1..argc-1]; a "Ns::fn" name
+/// calls the function fn of namespace Ns, as a script's Ns::fn() does. A name
+/// that names no function is reported as an unknown command. May be called
 /// from any thread: another thread's call is run by the main thread and the
 /// caller waits for it. The result is console-owned text (on another thread,
 /// valid until that thread's next call).
@@ -46,6 +49,10 @@ const char* executev(S32 argc, va_list args);
 /// name and arguments, and the method receives the object's id as argument 1.
 const char* executef(SimObject* object, S32 argc, ...);
 
+/// Runs the top-level code of a compiled block (setFrame < 0: in a new frame;
+/// 0 and up: in an existing frame counted from the innermost); the block
+/// belongs to its reference count. The run of script files and compiled text.
+const char* runBlock(CodeBlock* block, bool noCalls, S32 setFrame, Entry kind);
 /// Compiles and runs script text. With a file name the code runs in a frame
 /// of its own; without one in the innermost frame (or at global scope). When
 /// syntaxError is given, it tells whether the text had a syntax error (the

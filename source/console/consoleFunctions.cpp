@@ -26,8 +26,8 @@
 
 namespace {
 
-/// Size of an expanded script file name.
-const U32 ScriptFileNameSize = 1024;
+using Con::CompiledFileNameSize;
+using Con::ScriptFileNameSize;
 
 // Nesting of exec calls, and the depth from which nested execs are journaled.
 S32 sExecDepth = 0;
@@ -153,7 +153,7 @@ bool runCompiled(Stream* stream, StringTableEntry name, bool noCalls)
       engineDelete(block);
       return false;
    }
-   block->runFromNative(0, name, nullptr, 0, nullptr, noCalls, nullptr, 0);
+   Con::runBlock(block, noCalls, 0, Con::TopEntry);
    return true;
 }
 
@@ -202,7 +202,7 @@ static bool runFile(const char* fileName, bool noCalls, bool journalScript)
    // Find the source and the compiled file.
    ResourceObject* source = nullptr;
    ResourceObject* compiled = nullptr;
-   char compiledName[ScriptFileNameSize + 8];
+   char compiledName[CompiledFileNameSize];
    compiledName[0] = 0;
    if (strEqualsNoCase(ext, ".edso"))
    {
@@ -316,7 +316,7 @@ bool compileFile(const char* fileName)
 {
    char expanded[ScriptFileNameSize];
    expandScriptFilename(expanded, sizeof(expanded), fileName ? fileName : "");
-   char compiledName[ScriptFileNameSize + 8];
+   char compiledName[CompiledFileNameSize];
    Con::getCompiledFileName(expanded, compiledName, sizeof(compiledName));
 
    StringTableEntry name = StringTable->insert(expanded);

@@ -168,11 +168,18 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, ConsoleEvalSt
 
 // ---- Namespaces -------------------------------------------------------------
 
-Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
+Namespace* Namespace::findExisting(StringTableEntry name, StringTableEntry package)
 {
    for (Namespace* walk = gNamespaceList; walk; walk = walk->mNext)
       if (walk->mName == name && walk->mPackage == package)
          return walk;
+   return nullptr;
+}
+
+Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
+{
+   if (Namespace* found = findExisting(name, package))
+      return found;
 
    Namespace* ns = static_cast<Namespace*>(namespaceChunker().alloc(sizeof(Namespace)));
    std::memset(static_cast<void*>(ns), 0, sizeof(Namespace));
@@ -293,6 +300,16 @@ Namespace::Entry* Namespace::lookup(Namespace* ns, StringTableEntry name)
       slot = slot + 1 == ns->mHashSize ? 0 : slot + 1;
    }
    return nullptr;
+}
+
+Namespace::Entry* Namespace::lookupQualified(const char* text)
+{
+   const char* separator = text ? std::strstr(text, "::") : nullptr;
+   if (!separator || !StringTable)
+      return nullptr;
+   StringTableEntry nsName = StringTable->lookupn(text, S32(separator - text));
+   StringTableEntry name = StringTable->lookup(separator + 2);
+   return nsName && name ? lookup(findExisting(nsName), name) : nullptr;
 }
 
 Namespace::Entry* Namespace::createLocalEntry(Namespace* ns, StringTableEntry name)
@@ -592,7 +609,7 @@ bool isFunction(const char* name)
    if (!name || !StringTable)
       return false;
    StringTableEntry interned = StringTable->lookup(name);
-   return interned && Namespace::lookup(Namespace::global(), interned) != nullptr;
+   return (interned && Namespace::lookup(Namespace::global(), interned)) || Namespace::lookupQualified(name);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/stringTable.h"
 #include "platform/tVector.h"
 #include "console/consoleRegistry.h"
+#include "console/consoleExecute.h"
 
 class CodeBlock;
 class AbstractClassRep;
@@ -56,6 +57,12 @@ public:
       /// Releases the code reference and resets the entry to an unset one.
       void clear();
       bool isNative() const { return mType >= StringCallbackType; }
+
+   private:
+      // Native code runs an entry only through the console's entry functions
+      // (consoleExecute.h), which choose the run's scope.
+      friend const char* Con::execute(S32 argc, const char* argv[], Con::Entry kind);
+      friend const char* Con::execute(SimObject* object, S32 argc, const char* argv[], Con::Entry kind);
       /// Runs the entry with argv[0] the function name (and argv[1] the object's
       /// id for methods). The result is console-owned text, valid until the next
       /// console call; never null.
@@ -89,9 +96,15 @@ public:
    /// The namespace with exactly this (name, package) pair of interned
    /// pointers; created when absent.
    static Namespace* find(StringTableEntry name, StringTableEntry package = nullptr);
+   /// find without creating: null when absent.
+   static Namespace* findExisting(StringTableEntry name, StringTableEntry package = nullptr);
    static Namespace* global();
    /// The entry visible under the interned name in ns or its parents.
    static Entry* lookup(Namespace* ns, StringTableEntry name);
+   /// The entry a "Ns::fn" text names (fn looked up in the namespace Ns, as a
+   /// script's Ns::fn() call does); null when the text has no "::", or names
+   /// no namespace or function. Creates nothing.
+   static Entry* lookupQualified(const char* text);
    static Entry* createLocalEntry(Namespace* ns, StringTableEntry name);
    static void addFunction(Namespace* ns, StringTableEntry name, CodeBlock* code, U32 functionOffset);
    static bool classLinkTo(Namespace* ns, Namespace* parent);

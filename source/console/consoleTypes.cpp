@@ -1,4 +1,5 @@
 #include "console/consoleTypes.h"
+#include "console/scriptText.h"
 #include "console/console.h"
 #include "console/consoleReturn.h"
 #include "console/numberText.h"

@@ -173,19 +173,7 @@ bool isEditorScript(const char* scriptName)
    const char* extension = std::strchr(fileName, '.');
    if (!extension)
       return false;
-   for (const char* editor : {".ed.cs", ".ed.gui"})
-   {
-      const char* a = extension;
-      const char* b = editor;
-      while (*a && *b && (*a | 0x20) == (*b | 0x20))
-      {
-         a++;
-         b++;
-      }
-      if (!*a && !*b)
-         return true;
-   }
-   return false;
+   return strEqualsNoCase(extension, ".ed.cs") || strEqualsNoCase(extension, ".ed.gui");
 }
 
 bool getCompiledFileName(const char* scriptName, char* buffer, U32 bufferSize)

@@ -23,6 +23,9 @@ bool isScriptWritePath(const char* path);
 /// An editor script's file name (its last path component), from its first
 /// '.', is ".ed.cs" or ".ed.gui" in any letter case.
 bool isEditorScript(const char* scriptName);
+/// Room for an expanded script file name, and for its compiled file's name.
+constexpr U32 ScriptFileNameSize = 1024;
+constexpr U32 CompiledFileNameSize = ScriptFileNameSize + 8;
 /// The compiled file of a script: the whole name followed by ".edso" for an
 /// editor script, else ".dso". False, with the text cut, when it does not fit.
 bool getCompiledFileName(const char* scriptName, char* buffer, U32 bufferSize);

@@ -1,23 +1,19 @@
 // The program's game object and its event handlers.
 #include "game/demoGame.h"
 #include "core/engineServices.h"
+#include "platform/neverDestroyed.h"
 #include "platform/platform.h"
 #include "platform/profiler.h"
 #include "platform/startupTimes.h"
 #include "console/console.h"
 #include "host/hostMessageBox.h"
 #include <cstdio>
-#include <new>
 
 namespace {
 
 // The game object is built during static construction, before the process entry runs,
 // and is never destroyed: threads may still post while the process exits.
-struct DemoGameInstance
-{
-   alignas(DemoGame) unsigned char storage[sizeof(DemoGame)];
-   DemoGameInstance() { new (storage) DemoGame(); }
-} sDemoGame;
+NeverDestroyed<DemoGame> sDemoGame;
 
 }  // namespace
 

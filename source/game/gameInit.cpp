@@ -23,6 +23,7 @@
 #include "console/consoleTypes.h"
 #include "console/objects/simBase.h"
 #include "console/numberText.h"
+#include "console/shortDecimal.h"
 #include "math/mathKernels.h"
 #include "platform/platformCPUInfo.h"
 #include "platform/platformMemory.h"
@@ -285,14 +286,12 @@ ConsoleFunction(setNetPort, bool, 2, 2, "(int port)Set the network port for the 
 {
    // Only a whole number names a port: "" or "abc" would read as 0, any free port.
    const char* text = argv[1];
-   const char* digits = text + (text[0] == '-' || text[0] == '+');
-   bool number = digits[0] != 0;
-   for (const char* c = digits; *c; c++)
-      number = number && *c >= '0' && *c <= '9';
-   if (!number)
+   S32 port;
+   U32 length;
+   if (!ShortDecimal::readPlainInt(text, port, length))
    {
       Con::errorf("setNetPort: \"%s\" is not a port number; the UDP port is unchanged.", text);
       return false;
    }
-   return Net::openPort(scriptAtoi(text));
+   return Net::openPort(port);
 }

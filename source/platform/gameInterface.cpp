@@ -1,4 +1,5 @@
 #include "platform/gameInterface.h"
+#include "platform/neverDestroyed.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFile.h"
 #include "platform/platformMemory.h"
@@ -7,7 +8,6 @@
 #include "host/hostProcess.h"
 #include "host/hostSync.h"
 #include "host/hostFiles.h"
-#include <new>
 #include <string>
 
 GameInterface* gGame = nullptr;
@@ -19,18 +19,16 @@ namespace {
 /// and never destroyed, so producers may post until the process ends.
 Host::Mutex& queueLock()
 {
-   alignas(Host::Mutex) static unsigned char storage[sizeof(Host::Mutex)];
-   static Host::Mutex* lock = new (storage) Host::Mutex();
-   return *lock;
+   static NeverDestroyed<Host::Mutex> lock;
+   return lock.object;
 }
 
 /// The journal file opened by saveJournal and playJournal: one stream for the whole
 /// process, reopened whenever a journal mode starts; never destroyed.
 FileStream& journalFile()
 {
-   alignas(FileStream) static unsigned char storage[sizeof(FileStream)];
-   static FileStream* stream = new (storage) FileStream();
-   return *stream;
+   static NeverDestroyed<FileStream> stream;
+   return stream.object;
 }
 
 }  // namespace

@@ -9,6 +9,9 @@ template <typename T>
 union NeverDestroyed
 {
    T object;
-   NeverDestroyed() : object() {}
+   template <typename... Args>
+   explicit NeverDestroyed(Args&&... args) : object(static_cast<Args&&>(args)...)
+   {
+   }
    ~NeverDestroyed() {}
 };

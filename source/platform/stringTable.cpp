@@ -134,10 +134,9 @@ StringTableEntry InternedStringTable::insertText(const char* text, U32 length, U
          return (*link)->text;
 
    Node* node = static_cast<Node*>(mMemPool.alloc(sizeof(Node)));
-   // The slot byte, then the text.
-   static_assert(EntrySlots == 16, "the slot takes the top four bits");
+   // The hash byte (the top of a multiplicative spread, its best mixed bits), then the text.
    char* stored = static_cast<char*>(mMemPool.alloc(dsize_t(length) + 2));
-   stored[0] = char((hash * 0x9E3779B1u) >> 28);
+   stored[0] = char((hash * 0x9E3779B1u) >> 24);
    node->text = stored + 1;
    std::memcpy(node->text, text, length);
    node->text[length] = 0;

@@ -2,7 +2,7 @@
 // Global table of interned strings. Equal texts (ASCII letter case ignored
 // unless an exact match is asked for) intern to the same pointer, so interned
 // names compare by pointer. Interned texts live until the table is destroyed.
-// Every entry's text is preceded by its slot byte (see slotOf).
+// Every entry's text is preceded by its hash byte (see hashByteOf).
 #include "platform/dataChunker.h"
 #include "platform/types.h"
 
@@ -48,13 +48,12 @@ public:
    /// The entry equal (case-insensitively) to the first n characters of text
    /// and exactly that long, or null; never adds.
    StringTableEntry lookupn(const char* text, S32 n) const;
-   /// Slots of a cache keyed by entries.
-   static const U32 EntrySlots = 16;
-   /// The entry's slot (below EntrySlots), spread from the hash of its text and
-   /// stored just before the text: equal texts (letter case ignored) have equal
-   /// slots wherever the heap put them, so such a cache places names the same
-   /// in every run, at the cost of one load. For entries of the table only.
-   static U32 slotOf(StringTableEntry entry) { return U8(entry[-1]); }
+   /// A byte of the well spread hash of the entry's text, stored just before
+   /// the text: equal texts (letter case ignored) have equal bytes wherever the
+   /// heap put them, so a cache keyed by entries that takes its slot from it
+   /// places names the same in every run, at the cost of one load. For
+   /// entries of the table only.
+   static U32 hashByteOf(StringTableEntry entry) { return U8(entry[-1]); }
    /// Rehashes into newBucketCount buckets, keeping every chain's order.
    void resize(U32 newBucketCount);
 

@@ -194,11 +194,11 @@ protected:
 
    static std::string callIn(const char* nsName, const char* name)
    {
-      Namespace::Entry* e = Namespace::lookup(Con::lookupNamespace(nsName), intern(name));
-      if (!e)
+      if (!Namespace::lookup(Con::lookupNamespace(nsName), intern(name)))
          return "<none>";
-      const char* argv[] = {name, "0"};
-      return e->execute(2, argv, &gEvalState);
+      const std::string qualified = std::string(nsName) + "::" + name;
+      const char* argv[] = {qualified.c_str(), "0"};
+      return Con::execute(2, argv);
    }
 
    static bool printed(ConsolePrintLevel level, const std::string& line)
@@ -321,8 +321,9 @@ TEST_F(NamespaceTest, GroupMarkers)
    EXPECT_STREQ(closing->mUsage, "Tool commands.");
    EXPECT_STREQ(ns->mUsage, "Tool commands.");
    // Markers are not callable.
-   const char* argv[] = {closing->mFunctionName, "0"};
-   EXPECT_STREQ(closing->execute(2, argv, &gEvalState), "");
+   const std::string marker = std::string("NsTestGroups::") + closing->mFunctionName;
+   const char* argv[] = {marker.c_str(), "0"};
+   EXPECT_STREQ(Con::execute(2, argv), "");
 }
 
 // ---- Lookup and links -------------------------------------------------------------
@@ -507,8 +508,7 @@ TEST_F(NamespaceTest, PackageChangesMoveTheLookupSequence)
    EXPECT_NE(Namespace::getLookupSequence(), resolvedAt);
    Namespace::Entry* again = Namespace::lookup(Namespace::global(), intern("nsTestPkgH"));
    EXPECT_NE(again, resolved);
-   const char* argv[] = {"nsTestPkgH"};
-   EXPECT_STREQ(again->execute(1, argv, &gEvalState), "D");
+   EXPECT_EQ(call("nsTestPkgH"), "D");
 
    U32 activeAt = Namespace::getLookupSequence();
    Namespace::deactivatePackage(intern("NsTestPkgD"));
@@ -595,12 +595,11 @@ TEST_F(NamespaceTest, MethodCallsThroughExecute)
 
 TEST_F(NamespaceTest, MethodWithoutAnObjectIsRefused)
 {
-   Namespace::Entry* e = Namespace::lookup(Con::lookupNamespace("SimObject"), intern("nsTestEcho"));
-   ASSERT_NE(e, nullptr);
+   ASSERT_NE(Namespace::lookup(Con::lookupNamespace("SimObject"), intern("nsTestEcho")), nullptr);
    SimObject* saved = gEvalState.thisObject;
    gEvalState.thisObject = nullptr;
-   const char* argv[] = {"nsTestEcho", "5"};
-   EXPECT_STREQ(e->execute(2, argv, &gEvalState), "");
+   const char* argv[] = {"SimObject::nsTestEcho", "5"};
+   EXPECT_STREQ(Con::execute(2, argv), "");
    gEvalState.thisObject = saved;
    EXPECT_TRUE(printed(ConsoleLevelError, "SimObject::nsTestEcho - called without an object."));
 }

@@ -40,7 +40,7 @@ $refEvent = schedule(20, Doomed, say, "never either");
 Doomed.delete();
 echo("deleted destination: " @ isEventPending($doomedEvent) SPC isEventPending($refEvent));
 
-// Namespace functions by name; an unknown one is dropped silently.
+// Namespace functions by name; an unknown one is reported, as call() reports it.
 schedule(40, 0, "Later::run", "ns");
 schedule(40, 0, "Later::nothing", "dropped");
 

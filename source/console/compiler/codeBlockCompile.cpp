@@ -166,7 +166,7 @@ bool Compiler::compileToFile(const char* codeFileName, StringTableEntry fileName
    if (!layout.check() ||
        !buildFileImage(image, generated.code, generated.codeSize, generated.linePairs, generated.linePairCount))
    {
-      Con::errorf("CodeBlock::compileToFile - %s could not be encoded.", codeFileName ? codeFileName : "");
+      Con::errorf("Compiler::compileToFile - %s could not be encoded.", codeFileName ? codeFileName : "");
       return false;
    }
 
@@ -228,5 +228,6 @@ const char* Compiler::compileExec(CodeBlock* block, StringTableEntry fileName, c
       return "";
    }
 
-   return block->runFromNative(0, block->mName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+   // Run as the top of a script file: callers under native code chose their scope.
+   return Con::runBlock(block, noCalls, setFrame, Con::TopEntry);
 }

@@ -1,7 +1,7 @@
 #include "console/interpreter/codeBlock.h"
 #include "console/interpreter/codeOptimise.h"
+#include "console/interpreter/compiledEval.h"
 #include "console/console.h"
-#include "console/consoleEval.h"
 #include "console/consoleExecute.h"
 #include "console/consoleNamespace.h"
 #include "console/interpreter/disassembler.h"
@@ -28,7 +28,7 @@ U32 CodeBlock::smCodeGeneration = 0;
 
 namespace {
 
-CodeBlock::ExecFunction sExecFunction = nullptr;
+CodeBlock::ExecFunction sExecFunction = Interpreter::runEntered;
 
 /// Largest code a compiled file may bring (in words).
 const U32 MaxFileCodeWords = U32(1) << 26;
@@ -235,13 +235,6 @@ bool readFile(Stream& stream, FileContents& file, FileReader& in)
 
 // ---- Console hooks --------------------------------------------------------------------
 
-const char* hookExec(CodeBlock* code, U32 offset, StringTableEntry functionName, Namespace* ns, S32 argc,
-                     const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
-{
-   return code->runFromNative(offset, functionName, ns, argc < 0 ? 0 : U32(argc), argv, noCalls, packageName,
-                              setFrame);
-}
-
 void hookAddRef(CodeBlock* code)
 {
    code->incRefCount();
@@ -252,9 +245,15 @@ void hookRelease(CodeBlock* code)
    code->decRefCount();
 }
 
-const Namespace::CodeHooks sNamespaceHooks = {hookExec, hookAddRef, hookRelease};
-
 }  // namespace
+
+const char* CodeBlock::runEntryFunction(CodeBlock* code, U32 offset, StringTableEntry functionName, Namespace* ns,
+                                        S32 argc, const char** argv, bool noCalls, StringTableEntry packageName,
+                                        S32 setFrame)
+{
+   return code->runFromNative(offset, functionName, ns, argc < 0 ? 0 : U32(argc), argv, noCalls, packageName,
+                              setFrame);
+}
 
 // ---- Block --------------------------------------------------------------------------------
 
@@ -397,7 +396,8 @@ const char* CodeBlock::runFromNative(U32 ip, StringTableEntry functionName, Name
 
 void CodeBlock::installConsoleHooks()
 {
-   Namespace::setCodeHooks(&sNamespaceHooks);
+   static const Namespace::CodeHooks hooks = {runEntryFunction, hookAddRef, hookRelease};
+   Namespace::setCodeHooks(&hooks);
    Con::installStringStackBuffers();
 }
 
@@ -480,7 +480,7 @@ bool CodeBlock::finishCompiled()
                      false);
    if (!layout.check())
    {
-      Con::errorf("CodeBlock::compileExec - %s: generated code is invalid (%s).", messageFileName(mName),
+      Con::errorf("Compiler - %s: generated code is invalid (%s).", messageFileName(mName),
                   layout.getError());
       return false;
    }

@@ -17,6 +17,7 @@
 #include "platform/platformMemory.h"
 #include "platform/types.h"
 #include "platform/stringTable.h"
+#include "console/consoleExecute.h"
 #include "console/instructionSet.h"
 #include <vector>
 
@@ -123,13 +124,8 @@ public:
    /// exec for a run started by a run, which hands on the run state it has.
    const char* exec(Interpreter::RunState& state, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
                     const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame);
-   /// Runs the code for native code (the console, the script loader): the
-   /// string-stack texts the caller holds are kept out of the run's way. A block
-   /// nothing holds is destroyed when no interpreter is installed.
-   const char* runFromNative(U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc, const char** argv,
-                             bool noCalls, StringTableEntry packageName, S32 setFrame);
-   /// The entry point compileExec and the console use to run code; installed by
-   /// the interpreter.
+   /// The interpreter's entry point for runs native code starts (null: none
+   /// runs); the interpreter's own until another is set.
    static void setExecFunction(ExecFunction function);
    static ExecFunction getExecFunction();
 
@@ -180,6 +176,20 @@ public:
    bool isFunctionStart(U32 ip) const;
 
 private:
+   // Native code runs a block only through the console's entry functions
+   // (consoleExecute.h), which choose the run's scope; a namespace entry runs
+   // its function through the console's code hook.
+   friend const char* Con::runBlock(CodeBlock* block, bool noCalls, S32 setFrame, Con::Entry kind);
+   /// Runs the code for native code: the string-stack texts the caller holds
+   /// are kept out of the run's way. A block nothing holds is destroyed when no
+   /// interpreter is installed.
+   const char* runFromNative(U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc, const char** argv,
+                             bool noCalls, StringTableEntry packageName, S32 setFrame);
+   /// The console's code hook that runs a namespace entry's function.
+   static const char* runEntryFunction(CodeBlock* code, U32 offset, StringTableEntry functionName, Namespace* ns,
+                                       S32 argc, const char** argv, bool noCalls, StringTableEntry packageName,
+                                       S32 setFrame);
+
    /// Builds the run form once the line pairs are in place; listed on the
    /// console when ENGINE_LIST_RUN_CODE is set (to anything but "0") at start-up.
    void makeRunForm();

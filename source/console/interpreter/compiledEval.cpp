@@ -469,14 +469,8 @@ __attribute__((noinline)) SimObject* objectOfOtherVariable(RunState& state, Vari
    return objectOfVariable(state, entry);
 }
 
-namespace {
-
-/// Every run native code starts (exec, eval, call, events, callbacks,
-/// commands) comes through here: a stopped run unwinds to the innermost such
-/// entry, which fails ("") while its caller goes on. An entry made while an
-/// outer run is unwinding fails at once and the unwinding goes on.
-const char* execThunk(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
-                      const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
+const char* runEntered(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
+                       const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
    if (sRunState.unwinding)
    {
@@ -493,19 +487,10 @@ const char* execThunk(CodeBlock* block, U32 ip, StringTableEntry functionName, N
    return result;
 }
 
-/// The runner is there from static initialisation on, so code blocks run even
-/// before the console hooks are installed.
-struct InstallRunner
-{
-   InstallRunner() { CodeBlock::setExecFunction(execThunk); }
-} sInstallRunner;
-
-}  // namespace
-
 void install()
 {
    sRunState.stackLowest = Host::stackLowest();
-   CodeBlock::setExecFunction(execThunk);
+   CodeBlock::setExecFunction(runEntered);
    CodeBlock::installConsoleHooks();
 }
 

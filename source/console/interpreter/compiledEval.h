@@ -5,8 +5,10 @@
 // would overflow them is stopped with an error message, every run nested in
 // the same outermost run unwinds with the empty result, and the engine goes on.
 #include "platform/types.h"
+#include "platform/stringTable.h"
 
 class CodeBlock;
+class Namespace;
 
 namespace Interpreter {
 
@@ -20,6 +22,14 @@ static const U32 MaxCallDepth = 1000;
 /// hooks into code blocks (CodeBlock::installConsoleHooks). Called at start-up
 /// after the console is initialised; calling it again is harmless.
 void install();
+
+/// Code blocks' runner (CodeBlock::setExecFunction; theirs from the start):
+/// every run native code starts (exec, eval, call, events, callbacks,
+/// commands) comes through here. A stopped run unwinds to the innermost such
+/// entry, which fails ("") while its caller goes on; an entry made while an
+/// outer run is unwinding fails at once and the unwinding goes on.
+const char* runEntered(CodeBlock* block, U32 ip, StringTableEntry functionName, Namespace* ns, U32 argc,
+                       const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame);
 
 /// The block whose code is running (the innermost run), or null.
 CodeBlock* getRunningBlock();

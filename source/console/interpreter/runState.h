@@ -53,7 +53,9 @@ struct ObjectIdLookup
 /// emptied whenever script or native code may have run (and deleted some).
 struct VariableCache
 {
-   static const U32 Size = InternedStringTable::EntrySlots;
+   static const U32 Size = 16;
+   static const U32 SizeBits = 4;
+   static_assert(Size == 1u << SizeBits && SizeBits <= 8, "a slot is the top bits of the name's hash byte");
    StringTableEntry names[Size];
    VariableDictionary::Entry* entries[Size];
 
@@ -62,7 +64,7 @@ struct VariableCache
    void clear() { std::memset(names, 0, sizeof(names)); }
    /// From the name's text, not its address, so the names that share a slot
    /// are the same in every run.
-   static U32 slotOf(StringTableEntry name) { return InternedStringTable::slotOf(name); }
+   static U32 slotOf(StringTableEntry name) { return InternedStringTable::hashByteOf(name) >> (8 - SizeBits); }
    /// A name whose slot another holds goes to the next slot.
    static U32 nextSlot(U32 slot) { return (slot + 1) & (Size - 1); }
 };

@@ -58,11 +58,12 @@ public:
    bool setFloatValueRead(F64 value, F64& textValue);
    /// After a script call returned the number value, whose text nothing reads
    /// unless a later callee that returns no value hands back the text current
-   /// at its frame: leaves a mark and the number at the current position in
-   /// the text's stead (the call's frame left room for them).
+   /// at its frame: records the current position and the number in the
+   /// text's stead. Whether a text is deferred is kept here, never in the
+   /// buffer: any text written at or below that position ends the record.
    void deferNumberText(F64 value);
-   /// After a script call returned text: when it is deferNumberText's mark
-   /// at the current position and no text was set since, writes the
+   /// After a script call returned text: when the text at the current
+   /// position is deferred (no text was written there since), writes the
    /// number's text there (setFloatValue), leaving the length unset as a
    /// text handed back from before the frame has it.
    void writeDeferredNumber();
@@ -193,6 +194,14 @@ private:
    /// when the kept records prove it; else the joined text is measured.
    U32 joinedLength(const Kept& kept) const;
    char* getReturnBufferSlow(U32 size);
+   /// A text is written from at on: deferred number texts there and above
+   /// are gone.
+   void endDeferredFrom(U32 at)
+   {
+      if (__builtin_expect(mDeferredEnd > at, 0))
+         dropDeferred(at);
+   }
+   void dropDeferred(U32 at);
    /// Closes the innermost frame (one is open): argc receives 1 + its kept
    /// strings (at most MaxArgs); returns the frame's index in the start stack.
    U32 closeFrame(U32* argc);
@@ -203,6 +212,9 @@ private:
    U32 mBufferSize;
    U32 mStart;
    U32 mLen;
+   /// One past the position of the last deferred number text (mDeferred); 0
+   /// when none is.
+   U32 mDeferredEnd;
 
    // Between a kept string's start and the current position lie its length's
    // bytes (none null) and, after advanceChar, the appended byte. Every text
@@ -218,6 +230,17 @@ private:
 
    char* mReturnBuffer;
    U32 mReturnBufferSize;
+
+   /// Deferred number texts (deferNumberText), by rising position: at most
+   /// one per kept string or frame.
+   static constexpr U32 MaxDeferred = MaxStackDepth + 1;
+   struct Deferred
+   {
+      U32 at;
+      F64 value;
+   };
+   U32 mDeferredCount;
+   Deferred mDeferred[MaxDeferred];
 };
 
 // ---- Inline fast paths ---------------------------------------------------------------
@@ -228,6 +251,7 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
    char* dest = mBuffer + start;
    if (text && text != dest && U64(start) + length + 2 <= mBufferSize)
    {
+      endDeferredFrom(start);
       mLen = length;
       // The buffer never moves, so text inside it stays valid; it may overlap.
       std::memmove(dest, text, length);
@@ -237,24 +261,30 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
    return setStringSlow(text, length);
 }
 
-/// The mark deferNumberText leaves: no script text starts with these bytes
-/// unless made to; the number follows it.
-inline constexpr U64 DeferredNumberMark = 0x00FB8DFC8EFD8FFEull;
-
 inline void StringStack::deferNumberText(F64 value)
 {
-   char* at = mBuffer + mStart;
-   std::memcpy(at, &DeferredNumberMark, sizeof(DeferredNumberMark));
-   std::memcpy(at + sizeof(DeferredNumberMark), &value, sizeof(value));
+   const U32 at = mStart;
+   endDeferredFrom(at);
+   if (__builtin_expect(mDeferredCount == MaxDeferred, 0))
+   {
+      // More than kept strings and frames make (runs nested through native code): written now.
+      setFloatValue(value);
+      return;
+   }
+   mDeferred[mDeferredCount++] = {at, value};
+   mDeferredEnd = at + 1;
 }
 
 inline void StringStack::writeDeferredNumber()
 {
-   const char* at = mBuffer + mStart;
-   if (mLen || std::memcmp(at, &DeferredNumberMark, sizeof(DeferredNumberMark)) != 0)
+   if (__builtin_expect(mDeferredEnd <= mStart, 1))
       return;
-   F64 value;
-   std::memcpy(&value, at + sizeof(DeferredNumberMark), sizeof(value));
+   // Records above the current position are left from texts no longer current.
+   endDeferredFrom(mStart + 1);
+   if (mDeferredEnd != mStart + 1 || mLen)
+      return;
+   const F64 value = mDeferred[--mDeferredCount].value;
+   mDeferredEnd = mDeferredCount ? mDeferred[mDeferredCount - 1].at + 1 : 0;
    setFloatValue(value);
    // Handed back as any text written before the frame: with no length set.
    mLen = 0;
@@ -303,6 +333,7 @@ inline bool StringStack::advanceChar(char c)
    const U32 length = mLen;
    if (depth == MaxStackDepth || !validateBufferSize(U64(start) + length + 2))
       return false;
+   endDeferredFrom(start + length);
    mStartStack[depth] = {start, length};
    mStartStackSize = depth + 1;
    mStart = start + length + 1;
@@ -319,6 +350,7 @@ inline __attribute__((always_inline)) bool StringStack::pushEmpty()
    const U32 start = mStart;
    if (depth == MaxStackDepth || !validateBufferSize(U64(start) + 2))
       return false;
+   endDeferredFrom(start);
    mStartStack[depth] = {start, 0};
    mStartStackSize = depth + 1;
    mStart = start + 1;
@@ -338,6 +370,7 @@ inline bool StringStack::reserveFrame(U32 count)
 inline void StringStack::skipFrame(U32 count)
 {
    // The frame's mark and each argument's text and terminator.
+   endDeferredFrom(mStart + FrameResultSize);
    std::memset(mBuffer + mStart + FrameResultSize, 0, count + 1);
    mArgEnd = mStart + FrameResultSize + count;
    mLen = 0;
@@ -358,6 +391,7 @@ inline bool StringStack::rewindTerminate()
    if (!mStartStackSize)
       return false;
    // The current string becomes empty, then joins the kept one.
+   endDeferredFrom(mStart);
    mBuffer[mStart] = 0;
    mLen = 0;
    const Kept& kept = mStartStack[--mStartStackSize];
@@ -373,6 +407,7 @@ inline bool StringStack::pushFrame()
    if (mFrameDepth == MaxStackDepth || depth == MaxStackDepth ||
        !validateBufferSize(U64(start) + FrameResultSize + 1))
       return false;
+   endDeferredFrom(start + FrameResultSize);
    mFrameStack[mFrameDepth++] = depth;
    mStartStack[depth] = {start, FrameMark};
    mStartStackSize = depth + 1;
@@ -427,7 +462,10 @@ inline bool StringStack::popFrame(U32* argc)
 inline char* StringStack::getReturnBuffer(U32 size)
 {
    if (size <= MaxInPlaceResult && U64(mStart) + (size ? size : 1) <= mBufferSize)
+   {
+      endDeferredFrom(mStart);
       return mBuffer + mStart;
+   }
    return getReturnBufferSlow(size);
 }
 

@@ -336,8 +336,12 @@ public:
    /// - A removed object whose memory waits keeps hearing onDeleteNotify for what
    ///   it watches until it is freed, so it never keeps a pointer to an object
    ///   removed meanwhile.
-   /// - Stored references (members) clear themselves instead (SimObjectPtr, registerReference); within
-   ///   one method the hold is the guard. A removed connection may keep sending until its peer has its events.
+   /// - Stored references (members) clear themselves instead (SimObjectPtr,
+   ///   registerReference); within one method the hold is the guard.
+   /// - A list of objects a method walks across callbacks keeps a hold beside
+   ///   each object (std::vector<Hold>, or a snapshot that pairs them, such as
+   ///   GuiControl::ChildSnapshot) and skips each entry once removed().
+   /// - A removed connection may keep sending until its peer has its events.
    class Hold
    {
    public:
@@ -508,19 +512,23 @@ protected:
    bool mCanSaveFieldDictionary;
    StringTableEntry mInternalName;
 
-   /// Unregistration steps after FlagRemoved is set; removeFromGroup selects step 4.
+   /// Unregistration steps after FlagRemoved is set: onRemove, then a group's
+   /// members (removeMembers), then finishUnregistration; removeFromGroup
+   /// selects step 4.
    void runUnregistration(bool removeFromGroup);
-   /// The steps after onRemove. A group whose members a group teardown takes
-   /// over (SimGroup::onRemove) runs them once those members are removed.
+   /// The steps after onRemove and the members.
    void finishUnregistration(bool removeFromGroup, bool wasRegistering);
 
 private:
+   /// The members' phase of unregistration, after the whole of onRemove: a
+   /// group removes its members (SimGroup); other objects have none.
+   virtual void removeMembers() {}
+
    enum LifeState : U8
    {
       LifeIdle = 0,
       LifeRegistering = 1,
       LifeUnregistering = 2,
-      LifeMembersPending = 3,  // unregistering; finishes after the members a group teardown took over
    };
    U8 mLifeState;
    bool mInIdDictionary;

@@ -827,23 +827,7 @@ void SimConsoleEvent::process(SimObject* object)
       return;
    }
 
-   char* separator = mArgv[0];
-   while (*separator && !(separator[0] == ':' && separator[1] == ':'))
-      separator++;
-   if (*separator)
-   {
-      // "Namespace::function": the stored name is cut at the separator.
-      *separator = 0;
-      StringTableEntry nsName = StringTable->lookup(mArgv[0]);
-      StringTableEntry functionName = StringTable->lookup(separator + 2);
-      if (!nsName || !functionName)
-         return;
-      // Run directly, the entry opens no NativeScope: a top entry.
-      Namespace::Entry* entry = Namespace::lookup(Namespace::find(nsName), functionName);
-      if (entry)
-         entry->execute(mArgc, getArgv(), &gEvalState);
-      return;
-   }
+   // A global or "Ns::fn" name: found, reported missing and run as a call() is.
    Con::execute(mArgc, getArgv(), Con::TopEntry);
 }
 

@@ -12,6 +12,7 @@
 #include "console/objects/simDictionary.h"
 #include "console/objects/simSet.h"
 #include "console/fileFunctions.h"
+#include "platform/neverDestroyed.h"
 #include "platform/dataChunker.h"
 #include "platform/fileStream.h"
 #include "platform/platformFile.h"
@@ -40,16 +41,14 @@ const U32 FieldScratchSize = 2048;
 // The pools outlive every object, static ones included: they are never destroyed.
 DataChunker& notifyChunker()
 {
-   alignas(DataChunker) static unsigned char storage[sizeof(DataChunker)];
-   static DataChunker* chunker = new (storage) DataChunker(NotifyChunkSize);
-   return *chunker;
+   static NeverDestroyed<DataChunker> chunker(NotifyChunkSize);
+   return chunker.object;
 }
 
 DataChunker& fieldEntryChunker()
 {
-   alignas(DataChunker) static unsigned char storage[sizeof(DataChunker)];
-   static DataChunker* chunker = new (storage) DataChunker(DataChunker::ChunkSize);
-   return *chunker;
+   static NeverDestroyed<DataChunker> chunker;
+   return chunker.object;
 }
 
 SimObject::Notify* gNotifyFreeList = nullptr;
@@ -215,9 +214,8 @@ struct TypedSlot
 };
 Vector<TypedSlot>& typedSlots()
 {
-   alignas(Vector<TypedSlot>) static unsigned char storage[sizeof(Vector<TypedSlot>)];
-   static Vector<TypedSlot>* slots = new (storage) Vector<TypedSlot>();
-   return *slots;
+   static NeverDestroyed<Vector<TypedSlot>> slots;
+   return slots.object;
 }
 bool gHaveTypedSlots = false;
 
@@ -651,13 +649,12 @@ void SimObject::runUnregistration(bool removeFromGroup)
    const bool wasRegistering = mLifeState == LifeRegistering;
    mLifeState = LifeUnregistering;
    onRemove();
-   if (mLifeState != LifeMembersPending)
-      finishUnregistration(removeFromGroup, wasRegistering);
+   removeMembers();
+   finishUnregistration(removeFromGroup, wasRegistering);
 }
 
 void SimObject::finishUnregistration(bool removeFromGroup, bool wasRegistering)
 {
-   mLifeState = LifeUnregistering;
    // A held object keeps its watches until it is destroyed or let go, and a
    // deleted one until its memory is freed.
    if (!keepsWatches())
@@ -1576,10 +1573,7 @@ void splitLines(const char* text, U32 size, Vector<LineSpan>& lines)
       lines.push_back(LineSpan{start, size - start, 0});
 }
 
-bool isNameChar(char c)
-{
-   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using ScriptText::isNameChar;
 
 const char* skipBlanks(const char* p, const char* end)
 {
@@ -1872,7 +1866,7 @@ bool SimObject::save(const char* fileName, bool onlySelected)
    // A compiled file of the old text would run in place of the new one wherever
    // it is not older (in a copy of the folder, say).
    std::string written;
-   char compiled[1024];
+   char compiled[Con::CompiledFileNameSize];
    if (Platform::makeWritePath(fileName, written) &&
        Con::getCompiledFileName(written.c_str(), compiled, sizeof(compiled)))
       Platform::fileDelete(compiled);

@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "console/consoleRegistry.h"
 #include "console/numberText.h"
+#include "platform/neverDestroyed.h"
 #include "platform/platformString.h"
 #include <algorithm>
 #include <cstring>
@@ -33,11 +34,11 @@ StringTableEntry splitPath(const char* path, const char*& rest)
 
 // Members of destroyed groups still to destroy, the next one last. The outermost
 // group destructor destroys them, so that nesting costs no native stack.
+NeverDestroyed<SimObjectList> gOrphanedMembers;
+
 SimObjectList& orphanedMembers()
 {
-   alignas(SimObjectList) static unsigned char storage[sizeof(SimObjectList)];
-   static SimObjectList* list = new (storage) SimObjectList();
-   return *list;
+   return gOrphanedMembers.object;
 }
 bool gDestroyingOrphans = false;
 
@@ -416,38 +417,33 @@ struct SimGroup::Teardown
    };
    Vector<Level> levels;
    SimObjectList pending;
-   /// The member being unregistered; when it is a group, its members join this teardown.
-   SimObject* handOff = nullptr;
 };
 
 void SimGroup::onRemove()
 {
-   lock();
-   sortById();
-   // A member group of a running teardown leaves its members to it and stays
-   // locked; runTeardown finishes its unregistration once they are removed.
-   if (sTeardown && sTeardown->handOff == this)
-   {
-      sTeardown->handOff = nullptr;
-      takeMembers(*sTeardown);
-      mLifeState = LifeMembersPending;
-      return;
-   }
+}
+
+void SimGroup::removeMembers()
+{
    Teardown teardown;
-   Teardown* outer = sTeardown;
-   sTeardown = &teardown;
    takeMembers(teardown);
    runTeardown(teardown);
-   sTeardown = outer;
-   SimObject::onRemove();
-   unlock();
+   endMembers();
 }
 
 void SimGroup::takeMembers(Teardown& teardown)
 {
+   lock();
+   sortById();
    teardown.levels.push_back(Teardown::Level{this, mListVersion, teardown.pending.size()});
    for (SimObject* member : mObjectList)
       teardown.pending.push_back(member);
+}
+
+void SimGroup::endMembers()
+{
+   mFlags &= ~FlagAdded;
+   unlock();
 }
 
 void SimGroup::runTeardown(Teardown& teardown)
@@ -462,8 +458,7 @@ void SimGroup::runTeardown(Teardown& teardown)
          if (teardown.levels.empty())
             break;
          // A member group whose members are gone: its unregistration ends, and its group settles it.
-         group->SimObject::onRemove();
-         group->unlock();
+         group->endMembers();
          group->finishUnregistration(true, false);
          teardown.levels.last().group->settleMember(group, false);
          continue;
@@ -481,14 +476,20 @@ void SimGroup::runTeardown(Teardown& teardown)
       // A member whose registration runs on the stack (its onAdd deleted the
       // group) fails to register, and its registration frees it.
       const bool registering = member->isRegistering();
+      SimGroup* memberGroup = registering ? nullptr : dynamic_cast<SimGroup*>(member);
+      if (memberGroup)
+      {
+         // Unregistered as unregisterObject does, its members taken on this list.
+         memberGroup->mFlags |= FlagRemoved;
+         memberGroup->mLifeState = LifeUnregistering;
+         memberGroup->onRemove();
+         memberGroup->takeMembers(teardown);
+         continue;
+      }
       if (registering)
          member->mFlags |= FlagDeleted;
-      else
-         teardown.handOff = member;
       member->unregisterObject();
-      teardown.handOff = nullptr;
-      if (member->mLifeState != LifeMembersPending)
-         group->settleMember(member, registering);
+      group->settleMember(member, registering);
    }
 }
 

@@ -120,6 +120,9 @@ public:
    SimObject* findObjectByInternalName(StringTableEntry name, bool recursive = false);
 
    bool processArguments(S32 argc, const char** argv) override;
+   /// Leaves the members and FlagAdded in place: they go after the whole of
+   /// onRemove (a subclass's code after Parent::onRemove() included), however
+   /// the group dies.
    void onRemove() override;
    SimObject* findObject(const char* path) override;
 
@@ -134,12 +137,16 @@ private:
    /// own members before the next member), and a member group leaves the id and
    /// name dictionaries after its own members.
    struct Teardown;
-   /// The innermost teardown running (a callback may delete another group meanwhile).
-   static inline Teardown* sTeardown = nullptr;
-   /// Puts the members on the teardown's list, above what it holds.
+   void removeMembers() final;
+   /// Locks the group and puts its members on the teardown's list, above what
+   /// it holds.
    void takeMembers(Teardown& teardown);
-   /// Removes what the teardown holds, the latest members taken first.
+   /// Removes what the teardown holds, the latest members taken first. A
+   /// member group runs its onRemove and puts its members on the list; its
+   /// unregistration finishes once they are gone.
    static void runTeardown(Teardown& teardown);
+   /// The members are gone: FlagAdded is cleared and the lock let go.
+   void endMembers();
    /// After a member's unregistration: it stays listed, removed, unless a
    /// callback gave it another group or its registration still runs.
    void settleMember(SimObject* member, bool registering);

@@ -56,15 +56,12 @@ void GuiAutoScrollCtrl::layoutOnResize(const ResizeInfo& info)
    Parent::layoutOnResize(info);
    Hold self(this);
    // Resizing a child may run scripts that change the list: walk a snapshot.
-   std::vector<SimObjectPtr<GuiControl>> children;
-   for (SimObject* object : *this)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(object))
-         children.push_back(child);
-   for (SimObjectPtr<GuiControl>& child : children)
+   ChildSnapshot children(this);
+   for (U32 i = 0; i < children.size(); i++)
    {
       if (self.removed())
          return;
-      if (child && child->getGroup() == this)
+      if (GuiControl* child = children[i]; child && child->getGroup() == this)
          resetChild(child);
    }
 }

@@ -70,10 +70,7 @@ void GuiControlArrayControl::layoutChildren()
    computeColumns(mBounds.extent.x, offsets, widths);
 
    // Children resized below may run scripts that change the child list: walk a snapshot.
-   std::vector<SimObjectPtr<GuiControl>> children;
-   children.reserve(size());
-   for (SimObject* object : *this)
-      children.push_back(dynamic_cast<GuiControl*>(object));
+   ChildSnapshot children(this);
 
    for (U32 i = 0; i < children.size(); i++)
    {

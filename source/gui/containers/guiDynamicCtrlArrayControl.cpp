@@ -38,17 +38,13 @@ void GuiDynamicCtrlArrayControl::updateChildControls()
       mCols = 1;
 
    // Children resized below may run scripts that change the child list: walk a snapshot.
-   std::vector<SimObjectPtr<GuiControl>> children;
-   children.reserve(size());
-   for (SimObject* object : *this)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(object); child && child->isVisible())
-         children.push_back(child);
+   ChildSnapshot children(this, ChildSnapshot::Visible);
 
    S32 highestRow = 0;
    S32 k = 0;
-   for (const SimObjectPtr<GuiControl>& entry : children)
+   for (U32 i = 0; i < children.size(); i++)
    {
-      GuiControl* child = entry;
+      GuiControl* child = children[i];
       if (!child || child->getGroup() != this)
          continue;
       const S32 row = k / mCols;

@@ -173,17 +173,13 @@ void GuiFrameSetCtrl::computeSizes(bool balance)
 
    // Children resized below may run scripts that change the child list: walk a snapshot.
    Hold self(this);
-   std::vector<SimObjectPtr<GuiControl>> children;
-   children.reserve(size());
-   for (SimObject* object : *this)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(object))
-         children.push_back(child);
+   ChildSnapshot children(this);
 
    S32 column = 0;
    S32 row = 0;
-   for (const SimObjectPtr<GuiControl>& entry : children)
+   for (U32 i = 0; i < children.size(); i++)
    {
-      GuiControl* child = entry;
+      GuiControl* child = children[i];
       if (!child || child->getGroup() != this)
          continue;
       if (columns > 0 && row < rows)

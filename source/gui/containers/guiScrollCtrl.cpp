@@ -538,13 +538,10 @@ bool GuiScrollCtrl::onWheel(const GuiEvent& event, bool up)
    const bool page = (event.modifier & (InputModLeftControl | InputModRightControl)) != 0;
    scrollByRegion(page ? (up ? UpPage : DownPage) : (up ? UpArrow : DownArrow));
    Hold self(this);
-   std::vector<SimObjectPtr<GuiControl>> children;
-   children.reserve(size());
-   for (SimObject* object : *this)
-      children.push_back(static_cast<GuiControl*>(object));
-   for (SimObjectPtr<GuiControl>& child : children)
+   ChildSnapshot children(this);
+   for (U32 i = 0; i < children.size(); i++)
    {
-      if (child)
+      if (GuiControl* child = children[i])
          child->onMouseMove(event);
       if (self.removed())
          return true;

@@ -130,27 +130,22 @@ void GuiStackControl::stackAlong(bool vertical, bool fromEnd)
 {
    // Children resized below may run scripts that change the child list: walk a snapshot.
    Hold self(this);
-   std::vector<SimObjectPtr<GuiControl>> children;
-   children.reserve(size());
-   for (SimObject* object : *this)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(object))
-         if (child->isVisible())
-            children.push_back(child);
+   ChildSnapshot children(this, ChildSnapshot::Visible);
 
    // The total along the axis, known first so that a reversed stack can start at its end;
    // summed wide and kept within the coordinate limit however many children there are.
    S64 sum = 0;
-   for (const SimObjectPtr<GuiControl>& child : children)
-      sum += S64(vertical ? child->getExtent().y : child->getExtent().x) + mPadding;
+   for (U32 i = 0; i < children.size(); i++)
+      sum += S64(vertical ? children[i]->getExtent().y : children[i]->getExtent().x) + mPadding;
    const S32 total = GuiCoordinateValidator::clamp(sum);
    const S32 size = vertical ? mBounds.extent.y : mBounds.extent.x;
    const S32 span = vertical ? (total > size ? total : (total > mMinExtent.y ? total : mMinExtent.y))
                              : (total > size ? total : size);
 
    S64 cursor = 0;
-   for (const SimObjectPtr<GuiControl>& entry : children)
+   for (U32 i = 0; i < children.size(); i++)
    {
-      GuiControl* child = entry;
+      GuiControl* child = children[i];
       if (!child || child->getGroup() != this)
          continue;
       if (vertical)

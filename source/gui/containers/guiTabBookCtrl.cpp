@@ -175,13 +175,18 @@ void GuiTabBookCtrl::selectPage(GuiTabPageCtrl* page)
 {
    // The callback may add, remove or delete pages, or this book: walk a snapshot.
    Hold self(this);
-   std::vector<SimObjectPtr<GuiTabPageCtrl>> pages;
+   std::vector<GuiTabPageCtrl*> pages;
+   std::vector<Hold> held;
    pages.reserve(mPages.size());
+   held.reserve(mPages.size());
    for (const TabHeaderInfo& info : mPages)
-      pages.emplace_back(info.page);
-   for (const SimObjectPtr<GuiTabPageCtrl>& entry : pages)
    {
-      GuiTabPageCtrl* current = entry;
+      pages.push_back(info.page);
+      held.emplace_back(info.page);
+   }
+   for (U32 i = 0; i < pages.size(); i++)
+   {
+      GuiTabPageCtrl* current = held[i].removed() ? nullptr : pages[i];
       if (!current || current->getGroup() != this)
          continue;
       if (current == page)
@@ -335,13 +340,10 @@ void GuiTabBookCtrl::layoutPages()
 {
    Hold self(this);
    calculatePageTabs();
-   std::vector<SimObjectPtr<GuiControl>> children;
-   for (SimObject* object : *this)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(object))
-         children.emplace_back(child);
-   for (const SimObjectPtr<GuiControl>& entry : children)
+   ChildSnapshot children(this);
+   for (U32 i = 0; i < children.size(); i++)
    {
-      GuiControl* child = entry;
+      GuiControl* child = children[i];
       if (child && child->getGroup() == this)
          child->resize(mPageRect.point, mPageRect.extent);
       if (self.removed())

@@ -567,20 +567,19 @@ void GuiPopUpMenuBase::onAction()
 
 void GuiPopUpMenuBase::dropCompanions(GuiPopUpBackgroundCtrl* background, GuiControl* scroll, GuiControl* list)
 {
-   // Safe references: members unregistered with their group clear at once.
-   SimObjectPtr<GuiControl> parts[3] = {background, scroll, list};
+   // Held: popping the dialog runs callbacks, and members unregistered with
+   // their group are removed at once.
+   GuiControl* parts[3] = {background, scroll, list};
+   const Hold held[3] = {Hold(background), Hold(scroll), Hold(list)};
    if (background)
    {
       GuiCanvas* canvas = dynamic_cast<GuiCanvas*>(background->getParent());
       if (canvas && !canvas->isRemoved())
          canvas->popDialog(background);
    }
-   for (SimObjectPtr<GuiControl>& part : parts)
-   {
-      GuiControl* control = part;
-      if (control && !control->isRemoved())
-         GuiControl::deleteAfterCall(control);
-   }
+   for (U32 i = 0; i < 3; i++)
+      if (parts[i] && !parts[i]->isRemoved())
+         GuiControl::deleteAfterCall(parts[i]);
 }
 
 void GuiPopUpMenuBase::closePopup()
@@ -589,9 +588,10 @@ void GuiPopUpMenuBase::closePopup()
       return;
    CallScope scope;
    Hold self(this);
-   SimObjectPtr<GuiPopupTextListCtrl> list = mTl;
-   SimObjectPtr<GuiControl> scroll = mSc;
-   SimObjectPtr<GuiPopUpBackgroundCtrl> background = mBackground;
+   GuiPopupTextListCtrl* list = mTl;
+   GuiControl* scroll = mSc;
+   GuiPopUpBackgroundCtrl* background = mBackground;
+   const Hold heldList(list), heldScroll(scroll), heldBackground(background);
 
    const S32 row = list ? list->getSelectedCell().y : -1;
    S32 index = row >= 0 && mRevNum >= row ? mRevNum - row : row;
@@ -613,8 +613,9 @@ void GuiPopUpMenuBase::closePopup()
    mTl = nullptr;
    mSc = nullptr;
    mBackground = nullptr;
-   if (list && mReleaseListLock)
-      if (GuiCanvas* canvas = dynamic_cast<GuiCanvas*>(background ? background->getParent() : nullptr))
+   if (list && !heldList.removed() && mReleaseListLock)
+      if (GuiCanvas* canvas =
+             dynamic_cast<GuiCanvas*>(background && !heldBackground.removed() ? background->getParent() : nullptr))
          canvas->mouseUnlock(list);
 
    if (chosen)
@@ -624,7 +625,8 @@ void GuiPopUpMenuBase::closePopup()
    if (!self.removed())
       evalCommandIfAny();
 
-   dropCompanions(background, scroll, list);
+   dropCompanions(heldBackground.removed() ? nullptr : background, heldScroll.removed() ? nullptr : scroll,
+                  heldList.removed() ? nullptr : list);
    if (!self.removed() && !mInAction)
       setFirstResponder();
 }

@@ -136,13 +136,15 @@ void GuiTextCtrl::autoSize()
 
 void GuiTextCtrl::setText(const char* text)
 {
-   // The profile stays registered for the whole call even when a callback deletes it.
-   SimObjectPtr<GuiControlProfile> profile = mProfile;
+   // The profile stays readable for the whole call even when a callback deletes it.
+   GuiControlProfile* profile = mProfile;
    if (!profile)
       return;
+   Hold heldProfile(profile);
    if (text)
       copyText(text);
-   mFont = profile->mFont;
+   if (!heldProfile.removed())
+      mFont = profile->mFont;
    autoSize();
    if (mConsoleVariable && mConsoleVariable[0])
       Con::setVariable(mConsoleVariable, mText);

@@ -59,13 +59,10 @@ void preRenderTree(GuiControl* control)
    if (count)
    {
       SimObject::Hold self(control);
-      std::vector<SimObjectPtr<GuiControl>> children;
-      children.reserve(count);
-      for (U32 i = 0; i < count; i++)
-         children.emplace_back(layerAt(control, i));
-      for (SimObjectPtr<GuiControl>& child : children)
+      GuiControl::ChildSnapshot children(control);
+      for (U32 i = 0; i < children.size(); i++)
       {
-         if (child)
+         if (GuiControl* child = children[i])
             preRenderTree(child);
          if (self.removed())
             return;
@@ -201,12 +198,13 @@ void GuiCanvas::checkLockMouseMove(const GuiEvent& event)
    GuiControl* hit = findHitControl(event.mousePoint);
    if (hit == mMouseControl)
       return;
-   SimObjectPtr<GuiControl> locked = mMouseCapturedControl;
+   GuiControl* locked = mMouseCapturedControl;
+   Hold heldHit(hit);
    if (mMouseControl == locked)
       locked->onMouseLeave(event);
    else if (hit == locked)
       locked->onMouseEnter(event);
-   mMouseControl = hit;
+   mMouseControl = heldHit.removed() ? nullptr : hit;
 }
 
 void GuiCanvas::mouseLock(GuiControl* control)

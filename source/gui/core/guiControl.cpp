@@ -25,23 +25,7 @@ namespace {
 GuiControl* gLastFoundTabStop = nullptr;  // findLastTabStop, findPrevTabStop
 GuiControl* gCurrentSeen = nullptr;       // findNextTabStop
 
-/// The members as controls, held so that deletions during a walk are seen.
-class ChildSnapshot
-{
-public:
-   explicit ChildSnapshot(SimSet* set)
-   {
-      mChildren.reserve(set->size());
-      for (SimObject* object : *set)
-         mChildren.push_back(static_cast<GuiControl*>(object));
-   }
-   U32 size() const { return U32(mChildren.size()); }
-   /// The child, or null when it was deleted meanwhile.
-   GuiControl* operator[](U32 index) const { return mChildren[index]; }
-
-private:
-   std::vector<SimObjectPtr<GuiControl>> mChildren;
-};
+using ChildSnapshot = GuiControl::ChildSnapshot;
 
 inline GuiControl* childAt(SimSet* set, U32 index)
 {
@@ -165,6 +149,17 @@ GuiControl::~GuiControl()
 
 //-----------------------------------------------------------------------------
 // Children
+
+GuiControl::ChildSnapshot::ChildSnapshot(SimSet* control, Which which)
+{
+   mChildren.reserve(control->size());
+   for (SimObject* object : *control)
+   {
+      GuiControl* child = static_cast<GuiControl*>(object);
+      if (which == All || child->isVisible())
+         mChildren.push_back(Child{child, Hold(child)});
+   }
+}
 
 void GuiControl::addObject(SimObject* object)
 {

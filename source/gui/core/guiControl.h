@@ -16,6 +16,8 @@
 #include "gui/core/guiTypes.h"
 #include "math/mathRect.h"
 
+#include <vector>
+
 class GuiCanvas;
 class GuiControlProfile;
 class GuiCursor;
@@ -189,6 +191,33 @@ public:
 
    private:
       SimObject::NativeScope mNative;
+   };
+   /// The children of a control as they are now, for a walk that runs
+   /// callbacks: each is held (SimObject::Hold), and reads null once removed.
+   class ChildSnapshot
+   {
+   public:
+      enum Which : bool
+      {
+         All,
+         Visible,  ///< only the children visible now
+      };
+      explicit ChildSnapshot(SimSet* control, Which which = All);
+      U32 size() const { return U32(mChildren.size()); }
+      /// The child, or null when it was removed meanwhile.
+      GuiControl* operator[](U32 index) const
+      {
+         const Child& child = mChildren[index];
+         return child.hold.removed() ? nullptr : child.control;
+      }
+
+   private:
+      struct Child
+      {
+         GuiControl* control;
+         SimObject::Hold hold;
+      };
+      std::vector<Child> mChildren;
    };
    /// True when the last wake of this control failed (it is kept asleep).
    bool hasFailedWake() const { return mWakeFailed; }

@@ -175,12 +175,13 @@ void GuiProfileNames::forgetReported()
 
 void GuiControl::onRemove()
 {
-   SimObjectPtr<GuiControl> parent(getParent());
+   GuiControl* parent = getParent();
+   Hold heldParent(parent);
    Con::executef(this, 1, "onRemove");
    mNamespaceLinks.unlink();
    clearFirstResponder();
    Parent::onRemove();
-   if (parent)
+   if (parent && !heldParent.removed())
       parent->onChildRemoved(this);
 }
 

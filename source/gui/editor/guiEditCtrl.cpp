@@ -214,11 +214,9 @@ void GuiEditCtrl::selectAll()
       return;
    clearSelectionNotify();
    // Callbacks may change the add set's children: walk a snapshot.
-   std::vector<SimObjectPtr<GuiControl>> children;
-   for (U32 i = 0; i < addSet->size(); i++)
-      children.emplace_back(static_cast<GuiControl*>(addSet->at(i)));
-   for (const SimObjectPtr<GuiControl>& child : children)
-      if (child && !child->isLocked())
+   ChildSnapshot children(addSet);
+   for (U32 i = 0; i < children.size(); i++)
+      if (GuiControl* child = children[i]; child && !child->isLocked())
          appendNotify(child);
 }
 
@@ -328,10 +326,11 @@ void GuiEditCtrl::deleteSelection()
    // Deleting a control deletes its children, which may be selected too.
    CallScope scope;
    pruneSelection();
-   std::vector<SimObjectPtr<GuiControl>> selection(mSelection);
-   for (const SimObjectPtr<GuiControl>& held : selection)
+   const std::vector<GuiControl*> selection = getSelection();
+   std::vector<Hold> held(selection.begin(), selection.end());
+   for (U32 i = 0; i < selection.size(); i++)
    {
-      GuiControl* control = held;
+      GuiControl* control = held[i].removed() ? nullptr : selection[i];
       if (!control)
          continue;
       // Never the editor, the edited tree's root or anything holding either.
@@ -382,12 +381,14 @@ void GuiEditCtrl::loadSelection(const char* fileName)
    if (clipboard->size() > 0 && addSet)
    {
       clearSelectionNotify();
-      std::vector<SimObjectPtr<GuiControl>> members;
+      std::vector<GuiControl*> members;
       for (U32 i = 0; i < clipboard->size(); i++)
          if (GuiControl* control = dynamic_cast<GuiControl*>(clipboard->at(i)))
-            members.emplace_back(control);
-      for (const SimObjectPtr<GuiControl>& control : members)
+            members.push_back(control);
+      std::vector<Hold> held(members.begin(), members.end());
+      for (U32 i = 0; i < members.size(); i++)
       {
+         GuiControl* control = held[i].removed() ? nullptr : members[i];
          if (!control || !mCurrentAddSet)
             continue;
          mCurrentAddSet->addObject(control);
@@ -646,11 +647,10 @@ void GuiEditCtrl::selectRubberBand()
    if (!addSet)
       return;
    const RectI band = getRubberBandRect();
-   std::vector<SimObjectPtr<GuiControl>> children;
-   for (U32 i = 0; i < addSet->size(); i++)
-      children.emplace_back(static_cast<GuiControl*>(addSet->at(i)));
-   for (const SimObjectPtr<GuiControl>& child : children)
+   ChildSnapshot children(addSet);
+   for (U32 i = 0; i < children.size(); i++)
    {
+      GuiControl* child = children[i];
       if (!child || isSelected(child) || child->isLocked())
          continue;
       const RectI box = editorBox(child);

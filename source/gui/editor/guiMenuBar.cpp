@@ -630,7 +630,6 @@ GuiMenuTextListCtrl* GuiMenuBar::buildList(ItemList& items, bool submenu, S32 ro
 bool GuiMenuBar::showList(GuiMenuTextListCtrl* list, GuiMenuBackgroundCtrl* background, Point2I framePosition)
 {
    Hold self(this);
-   SimObjectPtr<GuiMenuTextListCtrl> listGuard(list);
    GuiCanvas* root = getRoot();
    GuiControl* frame = new GuiControl;
    frame->setControlProfile(mProfile);
@@ -647,6 +646,7 @@ bool GuiMenuBar::showList(GuiMenuTextListCtrl* list, GuiMenuBackgroundCtrl* back
       delete background;
       return false;
    }
+   Hold heldList(list);
    if (!background->registerObject())
    {
       list->deleteObject();
@@ -672,7 +672,7 @@ bool GuiMenuBar::showList(GuiMenuTextListCtrl* list, GuiMenuBackgroundCtrl* back
       root->pushDialog(background, getLayer() + 1);
    if (self.removed())
       return false;
-   if (listGuard)
+   if (!heldList.removed())
    {
       // Waking sized the rows by the font; the list keeps the height it was made with.
       const Point2I cell = list->getCellSize();

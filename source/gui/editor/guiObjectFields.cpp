@@ -137,10 +137,11 @@ void GuiInspector::inspect(SimObject* object)
    GuiCanvas* canvas = getRoot();
    if (!canvas)
       return;
-   SimObjectPtr<GuiControl> focus = canvas->getFirstResponder();
+   GuiControl* focus = canvas->getFirstResponder();
+   Hold heldFocus(focus);
    auto restoreFocus = [&]() {
-      if (GuiControl* control = focus)
-         canvas->setFirstResponderChild(control);
+      if (focus && !heldFocus.removed())
+         canvas->setFirstResponderChild(focus);
    };
 
    // The same object refreshes its rows; after an inspect of nothing deleted the

@@ -376,8 +376,11 @@ TEST_F(SimSchedule, NamespaceCallsAndObjectMethods)
    lines().clear();
    Sim::advanceTime(10);
    const std::string id = idText(object);
-   EXPECT_EQ(gCalls, (std::vector<std::string>{"ns SimBSchedNs q", "method " + id + " simBTestMethod " + id + " p r"}));
-   EXPECT_TRUE(lines().empty());
+   // The "Ns::fn" entry runs as call() runs it (its name whole), and a missing one is reported.
+   EXPECT_EQ(gCalls,
+             (std::vector<std::string>{"ns SimBSchedNs::fn q", "method " + id + " simBTestMethod " + id + " p r"}));
+   EXPECT_EQ(lines(), (std::vector<std::string>{"SimBSchedNs::missing: Unknown command.",
+                                                "NeverAnyNamespace::fn: Unknown command."}));
 }
 
 TEST_F(SimSchedule, DelayTextsReadAsNumbers)

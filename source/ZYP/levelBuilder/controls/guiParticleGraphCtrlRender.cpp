@@ -67,7 +67,7 @@ void GuiParticleGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
 
    // Value labels use the default profile's font, held for the drawing.
    GuiControlProfile* labels = dynamic_cast<GuiControlProfile*>(Sim::findObject("GuiDefaultProfile"));
-   SimObjectPtr<GuiControlProfile> heldLabels(labels);
+   Hold heldLabels(labels);
    if (labels)
       labels->incRefCount();
 
@@ -92,8 +92,8 @@ void GuiParticleGraphCtrl::onRender(Point2I offset, const RectI& updateRect)
    if (mPointHovered && mRenderGraphTooltip)
       renderGraphTooltip(labels);
 
-   if (heldLabels)
-      heldLabels->decRefCount();
+   if (labels && !heldLabels.removed())
+      labels->decRefCount();
    renderChildControls(offset, updateRect);
 }
 
