@@ -26,9 +26,8 @@ U64 roundUp(U64 value, U64 multiple)
 }  // namespace
 
 StringStack::StringStack(U64 reserveBytes)
-   : mBuffer(nullptr), mReserved(0), mCommitted(0), mBufferSize(0), mStart(0), mLen(0), mDeferredEnd(0),
-     mStartStackSize(0), mFrameDepth(0), mArgEnd(0), mFunctionOffset(0), mReturnBuffer(nullptr),
-     mReturnBufferSize(0), mDeferredCount(0)
+   : mBuffer(nullptr), mReserved(0), mCommitted(0), mBufferSize(0), mStart(0), mLen(0), mStartStackSize(0),
+     mFrameDepth(0), mArgEnd(0), mFunctionOffset(0), mReturnBuffer(nullptr), mReturnBufferSize(0)
 {
    const U64 page = Host::pageSize();
    // Offsets are 32-bit: the range never exceeds what they address.
@@ -95,8 +94,6 @@ void StringStack::reset()
    mFrameDepth = 0;
    mArgEnd = 0;
    mFunctionOffset = 0;
-   mDeferredEnd = 0;
-   mDeferredCount = 0;
    mBuffer[0] = 0;
 }
 
@@ -110,7 +107,6 @@ bool StringStack::setStringSlow(const char* text, U64 length)
       length = 0;
    }
    char* dest = mBuffer + mStart;
-   endDeferredFrom(mStart);
    if (text == dest)
    {
       // Built in place by a native function: only measured, never past the buffer.
@@ -141,12 +137,10 @@ U32 StringStack::measureCurrent() const
    return U32(std::strlen(mBuffer + mStart));
 }
 
-void StringStack::dropDeferred(U32 at)
-{
-   while (mDeferredCount && mDeferred[mDeferredCount - 1].at >= at)
-      mDeferredCount--;
-   mDeferredEnd = mDeferredCount ? mDeferred[mDeferredCount - 1].at + 1 : 0;
-}
+namespace {
+
+
+}  // namespace
 
 void StringStack::setIntValue(S32 value)
 {
@@ -155,7 +149,6 @@ void StringStack::setIntValue(S32 value)
       setStringValue("");
       return;
    }
-   endDeferredFrom(mStart);
    mLen = U32(NumberText::formatInt(mBuffer + mStart, value) - (mBuffer + mStart));
 }
 
@@ -166,7 +159,6 @@ void StringStack::setFloatValue(F64 value)
       setStringValue("");
       return;
    }
-   endDeferredFrom(mStart);
    mLen = U32(writeNumberText(mBuffer + mStart, value, 6, WholeExactF64, nullptr) - (mBuffer + mStart));
 }
 
@@ -177,7 +169,6 @@ bool StringStack::setFloatValueRead(F64 value, F64& textValue)
       setStringValue("");
       return false;
    }
-   endDeferredFrom(mStart);
    mLen = U32(writeNumberText(mBuffer + mStart, value, 6, WholeExactF64, &textValue) - (mBuffer + mStart));
    return textValue == textValue;
 }
@@ -187,7 +178,6 @@ const char* StringStack::addArgumentText(F64 value)
    const U32 at = mArgEnd;
    if (!validateBufferSize(U64(at) + NumberTextSize))
       return "";
-   endDeferredFrom(at);
    char* text = mBuffer + at;
    mArgEnd = U32(writeNumberText(text, value, 6, WholeExactF64, nullptr) - mBuffer) + 1;
    return text;
@@ -202,7 +192,6 @@ bool StringStack::compare(bool* equal)
    U32 current = mStart;
    mStart = mStartStack[--mStartStackSize].start;
    *equal = strEqualsNoCase(mBuffer + mStart, mBuffer + current);
-   endDeferredFrom(mStart);
    mBuffer[mStart] = 0;
    mLen = 0;
    return true;
@@ -215,10 +204,7 @@ bool StringStack::compare(bool* equal)
 char* StringStack::getReturnBufferSlow(U32 size)
 {
    if (size <= MaxInPlaceResult && validateBufferSize(U64(mStart) + (size ? size : 1)))
-   {
-      endDeferredFrom(mStart);
       return mBuffer + mStart;
-   }
    if (!mReturnBuffer || mReturnBufferSize < size)
    {
       U64 newSize = U64(size) + GrowthSlack;
@@ -240,7 +226,6 @@ char* StringStack::getArgBuffer(U32 size)
    if (!validateBufferSize(base + (size ? size : 1)))
       return getReturnBuffer(size > MaxInPlaceResult ? size : MaxInPlaceResult + 1);
    mFunctionOffset += size;
-   endDeferredFrom(U32(base));
    char* buffer = mBuffer + base;
    buffer[0] = 0;
    return buffer;
@@ -257,7 +242,6 @@ StringStack::NestedRun StringStack::enterNestedRun()
       return saved;
    saved.entered = true;
    mStart = U32(start);
-   endDeferredFrom(mStart);
    mBuffer[mStart] = 0;
    mLen = 0;
    mArgEnd = mStart;

@@ -58,12 +58,11 @@ public:
    bool setFloatValueRead(F64 value, F64& textValue);
    /// After a script call returned the number value, whose text nothing reads
    /// unless a later callee that returns no value hands back the text current
-   /// at its frame: records the current position and the number in the
-   /// text's stead. Whether a text is deferred is kept here, never in the
-   /// buffer: any text written at or below that position ends the record.
+   /// at its frame: leaves a mark and the number at the current position in
+   /// the text's stead (the call's frame left room for them).
    void deferNumberText(F64 value);
-   /// After a script call returned text: when the text at the current
-   /// position is deferred (no text was written there since), writes the
+   /// After a script call returned text: when it is deferNumberText's mark
+   /// at the current position and no text was set since, writes the
    /// number's text there (setFloatValue), leaving the length unset as a
    /// text handed back from before the frame has it.
    void writeDeferredNumber();
@@ -194,14 +193,6 @@ private:
    /// when the kept records prove it; else the joined text is measured.
    U32 joinedLength(const Kept& kept) const;
    char* getReturnBufferSlow(U32 size);
-   /// A text is written from at on: deferred number texts there and above
-   /// are gone.
-   void endDeferredFrom(U32 at)
-   {
-      if (__builtin_expect(mDeferredEnd > at, 0))
-         dropDeferred(at);
-   }
-   void dropDeferred(U32 at);
    /// Closes the innermost frame (one is open): argc receives 1 + its kept
    /// strings (at most MaxArgs); returns the frame's index in the start stack.
    U32 closeFrame(U32* argc);
@@ -212,9 +203,6 @@ private:
    U32 mBufferSize;
    U32 mStart;
    U32 mLen;
-   /// One past the position of the last deferred number text (mDeferred); 0
-   /// when none is.
-   U32 mDeferredEnd;
 
    // Between a kept string's start and the current position lie its length's
    // bytes (none null) and, after advanceChar, the appended byte. Every text
@@ -230,17 +218,6 @@ private:
 
    char* mReturnBuffer;
    U32 mReturnBufferSize;
-
-   /// Deferred number texts (deferNumberText), by rising position: at most
-   /// one per kept string or frame.
-   static constexpr U32 MaxDeferred = MaxStackDepth + 1;
-   struct Deferred
-   {
-      U32 at;
-      F64 value;
-   };
-   U32 mDeferredCount;
-   Deferred mDeferred[MaxDeferred];
 };
 
 // ---- Inline fast paths ---------------------------------------------------------------
@@ -251,7 +228,6 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
    char* dest = mBuffer + start;
    if (text && text != dest && U64(start) + length + 2 <= mBufferSize)
    {
-      endDeferredFrom(start);
       mLen = length;
       // The buffer never moves, so text inside it stays valid; it may overlap.
       std::memmove(dest, text, length);
@@ -261,30 +237,24 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
    return setStringSlow(text, length);
 }
 
+/// The mark deferNumberText leaves: no script text starts with these bytes
+/// unless made to; the number follows it.
+inline constexpr U64 DeferredNumberMark = 0x00FB8DFC8EFD8FFEull;
+
 inline void StringStack::deferNumberText(F64 value)
 {
-   const U32 at = mStart;
-   endDeferredFrom(at);
-   if (__builtin_expect(mDeferredCount == MaxDeferred, 0))
-   {
-      // More than kept strings and frames make (runs nested through native code): written now.
-      setFloatValue(value);
-      return;
-   }
-   mDeferred[mDeferredCount++] = {at, value};
-   mDeferredEnd = at + 1;
+   char* at = mBuffer + mStart;
+   std::memcpy(at, &DeferredNumberMark, sizeof(DeferredNumberMark));
+   std::memcpy(at + sizeof(DeferredNumberMark), &value, sizeof(value));
 }
 
 inline void StringStack::writeDeferredNumber()
 {
-   if (__builtin_expect(mDeferredEnd <= mStart, 1))
+   const char* at = mBuffer + mStart;
+   if (mLen || std::memcmp(at, &DeferredNumberMark, sizeof(DeferredNumberMark)) != 0)
       return;
-   // Records above the current position are left from texts no longer current.
-   endDeferredFrom(mStart + 1);
-   if (mDeferredEnd != mStart + 1 || mLen)
-      return;
-   const F64 value = mDeferred[--mDeferredCount].value;
-   mDeferredEnd = mDeferredCount ? mDeferred[mDeferredCount - 1].at + 1 : 0;
+   F64 value;
+   std::memcpy(&value, at + sizeof(DeferredNumberMark), sizeof(value));
    setFloatValue(value);
    // Handed back as any text written before the frame: with no length set.
    mLen = 0;
@@ -333,7 +303,6 @@ inline bool StringStack::advanceChar(char c)
    const U32 length = mLen;
    if (depth == MaxStackDepth || !validateBufferSize(U64(start) + length + 2))
       return false;
-   endDeferredFrom(start + length);
    mStartStack[depth] = {start, length};
    mStartStackSize = depth + 1;
    mStart = start + length + 1;
@@ -350,7 +319,6 @@ inline __attribute__((always_inline)) bool StringStack::pushEmpty()
    const U32 start = mStart;
    if (depth == MaxStackDepth || !validateBufferSize(U64(start) + 2))
       return false;
-   endDeferredFrom(start);
    mStartStack[depth] = {start, 0};
    mStartStackSize = depth + 1;
    mStart = start + 1;
@@ -370,7 +338,6 @@ inline bool StringStack::reserveFrame(U32 count)
 inline void StringStack::skipFrame(U32 count)
 {
    // The frame's mark and each argument's text and terminator.
-   endDeferredFrom(mStart + FrameResultSize);
    std::memset(mBuffer + mStart + FrameResultSize, 0, count + 1);
    mArgEnd = mStart + FrameResultSize + count;
    mLen = 0;
@@ -391,7 +358,6 @@ inline bool StringStack::rewindTerminate()
    if (!mStartStackSize)
       return false;
    // The current string becomes empty, then joins the kept one.
-   endDeferredFrom(mStart);
    mBuffer[mStart] = 0;
    mLen = 0;
    const Kept& kept = mStartStack[--mStartStackSize];
@@ -407,7 +373,6 @@ inline bool StringStack::pushFrame()
    if (mFrameDepth == MaxStackDepth || depth == MaxStackDepth ||
        !validateBufferSize(U64(start) + FrameResultSize + 1))
       return false;
-   endDeferredFrom(start + FrameResultSize);
    mFrameStack[mFrameDepth++] = depth;
    mStartStack[depth] = {start, FrameMark};
    mStartStackSize = depth + 1;
@@ -462,10 +427,7 @@ inline bool StringStack::popFrame(U32* argc)
 inline char* StringStack::getReturnBuffer(U32 size)
 {
    if (size <= MaxInPlaceResult && U64(mStart) + (size ? size : 1) <= mBufferSize)
-   {
-      endDeferredFrom(mStart);
       return mBuffer + mStart;
-   }
    return getReturnBufferSlow(size);
 }
 
