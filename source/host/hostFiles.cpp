@@ -254,7 +254,7 @@ FileHandle fileOpen(const char* path, FileOpenMode mode, FileError* error)
       case FileOpenMode::ReadWrite:
          flags |= O_RDWR | O_CREAT;
          break;
-      case FileOpenMode::WriteAppend:
+      case FileOpenMode::Append:
          flags |= O_WRONLY | O_CREAT | O_APPEND;
          break;
    }

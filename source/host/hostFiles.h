@@ -30,8 +30,8 @@ enum class FileOpenMode : U32
    Read,          ///< existing file, read only
    Write,         ///< create or truncate, write only
    ReadWrite,     ///< open or create, read and write
-   WriteAppend    ///< open or create without truncation, write only, position 0; every
-                  ///< write goes to the end of the file as it is then
+   Append         ///< open or create without truncation, write only; every write goes
+                  ///< to the end of the file as it is then, wherever the position stands
 };
 
 /// Opens a regular file. Anything that is not a regular file (directory, pipe,

@@ -362,8 +362,7 @@ StreamStatus File::open(const char* path, FileAccessMode mode)
       // for it is carried out now.
       if (heldState(resolved) == Held::Deleted)
          Host::fileRemove(resolved.c_str(), nullptr);
-      Host::FileOpenMode hostMode =
-         mode == ReadWrite ? Host::FileOpenMode::ReadWrite : Host::FileOpenMode::WriteAppend;
+      Host::FileOpenMode hostMode = mode == ReadWrite ? Host::FileOpenMode::ReadWrite : Host::FileOpenMode::Append;
       mHandle = Host::fileOpen(resolved.c_str(), hostMode, &error);
       if (mHandle != Host::InvalidFileHandle && mode == SaveAppend)
       {
@@ -549,7 +548,8 @@ StreamStatus File::write(U32 size, const void* src, U32* bytesWritten)
 //-----------------------------------------------------------------------------
 
 FileStream::FileStream()
-   : mStreamCaps(0), mBuffHead(BufferInvalid), mBuffPos(0), mBuffTail(0), mDirty(false), mEOF(false)
+   : mStreamCaps(0), mBuffHead(BufferInvalid), mBuffPos(0), mBuffTail(0), mDirty(false), mEOF(false),
+     mAppendOnly(false)
 {
    setStatus(Closed);
 }
@@ -582,6 +582,9 @@ bool FileStream::open(const char* path, FileAccessMode mode)
       return false;
    }
    updateStatus();
+   // Every write of an append lands at the end of the file: bytes written out
+   // leave the window, so that none is written twice.
+   mAppendOnly = mode == SaveAppend || mode == WriteAppend;
    switch (mode)
    {
       case Read:
@@ -693,6 +696,8 @@ bool FileStream::flush()
    if (getStatus() != Ok && getStatus() != EOS)
       return false;
    mDirty = false;
+   if (mAppendOnly)
+      clearBuffer();
    return true;
 }
 

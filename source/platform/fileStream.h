@@ -6,12 +6,11 @@
 /// An operating-system file. A file opened for Write is written under a
 /// temporary name beside its target and renamed over the target when it is
 /// closed after every write succeeded; until then (and after any failure) the
-/// old file stays as it was. SaveAppend appends to the file in place, every
-/// write at its end (another writer's lines stay); when a write fails, or the
-/// file is discarded, the file is cut back to its length at open. ReadWrite and
-/// WriteAppend write the file in place (logs and journals, which must hold every
-/// line written so far); WriteAppend writes at the end of the file, as it is at
-/// each write, wherever the position stands.
+/// old file stays as it was. ReadWrite writes the file in place (journals);
+/// WriteAppend (loggers) and SaveAppend append to it in place, every write at
+/// the end of the file as it is then, so another writer's lines stay. A
+/// SaveAppend whose write fails, or that is discarded, cuts the file back to its
+/// length at open; a logger keeps every line written so far.
 class File
 {
 public:
@@ -20,7 +19,7 @@ public:
       Read = 0,
       Write = 1,
       ReadWrite = 2,
-      WriteAppend = 3,
+      WriteAppend = 3,  ///< appends in place, position 0 at open
       SaveAppend = 4  ///< appends in place; a failed append leaves the file as it was
    };
 
@@ -163,5 +162,6 @@ private:
    U32 mBuffTail;   ///< file position of the window's last valid byte
    bool mDirty;     ///< the window holds bytes not yet written
    bool mEOF;       ///< the last fill met the end of the file
+   bool mAppendOnly;///< every write lands at the end: the window never holds bytes written out
    U8 mBuffer[BufferSize];
 };

@@ -447,27 +447,33 @@ TEST_F(FileStreamTest, ReopenCommitsThePreviousFile)
 }
 
 // An append goes to the file itself: another writer's bytes written meanwhile
-// stay, and what is flushed is on disk before the close.
+// stay, and what is flushed is on disk before the close (a logger's append too).
 TEST_F(FileStreamTest, SaveAppendAppendsInPlaceBesideOtherWriters)
 {
-   writeFile("log.bin", {1, 2, 3});
-   FileStream session;
-   ASSERT_TRUE(session.open(path("log.bin").c_str(), FileStream::SaveAppend));
-   EXPECT_EQ(session.getPosition(), 3u);
-   ASSERT_TRUE(session.write(U8(4)));
-   ASSERT_TRUE(session.flush());
-   EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4}));
-   for (U8 event : {U8(10), U8(11)})
+   for (const FileAccessMode mode : {FileStream::SaveAppend, FileStream::WriteAppend})
    {
-      FileStream other;
-      ASSERT_TRUE(other.open(path("log.bin").c_str(), FileStream::SaveAppend));
-      ASSERT_TRUE(other.write(event));
-      EXPECT_TRUE(other.close());
+      SCOPED_TRACE(int(mode));
+      writeFile("log.bin", {1, 2, 3});
+      FileStream session;
+      ASSERT_TRUE(session.open(path("log.bin").c_str(), mode));
+      EXPECT_EQ(session.getPosition(), mode == FileStream::SaveAppend ? 3u : 0u);
+      ASSERT_TRUE(session.write(U8(4)));
+      ASSERT_TRUE(session.flush());
+      EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4}));
+      for (U8 event : {U8(10), U8(11)})
+      {
+         FileStream other;
+         ASSERT_TRUE(other.open(path("log.bin").c_str(), FileStream::SaveAppend));
+         ASSERT_TRUE(other.write(event));
+         EXPECT_TRUE(other.close());
+      }
+      ASSERT_TRUE(session.write(U8(5)));
+      ASSERT_TRUE(session.flush());
+      ASSERT_TRUE(session.write(U8(6)));
+      EXPECT_TRUE(session.close());
+      EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4, 10, 11, 5, 6}));
+      EXPECT_EQ(listNames(), std::vector<std::string>{"log.bin"});
    }
-   ASSERT_TRUE(session.write(U8(5)));
-   EXPECT_TRUE(session.close());
-   EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4, 10, 11, 5}));
-   EXPECT_EQ(listNames(), std::vector<std::string>{"log.bin"});
 
    // A file that does not exist yet starts empty.
    FileStream s;

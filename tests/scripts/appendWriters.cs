@@ -24,6 +24,8 @@ function rdAll(%name)
 $session = new FileObject();
 $session.openForAppend("data/log.txt");
 $session.writeLine("session 1");
+new ConsoleLogger(AppendLog, "data/log.txt", true);
+echo("logged line 1");
 
 %e = new FileObject();
 %e.openForAppend("data/log.txt");
@@ -35,8 +37,7 @@ export("$Pref::Append::*", "data/log.txt", true);
 new ActionMap(AppendMap);
 AppendMap.bind(keyboard, a, onKeyA);
 AppendMap.save("data/log.txt", true);
-new ConsoleLogger(AppendLog, "data/log.txt", true);
-echo("logged line");
+echo("logged line 2");
 AppendLog.detach();
 AppendLog.delete();
 echo("while the session is open: " @ rdAll("data/log.txt"));
