@@ -237,7 +237,8 @@ public:
    // ---- Searching ----------------------------------------------------------------------
    /// The next entry after previous (from the newest when null) on the
    /// resource list whose "path/name" text matches expression without regard
-   /// to case, skipping files that are gone as find() does. *fileName receives that text; it stays valid until the next call.
+   /// to case, skipping files that are gone as find() does. *fileName receives
+   /// that text; it stays valid until the next call.
    ResourceObject* findMatch(const char* expression, const char** fileName, ResourceObject* previous = nullptr);
    /// The same with several expressions separated by spaces or tabs.
    ResourceObject* findMatchMultiExprs(const char* expressions, const char** fileName,

@@ -154,6 +154,20 @@ bool CommitHold::commit(std::string& failedAt)
    return ok;
 }
 
+/// A file written in place starts from what reads see: a deletion waiting for
+/// resolved is carried out now, and no longer waits for the commit.
+void carryOutHeldDeletion(const std::string& resolved)
+{
+   if (!sCommitHold.active)
+      return;
+   std::lock_guard<std::mutex> guard(sCommitHold.lock);
+   HeldChange* change = sCommitHold.find(holdKey(resolved));
+   if (!change || !change->temp.empty())
+      return;
+   Host::fileRemove(change->final.c_str(), nullptr);
+   sCommitHold.changes.erase(sCommitHold.changes.begin() + (change - sCommitHold.changes.data()));
+}
+
 }  // namespace
 
 //-----------------------------------------------------------------------------
@@ -358,15 +372,13 @@ StreamStatus File::open(const char* path, FileAccessMode mode)
    }
    else
    {
-      // A file written in place starts from what reads see: a deletion waiting
-      // for it is carried out now.
-      if (heldState(resolved) == Held::Deleted)
-         Host::fileRemove(resolved.c_str(), nullptr);
+      carryOutHeldDeletion(resolved);
       Host::FileOpenMode hostMode = mode == ReadWrite ? Host::FileOpenMode::ReadWrite : Host::FileOpenMode::Append;
       mHandle = Host::fileOpen(resolved.c_str(), hostMode, &error);
       if (mHandle != Host::InvalidFileHandle && mode == SaveAppend)
       {
-         mAppending = Host::fileGetSize(mHandle, &mAppendStart, &error) && Host::fileSeek(mHandle, mAppendStart, &error);
+         mAppending =
+            Host::fileGetSize(mHandle, &mAppendStart, &error) && Host::fileSeek(mHandle, mAppendStart, &error);
          if (!mAppending)
          {
             Host::fileClose(mHandle, nullptr);

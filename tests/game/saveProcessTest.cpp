@@ -109,7 +109,7 @@ TEST_F(SaveProcessTest, AFileSizeLimitFailsTheSaveAndTheEngineGoesOn)
    EXPECT_NE(out.find("save 0\n"), std::string::npos) << out;
    EXPECT_NE(out.find("survived\n"), std::string::npos) << out;
    for (const char* said : {"writeFilesTogether - saveLevel: 'levels/level.cs' could not be written", "SimObject::save - could not write",
-                            "FileObject::writeLine - could not write", "FileObject::close - could not write"})
+                            "FileObject::writeLine - could not write", "Unable to write file 'levels/level.0.lyr'."})
       EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
    EXPECT_EQ(read("levels/level.cs"), "// the old level\r\n");
    EXPECT_EQ(read("levels/level.0.lyr"), "old layer\r\n");

@@ -625,15 +625,23 @@ TEST_F(FileStreamTest, HeldDeletionsWaitForTheCommit)
       EXPECT_TRUE(s.open(path("rewritten.bin").c_str(), FileStream::Write) && s.write(U8(4)) && s.close());
       EXPECT_EQ(File::heldState(path("rewritten.bin")), File::Held::Written);
 
+      // A file written in place (a log made anew) is deleted at once and then kept.
+      writeFile("log.bin", {5});
+      EXPECT_TRUE(File::deleteFile(path("log.bin")));
+      EXPECT_TRUE(s.open(path("log.bin").c_str(), FileStream::ReadWrite) && s.write(U8(6)) && s.close());
+      EXPECT_EQ(File::heldState(path("log.bin")), File::Held::None);
+
       EXPECT_EQ(File::releaseCommits(commit), commit);
       EXPECT_FALSE(File::isHolding());
       EXPECT_EQ(File::heldState(path("old.bin")), File::Held::None);
       EXPECT_EQ(fs::exists(dir / "old.bin"), !commit);
       EXPECT_EQ(readFile("rewritten.bin"), std::vector<U8>{U8(commit ? 4 : 2)});
-      const std::vector<std::string> left =
-         commit ? std::vector<std::string>{"rewritten.bin"} : std::vector<std::string>{"old.bin", "rewritten.bin"};
+      EXPECT_EQ(readFile("log.bin"), std::vector<U8>{6});
+      const std::vector<std::string> left = commit ? std::vector<std::string>{"log.bin", "rewritten.bin"}
+                                                   : std::vector<std::string>{"log.bin", "old.bin", "rewritten.bin"};
       EXPECT_EQ(listNames(), left);
       fs::remove(dir / "old.bin");
+      fs::remove(dir / "log.bin");
    }
    // Without a hold a deletion is done at once.
    writeFile("now.bin", {1});
