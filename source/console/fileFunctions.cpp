@@ -5,6 +5,7 @@
 #include "console/interpreter/compiledEval.h"
 #include "console/console.h"
 #include "console/consoleExecute.h"
+#include "console/consoleNamespace.h"
 #include "console/consoleRegistry.h"
 #include "console/consoleReturn.h"
 #include "console/consoleTypes.h"
@@ -393,12 +394,15 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3, "getDirectoryList(%path, %d
    return result;
 }
 
-ConsoleFunction(fileSize, S32, 2, 2, "fileSize(fileName) returns filesize or -1 if no file")
+ConsoleFunction(fileSize, const char*, 2, 2, "fileSize(fileName) returns filesize or -1 if no file")
 {
+   // A whole number of every size (a file past 2 GB too), as text.
    char path[FileNameSize];
-   if (!Con::expandScriptFilename(path, sizeof(path), argv[1]) || !path[0])
-      return -1;
-   return Platform::getFileSize(path);
+   const S64 size =
+      Con::expandScriptFilename(path, sizeof(path), argv[1]) && path[0] ? Platform::getFileSize(path) : -1;
+   char* result = Con::getReturnBuffer(24);
+   std::snprintf(result, 24, "%lld", static_cast<long long>(size));
+   return result;
 }
 
 ConsoleFunction(getWorkingDirectory, const char*, 1, 1, "getWorkingDirectory()")
@@ -433,11 +437,24 @@ ConsoleFunction(writeFilesTogether, bool, 2, 0, "writeFilesTogether(funcName [,a
    // The files the function writes replace their old files only when it returns
    // true and each of them was written whole; else every old file stays.
    File::holdCommits();
-   const bool written = strToBool(Con::execute(argc - 1, argv + 1));
-   const bool committed = File::releaseCommits(written);
-   if (written && !committed)
-      Con::errorf("writeFilesTogether - %s: a file could not be written; every file it wrote keeps its old contents.",
+   const char* answer = Con::execute(argc - 1, argv + 1);
+   const bool written = strToBool(answer);
+   if (!*answer && Con::isFunction(argv[1]))
+      Con::warnf("writeFilesTogether - %s returned no value: the files it wrote keep their old contents (it must "
+                 "return true to replace them).",
+                 argv[1]);
+   std::string failed;
+   const bool committed = File::releaseCommits(written, &failed);
+   const std::string gameFolder = std::string(Platform::getCurrentDirectory()) + '/';
+   if (!failed.compare(0, gameFolder.size(), gameFolder))
+      failed.erase(0, gameFolder.size());
+   if (written && !committed && failed.empty())
+      Con::errorf("writeFilesTogether - %s: a writeFilesTogether call inside it kept its files back; every file it "
+                  "wrote keeps its old contents.",
                   argv[1]);
+   else if (written && !committed)
+      Con::errorf("writeFilesTogether - %s: '%s' could not be written; every file it wrote keeps its old contents.",
+                  argv[1], failed.c_str());
    return committed;
 }
 

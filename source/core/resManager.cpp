@@ -365,7 +365,8 @@ ResourceObject* ResourceManager::find(const char* path)
    InternedString pathKey, nameKey;
    if (splitKeys(path, false, pathKey, nameKey))
    {
-      if (ResourceObject* entry = mDictionary.find(pathKey, nameKey))
+      ResourceObject* entry = mDictionary.find(pathKey, nameKey);
+      if (entry && !isGone(entry))
          return entry;
    }
 
@@ -380,13 +381,22 @@ ResourceObject* ResourceManager::find(const char* path)
       mDictionary.pushBehind(entry, ResourceObject::File);
       entry->flags = ResourceObject::File;
       entry->fileOffset = 0;
-      S32 size = Platform::getFileSize(path);
-      entry->fileSize = entry->compressedSize = size < 0 ? 0 : U32(size);
+      const S64 size = Platform::getFileSize(path);
+      entry->fileSize = entry->compressedSize = size < 0 ? 0 : size > S64(U32_MAX) ? U32_MAX : U32(size);
       return entry;
    }
 
    recordMissingFile(path);
    return nullptr;
+}
+
+bool ResourceManager::isGone(ResourceObject* entry)
+{
+   if (!entry->isFile() || entry->isZipMember() || entry->mInstance)
+      return false;
+   std::string path = entry->path ? std::string(entry->path) + "/" : std::string();
+   path += entry->name ? entry->name : "";
+   return !Platform::fileExists(path.c_str());
 }
 
 ResourceObject* ResourceManager::findInDictionary(const char* path)
@@ -637,7 +647,7 @@ ResourceObject* ResourceManager::findMatch(const char* expression, const char** 
    for (ResourceObject* walk = previous ? previous->nextResource : mResourceHead; walk; walk = walk->nextResource)
    {
       const char* text = matchText(walk);
-      if (FindMatch::isMatch(expression, text, false))
+      if (FindMatch::isMatch(expression, text, false) && !isGone(walk))
       {
          if (fileName)
             *fileName = text;
@@ -657,7 +667,7 @@ ResourceObject* ResourceManager::findMatchMultiExprs(const char* expressions, co
    for (ResourceObject* walk = previous ? previous->nextResource : mResourceHead; walk; walk = walk->nextResource)
    {
       const char* text = matchText(walk);
-      if (FindMatch::isMatchMultipleExprs(expressions, text))
+      if (FindMatch::isMatchMultipleExprs(expressions, text) && !isGone(walk))
       {
          if (fileName)
             *fileName = text;
@@ -686,6 +696,8 @@ S32 ResourceManager::findMatches(FindMatch* match)
    U32 used = 0;
    for (ResourceObject* walk = mResourceHead; walk && !match->isFull(); walk = walk->nextResource)
    {
+      if (isGone(walk))
+         continue;
       const char* text = matchText(walk);
       U32 length = U32(std::strlen(text)) + 1;
       if (!block || used + length > blockSize)

@@ -194,7 +194,9 @@ public:
    // ---- Lookup and loading ----------------------------------------------------------
    /// The entry of path. A file on disk that no scan has entered yet is entered
    /// now. Null when neither exists (the path is then recorded as missing
-   /// while recording is on).
+   /// while recording is on). Files are found as reads see them: a file deleted
+   /// since it was entered is not found (unless its instance is loaded), nor is
+   /// one that waits to be deleted in a hold (File::holdCommits).
    ResourceObject* find(const char* path);
    /// The entry of path only when the dictionary already holds it: nothing is
    /// looked up on disk or recorded as missing.
@@ -235,7 +237,8 @@ public:
    // ---- Searching ----------------------------------------------------------------------
    /// The next entry after previous (from the newest when null) on the
    /// resource list whose "path/name" text matches expression without regard
-   /// to case. *fileName receives that text; it stays valid until the next call.
+   /// to case, skipping files that are gone as find() does. *fileName receives
+   /// that text; it stays valid until the next call.
    ResourceObject* findMatch(const char* expression, const char** fileName, ResourceObject* previous = nullptr);
    /// The same with several expressions separated by spaces or tabs.
    ResourceObject* findMatchMultiExprs(const char* expressions, const char** fileName,
@@ -337,6 +340,9 @@ private:
    void appendPurge(ResourceObject* entry);
    void removePurge(ResourceObject* entry);
    const char* matchText(const ResourceObject* entry);
+   /// A file entered earlier that is no longer there (deleted, or waiting to be
+   /// deleted), with no instance loaded.
+   static bool isGone(ResourceObject* entry);
    void freeMatchPool();
    /// Sets the spelling of a file entry from a path as found on disk.
    static void setDiskSpelling(ResourceObject* entry, const char* diskPath);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -155,6 +156,80 @@ bool findNameIgnoringCase(const std::string& dir, const char* name, std::string&
 
 std::atomic<U32> sTempCounter{0};
 
+/// The hidden name of a temporary file of the file name: ".name.<pid>.<n>.tmp".
+std::string hiddenName(const std::string& name, long pid, U32 counter)
+{
+   char suffix[48];
+   snprintf(suffix, sizeof(suffix), ".%ld.%u.tmp", pid, unsigned(counter));
+   return "." + name + suffix;
+}
+
+/// The process that made entry, when entry is a hidden temporary name of the file
+/// name; else 0.
+long hiddenNameOwner(const char* entry, const std::string& name)
+{
+   if (entry[0] != '.' || std::strncmp(entry + 1, name.c_str(), name.size()) != 0 || entry[1 + name.size()] != '.')
+      return 0;
+   const char* at = entry + name.size() + 2;
+   char* end = nullptr;
+   errno = 0;
+   const long pid = std::strtol(at, &end, 10);
+   if (errno || end == at || *at < '0' || *at > '9' || pid <= 0 || *end != '.')
+      return 0;
+   at = end + 1;
+   if (*at < '0' || *at > '9')
+      return 0;
+   std::strtoul(at, &end, 10);
+   return std::strcmp(end, ".tmp") == 0 ? pid : 0;
+}
+
+void splitPath(const std::string& path, std::string& dir, std::string& name)
+{
+   const size_t slash = path.rfind('/');
+   dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+   name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// Removes the hidden temporary files of path that a process no longer running
+/// left behind (a save cut short by a crash or a kill).
+void removeStaleTemporaries(const std::string& path)
+{
+   std::string dir, name;
+   splitPath(path, dir, name);
+   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+   if (!d)
+      return;
+   const long self = long(getpid());
+   while (struct dirent* e = readdir(d))
+   {
+      const long owner = hiddenNameOwner(e->d_name, name);
+      if (owner && owner != self && kill(pid_t(owner), 0) != 0 && errno == ESRCH)
+         unlinkat(dirfd(d), e->d_name, 0);
+   }
+   closedir(d);
+}
+
+/// Makes a new entry under a hidden temporary name beside path with make (true
+/// when it made one; false with errno EEXIST to try another name).
+template <typename Make>
+bool makeHiddenBeside(const std::string& path, std::string& hiddenPath, FileError* error, Make make)
+{
+   std::string dir, name;
+   splitPath(path, dir, name);
+   for (int attempt = 0; attempt < 100; attempt++)
+   {
+      hiddenPath = dir + hiddenName(name, long(getpid()), sTempCounter++);
+      if (make(hiddenPath.c_str()))
+      {
+         succeed(error);
+         return true;
+      }
+      if (errno != EEXIST)
+         return fail(error, errno);
+   }
+   return fail(error, EEXIST);
+}
+
 }  // namespace
 
 // ---- Raw file handles -------------------------------------------------------------
@@ -179,8 +254,8 @@ FileHandle fileOpen(const char* path, FileOpenMode mode, FileError* error)
       case FileOpenMode::ReadWrite:
          flags |= O_RDWR | O_CREAT;
          break;
-      case FileOpenMode::WriteAppend:
-         flags |= O_WRONLY | O_CREAT;
+      case FileOpenMode::Append:
+         flags |= O_WRONLY | O_CREAT | O_APPEND;
          break;
    }
 
@@ -297,6 +372,20 @@ bool fileGetSize(FileHandle handle, U64* size, FileError* error)
    return true;
 }
 
+bool fileTruncate(FileHandle handle, U64 size, FileError* error)
+{
+   if (size > U64(LLONG_MAX))
+      return fail(error, EINVAL);
+   int result;
+   do
+      result = ftruncate(handle, off_t(size));
+   while (result != 0 && errno == EINTR);
+   if (result != 0)
+      return fail(error, errno);
+   succeed(error);
+   return true;
+}
+
 bool fileSync(FileHandle handle, FileError* error)
 {
    if (fdatasync(handle) != 0 && errno != EINVAL && errno != EROFS)
@@ -353,40 +442,37 @@ FileHandle fileCreateTemporary(const char* target, std::string& tempPath, std::s
       }
    }
 
-   std::string dir, name;
-   size_t slash = finalPath.rfind('/');
-   if (slash == std::string::npos)
-      name = finalPath;
-   else
-   {
-      dir = finalPath.substr(0, slash + 1);
-      name = finalPath.substr(slash + 1);
-   }
-
-   for (int attempt = 0; attempt < 100; attempt++)
-   {
-      char suffix[48];
-      snprintf(suffix, sizeof(suffix), ".%ld.%u.tmp", long(getpid()), unsigned(sTempCounter++));
-      tempPath = dir + "." + name + suffix;
-      int fd;
+   removeStaleTemporaries(finalPath);
+   int fd = -1;
+   const bool made = makeHiddenBeside(finalPath, tempPath, error, [&](const char* name) {
       do
-         fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+         fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       while (fd < 0 && errno == EINTR);
-      if (fd >= 0)
-      {
-         if (exists)
-            fchmod(fd, st.st_mode & 07777);
-         succeed(error);
-         return fd;
-      }
+      return fd >= 0;
+   });
+   if (!made)
+      return InvalidFileHandle;
+   if (exists)
+      fchmod(fd, st.st_mode & 07777);
+   return fd;
+}
+
+bool fileKeepCopy(const char* path, std::string& copyPath, FileError* error)
+{
+   if (!path || !*path)
+      return fail(error, ENOENT);
+   return makeHiddenBeside(path, copyPath, error, [&](const char* name) {
+      if (link(path, name) == 0)
+         return true;
+      // A file system without hard links gets a copy; errno EEXIST tries another name.
+      if (errno == EEXIST)
+         return false;
+      if (fileCopy(path, name, true))
+         return true;
       if (errno != EEXIST)
-      {
-         fail(error, errno);
-         return InvalidFileHandle;
-      }
-   }
-   fail(error, EEXIST);
-   return InvalidFileHandle;
+         errno = EIO;
+      return false;
+   });
 }
 
 bool fileReplace(const char* from, const char* to, FileError* error)

@@ -30,7 +30,8 @@ enum class FileOpenMode : U32
    Read,          ///< existing file, read only
    Write,         ///< create or truncate, write only
    ReadWrite,     ///< open or create, read and write
-   WriteAppend    ///< open or create without truncation, write only, position 0
+   Append         ///< open or create without truncation, write only; every write goes
+                  ///< to the end of the file as it is then, wherever the position stands
 };
 
 /// Opens a regular file. Anything that is not a regular file (directory, pipe,
@@ -44,17 +45,25 @@ bool fileWrite(FileHandle handle, U32 size, const void* src, FileError* error);
 bool fileSeek(FileHandle handle, U64 position, FileError* error);
 bool fileTell(FileHandle handle, U64* position, FileError* error);
 bool fileGetSize(FileHandle handle, U64* size, FileError* error);
+/// Cuts the file to size bytes.
+bool fileTruncate(FileHandle handle, U64 size, FileError* error);
 /// Forces written data to the storage device.
 bool fileSync(FileHandle handle, FileError* error);
 bool fileClose(FileHandle handle, FileError* error);
 
 /// Creates a new, empty file for a save that is renamed over its target when
 /// complete. finalPath is target, or the file a symbolic link target points to;
-/// the temporary file lies beside finalPath under a unique name and takes its
-/// permission bits when it exists. Fails (without creating anything) when the
-/// target exists but is not a writable regular file.
+/// the temporary file lies beside finalPath under a unique hidden name
+/// (".name.<process id>.<n>.tmp") and takes its permission bits when it exists.
+/// Such files of finalPath that a process no longer running left behind are
+/// removed first. Fails (without creating anything) when the target exists but
+/// is not a writable regular file.
 FileHandle fileCreateTemporary(const char* target, std::string& tempPath, std::string& finalPath,
                                FileError* error);
+/// Keeps the present contents of the regular file path under a hidden temporary
+/// name beside it (a second link to it, else a copy), so that it can be put back
+/// with fileReplace after path has been replaced.
+bool fileKeepCopy(const char* path, std::string& copyPath, FileError* error);
 /// Atomically replaces to with from (both in the same directory).
 bool fileReplace(const char* from, const char* to, FileError* error);
 bool fileRemove(const char* path, FileError* error);

@@ -268,6 +268,10 @@ void installSignalHandlers()
    sa.sa_flags = SA_RESTART;
    sigaction(SIGINT, &sa, nullptr);
    sigaction(SIGTERM, &sa, nullptr);
+   struct sigaction ignore = {};
+   ignore.sa_handler = SIG_IGN;
+   sigemptyset(&ignore.sa_mask);
+   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace Host

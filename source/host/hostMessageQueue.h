@@ -28,7 +28,8 @@ void resetMessageQueue();
 /// SIGINT and SIGTERM post quit (exit code 0). A second one before resetMessageQueue ends
 /// the process at once after the exit hooks (fatalExitBySignal), so a script that never
 /// returns to the main loop can still be stopped. Also keeps SDL from installing its own
-/// handlers.
+/// handlers. SIGXFSZ is ignored: a write past the file-size limit fails as on a full
+/// disk, and the writer reports it, instead of ending the process.
 void installSignalHandlers();
 
 }  // namespace Host

@@ -2,8 +2,11 @@
 #include "platform/platformString.h"
 #include "platform/platformMemory.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -15,50 +18,154 @@ inline U32 clampU32(U64 value)
 
 // ---- files replaced together ----
 
-struct HeldSave
+/// One target a hold changes at its commit.
+struct HeldChange
 {
-   std::string target;  ///< the path opened, as resolved
-   std::string temp;
-   std::string final;
+   std::string key;     ///< the target as an absolute path
+   std::string target;  ///< the target as opened, for messages
+   std::string temp;    ///< its new contents; empty: the target is deleted
+   std::string final;   ///< the file replaced or deleted
 };
+
+bool sameKey(const std::string& a, const std::string& b)
+{
+   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+/// The key of a resolved path: absolute, so that every spelling of a path that
+/// reaches the same file finds it.
+std::string holdKey(const std::string& resolved)
+{
+   if (!resolved.empty() && resolved[0] == '/')
+      return resolved;
+   std::string key = Host::currentDirectory();
+   key += '/';
+   key += resolved.compare(0, 2, "./") == 0 ? resolved.substr(2) : resolved;
+   return key;
+}
+
+bool isRegularFile(const std::string& path)
+{
+   return Host::getEntryType(path.c_str()) == Host::EntryType::File;
+}
 
 struct CommitHold
 {
+   std::mutex lock;
+   /// A hold is open or changes wait: the only state in which a query must look.
+   std::atomic<bool> active{false};
    U32 depth = 0;
-   bool failed = false;  ///< a file closed during the hold was not written whole
-   std::vector<HeldSave> saves;
+   bool failed = false;       ///< a file closed during the hold was not written whole
+   std::string failedTarget;  ///< the first file that failed
+   std::vector<HeldChange> changes;
 
-   /// The new file waiting for target, or null.
-   const HeldSave* find(const std::string& target) const
+   /// The change waiting for key (exact spelling first, then in any letter case).
+   HeldChange* find(const std::string& key)
    {
-      for (const HeldSave& save : saves)
-         if (save.target == target)
-            return &save;
+      for (HeldChange& change : changes)
+         if (change.key == key)
+            return &change;
+      for (HeldChange& change : changes)
+         if (sameKey(change.key, key))
+            return &change;
       return nullptr;
    }
 
-   /// A later save of the same target takes the place of the earlier one.
+   void fail(const std::string& target)
+   {
+      if (!failed)
+         failedTarget = target;
+      failed = true;
+   }
+
+   /// A later change of the same target takes the place of the earlier one.
    void keep(const char* target, const char* temp, const char* final)
    {
-      for (HeldSave& save : saves)
-         if (save.target == target)
-         {
-            Host::fileRemove(save.temp.c_str(), nullptr);
-            save.temp = temp;
-            save.final = final;
-            return;
-         }
-      saves.push_back(HeldSave{target, temp, final});
+      const std::string key = holdKey(target);
+      if (HeldChange* change = find(key))
+      {
+         if (!change->temp.empty())
+            Host::fileRemove(change->temp.c_str(), nullptr);
+         change->temp = temp;
+         change->final = final;
+         return;
+      }
+      changes.push_back(HeldChange{key, target, temp, final});
    }
+
+   void dropAll()
+   {
+      for (const HeldChange& change : changes)
+         if (!change.temp.empty())
+            Host::fileRemove(change.temp.c_str(), nullptr);
+      changes.clear();
+   }
+
+   bool commit(std::string& failedAt);
 };
 
 CommitHold sCommitHold;
 
-// What a read of path opens: the new file waiting for it, else path itself.
-const char* readablePath(const std::string& path)
+/// Carries out every change, or none: the files replaced or deleted are kept
+/// beside themselves until all changes are made, and put back when one fails.
+bool CommitHold::commit(std::string& failedAt)
 {
-   const HeldSave* held = sCommitHold.find(path);
-   return held ? held->temp.c_str() : path.c_str();
+   std::vector<std::string> kept(changes.size());
+   bool ok = true;
+   size_t done = 0;
+   for (size_t i = 0; ok && i < changes.size(); i++)
+      if (isRegularFile(changes[i].final) && !Host::fileKeepCopy(changes[i].final.c_str(), kept[i], nullptr))
+      {
+         ok = false;
+         failedAt = changes[i].target;
+      }
+   for (; ok && done < changes.size(); done++)
+   {
+      const HeldChange& change = changes[done];
+      const bool changed = change.temp.empty()
+                              ? kept[done].empty() || Host::fileRemove(change.final.c_str(), nullptr)
+                              : Host::fileReplace(change.temp.c_str(), change.final.c_str(), nullptr);
+      if (!changed)
+      {
+         ok = false;
+         failedAt = change.target;
+         break;
+      }
+   }
+   for (size_t i = 0; i < changes.size(); i++)
+   {
+      const HeldChange& change = changes[i];
+      if (!ok && i < done)
+      {
+         // Put back what was there before; if even that fails, the old contents
+         // stay in the kept file.
+         if (kept[i].empty() && !change.temp.empty())
+            Host::fileRemove(change.final.c_str(), nullptr);
+         else if (!kept[i].empty() && !Host::fileReplace(kept[i].c_str(), change.final.c_str(), nullptr))
+            continue;
+         kept[i].clear();
+      }
+      else if (i >= done && !change.temp.empty())
+         Host::fileRemove(change.temp.c_str(), nullptr);
+      if (!kept[i].empty())
+         Host::fileRemove(kept[i].c_str(), nullptr);
+   }
+   changes.clear();
+   return ok;
+}
+
+/// A file written in place starts from what reads see: a deletion waiting for
+/// resolved is carried out now, and no longer waits for the commit.
+void carryOutHeldDeletion(const std::string& resolved)
+{
+   if (!sCommitHold.active)
+      return;
+   std::lock_guard<std::mutex> guard(sCommitHold.lock);
+   HeldChange* change = sCommitHold.find(holdKey(resolved));
+   if (!change || !change->temp.empty())
+      return;
+   Host::fileRemove(change->final.c_str(), nullptr);
+   sCommitHold.changes.erase(sCommitHold.changes.begin() + (change - sCommitHold.changes.data()));
 }
 
 }  // namespace
@@ -69,7 +176,7 @@ const char* readablePath(const std::string& path)
 
 File::File()
    : mHandle(Host::InvalidFileHandle), mStatus(Stream::Closed), mCapability(0), mTargetPath(nullptr),
-     mTempPath(nullptr), mFinalPath(nullptr), mWriteFailed(false)
+     mTempPath(nullptr), mFinalPath(nullptr), mWriteFailed(false), mAppending(false), mAppendStart(0)
 {
 }
 
@@ -92,9 +199,14 @@ void File::releaseSavePaths()
    mFinalPath = nullptr;
 }
 
-bool File::copyOldContents(const char* target, Host::FileError* error)
+bool File::copyOldContents(const std::string& target, Host::FileError* error)
 {
-   Host::FileHandle old = Host::fileOpen(readablePath(target), Host::FileOpenMode::Read, error);
+   std::string readable;
+   const Held held = heldState(target, &readable);
+   if (held == Held::Deleted)
+      return true;
+   Host::FileHandle old =
+      Host::fileOpen(held == Held::Written ? readable.c_str() : target.c_str(), Host::FileOpenMode::Read, error);
    if (old == Host::InvalidFileHandle)
       return *error == Host::FileError::NotFound;
    const bool copied = Host::fileCopyContents(old, mHandle, error);
@@ -102,30 +214,91 @@ bool File::copyOldContents(const char* target, Host::FileError* error)
    return copied;
 }
 
-void File::holdCommits()
+void File::cutBackAppend()
 {
-   sCommitHold.depth++;
+   if (mAppending && isOpen())
+      Host::fileTruncate(mHandle, mAppendStart, nullptr);
 }
 
-bool File::releaseCommits(bool commit)
+void File::holdCommits()
 {
+   std::lock_guard<std::mutex> guard(sCommitHold.lock);
+   sCommitHold.depth++;
+   sCommitHold.active = true;
+}
+
+bool File::releaseCommits(bool commit, std::string* failedTarget)
+{
+   std::lock_guard<std::mutex> guard(sCommitHold.lock);
    if (!sCommitHold.depth)
       return false;
-   if (!commit)
-      sCommitHold.failed = true;
+   if (!commit && !sCommitHold.failed)
+      sCommitHold.fail(std::string());
    if (--sCommitHold.depth)
-      return !sCommitHold.failed;
-   bool ok = !sCommitHold.failed;
-   for (const HeldSave& save : sCommitHold.saves)
    {
-      if (ok && !Host::fileReplace(save.temp.c_str(), save.final.c_str(), nullptr))
-         ok = false;
-      if (!ok)
-         Host::fileRemove(save.temp.c_str(), nullptr);
+      if (sCommitHold.failed && failedTarget)
+         *failedTarget = sCommitHold.failedTarget;
+      return !sCommitHold.failed;
    }
-   sCommitHold.saves.clear();
+   bool ok = !sCommitHold.failed;
+   std::string failedAt = sCommitHold.failedTarget;
+   if (ok)
+      ok = sCommitHold.commit(failedAt);
+   else
+      sCommitHold.dropAll();
+   if (!ok && failedTarget)
+      *failedTarget = failedAt;
    sCommitHold.failed = false;
+   sCommitHold.failedTarget.clear();
+   sCommitHold.active = false;
    return ok;
+}
+
+bool File::isHolding()
+{
+   if (!sCommitHold.active)
+      return false;
+   std::lock_guard<std::mutex> guard(sCommitHold.lock);
+   return sCommitHold.depth != 0;
+}
+
+File::Held File::heldState(const std::string& resolvedPath, std::string* readable)
+{
+   if (!sCommitHold.active)
+      return Held::None;
+   std::lock_guard<std::mutex> guard(sCommitHold.lock);
+   const HeldChange* change = sCommitHold.find(holdKey(resolvedPath));
+   if (!change)
+      return Held::None;
+   if (change->temp.empty())
+      return Held::Deleted;
+   if (readable)
+      *readable = change->temp;
+   return Held::Written;
+}
+
+bool File::deleteFile(const std::string& resolvedPath)
+{
+   if (!isHolding())
+      return Host::fileRemove(resolvedPath.c_str(), nullptr);
+   std::lock_guard<std::mutex> guard(sCommitHold.lock);
+   const std::string key = holdKey(resolvedPath);
+   const bool onDisk = isRegularFile(resolvedPath);
+   HeldChange* change = sCommitHold.find(key);
+   if (change && change->temp.empty())
+      return false;
+   const bool existed = change || onDisk;
+   if (change)
+   {
+      Host::fileRemove(change->temp.c_str(), nullptr);
+      change->temp.clear();
+      change->final = resolvedPath;
+      if (!onDisk)
+         sCommitHold.changes.erase(sCommitHold.changes.begin() + (change - sCommitHold.changes.data()));
+   }
+   else if (onDisk)
+      sCommitHold.changes.push_back(HeldChange{key, resolvedPath, std::string(), resolvedPath});
+   return existed;
 }
 
 StreamStatus File::setStatusFromError(Host::FileError error)
@@ -148,12 +321,32 @@ StreamStatus File::setStatusFromError(Host::FileError error)
    return mStatus;
 }
 
+StreamStatus File::openSave(const std::string& resolved, bool copyOld)
+{
+   Host::FileError error = Host::FileError::None;
+   std::string tempPath, finalPath;
+   mHandle = Host::fileCreateTemporary(resolved.c_str(), tempPath, finalPath, &error);
+   if (mHandle != Host::InvalidFileHandle && copyOld && !copyOldContents(resolved, &error))
+   {
+      Host::fileClose(mHandle, nullptr);
+      Host::fileRemove(tempPath.c_str(), nullptr);
+      mHandle = Host::InvalidFileHandle;
+   }
+   if (mHandle == Host::InvalidFileHandle)
+      return setStatusFromError(error);
+   mTargetPath = strDuplicate(resolved.c_str());
+   mTempPath = strDuplicate(tempPath.c_str());
+   mFinalPath = strDuplicate(finalPath.c_str());
+   return Stream::Ok;
+}
+
 StreamStatus File::open(const char* path, FileAccessMode mode)
 {
    if (isOpen())
       close();
    mCapability = 0;
    mWriteFailed = false;
+   mAppending = false;
 
    if (!path || !*path)
       return setStatusFromError(Host::FileError::NotFound);
@@ -163,30 +356,35 @@ StreamStatus File::open(const char* path, FileAccessMode mode)
    Host::resolvePath(name.c_str(), resolved);
 
    Host::FileError error = Host::FileError::None;
-   if (mode == Write || mode == SaveAppend)
+   if (mode == Write || (mode == SaveAppend && isHolding()))
    {
-      std::string tempPath, finalPath;
-      mHandle = Host::fileCreateTemporary(resolved.c_str(), tempPath, finalPath, &error);
-      if (mHandle != Host::InvalidFileHandle && mode == SaveAppend && !copyOldContents(resolved.c_str(), &error))
-      {
-         Host::fileClose(mHandle, nullptr);
-         Host::fileRemove(tempPath.c_str(), nullptr);
-         mHandle = Host::InvalidFileHandle;
-      }
-      if (mHandle != Host::InvalidFileHandle)
-      {
-         mTargetPath = strDuplicate(resolved.c_str());
-         mTempPath = strDuplicate(tempPath.c_str());
-         mFinalPath = strDuplicate(finalPath.c_str());
-      }
+      if (openSave(resolved, mode == SaveAppend) != Stream::Ok)
+         return mStatus;
    }
    else if (mode == Read)
-      mHandle = Host::fileOpen(readablePath(resolved), Host::FileOpenMode::Read, &error);
+   {
+      std::string readable;
+      const Held held = heldState(resolved, &readable);
+      if (held == Held::Deleted)
+         return setStatusFromError(Host::FileError::NotFound);
+      mHandle = Host::fileOpen(held == Held::Written ? readable.c_str() : resolved.c_str(), Host::FileOpenMode::Read,
+                               &error);
+   }
    else
    {
-      Host::FileOpenMode hostMode =
-         mode == ReadWrite ? Host::FileOpenMode::ReadWrite : Host::FileOpenMode::WriteAppend;
+      carryOutHeldDeletion(resolved);
+      Host::FileOpenMode hostMode = mode == ReadWrite ? Host::FileOpenMode::ReadWrite : Host::FileOpenMode::Append;
       mHandle = Host::fileOpen(resolved.c_str(), hostMode, &error);
+      if (mHandle != Host::InvalidFileHandle && mode == SaveAppend)
+      {
+         mAppending =
+            Host::fileGetSize(mHandle, &mAppendStart, &error) && Host::fileSeek(mHandle, mAppendStart, &error);
+         if (!mAppending)
+         {
+            Host::fileClose(mHandle, nullptr);
+            mHandle = Host::InvalidFileHandle;
+         }
+      }
    }
    if (mHandle == Host::InvalidFileHandle)
       return setStatusFromError(error);
@@ -231,15 +429,22 @@ StreamStatus File::close()
       if (!Host::fileClose(mHandle, &error))
          ok = false;
       mHandle = Host::InvalidFileHandle;
-      if (ok && sCommitHold.depth)
+      const bool holding = isHolding();
+      if (ok && holding)
+      {
+         std::lock_guard<std::mutex> guard(sCommitHold.lock);
          sCommitHold.keep(mTargetPath, mTempPath, mFinalPath);
+      }
       else if (ok && !Host::fileReplace(mTempPath, mFinalPath, &error))
          ok = false;
       if (!ok)
       {
          Host::fileRemove(mTempPath, nullptr);
-         if (sCommitHold.depth)
-            sCommitHold.failed = true;
+         if (holding)
+         {
+            std::lock_guard<std::mutex> guard(sCommitHold.lock);
+            sCommitHold.fail(mTargetPath);
+         }
       }
       releaseSavePaths();
       mCapability = 0;
@@ -247,16 +452,18 @@ StreamStatus File::close()
       return mStatus;
    }
 
-   if (!Host::fileClose(mHandle, &error))
-   {
-      // The descriptor is released even when close reports an error.
-      mHandle = Host::InvalidFileHandle;
-      mCapability = 0;
-      return setStatusFromError(error);
-   }
+   // A failed append leaves the file as it was at open.
+   const bool appendFailed = mAppending && (mWriteFailed || (mStatus != Stream::Ok && mStatus != Stream::EOS));
+   if (appendFailed)
+      cutBackAppend();
+   mAppending = false;
+   const bool closed = Host::fileClose(mHandle, &error);
+   // The descriptor is released even when close reports an error.
    mHandle = Host::InvalidFileHandle;
    mCapability = 0;
-   mStatus = Stream::Closed;
+   if (!closed)
+      return setStatusFromError(error);
+   mStatus = appendFailed ? Stream::IOError : Stream::Closed;
    return mStatus;
 }
 
@@ -338,6 +545,8 @@ StreamStatus File::write(U32 size, const void* src, U32* bytesWritten)
    if (!Host::fileWrite(mHandle, size, src, &error))
    {
       mWriteFailed = true;
+      // Nothing of a failed append stays, even if the process ends before close.
+      cutBackAppend();
       return setStatusFromError(error);
    }
    if (bytesWritten)
@@ -351,7 +560,8 @@ StreamStatus File::write(U32 size, const void* src, U32* bytesWritten)
 //-----------------------------------------------------------------------------
 
 FileStream::FileStream()
-   : mStreamCaps(0), mBuffHead(BufferInvalid), mBuffPos(0), mBuffTail(0), mDirty(false), mEOF(false)
+   : mStreamCaps(0), mBuffHead(BufferInvalid), mBuffPos(0), mBuffTail(0), mDirty(false), mEOF(false),
+     mAppendOnly(false)
 {
    setStatus(Closed);
 }
@@ -384,6 +594,9 @@ bool FileStream::open(const char* path, FileAccessMode mode)
       return false;
    }
    updateStatus();
+   // Every write of an append lands at the end of the file: bytes written out
+   // leave the window, so that none is written twice.
+   mAppendOnly = mode == SaveAppend || mode == WriteAppend;
    switch (mode)
    {
       case Read:
@@ -495,6 +708,8 @@ bool FileStream::flush()
    if (getStatus() != Ok && getStatus() != EOS)
       return false;
    mDirty = false;
+   if (mAppendOnly)
+      clearBuffer();
    return true;
 }
 

@@ -3,11 +3,14 @@
 #include "platform/stream.h"
 #include "host/hostFiles.h"
 
-/// An operating-system file. A file opened for Write (or SaveAppend) is written
-/// under a temporary name beside its target and renamed over the target when it
-/// is closed after every write succeeded; until then (and after any failure) the
-/// old file stays as it was. ReadWrite and WriteAppend write the file in place
-/// (logs and journals, which must hold every line written so far).
+/// An operating-system file. A file opened for Write is written under a
+/// temporary name beside its target and renamed over the target when it is
+/// closed after every write succeeded; until then (and after any failure) the
+/// old file stays as it was. ReadWrite writes the file in place (journals);
+/// WriteAppend (loggers) and SaveAppend append to it in place, every write at
+/// the end of the file as it is then, so another writer's lines stay. A
+/// SaveAppend whose write fails, or that is discarded, cuts the file back to its
+/// length at open; a logger keeps every line written so far.
 class File
 {
 public:
@@ -16,8 +19,8 @@ public:
       Read = 0,
       Write = 1,
       ReadWrite = 2,
-      WriteAppend = 3,
-      SaveAppend = 4  ///< as Write, the new file starting as a copy of the old one
+      WriteAppend = 3,  ///< appends in place, position 0 at open
+      SaveAppend = 4  ///< appends in place; a failed append leaves the file as it was
    };
 
    enum Capability : U32
@@ -36,10 +39,11 @@ public:
    StreamStatus open(const char* path, FileAccessMode mode);
    /// Closes the file. For a file opened for Write this commits the new
    /// contents; when any write failed, or the commit fails, the old file is kept
-   /// and the result is IOError (the file is closed either way).
+   /// and the result is IOError (the file is closed either way). So for an
+   /// append: a failed one leaves the file as it was.
    StreamStatus close();
-   /// Closes a file opened for Write without committing it: the target keeps its
-   /// old contents.
+   /// Closes a file opened for Write (or SaveAppend) without committing it: the
+   /// target keeps its old contents.
    void discard();
 
    U32 getPosition() const;
@@ -55,21 +59,43 @@ public:
    bool isOpen() const { return mHandle != Host::InvalidFileHandle; }
 
    // ---- files replaced together ----
-   /// From here on, files opened for Write are not renamed over their targets
-   /// when closed: they wait for releaseCommits. Until then a file opened for
-   /// Read (or SaveAppend) whose save waits reads the new contents. Holds nest.
+   /// From here on, files opened for Write (or SaveAppend, then written as a copy
+   /// of the old file with the new lines) are not renamed over their targets when
+   /// closed, and files deleted through deleteFile are not deleted: they wait for
+   /// releaseCommits. Until then every read and query sees the waiting state
+   /// (heldState). Holds nest.
    static void holdCommits();
-   /// Ends a hold; the outermost one renames every waiting file over its target
+   /// Ends a hold; the outermost one replaces (or deletes) every waiting target
    /// when commit is true and every file closed during the hold was written
-   /// whole, else removes them all, every target keeping its old contents.
+   /// whole, else drops them all. Either every target changes or none does: when
+   /// one cannot be replaced, those already replaced get their old contents back.
    /// True when the files were (or, for an inner hold, may still be) committed.
-   static bool releaseCommits(bool commit);
+   /// On failure *failedTarget names the file that could not be written or
+   /// replaced (empty when an inner hold was released without commit).
+   static bool releaseCommits(bool commit, std::string* failedTarget = nullptr);
+   static bool isHolding();
+
+   enum class Held : U32
+   {
+      None,     ///< nothing waits for the path: the disk answers
+      Written,  ///< new contents wait (in the file *readable names)
+      Deleted   ///< the path waits to be deleted: it reads as missing
+   };
+   /// What the hold keeps for path (a path resolved to its spelling on disk).
+   static Held heldState(const std::string& resolvedPath, std::string* readable = nullptr);
+   /// Deletes the regular file at path (resolved); inside a hold the deletion
+   /// waits for the commit (a new file waiting for path is dropped at once).
+   /// True when there was a file to delete.
+   static bool deleteFile(const std::string& resolvedPath);
 
 private:
    StreamStatus setStatusFromError(Host::FileError error);
    void releaseSavePaths();
-   /// The new file of a SaveAppend starts with the old file's contents.
-   bool copyOldContents(const char* target, Host::FileError* error);
+   StreamStatus openSave(const std::string& resolved, bool copyOld);
+   /// The new file of an append inside a hold starts with the old file's contents.
+   bool copyOldContents(const std::string& target, Host::FileError* error);
+   /// A failed append: the file goes back to its length at open.
+   void cutBackAppend();
 
    Host::FileHandle mHandle;
    StreamStatus mStatus;
@@ -78,6 +104,8 @@ private:
    char* mTempPath;   ///< the file being written, for a file opened for Write
    char* mFinalPath;  ///< the file it replaces on close
    bool mWriteFailed; ///< a write since open failed: the save is not committed
+   bool mAppending;   ///< an in-place append: cut back to mAppendStart when it fails
+   U64 mAppendStart;
 };
 
 typedef File::FileAccessMode FileAccessMode;
@@ -134,5 +162,6 @@ private:
    U32 mBuffTail;   ///< file position of the window's last valid byte
    bool mDirty;     ///< the window holds bytes not yet written
    bool mEOF;       ///< the last fill met the end of the file
+   bool mAppendOnly;///< every write lands at the end: the window never holds bytes written out
    U8 mBuffer[BufferSize];
 };

@@ -249,7 +249,7 @@ bool GameInterface::saveJournal(const char* fileName)
       Host::FileError error;
       Host::fileRemove(path.c_str(), &error);
       if (Host::getEntryType(path.c_str()) == Host::EntryType::Missing &&
-          stream.open(path.c_str(), FileStream::WriteAppend))
+          stream.open(path.c_str(), FileStream::ReadWrite))
       {
          mJournalStream = &stream;
          mJournalMode = JournalSave;

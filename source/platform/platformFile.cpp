@@ -1,4 +1,5 @@
 #include "platform/platformFile.h"
+#include "platform/fileStream.h"
 #include "platform/scriptAccess.h"
 #include "platform/platformString.h"
 
@@ -220,17 +221,27 @@ bool fileExists(const char* path)
 {
    if (!path || !*path)
       return false;
-   return Host::getEntryType(resolved(path).c_str()) == Host::EntryType::File;
+   const std::string onDisk = resolved(path);
+   switch (File::heldState(onDisk))
+   {
+      case File::Held::Written: return true;
+      case File::Held::Deleted: return false;
+      case File::Held::None: break;
+   }
+   return Host::getEntryType(onDisk.c_str()) == Host::EntryType::File;
 }
 
-S32 getFileSize(const char* path)
+S64 getFileSize(const char* path)
 {
    if (!path || !*path)
       return -1;
-   Host::EntryInfo info;
-   if (!Host::getEntryInfo(resolved(path).c_str(), info) || info.type != Host::EntryType::File)
+   std::string onDisk = resolved(path);
+   if (File::heldState(onDisk, &onDisk) == File::Held::Deleted)
       return -1;
-   return S32(U32(info.size & 0xFFFFFFFFu));
+   Host::EntryInfo info;
+   if (!Host::getEntryInfo(onDisk.c_str(), info) || info.type != Host::EntryType::File)
+      return -1;
+   return S64(info.size);
 }
 
 bool directoryExists(const char* path)
@@ -345,7 +356,7 @@ bool fileDelete(const char* path)
 {
    if (!path || !*path)
       return false;
-   return Host::fileRemove(resolved(path).c_str(), nullptr);
+   return File::deleteFile(resolved(path));
 }
 
 //-----------------------------------------------------------------------------
@@ -521,6 +532,35 @@ std::string joinPath(const std::string& a, const std::string& b)
    return a.back() == '/' ? a + b : a + "/" + b;
 }
 
+// Copies one file (as reads see it). Inside a hold the copy is a save like any
+// other: it waits for the commit.
+bool copyFile(const std::string& source, const std::string& target, bool noOverwrite)
+{
+   std::string from = source;
+   if (File::heldState(source, &from) == File::Held::Deleted)
+      return false;
+   if (!File::isHolding())
+      return Host::fileCopy(from.c_str(), target.c_str(), noOverwrite);
+   if (noOverwrite && fileExists(target.c_str()))
+      return false;
+   Host::FileHandle in = Host::fileOpen(from.c_str(), Host::FileOpenMode::Read, nullptr);
+   if (in == Host::InvalidFileHandle)
+      return false;
+   File out;
+   bool ok = out.open(target.c_str(), File::Write) == Stream::Ok;
+   std::vector<U8> buffer(65536);
+   for (U32 got = 1; ok && got;)
+      ok = Host::fileRead(in, U32(buffer.size()), buffer.data(), &got, nullptr) &&
+           out.write(got, buffer.data()) == Stream::Ok;
+   Host::fileClose(in, nullptr);
+   if (!ok)
+   {
+      out.discard();
+      return false;
+   }
+   return out.close() == Stream::Closed;
+}
+
 // The part of a walked path below root ("" for root itself).
 std::string below(const char* path, const std::string& root)
 {
@@ -551,10 +591,9 @@ bool pathCopy(const char* fromName, const char* toName, bool noOverwrite)
    std::string source = resolved(joinPath(cwd, fromRelative).c_str());
    std::string target = resolved(joinPath(cwd, toRelative).c_str());
 
-   Host::EntryType sourceType = Host::getEntryType(source.c_str());
-   if (sourceType == Host::EntryType::File)
-      return Host::fileCopy(source.c_str(), target.c_str(), noOverwrite);
-   if (sourceType != Host::EntryType::Directory)
+   if (fileExists(source.c_str()))
+      return copyFile(source, target, noOverwrite);
+   if (Host::getEntryType(source.c_str()) != Host::EntryType::Directory)
       return false;
    if (noOverwrite && Host::getEntryType(target.c_str()) != Host::EntryType::Missing)
       return false;
@@ -577,7 +616,7 @@ bool pathCopy(const char* fromName, const char* toName, bool noOverwrite)
    {
       std::string src = joinPath(file.path, file.fileName);
       std::string dest = joinPath(joinPath(target, below(file.path, source)), file.fileName);
-      if (!Host::fileCopy(src.c_str(), dest.c_str(), noOverwrite))
+      if (!copyFile(src, dest, noOverwrite))
          return false;
    }
    return true;

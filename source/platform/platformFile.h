@@ -72,10 +72,13 @@ InternedString getExecutableName();
 InternedString getExecutablePath();
 
 // ---- Queries ------------------------------------------------------------------------
+// Queries, deletions and copies see files as reads do: inside a hold of files
+// replaced together (File::holdCommits), a file written waits with its new
+// contents and a file deleted reads as missing.
 /// True for a regular file (also through a symbolic link).
 bool fileExists(const char* path);
-/// Size of a regular file (low 32 bits), -1 for anything else.
-S32 getFileSize(const char* path);
+/// Size of a regular file, -1 for anything else.
+S64 getFileSize(const char* path);
 bool directoryExists(const char* path);
 /// Last-write and creation times (creation is the last-write time where the
 /// file system keeps no birth time). False when the path does not exist.
@@ -104,7 +107,7 @@ bool isValidWritePath(const char* path);
 const char* writePathRefusal(const char* path);
 /// As isValidWritePath; on success out is the path with '\\' turned into '/'.
 bool makeWritePath(const char* path, std::string& out);
-/// Deletes a file (never a directory).
+/// Deletes a file (never a directory); inside a hold, at its commit.
 bool fileDelete(const char* path);
 /// Copies a file, or a directory tree, below the working directory to another
 /// place below it. With noOverwrite an existing target is never replaced.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -443,33 +446,34 @@ TEST_F(FileStreamTest, ReopenCommitsThePreviousFile)
    EXPECT_EQ(readFile("first.bin"), std::vector<U8>{5});
 }
 
-TEST_F(FileStreamTest, SaveAppendAppendsToACopyAndKeepsTheOldFileWhenAWriteFails)
+// An append goes to the file itself: another writer's bytes written meanwhile
+// stay, and what is flushed is on disk before the close (a logger's append too).
+TEST_F(FileStreamTest, SaveAppendAppendsInPlaceBesideOtherWriters)
 {
-   writeFile("log.bin", {1, 2, 3});
+   for (const FileAccessMode mode : {FileStream::SaveAppend, FileStream::WriteAppend})
    {
-      FileStream s;
-      ASSERT_TRUE(s.open(path("log.bin").c_str(), FileStream::SaveAppend));
-      EXPECT_EQ(s.getPosition(), 3u);
-      ASSERT_TRUE(s.write(U8(4)));
-      // Not replaced before it is closed.
-      EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3}));
-      EXPECT_TRUE(s.close());
+      SCOPED_TRACE(int(mode));
+      writeFile("log.bin", {1, 2, 3});
+      FileStream session;
+      ASSERT_TRUE(session.open(path("log.bin").c_str(), mode));
+      EXPECT_EQ(session.getPosition(), mode == FileStream::SaveAppend ? 3u : 0u);
+      ASSERT_TRUE(session.write(U8(4)));
+      ASSERT_TRUE(session.flush());
+      EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4}));
+      for (U8 event : {U8(10), U8(11)})
+      {
+         FileStream other;
+         ASSERT_TRUE(other.open(path("log.bin").c_str(), FileStream::SaveAppend));
+         ASSERT_TRUE(other.write(event));
+         EXPECT_TRUE(other.close());
+      }
+      ASSERT_TRUE(session.write(U8(5)));
+      ASSERT_TRUE(session.flush());
+      ASSERT_TRUE(session.write(U8(6)));
+      EXPECT_TRUE(session.close());
+      EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4, 10, 11, 5, 6}));
+      EXPECT_EQ(listNames(), std::vector<std::string>{"log.bin"});
    }
-   EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4}));
-
-   bool closed;
-   {
-      FileSizeLimit limit(16384);
-      FileStream s;
-      ASSERT_TRUE(s.open(path("log.bin").c_str(), FileStream::SaveAppend));
-      const std::vector<U8> bytes = pattern(8192);
-      for (int i = 0; i < 4; i++)
-         s.write(U32(bytes.size()), bytes.data());
-      closed = s.close();
-   }
-   EXPECT_FALSE(closed);
-   EXPECT_EQ(readFile("log.bin"), (std::vector<U8>{1, 2, 3, 4}));
-   EXPECT_EQ(listNames(), std::vector<std::string>{"log.bin"});
 
    // A file that does not exist yet starts empty.
    FileStream s;
@@ -479,18 +483,60 @@ TEST_F(FileStreamTest, SaveAppendAppendsToACopyAndKeepsTheOldFileWhenAWriteFails
    EXPECT_EQ(readFile("new.bin"), std::vector<U8>{9});
 }
 
+// However an append fails (a write past the size limit, a flush at close, a
+// writer that abandons it), the file goes back to its length at the open.
+TEST_F(FileStreamTest, FailedAppendLeavesTheFileAsItWas)
+{
+   const std::vector<U8> old = pattern(5000);
+   const std::vector<U8> bytes = pattern(8192, 1);
+   enum How { WriteFails, FlushAtCloseFails, Abandoned, FinishedUnwritten };
+   for (const How how : {WriteFails, FlushAtCloseFails, Abandoned, FinishedUnwritten})
+   {
+      SCOPED_TRACE(int(how));
+      writeFile("log.bin", old);
+      bool closed;
+      {
+         FileSizeLimit limit(how == WriteFails ? 12000 : how == FlushAtCloseFails ? 6000 : RLIM_INFINITY);
+         FileStream s;
+         ASSERT_TRUE(s.open(path("log.bin").c_str(), FileStream::SaveAppend));
+         ASSERT_TRUE(s.setPosition(s.getStreamSize()));
+         if (how == FlushAtCloseFails)
+            EXPECT_TRUE(s.write(3000, bytes.data()));  // buffered: fails when written out
+         else if (how == WriteFails)
+         {
+            // Past the limit the write stops part way; nothing of it stays, even before the close.
+            EXPECT_FALSE(s.write(U32(bytes.size()), bytes.data()));
+            EXPECT_EQ(readFile("log.bin"), old);
+         }
+         else
+            EXPECT_TRUE(s.write(U32(bytes.size()), bytes.data()) && s.flush());
+         if (how == Abandoned)
+         {
+            s.abandon();
+            closed = false;
+         }
+         else
+            closed = how == FinishedUnwritten ? s.finish(false) : s.close();
+      }
+      EXPECT_FALSE(closed);
+      EXPECT_EQ(readFile("log.bin"), old);
+      EXPECT_EQ(listNames(), std::vector<std::string>{"log.bin"});
+   }
+}
+
 TEST_F(FileStreamTest, HeldCommitsReplaceTheirTargetsTogetherOrNotAtAll)
 {
+   enum Failure { None, Dropped, WriteFails, LateReplaceFails };
    struct Case
    {
       const char* what;
-      bool commit;
-      bool secondFails;
-      bool replaced;
+      Failure failure;
+      const char* failedTarget;
    } cases[] = {
-      {"committed", true, false, true},
-      {"released without commit", false, false, false},
-      {"a write failed", true, true, false},
+      {"committed", None, ""},
+      {"released without commit", Dropped, ""},
+      {"a write failed", WriteFails, "b.bin"},
+      {"the last target cannot be replaced", LateReplaceFails, "b.bin"},
    };
    for (const Case& c : cases)
    {
@@ -514,19 +560,32 @@ TEST_F(FileStreamTest, HeldCommitsReplaceTheirTargetsTogetherOrNotAtAll)
          EXPECT_TRUE(a.open(path("a.bin").c_str(), FileStream::SaveAppend));
          EXPECT_TRUE(a.write(U8(11)));
          EXPECT_TRUE(a.close());
+         EXPECT_EQ(readFile("a.bin"), std::vector<U8>{1});
 
-         FileSizeLimit limit(c.secondFails ? 4096 : RLIM_INFINITY);
+         FileSizeLimit limit(c.failure == WriteFails ? 4096 : RLIM_INFINITY);
          FileStream b;
          EXPECT_TRUE(b.open(path("b.bin").c_str(), FileStream::Write));
          const std::vector<U8> bytes = pattern(8192);
          b.write(U32(bytes.size()), bytes.data());
          b.close();
       }
-      EXPECT_EQ(File::releaseCommits(c.commit), c.replaced);
-      EXPECT_EQ(readFile("a.bin"), c.replaced ? (std::vector<U8>{10, 11}) : std::vector<U8>{1});
-      EXPECT_EQ(readFile("b.bin"), c.replaced ? pattern(8192) : std::vector<U8>{2});
+      if (c.failure == LateReplaceFails)
+      {
+         fs::remove(dir / "b.bin");
+         fs::create_directory(dir / "b.bin");
+      }
+      std::string failedTarget = "unchanged";
+      const bool replaced = c.failure == None;
+      EXPECT_EQ(File::releaseCommits(c.failure != Dropped, &failedTarget), replaced);
+      EXPECT_EQ(failedTarget, replaced ? "unchanged" : *c.failedTarget ? path(c.failedTarget) : "");
+      EXPECT_EQ(readFile("a.bin"), replaced ? (std::vector<U8>{10, 11}) : std::vector<U8>{1});
+      if (c.failure == LateReplaceFails)
+         EXPECT_TRUE(fs::is_directory(dir / "b.bin"));
+      else
+         EXPECT_EQ(readFile("b.bin"), replaced ? pattern(8192) : std::vector<U8>{2});
       EXPECT_EQ(listNames(), (std::vector<std::string>{"a.bin", "b.bin"}));
    }
+   fs::remove(dir / "b.bin");
    // Without a hold, closing commits again.
    FileStream s;
    ASSERT_TRUE(s.open(path("a.bin").c_str(), FileStream::Write));
@@ -534,4 +593,91 @@ TEST_F(FileStreamTest, HeldCommitsReplaceTheirTargetsTogetherOrNotAtAll)
    EXPECT_TRUE(s.close());
    EXPECT_EQ(readFile("a.bin"), std::vector<U8>{7});
    EXPECT_FALSE(File::releaseCommits(true));
+}
+
+// Inside a hold a deletion waits like a save: reads and queries see the file as
+// missing, the commit deletes it, a drop keeps it. A file written in the hold and
+// deleted again never appears.
+TEST_F(FileStreamTest, HeldDeletionsWaitForTheCommit)
+{
+   for (const bool commit : {true, false})
+   {
+      SCOPED_TRACE(commit);
+      writeFile("old.bin", {1});
+      writeFile("rewritten.bin", {2});
+      File::holdCommits();
+      EXPECT_TRUE(File::isHolding());
+      EXPECT_TRUE(File::deleteFile(path("old.bin")));
+      EXPECT_EQ(File::heldState(path("old.bin")), File::Held::Deleted);
+      EXPECT_FALSE(File::deleteFile(path("old.bin")));  // already gone for reads
+      FileStream s;
+      EXPECT_FALSE(s.open(path("old.bin").c_str(), FileStream::Read));
+      EXPECT_EQ(readFile("old.bin"), std::vector<U8>{1});
+
+      EXPECT_TRUE(s.open(path("new.bin").c_str(), FileStream::Write) && s.write(U8(3)) && s.close());
+      std::string readable;
+      EXPECT_EQ(File::heldState(path("NEW.bin"), &readable), File::Held::Written);
+      EXPECT_EQ(fs::file_size(readable), 1u);
+      EXPECT_TRUE(File::deleteFile(path("new.bin")));
+      EXPECT_EQ(File::heldState(path("new.bin")), File::Held::None);
+
+      EXPECT_TRUE(File::deleteFile(path("rewritten.bin")));
+      EXPECT_TRUE(s.open(path("rewritten.bin").c_str(), FileStream::Write) && s.write(U8(4)) && s.close());
+      EXPECT_EQ(File::heldState(path("rewritten.bin")), File::Held::Written);
+
+      // A file written in place (a log made anew) is deleted at once and then kept.
+      writeFile("log.bin", {5});
+      EXPECT_TRUE(File::deleteFile(path("log.bin")));
+      EXPECT_TRUE(s.open(path("log.bin").c_str(), FileStream::ReadWrite) && s.write(U8(6)) && s.close());
+      EXPECT_EQ(File::heldState(path("log.bin")), File::Held::None);
+
+      EXPECT_EQ(File::releaseCommits(commit), commit);
+      EXPECT_FALSE(File::isHolding());
+      EXPECT_EQ(File::heldState(path("old.bin")), File::Held::None);
+      EXPECT_EQ(fs::exists(dir / "old.bin"), !commit);
+      EXPECT_EQ(readFile("rewritten.bin"), std::vector<U8>{U8(commit ? 4 : 2)});
+      EXPECT_EQ(readFile("log.bin"), std::vector<U8>{6});
+      const std::vector<std::string> left = commit ? std::vector<std::string>{"log.bin", "rewritten.bin"}
+                                                   : std::vector<std::string>{"log.bin", "old.bin", "rewritten.bin"};
+      EXPECT_EQ(listNames(), left);
+      fs::remove(dir / "old.bin");
+      fs::remove(dir / "log.bin");
+   }
+   // Without a hold a deletion is done at once.
+   writeFile("now.bin", {1});
+   EXPECT_TRUE(File::deleteFile(path("now.bin")));
+   EXPECT_FALSE(fs::exists(dir / "now.bin"));
+   EXPECT_FALSE(File::deleteFile(path("now.bin")));
+}
+
+// A save first removes the hidden temporary files of its target that a process no
+// longer running left behind; those of running processes and of other files stay.
+TEST_F(FileStreamTest, SaveRemovesTemporaryFilesADeadProcessLeft)
+{
+   const pid_t child = fork();
+   if (child == 0)
+      _exit(0);
+   ASSERT_GT(child, 0);
+   ASSERT_EQ(waitpid(child, nullptr, 0), child);
+   const std::string dead = std::to_string(child), alive = std::to_string(getppid()),
+                     self = std::to_string(getpid());
+   const std::vector<std::string> stale = {".save.bin." + dead + ".0.tmp", ".save.bin." + dead + ".17.tmp"};
+   const std::vector<std::string> kept = {".save.bin." + alive + ".0.tmp", ".save.bin." + self + ".900.tmp",
+                                          ".other.bin." + dead + ".0.tmp", ".save.bin.x" + dead + ".0.tmp",
+                                          ".save.bin." + dead + ".0.tmp.bak"};
+   for (const std::string& name : stale)
+      writeFile(name.c_str(), {0});
+   for (const std::string& name : kept)
+      writeFile(name.c_str(), {0});
+   writeFile("save.bin", {1});
+
+   FileStream s;
+   ASSERT_TRUE(s.open(path("save.bin").c_str(), FileStream::Write));
+   ASSERT_TRUE(s.write(U8(2)));
+   ASSERT_TRUE(s.close());
+   std::vector<std::string> expected = kept;
+   expected.push_back("save.bin");
+   std::sort(expected.begin(), expected.end());
+   EXPECT_EQ(listNames(), expected);
+   EXPECT_EQ(readFile("save.bin"), std::vector<U8>{2});
 }

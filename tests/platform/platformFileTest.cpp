@@ -413,6 +413,55 @@ TEST_F(PlatformFileTest, FileDelete)
    EXPECT_TRUE(fs::exists(dir / "folder"));
 }
 
+// Sizes of a sparse file past 2 and 4 GB come back whole (no disk is used).
+TEST_F(PlatformFileTest, SizesPastFourGigabytesAreWhole)
+{
+   for (const S64 size : {S64(3000000000), S64(5000000001)})
+   {
+      makeFile("big.bin", "");
+      fs::resize_file(dir / "big.bin", std::uintmax_t(size));
+      EXPECT_EQ(Platform::getFileSize(path("big.bin").c_str()), size);
+   }
+}
+
+// Inside a hold every query, copy and deletion sees the files as reads do; the
+// commit makes it so on disk, a drop leaves the disk as it was.
+TEST_F(PlatformFileTest, QueriesCopiesAndDeletesSeeTheHold)
+{
+   WorkingDirectory cwd(dir);
+   fs::create_directories(dir / "saves");
+   for (const bool commit : {true, false})
+   {
+      SCOPED_TRACE(commit);
+      makeFile("old.txt", "old");
+      File::holdCommits();
+      File out;
+      ASSERT_EQ(out.open("saves/new.txt", File::Write), Stream::Ok);
+      out.write(5, "fresh");
+      ASSERT_EQ(out.close(), Stream::Closed);
+      EXPECT_TRUE(Platform::fileExists(path("saves/NEW.txt").c_str()));
+      EXPECT_EQ(Platform::getFileSize("saves/new.txt"), 5);
+      EXPECT_TRUE(Platform::pathCopy(path("saves/new.txt").c_str(), path("copy.txt").c_str(), true));
+      EXPECT_FALSE(Platform::pathCopy(path("saves/new.txt").c_str(), path("copy.txt").c_str(), true));
+      EXPECT_EQ(Platform::getFileSize(path("copy.txt").c_str()), 5);
+
+      EXPECT_TRUE(Platform::fileDelete(path("old.txt").c_str()));
+      EXPECT_FALSE(Platform::fileExists(path("old.txt").c_str()));
+      EXPECT_EQ(Platform::getFileSize(path("old.txt").c_str()), -1);
+      EXPECT_FALSE(Platform::pathCopy(path("old.txt").c_str(), path("other.txt").c_str(), false));
+      EXPECT_FALSE(Platform::fileDelete(path("old.txt").c_str()));
+      EXPECT_EQ(readFile("old.txt"), "old");
+      EXPECT_FALSE(fs::exists(dir / "copy.txt"));
+
+      EXPECT_EQ(File::releaseCommits(commit), commit);
+      EXPECT_EQ(fs::exists(dir / "old.txt"), !commit);
+      EXPECT_EQ(readFile("copy.txt"), commit ? "fresh" : "");
+      EXPECT_EQ(readFile("saves/new.txt"), commit ? "fresh" : "");
+      fs::remove(dir / "copy.txt");
+      fs::remove(dir / "saves" / "new.txt");
+   }
+}
+
 TEST_F(PlatformFileTest, PathCopyOfAFile)
 {
    WorkingDirectory cwd(dir);

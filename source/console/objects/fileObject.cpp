@@ -129,6 +129,13 @@ void FileObject::writeObject(SimObject* object, const char* prepend)
 {
    if (!mStream.hasCapability(Stream::StreamWrite))
       return;
+   if (ObjectText::nestingDepth(object) > ObjectText::MaxReadableNesting)
+   {
+      LogSink::errorf("FileObject::writeObject - %s: the objects nest more than %u levels deep, deeper than a script "
+                      "file reads back; not written.",
+                      object->getName() ? object->getName() : object->getIdString(), ObjectText::MaxReadableNesting);
+      return;
+   }
    bool written = prepend ? mStream.write(U32(std::strlen(prepend)), prepend) : mStream.write(2, "\r\n");
    object->write(mStream, 0, 0);
    written = written && mStream.getStatus() == Stream::Ok;

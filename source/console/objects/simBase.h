@@ -19,13 +19,22 @@
 
 class Namespace;
 class Stream;
+class SimObject;
 
 /// Script text objects write of themselves (simObjectWriter.cpp).
 namespace ObjectText {
 /// text as it stands.
 void write(Stream& stream, const char* text);
-/// Three spaces a tab stop.
+/// Three spaces a tab stop, up to MaxIndentStops: deeper lines keep that indent,
+/// so the text grows in step with the objects, not with the square of their depth.
 void writeIndent(Stream& stream, U32 tabStop);
+inline constexpr U32 MaxIndentStops = 16;
+/// The deepest nesting of objects (an object inside a set inside ...) that a
+/// script file reads back; writers refuse deeper objects.
+inline constexpr U32 MaxReadableNesting = 900;
+/// How deep object nests (1 for an object that holds no others), counted up to
+/// one past limit: a deeper one (or a set that holds itself) answers limit + 1.
+U32 nestingDepth(SimObject* object, U32 limit = MaxReadableNesting);
 /// "new Class(name) {" at the indent. A name that is not a plain identifier is
 /// written as an escaped string, so that reading the text back cannot run any
 /// part of it as code.

@@ -1768,6 +1768,15 @@ bool SimObject::save(const char* fileName, bool onlySelected)
       return false;
    }
 
+   // A file is written only when it reads back.
+   if (ObjectText::nestingDepth(this) > ObjectText::MaxReadableNesting)
+   {
+      Con::errorf("SimObject::save - %s: the objects nest more than %u levels deep, deeper than a script file "
+                  "reads back; not saved.",
+                  fileName, ObjectText::MaxReadableNesting);
+      return false;
+   }
+
    // The old contents: everything outside the marked block is kept.
    char* oldText = nullptr;
    U32 oldSize = 0;

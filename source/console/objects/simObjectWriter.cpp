@@ -6,6 +6,7 @@
 #include "core/frameAllocator.h"
 #include "platform/stream.h"
 #include <cstring>
+#include <vector>
 
 namespace ObjectText {
 
@@ -17,13 +18,40 @@ void write(Stream& stream, const char* text)
 void writeIndent(Stream& stream, U32 tabStop)
 {
    static const char spaces[] = "                                                ";
-   U32 length = tabStop * 3;
-   while (length)
+   static_assert(sizeof(spaces) - 1 == MaxIndentStops * 3, "one write for the deepest indent");
+   const U32 stops = tabStop < MaxIndentStops ? tabStop : MaxIndentStops;
+   if (stops)
+      stream.write(stops * 3, spaces);
+}
+
+U32 nestingDepth(SimObject* object, U32 limit)
+{
+   // Walked with a list of its own, not on the native stack: a chain may be far
+   // deeper than the limit.
+   struct Level
    {
-      U32 chunk = length < sizeof(spaces) - 1 ? length : U32(sizeof(spaces) - 1);
-      stream.write(chunk, spaces);
-      length -= chunk;
+      SimSet* set;
+      U32 next;
+   };
+   std::vector<Level> levels;
+   if (SimSet* set = dynamic_cast<SimSet*>(object))
+      levels.push_back(Level{set, 0});
+   U32 deepest = 1;
+   while (!levels.empty() && deepest <= limit)
+   {
+      Level& top = levels.back();
+      if (top.next >= top.set->size())
+      {
+         levels.pop_back();
+         continue;
+      }
+      SimSet* member = dynamic_cast<SimSet*>(top.set->at(top.next++));
+      const U32 depth = U32(levels.size()) + 1;
+      deepest = depth > deepest ? depth : deepest;
+      if (member && member->size())
+         levels.push_back(Level{member, 0});
    }
+   return deepest;
 }
 
 void writeHead(Stream& stream, U32 tabStop, const char* className, const char* name)
