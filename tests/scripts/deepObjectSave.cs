@@ -1,16 +1,16 @@
 // Objects nested as deep as a script file reads back save and load back; deeper
-// ones are refused with a message. Lines deeper than 16 levels keep the 16th
+// ones are refused with a message (a control tree stops far sooner: guiTreeDepth). Lines deeper than 16 levels keep the 16th
 // level's indent.
 function onExit() {}
 
 // A chain of %depth levels of %class (the top is level 1); the bottom is named %leaf.
 function chain(%class, %depth, %leaf)
 {
-   %top = %class $= "GuiControl" ? new GuiControl() : new SimGroup();
+   %top = %class $= "ScriptGroup" ? new ScriptGroup() : new SimGroup();
    %parent = %top;
    for (%i = 1; %i < %depth; %i++)
    {
-      %child = %class $= "GuiControl" ? new GuiControl() : new SimGroup();
+      %child = %class $= "ScriptGroup" ? new ScriptGroup() : new SimGroup();
       %parent.add(%child);
       %parent = %child;
    }
@@ -34,7 +34,7 @@ function leafIndent(%file, %leaf)
 
 for (%row = 0; %row < 2; %row++)
 {
-   %class = getWord("SimGroup GuiControl", %row);
+   %class = getWord("SimGroup ScriptGroup", %row);
    %top = chain(%class, 900, "Leaf" @ %class);
    echo(%class @ " 900 deep: save " @ %top.save("data/deep.cs") @ ", leaf indented " @ leafIndent("data/deep.cs", "Leaf" @ %class));
    %top.delete();
