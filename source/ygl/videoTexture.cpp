@@ -217,7 +217,7 @@ void TheoraTexture::stopThread()
 
 void TheoraTexture::notePageRead(const ogg_page& page)
 {
-   mInDamage = false;
+   mDecode.inDamage = false;
    const ogg_int64_t granule = ogg_page_granulepos(&page);
    if (granule < 0)
       return;
@@ -227,33 +227,33 @@ void TheoraTexture::notePageRead(const ogg_page& page)
       time = mTheora->granule_time(&mTheoraState, granule);
    else if (mHasSound && serial == mVorbisStream.serialno)
       time = F64(granule) / F64(mVorbisInfo.rate);
-   mReadTime = std::max(mReadTime, time);
+   mDecode.readTime = std::max(mDecode.readTime, time);
 }
 
 void TheoraTexture::noteDamage()
 {
-   if (mInDamage)
+   if (mDecode.inDamage)
       return;
-   mInDamage = true;
+   mDecode.inDamage = true;
    // The pages lost here leave a hole in their stream: that hole is this place.
-   mHolesExpected[0]++;
-   mHolesExpected[1]++;
-   notePlace(mReadTime);
+   mDecode.holesExpected[0]++;
+   mDecode.holesExpected[1]++;
+   notePlace(mDecode.readTime);
 }
 
 void TheoraTexture::noteHole(U32 stream, F64 time)
 {
-   if (mHolesExpected[stream])
-      mHolesExpected[stream]--;
+   if (mDecode.holesExpected[stream])
+      mDecode.holesExpected[stream]--;
    else
       notePlace(time);   // pages missing without damaged bytes around them
 }
 
 void TheoraTexture::notePlace(F64 time)
 {
-   if (mPlacesNoted >= MaxDamagePlaces)
+   if (mDecode.placesNoted >= MaxDamagePlaces)
       return;
-   mPlacesNoted++;
+   mDecode.placesNoted++;
    Host::MutexLock lock(mDamageLock);
    mSkippedAt.push_back(time);
 }
@@ -330,20 +330,8 @@ bool TheoraTexture::setFile(const char* fileName)
       mSkippedAt.clear();
       mStopPending = false;
    }
-   mReadTime = 0.0;
-   mInDamage = false;
-   mHolesExpected[0] = mHolesExpected[1] = 0;
-   mPlacesNoted = 0;
-   mFrameTimeShift = 0.0;
-   mFrameBase = 0.0;
-   mFrameBaseKnown = false;
-   mVideoGap = false;
-   mVideoEnded = false;
+   mDecode = DecodeState();
    mSoundFramesOut = 0;
-   mSilenceOwed = 0;
-   mSoundBase = 0;
-   mSoundBaseKnown = false;
-   mSoundGap = false;
    ogg_sync_init(&mOggSync);
    mSyncReady = true;
    mAtEnd = false;
@@ -950,29 +938,29 @@ bool TheoraTexture::readyVideo(F64 lastFrameTime, F64& nextFrameTime)
       {
          // A hole (a lost page): the packets after it follow.
          noteHole(0, getShownFrameTime());
-         mVideoGap = true;
+         mDecode.videoGap = true;
          continue;
       }
       if (got > 0)
       {
          if (packet.e_o_s)
-            mVideoEnded = true;
+            mDecode.videoEnded = true;
          if (mTheora->decode_packetin(&mTheoraState, &packet) != 0)
             continue;
          const F64 counted = mTheora->granule_time(&mTheoraState, mTheoraState.granulepos);
          if (packet.granulepos >= 0)
          {
             const F64 offset = mTheora->granule_time(&mTheoraState, packet.granulepos) - counted;
-            if (!mFrameBaseKnown)
+            if (!mDecode.frameBaseKnown)
             {
-               mFrameBaseKnown = true;
-               mFrameBase = offset;
+               mDecode.frameBaseKnown = true;
+               mDecode.frameBase = offset;
             }
-            else if (mVideoGap && offset > mFrameBase)
-               mFrameTimeShift = offset - mFrameBase;
-            mVideoGap = false;
+            else if (mDecode.videoGap && offset > mDecode.frameBase)
+               mDecode.frameTimeShift = offset - mDecode.frameBase;
+            mDecode.videoGap = false;
          }
-         nextFrameTime = counted + mFrameTimeShift;
+         nextFrameTime = counted + mDecode.frameTimeShift;
          F64 playTime = getTheoraTime();
          if (nextFrameTime - playTime >= 0.0 || playTime - lastFrameTime >= 1.0)
             return true;
@@ -1002,7 +990,7 @@ bool TheoraTexture::readyAudio()
       S32 frames = 0;
       // After a hole the sound decoded waits for the next granule position, which says
       // how much was lost: that much silence goes first.
-      while (!mSilenceOwed && (mSoundGap || (frames = vorbis_synthesis_pcmout(&mVorbisDsp, &pcm)) <= 0))
+      while (!mDecode.silenceOwed && (mDecode.soundGap || (frames = vorbis_synthesis_pcmout(&mVorbisDsp, &pcm)) <= 0))
       {
          ogg_packet packet;
          const int got = ogg_stream_packetout(&mVorbisStream, &packet);
@@ -1017,25 +1005,25 @@ bool TheoraTexture::readyAudio()
          else if (got < 0)
          {
             noteHole(1, F64(mSoundFramesOut.load()) / F64(mVorbisInfo.rate));
-            mSoundGap = true;
+            mDecode.soundGap = true;
          }
          else if (!readData())
          {
-            if (!mSoundGap)
+            if (!mDecode.soundGap)
                return false;
-            mSoundGap = false;   // no position after the hole: what was decoded plays
+            mDecode.soundGap = false;   // no position after the hole: what was decoded plays
          }
          if (!mRunning)
             return false;
       }
 
       S32 used;
-      if (mSilenceOwed)
+      if (mDecode.silenceOwed)
       {
          // Sound lost in a hole: silence of its length, before the sound after it.
-         used = S32(std::min<U64>(mSilenceOwed, U64(maxFrames)));
+         used = S32(std::min<U64>(mDecode.silenceOwed, U64(maxFrames)));
          std::memset(samples, 0, size_t(used) * outChannels * sizeof(S16));
-         mSilenceOwed -= U64(used);
+         mDecode.silenceOwed -= U64(used);
       }
       else
       {
@@ -1073,20 +1061,20 @@ void TheoraTexture::noteSoundPosition(S64 granulePosition)
    if (granulePosition < 0)
       return;
    const S64 pending = vorbis_synthesis_pcmout(&mVorbisDsp, nullptr);
-   const S64 frames = S64(mSoundFramesOut.load() + mSilenceOwed) + pending;
-   if (!mSoundBaseKnown)
+   const S64 frames = S64(mSoundFramesOut.load() + mDecode.silenceOwed) + pending;
+   if (!mDecode.soundBaseKnown)
    {
-      mSoundBaseKnown = true;
-      mSoundBase = granulePosition - frames;
+      mDecode.soundBaseKnown = true;
+      mDecode.soundBase = granulePosition - frames;
    }
-   else if (mSoundGap)
+   else if (mDecode.soundGap)
    {
       // No more silence than a minute: a granule position far off is damage too.
-      const S64 lost = granulePosition - mSoundBase - frames;
+      const S64 lost = granulePosition - mDecode.soundBase - frames;
       if (lost > 0)
-         mSilenceOwed += U64(std::min<S64>(lost, S64(mVorbisInfo.rate) * 60));
+         mDecode.silenceOwed += U64(std::min<S64>(lost, S64(mVorbisInfo.rate) * 60));
    }
-   mSoundGap = false;
+   mDecode.soundGap = false;
 }
 
 void TheoraTexture::playbackThreadEntry(void* self)
@@ -1149,7 +1137,7 @@ void TheoraTexture::playbackThread()
    }
 
    // Run out of data, not stopped: a video whose last frame never came was cut there.
-   if (mRunning && !mVideoEnded)
+   if (mRunning && !mDecode.videoEnded)
       noteStopped(getShownFrameTime());
    if (mHasSound)
    {

@@ -213,10 +213,6 @@ private:
    void notePageRead(const ogg_page& page);
    static constexpr U32 MaxDamagePlaces = 16;
    StringTableEntry mFileName = nullptr;
-   F64 mReadTime = 0.0;          ///< decode thread: stream time of the newest page read
-   bool mInDamage = false;       ///< decode thread: no page read whole since the last damage
-   U32 mHolesExpected[2] = {0, 0};   ///< per stream: damaged places noted whose hole is still to come
-   U32 mPlacesNoted = 0;         ///< decode thread
    Host::Mutex mDamageLock;
    Vector<F64> mSkippedAt;       ///< places noted, not yet reported
    bool mStopPending = false;
@@ -225,16 +221,25 @@ private:
    // Stream time after holes (decode thread). The decoder numbers frames from the last
    // one it saw, so frames after lost ones are placed by the next granule position read;
    // sound lost in a hole is played as silence, so the picture stays with its sound.
-   F64 mFrameTimeShift = 0.0;    ///< added to the decoder's frame times after a hole
-   F64 mFrameBase = 0.0;         ///< granule time less decoder time, before any hole
-   bool mFrameBaseKnown = false;
-   bool mVideoGap = false;       ///< a hole in the picture since its last granule position
-   bool mVideoEnded = false;     ///< the picture's last frame was decoded
+   // Every file starts from a fresh one.
+   struct DecodeState
+   {
+      F64 readTime = 0.0;          ///< stream time of the newest page read
+      bool inDamage = false;       ///< no page read whole since the last damage
+      U32 holesExpected[2] = {0, 0};   ///< per stream: damaged places noted whose hole is still to come
+      U32 placesNoted = 0;
+      F64 frameTimeShift = 0.0;    ///< added to the decoder's frame times after a hole
+      F64 frameBase = 0.0;         ///< granule time less decoder time, before any hole
+      bool frameBaseKnown = false;
+      bool videoGap = false;       ///< a hole in the picture since its last granule position
+      bool videoEnded = false;     ///< the picture's last frame was decoded
+      U64 silenceOwed = 0;         ///< silent frames still to queue for lost sound
+      S64 soundBase = 0;           ///< granule position less frames, before any hole
+      bool soundBaseKnown = false;
+      bool soundGap = false;       ///< a hole in the sound since its last granule position
+   };
+   DecodeState mDecode;
    std::atomic<U64> mSoundFramesOut{0};   ///< sample frames queued, silence included
-   U64 mSilenceOwed = 0;         ///< silent frames still to queue for lost sound
-   S64 mSoundBase = 0;           ///< granule position less frames, before any hole
-   bool mSoundBaseKnown = false;
-   bool mSoundGap = false;       ///< a hole in the sound since its last granule position
    /// After a sound packet went into the decoder: a granule position past the frames
    /// the decoder gives, after a hole, is owed as silence.
    void noteSoundPosition(S64 granulePosition);

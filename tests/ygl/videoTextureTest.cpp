@@ -436,7 +436,9 @@ TEST_F(VideoTexture, DamageInTheMiddleIsSkippedAndACutVideoSaysItStopsEarly)
       EXPECT_EQ(video.reportDamage(), c.message != nullptr);
       EXPECT_EQ(lines().size(), c.message ? 1u : 0u) << testing::PrintToString(lines());
       if (c.message)
+      {
          EXPECT_EQ(countLines(c.message), 1) << (lines().empty() ? std::string() : lines().back());
+      }
       // Said once.
       EXPECT_FALSE(video.reportDamage());
    }
@@ -598,7 +600,9 @@ TEST_F(VideoTexture, DamageIsSkippedWithAndWithoutSoundEachPlaceSaidWithItsTime)
       EXPECT_TRUE(frameIs(video, kWhite));
       EXPECT_NEAR(video.getShownFrameTime(), whole.getShownFrameTime(), 0.01);
       if (c.channels)
+      {
          EXPECT_NEAR(video.getSoundSeconds(), whole.getSoundSeconds(), 0.015);
+      }
       // Each place said once, at about its time in the stream.
       lines().clear();
       EXPECT_TRUE(video.reportDamage());
