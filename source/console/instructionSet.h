@@ -459,8 +459,9 @@ const CodeWord CallResultFlags = ResultToIntFlag | ResultToFloatFlag | ResultToN
 constexpr U32 ConversionWords = instructionWordsOf(OP_STR_TO_INT);
 static_assert(instructionWordsOf(OP_STR_TO_FLOAT) == ConversionWords &&
               instructionWordsOf(OP_STR_TO_NONE) == ConversionWords);
-/// With a conversion flag: the call's result text is read by nothing after
-/// the conversion, so a script callee's number result needs no text.
+/// With a conversion flag (run forms only, as the next): the call's result
+/// text is read by nothing after the conversion, so a script callee's number
+/// result needs no text.
 const CodeWord ResultTextUnreadFlag = CodeWord(1) << 11;
 /// With a conversion flag: the call's result text is read by nothing after
 /// the conversion but perhaps by a later call, whose script callee starts

@@ -1063,7 +1063,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          SYNC_STACKS();
          curObject = nullptr;
          // A script function or method with number arguments runs within this run.
-         if (!state.frameHasText[gStringStack.getFrameDepth()] && state.callDepth < MaxCallDepth)
+         if (!gStringStack.frameHasText() && state.callDepth < MaxCallDepth)
          {
             if ((callEntry = cachedScriptCall(rec->block, instructionIp, rec->noCalls)))
             {
@@ -1116,7 +1116,7 @@ const char* CodeBlock::exec(RunState& state, U32 ip, StringTableEntry functionNa
          STRING_OP(gStringStack.push());
          NEXT;
    L_OP_PUSH_FRAME:
-         STRING_OP(pushArgumentFrame(state));
+         STRING_OP(pushArgumentFrame());
          NEXT;
    // A method call on an object id held in a variable runs without its
    // argument frame; the words run one by one for anything else.

@@ -533,12 +533,16 @@ CodeWord runWordAt(const CodeBlock& block, U32 at)
 }
 
 /// Writes the run word of the compiled instruction at at: call words are
-/// flagged with what their result feeds in plain runs too.
+/// flagged with what their result feeds in plain runs too, where a number
+/// result's text is always written (never left unread or deferred).
 void formAt(const CodeBlock& block, CodeWord* run, U32 at)
 {
    const U32 op = U32(block.mCode[at]);
    if (op == OP_CALL || op == OP_CALL_RESOLVE)
-      run[at] = block.mCode[at] | callResultFlag(block, at);
+   {
+      const CodeWord flag = callResultFlag(block, at);
+      run[at] = block.mCode[at] | (sPlainCode ? flag & CallResultFlags : flag);
+   }
    else if (!sPlainCode)
    {
       // A constant argument pushed as its number holds it above the text's offset.

@@ -463,7 +463,7 @@ U32 runMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 id, S
             return runScriptMethod(state, block, callIp, object, entry, 2, values);
          }
    // The frame the words would have pushed, in the room reserved.
-   pushArgumentFrame(state);
+   pushArgumentFrame();
    pushNumberArgument(state, values[1]);
    return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
 }
@@ -478,14 +478,14 @@ U32 runOtherMethodObjectCall(RunState& state, CodeBlock* block, U32 callIp, U32 
                              Namespace* thisNamespace, bool noCalls)
 {
    // The frame the words would have pushed, in the room reserved.
-   pushArgumentFrame(state);
+   pushArgumentFrame();
    pushNumberArgument(state, F64(id));
    return runAnyCall(state, block, callIp, functionName, thisNamespace, noCalls);
 }
 
 U32 runCall(RunState& state, CodeBlock* block, U32 callIp, StringTableEntry functionName, Namespace* thisNamespace, bool noCalls)
 {
-   if (!state.frameHasText[gStringStack.getFrameDepth()])
+   if (!gStringStack.frameHasText())
    {
       if (Namespace::Entry* entry = cachedScriptCall(block, callIp, noCalls))
          return runScriptCall(state, block, callIp, entry);

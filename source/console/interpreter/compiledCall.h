@@ -44,12 +44,9 @@ inline S32 truncateToS32(F64 value)
 // ---- Numeric call arguments (see RunState) ------------------------------------------------
 
 /// Opens an argument frame; its arguments are numbers until one is a text.
-inline bool pushArgumentFrame(RunState& state)
+inline bool pushArgumentFrame()
 {
-   if (!gStringStack.pushFrame())
-      return false;
-   state.frameHasText[gStringStack.getFrameDepth()] = false;
-   return true;
+   return gStringStack.pushFrame();
 }
 
 /// Pushes value as a call argument without its text.
@@ -85,7 +82,7 @@ inline void noteTextArgument(RunState& state)
    const U32 index = gStringStack.getStartStackSize();
    if (index < StringStack::MaxStackDepth)
       state.argKind[index] = ArgIsText;
-   state.frameHasText[gStringStack.getFrameDepth()] = true;
+   gStringStack.noteFrameText();
 }
 
 /// After getArgcArgv: the arguments (argv indices) pushed as numbers.
@@ -110,7 +107,7 @@ inline const F64* argumentNumbers(const RunState& state)
 /// reads them writes them first (writeNumberArguments).
 inline U32 takeArguments(RunState& state, StringTableEntry name, U32* argc, const char** argv)
 {
-   if (!state.frameHasText[gStringStack.getFrameDepth()])
+   if (!gStringStack.frameHasText())
    {
       argv[0] = name;
       gStringStack.popFrame(argc);

@@ -281,10 +281,6 @@ struct RunState
    const char* argText[StringStack::MaxStackDepth];  ///< an ArgIsConstant's text
    /// The numbers of the script call about to run.
    CallNumbers callNumbers = {0, nullptr};
-   /// By argument frame depth (0 is no frame): whether an argument of the
-   /// open frame at that depth was pushed as text.
-   bool frameHasText[StringStack::MaxStackDepth + 1];
-
    /// The array index of the current field: a copy of the index text (any
    /// length), in use while fieldIndexSet.
    char* fieldIndex = nullptr;

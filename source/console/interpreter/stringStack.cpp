@@ -26,7 +26,7 @@ U64 roundUp(U64 value, U64 multiple)
 }  // namespace
 
 StringStack::StringStack(U64 reserveBytes)
-   : mBuffer(nullptr), mReserved(0), mCommitted(0), mBufferSize(0), mStart(0), mLen(0), mStartStackSize(0),
+   : mBuffer(nullptr), mReserved(0), mCommitted(0), mBufferSize(0), mStart(0), mCurrent(0), mStartStackSize(0),
      mFrameDepth(0), mArgEnd(0), mFunctionOffset(0), mReturnBuffer(nullptr), mReturnBufferSize(0)
 {
    const U64 page = Host::pageSize();
@@ -45,6 +45,7 @@ StringStack::StringStack(U64 reserveBytes)
    }
    AssertISV(mBuffer, "StringStack - out of address space for the script text buffer.");
    mReserved = want;
+   mFrameState[0] = 0;
    validateBufferSize(InitialBufferSize - GrowthSlack);
    mBuffer[0] = 0;
 }
@@ -89,9 +90,10 @@ bool StringStack::growBuffer(U64 needed)
 void StringStack::reset()
 {
    mStart = 0;
-   mLen = 0;
+   mCurrent = 0;
    mStartStackSize = 0;
    mFrameDepth = 0;
+   mFrameState[0] = 0;
    mArgEnd = 0;
    mFunctionOffset = 0;
    mBuffer[0] = 0;
@@ -116,7 +118,7 @@ bool StringStack::setStringSlow(const char* text, U64 length)
          mBuffer[mBufferSize - 1] = 0;
          end = mBuffer + mBufferSize - 1;
       }
-      mLen = U32(static_cast<const char*>(end) - dest);
+      mCurrent = U32(static_cast<const char*>(end) - dest);
       return true;
    }
    bool whole = true;
@@ -128,7 +130,7 @@ bool StringStack::setStringSlow(const char* text, U64 length)
    }
    std::memmove(dest, text, length);
    dest[length] = 0;
-   mLen = U32(length);
+   mCurrent = U32(length);
    return whole;
 }
 
@@ -149,7 +151,7 @@ void StringStack::setIntValue(S32 value)
       setStringValue("");
       return;
    }
-   mLen = U32(NumberText::formatInt(mBuffer + mStart, value) - (mBuffer + mStart));
+   mCurrent = U32(NumberText::formatInt(mBuffer + mStart, value) - (mBuffer + mStart));
 }
 
 void StringStack::setFloatValue(F64 value)
@@ -159,7 +161,7 @@ void StringStack::setFloatValue(F64 value)
       setStringValue("");
       return;
    }
-   mLen = U32(writeNumberText(mBuffer + mStart, value, 6, WholeExactF64, nullptr) - (mBuffer + mStart));
+   mCurrent = U32(writeNumberText(mBuffer + mStart, value, 6, WholeExactF64, nullptr) - (mBuffer + mStart));
 }
 
 bool StringStack::setFloatValueRead(F64 value, F64& textValue)
@@ -169,7 +171,7 @@ bool StringStack::setFloatValueRead(F64 value, F64& textValue)
       setStringValue("");
       return false;
    }
-   mLen = U32(writeNumberText(mBuffer + mStart, value, 6, WholeExactF64, &textValue) - (mBuffer + mStart));
+   mCurrent = U32(writeNumberText(mBuffer + mStart, value, 6, WholeExactF64, &textValue) - (mBuffer + mStart));
    return textValue == textValue;
 }
 
@@ -193,7 +195,7 @@ bool StringStack::compare(bool* equal)
    mStart = mStartStack[--mStartStackSize].start;
    *equal = strEqualsNoCase(mBuffer + mStart, mBuffer + current);
    mBuffer[mStart] = 0;
-   mLen = 0;
+   mCurrent = 0;
    return true;
 }
 
@@ -225,6 +227,9 @@ char* StringStack::getArgBuffer(U32 size)
    U64 base = (mStart > mArgEnd ? mStart : mArgEnd) + U64(mFunctionOffset);
    if (!validateBufferSize(base + (size ? size : 1)))
       return getReturnBuffer(size > MaxInPlaceResult ? size : MaxInPlaceResult + 1);
+   // Written over the current text: a deferred number there is gone.
+   if (base < U64(mStart) + DeferredRoom)
+      mCurrent &= ~DeferredNumber;
    mFunctionOffset += size;
    char* buffer = mBuffer + base;
    buffer[0] = 0;
@@ -233,9 +238,10 @@ char* StringStack::getArgBuffer(U32 size)
 
 StringStack::NestedRun StringStack::enterNestedRun()
 {
-   NestedRun saved = {mStart, mLen, mArgEnd, mFunctionOffset, mStartStackSize, mFrameDepth, false};
+   NestedRun saved = {mStart, mCurrent, mArgEnd, mFunctionOffset, mStartStackSize, mFrameDepth, false};
    U64 start = (mStart > mArgEnd ? mStart : mArgEnd) + U64(mFunctionOffset);
-   U64 currentEnd = U64(mStart) + mLen + 1;
+   // The current text stays, with a deferred number kept behind it.
+   U64 currentEnd = U64(mStart) + (isNumberTextDeferred() ? DeferredRoom : length() + 1);
    if (currentEnd > start)
       start = currentEnd;
    if (!validateBufferSize(start + 1))
@@ -243,7 +249,7 @@ StringStack::NestedRun StringStack::enterNestedRun()
    saved.entered = true;
    mStart = U32(start);
    mBuffer[mStart] = 0;
-   mLen = 0;
+   mCurrent = 0;
    mArgEnd = mStart;
    mFunctionOffset = 0;
    return saved;
@@ -252,7 +258,7 @@ StringStack::NestedRun StringStack::enterNestedRun()
 void StringStack::leaveNestedRun(const NestedRun& saved)
 {
    mStart = saved.start;
-   mLen = saved.len;
+   mCurrent = saved.current;
    mArgEnd = saved.argEnd;
    mFunctionOffset = saved.functionOffset;
    mStartStackSize = saved.startStackSize;
@@ -266,7 +272,14 @@ namespace {
 class StringStackBuffers : public Con::ResultBufferProvider
 {
 public:
-   char* getReturnBuffer(U32 size) override { return gStringStack.getReturnBuffer(size); }
+   char* getReturnBuffer(U32 size) override
+   {
+      char* buffer = gStringStack.getReturnBuffer(size);
+      // A native's result is written over the current text.
+      if (gStringStack.isCurrentString(buffer))
+         gStringStack.endNumberDeferral();
+      return buffer;
+   }
    char* getArgBuffer(U32 size) override { return gStringStack.getArgBuffer(size); }
    void resetArgBuffer() override { gStringStack.clearFunctionOffset(); }
 };

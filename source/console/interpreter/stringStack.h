@@ -13,6 +13,7 @@
 #include "platform/types.h"
 #include "platform/stringTable.h"
 
+#include <bit>
 #include <cstring>
 
 class StringStack
@@ -58,14 +59,21 @@ public:
    bool setFloatValueRead(F64 value, F64& textValue);
    /// After a script call returned the number value, whose text nothing reads
    /// unless a later callee that returns no value hands back the text current
-   /// at its frame: leaves a mark and the number at the current position in
-   /// the text's stead (the call's frame left room for them).
+   /// at its frame: the current text becomes that number's, unwritten. The
+   /// number's bytes wait at the current position (the call's frame left room
+   /// for them); whether the text is deferred is kept beside the buffer (see
+   /// mCurrent), never in it, and any text written ends it.
    void deferNumberText(F64 value);
-   /// After a script call returned text: when it is deferNumberText's mark
-   /// at the current position and no text was set since, writes the
-   /// number's text there (setFloatValue), leaving the length unset as a
-   /// text handed back from before the frame has it.
+   /// After a script call returned text: when the current text is still a
+   /// deferred number's, writes the number's text there (setFloatValue),
+   /// leaving the length unset as a text handed back from before the frame
+   /// has it.
    void writeDeferredNumber();
+   /// Whether the current text is a deferred number's.
+   bool isNumberTextDeferred() const { return (mCurrent & DeferredNumber) != 0; }
+   /// Bytes are written over the current text other than by setting it: a
+   /// deferred number there is gone.
+   void endNumberDeferral() { mCurrent &= ~DeferredNumber; }
    const char* getStringValue() const { return mBuffer + mStart; }
    /// The length of the current string (measured when the current position
    /// holds a text other than the one last set, as after getArgcArgv).
@@ -74,7 +82,7 @@ public:
    bool isCurrentString(const char* text) const { return text == mBuffer + mStart; }
    /// The text built in place at the current position, terminated, is length
    /// bytes long: setStringValue without measuring it.
-   void setBuiltStringLength(U32 length) { mLen = length; }
+   void setBuiltStringLength(U32 length) { mCurrent = length; }
 
    // ---- Keeping strings (each leaves the length 0) --------------------------------
    /// Keeps the current string; the next one is written over its terminator.
@@ -130,7 +138,7 @@ public:
    struct NestedRun
    {
       U32 start;
-      U32 len;
+      U64 current;  ///< mCurrent
       U32 argEnd;
       U32 functionOffset;
       U32 startStackSize;
@@ -162,6 +170,10 @@ public:
       *count = mFrameDepth ? mStartStackSize - first : 0;
       return first;
    }
+   /// Notes that an argument of the innermost frame is pushed as text.
+   void noteFrameText() { frameStateHigh(mFrameDepth)[0] |= U8(FrameHasText >> 32); }
+   /// Whether noteFrameText was called since the innermost frame opened.
+   bool frameHasText() const { return (frameStateHigh(mFrameDepth)[0] & U8(FrameHasText >> 32)) != 0; }
    U32 getFunctionOffset() const { return mFunctionOffset; }
    /// Largest size the buffer can reach.
    U64 getCapacity() const { return mReserved; }
@@ -187,11 +199,11 @@ private:
    /// setStringValue for text of the given length when it lies at the current
    /// position or does not fit as it is.
    bool setStringSlow(const char* text, U64 length);
-   /// Text at the current position that has no terminator where mLen says.
+   /// Text at the current position that has no terminator where its length says.
    U32 measureCurrent() const;
    /// The length of the joined text from kept to the current string's end,
    /// when the kept records prove it; else the joined text is measured.
-   U32 joinedLength(const Kept& kept) const;
+   U64 joinedLength(const Kept& kept) const;
    char* getReturnBufferSlow(U32 size);
    /// Closes the innermost frame (one is open): argc receives 1 + its kept
    /// strings (at most MaxArgs); returns the frame's index in the start stack.
@@ -202,7 +214,26 @@ private:
    U64 mCommitted;
    U32 mBufferSize;
    U32 mStart;
-   U32 mLen;
+   /// The current string's length in the low half; DeferredNumber is set
+   /// while the current text is a deferred number's (deferNumberText), when
+   /// the length is 0. Every text set stores the whole word, so whatever is
+   /// written ends a deferral with no check of its own; a frame keeps the
+   /// deferral aside (mFrameState) while its arguments are written. Other
+   /// bits of the high half mean nothing here.
+   U64 mCurrent;
+   static constexpr U64 DeferredNumber = U64(1) << 32;
+   /// What a deferred number takes at the current position: its bytes.
+   static constexpr U32 DeferredRoom = sizeof(F64);
+   // The halves of a word are read and written apart as the bytes they are.
+   static_assert(std::endian::native == std::endian::little);
+   /// The low half of mCurrent, read on its own (a narrower load than the
+   /// compiler makes of the whole word).
+   U32 length() const
+   {
+      U32 low;
+      std::memcpy(&low, &mCurrent, sizeof(low));
+      return low;
+   }
 
    // Between a kept string's start and the current position lie its length's
    // bytes (none null) and, after advanceChar, the appended byte. Every text
@@ -210,6 +241,14 @@ private:
    Kept mStartStack[MaxStackDepth];
    U32 mStartStackSize;
    U32 mFrameStack[MaxStackDepth];
+   /// By frame depth (0 is no frame): the deferral of the text the frame
+   /// opened on (DeferredNumber), given back whole to mCurrent when it closes
+   /// (where FrameHasText means nothing), and FrameHasText.
+   U64 mFrameState[MaxStackDepth + 1];
+   static constexpr U64 FrameHasText = U64(1) << 33;
+   /// The byte of mFrameState[depth] that holds FrameHasText, tested on its own.
+   U8* frameStateHigh(U32 depth) { return reinterpret_cast<U8*>(&mFrameState[depth]) + 4; }
+   const U8* frameStateHigh(U32 depth) const { return reinterpret_cast<const U8*>(&mFrameState[depth]) + 4; }
    U32 mFrameDepth;
 
    /// End of the argument texts handed out by the last getArgcArgv.
@@ -228,7 +267,7 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
    char* dest = mBuffer + start;
    if (text && text != dest && U64(start) + length + 2 <= mBufferSize)
    {
-      mLen = length;
+      mCurrent = length;
       // The buffer never moves, so text inside it stays valid; it may overlap.
       std::memmove(dest, text, length);
       dest[length] = 0;
@@ -237,27 +276,21 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
    return setStringSlow(text, length);
 }
 
-/// The mark deferNumberText leaves: no script text starts with these bytes
-/// unless made to; the number follows it.
-inline constexpr U64 DeferredNumberMark = 0x00FB8DFC8EFD8FFEull;
-
 inline void StringStack::deferNumberText(F64 value)
 {
-   char* at = mBuffer + mStart;
-   std::memcpy(at, &DeferredNumberMark, sizeof(DeferredNumberMark));
-   std::memcpy(at + sizeof(DeferredNumberMark), &value, sizeof(value));
+   std::memcpy(mBuffer + mStart, &value, sizeof(value));
+   mCurrent = DeferredNumber;
 }
 
 inline void StringStack::writeDeferredNumber()
 {
-   const char* at = mBuffer + mStart;
-   if (mLen || std::memcmp(at, &DeferredNumberMark, sizeof(DeferredNumberMark)) != 0)
+   if (__builtin_expect(!isNumberTextDeferred(), 1))
       return;
    F64 value;
-   std::memcpy(&value, at + sizeof(DeferredNumberMark), sizeof(value));
+   std::memcpy(&value, mBuffer + mStart, sizeof(value));
    setFloatValue(value);
    // Handed back as any text written before the frame: with no length set.
-   mLen = 0;
+   mCurrent = 0;
 }
 
 inline bool StringStack::setStringValue(const char* text)
@@ -272,26 +305,32 @@ inline bool StringStack::setStringValue(const char* text)
 
 inline U32 StringStack::getStringLength() const
 {
-   // The current text holds no null before mLen, so a terminator there
-   // proves the length.
-   return mBuffer[mStart + mLen] == 0 ? mLen : measureCurrent();
+   // The current text holds no null before its length, so a terminator
+   // there proves it.
+   const U32 known = length();
+   return mBuffer[mStart + known] == 0 ? known : measureCurrent();
 }
 
-inline U32 StringStack::joinedLength(const Kept& kept) const
+inline U64 StringStack::joinedLength(const Kept& kept) const
 {
-   const U32 gap = mStart - kept.start;
+   // Worked out in 64 bits: the result is stored whole in mCurrent.
+   const U64 gap = U64(mStart) - kept.start;
    if (kept.length == gap || (U64(kept.length) + 1 == gap && mBuffer[mStart - 1] != 0))
-      return gap + getStringLength();
-   return U32(std::strlen(mBuffer + kept.start));
+   {
+      const U64 known = length();
+      return gap + (mBuffer[mStart + known] == 0 ? known : measureCurrent());
+   }
+   return std::strlen(mBuffer + kept.start);
 }
 
 inline bool StringStack::advance()
 {
    if (mStartStackSize == MaxStackDepth)
       return false;
-   mStartStack[mStartStackSize++] = {mStart, mLen};
-   mStart += mLen;
-   mLen = 0;
+   const U32 known = length();
+   mStartStack[mStartStackSize++] = {mStart, known};
+   mStart += known;
+   mCurrent = 0;
    return true;
 }
 
@@ -300,13 +339,13 @@ inline bool StringStack::advanceChar(char c)
    // Members are read before the byte stores, which could alias them.
    const U32 depth = mStartStackSize;
    const U32 start = mStart;
-   const U32 length = mLen;
+   const U32 length = this->length();
    if (depth == MaxStackDepth || !validateBufferSize(U64(start) + length + 2))
       return false;
    mStartStack[depth] = {start, length};
    mStartStackSize = depth + 1;
    mStart = start + length + 1;
-   mLen = 0;
+   mCurrent = 0;
    char* end = mBuffer + start + length;
    end[0] = c;
    end[1] = 0;
@@ -322,7 +361,7 @@ inline __attribute__((always_inline)) bool StringStack::pushEmpty()
    mStartStack[depth] = {start, 0};
    mStartStackSize = depth + 1;
    mStart = start + 1;
-   mLen = 0;
+   mCurrent = 0;
    char* end = mBuffer + start;
    end[0] = 0;
    end[1] = 0;
@@ -340,7 +379,8 @@ inline void StringStack::skipFrame(U32 count)
    // The frame's mark and each argument's text and terminator.
    std::memset(mBuffer + mStart + FrameResultSize, 0, count + 1);
    mArgEnd = mStart + FrameResultSize + count;
-   mLen = 0;
+   // A deferred number text stays deferred, as through a frame.
+   mCurrent &= DeferredNumber;
 }
 
 inline bool StringStack::rewind()
@@ -348,7 +388,7 @@ inline bool StringStack::rewind()
    if (!mStartStackSize)
       return false;
    const Kept& kept = mStartStack[--mStartStackSize];
-   mLen = joinedLength(kept);
+   mCurrent = joinedLength(kept);
    mStart = kept.start;
    return true;
 }
@@ -359,9 +399,9 @@ inline bool StringStack::rewindTerminate()
       return false;
    // The current string becomes empty, then joins the kept one.
    mBuffer[mStart] = 0;
-   mLen = 0;
+   mCurrent = 0;
    const Kept& kept = mStartStack[--mStartStackSize];
-   mLen = joinedLength(kept);
+   mCurrent = joinedLength(kept);
    mStart = kept.start;
    return true;
 }
@@ -373,18 +413,20 @@ inline bool StringStack::pushFrame()
    if (mFrameDepth == MaxStackDepth || depth == MaxStackDepth ||
        !validateBufferSize(U64(start) + FrameResultSize + 1))
       return false;
-   mFrameStack[mFrameDepth++] = depth;
+   mFrameStack[mFrameDepth] = depth;
    mStartStack[depth] = {start, FrameMark};
+   mFrameState[++mFrameDepth] = mCurrent & DeferredNumber;
    mStartStackSize = depth + 1;
    mStart = start + FrameResultSize;
-   mLen = 0;
+   mCurrent = 0;
    mBuffer[start + FrameResultSize] = 0;
    return true;
 }
 
 inline U32 StringStack::closeFrame(U32* argc)
 {
-   const U32 framePos = mFrameStack[--mFrameDepth];
+   const U32 frame = --mFrameDepth;
+   const U32 framePos = mFrameStack[frame];
    U32 count = mStartStackSize - framePos - 1;
    if (count > MaxArgs)
       count = MaxArgs;
@@ -394,7 +436,8 @@ inline U32 StringStack::closeFrame(U32* argc)
    mArgEnd = mStart;
    mStart = mStartStack[framePos].start;
    mStartStackSize = framePos;
-   mLen = 0;
+   // The text the frame opened on is current again, deferred if it was.
+   mCurrent = mFrameState[frame + 1];
    return framePos;
 }
 

@@ -799,6 +799,9 @@ TEST_F(InterpreterObjectTest, RunFormLeavesTheCompiledCodeAlone)
       EXPECT_GT(forms, 5u);
 }
 
+/// The bytes a deferred number text was once marked with in the text's place.
+#define OldDeferredMark "\xFE\x8F\xFD\x8E\xFC\x8D\xFB"
+
 // The same scripts give the same output from the run form and from the plain
 // form, above all what a function returns when it ends without a value: the
 // text current at its end, which a call whose result was dropped or read as a
@@ -888,6 +891,25 @@ TEST_F(InterpreterObjectTest, RunFormAndPlainFormAgree)
       {"function itpF37() { %x = itpNum(3) + 1; itpBare(0); %y = itpBare(0) * 2; return %x SPC %y; }"
        "echo(itpF37());",
        "7 12"},
+      // Texts with the bytes a deferred number text was once marked with are
+      // plain texts: handed back by a callee that returns no value, they read
+      // as 0, at the top level, in a function, after a number result's text
+      // was deferred, and as arguments.
+      {"$itpMark = \"" OldDeferredMark "\"; function itpMarkText() { return $itpMark; }"
+       "function itpF38() { return itpBare(1) + itpMarkText(); }"
+       "function itpF39() { %x = itpNum(3) + 1; %m = itpMarkText(); return itpBare(1) * 2 + %x; }"
+       "function itpF40(%t) { return itpBare(%t) + itpMarkText(); }"
+       "echo(itpBare(1) + itpMarkText() SPC itpF38() SPC itpF39() SPC itpF40($itpMark) SPC "
+       "(itpMarkText() $= $itpMark) SPC strlen(itpMarkText())); $itpMark = \"\";",
+       "0 0 7 0 1 7"},
+      // A number result's text left unwritten stays the current text through
+      // a native's number result and a frame of text arguments, and is gone
+      // once a native's text result or a text on one branch is written.
+      {"function itpF41() { %x = itpNum(4) + 1; %s = strlen(\"abc\") + 0; return itpBare(\"t\" @ %x) * 1; }"
+       "function itpF42() { %x = itpNum(5) + 1; %y = call(\"itpNum\", 2) + 0; return itpBare(1) * 1; }"
+       "function itpF43(%c) { %x = itpNum(5) + 1; if (%c) %s = \"abc\"; %r = itpBare(1); return %r; }"
+       "echo(itpF41() SPC itpF42() SPC itpF43(1) SPC itpF43(0));",
+       "8 4 abc 10"},
    };
    const bool wasPlain = CodeOptimise::plainCode();
    for (const Case& c : cases)
@@ -985,7 +1007,7 @@ private:
    {
       static const char* const leaves[] = {"0",    "1",  "3",    "-2",  "2.5", "1000000", "0.0625", "7",
                                            "\"ab\"", "\"\"", "\"4x\"", "%a",  "%b",  "%c",      "%o.f",
-                                           "%o.g", "%o.s", "$fzG", "$fzH"};
+                                           "%o.g", "%o.s", "$fzG", "$fzH", "\"" OldDeferredMark "\""};
       static const char* const operators[] = {"+",  "-",  "*",  "/",  "%",  "&",  "|",  "^",  "<<", ">>",
                                               "@",  "SPC", "==", "!=", "<",  ">=", "&&", "||", "$="};
       if (depth <= 0)

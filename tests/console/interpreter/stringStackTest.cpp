@@ -668,6 +668,105 @@ TEST_F(StringStackTest, NestedRunLeavesTheCallersTextsAlone)
    EXPECT_STREQ(mStack.getStringValue(), "current");
 }
 
+// A number result's text left unwritten (deferNumberText) is known beside the
+// buffer: it lasts through argument frames and runs from native code, any
+// text written over it ends it, and no text is ever taken for one.
+TEST_F(StringStackTest, DeferredNumberTextLastsUntilATextIsWritten)
+{
+   const U32 at = mStack.getStart();
+   auto deferAt = [&] {
+      mStack.setStringValue("before");
+      ASSERT_TRUE(mStack.pushFrame());
+      U32 argc;
+      ASSERT_TRUE(mStack.popFrame(&argc));
+      mStack.deferNumberText(7.5);
+      ASSERT_TRUE(mStack.isNumberTextDeferred());
+   };
+
+   // Through a frame with text and number arguments, then a run from native code.
+   deferAt();
+   ASSERT_TRUE(mStack.pushFrame());
+   pushArgs(mStack, {"a", "b"});
+   ASSERT_TRUE(mStack.pushEmpty());
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc;
+   ASSERT_TRUE(mStack.getArgcArgv("f", &argc, argv));
+   EXPECT_TRUE(mStack.isNumberTextDeferred());
+   StringStack::NestedRun saved = mStack.enterNestedRun();
+   ASSERT_TRUE(saved.entered);
+   EXPECT_FALSE(mStack.isNumberTextDeferred());
+   mStack.setStringValue(std::string(3000, 'n').c_str());
+   mStack.leaveNestedRun(saved);
+   ASSERT_TRUE(mStack.isNumberTextDeferred());
+   mStack.writeDeferredNumber();
+   EXPECT_STREQ(mStack.getStringValue(), "7.5");
+   EXPECT_FALSE(mStack.isNumberTextDeferred());
+   EXPECT_EQ(mStack.getStart(), at);
+
+   // Every way of writing the current text ends it; the text written stays.
+   struct Writer
+   {
+      const char* name;
+      void (*write)(StringStack&);
+      const char* text;
+   };
+   const Writer writers[] = {
+      {"a text", [](StringStack& s) { s.setStringValue("x"); }, "x"},
+      {"the empty text", [](StringStack& s) { s.setStringValue(""); }, ""},
+      {"a whole number", [](StringStack& s) { s.setIntValue(3); }, "3"},
+      {"a number", [](StringStack& s) { s.setFloatValue(0.25); }, "0.25"},
+      {"a text built in place",
+       [](StringStack& s) {
+          std::strcpy(s.getReturnBuffer(8), "built");
+          s.setBuiltStringLength(5);
+       },
+       "built"},
+   };
+   for (const Writer& w : writers)
+   {
+      SCOPED_TRACE(w.name);
+      mStack.reset();
+      deferAt();
+      w.write(mStack);
+      EXPECT_FALSE(mStack.isNumberTextDeferred());
+      // A frame opened and closed on it does not bring the deferral back.
+      ASSERT_TRUE(mStack.pushFrame());
+      ASSERT_TRUE(mStack.popFrame(&argc));
+      mStack.writeDeferredNumber();
+      EXPECT_STREQ(mStack.getStringValue(), w.text);
+   }
+
+   // Bytes a native writes there: its result, or an argument buffer where no
+   // arguments lie above the current text.
+   gStringStack.reset();
+   gStringStack.deferNumberText(7.5);
+   Con::installStringStackBuffers();
+   std::strcpy(Con::getReturnBuffer(8), "nat");
+   EXPECT_FALSE(gStringStack.isNumberTextDeferred());
+   gStringStack.deferNumberText(7.5);
+   std::strcpy(Con::getArgBuffer(8), "arg");
+   EXPECT_FALSE(gStringStack.isNumberTextDeferred());
+   Con::removeStringStackBuffers();
+   gStringStack.reset();
+
+   // Keeping the text as a string, or an empty one on top of it, ends it too.
+   mStack.reset();
+   deferAt();
+   ASSERT_TRUE(mStack.pushEmpty());
+   ASSERT_TRUE(mStack.rewind());
+   EXPECT_FALSE(mStack.isNumberTextDeferred());
+
+   // A text made of the bytes such a number was once marked with is a text.
+   mStack.reset();
+   const char mark[] = {'\xFE', '\x8F', '\xFD', '\x8E', '\xFC', '\x8D', '\xFB', 0};
+   mStack.setStringValue(mark);
+   ASSERT_TRUE(mStack.pushFrame());
+   ASSERT_TRUE(mStack.popFrame(&argc));
+   EXPECT_FALSE(mStack.isNumberTextDeferred());
+   mStack.writeDeferredNumber();
+   EXPECT_STREQ(mStack.getStringValue(), mark);
+}
+
 TEST_F(StringStackTest, ConsoleBuffersComeFromTheInterpretersStack)
 {
    gStringStack.reset();
