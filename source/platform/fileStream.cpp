@@ -168,6 +168,19 @@ void carryOutHeldDeletion(const std::string& resolved)
    sCommitHold.changes.erase(sCommitHold.changes.begin() + (change - sCommitHold.changes.data()));
 }
 
+/// Opens for reading what reads see of resolved: the new contents waiting for
+/// it, else the file itself; a deletion waiting for it reads as NotFound.
+Host::FileHandle openReadable(const std::string& resolved, Host::FileError* error)
+{
+   std::string readable = resolved;
+   if (File::heldState(resolved, &readable) == File::Held::Deleted)
+   {
+      *error = Host::FileError::NotFound;
+      return Host::InvalidFileHandle;
+   }
+   return Host::fileOpen(readable.c_str(), Host::FileOpenMode::Read, error);
+}
+
 }  // namespace
 
 //-----------------------------------------------------------------------------
@@ -201,12 +214,7 @@ void File::releaseSavePaths()
 
 bool File::copyOldContents(const std::string& target, Host::FileError* error)
 {
-   std::string readable;
-   const Held held = heldState(target, &readable);
-   if (held == Held::Deleted)
-      return true;
-   Host::FileHandle old =
-      Host::fileOpen(held == Held::Written ? readable.c_str() : target.c_str(), Host::FileOpenMode::Read, error);
+   Host::FileHandle old = openReadable(target, error);
    if (old == Host::InvalidFileHandle)
       return *error == Host::FileError::NotFound;
    const bool copied = Host::fileCopyContents(old, mHandle, error);
@@ -362,14 +370,7 @@ StreamStatus File::open(const char* path, FileAccessMode mode)
          return mStatus;
    }
    else if (mode == Read)
-   {
-      std::string readable;
-      const Held held = heldState(resolved, &readable);
-      if (held == Held::Deleted)
-         return setStatusFromError(Host::FileError::NotFound);
-      mHandle = Host::fileOpen(held == Held::Written ? readable.c_str() : resolved.c_str(), Host::FileOpenMode::Read,
-                               &error);
-   }
+      mHandle = openReadable(resolved, &error);
    else
    {
       carryOutHeldDeletion(resolved);
