@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -26,11 +25,6 @@ struct HeldChange
    std::string temp;    ///< its new contents; empty: the target is deleted
    std::string final;   ///< the file replaced or deleted
 };
-
-bool sameKey(const std::string& a, const std::string& b)
-{
-   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
 
 /// The key of a resolved path: absolute, so that every spelling of a path that
 /// reaches the same file finds it.
@@ -59,14 +53,12 @@ struct CommitHold
    std::string failedTarget;  ///< the first file that failed
    std::vector<HeldChange> changes;
 
-   /// The change waiting for key (exact spelling first, then in any letter case).
+   /// The change waiting for key, spelt in any letter case (every change is
+   /// found here before one is added, so there is at most one).
    HeldChange* find(const std::string& key)
    {
       for (HeldChange& change : changes)
-         if (change.key == key)
-            return &change;
-      for (HeldChange& change : changes)
-         if (sameKey(change.key, key))
+         if (strEqualsNoCase(change.key.c_str(), key.c_str()))
             return &change;
       return nullptr;
    }
