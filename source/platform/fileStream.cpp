@@ -85,6 +85,8 @@ struct CommitHold
       changes.push_back(HeldChange{key, target, temp, final});
    }
 
+   void erase(HeldChange* change) { changes.erase(changes.begin() + (change - changes.data())); }
+
    void dropAll()
    {
       for (const HeldChange& change : changes)
@@ -157,7 +159,7 @@ void carryOutHeldDeletion(const std::string& resolved)
    if (!change || !change->temp.empty())
       return;
    Host::fileRemove(change->final.c_str(), nullptr);
-   sCommitHold.changes.erase(sCommitHold.changes.begin() + (change - sCommitHold.changes.data()));
+   sCommitHold.erase(change);
 }
 
 /// Opens for reading what reads see of resolved: the new contents waiting for
@@ -291,10 +293,13 @@ bool File::deleteFile(const std::string& resolvedPath)
    if (change)
    {
       Host::fileRemove(change->temp.c_str(), nullptr);
-      change->temp.clear();
-      change->final = resolvedPath;
       if (!onDisk)
-         sCommitHold.changes.erase(sCommitHold.changes.begin() + (change - sCommitHold.changes.data()));
+         sCommitHold.erase(change);
+      else
+      {
+         change->temp.clear();
+         change->final = resolvedPath;
+      }
    }
    else if (onDisk)
       sCommitHold.changes.push_back(HeldChange{key, resolvedPath, std::string(), resolvedPath});
