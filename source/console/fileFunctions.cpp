@@ -22,10 +22,10 @@
 #include <cstring>
 #include <string>
 
+using Con::ScriptFileNameSize;
+
 namespace {
 
-/// Size of an expanded script path.
-const U32 FileNameSize = 1024;
 /// Size of an expanded web address.
 const U32 WebAddressSize = 2048;
 /// Longest full path fileDelete accepts.
@@ -51,7 +51,7 @@ bool copyIfFits(char* destination, U32 size, const char* path)
 /// it does not expand or may not be written.
 bool fullWritePath(const char* path, std::string& full)
 {
-   char expanded[FileNameSize];
+   char expanded[ScriptFileNameSize];
    if (!Con::expandScriptFilename(expanded, sizeof(expanded), path) || !Con::isScriptWritePath(expanded))
       return false;
    full = Platform::getCurrentDirectory();
@@ -91,7 +91,7 @@ const char* findMatchingFile(const char* patternArg, bool first, FindMatchFn fin
 {
    if (first)
       sFindCursor = nullptr;
-   char pattern[FileNameSize];
+   char pattern[ScriptFileNameSize];
    if (!Con::expandScriptFilename(pattern, sizeof(pattern), patternArg))
    {
       sFindCursor = nullptr;
@@ -203,8 +203,8 @@ struct FilenameExpansionInstaller
 
 ConsoleFunction(expandFilename, const char*, 2, 2, "(string filename)")
 {
-   char* result = Con::getReturnBuffer(FileNameSize);
-   if (!Con::expandScriptFilename(result, FileNameSize, argv[1]))
+   char* result = Con::getReturnBuffer(ScriptFileNameSize);
+   if (!Con::expandScriptFilename(result, ScriptFileNameSize, argv[1]))
       result[0] = 0;
    return result;
 }
@@ -275,7 +275,7 @@ ConsoleFunction(getFileCountMultiExpr, S32, 2, 2,
 
 ConsoleFunction(getFileCRC, S32, 2, 2, "getFileCRC(filename)")
 {
-   char path[FileNameSize];
+   char path[ScriptFileNameSize];
    if (!Con::expandScriptFilename(path, sizeof(path), argv[1]))
       return -1;
    U32 crc = 0;
@@ -286,7 +286,7 @@ ConsoleFunction(getFileCRC, S32, 2, 2, "getFileCRC(filename)")
 
 ConsoleFunction(isFile, bool, 2, 2, "isFile(fileName)")
 {
-   char path[FileNameSize];
+   char path[ScriptFileNameSize];
    if (!Con::expandScriptFilename(path, sizeof(path), argv[1]))
       return false;
    return ResourceManager && ResourceManager->find(path) != nullptr;
@@ -294,7 +294,7 @@ ConsoleFunction(isFile, bool, 2, 2, "isFile(fileName)")
 
 ConsoleFunction(isWriteableFileName, bool, 2, 2, "isWriteableFileName(fileName)")
 {
-   char path[FileNameSize];
+   char path[ScriptFileNameSize];
    if (!Con::expandScriptFilename(path, sizeof(path), argv[1]) || !Con::isScriptWritePath(path))
       return false;
    // A file that does not exist yet can be created; nothing is created here.
@@ -347,7 +347,7 @@ ConsoleFunction(filePath, const char*, 2, 2, "filePath(fileName)")
 
 ConsoleFunction(pathCopy, bool, 3, 4, "pathCopy(fromFile, toFile [, nooverwrite = true])")
 {
-   char from[FileNameSize];
+   char from[ScriptFileNameSize];
    std::string to;
    if (!Con::expandScriptFilename(from, sizeof(from), argv[1]) || !fullWritePath(argv[2], to))
       return false;
@@ -397,7 +397,7 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3, "getDirectoryList(%path, %d
 ConsoleFunction(fileSize, const char*, 2, 2, "fileSize(fileName) returns filesize or -1 if no file")
 {
    // A whole number of every size (a file past 2 GB too), as text.
-   char path[FileNameSize];
+   char path[ScriptFileNameSize];
    const S64 size =
       Con::expandScriptFilename(path, sizeof(path), argv[1]) && path[0] ? Platform::getFileSize(path) : -1;
    char* result = Con::getReturnBuffer(24);
