@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <gtest/gtest.h>
 
 /// Starts the engine with args in folder; the child's id, or -1 when it could not start
 /// (also when ENGINE_BINARY is not set).
@@ -93,3 +94,30 @@ inline void writeMainScript(const std::filesystem::path& folder, std::string tex
          text.replace(at, name.size(), value);
    std::ofstream(folder / "main.cs") << text;
 }
+
+/// A test with a fresh folder of its own (mDir) to run the engine in, removed after it.
+class EngineFolderTest : public ::testing::Test
+{
+protected:
+   std::filesystem::path mDir;
+
+   void SetUp() override
+   {
+      std::string pattern = (std::filesystem::temp_directory_path() / "engineFolder.XXXXXX").string();
+      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+      mDir = pattern;
+   }
+   void TearDown() override
+   {
+      if (!mDir.empty())
+         std::filesystem::remove_all(mDir);
+   }
+
+   /// Writes text to the file name in the folder (making its folders).
+   void write(const std::string& name, const std::string& text)
+   {
+      std::filesystem::create_directories((mDir / name).parent_path());
+      std::ofstream(mDir / name, std::ios::binary) << text;
+   }
+   std::string read(const std::string& name) { return readTextFile(mDir / name); }
+};

@@ -15,30 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EngineStartTest : public ::testing::Test
+class EngineStartTest : public EngineFolderTest
 {
 protected:
-   fs::path mDir;
-
-   void SetUp() override
-   {
-      std::string pattern = (fs::temp_directory_path() / "engineStart.XXXXXX").string();
-      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-      mDir = pattern;
-   }
-   void TearDown() override { fs::remove_all(mDir); }
-
-   void write(const std::string& name, const std::string& text)
-   {
-      fs::create_directories((mDir / name).parent_path());
-      std::ofstream(mDir / name, std::ios::binary) << text;
-   }
-   std::string read(const std::string& name)
-   {
-      std::ifstream in(mDir / name, std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-   }
-
    /// Runs the engine in the test folder with args; its exit code. Standard output
    /// and error go to the files "stdout" and "stderr" there.
    int runEngine(const std::vector<std::string>& args, bool echoStdout = true, bool oneFile = false)

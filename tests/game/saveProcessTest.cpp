@@ -15,31 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SaveProcessTest : public ::testing::Test
+class SaveProcessTest : public EngineFolderTest
 {
 protected:
-   fs::path mDir;
-
    void SetUp() override
    {
       if (!std::getenv("ENGINE_BINARY"))
          GTEST_SKIP() << "ENGINE_BINARY is not set";
-      std::string pattern = (fs::temp_directory_path() / "saveProcess.XXXXXX").string();
-      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-      mDir = pattern;
+      EngineFolderTest::SetUp();
    }
-   void TearDown() override
-   {
-      if (!mDir.empty())
-         fs::remove_all(mDir);
-   }
-
-   void write(const std::string& name, const std::string& text)
-   {
-      fs::create_directories((mDir / name).parent_path());
-      std::ofstream(mDir / name, std::ios::binary) << text;
-   }
-   std::string read(const std::string& name) { return readTextFile(mDir / name); }
    std::vector<std::string> hiddenFiles(const std::string& folder)
    {
       std::vector<std::string> names;
