@@ -32,50 +32,19 @@ char sEmptyString[1] = {0};
 const InternedStringTable* sNameTable = nullptr;
 
 using ScriptText::isBlank;
-using ScriptText::isDigit;
 using ScriptText::isNameChar;
 using ScriptText::isNameStart;
 
-// Decimal number at the start of text: blanks, a sign, digits with an optional
-// fraction and exponent. Hexadecimal, "inf" and "nan" are not numbers here.
+// scriptAtof of text, 0 for a number of 256 bytes or more (after the blanks),
+// as a variable's text that long reads.
 F64 leadingFloat(const char* text)
 {
-   const char* p = text;
-   while (isBlank(*p))
-      p++;
-   const char* start = p;
-   if (*p == '+' || *p == '-')
-      p++;
-   bool digits = false;
-   while (isDigit(*p))
-      p++, digits = true;
-   if (*p == '.')
-   {
-      p++;
-      while (isDigit(*p))
-         p++, digits = true;
-   }
-   if (!digits)
-      return 0.0;
-   if (*p == 'e' || *p == 'E')
-   {
-      const char* e = p + 1;
-      if (*e == '+' || *e == '-')
-         e++;
-      if (isDigit(*e))
-      {
-         while (isDigit(*e))
-            e++;
-         p = e;
-      }
-   }
-   char number[256];
-   dsize_t length = dsize_t(p - start);
-   if (length >= sizeof(number))
-      return 0.0;
-   std::memcpy(number, start, length);
-   number[length] = '\0';
-   return std::strtod(number, nullptr);
+   const char* end;
+   const F64 value = scriptAtof(text, &end);
+   const char* start = text;
+   while (isBlank(*start))
+      start++;
+   return end - start < 256 ? value : 0.0;
 }
 
 // The integer and float readings of a text shorter than 256 bytes: plain short
