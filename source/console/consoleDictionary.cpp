@@ -12,6 +12,7 @@
 #include "core/resManager.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
+#include "platform/wholeNumber.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -66,19 +67,6 @@ void readNumbers(const char* text, S32& intValue, F64& floatValue)
    intValue = scriptAtoi(text);
 }
 
-
-// Float to integer, truncated toward zero; out-of-range values saturate and NaN
-// gives 0.
-S32 truncateToInt(F64 value)
-{
-   if (value != value)
-      return 0;
-   if (value >= 2147483647.0)
-      return S32_MAX;
-   if (value <= -2147483648.0)
-      return S32_MIN;
-   return S32(value);
-}
 
 inline dsize_t bucketOf(StringTableEntry name, S32 size)
 {
@@ -374,7 +362,7 @@ void VariableDictionary::Entry::setFloatValue(F64 value)
       return;
    }
    mFloatValue = value;
-   mIntValue = truncateToInt(value);
+   mIntValue = wholeNumberIn(value, S32_MIN, S32_MAX);
    mNumbersPending = false;
    mType = TypeInternalFloat;
    if (mBufferLen)
