@@ -1548,7 +1548,6 @@ bool startsWithNoCase(const char* value, const char* root, dsize_t rootLength)
    return true;
 }
 
-// The lines of a text (ending at LF or CR LF), as offsets into it.
 /// One line of a text: its bytes without the line end, and the line end's length
 /// (2 for CR LF, 1 for LF, 0 for a last line without one).
 struct LineSpan
@@ -1558,6 +1557,7 @@ struct LineSpan
    U32 endLength;
 };
 
+// The lines of a text (ending at LF or CR LF), as offsets into it.
 void splitLines(const char* text, U32 size, Vector<LineSpan>& lines)
 {
    U32 start = 0;
