@@ -12,6 +12,7 @@
 #include "core/resManager.h"
 #include "platform/platformMemory.h"
 #include "platform/platformString.h"
+#include "platform/wholeNumber.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,50 +33,19 @@ char sEmptyString[1] = {0};
 const InternedStringTable* sNameTable = nullptr;
 
 using ScriptText::isBlank;
-using ScriptText::isDigit;
 using ScriptText::isNameChar;
 using ScriptText::isNameStart;
 
-// Decimal number at the start of text: blanks, a sign, digits with an optional
-// fraction and exponent. Hexadecimal, "inf" and "nan" are not numbers here.
+// scriptAtof of text, 0 for a number of 256 bytes or more (after the blanks),
+// as a variable's text that long reads.
 F64 leadingFloat(const char* text)
 {
-   const char* p = text;
-   while (isBlank(*p))
-      p++;
-   const char* start = p;
-   if (*p == '+' || *p == '-')
-      p++;
-   bool digits = false;
-   while (isDigit(*p))
-      p++, digits = true;
-   if (*p == '.')
-   {
-      p++;
-      while (isDigit(*p))
-         p++, digits = true;
-   }
-   if (!digits)
-      return 0.0;
-   if (*p == 'e' || *p == 'E')
-   {
-      const char* e = p + 1;
-      if (*e == '+' || *e == '-')
-         e++;
-      if (isDigit(*e))
-      {
-         while (isDigit(*e))
-            e++;
-         p = e;
-      }
-   }
-   char number[256];
-   dsize_t length = dsize_t(p - start);
-   if (length >= sizeof(number))
-      return 0.0;
-   std::memcpy(number, start, length);
-   number[length] = '\0';
-   return std::strtod(number, nullptr);
+   const char* end;
+   const F64 value = scriptAtof(text, &end);
+   const char* start = text;
+   while (isBlank(*start))
+      start++;
+   return end - start < 256 ? value : 0.0;
 }
 
 // The integer and float readings of a text shorter than 256 bytes: plain short
@@ -97,19 +67,6 @@ void readNumbers(const char* text, S32& intValue, F64& floatValue)
    intValue = scriptAtoi(text);
 }
 
-
-// Float to integer, truncated toward zero; out-of-range values saturate and NaN
-// gives 0.
-S32 truncateToInt(F64 value)
-{
-   if (value != value)
-      return 0;
-   if (value >= 2147483647.0)
-      return S32_MAX;
-   if (value <= -2147483648.0)
-      return S32_MIN;
-   return S32(value);
-}
 
 inline dsize_t bucketOf(StringTableEntry name, S32 size)
 {
@@ -405,7 +362,7 @@ void VariableDictionary::Entry::setFloatValue(F64 value)
       return;
    }
    mFloatValue = value;
-   mIntValue = truncateToInt(value);
+   mIntValue = wholeNumberIn(value, S32_MIN, S32_MAX);
    mNumbersPending = false;
    mType = TypeInternalFloat;
    if (mBufferLen)

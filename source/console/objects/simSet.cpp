@@ -34,11 +34,10 @@ StringTableEntry splitPath(const char* path, const char*& rest)
 
 // Members of destroyed groups still to destroy, the next one last. The outermost
 // group destructor destroys them, so that nesting costs no native stack.
-NeverDestroyed<SimObjectList> gOrphanedMembers;
-
 SimObjectList& orphanedMembers()
 {
-   return gOrphanedMembers.object;
+   static NeverDestroyed<SimObjectList> list;
+   return list.object;
 }
 bool gDestroyingOrphans = false;
 
