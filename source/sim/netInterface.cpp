@@ -287,9 +287,7 @@ void NetInterface::answerEndedPeer(const NetAddress* address, BitStream* stream)
 {
    if (mEnded.empty())
       return;
-   stream->readFlag();
-   U32 sequenceBit = stream->readInt(1);
-   EndedConnection* ended = findEnded(address, sequenceBit, true);
+   EndedConnection* ended = findEnded(address, ConnectionProtocol::readConnectSequenceBit(stream), true);
    U32 now = NetClock::now();
    if (ended && !ended->peerEnded && now - ended->lastSendTime >= DisconnectResendInterval)
       sendEndedNotice(*ended, now);
