@@ -97,12 +97,17 @@ void ConnectionProtocol::sendAckPacket() { sendControlPacket(AckPacket); }
 
 // ---- Receiving ----------------------------------------------------------------------
 
+U32 ConnectionProtocol::readConnectSequenceBit(BitStream* stream)
+{
+   stream->readFlag();
+   return stream->readInt(1);
+}
+
 void ConnectionProtocol::processRawPacket(BitStream* stream)
 {
    NetStats::bitsReceived = S32(stream->getReadLimit() >> 3);
 
-   stream->readFlag();
-   U32 connectSeqBit = stream->readInt(1);
+   U32 connectSeqBit = readConnectSequenceBit(stream);
    U32 sequence9 = stream->readInt(SequenceBits);
    U32 ack9 = stream->readInt(SequenceBits);
    U32 packetType = stream->readInt(2);

@@ -48,6 +48,8 @@ public:
 
    /// Writes a header of type; a data packet takes the next send sequence.
    void buildSendPacketHeader(PacketType type, BitStream* stream);
+   /// Reads the start of a received header: the low bit of the sender's connect sequence.
+   static U32 readConnectSequenceBit(BitStream* stream);
    void sendPingPacket();
    void sendAckPacket();
 

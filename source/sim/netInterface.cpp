@@ -181,29 +181,32 @@ void NetInterface::startConnection(NetConnection* connection)
    addPendingConnection(connection);
    // A random sequence: an off-path sender cannot answer or end the attempt.
    connection->setConnectSequence(Net::secureRandom32());
-   connection->mConnectionState = NetConnection::AwaitingChallengeResponse;
    connection->mConnectSendCount = 0;
    connection->setIsConnectionToServer();
-   // The server would take the new attempt for the closing connection's peer starting
-   // anew, and cut what that one still delivers: the handshake waits for it to end.
-   if (NetConnection::findClosingTo(connection->getNetAddress()))
-   {
+   if (!challengeUnlessClosing(connection))
       ConnectionProtocol::note("Waiting for the closing connection to that address");
-      connection->mConnectionState = NetConnection::AwaitingClosing;
-      return;
-   }
-   sendConnectChallengeRequest(connection);
 }
 
 void NetInterface::startConnectionsTo(const NetAddress* address)
 {
    for (NetConnection* connection : mPendingConnections)
       if (connection->mConnectionState == NetConnection::AwaitingClosing &&
-          Net::compareAddresses(address, connection->getNetAddress()) && !NetConnection::findClosingTo(address))
-      {
-         connection->mConnectionState = NetConnection::AwaitingChallengeResponse;
-         sendConnectChallengeRequest(connection);
-      }
+          Net::compareAddresses(address, connection->getNetAddress()))
+         challengeUnlessClosing(connection);
+}
+
+bool NetInterface::challengeUnlessClosing(NetConnection* connection)
+{
+   // The server would take the new attempt for the closing connection's peer starting
+   // anew, and cut what that one still delivers: the handshake waits for it to end.
+   if (NetConnection::findClosingTo(connection->getNetAddress()))
+   {
+      connection->mConnectionState = NetConnection::AwaitingClosing;
+      return false;
+   }
+   connection->mConnectionState = NetConnection::AwaitingChallengeResponse;
+   sendConnectChallengeRequest(connection);
+   return true;
 }
 
 void NetInterface::sendConnectChallengeRequest(NetConnection* connection)
@@ -284,9 +287,7 @@ void NetInterface::answerEndedPeer(const NetAddress* address, BitStream* stream)
 {
    if (mEnded.empty())
       return;
-   stream->readFlag();
-   U32 sequenceBit = stream->readInt(1);
-   EndedConnection* ended = findEnded(address, sequenceBit, true);
+   EndedConnection* ended = findEnded(address, ConnectionProtocol::readConnectSequenceBit(stream), true);
    U32 now = NetClock::now();
    if (ended && !ended->peerEnded && now - ended->lastSendTime >= DisconnectResendInterval)
       sendEndedNotice(*ended, now);
@@ -589,11 +590,7 @@ void NetInterface::checkTimeouts()
       {
          // Its handshake starts when the closing connection ends (at the latest after
          // NetConnection::MaxClosingTime).
-         if (!NetConnection::findClosingTo(connection->getNetAddress()))
-         {
-            connection->mConnectionState = NetConnection::AwaitingChallengeResponse;
-            sendConnectChallengeRequest(connection);
-         }
+         challengeUnlessClosing(connection);
          i++;
          continue;
       }

@@ -94,6 +94,9 @@ public:
 protected:
    // Sending.
    void sendConnectChallengeRequest(NetConnection* connection);
+   /// Sends the challenge request of a pending client connection, or leaves it
+   /// AwaitingClosing (false) while a closing connection to its address has not ended.
+   bool challengeUnlessClosing(NetConnection* connection);
    void sendConnectRequest(NetConnection* connection);
    void sendConnectAccept(NetConnection* connection);
    /// Sends the bytes written to stream.

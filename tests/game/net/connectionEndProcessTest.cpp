@@ -92,7 +92,16 @@ private:
    std::map<std::string, pid_t> mPids;
 };
 
-bool canRunEngines() { return std::getenv("ENGINE_BINARY") != nullptr; }
+/// Each test runs engine processes: none runs without ENGINE_BINARY.
+class ConnectionEndProcessTest : public testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      if (!std::getenv("ENGINE_BINARY"))
+         GTEST_SKIP() << "ENGINE_BINARY is not set";
+   }
+};
 
 // ---- The reason arrives -----------------------------------------------------------------
 
@@ -157,10 +166,8 @@ schedule(30000, 0, quit);
 // The first notice of each end is lost on the way: the repeated one brings the reason,
 // whichever side ends the connection and however (a kick, a delete, a quit of either
 // side); kicks and deletes also on a link that then loses a fifth of everything.
-TEST(ConnectionEndProcessTest, TheReasonArrivesThoughTheFirstNoticeIsLost)
+TEST_F(ConnectionEndProcessTest, TheReasonArrivesThoughTheFirstNoticeIsLost)
 {
-   if (!canRunEngines())
-      GTEST_SKIP() << "ENGINE_BINARY is not set";
    const struct
    {
       const char* mode;
@@ -207,10 +214,8 @@ TEST(ConnectionEndProcessTest, TheReasonArrivesThoughTheFirstNoticeIsLost)
 
 // A kick during an outage: every copy of the notice is lost, and the client's next
 // packets after the outage are answered with the reason.
-TEST(ConnectionEndProcessTest, AClientKickedDuringAnOutageHearsTheReasonAfterIt)
+TEST_F(ConnectionEndProcessTest, AClientKickedDuringAnOutageHearsTheReasonAfterIt)
 {
-   if (!canRunEngines())
-      GTEST_SKIP() << "ENGINE_BINARY is not set";
    const U32 port = testPort(79, 41);
    Engines engines;
    ASSERT_TRUE(engines.startServer(EndServerScript, port));
@@ -286,10 +291,8 @@ function clientCmdMsg(%i) { echo("msg " @ %i); }
 schedule(30000, 0, quit);
 )";
 
-TEST(ConnectionEndProcessTest, AClosingConnectionHoldsNoSlot)
+TEST_F(ConnectionEndProcessTest, AClosingConnectionHoldsNoSlot)
 {
-   if (!canRunEngines())
-      GTEST_SKIP() << "ENGINE_BINARY is not set";
    const U32 port = testPort(83, 43);
    Engines engines;
    ASSERT_TRUE(engines.startServer(SlotServerScript, port));
@@ -357,10 +360,8 @@ join();
 schedule(60000, 0, quit);
 )";
 
-TEST(ConnectionEndProcessTest, AReconnectAtOnceWaitsUntilTheClosingConnectionDelivered)
+TEST_F(ConnectionEndProcessTest, AReconnectAtOnceWaitsUntilTheClosingConnectionDelivered)
 {
-   if (!canRunEngines())
-      GTEST_SKIP() << "ENGINE_BINARY is not set";
    std::string serverOut, clientOut;
    runServerAndClient(ReconnectServerScript, ReconnectClientScript, testPort(89, 47), serverOut, clientOut);
    expectLinesInOrder(serverOut, {"300 in order before [Cycle 1]", "300 in order before [Cycle 2]",
@@ -405,10 +406,8 @@ function GameConnection::onConnectionAccepted(%server)
 schedule(30000, 0, quit);
 )";
 
-TEST(ConnectionEndProcessTest, AQuitWithCommandsQueuedSaysHowManyItDrops)
+TEST_F(ConnectionEndProcessTest, AQuitWithCommandsQueuedSaysHowManyItDrops)
 {
-   if (!canRunEngines())
-      GTEST_SKIP() << "ENGINE_BINARY is not set";
    std::string serverOut, clientOut;
    runServerAndClient(QuitServerScript, QuitClientScript, testPort(97, 53), serverOut, clientOut);
    const std::string warning = "the game quit with ";
