@@ -120,11 +120,17 @@ private:
    guiTest::JournalWriter mJournal;
 };
 
+/// The text of a file of the folder ("" when it is missing).
+std::string fileText(const demoTest::DemoFolder& folder, const std::string& name)
+{
+   std::ifstream in(folder.dir / name, std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 /// What the demo wrote to standard error.
 std::string errors(const demoTest::DemoFolder& folder)
 {
-   std::ifstream in(folder.dir / "err.txt");
-   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   return fileText(folder, "err.txt");
 }
 
 /// The balls at rest where the tests want them, away from the platform and the title.
@@ -996,13 +1002,6 @@ TEST(DesignerDemo, AnOlderLevelRestoredWithItsTimesRunsInsteadOfTheNewerCompiled
    EXPECT_NE(out.find("Game: marked older"), std::string::npos) << out;
    EXPECT_EQ(out.find("Compiling levels/editedScene.cs..."), std::string::npos) << out;
    EXPECT_NE(out.find("Loading compiled script levels/editedScene.cs."), std::string::npos) << out;
-}
-
-/// The text of a file of the folder ("" when it is missing).
-std::string fileText(const demoTest::DemoFolder& folder, const std::string& name)
-{
-   std::ifstream in(folder.dir / name, std::ios::binary);
-   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(DesignerDemo, EachLevelSavedFromTheDemoKeepsItsOwnLayerFiles)
