@@ -24,6 +24,19 @@ namespace {
 const U32 kReadSize = 4096;
 const U32 kSamplesPerBuffer = 8192;
 
+/// Seconds by the real clock since the first call that found running unset; that
+/// call sets it and takes fromTick.
+F64 secondsRunOn(bool& running, U32& fromTick)
+{
+   const U32 now = Platform::getRealMilliseconds();
+   if (!running)
+   {
+      running = true;
+      fromTick = now;
+   }
+   return F64(U32(now - fromTick)) * 0.001;
+}
+
 }  // namespace
 
 // ---- MagicalBrindo ---------------------------------------------------------------------------
@@ -875,13 +888,8 @@ F32 TheoraTexture::getTheoraTime()
       if (mSoundStarted && !mClockStopped)
       {
          if (!mSoundLost)
-         {
-            mSoundLost = true;
-            mSoundLostTick = Platform::getRealMilliseconds();
             mSoundLostAt = mPlayTime;
-         }
-         mPlayTime = std::max(mPlayTime,
-                              mSoundLostAt + F64(U32(Platform::getRealMilliseconds() - mSoundLostTick)) * 0.001);
+         mPlayTime = std::max(mPlayTime, mSoundLostAt + secondsRunOn(mSoundLost, mSoundLostTick));
       }
       return F32(mPlayTime);
    }
@@ -906,12 +914,7 @@ F32 TheoraTexture::getTheoraTime()
       {
          // The sound track has played out: time goes on by the clock, so frames
          // at or past its end do not wait for sound that will never come.
-         if (!mSoundPlayedOut)
-         {
-            mSoundPlayedOut = true;
-            mPlayedOutTick = Platform::getRealMilliseconds();
-         }
-         now += F64(U32(Platform::getRealMilliseconds() - mPlayedOutTick)) * 0.001;
+         now += secondsRunOn(mSoundPlayedOut, mPlayedOutTick);
       }
    }
    else

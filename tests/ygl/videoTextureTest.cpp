@@ -80,6 +80,17 @@ protected:
    static bool frameIs(TheoraTexture& video, const Yuv& colour) { return frameIs(video, colour, colour); }
 };
 
+/// 2 s at 10 fps: red and blue frames in turn over green, the last one white.
+VideoClip alternatingClip(U32 soundChannels)
+{
+   VideoClip clip;
+   for (int i = 0; i < 19; i++)
+      clip.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
+   clip.frames.push_back({kWhite, kWhite});
+   clip.soundChannels = soundChannels;
+   return clip;
+}
+
 }  // namespace
 
 TEST(MagicalBrindoTest, AdvanceTimeSumsTheOldestRecordsUpToTheBufferPlaying)
@@ -274,12 +285,7 @@ TEST_F(VideoTexture, SoundStoppedFromElsewhereLeavesTheVideoPlaying)
    // 2 s at 10 fps. Once its sound is gone the video keeps time by the clock: a clock
    // standing still would hold every later frame for the whole frame wait (1 s).
    ASSERT_TRUE(alxOpen());
-   VideoClip clip;
-   for (int i = 0; i < 19; i++)
-      clip.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
-   clip.frames.push_back({kWhite, kWhite});
-   clip.soundChannels = 1;
-   writeFile("sound.ogv", encodeVideo(clip));
+   writeFile("sound.ogv", encodeVideo(alternatingClip(1)));
    TheoraTexture video;
    const U32 start = Platform::getRealMilliseconds();
    ASSERT_TRUE(video.setFile("sound.ogv"));
@@ -537,14 +543,6 @@ TEST_F(VideoTexture, DamageIsSkippedWithAndWithoutSoundEachPlaceSaidWithItsTime)
 {
    ASSERT_TRUE(alxOpen());
    // 2 s at 10 fps; every frame, and its sound, on pages of its own.
-   auto clip = [](U32 channels) {
-      VideoClip c;
-      for (int i = 0; i < 19; i++)
-         c.frames.push_back({i % 2 ? kRed : kBlue, kGreen});
-      c.frames.push_back({kWhite, kWhite});
-      c.soundChannels = channels;
-      return c;
-   };
    // The file with pages of one stream garbled (their checksums fail and they are
    // skipped), each place given as a part of that stream's pages.
    auto damage = [](const std::string& good, U32 serial, std::initializer_list<F64> places) {
@@ -582,7 +580,7 @@ TEST_F(VideoTexture, DamageIsSkippedWithAndWithoutSoundEachPlaceSaidWithItsTime)
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.name);
-      const std::string good = encodeVideo(clip(c.channels));
+      const std::string good = encodeVideo(alternatingClip(c.channels));
       writeFile("whole.ogv", good);
       writeFile(c.name, damage(good, c.serial, c.places));
 

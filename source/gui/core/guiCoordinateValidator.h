@@ -11,7 +11,7 @@ public:
    /// -Limit..Limit pixels.
    static constexpr S32 Limit = 1 << 24;
 
-   static S32 clamp(S32 value) { return value < -Limit ? -Limit : value > Limit ? Limit : value; }
+   /// The value kept within -Limit..Limit (a sum may come in wide).
    static S32 clamp(S64 value) { return value < -Limit ? -Limit : value > Limit ? Limit : S32(value); }
 
    /// The validators to attach with addFieldV, one for each field storage: TypeS32
@@ -32,7 +32,7 @@ private:
    };
 
    GuiCoordinateValidator(Storage storage, S32 minimum) : mStorage(storage), mMinimum(minimum) {}
-   S32 limited(S32 value) const { return value < mMinimum ? mMinimum : value > Limit ? Limit : value; }
+   S32 limited(S32 value) const { return value < mMinimum ? mMinimum : clamp(value); }
 
    Storage mStorage;
    S32 mMinimum;

@@ -104,6 +104,13 @@ public:
       demoTest::pressWith(mJournal, code, modifiers);
       wait(2);
    }
+   /// The mount tool (M) carries what it picks up to the point, and a click there mounts it.
+   void mountAt(S32 x, S32 y)
+   {
+      key(KeyM);
+      move(x, y);
+      click(x, y);
+   }
    void save() { key(KeyS, InputModLeftControl); }
    void undo() { key(KeyZ, InputModLeftControl); }
    void redo() { key(KeyY, InputModLeftControl); }
@@ -120,11 +127,17 @@ private:
    guiTest::JournalWriter mJournal;
 };
 
+/// The text of a file of the folder ("" when it is missing).
+std::string fileText(const demoTest::DemoFolder& folder, const std::string& name)
+{
+   std::ifstream in(folder.dir / name, std::ios::binary);
+   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 /// What the demo wrote to standard error.
 std::string errors(const demoTest::DemoFolder& folder)
 {
-   std::ifstream in(folder.dir / "err.txt");
-   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   return fileText(folder, "err.txt");
 }
 
 /// The balls at rest where the tests want them, away from the platform and the title.
@@ -293,9 +306,7 @@ TEST(DesignerDemo, UndoneDeletesComeBackMountedAndAnUndoneMountLeavesNoLinkPoint
       Designer designer(folder.dir / "edit.jrn");
       designer.console(PlaceBalls);
       // M carries the red ball; a click on the blue ball's right half mounts it there.
-      designer.key(KeyM);
-      designer.move(px(-17), py(0));
-      designer.click(px(-17), py(0));
+      designer.mountAt(px(-17), py(0));
       designer.console("echo(\"Mounted: \" @ RedBall.getMountedParent().getName() @ \", blue's link points \" @"
                        " BlueBall.getLinkCount());");
       // The selection tool: the child, then the parent, deleted and brought back.
@@ -390,9 +401,7 @@ TEST(DesignerDemo, APathRiderIsShownPickedAndLoadedAtItsStartNodeWithItsChildren
       designer.key(KeyF3);
       designer.console("echo(\"Editor: platform \" @ rider());");
       // M carries the red ball onto the platform, at node 0 (-30, 10), 3 units to its right.
-      designer.key(KeyM);
-      designer.move(px(-27), py(10));
-      designer.click(px(-27), py(10));
+      designer.mountAt(px(-27), py(10));
       designer.console("echo(\"Red on \" @ RedBall.getMountedParent().getName() @ \", platform \" @ rider());");
       // A script moves the platform on before the save: the level holds it away from node 0.
       designer.console("DemoPlatform.setPosition(\"-14 3\");");
@@ -422,9 +431,7 @@ TEST(DesignerDemo, PutDownsWithoutAClickGoBackAndAnUndoneReMountKeepsTheOldMount
                        " (LevelBuilderUndoManager.getUndoCount() - $steps) @ \", on \" @"
                        " RedBall.getMountedParent().getName(); }");
       // M carries the red ball onto the blue one.
-      designer.key(KeyM);
-      designer.move(px(-17), py(0));
-      designer.click(px(-17), py(0));
+      designer.mountAt(px(-17), py(0));
       designer.console("$before = RedBall.Position; $steps = LevelBuilderUndoManager.getUndoCount();"
                        " echo(\"Offset on blue: \" @ offset());");
       // Carried away and put down by a right click: back where it was picked up, no step.
@@ -433,9 +440,7 @@ TEST(DesignerDemo, PutDownsWithoutAClickGoBackAndAnUndoneReMountKeepsTheOldMount
       designer.rightClick(px(10), py(20));
       designer.console("echo(\"Right click: back \" @ back());");
       // Carried onto the cube, then Ctrl+Z: back on the blue ball.
-      designer.key(KeyM);
-      designer.move(px(30), py(-24));
-      designer.click(px(30), py(-24));
+      designer.mountAt(px(30), py(-24));
       designer.console("echo(\"Carried on \" @ RedBall.getMountedParent().getName());");
       designer.undo();
       designer.console("echo(\"Undone: back \" @ back());");
@@ -554,9 +559,7 @@ TEST(DesignerDemo, AMountedChildFollowsItsParentWhileEditing)
       Designer designer(folder.dir / "edit.jrn");
       designer.console(PlaceBalls);
       designer.console(Offset);
-      designer.key(KeyM);
-      designer.move(px(-17), py(0));
-      designer.click(px(-17), py(0));
+      designer.mountAt(px(-17), py(0));
       designer.console("echo(\"Offset before: \" @ offset());");
       // The parent, clicked away from its sizing nuts, dragged 15 units up and nudged
       // right by the arrow key.
@@ -611,9 +614,7 @@ TEST(DesignerDemo, EveryMoveOfTheEditorAndItsUndoAndRedoTakeTheMountedChildAlong
       designer.console("function step(%name) { echo(\"Step \" @ %name @ \": \" @ offset()); }");
       designer.console(AtNode);
       // M carries the red ball onto the blue ball's right half.
-      designer.key(KeyM);
-      designer.move(px(-17), py(0));
-      designer.click(px(-17), py(0));
+      designer.mountAt(px(-17), py(0));
       designer.console("echo(\"Offset on blue: \" @ offset());");
       // The blue ball selected, the mount tool carries it off and a right click puts it back.
       designer.key(Key1);
@@ -682,9 +683,7 @@ TEST(DesignerDemo, ArrowKeysNudgeNoObjectOffItsMountOrItsPath)
       designer.console(Offset);
       designer.console(Rider);
       designer.console("function steps() { return LevelBuilderUndoManager.getUndoCount() - $steps; }");
-      designer.key(KeyM);
-      designer.move(px(-17), py(0));
-      designer.click(px(-17), py(0));
+      designer.mountAt(px(-17), py(0));
       designer.console("echo(\"Offset on blue: \" @ offset());");
       // The red ball alone: the arrows (and Shift with them) leave it on its link point.
       designer.key(Key1);
@@ -745,9 +744,7 @@ TEST(DesignerDemo, ARiderAndItsChildFollowTheStartNodeAsThePathIsEdited)
       designer.console(Node0);
       designer.console("function step(%name) { echo(\"Step \" @ %name @ \": \" @ rider() @ \" node \" @ node()); }");
       // M carries the red ball onto the platform, 3 units right of its centre.
-      designer.key(KeyM);
-      designer.move(px(-27), py(10));
-      designer.click(px(-27), py(10));
+      designer.mountAt(px(-27), py(10));
       designer.console("echo(\"Mounted: \" @ rider());");
       // The path tool: node 0 (-30, 10), the platform's start, dragged to (-40, 20).
       designer.key(Key8);
@@ -996,13 +993,6 @@ TEST(DesignerDemo, AnOlderLevelRestoredWithItsTimesRunsInsteadOfTheNewerCompiled
    EXPECT_NE(out.find("Game: marked older"), std::string::npos) << out;
    EXPECT_EQ(out.find("Compiling levels/editedScene.cs..."), std::string::npos) << out;
    EXPECT_NE(out.find("Loading compiled script levels/editedScene.cs."), std::string::npos) << out;
-}
-
-/// The text of a file of the folder ("" when it is missing).
-std::string fileText(const demoTest::DemoFolder& folder, const std::string& name)
-{
-   std::ifstream in(folder.dir / name, std::ios::binary);
-   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(DesignerDemo, EachLevelSavedFromTheDemoKeepsItsOwnLayerFiles)

@@ -95,17 +95,23 @@ public:
       mJournal.console(text);
       wait();
    }
+   /// The editor open, its palette's "Sprite" button, then a place in the scene: the
+   /// placed sprite is selected, and once the selection tool (1) is back the inspector
+   /// shows it.
+   void placeSprite()
+   {
+      demoTest::openEditor(mJournal);
+      click(565, 134);
+      click(230, 380);
+      mJournal.press(Key1);
+      wait();
+   }
    /// The editor open, a sprite placed from the palette with a field "points" = 1 and
    /// shown by the selection tool's inspector, scrolled down to that field's row, the
    /// last one (its value box at (420, 455)).
    void inspectPlacedSprite()
    {
-      demoTest::openEditor(mJournal);
-      click(565, 134);
-      click(230, 380);
-      // The selection tool (1) brings the inspector back.
-      mJournal.press(Key1);
-      wait();
+      placeSprite();
       console("$editorCreateLast.points = 1; levelEditorInspect($editorCreateLast);");
       mJournal.move(380, 300);
       wheel(-60);
@@ -137,13 +143,7 @@ TEST(InspectorDemo, NamesAFieldAndAFlagOfAPlacedSpriteAndTheLevelKeepsThem)
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
       Player player(journal);
-      demoTest::openEditor(journal);
-      // The palette's "Sprite" button, then a place in the scene: the placed sprite is
-      // selected, and once the selection tool (1) is back the inspector shows it.
-      player.click(565, 134);
-      player.click(230, 380);
-      journal.press(Key1);
-      player.wait();
+      player.placeSprite();
       // Console lines run at the global level: their variables are globals.
       player.console("$p = LevelEditorInspectorPanel; $x = getWord($p.position, 0); $y = getWord($p.position, 1);"
                      "echo(\"Inspector shown \" @ $p.isVisible() @ \", inside the window \" @"
@@ -351,11 +351,7 @@ TEST(InspectorDemo, TabGoesFromANewFieldsNameBoxToItsValueBox)
    {
       guiTest::JournalWriter journal(folder.dir / "edit.jrn");
       Player player(journal);
-      demoTest::openEditor(journal);
-      player.click(565, 134);
-      player.click(230, 380);
-      journal.press(Key1);
-      player.wait();
+      player.placeSprite();
       player.console("$editorCreateLast.setName(\"Crate\");levelEditorInspect($editorCreateLast);");
       // Which box has the keyboard: the name or value box of a field's row, or another.
       player.console("function box() { %b = Canvas.getFirstResponder(); if (!isObject(%b)) return \"none\";"
